@@ -1,6 +1,10 @@
-// Throughput of the Huffman coder, memory to memory with buffers made once,
-// on the bytes of float channels (a noisy sine, steps, a constant), beside
-// zlib at level 1 on the same bytes. Decoding checks its answer.
+// Throughput of the Huffman coder, memory to memory with buffers made once
+// and file to file as the cache tanks use it, on the bytes of float channels
+// (a noisy sine, steps, a constant), beside zlib at level 1 (and zstd at
+// level 1 where its headers are installed) on the same bytes. Decoding
+// checks its answer.
+//
+// The files live in KIV_BENCH_DIR (default: the system's temporary folder).
 
 #include "common/cache/HuffmanFile.h"
 
@@ -9,9 +13,18 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#ifdef KIV_BENCH_ZSTD
+#include <zstd.h>
+#endif
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -125,6 +138,103 @@ void BM_Zlib1Decode(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
 }
 
+std::string BenchPath(const char* name)
+{
+    const char* folder = std::getenv("KIV_BENCH_DIR");
+    return std::string(folder != nullptr ? folder : "/tmp") + "/" + name;
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// File to file as a cache tank's file goes into a document and back; the
+// page cache holds the files, so this is the coder plus the file calls.
+void BM_HuffmanEncodeFile(benchmark::State& state)
+{
+    const auto& source = Source(static_cast<int>(state.range(0)));
+    const std::string raw = BenchPath("kiv_huffman_raw.bin");
+    const std::string packed = BenchPath("kiv_huffman_packed.bin");
+    WriteBytes(raw, source);
+    CHuffmanFile coder;
+    for (auto _ : state) {
+        if (!coder.CodeFile(fw::CString(raw.c_str()), fw::CString(packed.c_str()), false, 4))
+            state.SkipWithError("the coder failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+    std::remove(raw.c_str());
+    std::remove(packed.c_str());
+}
+
+void BM_HuffmanDecodeFile(benchmark::State& state)
+{
+    const auto& source = Source(static_cast<int>(state.range(0)));
+    const std::string raw = BenchPath("kiv_huffman_raw.bin");
+    const std::string packed = BenchPath("kiv_huffman_packed.bin");
+    const std::string back = BenchPath("kiv_huffman_back.bin");
+    WriteBytes(raw, source);
+    CHuffmanFile coder;
+    coder.CodeFile(fw::CString(raw.c_str()), fw::CString(packed.c_str()), false, 4);
+    for (auto _ : state) {
+        if (!coder.CodeFile(fw::CString(packed.c_str()), fw::CString(back.c_str()), true, 4))
+            state.SkipWithError("the coder failed");
+    }
+    if (ReadBytes(back) != source)
+        state.SkipWithError("the decoded bytes differ");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+    std::remove(raw.c_str());
+    std::remove(packed.c_str());
+    std::remove(back.c_str());
+}
+
+#ifdef KIV_BENCH_ZSTD
+// The second baseline: zstd at level 1, with its context made once.
+void BM_Zstd1Encode(benchmark::State& state)
+{
+    const auto& source = Source(static_cast<int>(state.range(0)));
+    std::vector<uint8_t> out(ZSTD_compressBound(source.size()));
+    ZSTD_CCtx* context = ZSTD_createCCtx();
+    size_t length = 0;
+    for (auto _ : state) {
+        length = ZSTD_compressCCtx(context, out.data(), out.size(), source.data(), source.size(), 1);
+        if (ZSTD_isError(length))
+            state.SkipWithError("zstd failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    ZSTD_freeCCtx(context);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+    state.counters["ratio"] = static_cast<double>(length) / static_cast<double>(source.size());
+}
+
+void BM_Zstd1Decode(benchmark::State& state)
+{
+    const auto& source = Source(static_cast<int>(state.range(0)));
+    std::vector<uint8_t> packed(ZSTD_compressBound(source.size()));
+    const size_t packedLength = ZSTD_compress(packed.data(), packed.size(), source.data(), source.size(), 1);
+    std::vector<uint8_t> out(source.size());
+    ZSTD_DCtx* context = ZSTD_createDCtx();
+    for (auto _ : state) {
+        if (ZSTD_isError(ZSTD_decompressDCtx(context, out.data(), out.size(), packed.data(), packedLength)))
+            state.SkipWithError("zstd failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    ZSTD_freeDCtx(context);
+    if (out != source)
+        state.SkipWithError("the decoded bytes differ");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+}
+BENCHMARK(BM_Zstd1Encode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zstd1Decode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+#endif
+
 } // namespace
 
 // Argument 0: sine and noise, 1: steps, 2: a constant.
@@ -132,5 +242,7 @@ BENCHMARK(BM_HuffmanEncode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Zlib1Encode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HuffmanDecode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Zlib1Decode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HuffmanEncodeFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HuffmanDecodeFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
