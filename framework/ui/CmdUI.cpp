@@ -23,7 +23,11 @@ void CActionCmdUI::Enable(bool on)
 void CActionCmdUI::SetCheck(int check)
 {
     CCmdUI::SetCheck(check);
-    m_action->setCheckable(true);
+    // A menu item shows a mark only while checked; a checkable Qt action
+    // would draw an empty box beside every unchecked item. Tool-bar buttons
+    // stay checkable so they can show their pressed state.
+    const bool inMenu = qobject_cast<QMenu*>(m_action->parent()) != nullptr;
+    m_action->setCheckable(check != 0 || !inMenu);
     m_action->setChecked(check != 0);
 }
 

@@ -407,7 +407,7 @@ unsigned CMenu::CheckMenuItem(unsigned idOrPos, unsigned flags)
     if (!a)
         return kPopupId;
     const unsigned before = a->isChecked() ? MF_CHECKED : MF_UNCHECKED;
-    a->setCheckable(true);
+    a->setCheckable((flags & MF_CHECKED) != 0);
     a->setChecked((flags & MF_CHECKED) != 0);
     return before;
 }
@@ -419,7 +419,7 @@ bool CMenu::CheckMenuRadioItem(unsigned first, unsigned last, unsigned check, un
         QAction* a = FindAction(i, flags);
         if (!a)
             continue;
-        a->setCheckable(true);
+        a->setCheckable(i == check);
         a->setChecked(i == check);
         found = found || i == check;
     }

@@ -74,6 +74,19 @@ TEST(Menu, EditingByPositionAndCommand)
     EXPECT_EQ(popup->CheckMenuItem(103, MF_UNCHECKED), MF_CHECKED);
     EXPECT_EQ(popup->EnableMenuItem(103, MF_ENABLED), MF_GRAYED);
     EXPECT_EQ(popup->GetMenuState(103, MF_BYCOMMAND), 0u);
+
+    // An unchecked item shows no mark at all, not an empty box.
+    const auto box = [&](unsigned id) {
+        for (QAction* a : popup->Menu()->actions())
+            if (a->data().toUInt() == id)
+                return a->isCheckable();
+        return true;
+    };
+    EXPECT_FALSE(box(103));
+    popup->CheckMenuItem(300, MF_CHECKED);
+    EXPECT_TRUE(box(300));
+    CActionCmdUI(popup->Menu()->actions().at(1), 300, 1).SetCheck(0);
+    EXPECT_FALSE(box(300));
 }
 
 TEST(Menu, TrackPopupMenuUpdatesThenReturnsOrSendsTheChoice)
