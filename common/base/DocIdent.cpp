@@ -15,14 +15,11 @@ CDocIdentSource::CDocIdentSource() : m_startTime(static_cast<int64_t>(fw::Clock(
 
 CDocIdent CDocIdentSource::NewDocIdent()
 {
-    int64_t now = static_cast<int64_t>(fw::Clock().Now());
-    // The original spun on the clock; a short sleep gives the same result
-    // without burning a core, and lets a virtual clock move on in tests.
-    while (now == m_lastIssued) {
-        fw::Clock().SleepMs(kRetryMs);
-        now = static_cast<int64_t>(fw::Clock().Now());
-    }
-    m_lastIssued = now;
+    // Opening many documents in one second must not wait a second for each:
+    // a stamp already issued moves on by one instead. Stamps stay unique in
+    // the run and never go back; the run's start time still tells runs apart.
+    const int64_t now = static_cast<int64_t>(fw::Clock().Now());
+    m_lastIssued = now > m_lastIssued ? now : m_lastIssued + 1;
     return CDocIdent(static_cast<int32_t>(static_cast<uint32_t>(m_startTime & 0xFFFFFFFF)),
-                     static_cast<int32_t>(static_cast<uint32_t>(now & 0xFFFFFFFF)));
+                     static_cast<int32_t>(static_cast<uint32_t>(m_lastIssued & 0xFFFFFFFF)));
 }

@@ -39,22 +39,19 @@ private:
 };
 
 // Issues identifiers for one program run: the run's start time names the
-// run, the issue time names the document. At most one identifier per second
-// is issued, so two documents of one run never share a time stamp.
+// run, the issue time names the document. Two documents of one run never
+// share a time stamp: within one second the stamps run ahead of the clock.
 class CDocIdentSource {
 public:
     // The start time is read from the installed clock.
     CDocIdentSource();
     explicit CDocIdentSource(int64_t startTime) : m_startTime(startTime) {}
 
-    // Waits for the next second when one was already issued in this one.
+    // Never waits: a second already used gives the stamp after the last one.
     CDocIdent NewDocIdent();
 
     int64_t GetStartTime() const { return m_startTime; }
     int64_t GetLastIssued() const { return m_lastIssued; }
-
-    // The wait between two looks at the clock; short against a second.
-    static constexpr int kRetryMs = 20;
 
 private:
     int64_t m_startTime;

@@ -39,21 +39,29 @@ TEST(DocIdent, ArchiveFormIsEightBytes)
     EXPECT_EQ(back, CDocIdent(0x01020304, -2));
 }
 
-TEST(DocIdent, OneIdentifierPerSecondOfTheRun)
+TEST(DocIdent, StampsAreUniqueInTheRunWithoutWaiting)
 {
     fw::test::ServiceScope services;
     const time_t start = 0x123456789LL;  // beyond 32 bits: the low half names the run
     services.clock.SetNow(start);
     CDocIdentSource source;
-    const CDocIdent first = source.NewDocIdent();
     const int sleepsBefore = services.clock.Sleeps();
+    const CDocIdent first = source.NewDocIdent();
     const CDocIdent second = source.NewDocIdent();
+    const CDocIdent third = source.NewDocIdent();
+    services.clock.SetNow(start + 1);  // the clock catches up with the stamps ahead of it
+    const CDocIdent fourth = source.NewDocIdent();
+    services.clock.SetNow(start + 10);
+    const CDocIdent fifth = source.NewDocIdent();
 
     EXPECT_EQ(first.GetAppId(), static_cast<int32_t>(start & 0xFFFFFFFF));
-    EXPECT_EQ(second.GetAppId(), first.GetAppId());
+    EXPECT_EQ(fifth.GetAppId(), first.GetAppId());
     EXPECT_EQ(first.GetTimeStamp(), static_cast<int32_t>(start & 0xFFFFFFFF));
-    EXPECT_EQ(second.GetTimeStamp(), first.GetTimeStamp() + 1) << "the second waits for the next second";
-    EXPECT_GT(services.clock.Sleeps(), sleepsBefore);
+    EXPECT_EQ(second.GetTimeStamp(), first.GetTimeStamp() + 1);
+    EXPECT_EQ(third.GetTimeStamp(), first.GetTimeStamp() + 2);
+    EXPECT_EQ(fourth.GetTimeStamp(), first.GetTimeStamp() + 3) << "never back to a stamp already issued";
+    EXPECT_EQ(fifth.GetTimeStamp(), first.GetTimeStamp() + 10) << "the clock again once it is ahead";
+    EXPECT_EQ(services.clock.Sleeps(), sleepsBefore) << "issuing never waits";
 }
 
 TEST(UndoBuffer, ReleaseAndCanUndo)
