@@ -1,5 +1,6 @@
 #include "framework/core/Format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -220,10 +221,39 @@ void ConvertInteger(std::string& out, const Spec& s, const FormatArg& a, const c
         out += PrintfOne(cfmt, static_cast<unsigned long long>(UnsignedValue(a, s.shortBytes)));
 }
 
+// to_chars prints the digits printf prints (C locale), several times faster:
+// long text exports spend most of their time here. Only the plain lower-case
+// forms of finite values take this road; the rest goes through printf.
+bool AppendPlainFloat(std::string& out, const Spec& s, double value)
+{
+    if (s.plus || s.space || s.alt || !std::isfinite(value))
+        return false;
+    std::chars_format form;
+    switch (s.conv) {
+    case 'f': form = std::chars_format::fixed; break;
+    case 'e': form = std::chars_format::scientific; break;
+    case 'g': form = std::chars_format::general; break;
+    default: return false;
+    }
+    char buf[400];
+    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, value, form, s.precision < 0 ? 6 : s.precision);
+    if (error != std::errc())
+        return false;
+    std::string_view body(buf, static_cast<size_t>(end - buf));
+    if (s.width <= 0 && s.conv == 'f') {
+        out.append(body);
+        return true;
+    }
+    Pad(out, s.conv == 'f' ? std::string(body) : WidenExponent(body), s, true);
+    return true;
+}
+
 void ConvertFloating(std::string& out, const Spec& s, const FormatArg& a, const char* fmt)
 {
     if (a.kind != FormatArg::Kind::Floating)
         Fail(fmt, "floating conversion needs a floating-point argument");
+    if (AppendPlainFloat(out, s, a.d))
+        return;
     std::string cfmt = Flags(s, false);
     if (s.precision >= 0) cfmt += "." + std::to_string(s.precision);
     cfmt += s.conv;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,6 +131,48 @@ TEST(Format, WidenExponent)
     EXPECT_EQ(fw::detail::WidenExponent("-2.5E-10"), "-2.5E-010");
     EXPECT_EQ(fw::detail::WidenExponent("1e+123"), "1e+123");
     EXPECT_EQ(fw::detail::WidenExponent("125"), "125");
+}
+
+// Floating conversions must print printf's digits exactly (exports and
+// stored texts depend on them), whichever road they take inside: ties,
+// carries into a new digit, the edges of %g's switch to exponents, the
+// smallest and largest doubles, and a spread of random bit patterns.
+TEST(Format, FloatingDigitsMatchPrintf)
+{
+    std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, 0.125, 0.375, 1e-5, 9.9999995, 99999.95,
+                                  999999.5, 1e21, 123456789012345678.0, 5e-324, 2.2250738585072014e-308,
+                                  1.7976931348623157e308, 0.1, 1.0 / 3.0, -2.675, 1e15 + 0.3};
+    uint64_t bits = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v))
+            values.push_back(v);
+        values.push_back(static_cast<double>(static_cast<int64_t>(bits % 2000001) - 1000000) / 1024.0);
+    }
+    const auto printfText = [](const char* pattern, int precision, double v) {
+        std::vector<char> buf(static_cast<size_t>(std::snprintf(nullptr, 0, pattern, precision, v)) + 1);
+        std::snprintf(buf.data(), buf.size(), pattern, precision, v);
+        return fw::detail::WidenExponent(buf.data());
+    };
+    for (const char* pattern : {"%.*f", "%.*e", "%.*g"}) {
+        for (int precision : {0, 1, 3, 6, 7, 15, 18}) {
+            int wrong = 0;
+            for (double v : values) {
+                if (std::string(pattern) == "%.*f" && std::fabs(v) > 1e30)
+                    continue;  // hundreds of digits: printf's road, nothing to compare
+                const std::string expected = printfText(pattern, precision, v);
+                const std::string got = fw::Format(pattern, precision, v).str();
+                if (got != expected && ++wrong <= 3)
+                    ADD_FAILURE() << pattern << " " << precision << " of " << v << ": " << got << " != " << expected;
+            }
+        }
+    }
+    EXPECT_EQ(fw::Format("%g", 0.0001).str(), "0.0001");
+    EXPECT_EQ(fw::Format("%.2f", 2.675).str(), "2.67") << "2.675 is stored just below the tie";
 }
 
 TEST(MulDiv, RoundsHalfAwayFromZero)
