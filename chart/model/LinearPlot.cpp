@@ -251,9 +251,9 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
     int done = 0;
     m_blockPos = m_blockCount = 0;
     m_unread = n;
+    m_columnTotal = 0;
     for (;;) {
         m_piece.clear();
-        m_columnTotal = 0;
         fw::CPoint previous;
         bool hasPrevious = false;
         if (!m_penUp) {
@@ -282,8 +282,15 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
             previous = p;
             hasPrevious = true;
         }
-        CloseColumn();
-        FlushPiece(dc);
+        // A pixel column that the next batch goes on filling stays open,
+        // so a dense column costs four vertices, not four per batch.
+        const bool carry = inlineMapping && !gap && m_columnTotal >= kPointsPerColumn && done + batch < n;
+        if (!carry)
+            CloseColumn();
+        if (!carry || m_piece.size() > (hasPrevious ? 1u : 0u))
+            FlushPiece(dc);
+        else
+            m_piece.clear();
         // Only a piece that holds a point may be continued: a batch that
         // ended in a gap must not join the next batch across it.
         if (gap)

@@ -410,6 +410,34 @@ TEST(LinearPlot, LongSeriesDrawsThePixelsOfTheFullLineFromFourPointsAColumn)
     EXPECT_EQ(Pixels(full), Pixels(drawn));
 }
 
+// Far more samples than pixels: a column fills over many batches and still
+// costs four vertices (plus the point that joins one polyline to the next).
+TEST(LinearPlot, DenseColumnsCostFourVerticesWhateverTheBatches)
+{
+    const int n = 300000;
+    const int width = 60;
+    std::vector<float> ys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        ys[static_cast<size_t>(i)] = static_cast<float>((static_cast<int64_t>(i) * 7919) % 1000) / 100.0f - 5.0f;
+    FloatValues xs(Range(n));
+    FloatValues yv(ys);
+    OGPRecord rec = Record({0, 0, width, 300}, 0, n - 1, -10, 10);
+    fw::RecordingSink sink;
+    fw::CDC dc(&sink);
+    CLinearPlot plot;
+    plot.DrawSeries(dc, xs.get(), yv.get(), &rec, 1);
+    const auto drawn = Polylines(sink);
+    size_t vertices = 0;
+    for (const auto& line : drawn)
+        vertices += line.size();
+    EXPECT_LE(vertices, static_cast<size_t>(width + 1) * 5) << drawn.size() << " polylines";
+    for (size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_EQ(drawn[i - 1].back(), drawn[i].front()) << "joined";
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front().front().x, 0);
+    EXPECT_EQ(drawn.back().back().x, width);
+}
+
 TEST(LinearPlot, CachedChannelDrawsAsTheSameValuesInMemory)
 {
     kivtest::TempDir dir;
