@@ -22,6 +22,8 @@ constexpr const char* kTagMarker = "<MARKER>";
 constexpr const char* kStagedSuffix = ".part";
 constexpr int kFirstCalc = 500;
 constexpr int16_t kFloatType = 2;
+constexpr const char* kTextShortChannelFiles =
+    "チャンネルファイル %s のデータ数が計測データのデータ数より少ないため、足りないデータを空欄として読み込みました。";
 
 CCashCalcuDataTank* CachedTank(CDataTankObject* tank)
 {
@@ -154,9 +156,29 @@ void CKivDataBoxArray::SaveOrLoadChannelFile(fw::CArchive& ar, const fw::CString
     fw::CArchive channel(&file, storing ? fw::CArchive::store : fw::CArchive::load, 4096);
     channel.m_pDocument = ar.m_pDocument;
     channel.m_strFileName = path;
+    const int expected = cached->GetDataCount();
     cached->SerializeCacheFile(channel, m_bCompress);
     channel.Close();
     file.Close();
+    // A file holding fewer values than the document names keeps the
+    // document's length: the values it lacks read as empty, and the user
+    // is told which files were short.
+    if (!storing && cached->GetDataCount() < expected) {
+        if (!cached->Grow(expected, true))
+            fw::ThrowUserException();
+        m_shortFiles.push_back(fw::fs::FileNameOf(path));
+    }
+}
+
+fw::CString CKivDataBoxArray::TakeShortFilesReport()
+{
+    if (m_shortFiles.empty())
+        return {};
+    fw::CString names;
+    for (const fw::CString& name : m_shortFiles)
+        names += (names.IsEmpty() ? "" : ", ") + name;
+    m_shortFiles.clear();
+    return fw::Format(kTextShortChannelFiles, names);
 }
 
 bool CKivDataBoxArray::CommitChannelFiles()

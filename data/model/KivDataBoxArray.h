@@ -51,6 +51,10 @@ public:
     bool CommitChannelFiles();
     // Removes the staged files of a save that failed.
     void DiscardChannelFiles();
+    // The message naming the channel files read since the last call that
+    // held fewer values than the document (padded with empty values);
+    // empty when there were none.
+    fw::CString TakeShortFilesReport();
 
     // The file name of channel index i in its list ("CH", "NO", "GPS",
     // "CAN"); empty when the index gets no file.
@@ -87,5 +91,6 @@ private:
     // (staged path, final path) of the save in progress.
     std::vector<std::pair<std::string, std::string>> m_staged;
     fw::CString m_folder;
+    std::vector<fw::CString> m_shortFiles;
     bool m_bCompress = false;
 };

@@ -301,4 +301,7 @@ void CKivDataDoc::OnDocumentLoaded()
     RebuildGpsChannels();
     m_voiceList.CreateTanks();
     LoadVoiceFiles(false);
+    const fw::CString shortFiles = m_boxes.TakeShortFilesReport();
+    if (!shortFiles.IsEmpty())
+        fw::AfxMessageBox(shortFiles, fw::MB_OK | fw::MB_ICONEXCLAMATION);
 }
