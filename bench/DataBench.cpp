@@ -203,7 +203,7 @@ void ChannelFiles(benchmark::State& state, bool compress)
             for (int ch = 0; ch < kChannels; ++ch)
                 boxes.SaveOrLoadChannelFile(ar, fw::fs::PathJoin(folder.string(), fw::Format("CH%d", ch + 1)),
                                             boxes.GetTankList().GetObjectAt(ch));
-            boxes.CommitChannelFiles();
+            boxes.CommitSave();
         }
         const auto saved = Clock::now();
         {

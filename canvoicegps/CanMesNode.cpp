@@ -234,11 +234,16 @@ bool C463CanMesNode::ParseBoLine(const char* text)
     }
     const size_t given = fields.size();
     fields.resize(std::max<size_t>(given, 4));
+    // A length that reads as a number ("89", "8x" as 8) must fit the frame:
+    // a frame beyond 8 bytes could neither be kept nor written back.
     int16_t length = m_length;
+    int16_t read = 0;
     cantext::Scanner lengthText(fields[2]);
-    if (lengthText.ReadInt16(length) && lengthText.AtEnd() &&
-        (length < 1 || length > kMaxLength || (m_send && length != kSendLength)))
-        return false;
+    if (lengthText.ReadInt16(read)) {
+        if (read < 1 || read > kMaxLength || (m_send && read != kSendLength))
+            return false;
+        length = read;
+    }
     uint32_t id = 0;
     cantext::Scanner idText(fields[0]);
     if (idText.ReadUInt32(id) && idText.AtEnd() && (id & ~kExtendedMarker) <= kIdentifierBits) {

@@ -819,6 +819,8 @@ void CHuffmanFile::DecodeStream(fw::CFile& in, fw::CFile& out, uint64_t maxLengt
         length |= uint64_t{ReadBits(8)} << (8 * i);
     const int root = ReadTree();
 
+    if (length > m_lengthLimit)
+        throw fw::CArchiveException(fw::CArchiveException::genericException, in.GetFilePath());
     if (length > maxLength)
         throw fw::CFileException(fw::CFileException::diskFull, -1, out.GetFilePath());
     if (length != 0) {

@@ -67,6 +67,11 @@ public:
 
     struct BadTable {};
 
+    // A stored uncompressed length above `limit` is damaged data (an archive
+    // exception, before anything is written). A tree of one leaf carries no
+    // bits per byte, so only what the coded data belongs to can bound it.
+    void SetLengthLimit(uint64_t limit) { m_lengthLimit = limit; }
+
     // Builds the code tree from byte frequencies as the compressor does and
     // answers its root; exposed so that the tree shape can be checked
     // without files of gigabytes.
@@ -149,6 +154,7 @@ private:
 
     // State of one run.
     uint64_t m_outputCount = 0;
+    uint64_t m_lengthLimit = UINT64_MAX;
     int m_unitSize = 1;
     int m_nextNode = kLeafCount;
     int m_heapCount = 0;

@@ -12,6 +12,7 @@
 #endif
 #include <exception>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -232,6 +233,19 @@ float* FloatRunOf(CDataTankObject* t, int32_t first, int32_t n)
     return nullptr;
 }
 
+// The part [lo, hi) of the run [first, first + count) that the tank holds
+// values for; first <= lo <= hi <= first + count, an empty part when the
+// run lies wholly before or past the stored values (a channel file shorter
+// than its document).
+std::pair<int32_t, int32_t> StoredPart(CDataTankObject* t, int32_t first, int32_t count)
+{
+    const int64_t stored = std::max(t->GetDataCount(), 0);
+    const int64_t end = int64_t(first) + std::max(count, 0);
+    const int64_t lo = std::clamp<int64_t>(0, first, end);
+    const int64_t hi = std::clamp<int64_t>(stored, lo, end);
+    return {static_cast<int32_t>(lo), static_cast<int32_t>(hi)};
+}
+
 bool StoreOne(CDataTankObject* t, int32_t index, double v, CalcStoreTally& tally)
 {
     if (v == HUGE_VAL)
@@ -259,9 +273,7 @@ bool ReadTankValues(CDataTankObject* tank, int32_t first, int32_t count, double*
         return false;
     if (count <= 0)
         return true;
-    const int32_t stored = std::max(t->GetDataCount(), 0);
-    const int32_t lo = std::clamp(first, 0, stored);
-    const int32_t hi = static_cast<int32_t>(std::clamp<int64_t>(int64_t(first) + count, lo, stored));
+    const auto [lo, hi] = StoredPart(t, first, count);
     std::fill(out, out + (lo - first), HUGE_VAL);
     bool ok = true;
     if (hi > lo) {
@@ -342,9 +354,7 @@ void CalcValueRow::Load(CDataTankObject* tank, int32_t first, int32_t count)
     constexpr float kNone = std::numeric_limits<float>::infinity();
     if (m_f.size() != size_t(std::max(count, 0)))
         m_f.resize(size_t(std::max(count, 0)));
-    const int32_t stored = std::max(t->GetDataCount(), 0);
-    const int32_t lo = std::clamp(first, 0, stored);
-    const int32_t hi = static_cast<int32_t>(std::clamp<int64_t>(int64_t(first) + count, lo, stored));
+    const auto [lo, hi] = StoredPart(t, first, count);
     std::fill(m_f.begin(), m_f.begin() + (lo - first), kNone);
     std::fill(m_f.begin() + (hi - first), m_f.end(), kNone);
     if (hi <= lo)

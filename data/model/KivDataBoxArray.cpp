@@ -19,9 +19,10 @@ namespace {
 constexpr const char* kTagAddKind = "<ADDKIND>";
 constexpr const char* kTagGpsData = "<GPSDATA>";
 constexpr const char* kTagMarker = "<MARKER>";
-constexpr const char* kStagedSuffix = ".part";
 constexpr int kFirstCalc = 500;
 constexpr int16_t kFloatType = 2;
+constexpr const char* kTextShortChannelFiles =
+    "チャンネルファイル %s のデータ数が計測データのデータ数より少ないため、足りないデータを空欄として読み込みました。";
 
 CCashCalcuDataTank* CachedTank(CDataTankObject* tank)
 {
@@ -29,14 +30,23 @@ CCashCalcuDataTank* CachedTank(CDataTankObject* tank)
 }
 
 
+// "CH", "NO", "GPS" or "CAN" and a number.
+bool IsChannelFileName(const std::string& name)
+{
+    for (const char* prefix : {"CH", "NO", "GPS", "CAN"}) {
+        const std::string p(prefix);
+        if (name.size() > p.size() && name.compare(0, p.size(), p) == 0 &&
+            name.find_first_not_of("0123456789", p.size()) == std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CKivDataBoxArray::CKivDataBoxArray() = default;
 
-CKivDataBoxArray::~CKivDataBoxArray()
-{
-    DiscardChannelFiles();
-}
+CKivDataBoxArray::~CKivDataBoxArray() = default;
 
 fw::CString CKivDataBoxArray::ChannelFileName(int index)
 {
@@ -141,42 +151,99 @@ void CKivDataBoxArray::SaveOrLoadChannelFile(fw::CArchive& ar, const fw::CString
     if (!cached)
         return;
     const bool storing = ar.IsStoring();
-    const std::string target = path.str();
-    const std::string opened = storing ? target + kStagedSuffix : target;
-    if (storing)
-        m_staged.emplace_back(opened, target);
+    const fw::CString folder = fw::fs::FolderOf(path);
+    const fw::CString name = fw::fs::FileNameOf(path);
+    if (storing && !m_save)
+        StartSave(folder, fw::CString());
+    const fw::CString opened = storing ? m_save->Stage(name) : path;
     fw::CFileException err;
     fw::CFile file;
     const unsigned flags = storing ? (fw::CFile::modeCreate | fw::CFile::modeWrite | fw::CFile::shareExclusive)
                                    : (fw::CFile::modeRead | fw::CFile::shareExclusive);
-    if (!file.Open(fw::CString(opened), flags | fw::CFile::typeBinary, &err))
+    if (!file.Open(opened, flags | fw::CFile::typeBinary, &err))
         fw::ThrowFileException(err.m_cause, err.m_lOsError, path);
     fw::CArchive channel(&file, storing ? fw::CArchive::store : fw::CArchive::load, 4096);
     channel.m_pDocument = ar.m_pDocument;
     channel.m_strFileName = path;
+    const int expected = cached->GetDataCount();
     cached->SerializeCacheFile(channel, m_bCompress);
     channel.Close();
     file.Close();
-}
-
-bool CKivDataBoxArray::CommitChannelFiles()
-{
-    bool ok = true;
-    for (const auto& [staged, target] : m_staged) {
-        if (ok && std::rename(staged.c_str(), target.c_str()) == 0)
-            continue;
-        ok = false;
-        std::remove(staged.c_str());
+    if (!storing) {
+        if (m_filesFolder != folder)
+            m_fileNames.clear();
+        m_filesFolder = folder;
+        m_fileNames.push_back(name);
     }
-    m_staged.clear();
-    return ok;
+    // A file holding fewer values than the document names keeps the
+    // document's length: the values it lacks read as empty, and the user
+    // is told which files were short.
+    if (!storing && cached->GetDataCount() < expected) {
+        if (!cached->Grow(expected, true))
+            fw::ThrowUserException();
+        m_shortFiles.push_back(name);
+    }
 }
 
-void CKivDataBoxArray::DiscardChannelFiles()
+void CKivDataBoxArray::StartSave(const fw::CString& folder, const fw::CString& documentName)
 {
-    for (const auto& entry : m_staged)
-        std::remove(entry.first.c_str());
-    m_staged.clear();
+    DiscardSave();
+    TidyFolder(folder);
+    m_saveDocument = documentName;
+    m_save = std::make_unique<fw::fs::CFileSetCommit>(folder, documentName.IsEmpty() ? fw::CString("channels")
+                                                                                     : documentName);
+}
+
+fw::CString CKivDataBoxArray::StageDocument(bool replace)
+{
+    return m_save->Stage(m_saveDocument, replace);
+}
+
+fw::fs::CFileSetCommit::Result CKivDataBoxArray::CommitSave()
+{
+    std::unique_ptr<fw::fs::CFileSetCommit> save = std::move(m_save);
+    const fw::CString folder = save->GetFolder();
+    std::vector<fw::CString> names;
+    for (const fw::CString& name : m_fileNames) {
+        if (m_filesFolder == folder && !save->IsStaged(name))
+            save->Drop(name);
+    }
+    for (const fw::CString& name : fw::fs::ListFolder(folder, "*", false)) {
+        if (save->IsStaged(name) && name != m_saveDocument)
+            names.push_back(name);
+    }
+    const auto result = save->Commit();
+    if (result == fw::fs::CFileSetCommit::Result::committed) {
+        m_filesFolder = folder;
+        m_fileNames = std::move(names);
+    }
+    return result;
+}
+
+void CKivDataBoxArray::DiscardSave()
+{
+    m_save.reset();
+}
+
+void CKivDataBoxArray::TidyFolder(const fw::CString& folder)
+{
+    fw::fs::CompleteFileSets(folder);
+    // Earlier versions staged channel files as "<name>.part".
+    for (const fw::CString& name : fw::fs::ListFolder(folder, "*.part", false)) {
+        if (IsChannelFileName(name.str().substr(0, name.str().size() - 5)))
+            std::remove(fw::fs::PathJoin(folder, name).c_str());
+    }
+}
+
+fw::CString CKivDataBoxArray::TakeShortFilesReport()
+{
+    if (m_shortFiles.empty())
+        return {};
+    fw::CString names;
+    for (const fw::CString& name : m_shortFiles)
+        names += (names.IsEmpty() ? "" : ", ") + name;
+    m_shortFiles.clear();
+    return fw::Format(kTextShortChannelFiles, names);
 }
 
 void CKivDataBoxArray::WriteList(fw::CArchive& ar, int first, int last, bool typeLetter)

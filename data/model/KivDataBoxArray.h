@@ -10,9 +10,11 @@
 #include "common/calc/GpsCanTankLists.h"
 #include "common/calc/KivSPTankData.h"
 #include "common/tank/DataBoxArray.h"
+#include "framework/core/FileSetCommit.h"
 #include "instrument/system/MarkerList.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,18 +41,32 @@ public:
     void WriteChannelLists(fw::CArchive& ar);
     // Without a header record the lists are only read past.
     void ReadChannelLists(fw::CArchive& ar, CMMAHeader* header);
-    // Saving writes a staged file (committed by CommitChannelFiles); loading
-    // reads `path`. A file that cannot be opened throws a file exception.
+    // Saving writes a staged file of the save's file set (committed with
+    // the document by CommitSave); loading reads `path`. A file that cannot
+    // be opened throws a file exception.
     void SaveOrLoadChannelFile(fw::CArchive& ar, const fw::CString& path, CDataTankObject* tank);
     // The pair found from `start` on, answered as the index where the walk
     // stopped; the channel count (and at least one -1) when none.
     int FindGpsPositionChannels(int start, bool raw, int& longitude, int& latitude) const;
 
-    // Renames the staged channel files over their names; false (the rest
-    // removed) when one could not be renamed.
-    bool CommitChannelFiles();
+    // A save of the document `documentName` into `folder`: the document
+    // and the channel files stored from now on are replaced together by
+    // CommitSave, which also removes the channel files of the document's
+    // previous save (or load) in that folder that the new one lacks.
+    void StartSave(const fw::CString& folder, const fw::CString& documentName);
+    // Where to write the document itself; with `replace` off the commit
+    // refuses an existing name.
+    fw::CString StageDocument(bool replace);
+    fw::fs::CFileSetCommit::Result CommitSave();
     // Removes the staged files of a save that failed.
-    void DiscardChannelFiles();
+    void DiscardSave();
+    // Finishes a save into `folder` that a killed process left half done
+    // and removes what staged files and older leftovers remain.
+    static void TidyFolder(const fw::CString& folder);
+    // The message naming the channel files read since the last call that
+    // held fewer values than the document (padded with empty values);
+    // empty when there were none.
+    fw::CString TakeShortFilesReport();
 
     // The file name of channel index i in its list ("CH", "NO", "GPS",
     // "CAN"); empty when the index gets no file.
@@ -84,8 +100,12 @@ private:
     CCanDataTankList m_canTanks;
     std::vector<int16_t> m_sourceCodes;
     CMarkerList m_markers;
-    // (staged path, final path) of the save in progress.
-    std::vector<std::pair<std::string, std::string>> m_staged;
+    // The save in progress, and the channel files of the last save or load.
+    std::unique_ptr<fw::fs::CFileSetCommit> m_save;
+    fw::CString m_saveDocument;
+    fw::CString m_filesFolder;
+    std::vector<fw::CString> m_fileNames;
     fw::CString m_folder;
+    std::vector<fw::CString> m_shortFiles;
     bool m_bCompress = false;
 };

@@ -174,6 +174,8 @@ bool CKivDataDoc::HasRoomToOpen(const fw::CString& path, const fw::CString& work
 
 bool CKivDataDoc::OnOpenDocument(const fw::CString& path)
 {
+    // A save that a killed process left half done is finished first.
+    CKivDataBoxArray::TidyFolder(fw::fs::FolderOf(path));
     if (!HasRoomToOpen(path, CCacheDataTank<float>::GetTempFolder()))
         return false;
     m_boxes.SetFolder(fw::fs::FolderOf(path));
@@ -187,16 +189,29 @@ bool CKivDataDoc::OnSaveDocument(const fw::CString& path)
     try {
         saved = CKivDocBase::OnSaveDocument(path);
     } catch (...) {
-        m_boxes.DiscardChannelFiles();
         m_boxes.SetFolder(GetDataFolder());
         throw;
     }
-    if (saved)
-        saved = m_boxes.CommitChannelFiles();
-    else
-        m_boxes.DiscardChannelFiles();
     m_boxes.SetFolder(saved ? fw::fs::FolderOf(path) : GetDataFolder());
     return saved;
+}
+
+NoReplaceResult CKivDataDoc::WriteDocumentFile(const fw::CString& path, bool noReplace,
+                                               const std::function<void(fw::CFile&)>& writer)
+{
+    m_boxes.StartSave(fw::fs::FolderOf(path), fw::fs::FileNameOf(path));
+    try {
+        const fw::CString staged = m_boxes.StageDocument(!noReplace);
+        fw::CFile file(staged, fw::CFile::modeCreate | fw::CFile::modeWrite | fw::CFile::typeBinary);
+        writer(file);
+        file.Close();
+        if (m_boxes.CommitSave() == fw::fs::CFileSetCommit::Result::nameTaken)
+            return NoReplaceResult::nameTaken;
+    } catch (...) {
+        m_boxes.DiscardSave();
+        throw;
+    }
+    return NoReplaceResult::written;
 }
 
 bool CKivDataDoc::CheckSaveTarget(fw::CString& path, const fw::CString& title, const fw::CString& extension)
@@ -301,4 +316,7 @@ void CKivDataDoc::OnDocumentLoaded()
     RebuildGpsChannels();
     m_voiceList.CreateTanks();
     LoadVoiceFiles(false);
+    const fw::CString shortFiles = m_boxes.TakeShortFilesReport();
+    if (!shortFiles.IsEmpty())
+        fw::AfxMessageBox(shortFiles, fw::MB_OK | fw::MB_ICONEXCLAMATION);
 }

@@ -54,7 +54,7 @@ public:
     bool OnOpenDocument(const fw::CString& path) override;
     static bool HasRoomToOpen(const fw::CString& path, const fw::CString& workFolder);
     // The channel files are staged beside the ".kivd" and replace the old
-    // ones only when the whole save succeeded.
+    // ones together with it only when the whole save succeeded.
     bool OnSaveDocument(const fw::CString& path) override;
 
     CDataTankList* GetChannelTankList() override { return &m_boxes.GetTankList(); }
@@ -181,6 +181,11 @@ public:
                       fw::CString& error);
 
     static CZELGridStyle* CreateGridStyle(int a, int b, int c, int d, int e, int f, int g, int h);
+
+protected:
+    // The ".kivd" and its channel files are replaced as one set.
+    NoReplaceResult WriteDocumentFile(const fw::CString& path, bool noReplace,
+                                      const std::function<void(fw::CFile&)>& writer) override;
 
 private:
     void WriteHeader(fw::CArchive& ar);

@@ -95,12 +95,18 @@ bool CKivDataDoc::ReadHeader(fw::CArchive& ar)
     char magic[kMagicBytes];
     if (ar.Read(magic, kMagicBytes) != kMagicBytes)
         fw::ThrowArchiveException(fw::CArchiveException::badIndex, ar.m_strFileName);
+    // A scan of a data folder for headers tells its caller, not the user:
+    // a folder of many damaged files is reported once, by the scan.
     if (std::memcmp(magic, kMagic, kMagicBytes) != 0) {
+        if (m_pHeader)
+            fw::ThrowArchiveException(fw::CArchiveException::badClass, ar.m_strFileName);
         RefuseNotDataFile(ar.m_strFileName);
         fw::ThrowUserException();
     }
     ar >> m_nVersion;
     if (m_nVersion > kVersion) {
+        if (m_pHeader)
+            fw::ThrowArchiveException(fw::CArchiveException::badSchema, ar.m_strFileName);
         RefuseNewerVersion();
         fw::ThrowUserException();
     }

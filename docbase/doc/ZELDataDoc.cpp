@@ -7,6 +7,7 @@
 #include "framework/core/DocManager.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
+#include "framework/core/FileSystem.h"
 
 FW_IMPLEMENT_DYNCREATE(CZELDataDoc, fw::CDocument)
 
@@ -112,12 +113,19 @@ bool CZELDataDoc::OnSaveDocument(const fw::CString& path)
     return true;
 }
 
+NoReplaceResult CZELDataDoc::WriteDocumentFile(const fw::CString& path, bool noReplace,
+                                               const std::function<void(fw::CFile&)>& writer)
+{
+    if (noReplace)
+        return WriteFileNoReplace(path, writer);
+    fw::fs::AtomicReplace(path, writer);
+    return NoReplaceResult::written;
+}
+
 bool CZELDataDoc::WriteDocument(const fw::CString& path)
 {
-    if (!m_bNoReplace)
-        return fw::CDocument::OnSaveDocument(path);
     try {
-        const NoReplaceResult result = WriteFileNoReplace(path, [this](fw::CFile& file) {
+        const NoReplaceResult result = WriteDocumentFile(path, m_bNoReplace, [this](fw::CFile& file) {
             fw::CArchive ar(&file, fw::CArchive::store | fw::CArchive::bNoFlushOnDelete);
             ar.m_pDocument = this;
             Serialize(ar);

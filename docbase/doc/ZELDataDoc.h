@@ -7,10 +7,12 @@
 // and edit lock.
 
 #include "docbase/doc/DocIdent.h"
+#include "docbase/doc/NoReplaceSave.h"
 #include "docbase/doc/SaveFrameList.h"
 #include "docbase/doc/UndoBuffer.h"
 #include "framework/core/Document.h"
 
+#include <functional>
 #include <optional>
 
 class CZELDataDoc : public fw::CDocument {
@@ -60,6 +62,11 @@ public:
     static bool IsMovedPath(const fw::CString& storedPath, const fw::CString& filePath);
 
 protected:
+    // Writes the document's file through `writer`: an atomic replace, or
+    // with `noReplace` a file under a name that must not exist yet. Failures
+    // throw (and leave the old file as it was).
+    virtual NoReplaceResult WriteDocumentFile(const fw::CString& path, bool noReplace,
+                                              const std::function<void(fw::CFile&)>& writer);
     // Saves through OnSaveDocument with a final rename that never replaces
     // an existing file. `nameTaken` tells that the name was taken (nothing
     // was written and nothing reported).

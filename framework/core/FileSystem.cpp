@@ -65,14 +65,14 @@ private:
     int m_fd;
 };
 
+} // namespace
+
 void SyncFolder(const CString& folder)
 {
     Fd dir(::open(folder.IsEmpty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get()); // best effort: some file systems refuse it
 }
-
-} // namespace
 
 bool MatchWildcard(std::string_view pattern, std::string_view name, bool noCase)
 {
@@ -218,12 +218,11 @@ std::atomic<unsigned> g_temporaryCounter{0};
 
 // ".<name>.<pid>-<n>.new": the pid of the writer, or 0 when the name is
 // not of this form.
-pid_t WriterOfTemporary(const std::string& name)
+pid_t WriterOfTemporary(const std::string& name, std::string_view tail)
 {
-    constexpr std::string_view kTail = ".new";
-    if (name.size() < 8 || name[0] != '.' || name.compare(name.size() - kTail.size(), kTail.size(), kTail) != 0)
+    if (name.size() < tail.size() + 4 || name[0] != '.' || name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
         return 0;
-    const std::string stem = name.substr(0, name.size() - kTail.size());
+    const std::string stem = name.substr(0, name.size() - tail.size());
     const size_t dot = stem.rfind('.');
     if (dot == 0 || dot == std::string::npos)
         return 0;
@@ -304,9 +303,19 @@ void FillPending(CFile& file, PendingFile& pending, const CString& target,
 
 int RemoveStaleTemporaries(const CString& folder)
 {
+    return RemoveStaleTemporaries(folder, ".new");
+}
+
+unsigned NextTemporaryNumber()
+{
+    return g_temporaryCounter++;
+}
+
+int RemoveStaleTemporaries(const CString& folder, std::string_view tail)
+{
     int removed = 0;
-    for (const CString& name : ListFolder(folder, ".*.new", false)) {
-        const pid_t writer = WriterOfTemporary(name.str());
+    for (const CString& name : ListFolder(folder, CString(".*" + std::string(tail)), false)) {
+        const pid_t writer = WriterOfTemporary(name.str(), tail);
         // A process that still runs (or that this user may not ask about)
         // may still be writing.
         if (writer <= 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH)

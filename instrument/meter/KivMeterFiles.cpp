@@ -94,14 +94,14 @@ bool CKivMeter::QueryFileCount()
         m_fileNumber = 0;
         throw;
     }
-    const int comma = reply.Find(',');
-    const int count = std::atoi(reply.c_str());
-    if (comma < 0 || count < 0) {
+    int count = 0;
+    int number = 0;
+    if (!ParseFileCountReply(reply, count, number)) {
         m_fileCount = 0;
         m_fileNumber = 0;
         RaiseInvalidReply();
     }
-    m_fileNumber = std::atoi(reply.c_str() + comma + 1);
+    m_fileNumber = number;
     if (count == m_fileCount)
         return false;
     m_fileCount = count;

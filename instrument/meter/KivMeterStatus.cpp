@@ -6,9 +6,11 @@
 #include "common/base/ZelException.h"
 #include "framework/core/Format.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,38 @@ bool LeadingInt(const char* text, int& value)
     return true;
 }
 
+// The decimal integers of a reply "a,b[,c...]" (blanks around each, the
+// line end after the last): between `least` and `most` of them; false for
+// anything else in the reply.
+bool ParseIntFields(const fw::CString& reply, size_t least, size_t most, std::vector<int>& values)
+{
+    values.clear();
+    const char* p = reply.c_str();
+    for (;;) {
+        while (*p == ' ')
+            ++p;
+        const char* start = p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (!std::isdigit(static_cast<unsigned char>(*p)))
+            return false;
+        int value = 0;
+        if (!LeadingInt(start, value))
+            return false;
+        while (std::isdigit(static_cast<unsigned char>(*p)))
+            ++p;
+        values.push_back(value);
+        while (*p == ' ')
+            ++p;
+        if (*p != ',')
+            break;
+        ++p;
+    }
+    while (*p == ' ' || *p == '\r' || *p == '\n')
+        ++p;
+    return *p == '\0' && values.size() >= least && values.size() <= most;
+}
+
 } // namespace
 
 void CKivMeter::RaiseInvalidReply(unsigned messageId) const
@@ -36,14 +70,27 @@ void CKivMeter::QueryStatus()
 {
     fw::CString reply;
     Query("STA1", reply);
-    const int comma = reply.Find(',');
-    if (comma < 0)
+    if (reply.Find(',') < 0)
         throw CZelException(kErrInvalid, CMeterInterface::kMsgCommFailure);
-    m_state = std::atoi(reply.c_str());
-    m_cardStatus = std::atoi(reply.c_str() + comma + 1);
-    const int second = reply.Find(',', comma + 1);
-    if (second >= 0)
-        m_programValue = std::atoi(reply.c_str() + second + 1);
+    // State, medium mode and the optional status word; a reply of another
+    // form is no state at all.
+    std::vector<int> values;
+    if (!ParseIntFields(reply, 2, 3, values))
+        RaiseInvalidReply();
+    m_state = values[0];
+    m_cardStatus = values[1];
+    if (values.size() > 2)
+        m_programValue = values[2];
+}
+
+bool CKivMeter::ParseFileCountReply(const fw::CString& reply, int& count, int& number)
+{
+    std::vector<int> values;
+    if (!ParseIntFields(reply, 2, 2, values) || values[0] < 0)
+        return false;
+    count = values[0];
+    number = values[1];
+    return true;
 }
 
 int CKivMeter::QueryRecordingState()

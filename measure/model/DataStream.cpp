@@ -45,6 +45,13 @@ int ParseErrorLine(std::span<const uint8_t> bytes)
     return -2;
 }
 
+void ExpectNothingAfterBlock(CKivMeter& meter)
+{
+    CMeterInterface* link = meter.GetInterface();
+    if (link && link->HasData(meter.GetAddress()) != 0)
+        throw CZelException(CKivMeter::kErrInvalid, CKivMeter::kMsgInvalidReply);
+}
+
 void DropStaleInput(CKivMeter& meter)
 {
     if (CMeterInterface* link = meter.GetInterface())

@@ -15,6 +15,11 @@ class CKivMeter;
 // `word`; link failures pass through.
 void ReadDataStream(CKivMeter& meter, std::span<uint8_t> buffer, const char* word);
 
+// A block is all the unit sends for its command: bytes already waiting
+// behind it mean it was read out of step (a text line in front of it), and
+// the read fails as an invalid reply. Links that cannot tell pass.
+void ExpectNothingAfterBlock(CKivMeter& meter);
+
 // Drops what the link received and nobody read, before a command whose
 // reply is a raw stream: a late reply given up on must not become data.
 void DropStaleInput(CKivMeter& meter);

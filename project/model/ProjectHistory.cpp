@@ -5,6 +5,7 @@
 
 #include "docbase/doc/UpdateStepDate.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/Format.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
@@ -43,6 +44,20 @@ std::vector<std::string> SortedSubfolders(const std::filesystem::path& folder)
     return names;
 }
 
+void ReportSkippedDataFiles(const std::vector<fw::CString>& skipped)
+{
+    if (skipped.empty())
+        return;
+    if (skipped.size() == 1) {
+        fw::Prompt().MessageBox(fw::FormatString(prjstr::kMsgDataFileSkipped, skipped.front()),
+                                fw::MB_OK | fw::MB_ICONEXCLAMATION, prjstr::kMsgDataFileSkipped);
+        return;
+    }
+    const fw::CString count = fw::Format("%zu", skipped.size());
+    fw::Prompt().MessageBox(fw::FormatString(prjstr::kMsgDataFilesSkipped, count, skipped.front()),
+                            fw::MB_OK | fw::MB_ICONEXCLAMATION, prjstr::kMsgDataFilesSkipped);
+}
+
 } // namespace
 
 void CKIV5980Doc::RebuildHistoryFromDataFiles()
@@ -52,6 +67,7 @@ void CKIV5980Doc::RebuildHistoryFromDataFiles()
         std::vector<FoundStep> found;
         IDataHeaderReader* reader = fw::Installed<IDataHeaderReader>();
         const std::filesystem::path folder(GetDataFolder().str());
+        std::vector<fw::CString> skipped;
         if (reader) {
             for (const std::string& name : SortedSubfolders(folder)) {
                 if (found.size() >= static_cast<size_t>(kMaxHistorySteps))
@@ -62,9 +78,9 @@ void CKIV5980Doc::RebuildHistoryFromDataFiles()
                     if (!reader->ReadHeader(file, step.header))
                         continue;
                 } catch (const std::exception&) {
-                    // One damaged file must not keep the project closed.
-                    fw::Prompt().MessageBox(fw::FormatString(prjstr::kMsgDataFileSkipped, file),
-                                            fw::MB_OK | fw::MB_ICONEXCLAMATION, prjstr::kMsgDataFileSkipped);
+                    // Damaged files must not keep the project closed; they
+                    // are told once, after the scan.
+                    skipped.push_back(file);
                     continue;
                 }
                 step.time = step.header.startTime;
@@ -72,6 +88,7 @@ void CKIV5980Doc::RebuildHistoryFromDataFiles()
                 found.push_back(std::move(step));
             }
         }
+        ReportSkippedDataFiles(skipped);
         std::stable_sort(found.begin(), found.end(), [](const FoundStep& a, const FoundStep& b) {
             if (a.time != b.time)
                 return a.time < b.time;

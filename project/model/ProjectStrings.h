@@ -54,6 +54,8 @@ inline constexpr unsigned kMsgStopMeasuring = 447;
 inline constexpr unsigned kMsgFreeSpace = 523;
 inline constexpr unsigned kMsgAdNotAllowed = 540;
 inline constexpr unsigned kMsgDataFileSkipped = 4761;
+// Several damaged data files of one scan, told once: the count and the first.
+inline constexpr unsigned kMsgDataFilesSkipped = 4764;
 inline constexpr unsigned kMsgCalcChannelsDropped = 4762;
 inline constexpr unsigned kMsgBadChangeAmount = 4763;
 // History commands.

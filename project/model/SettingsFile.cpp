@@ -7,6 +7,7 @@
 #include "common/base/TextFile.h"
 #include "framework/core/FileDialogs.h"
 #include "framework/core/FileSystem.h"
+#include "framework/core/ReplaceByRename.h"
 #include "framework/core/Format.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -244,8 +246,22 @@ bool CKIV5980Doc::WriteSettingsFiles(const fw::CString& path)
                 continue;
             }
         }
+        // A control unit must never read a half-written file: the new one
+        // replaces the old only once it is complete.
         CTextFile file;
-        if (!file.OpenFile(name, fw::CFile::modeCreate | fw::CFile::modeWrite)) {
+        std::optional<fw::fs::CReplaceByRename> replace;
+        try {
+            replace.emplace(name);
+        } catch (const std::exception& e) {
+            CTextFile::ReportFileError(name, e, true, kIdFileCreateFailed);
+            all = false;
+            continue;
+        }
+        fw::CFileException error;
+        if (!file.Open(replace->GetTempPath(), fw::CFile::modeCreate | fw::CFile::modeWrite | fw::CFile::typeText,
+                       &error)) {
+            error.m_strFileName = name;
+            CTextFile::ReportFileError(name, error, false, kIdFileCreateFailed);
             all = false;
             continue;
         }
@@ -255,6 +271,7 @@ bool CKIV5980Doc::WriteSettingsFiles(const fw::CString& path)
             WriteBoxHistSettings(file, static_cast<int>(box));
             WriteBoxUnit463Settings(file, static_cast<int>(box));
             file.Close();
+            replace->Commit();
         } catch (const std::exception& e) {
             CTextFile::ReportFileError(name, e, true, kIdFileCreateFailed);
             all = false;

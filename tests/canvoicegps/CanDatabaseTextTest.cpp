@@ -261,3 +261,86 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedRow>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Whatever text the reader takes, the database it makes writes back a text
+// the reader takes again, and into the same database: every single-byte
+// change of a sample block, and the block cut short anywhere, is tried.
+TEST(CanDatabaseText, WhatIsReadWritesBackReadable)
+{
+    const std::string block = Joined(std::vector<std::string>(kReceiveBlock.begin() + 1, kReceiveBlock.end()));
+    // Whole lines in the wrong place: a message line carrying a signal's
+    // fields, an end line cut short.
+    const std::string named[] = {
+        "[CAN_SLOT_] 1 0\r\n[CAN_BO_] RPM : 0|16@1+ (0.25,0) [0|16383] \"rpm\" 2 0\r\n[CAN_MESSAGE_END]\r\n",
+        "[CAN_SLOT_] 1 0\r\n[CAN_BO_] 291 ENGINE 8 ECU\r\n[CAN_BO_] 7 : 0|16@1+ (1,0) [0|0] \"\" 0 0\r\n"
+        "[CAN_MESSAGE_END]\r\n",
+        "[CAN_SLOT_] 1 0\r\n[CAN_BO_] 291 ENGINE 8 ECU\r\n[CAN_MES",
+        "[CAN_SLOT_] 1 0\r\n[CAN_BO_] 291 ENGINE 8 ECU\r\n[CAN_MES\r\n[CAN_SLOT_] 2 0\r\n[CAN_BO_] 5 B 1 \r\n"
+        "[CAN_MESSAGE_END]\r\n",
+    };
+    const std::string replacements = std::string(" []\n:|@\"x9-.(,)") + '\0' + "\r\t\x81";
+    int tried = 0;
+    std::vector<std::string> failures;
+    for (size_t at = 0; at < block.size(); ++at) {
+        for (char c : replacements) {
+            for (int op = 0; op < 4; ++op) {
+                std::string text = block;
+                if (op == 0)
+                    text[at] = c;
+                else if (op == 1)
+                    text.insert(at, 1, c);
+                else if (op == 2 && c == ' ')
+                    text.erase(at, 1);
+                else if (op == 3 && c == ' ')
+                    text.resize(at);  // cut short anywhere
+                else
+                    continue;
+                CCanNodeArray db;
+                try {
+                    Read(db, CCanNodeArray::kReceive, text);
+                } catch (const CZelException&) {
+                    continue;  // refused when read: fine
+                }
+                ++tried;
+                const std::vector<std::string> written = Lines(db, CCanNodeArray::kReceive);
+                if (written.empty())
+                    continue;
+                CCanNodeArray again;
+                try {
+                    Read(again, CCanNodeArray::kReceive,
+                         Joined(std::vector<std::string>(written.begin() + 1, written.end())));
+                } catch (const CZelException&) {
+                    failures.push_back("refused on the way back: " + Joined(written));
+                    continue;
+                }
+                if (Lines(again, CCanNodeArray::kReceive) != written)
+                    failures.push_back("read back otherwise: " + Joined(written));
+            }
+        }
+    }
+    for (const std::string& text : named) {
+        CCanNodeArray db;
+        try {
+            Read(db, CCanNodeArray::kReceive, text);
+        } catch (const CZelException&) {
+            continue;
+        }
+        const std::vector<std::string> written = Lines(db, CCanNodeArray::kReceive);
+        if (written.empty())
+            continue;
+        CCanNodeArray again;
+        try {
+            Read(again, CCanNodeArray::kReceive, Joined(std::vector<std::string>(written.begin() + 1, written.end())));
+            if (Lines(again, CCanNodeArray::kReceive) != written)
+                failures.push_back("read back otherwise: " + Joined(written));
+        } catch (const CZelException&) {
+            failures.push_back("refused on the way back: " + Joined(written));
+        }
+    }
+    EXPECT_GT(tried, 1000);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " texts, the first:\n" << failures.front();
+}
+
+} // namespace

@@ -47,6 +47,7 @@ ReplyPlan ControlUnit::Handle(const std::string& line)
     Reply reply = refused ? Reply::Silent() : Dispatch(line);
     ReplyPlan plan;
     std::vector<uint8_t> prefix;
+    std::vector<uint8_t> suffix;
     for (const FaultRule& rule : faults) {
         switch (rule.kind) {
         case FaultRule::Kind::DelayReply:
@@ -63,7 +64,8 @@ ReplyPlan ControlUnit::Handle(const std::string& line)
             plan.splitPauseMs = rule.delayMs;
             break;
         case FaultRule::Kind::Garbage:
-            prefix.insert(prefix.end(), rule.bytes.begin(), rule.bytes.end());
+            (rule.afterReply ? suffix : prefix).insert((rule.afterReply ? suffix : prefix).end(), rule.bytes.begin(),
+                                                       rule.bytes.end());
             if (rule.replaceReply)
                 reply = Reply::Silent();
             break;
@@ -74,7 +76,7 @@ ReplyPlan ControlUnit::Handle(const std::string& line)
         std::lock_guard lock(m_refusedMutex);
         m_refused.push_back(line + " -> " + first);
     }
-    if (prefix.empty() && reply.lines.empty()) {
+    if (prefix.empty() && suffix.empty() && reply.lines.empty()) {
         // A data block leaves as it was made: copying megabytes per reply
         // would count against every transfer measured through the emulator.
         plan.bytes = std::move(reply.raw);
@@ -83,6 +85,7 @@ ReplyPlan ControlUnit::Handle(const std::string& line)
     plan.bytes = std::move(prefix);
     const std::vector<uint8_t> body = reply.Bytes();
     plan.bytes.insert(plan.bytes.end(), body.begin(), body.end());
+    plan.bytes.insert(plan.bytes.end(), suffix.begin(), suffix.end());
     return plan;
 }
 

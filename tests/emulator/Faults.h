@@ -25,6 +25,7 @@ struct FaultRule {
     size_t splitAt = 0;
     std::vector<uint8_t> bytes;
     bool replaceReply = false;  // Garbage: send only the bytes
+    bool afterReply = false;    // Garbage: the bytes follow the reply instead
     int remaining = 1;          // commands it still hits; -1 = every one
     int skip = 0;               // matching commands it lets pass before it hits
 };

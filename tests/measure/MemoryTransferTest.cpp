@@ -188,7 +188,21 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, MemoryFaultTest,
     ::testing::Values(FaultRow{"ErrInsteadOfTheBlock", [](kivemu::Faults& f) { f.ErrorOn("BDT", 12, -1); }},
                       FaultRow{"ErrToTheAddress", [](kivemu::Faults& f) { f.ErrorOn("ADR", 12, -1); }},
-                      FaultRow{"DroppedInTheBlock", [](kivemu::Faults& f) { f.DropMidReply("BDT", -1); }}),
+                      FaultRow{"DroppedInTheBlock", [](kivemu::Faults& f) { f.DropMidReply("BDT", -1); }},
+                      // A text line in front of the block: read as samples,
+                      // the block would be taken 4 bytes early.
+                      FaultRow{"TextLineBeforeTheBlock",
+                               [](kivemu::Faults& f) { f.Garbage("BDT", {'O', 'K', '\r', '\n'}, false, -1); }},
+                      FaultRow{"BytesWaitingAfterTheBlock",
+                               [](kivemu::Faults& f) {
+                                   kivemu::FaultRule rule;
+                                   rule.kind = kivemu::FaultRule::Kind::Garbage;
+                                   rule.word = "BDT";
+                                   rule.bytes = {'O', 'K', '\r', '\n'};
+                                   rule.afterReply = true;
+                                   rule.remaining = -1;
+                                   f.Add(rule);
+                               }}),
     [](const ::testing::TestParamInfo<FaultRow>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "project/model/DataHeaderReader.h"
 #include "project/model/ProjectStrings.h"
 
+#include "framework/core/Format.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,6 +94,28 @@ TEST_F(History, DataFolderGetsItsSubfoldersUnlessAFileBlocksIt)
     WriteAll(blocked, "a file");
     EXPECT_FALSE(CKIV5980Doc::CreateDataFolder(fw::CString(blocked)));
     EXPECT_TRUE(std::filesystem::is_regular_file(blocked));
+}
+
+TEST_F(History, ManyDamagedDataFilesAreToldOnceWithTheirCount)
+{
+    CKIV5980Doc* doc = NewProject();
+    ASSERT_NE(doc, nullptr);
+    const std::string path = PathOf("m.kivp");
+    ASSERT_TRUE(doc->DoSave(fw::CString(path), true));
+    doc->OnCloseDocument();
+    const std::string data = PathOf("m_DATA");
+    AddDataFile(data, "D9", "45000.5 good 1");
+    for (int i = 0; i < 300; ++i)
+        AddDataFile(data, fw::Format("E%03d", i).str(), "damaged");
+
+    services.prompt.Expect(prjstr::kMsgDataFilesSkipped, fw::IDOK);
+    CKIV5980Doc* opened = Open(path);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(services.prompt.Prompts().size(), 1u);
+    const std::string text = services.prompt.Prompts().front().text.str();
+    EXPECT_NE(text.find("300"), std::string::npos) << text;
+    EXPECT_NE(text.find("E000.kivd"), std::string::npos) << text;
+    EXPECT_EQ(opened->GetHistory().GetLastIndex(), 0);
 }
 
 TEST_F(History, RebuildSortsByTimeThenNameAndSkipsADamagedFile)

@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace prjtest;
 
@@ -150,6 +155,47 @@ TEST_F(SettingsFile, GoldenFilesOfOneAndTwoUnits)
     EXPECT_EQ(first.find('\n') == std::string::npos ? '?' : first[first.find('\n') - 1], '\r');
     ExpectGolden(first, "two_units_BOX1.set");
     ExpectGolden(ReadAll(PathOf("g_BOX2.set")), "two_units_BOX2.set");
+}
+
+} // namespace
+
+namespace {
+
+// The settings file rewritten over an older one by a process killed at any
+// moment: the control unit finds the older file or the new one, whole.
+TEST_F(SettingsFile, KillDuringARewriteLeavesTheOldFileOrTheNewOneWhole)
+{
+    projectHost.profile = ProfileOf({{1, 1, 3}});
+    CKIV5980Doc* doc = NewProject();
+    ASSERT_NE(doc, nullptr);
+    const std::string path = PathOf("kill.set");
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(doc->WriteSettingsFiles(fw::CString(path)));
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const std::string fresh = ReadAll(path);
+    const std::string old = "SERIES older\r\n";
+
+    constexpr int kRounds = 80;
+    for (int round = 0; round < kRounds; ++round) {
+        WriteAll(path, old);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            services.prompt.Expect(prjstr::kMsgOverwrite, fw::IDYES);
+            ::_exit(doc->WriteSettingsFiles(fw::CString(path)) ? 0 : 1);
+        }
+        std::this_thread::sleep_for(took * round / (kRounds / 2));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const std::string now = ReadAll(path);
+        ASSERT_TRUE(now == old || now == fresh) << "round " << round << ": " << now.size() << " bytes";
+    }
+    // The next write leaves nothing of the killed ones behind.
+    services.prompt.Expect(prjstr::kMsgOverwrite, fw::IDYES);
+    ASSERT_TRUE(doc->WriteSettingsFiles(fw::CString(path)));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }), 0);
 }
 
 } // namespace

@@ -333,6 +333,20 @@ INSTANTIATE_TEST_SUITE_P(
                        std::memcpy(b.data() + p + 8, &length, 8);
                    },
                    true},
+        // A stream of one repeated byte carries no bits per byte: its
+        // stored length, far beyond the tank's own count, is not believed
+        // (nothing of it is written).
+        DamageCase{"CompressedRunClaimsAGigabyte",
+                   1,
+                   [](Bytes& b, size_t p) {
+                       Bytes coded = HuffmanOf(Bytes(16000, 0), 4);
+                       const uint64_t length = uint64_t{1} << 30;
+                       std::memcpy(coded.data(), &length, 8);
+                       b.resize(p + 4);
+                       Append<int32_t>(b, static_cast<int32_t>(coded.size() / 4));
+                       b.insert(b.end(), coded.begin(), coded.end());
+                   },
+                   true},
         // A stream that expands to a length of no whole number of values.
         DamageCase{"CompressedPartValue",
                    1,
@@ -574,6 +588,16 @@ INSTANTIATE_TEST_SUITE_P(
         TransferDamage{"PartValue",
                        [](Bytes& b) {
                            const Bytes coded = HuffmanOf(Bytes(6001, 0x41), 4);
+                           b.resize(4);
+                           Append<int32_t>(b, static_cast<int32_t>(coded.size() / 4));
+                           b.insert(b.end(), coded.begin(), coded.end());
+                       }},
+        // One repeated byte claiming a gigabyte, where the tank holds 100.
+        TransferDamage{"RunClaimsAGigabyte",
+                       [](Bytes& b) {
+                           Bytes coded = HuffmanOf(Bytes(400, 0), 4);
+                           const uint64_t length = uint64_t{1} << 30;
+                           std::memcpy(coded.data(), &length, 8);
                            b.resize(4);
                            Append<int32_t>(b, static_cast<int32_t>(coded.size() / 4));
                            b.insert(b.end(), coded.begin(), coded.end());

@@ -8,6 +8,7 @@
 #include "framework/core/testing/ScriptedFileDialogs.h"
 #include "tests/support/ArchiveBytes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -247,17 +248,21 @@ TEST_F(DataFileTest, FailedSaveLeavesNoStagedFilesAndTheOldDocumentWhole)
     const fs::path folder = path.parent_path();
     const std::string oldDoc = ReadAll(path);
     const std::string oldCh1 = ReadAll(folder / "CH1");
-    // The second channel's staging name is taken by a folder: that file
-    // cannot be written.
-    fs::create_directory(folder / "CH2.part");
+    // The record that commits the new files cannot be written: a folder
+    // holds its name.
+    fs::create_directory(folder / ".D240131120000.kivd.commit");
     CDataTankObject* tank = doc->GetBoxArray().GetTankList().GetObjectAt(0);
     tank->SetValue(0, 999);
     services.prompt.Expect(61732, fw::IDOK);
     EXPECT_FALSE(doc->OnSaveDocument(fw::CString(path.string())));
-    EXPECT_FALSE(fs::exists(folder / "CH1.part"));
+    fs::remove(folder / ".D240131120000.kivd.commit");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"CH1", "CH2", "CH3", "D240131120000.kivd", "NO1"}));
     EXPECT_EQ(ReadAll(path), oldDoc);
     EXPECT_EQ(ReadAll(folder / "CH1"), oldCh1);
-    fs::remove(folder / "CH2.part");
     auto back = Open(path);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetBoxArray().GetTankList().GetObjectAt(0)->GetValue(0), 0.0);

@@ -101,4 +101,39 @@ TEST_F(PanelTest, AFailedPollDeclinedAbortsThePanel)
     EXPECT_FALSE(panel->IsMeasuring());
 }
 
+struct GarbledReply {
+    const char* name;
+    const char* word;
+    const char* reply;
+};
+
+class GarbledPollReplyTest : public PanelTest, public ::testing::WithParamInterface<GarbledReply> {};
+
+// A reply the state or file-count form does not fit is no state: the poll
+// asks its invalid-reply question instead of taking the numbers it might
+// make of it.
+TEST_P(GarbledPollReplyTest, AsksTheInvalidReplyQuestion)
+{
+    const GarbledReply& row = GetParam();
+    Open(1, 0);
+    ASSERT_TRUE(PumpPolls(1));
+    question.answers = {true};
+    const std::string reply = row.reply;
+    FaultsOf(0).Garbage(row.word, std::vector<uint8_t>(reply.begin(), reply.end()), true);
+    ASSERT_TRUE(PumpUntil([&] { return !question.asked.empty(); }));
+    EXPECT_NE(question.asked[0].find("不正な返送データ"), std::string::npos) << question.asked[0];
+    ASSERT_TRUE(PumpPolls(1));
+    panel->StopPolling();
+    EXPECT_FALSE(panel->IsAborted());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, GarbledPollReplyTest,
+    ::testing::Values(GarbledReply{"StateOfLetters", "STA1", "ABCD,EF\r\n"},
+                      GarbledReply{"StateWithTextAfterTheNumbers", "STA1", "1,0 XY\r\n"},
+                      GarbledReply{"StateWithoutTheMode", "STA1", "1,\r\n"},
+                      GarbledReply{"FileCountOfLetters", "FLN", "QQ,1\r\n"},
+                      GarbledReply{"FileCountWithoutTheNumber", "FLN", "3,\r\n"}),
+    [](const ::testing::TestParamInfo<GarbledReply>& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -1,0 +1,81 @@
+#include "tests/data/model/DataFixture.h"
+
+#include "common/calc/CashCalcuDataTank.h"
+#include "tests/support/ArchiveBytes.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace datatest {
+namespace {
+
+namespace fs = std::filesystem;
+using kivtest::ByteBuilder;
+
+// A channel file in its own form: int32 storage mode 0 (raw), int32 count,
+// then the float values.
+std::string RawChannelFile(const std::vector<float>& values)
+{
+    ByteBuilder b;
+    b.I32(0).I32(static_cast<int32_t>(values.size()));
+    for (float v : values)
+        b.F32(v);
+    const auto& bytes = b.Get();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class ShortChannelFileTest : public DataFixture {
+protected:
+    // More rows than one calculation block holds; NO1 "TWICE" = CH(1) * 2.
+    static constexpr int kRows = 0x10000 + 10;
+    fs::path SaveWithFormulas()
+    {
+        auto doc = MakeDocument(kRows);
+        EXPECT_TRUE(doc->SetDefinitionText(0, 0, "TWICE", nullptr));
+        EXPECT_TRUE(doc->SetDefinitionText(1, 0, "=CH(1)*2", nullptr));
+        const fs::path path = FolderPath("SHORT") / "SHORT.kivd";
+        EXPECT_TRUE(doc->OnSaveDocument(fw::CString(path.string())));
+        return path;
+    }
+    static double ValueOf(CKivDataDoc& doc, int channel, int row)
+    {
+        return doc.GetBoxArray().GetTankList().GetObjectAt(channel)->GetValue(row);
+    }
+};
+
+// The document holds many rows, CH1 only two: the formula channel reads the
+// missing rows as empty, and the user is told once which file is short.
+TEST_F(ShortChannelFileTest, ChannelFileWithFewerRowsThanItsDocumentOpensWithEmptyRows)
+{
+    const fs::path path = SaveWithFormulas();
+    WriteAll(path.parent_path() / "CH1", RawChannelFile({7.0f, 8.0f}));
+    services.prompt.ExpectText("CH1", fw::IDOK);
+    auto doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(ValueOf(*doc, 0, 1), 8.0);
+    EXPECT_EQ(ValueOf(*doc, 0, 4), HUGE_VAL);
+    EXPECT_EQ(ValueOf(*doc, 500, 1), 16.0);
+    EXPECT_EQ(ValueOf(*doc, 500, 4), HUGE_VAL);
+    EXPECT_EQ(ValueOf(*doc, 500, kRows - 1), HUGE_VAL);
+    EXPECT_EQ(ValueOf(*doc, 1, 4), 14.0);
+    EXPECT_EQ(ValueOf(*doc, 1, kRows - 1), 10.0 + kRows - 1);
+}
+
+// One changed byte: the count of CH1 says fewer values than the file holds.
+TEST_F(ShortChannelFileTest, ChannelFileWhoseCountWasCutOpensWithEmptyRows)
+{
+    const fs::path path = SaveWithFormulas();
+    std::string ch1 = ReadAll(path.parent_path() / "CH1");
+    ASSERT_GE(ch1.size(), 8u);
+    ch1[6] = 0;  // 0x1000A values become 10
+    WriteAll(path.parent_path() / "CH1", ch1);
+    services.prompt.ExpectText("CH1", fw::IDOK);
+    auto doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(ValueOf(*doc, 500, 9), 18.0);
+    EXPECT_EQ(ValueOf(*doc, 500, 10), HUGE_VAL);
+    EXPECT_EQ(ValueOf(*doc, 500, kRows - 1), HUGE_VAL);
+}
+
+} // namespace
+} // namespace datatest
