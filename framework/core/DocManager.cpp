@@ -13,8 +13,9 @@ namespace fw {
 
 namespace {
 
-// "name-20261211-201500.ext" in `folder`: the document's name and the
-// local time, with a number added when that file exists already.
+// "name-20261211-201500/name.ext" in `folder`: a folder of its own named
+// after the document and the local time (a number added when that is taken),
+// since a document may write files of its own beside its main file.
 std::filesystem::path KeptFileName(const std::filesystem::path& folder, const CDocument& document)
 {
     std::string stem;
@@ -38,11 +39,12 @@ std::filesystem::path KeptFileName(const std::filesystem::path& folder, const CD
     localtime_r(&now, &local);
     char stamp[32] = {};
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::filesystem::path name = folder / (stem + "-" + stamp + ext);
+    std::filesystem::path place = folder / (stem + "-" + stamp);
     std::error_code ec;
-    for (int n = 2; std::filesystem::exists(name, ec); ++n)
-        name = folder / (stem + "-" + stamp + "-" + std::to_string(n) + ext);
-    return name;
+    for (int n = 2; std::filesystem::exists(place, ec); ++n)
+        place = folder / (stem + "-" + stamp + "-" + std::to_string(n));
+    std::filesystem::create_directories(place, ec);
+    return place / (stem + ext);
 }
 
 } // namespace
@@ -240,8 +242,10 @@ CDocManager::KeptDocuments CDocManager::KeepModifiedDocuments(const std::filesys
             } catch (...) {
                 saved = false;
             }
-            if (!saved)
+            if (!saved) {
+                std::filesystem::remove_all(name.parent_path(), ec);
                 return;
+            }
             document.SetModifiedFlag(false);
             kept.written.emplace_back(name.string());
             wrote = true;

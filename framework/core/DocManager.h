@@ -64,8 +64,8 @@ public:
     bool SaveAllModified();
     void CloseAllDocuments(bool endSession);
     // Writes every modified document, without a question and without
-    // touching its own file, to a new file in `folder` named after it and
-    // the time (its own extension kept), and takes it as saved. A document
+    // touching its own file, into a new folder of `folder` named after it
+    // and the time, under its own name, and takes it as saved. A document
     // that cannot be written is named in `failed` and taken as saved all
     // the same: nobody is there to answer for it.
     struct KeptDocuments {

@@ -153,13 +153,16 @@ TEST_F(Documents, KeptUnsavedDocumentsLeaveTheirOwnFilesAlone)
     EXPECT_EQ(saved->GetPathName(), PathOf("a.note"));
     for (NoteDoc* doc : {saved, fresh, untouched})
         EXPECT_FALSE(doc->IsModified());
-    const std::regex savedName(R"(a-\d{8}-\d{6}\.note)");
-    const std::regex freshName(R"(ノート2-\d{8}-\d{6}\.note)");
+    // Each in a folder of its own: a document may write files beside it.
+    const std::regex savedFolder(R"(a-\d{8}-\d{6})");
+    const std::regex freshFolder(R"(ノート2-\d{8}-\d{6})");
     const std::filesystem::path first(kept.written[0].c_str());
     const std::filesystem::path second(kept.written[1].c_str());
-    EXPECT_EQ(first.parent_path(), folder);
-    EXPECT_TRUE(std::regex_match(first.filename().string(), savedName)) << first;
-    EXPECT_TRUE(std::regex_match(second.filename().string(), freshName)) << second;
+    EXPECT_EQ(first.parent_path().parent_path(), folder);
+    EXPECT_EQ(first.filename(), "a.note");
+    EXPECT_EQ(second.filename(), "ノート2.note");
+    EXPECT_TRUE(std::regex_match(first.parent_path().filename().string(), savedFolder)) << first;
+    EXPECT_TRUE(std::regex_match(second.parent_path().filename().string(), freshFolder)) << second;
 
     NoteDoc* back = dynamic_cast<NoteDoc*>(manager.OpenDocumentFile(kept.written[0]));
     ASSERT_NE(back, nullptr);
