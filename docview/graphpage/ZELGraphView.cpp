@@ -138,43 +138,6 @@ QWidget* CZELGraphView::CreateViewWidget(QWidget* parent)
     return new GraphPageWidget(this, parent);
 }
 
-// --- frame placement -----------------------------------------------------------------
-
-uint32_t CZELGraphView::FrameKey() const
-{
-    const void* frame = GetParentFrame();
-    const auto key = reinterpret_cast<uintptr_t>(frame ? frame : static_cast<const void*>(this));
-    return static_cast<uint32_t>(key ^ (key >> 32));
-}
-
-FramePlacement CZELGraphView::GetFramePlacement() const
-{
-    FramePlacement placement;
-    fw::WINDOWPLACEMENT wp;
-    if (const fw::CFrameWnd* frame = GetParentFrame(); frame && frame->GetWindowPlacement(&wp)) {
-        placement.flags = wp.flags;
-        placement.showCmd = wp.showCmd;
-        placement.minPosition = wp.ptMinPosition;
-        placement.maxPosition = wp.ptMaxPosition;
-        placement.normalPosition = wp.rcNormalPosition;
-    }
-    return placement;
-}
-
-void CZELGraphView::SetFramePlacement(const FramePlacement& placement)
-{
-    fw::CFrameWnd* frame = GetParentFrame();
-    if (!frame)
-        return;
-    fw::WINDOWPLACEMENT wp;
-    wp.flags = placement.flags;
-    wp.showCmd = placement.showCmd;
-    wp.ptMinPosition = placement.minPosition;
-    wp.ptMaxPosition = placement.maxPosition;
-    wp.rcNormalPosition = placement.normalPosition;
-    frame->SetWindowPlacement(&wp);
-}
-
 // --- drawing -------------------------------------------------------------------------
 
 void CZELGraphView::OnPrepareDC(fw::CDC* dc, fw::CPrintInfo* info)

@@ -10,9 +10,9 @@
 // screen logical and device units coincide (apart from scrolling), on a
 // printer the page is scaled by the printer's resolution over the display's.
 
-#include "docbase/doc/FramePlacement.h"
 #include "docbase/graphpage/GraphPageView.h"
 #include "docbase/graphpage/ZELGraphViewDoc.h"
+#include "docview/doc/FramePlacedView.h"
 #include "framework/ui/View.h"
 
 #include "framework/core/StandardCommands.h"
@@ -40,7 +40,7 @@ inline constexpr unsigned ID_OBJECT_MOVE_TO_FRONT = 32909;
 inline constexpr unsigned ID_OBJECT_MOVE_TO_BACK = 32910;
 inline constexpr unsigned ID_CANCEL_EDIT_CNTR = 32768;
 
-class CZELGraphView : public fw::CView, public IGraphPageView, public IPlacedView {
+class CZELGraphView : public fw::CView, public IGraphPageView, public CFramePlacedView {
     FW_DECLARE_DYNCREATE(CZELGraphView)
     FW_DECLARE_COMMANDS()
 public:
@@ -105,10 +105,8 @@ public:
     void DrawFocusRect(const fw::CRect& rect) override;
     void UpdateOtherViews() override;
 
-    // --- IPlacedView: the placement of the view's frame ----------------------------
-    uint32_t FrameKey() const override;
-    FramePlacement GetFramePlacement() const override;
-    void SetFramePlacement(const FramePlacement& placement) override;
+    // --- the placement its document keeps: that of the view's frame ---------------
+    fw::CFrameWnd* PlacedFrame() const override { return GetParentFrame(); }
 
     // --- commands -------------------------------------------------------------------
     void OnEditSelectAll();

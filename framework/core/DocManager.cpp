@@ -4,10 +4,50 @@
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace fw {
+
+namespace {
+
+// "name-20261211-201500/name.ext" in `folder`: a folder of its own named
+// after the document and the local time (a number added when that is taken),
+// since a document may write files of its own beside its main file.
+std::filesystem::path KeptFileName(const std::filesystem::path& folder, const CDocument& document)
+{
+    std::string stem;
+    std::string ext;
+    if (!document.GetPathName().IsEmpty()) {
+        const std::filesystem::path own(document.GetPathName().c_str());
+        stem = own.stem().string();
+        ext = own.extension().string();
+    } else {
+        stem = ProposedName(document.GetTitle(), nullptr).c_str();
+        if (const CDocTemplate* tmpl = document.GetDocTemplate()) {
+            const auto exts = tmpl->GetFilterExtensions();
+            if (!exts.empty())
+                ext = exts.front().c_str();
+        }
+    }
+    if (stem.empty())
+        stem = "document";
+    const time_t now = Clock().Now();
+    struct tm local {};
+    localtime_r(&now, &local);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::filesystem::path place = folder / (stem + "-" + stamp);
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(place, ec); ++n)
+        place = folder / (stem + "-" + stamp + "-" + std::to_string(n));
+    std::filesystem::create_directories(place, ec);
+    return place / (stem + ext);
+}
+
+} // namespace
 
 FW_IMPLEMENT_DYNAMIC(CDocManager, CObject)
 
@@ -181,6 +221,52 @@ void CDocManager::CloseAllDocuments(bool endSession)
 {
     for (const auto& t : m_templates)
         t->CloseAllDocuments(endSession);
+}
+
+CDocManager::KeptDocuments CDocManager::KeepModifiedDocuments(const std::filesystem::path& folder)
+{
+    KeptDocuments kept;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    // Writing a copy may change what other documents refer to (a new
+    // identity for the copy), which modifies them in turn: go round until
+    // nothing more is written (a few rounds at most).
+    bool wrote = true;
+    for (int round = 0; wrote && round < 4; ++round) {
+        wrote = false;
+        ForEachModified([&](CDocument& document) {
+            const std::filesystem::path name = KeptFileName(folder, document);
+            bool saved = false;
+            try {
+                saved = document.OnSaveDocument(CString(name.string()));
+            } catch (...) {
+                saved = false;
+            }
+            if (!saved) {
+                std::filesystem::remove_all(name.parent_path(), ec);
+                return;
+            }
+            document.SetModifiedFlag(false);
+            kept.written.emplace_back(name.string());
+            wrote = true;
+        });
+    }
+    ForEachModified([&](CDocument& document) {
+        kept.failed.push_back(document.GetTitle());
+        document.SetModifiedFlag(false);
+    });
+    return kept;
+}
+
+void CDocManager::ForEachModified(const std::function<void(CDocument&)>& visit)
+{
+    for (const auto& t : m_templates) {
+        for (POSITION pos = t->GetFirstDocPosition(); pos;) {
+            CDocument* document = t->GetNextDoc(pos);
+            if (document && document->IsModified())
+                visit(*document);
+        }
+    }
 }
 
 } // namespace fw

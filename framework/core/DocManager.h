@@ -11,6 +11,8 @@
 #include "framework/core/Object.h"
 #include "framework/core/RecentFileList.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,11 +63,23 @@ public:
 
     bool SaveAllModified();
     void CloseAllDocuments(bool endSession);
+    // Writes every modified document, without a question and without
+    // touching its own file, into a new folder of `folder` named after it
+    // and the time, under its own name, and takes it as saved. A document
+    // that cannot be written is named in `failed` and taken as saved all
+    // the same: nobody is there to answer for it.
+    struct KeptDocuments {
+        std::vector<CString> written;  // the files
+        std::vector<CString> failed;   // the documents' titles
+    };
+    KeptDocuments KeepModifiedDocuments(const std::filesystem::path& folder);
 
     CRecentFileList& RecentFiles() { return m_recent; }
     virtual void AddToRecentFileList(const CString& path) { m_recent.Add(path); }
 
 protected:
+    void ForEachModified(const std::function<void(CDocument&)>& visit);
+
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     CRecentFileList m_recent;
 };

@@ -75,6 +75,25 @@ private:
     unsigned m_id;
 };
 
+// The prompt of a button shows while the mouse is over it; the line goes
+// back to the idle text when the mouse leaves the bar.
+class HoverTextEnd : public QObject {
+public:
+    HoverTextEnd(CToolBar* bar) : QObject(bar->Bar()), m_bar(bar) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Leave) {
+            if (CFrameWnd* frame = m_bar->GetOwnerFrame())
+                frame->SetMessageText(CString());
+        }
+        return false;
+    }
+
+private:
+    CToolBar* m_bar;
+};
+
 CToolBar::CToolBar()
 {
     Attach(new QToolBar);
@@ -82,6 +101,7 @@ CToolBar::CToolBar()
     // name; a right-click on the bar offers nothing, as on the platform the
     // program comes from.
     Bar()->setContextMenuPolicy(Qt::PreventContextMenu);
+    Bar()->installEventFilter(new HoverTextEnd(this));
 }
 
 QToolBar* CToolBar::Bar() const { return static_cast<QToolBar*>(Widget()); }

@@ -1,8 +1,10 @@
 #include "framework/ui/WinApp.h"
 
 #include "framework/core/Document.h"
+#include "framework/core/FileDialogs.h"
 #include "framework/core/FileSystem.h"
 #include "framework/core/Object.h"
+#include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "framework/ui/EndSignals.h"
 #include "framework/ui/FrameWnd.h"
@@ -21,6 +23,8 @@
 #include <QVariant>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 namespace fw {
 
@@ -289,7 +293,12 @@ void CWinApp::OnFileNew()
 
 void CWinApp::OnFileOpen()
 {
-    m_pDocManager->OnFileOpen();
+    // The chosen file opens as every other one does, through the
+    // application's own OpenDocumentFile (which may do more than the
+    // document manager).
+    CString name;
+    if (m_pDocManager->DoPromptFileName(name, kIdsOpenFileTitle, OFN_FILEMUSTEXIST, true, nullptr))
+        OpenDocumentFile(name);
 }
 
 void CWinApp::OnEndRequest()
@@ -313,11 +322,40 @@ void CWinApp::OnEndRequest()
         return;
     }
     m_ending = true;
+    // From here on a question takes its default answer (and is logged).
+    InstallPrompt(nullptr);
+    KeepUnsavedDocuments();
     if (m_pMainWnd)
         OnAppExit();
     else
         QApplication::quit();
     m_ending = false;
+}
+
+std::filesystem::path CWinApp::UnsavedFolder() const
+{
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::filesystem::path(home) / ".local" / "share";
+    else
+        base = ".";
+    if (!m_registryKey.IsEmpty())
+        base /= m_registryKey.c_str();
+    return base / ProfileName().c_str() / "unsaved";
+}
+
+void CWinApp::KeepUnsavedDocuments()
+{
+    const CString program = ProfileName();
+    const CDocManager::KeptDocuments kept = m_pDocManager->KeepModifiedDocuments(UnsavedFolder());
+    for (const CString& path : kept.written) {
+        std::fprintf(stderr, "%s: unsaved changes kept in %s\n", program.c_str(), path.c_str());
+        m_pDocManager->AddToRecentFileList(path);
+    }
+    for (const CString& title : kept.failed)
+        std::fprintf(stderr, "%s: the unsaved changes of %s could not be written\n", program.c_str(), title.c_str());
 }
 
 void CWinApp::OnAppExit()

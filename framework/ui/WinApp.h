@@ -11,6 +11,7 @@
 
 #include <QMetaObject>
 
+#include <filesystem>
 #include <memory>
 
 class QApplication;
@@ -49,10 +50,16 @@ public:
     virtual int ExitInstance();
     // Idle work after the event queue emptied: updates the bars.
     virtual bool OnIdle(long count);
-    // SIGTERM or SIGINT arrived (a desktop logout): the program ends as on
-    // closing its main window, asking about modified documents; without a
-    // main window the event loop ends.
+    // SIGTERM or SIGINT arrived (a desktop logout, a service manager): the
+    // program ends as on closing its main window, but nobody is there to
+    // answer. Modified documents are kept in new files of the folder
+    // UnsavedFolder() names (their own files stay as they were), offered
+    // among the recent files at the next start, and every question from
+    // here on takes its default answer. Without a main window the event
+    // loop ends.
     virtual void OnEndRequest();
+    // "$XDG_DATA_HOME/<registry key>/<program>/unsaved".
+    std::filesystem::path UnsavedFolder() const;
 
     CWnd* GetMainWnd() const { return m_pMainWnd; }
     CWnd* m_pMainWnd = nullptr;  // not owned: a frame deletes itself
@@ -115,6 +122,7 @@ private:
     void InstallServices();
     void LoadQtTranslations();
     void StopIdle();
+    void KeepUnsavedDocuments();
 
     std::unique_ptr<QApplication> m_ownApplication;
     std::unique_ptr<QTranslator> m_qtTranslator;

@@ -10,6 +10,7 @@
 #include "framework/core/CString.h"
 #include "framework/core/Gdi.h"
 #include "framework/core/Geometry.h"
+#include "docview/doc/FramePlacedView.h"
 #include "grid/views/SpredView.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ class CMemFile;
 class CMenu;
 }
 
-class CDocTableView : public CZELSpredView {
+class CDocTableView : public CZELSpredView, public CFramePlacedView {
     FW_DECLARE_DYNAMIC(CDocTableView)
     FW_DECLARE_COMMANDS()
 public:
@@ -51,6 +52,9 @@ public:
     CDocTableView();
 
     CKivDocBase* GetKivDoc() const;
+
+    // The document keeps the placement of the frame the page lives in.
+    fw::CFrameWnd* PlacedFrame() const override { return GetParentFrame(); }
 
     // --- undo
     void DiscardUndo() override;

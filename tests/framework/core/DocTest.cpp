@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 namespace {
 
@@ -125,6 +126,63 @@ TEST_F(Documents, FailedSaveLeavesThePreviousFileIntact)
         << "no temporary file may stay behind";
     ASSERT_EQ(services.prompt.Prompts().size(), 1u);
     EXPECT_NE(services.prompt.Prompts()[0].text.Find(path), -1);
+}
+
+// Nobody is there to answer (the program was told to end): every modified
+// document is written to a new file of its own name and the time, its own
+// file stays as it was, and nothing is left modified to ask about.
+TEST_F(Documents, KeptUnsavedDocumentsLeaveTheirOwnFilesAlone)
+{
+    NoteDoc* saved = NewNote();
+    saved->text = "saved";
+    ASSERT_TRUE(saved->DoSave(PathOf("a.note")));
+    const auto before = ReadBytes(dir / "a.note");
+    saved->text = "changed after saving";
+    saved->SetModifiedFlag();
+    NoteDoc* fresh = NewNote();
+    fresh->text = "never saved";
+    fresh->SetModifiedFlag();
+    NoteDoc* untouched = NewNote();
+
+    const auto folder = dir.Path() / "unsaved";
+    const CDocManager::KeptDocuments kept = manager.KeepModifiedDocuments(folder);
+
+    ASSERT_EQ(kept.written.size(), 2u);
+    EXPECT_TRUE(kept.failed.empty());
+    EXPECT_EQ(ReadBytes(dir / "a.note"), before);
+    EXPECT_EQ(saved->GetPathName(), PathOf("a.note"));
+    for (NoteDoc* doc : {saved, fresh, untouched})
+        EXPECT_FALSE(doc->IsModified());
+    // Each in a folder of its own: a document may write files beside it.
+    const std::regex savedFolder(R"(a-\d{8}-\d{6})");
+    const std::regex freshFolder(R"(ノート2-\d{8}-\d{6})");
+    const std::filesystem::path first(kept.written[0].c_str());
+    const std::filesystem::path second(kept.written[1].c_str());
+    EXPECT_EQ(first.parent_path().parent_path(), folder);
+    EXPECT_EQ(first.filename(), "a.note");
+    EXPECT_EQ(second.filename(), "ノート2.note");
+    EXPECT_TRUE(std::regex_match(first.parent_path().filename().string(), savedFolder)) << first;
+    EXPECT_TRUE(std::regex_match(second.parent_path().filename().string(), freshFolder)) << second;
+
+    NoteDoc* back = dynamic_cast<NoteDoc*>(manager.OpenDocumentFile(kept.written[0]));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text, "changed after saving");
+}
+
+TEST_F(Documents, AKeepThatCannotBeWrittenNamesTheDocumentAndAsksNothingMore)
+{
+    NoteDoc* doc = NewNote();
+    doc->text = "lost to a full disk";
+    doc->SetModifiedFlag();
+    doc->failStore = true;
+    services.prompt.Expect(kIdpDiskFull, IDOK);
+
+    const CDocManager::KeptDocuments kept = manager.KeepModifiedDocuments(dir.Path() / "unsaved");
+
+    EXPECT_TRUE(kept.written.empty());
+    EXPECT_EQ(kept.failed, std::vector<CString>{"ノート1"});
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "unsaved")) << "no partial file may stay behind";
 }
 
 TEST_F(Documents, FailedSaveAsOntoAnExistingFileKeepsThatFile)

@@ -1,0 +1,405 @@
+// Documents of every kind in the program's own run, made by its own
+// writers: opening one leaves it as its file holds it, with its windows
+// where they were when it was saved; told to end (SIGTERM, a desktop
+// logout) the run ends at once without a question, and what the user had
+// not saved is kept in a file of its own, the user's own file left as it
+// was.
+
+#include "app/shell/KIV5980App.h"
+#include "app/shell/ShellIds.h"
+#include "common/calc/CashCalcuDataTank.h"
+#include "data/model/KivDataBoxPropaty.h"
+#include "data/model/KivDataDoc.h"
+#include "docbase/doc/KivDocBase.h"
+#include "framework/core/Clipboard.h"
+#include "framework/core/FileDialogs.h"
+#include "framework/core/Message.h"
+#include "framework/core/Services.h"
+#include "framework/core/StandardCommands.h"
+#include "framework/core/testing/ScriptedFileDialogs.h"
+#include "framework/core/testing/ServiceScope.h"
+#include "framework/ui/FrameWnd.h"
+#include "framework/ui/View.h"
+#include "framework/ui/QtServices.h"
+#include "frequency/document/HistDoc.h"
+#include "frequency/model/HistCountArray.h"
+#include "frequency/model/HistTables.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The desktop's variables point into the test's folder for its life.
+class FreshDesktop {
+public:
+    explicit FreshDesktop(const fs::path& root) : m_config(Get("XDG_CONFIG_HOME")), m_data(Get("XDG_DATA_HOME"))
+    {
+        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    }
+    ~FreshDesktop()
+    {
+        Put("XDG_CONFIG_HOME", m_config);
+        Put("XDG_DATA_HOME", m_data);
+    }
+
+private:
+    static std::optional<std::string> Get(const char* name)
+    {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    }
+    static void Put(const char* name, const std::optional<std::string>& v)
+    {
+        if (v)
+            setenv(name, v->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    std::optional<std::string> m_config;
+    std::optional<std::string> m_data;
+};
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void RestoreHeadlessServices()
+{
+    fw::InstallPrompt(nullptr);
+    fw::InstallStatus(nullptr);
+    fw::InstallWaitCursor(nullptr);
+    fw::InstallFileDialogs(nullptr);
+    fw::InstallClipboard(nullptr);
+    fw::SetQueueWaker(nullptr);
+    fw::SetRepaintHook(nullptr);
+}
+
+// A document of a template, new, saved at `path` and closed again.
+bool SaveNewDocument(CKIV5980App& app, unsigned templateId, const fs::path& path)
+{
+    fw::CDocument* doc = app.OpenDocumentByTemplate(templateId, fw::CString(), true);
+    if (!doc || !doc->OnSaveDocument(fw::CString(path.string())))
+        return false;
+    doc->OnCloseDocument();
+    return true;
+}
+
+// A measurement-data file of three input channels and a calculated one,
+// written by the data model as a retrieval leaves it.
+bool SaveDataFile(const fs::path& path)
+{
+    const int rows = 200;
+    CKivDataDoc doc;
+    if (!doc.CreateNewContents())
+        return false;
+    CKivDataBoxArray& boxes = doc.GetBoxArray();
+    auto* box = new CKivDataBoxPropaty;
+    box->SetName("BOX1");
+    box->SetRowCount(3);
+    box->CreateColumns();
+    boxes.AddBox(box);
+    boxes.SetTotalRows(3);
+    boxes.RebuildChannelMap();
+    CKivSPTankData& list = boxes.GetTankList();
+    list.SetDataCount(rows, true);
+    list.SetChannelCount(3);
+    const char* names[] = {"LOAD-A", "LOAD-B", "TEMP"};
+    for (int ch = 0; ch < 3; ++ch) {
+        boxes.SetChannelText(ch, 0, "SET");
+        boxes.SetChannelText(ch, 1, names[ch]);
+        boxes.SetChannelText(ch, 13, "V");
+        CDataTankObject* tank = list.GetObjectAt(ch);
+        for (int i = 0; i < rows; ++i)
+            tank->SetValue(i, ch * 10 + (i % 50));
+    }
+    CCashCalcuDataTank* sum = list.CreateChannelTank(500, -1, true);
+    sum->SetName("SUM");
+    for (int i = 0; i < rows; ++i)
+        sum->SetValue(i, 100 + i);
+    doc.GetBoxArray().GetSourceCodes().assign(3, 0);
+    doc.SetTitleText("振動試験");
+    doc.SetMeasureMethod(2);
+    doc.SetStartTime(46367.55);
+    doc.SetCycleCount(3);
+    doc.SetCardFileName("REC0001");
+    doc.GetAdSet().m_nNum = rows;
+    doc.GetAdSet().m_dClk = 10;
+    doc.GetStyle(CKivDataDoc::kStyleChannel)->SetRowCount(3);
+    doc.GetStyle(CKivDataDoc::kStyleValues)->SetRowCount(rows);
+    doc.RebuildChannels();
+    return doc.OnSaveDocument(fw::CString(path.string()));
+}
+
+// A record of one peak/valley analysis, as an import leaves it.
+CHistCountArray* FrequencyRecord()
+{
+    auto* record = new CHistCountArray;
+    record->m_startTime = {{9, 3, 4, 5, 6, 7}};
+    record->m_endTime = {{9, 3, 5, 6, 8, 9}};
+    record->m_measuringTime = 3600;
+    record->m_rate = 1000.0f;
+    auto* peak = new CHistCountObj;
+    peak->m_name = "DN_1";
+    peak->m_operation = kHistPeakValley;
+    peak->m_inputChannel = 3;
+    peak->m_plusSlices = 3;
+    peak->m_minusSlices = 2;
+    peak->m_intResolution = 1.0f;
+    peak->m_coefficient = 1.0f;
+    peak->m_scaleFactor = 1.0f;
+    std::vector<uint32_t> counts(static_cast<size_t>(peak->GetWordCount()), 5);
+    peak->CreateCountTank();
+    peak->SetCounts(0, counts.data(), static_cast<int>(counts.size()));
+    record->Add(peak);
+    return record;
+}
+
+fs::path SaveFrequencyFile(const fs::path& folder)
+{
+    CHistDoc doc;
+    if (!doc.CreateNewContents() ||
+        !doc.CreateFile(fw::CString(folder.string()), fw::CString(), "頻度試験", FrequencyRecord(), "HIST0001.DAT"))
+        return {};
+    return fs::path(doc.GetPathName().c_str());
+}
+
+struct Files {
+    fs::path project, graph, data, frequency;
+};
+
+// One file of each kind in `folder`; nothing when one could not be made.
+std::optional<Files> MakeFiles(CKIV5980App& app, const fs::path& folder)
+{
+    fs::create_directories(folder);
+    Files files{folder / "trial.kivp", folder / "グラフ.kivg", folder / "計測.kivd", {}};
+    if (!SaveNewDocument(app, kIdrProjectType, files.project) || !SaveNewDocument(app, kIdrGraphType, files.graph) ||
+        !SaveDataFile(files.data))
+        return std::nullopt;
+    files.frequency = SaveFrequencyFile(folder);
+    if (files.frequency.empty())
+        return std::nullopt;
+    app.CloseAllDocuments(false);
+    return files;
+}
+
+struct RunEnd {
+    int code = -1;
+    bool hung = false;
+};
+
+// The program's own run; `drive` plays the user once the main window
+// shows and ends the run itself. A run still going after 30 s is ended as
+// hung.
+RunEnd RunProgram(const std::function<void(CKIV5980App&)>& drive)
+{
+    RunEnd end;
+    CKIV5980App app;
+    app.SetCommandLine({"kiv5400", "--no-start-page"});
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* frame = dynamic_cast<fw::CFrameWnd*>(app.GetMainWnd());
+        if (!frame || !frame->IsWindowVisible())
+            return;
+        poll.stop();
+        drive(app);
+    });
+    poll.start(20);
+    QTimer::singleShot(30000, [&] {
+        end.hung = true;
+        QCoreApplication::exit(1);
+    });
+    char name[] = "kiv5400";
+    char* argv[] = {name, nullptr};
+    end.code = app.Run(1, argv);
+    RestoreHeadlessServices();
+    return end;
+}
+
+void EndRun(CKIV5980App& app)
+{
+    app.CloseAllDocuments(false);
+    app.GetMainWnd()->OnClose();
+}
+
+std::vector<fw::CFrameWnd*> FramesOf(fw::CDocument* doc)
+{
+    std::vector<fw::CFrameWnd*> frames;
+    for (fw::POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr; pos;) {
+        fw::CView* view = doc->GetNextView(pos);
+        fw::CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+        if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+fw::CRect NormalRect(fw::CFrameWnd* frame)
+{
+    fw::WINDOWPLACEMENT wp;
+    frame->GetWindowPlacement(&wp);
+    return wp.rcNormalPosition;
+}
+
+void Place(fw::CFrameWnd* frame, const fw::CRect& rect)
+{
+    fw::WINDOWPLACEMENT wp;
+    frame->GetWindowPlacement(&wp);
+    wp.showCmd = static_cast<uint32_t>(fw::SW_SHOWNORMAL);
+    wp.rcNormalPosition = rect;
+    frame->SetWindowPlacement(&wp);
+}
+
+TEST(ProgramDocuments, OpenedDocumentsStayUnmodifiedAndASignalKeepsUnsavedWorkBeside)
+{
+    kivtest::TempDir dir;
+    FreshDesktop desktop(dir.Path());
+    fw::test::ServiceScope services;
+    std::string failure;
+    std::map<std::string, bool> modifiedAfterOpen;  // by extension
+    std::chrono::steady_clock::time_point signalled;
+    const RunEnd end = RunProgram([&](CKIV5980App& app) {
+        const std::optional<Files> files = MakeFiles(app, dir.Path() / "files");
+        if (!files) {
+            failure = "the files could not be made";
+            return EndRun(app);
+        }
+        std::map<std::string, fw::CDocument*> opened;
+        for (const fs::path& path : {files->project, files->graph, files->data, files->frequency})
+            opened[path.extension().string()] = app.OpenDocumentFile(fw::CString(path.string()));
+        // What the windows do once they show (paints, idle updates, posted
+        // work) counts as opening too.
+        QTimer::singleShot(700, [&, opened] {
+            for (const auto& [ext, doc] : opened)
+                modifiedAfterOpen[ext] = doc ? doc->IsModified() : true;
+            if (auto* kiv = dynamic_cast<CKivDocBase*>(opened.at(".kivp")))
+                kiv->SetTestTitle("kept title");
+            signalled = std::chrono::steady_clock::now();
+            raise(SIGTERM);
+        });
+    });
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+
+    ASSERT_EQ(failure, "");
+    ASSERT_FALSE(end.hung) << "the run waited for an answer after SIGTERM";
+    EXPECT_EQ(end.code, 0);
+    EXPECT_LT(took.count(), 3000) << "SIGTERM must end the run within 3 s";
+    for (const char* ext : {".kivp", ".kivg", ".kivd", ".kivh"}) {
+        ASSERT_TRUE(modifiedAfterOpen.count(ext)) << ext << " was not opened";
+        EXPECT_FALSE(modifiedAfterOpen.at(ext)) << "a " << ext << " document is modified by opening it";
+    }
+
+    // The user's own file still holds what was saved; the change is in a
+    // file of its own, which the next start offers among the recent files.
+    const fs::path project = dir.Path() / "files" / "trial.kivp";
+    EXPECT_EQ(ReadAll(project).find("kept title"), std::string::npos);
+    const fs::path unsaved = dir.Path() / "data" / "ZEL" / "KIV-5400" / "unsaved";
+    std::vector<fs::path> kept;
+    if (fs::exists(unsaved)) {
+        for (const auto& entry : fs::directory_iterator(unsaved))
+            kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u) << "only the changed project is kept";
+    EXPECT_EQ(kept[0].filename().string().rfind("trial-", 0), 0u) << kept[0];
+    const fs::path keptProject = kept[0] / "trial.kivp";
+    EXPECT_NE(ReadAll(keptProject).find("kept title"), std::string::npos);
+    EXPECT_NE(ReadAll(dir.Path() / "config" / "ZEL" / "KIV-5400.ini").find(keptProject.string()), std::string::npos)
+        << "the kept file is offered among the recent files";
+}
+
+// Each window of a project, measurement-data or frequency document comes
+// back where it was when the document was saved, however the file is
+// opened (ファイル > 開く, or the program's own open of a recent file).
+TEST(ProgramDocuments, WindowsReopenWhereTheyWereSaved)
+{
+    kivtest::TempDir dir;
+    FreshDesktop desktop(dir.Path());
+    fw::test::ServiceScope services;
+    fw::test::ScriptedFileDialogs dialogs;
+    std::string failure;
+    std::map<std::string, std::vector<fw::CRect>> saved, reopened;  // by extension
+    const RunEnd end = RunProgram([&](CKIV5980App& app) {
+        const std::optional<Files> files = MakeFiles(app, dir.Path() / "files");
+        if (!files) {
+            failure = "the files could not be made";
+            return EndRun(app);
+        }
+        auto* main = static_cast<fw::CFrameWnd*>(app.GetMainWnd());
+        int shift = 0;
+        for (const fs::path& path : {files->project, files->data, files->frequency}) {
+            fw::CDocument* doc = app.OpenDocumentFile(fw::CString(path.string()));
+            if (!doc) {
+                failure = "could not open " + path.string();
+                return EndRun(app);
+            }
+            // The project has a second window on it.
+            if (path == files->project)
+                main->ExecuteCommand(fw::ID_WINDOW_NEW);
+            auto& rects = saved[path.extension().string()];
+            for (fw::CFrameWnd* frame : FramesOf(doc)) {
+                shift += 30;
+                const fw::CRect rect(20 + shift, 10 + shift, 420 + shift + shift, 290 + shift);
+                Place(frame, rect);
+                rects.push_back(rect);
+            }
+            doc->DoFileSave();
+            doc->OnCloseDocument();
+        }
+        fw::IFileDialogs* qtDialogs = fw::InstallFileDialogs(&dialogs);
+        dialogs.AnswerOpen(fw::CString(files->project.string()));
+        main->ExecuteCommand(fw::ID_FILE_OPEN);
+        fw::InstallFileDialogs(qtDialogs);
+        app.OpenDocumentFile(fw::CString(files->data.string()));
+        app.OpenDocumentFile(fw::CString(files->frequency.string()));
+        for (fw::POSITION t = app.m_pDocManager->GetFirstDocTemplatePosition(); t;) {
+            fw::CDocTemplate* tmpl = app.m_pDocManager->GetNextDocTemplate(t);
+            for (fw::POSITION d = tmpl->GetFirstDocPosition(); d;) {
+                fw::CDocument* doc = tmpl->GetNextDoc(d);
+                auto& rects = reopened[fs::path(doc->GetPathName().c_str()).extension().string()];
+                for (fw::CFrameWnd* frame : FramesOf(doc))
+                    rects.push_back(NormalRect(frame));
+            }
+        }
+        EndRun(app);
+    });
+
+    ASSERT_EQ(failure, "");
+    ASSERT_FALSE(end.hung);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(dialogs.Problems(), "");
+    for (const char* ext : {".kivp", ".kivd", ".kivh"}) {
+        SCOPED_TRACE(ext);
+        ASSERT_FALSE(saved[ext].empty());
+        std::vector<fw::CRect> want = saved[ext];
+        std::vector<fw::CRect> got = reopened[ext];
+        const auto byLeft = [](const fw::CRect& a, const fw::CRect& b) { return a.left < b.left; };
+        std::sort(want.begin(), want.end(), byLeft);
+        std::sort(got.begin(), got.end(), byLeft);
+        EXPECT_EQ(got, want);
+    }
+    EXPECT_EQ(saved[".kivp"].size(), 2u) << "the project's second window";
+}
+
+} // namespace
