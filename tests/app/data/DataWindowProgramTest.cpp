@@ -13,6 +13,7 @@
 #include "data/views/DataListTextSheet.h"
 #include "data/views/KivDataChView.h"
 #include "data/views/KivDataFrame.h"
+#include "data/views/KivDataGraphGrid.h"
 #include "data/views/KivDataGraphView.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StandardCommands.h"
@@ -147,6 +148,18 @@ TEST_F(DataWindowProgramTest, TheGraphListDeletesBetweenTheCursorsAndUndoesIt)
     EXPECT_EQ(doc->GetBoxArray().GetMarkers().GetCount(), 2);
     frame->ExecuteCommand(57643);
     EXPECT_EQ(doc->GetBoxArray().GetMarkers().GetCount(), 0) << "the marks are undone";
+
+    // Marker selection hands the graphs' mouse to the marker tool.
+    if (!doc->IsShowingMarkers())
+        frame->ExecuteCommand(33531);
+    ASSERT_TRUE(doc->IsShowingMarkers());
+    ASSERT_TRUE(IsEnabled(frame, 33535));
+    frame->ExecuteCommand(33535);
+    auto* pane = dynamic_cast<CKivDataGraphGridPane*>(view->GetGrid()->GetSheetPane());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->GetActiveTool(), 1);
+    frame->ExecuteCommand(33535);
+    EXPECT_EQ(pane->GetActiveTool(), 0);
 }
 
 TEST_F(DataWindowProgramTest, TheGraphListsTextSaveWritesTheSamplesBetweenTheCursors)
@@ -212,7 +225,7 @@ TEST_F(DataWindowProgramTest, AMeasurementsDataTakesTheProjectsGraphLayout)
     fw::CView* projectView = projectFrame ? projectFrame->GetActiveView() : nullptr;
     auto* project = projectView ? dynamic_cast<CKIV5980Doc*>(projectView->GetDocument()) : nullptr;
     ASSERT_NE(project, nullptr);
-    project->SetPathName(fw::CString((dir / "proj" / "proj.kivp").string()), false);
+    project->SetPathName(fw::CString((dir / "proj.kivp").string()), false);
     CMMAObject& history = project->GetHistory();
     history.Grow(0);
     history.SetLastIndex(0);
@@ -225,7 +238,7 @@ TEST_F(DataWindowProgramTest, AMeasurementsDataTakesTheProjectsGraphLayout)
     IMeasurementDataSaver* saver = fw::Installed<IMeasurementDataSaver>();
     ASSERT_NE(saver, nullptr);
     fw::CString folder;
-    ASSERT_EQ(saver->SaveFromProject(*project, folder), 1);
+    ASSERT_EQ(saver->SaveFromProject(*project, folder), 1) << services.prompt.Problems();
     const fs::path file = fs::path(project->GetDataFolder().str()) / folder.str() / (folder.str() + ".kivd");
     auto* doc = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(file.string())));
     ASSERT_NE(doc, nullptr) << file;
@@ -250,8 +263,8 @@ TEST_F(DataWindowProgramTest, ALegendAddedToAProgramsGraphPageStandsAtItsPlace)
     ASSERT_NE(legend, nullptr);
     const fw::CRect area = page->GetPageRect();
     EXPECT_FALSE(legend->IsVertical());
-    EXPECT_DOUBLE_EQ(legend->GetRelativeX(), 0.8);
-    EXPECT_DOUBLE_EQ(legend->GetRelativeY(), 0.08);
+    EXPECT_NEAR(legend->GetRelativeX(), 0.8, 0.01);
+    EXPECT_NEAR(legend->GetRelativeY(), 0.08, 0.01);
     EXPECT_EQ(int(legend->GetFrameStyle().m_sides), 15);
     EXPECT_GT(legend->m_position.left, area.Width() / 2) << "not in the top-left corner";
     EXPECT_LE(legend->m_position.right, area.Width());

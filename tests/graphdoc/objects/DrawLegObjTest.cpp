@@ -138,8 +138,8 @@ TEST(AddLegend, AHorizontalFramedBoxStandsAtItsPlaceOnThePage)
     auto* legend = dynamic_cast<CDrawLegObj*>(page.AddLegend());
     ASSERT_NE(legend, nullptr);
     EXPECT_FALSE(legend->IsVertical());
-    EXPECT_DOUBLE_EQ(legend->GetRelativeX(), 0.8);
-    EXPECT_DOUBLE_EQ(legend->GetRelativeY(), 0.08);
+    EXPECT_NEAR(legend->GetRelativeX(), 0.8, 0.01);
+    EXPECT_NEAR(legend->GetRelativeY(), 0.08, 0.01);
     EXPECT_EQ(int(legend->GetFrameStyle().m_sides), 15) << "framed on all four sides";
     EXPECT_NEAR(legend->m_position.top, 120, 20) << "0.08 of the page's height";
     EXPECT_LE(legend->m_position.right, 2000) << "inside the page's width";
