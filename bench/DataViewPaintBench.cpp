@@ -18,7 +18,7 @@
 #include "data/model/DataClasses.h"
 #include "data/model/KivDataBoxPropaty.h"
 #include "data/model/KivDataDoc.h"
-#include "data/views/DataGraphAccess.h"
+#include "data/model/DataGraphAccess.h"
 #include "data/views/KivDataChDataView.h"
 #include "data/views/KivDataGraphView.h"
 #include "docbase/doc/DataDocHost.h"

@@ -141,7 +141,11 @@ void CListGraphTableRows::ForRowsByChannel(CGraphListObj& list,
 {
     for (int r = 0; r < list.GetRowCount(); ++r) {
         CListGraphDraw* row = list.GetRow(r);
-        if (!row)
+        // A row that plots no channel (its channel is switched off) has
+        // no layout to take.
+        const CGraphParamArray* series = row ? row->GetSeries(0) : nullptr;
+        const CGraphDataTankAr* items = series ? series->GetTanks() : nullptr;
+        if (!items || items->GetSize() < 2)
             continue;
         const int k = FindByYChannel(YChannelNumberOf(*row));
         if (k >= 0)

@@ -4,6 +4,9 @@
 
 #include "data/model/KivDataDoc.h"
 
+#include "chart/model/GraphTimeListObj.h"
+#include "common/calc/GpsCanTankLists.h"
+#include "data/model/DataGraphAccess.h"
 #include "data/model/DataStrings.h"
 #include "data/model/KivDataBoxPropaty.h"
 #include "framework/core/DateTime.h"
@@ -17,6 +20,7 @@
 #include "project/model/KIV5980Doc.h"
 #include "project/model/MMAObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -129,7 +133,12 @@ bool CKivDataDoc::CreateFromProject(CKIV5980Doc& project)
         m_styles[kStyleValues]->SetRowCount(std::max(m_adSet.m_nNum, 1));
     CopyDefinitionsFrom(project.GetCalcSettings());
     RebuildChannels();
+    SizeCanGpsStyles();
     RebuildGpsChannels();
+    // The rows the user laid out for the project look the same here.
+    if (CGraphTimeListObj* mine = DataTimeListGraph(*this))
+        if (CGraphTimeListObj* theirs = DataTimeListGraph(project))
+            mine->CopyLayoutFrom(*theirs);
 
     CMMAObject& history = project.GetHistory();
     const int step = history.GetLastIndex();
@@ -157,6 +166,23 @@ bool CKivDataDoc::CreateFromProject(CKIV5980Doc& project)
     }
     SetModifiedFlag(false);
     return saved;
+}
+
+void CKivDataDoc::SizeCanGpsStyles()
+{
+    CGpsDataTankList& gps = m_boxes.GetGpsTanks();
+    if (gps.GetSize() > 0 && m_styles[kStyleGpsRaw]) {
+        m_styles[kStyleGpsRaw]->SetRowCount(std::max(gps.GetMaxDataCount(0, -1), 1));
+        m_styles[kStyleGpsRaw]->SetColumnCount(gps.GetSize());
+    }
+    CCanDataTankList& can = m_boxes.GetCanTanks();
+    if (m_styles[kStyleCanValues]) {
+        m_styles[kStyleCanValues]->SetRowCount(std::max(can.GetMaxDataCount(0, -1), 1));
+        m_styles[kStyleCanValues]->SetColumnCount(std::max(can.GetSize(), 1));
+    }
+    // One graph per signal: a time column and its value column.
+    if (m_styles[kStyleCanGraph])
+        m_styles[kStyleCanGraph]->SetRowCount(std::max(can.GetSize() / 2, 1));
 }
 
 void CKivDataDoc::CopyDefinitionsFrom(CDataSPSetTank* source)

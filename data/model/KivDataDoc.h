@@ -198,6 +198,9 @@ private:
     void BindDefinitions();
     void ReapplyDefinitions();
     void CopyDefinitionsFrom(CDataSPSetTank* source);
+    // The raw GPS list and the CAN value and graph lists take the sizes of
+    // the recorded lists.
+    void SizeCanGpsStyles();
     void CreateUnit463Styles();
     void SerializeStyles(fw::CArchive& ar, Style first, Style last);
     void SerializeGraphLists(fw::CArchive& ar);

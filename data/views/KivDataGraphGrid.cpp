@@ -4,6 +4,9 @@
 #include "data/views/KivDataGraphView.h"
 #include "framework/core/Exceptions.h"
 
+#include <QCursor>
+#include <QWidget>
+
 #include <cmath>
 
 FW_IMPLEMENT_DYNAMIC(CKivDataGraphGridPane, CZELGridPaneSheet)
@@ -60,6 +63,10 @@ void CKivDataGraphGridPane::OnMouseMove(unsigned flags, fw::CPoint point)
         tool->OnMouseMove(*this, flags, point);
         return;
     }
+    if (m_nTrack != kDragging && GetDragState() == kDragIdle) {
+        SetZoneCursor(HitTest(point.x, point.y));
+        return;
+    }
     if (m_nTrack != kDragging || !m_pView) {
         CZELGridPaneSheet::OnMouseMove(flags, point);
         return;
@@ -80,6 +87,16 @@ void CKivDataGraphGridPane::OnMouseMove(unsigned flags, fw::CPoint point)
     if (edge == CGraphTimeListObj::kStartEdge || edge == CGraphTimeListObj::kEndEdge)
         m_nDragEdge = edge;
     m_pView->RedrawCursorColumns();
+}
+
+void CKivDataGraphGridPane::SetZoneCursor(int zone)
+{
+    const int id = zone == kHitColumnBorder ? kCursorColumnBorder : zone == kHitRowBorder ? kCursorRowBorder : 0;
+    m_nZoneCursor = id;
+    if (QWidget* w = Widget())
+        w->setCursor(id == kCursorColumnBorder ? Qt::SplitHCursor
+                     : id == kCursorRowBorder  ? Qt::SplitVCursor
+                                               : Qt::ArrowCursor);
 }
 
 void CKivDataGraphGridPane::OnLButtonUp(unsigned flags, fw::CPoint point)

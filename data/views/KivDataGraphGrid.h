@@ -29,6 +29,14 @@ public:
     // The rubber band of a marker tool goes over the cells.
     void PaintArea(fw::CDC& dc, const fw::CRect& area) override;
 
+    // The mouse cursor of a hit zone: the split cursors over the header
+    // borders (zones 1 and 2), the arrow elsewhere.
+    static constexpr int kCursorColumnBorder = 30980;
+    static constexpr int kCursorRowBorder = 30981;
+    void SetZoneCursor(int zone);
+    // The resource id of the cursor shown last, 0 for the arrow.
+    int GetZoneCursor() const { return m_nZoneCursor; }
+
     // A mouse tool (0 none) takes every mouse and key event of the pane.
     void SetActiveTool(int32_t id) { m_nActiveTool = id; }
     int32_t GetActiveTool() const { return m_nActiveTool; }
@@ -55,6 +63,7 @@ private:
     int32_t m_nActiveTool = 0;
     bool m_bToolCapture = false;
     int m_nToolCursor = 0;
+    int m_nZoneCursor = -1;
     fw::CRect m_rcBand;
 };
 

@@ -5,7 +5,8 @@
 #include "chart/model/ListGraphDraw.h"
 #include "common/tank/UseTankList.h"
 #include "data/model/KivDataDoc.h"
-#include "data/views/DataGraphAccess.h"
+#include "data/model/DataGraphAccess.h"
+#include "data/views/KivDataChDataView.h"
 #include "data/views/KivDataGraphGrid.h"
 #include "docbase/doc/UpdateHints.h"
 #include "docbase/graphpage/ZELOffScreenBitmap.h"
@@ -14,6 +15,8 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
 #include "framework/core/Services.h"
+#include "framework/core/StandardCommands.h"
+#include "framework/ui/CmdUI.h"
 #include "grid/model/DrawCell.h"
 #include "grid/model/GridJob.h"
 #include "grid/model/GridStyle.h"
@@ -40,6 +43,16 @@ FW_BEGIN_COMMANDS(CKivDataGraphView, CKivDataListViewBase)
     FW_ON_COMMAND(CKivDataGraphView::kIdScales, &CKivDataGraphView::OnEditScales)
     FW_ON_COMMAND(CKivDataGraphView::kIdLabels, &CKivDataGraphView::OnEditLabels)
     FW_ON_COMMAND(CKivDataGraphView::kIdDrawTypes, &CKivDataGraphView::OnEditDrawTypes)
+    FW_ON_COMMAND(CKivDataGraphView::kIdGraphColumnWidth, &CKivDataGraphView::OnGraphColumnWidth)
+    FW_ON_UPDATE(CKivDataGraphView::kIdGraphColumnWidth, &CKivDataGraphView::OnUpdateWidth)
+    FW_ON_COMMAND(CKivDataGraphView::kIdLegendColumnWidth, &CKivDataGraphView::OnLegendColumnWidth)
+    FW_ON_UPDATE(CKivDataGraphView::kIdLegendColumnWidth, &CKivDataGraphView::OnUpdateWidth)
+    FW_ON_COMMAND(CKivDataGraphView::kIdRowHeight, &CKivDataGraphView::OnRowHeight)
+    FW_ON_UPDATE(CKivDataGraphView::kIdRowHeight, &CKivDataGraphView::OnUpdateWidth)
+    FW_ON_COMMAND(CKivDataViewBase::kIdTextSave, &CKivDataGraphView::OnCursorTextSave)
+    FW_ON_UPDATE(fw::ID_EDIT_COPY, &CKivDataGraphView::OnUpdateNever)
+    FW_ON_UPDATE(fw::ID_EDIT_SELECT_ALL, &CKivDataGraphView::OnUpdateNever)
+    FW_ON_UPDATE(CKivDataViewBase::kIdColumnWidth, &CKivDataGraphView::OnUpdateNever)
 FW_END_COMMANDS
 
 namespace {
@@ -472,6 +485,41 @@ void CKivDataGraphView::OnEditDrawTypes()
     if (CGraphTimeListObj* graph = GetGraphList())
         AfterGraphDialog(graph->EditDrawTypes());
 }
+
+void CKivDataGraphView::OnGraphColumnWidth()
+{
+    RunSizeDialog({0, kColGraph, std::max(SheetRowCount() - 1, 0), kColGraph}, true);
+}
+
+void CKivDataGraphView::OnLegendColumnWidth()
+{
+    RunSizeDialog({0, kColLegend, std::max(SheetRowCount() - 1, 0), kColLegend}, true);
+}
+
+void CKivDataGraphView::OnRowHeight()
+{
+    // Pictures of the old height would be stretched: they are redrawn.
+    if (RunSizeDialog({0, kColGraph, std::max(SheetRowCount() - 1, 0), kColGraph}, false))
+        DeleteRowGraphs(-1);
+}
+
+void CKivDataGraphView::OnCursorTextSave()
+{
+    CKivDataChDataView* values = nullptr;
+    if (fw::CDocument* doc = GetDocument())
+        for (fw::POSITION pos = doc->GetFirstViewPosition(); pos && !values;)
+            values = dynamic_cast<CKivDataChDataView*>(doc->GetNextView(pos));
+    if (!values)
+        return;
+    CCellRange range{0, 0, 0, 0};
+    int32_t first = 0;
+    int32_t last = 0;
+    if (CursorRange(first, last))
+        range = {first, 0, last, std::max(m_pColumns ? m_pColumns->GetSize() - 1 : 0, 0)};
+    values->ExportText(range);
+}
+
+void CKivDataGraphView::OnUpdateNever(fw::CCmdUI* ui) { ui->Enable(false); }
 
 void CKivDataGraphView::OnUpdateCursorInfo(fw::CCmdUI* ui)
 {

@@ -85,6 +85,18 @@ public:
     void OnEditLabels();
     void OnEditDrawTypes();
 
+    // The widths of the graph or legend column and the height of every
+    // row, each over all rows whatever the selection.
+    static constexpr unsigned kIdGraphColumnWidth = 32825;
+    static constexpr unsigned kIdLegendColumnWidth = 32826;
+    static constexpr unsigned kIdRowHeight = 32827;
+    void OnGraphColumnWidth();
+    void OnLegendColumnWidth();
+    void OnRowHeight();
+    // The value list's text export with every channel and the samples
+    // between the cursors (all zero without them).
+    void OnCursorTextSave();
+
     // After a list-graph dialog: a confirmed one drops the row pictures,
     // repaints and marks the document modified.
     void AfterGraphDialog(bool changed);
@@ -121,6 +133,8 @@ protected:
     void OnMarkersAtCursors(unsigned id);
     void OnUpdateMarkersAtCursors(fw::CCmdUI* ui);
     void OnUpdateDeleteMarkers(fw::CCmdUI* ui);
+    // Copy, select all and the sheet's column width have no meaning here.
+    void OnUpdateNever(fw::CCmdUI* ui);
     // Places the drawn markers on a row drawn at the context's origin.
     void DrawRowMarkers(fw::CDC& dc, int32_t row);
     // Hints 50 and 51; false for other hints.

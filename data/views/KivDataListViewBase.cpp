@@ -4,7 +4,7 @@
 #include "common/tank/UseTankList.h"
 #include "common/tank/ZELDataPoter.h"
 #include "data/model/KivDataDoc.h"
-#include "data/views/DataGraphAccess.h"
+#include "data/model/DataGraphAccess.h"
 #include "data/views/DataSetSelect.h"
 #include "framework/core/Services.h"
 #include "framework/core/StandardCommands.h"

@@ -12,6 +12,8 @@
 #include "graphdoc/model/GraphDocHooks.h"
 #include "graphdoc/model/GraphDocTexts.h"
 #include "graphdoc/model/GraphPageHost.h"
+#include "graphdoc/model/objects/DrawLegObj.h"
+#include "graphdoc/model/objects/DrawPowLegObj.h"
 #include "project/model/ProjectHost.h"
 
 #include <algorithm>
@@ -255,26 +257,16 @@ void CGraphViewDoc::UpdateRegression(CDrawGraphObj* graph, bool incremental)
 
 CDrawObj* CGraphViewDoc::AddLegend()
 {
-    CDrawGraphObj* graph = FindGraphObj();
-    const char* className = IsKindOfClassName(graph, "CDrawPowObj") ? "CDrawPowLegObj" : "CDrawLegObj";
-    const fw::CRuntimeClass* cls = fw::CRuntimeClass::FromName(className);
-    if (!cls)
-        return nullptr;
-    CDrawObj* legend = nullptr;
+    const fw::CRect page = GetPageRect();
+    CDrawLegObj* legend = nullptr;
     try {
-        legend = dynamic_cast<CDrawObj*>(cls->CreateObject());
-        if (!legend)
-            return nullptr;
-        legend->m_position = GetPageRect();
+        // A spectrum page lists its maxima; every other page its series.
+        if (IsKindOfClassName(FindGraphObj(), "CDrawPowObj"))
+            legend = new CDrawPowLegObj(page);
+        else
+            legend = new CDrawLegObj(page);
         AddObject(legend);
-        // Sized to its entries, then kept inside the page's width.
-        legend->ResetSize();
-        const int width = m_pageSize.cx;
-        fw::CRect& rect = legend->m_position;
-        if (rect.right > width) {
-            const int shift = std::min(rect.right - width, rect.left);
-            rect.OffsetRect(-std::max(shift, 0), 0);
-        }
+        legend->FitToPage();
         return legend;
     } catch (const std::bad_alloc& e) {
         if (legend) {

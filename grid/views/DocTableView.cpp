@@ -28,6 +28,7 @@
 
 #include <QPoint>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -306,11 +307,13 @@ void CDocTableView::AfterUndo(const CCellRange& range, bool)
 
 // ---- state ----------------------------------------------------------------------------------------
 
-bool CDocTableView::CanEdit() const
+bool CDocTableView::IsLocked() const
 {
     CKivDocBase* doc = GetKivDoc();
-    return doc && !doc->IsEditLocked();
+    return !doc || doc->IsEditLocked();
 }
+
+bool CDocTableView::CanEdit() const { return !IsLocked(); }
 
 bool CDocTableView::CanEditSelection()
 {
@@ -471,7 +474,7 @@ void CDocTableView::OnDeleteRows()
 void CDocTableView::OnColumnWidth()
 {
     CKivDocBase* doc = GetKivDoc();
-    if (!CanEdit())
+    if (IsLocked())
         return;
     CWHsetDlg dlg(GetGrid()->GetSheetPane(), this);
     if (dlg.DoModal() != fw::IDOK)
@@ -486,7 +489,7 @@ void CDocTableView::OnLeftColumnWidth()
     CKivDocBase* doc = GetKivDoc();
     CZELGridPane* corner = GetGrid()->GetPane(kIndexCorner);
     CZELGridPane* rowHeader = GetGrid()->GetPane(kIndexRowHeader);
-    if (!CanEdit() || !corner || !rowHeader)
+    if (IsLocked() || !corner || !rowHeader)
         return;
     CWHsetDlg dlg(corner, this);
     if (dlg.DoModal() != fw::IDOK)
@@ -500,12 +503,35 @@ void CDocTableView::OnLeftColumnWidth()
 void CDocTableView::OnEditCell()
 {
     CZELGridPane* sheet = GetGrid()->GetSheetPane();
-    if (!CanEdit() || !sheet || EditorOpen())
+    if (IsLocked() || !sheet || EditorOpen())
         return;
     const CCellIndices cur = sheet->GetCurrentCell();
     GetGrid()->EnsureCellVisible(cur.row, cur.col, true);
     const fw::CRect cell = sheet->GetCellRect({cur.row, cur.col, cur.row, cur.col});
     sheet->OnLButtonDblClk(0, fw::CPoint(cell.left + 1, cell.top + 1));
+}
+
+bool CDocTableView::RunSizeDialog(const CCellRange& range, bool columns)
+{
+    CKivDocBase* doc = GetKivDoc();
+    CZELViewGrid* grid = GetGrid();
+    CZELGridPane* sheet = grid ? grid->GetSheetPane() : nullptr;
+    if (IsLocked() || !sheet || EditorOpen())
+        return false;
+    CGridJob saved;
+    grid->GetSelectionJob(saved);
+    grid->SetSelection(range, {range.top, range.left}, {range.bottom, range.right}, false);
+    CWHsetDlg dlg(sheet, this);
+    dlg.SetColumnMode(columns);
+    const bool ok = dlg.DoModal() == fw::IDOK;
+    grid->ApplySelectionJob(saved);
+    if (!ok)
+        return false;
+    doc->SetModifiedFlag(true);
+    if (CZELGridStyle* style = grid->GetStyle())
+        style->RedrawGrids(nullptr);
+    grid->RedrawPanes();
+    return true;
 }
 
 void CDocTableView::OnScriptCommand(unsigned id)
@@ -819,7 +845,14 @@ void CDocTableView::OnUpdatePaste(fw::CCmdUI* ui)
     ui->Enable(CanEdit() && (EditorOpen() || (CanPaste() && CanEditSelection())));
 }
 
-void CDocTableView::OnUpdateUndo(fw::CCmdUI* ui) { ui->Enable(CanEdit() && (EditorOpen() || CanUndo())); }
+void CDocTableView::OnUpdateUndo(fw::CCmdUI* ui)
+{
+    if (CZELGridRichWnd* editor = GetGrid()->GetActiveEditor()) {
+        ui->Enable(!IsLocked() && editor->TextEdit()->document()->isUndoAvailable());
+        return;
+    }
+    ui->Enable(!IsLocked() && CanUndo());
+}
 
 void CDocTableView::OnUpdateFillDown(fw::CCmdUI* ui)
 {
@@ -832,4 +865,4 @@ void CDocTableView::OnUpdateDeleteRows(fw::CCmdUI* ui) { ui->Enable(!EditorOpen(
 
 void CDocTableView::OnUpdateAlways(fw::CCmdUI* ui) { ui->Enable(true); }
 
-void CDocTableView::OnUpdateWidth(fw::CCmdUI* ui) { ui->Enable(CanEdit() && !EditorOpen()); }
+void CDocTableView::OnUpdateWidth(fw::CCmdUI* ui) { ui->Enable(!IsLocked() && !EditorOpen()); }

@@ -71,6 +71,8 @@ public:
     virtual bool ConfirmUndoable(int32_t code);
 
     // --- what the pages answer
+    // The document's edit lock is set (or there is no document).
+    bool IsLocked() const;
     virtual bool CanEdit() const;
     // The selected columns may be edited (a page with read-only columns says no).
     virtual bool CanEditCell(int32_t firstCol, int32_t lastCol) { return true; }
@@ -127,6 +129,9 @@ public:
     void OnLeftColumnWidth();
     // Opens the in-cell editor of the current cell, as a double click does.
     void OnEditCell();
+    // The size dialog over `range` of the sheet (columns' widths or rows'
+    // heights); the selection returns afterwards. False when cancelled.
+    bool RunSizeDialog(const CCellRange& range, bool columns);
     // Raised or normal text in the open in-cell editor.
     void OnScriptCommand(unsigned id);
     void OnUpdateScriptCommand(fw::CCmdUI* ui);

@@ -5,7 +5,7 @@
 #include "app/shell/ShellIds.h"
 #include "data/model/DataHeaderReaderImpl.h"
 #include "data/model/KivDataDoc.h"
-#include "data/views/DataGraphAccess.h"
+#include "data/model/DataGraphAccess.h"
 #include "data/views/DataListTextSheet.h"
 #include "data/views/KivDataChView.h"
 #include "data/views/KivDataEXChView.h"

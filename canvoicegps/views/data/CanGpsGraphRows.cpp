@@ -9,7 +9,7 @@
 #include "common/calc/KivSPTankData.h"
 #include "common/tank/DataTankObject.h"
 #include "data/model/KivDataDoc.h"
-#include "data/views/DataGraphAccess.h"
+#include "data/model/DataGraphAccess.h"
 #include "framework/core/ServiceSlot.h"
 
 #include <algorithm>

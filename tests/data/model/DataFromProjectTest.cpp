@@ -1,7 +1,10 @@
 #include "tests/data/model/DataFixture.h"
 
 #include "data/model/MeasurementDataSaver.h"
+#include "common/calc/GpsCanTankLists.h"
 #include "framework/core/DocTemplate.h"
+#include "grid/model/GridStyle.h"
+#include "instrument/system/BoxArray.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StringTable.h"
 #include "instrument/MeterInterfacePrf.h"
@@ -77,6 +80,32 @@ TEST_F(DataFromProjectTest, EachMeasurementGetsAFolderOfItsOwn)
     EXPECT_GT(doc->GetChannelCount(), 0);
     EXPECT_EQ(doc->GetChannelCount(), project->GetChannelCount());
     EXPECT_EQ(history.GetDataFileName(0), "D240131120000_1");
+}
+
+TEST_F(DataFromProjectTest, TheCanAndRawGpsListsTakeTheSizesOfTheRecordedLists)
+{
+    ASSERT_NE(project, nullptr);
+    project->SetPathName(fw::CString((dir / "proj.kivp").string()), false);
+    project->GetHistory().Grow(0);
+    project->GetHistory().SetLastIndex(0);
+    project->GetHistory().SetStepTime(0, fw::COleDateTime(2024, 2, 1, 9, 0, 0).m_dt);
+    CBoxArray& system = project->GetActiveBoxArray();
+    for (int i = 0; i < 4; ++i)
+        system.GetCanTanks().CreateSignalTank(i, -1, 12);
+    system.GetGpsTanks().AppendItemTanks(9);
+
+    CKivDataDoc doc;
+    ASSERT_TRUE(doc.CreateNewContents());
+    ASSERT_TRUE(doc.CreateFromProject(*project));
+    CZELGridStyle* raw = doc.GetStyle(CKivDataDoc::kStyleGpsRaw);
+    CZELGridStyle* canValues = doc.GetStyle(CKivDataDoc::kStyleCanValues);
+    CZELGridStyle* canGraphs = doc.GetStyle(CKivDataDoc::kStyleCanGraph);
+    ASSERT_TRUE(raw && canValues && canGraphs);
+    EXPECT_EQ(raw->m_sheet.m_nRows, 9);
+    EXPECT_EQ(raw->m_sheet.m_nCols, 7);
+    EXPECT_EQ(canValues->m_sheet.m_nRows, 12);
+    EXPECT_EQ(canValues->m_sheet.m_nCols, 4);
+    EXPECT_EQ(canGraphs->m_sheet.m_nRows, 2) << "one graph per signal";
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QPrinter>
 
+#include <QWidget>
+
 #include <filesystem>
 
 namespace dataview {
@@ -166,7 +168,6 @@ TEST_F(CellCommands, PrintingADataViewWritesItsPages)
 
 TEST_F(CellCommands, WidthAndCellEditCommandsFollowTheEditLock)
 {
-    GTEST_SKIP() << "the shared table-view base does not yet enable undo and the cell commands of the data graph list";
     CKivDataDoc* doc = OpenData(10);
     auto* view = ViewOf<CKivDataChView>(doc);
     ASSERT_NE(view, nullptr);
@@ -176,6 +177,7 @@ TEST_F(CellCommands, WidthAndCellEditCommandsFollowTheEditLock)
     for (unsigned id : {CDocTableView::kIdColumnWidth, CDocTableView::kIdLeftColumnWidth, CDocTableView::kIdEditCell})
         EXPECT_FALSE(IsEnabled(view, id)) << id;
     doc->ToggleEditLock();
+    view->GetGrid()->GetSheetPane()->Widget()->resize(1200, 800);
     view->GetGrid()->GetSheetPane()->SetCurrentCell({1, CKivDataChView::kKindName});
     Run(view, CDocTableView::kIdEditCell);
     EXPECT_NE(view->GetGrid()->GetActiveEditor(), nullptr) << "the name cell opens its editor";

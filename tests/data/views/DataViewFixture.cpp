@@ -8,7 +8,7 @@
 #include "common/calc/CashCalcuDataTank.h"
 #include "data/model/DataClasses.h"
 #include "data/model/KivDataBoxPropaty.h"
-#include "data/views/DataGraphAccess.h"
+#include "data/model/DataGraphAccess.h"
 #include "data/views/KivDataChView.h"
 #include "data/views/KivDataFrame.h"
 #include "framework/core/Archive.h"

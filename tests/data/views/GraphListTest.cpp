@@ -4,14 +4,24 @@
 #include "tests/data/views/DataViewFixture.h"
 
 #include "common/tank/UseTankList.h"
+#include "data/views/DataListTextSheet.h"
 #include "data/views/KivDataFrame.h"
+#include "framework/ui/Controls.h"
+#include "project/views/DataTextOptions.h"
 #include "data/views/KivDataGraphGrid.h"
 #include "data/views/KivDataGraphView.h"
 #include "grid/model/GridStyle.h"
+#include "grid/views/GridPane.h"
+#include "grid/views/WHsetDlg.h"
+#include "framework/core/StandardCommands.h"
 #include "framework/core/DC.h"
 #include "framework/core/RecordingSink.h"
 
+#include <QWidget>
+
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace dataview {
@@ -134,7 +144,6 @@ TEST_F(GraphList, CommandsNeedBothCursors)
 
 TEST_F(GraphList, DeletingBetweenTheCursorsUndoesAndRedoes)
 {
-    GTEST_SKIP() << "the shared table-view base does not yet enable undo and the cell commands of the data graph list";
     ASSERT_NE(OpenGraphs(40, {2, 12, 30}), nullptr);
     graph->SetSelection(10, 19);
     services.prompt.Expect(493, fw::IDNO);
@@ -166,6 +175,101 @@ TEST_F(GraphList, UndoingKeepRestoresBothEnds)
     for (int i : {0, 9, 10, 19, 20, 39})
         EXPECT_EQ(doc->GetUseTanks().GetObjectAt(2)->GetValue(i), 20000.0 + i) << i;
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2, 12, 30}));
+}
+
+TEST_F(GraphList, CopySelectAllAndSheetWidthStayOffTheSizeCommandsFollowTheLock)
+{
+    ASSERT_NE(OpenGraphs(20), nullptr);
+    for (unsigned id : {unsigned(fw::ID_EDIT_COPY), unsigned(fw::ID_EDIT_SELECT_ALL), CDocTableView::kIdColumnWidth})
+        EXPECT_FALSE(IsEnabled(view, id)) << id;
+    const unsigned sizes[] = {CKivDataGraphView::kIdGraphColumnWidth, CKivDataGraphView::kIdLegendColumnWidth,
+                              CKivDataGraphView::kIdRowHeight};
+    for (unsigned id : sizes)
+        EXPECT_TRUE(IsEnabled(view, id)) << id;
+    doc->ToggleEditLock();
+    for (unsigned id : sizes)
+        EXPECT_FALSE(IsEnabled(view, id)) << id;
+}
+
+TEST_F(GraphList, SizeCommandsSetTheirColumnOrEveryRowAndKeepTheSelection)
+{
+    ASSERT_NE(OpenGraphs(20), nullptr);
+    CZELGridPane* sheet = view->GetGrid()->GetSheetPane();
+    ASSERT_GE(sheet->RowCount(), 3);
+    const CCellRange before = sheet->GetSelection();
+    auto answer = [&](const char* mm) {
+        uiDialogs.On(CWHsetDlg::kTemplateId, [mm](fw::CDialog& d) {
+            d.SetDlgItemText(CWHsetDlg::kIdValue, mm);
+            d.OnOK();
+            return fw::IDOK;
+        });
+    };
+    const int32_t graphWidth = sheet->GetColumnWidth(0);
+    answer("30");
+    Run(view, CKivDataGraphView::kIdLegendColumnWidth);
+    EXPECT_EQ(sheet->GetColumnWidth(1), CWHsetDlg::HundredthsMmToPixels(3000));
+    EXPECT_EQ(sheet->GetColumnWidth(0), graphWidth) << "the graph column keeps its width";
+    answer("70");
+    Run(view, CKivDataGraphView::kIdGraphColumnWidth);
+    EXPECT_EQ(sheet->GetColumnWidth(0), CWHsetDlg::HundredthsMmToPixels(7000));
+    answer("25");
+    Run(view, CKivDataGraphView::kIdRowHeight);
+    for (int32_t row = 0; row < sheet->RowCount(); ++row)
+        EXPECT_EQ(sheet->GetRowHeight(row), CWHsetDlg::HundredthsMmToPixels(2500)) << row;
+    EXPECT_EQ(sheet->GetSelection().top, before.top);
+    EXPECT_EQ(sheet->GetSelection().bottom, before.bottom);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(GraphList, ThePaneShowsTheSplitCursorsOnlyOverTheBorders)
+{
+    ASSERT_NE(OpenGraphs(20), nullptr);
+    pane->Widget()->resize(1200, 800);
+    const fw::CRect cell = view->SheetCellRect(0, 0);
+    pane->OnMouseMove(0, fw::CPoint(cell.left + 20, cell.top + 20));
+    EXPECT_EQ(pane->GetZoneCursor(), 0) << "the arrow over a graph";
+    pane->SetZoneCursor(kHitColumnBorder);
+    EXPECT_EQ(pane->GetZoneCursor(), CKivDataGraphGridPane::kCursorColumnBorder);
+    pane->SetZoneCursor(kHitRowBorder);
+    EXPECT_EQ(pane->GetZoneCursor(), CKivDataGraphGridPane::kCursorRowBorder);
+    pane->OnMouseMove(0, fw::CPoint(cell.left + 20, cell.top + 20));
+    EXPECT_EQ(pane->GetZoneCursor(), 0);
+}
+
+TEST_F(GraphList, TextSaveHandsTheValueListTheSamplesBetweenTheCursors)
+{
+    const tTextConvParam saved = AppTextConvParam();
+    AppTextConvParam() = tTextConvParam();
+    ASSERT_NE(OpenGraphs(20), nullptr);
+    graph->SetSelection(3, 7);
+    uiDialogs.On(CDataListTextSheet::kIdsCaption, [](fw::CDialog& d) {
+        auto& sheet = static_cast<CDataListTextSheet&>(d);
+        auto& page = static_cast<CDataListTextPage&>(*sheet.GetPage(0));
+        for (int item = 0; item < page.GetItemCount(); ++item)
+            page.SetItemSelected(item, true);
+        auto* steps = page.GetDlgItemAs<fw::CButton>(CDataListTextPage::kIdSelectionAsSteps);
+        EXPECT_TRUE(steps && steps->Widget()->isEnabled()) << "the cursors are the value list's selection";
+        if (steps)
+            steps->Click();
+        EXPECT_EQ(page.GetDlgItemText(CDataListTextPage::kIdFirst).str(), "4");
+        EXPECT_EQ(page.GetDlgItemText(CDataListTextPage::kIdLast).str(), "8");
+        if (auto* ok = sheet.GetDlgItemAs<fw::CButton>(fw::IDOK))
+            ok->Click();
+        return 0;
+    });
+    const auto path = dir / "cursors.csv";
+    dialogs.AnswerSave(fw::CString(path.string()));
+    Run(view, CKivDataViewBase::kIdTextSave);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string body = text.str();
+    EXPECT_NE(body.find("CH-A"), std::string::npos) << body;
+    EXPECT_NE(body.find("\r\n4,"), std::string::npos) << body;
+    EXPECT_NE(body.find("\r\n8,"), std::string::npos) << body;
+    EXPECT_EQ(body.find("\r\n3,"), std::string::npos) << body;
+    EXPECT_EQ(body.find("\r\n9,"), std::string::npos) << body;
+    AppTextConvParam() = saved;
 }
 
 } // namespace

@@ -123,3 +123,27 @@ TEST(DrawLegObj, RecordIsTheObjectAndItsFontWithoutColour)
 }
 
 } // namespace
+
+namespace {
+
+// The page's add-legend command: a horizontal, framed box at 0.8 / 0.08 of
+// the page, kept inside the page's width.
+TEST(AddLegend, AHorizontalFramedBoxStandsAtItsPlaceOnThePage)
+{
+    CGraphViewDoc page;
+    page.m_pageSize = fw::CSize(2000, 1500);
+    auto* graph = new CDrawGraphObj(page.GetPageRect());
+    page.AddObject(graph);
+    graph->Draw().AddSeries(true)->SetName("CH1");
+    auto* legend = dynamic_cast<CDrawLegObj*>(page.AddLegend());
+    ASSERT_NE(legend, nullptr);
+    EXPECT_FALSE(legend->IsVertical());
+    EXPECT_NEAR(legend->GetRelativeX(), 0.8, 0.01);
+    EXPECT_NEAR(legend->GetRelativeY(), 0.08, 0.01);
+    EXPECT_EQ(int(legend->GetFrameStyle().m_sides), 15) << "framed on all four sides";
+    EXPECT_NEAR(legend->m_position.top, 120, 20) << "0.08 of the page's height";
+    EXPECT_LE(legend->m_position.right, 2000) << "inside the page's width";
+    EXPECT_GT(legend->m_position.left, 1000);
+}
+
+} // namespace

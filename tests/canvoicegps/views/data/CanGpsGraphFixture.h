@@ -10,7 +10,7 @@
 #include "chart/model/GraphTimeListObj.h"
 #include "data/model/DataClasses.h"
 #include "data/model/KivDataDoc.h"
-#include "data/views/DataGraphAccess.h"
+#include "data/model/DataGraphAccess.h"
 #include "docbase/doc/GraphTimeList.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/core/ServiceSlot.h"

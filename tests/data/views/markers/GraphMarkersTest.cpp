@@ -45,7 +45,6 @@ protected:
 
 TEST_F(GraphMarkers, MarksAtTheCursorsAreMadeOnceAndUndone)
 {
-    GTEST_SKIP() << "the shared table-view base does not yet enable undo and the cell commands of the data graph list";
     ASSERT_NE(OpenGraphs(40, {2}), nullptr);
     EXPECT_FALSE(IsEnabled(view, CKivDataGraphView::kIdMarkerAtBoth)) << "no cursors yet";
     graph->SetSelection(5, 15);

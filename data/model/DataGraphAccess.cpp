@@ -1,4 +1,4 @@
-#include "data/views/DataGraphAccess.h"
+#include "data/model/DataGraphAccess.h"
 
 #include "docbase/doc/KivDocBase.h"
 #include "framework/core/ServiceSlot.h"

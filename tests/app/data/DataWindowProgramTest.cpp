@@ -1,0 +1,274 @@
+// The data window and the graph pages as the running program has them:
+// the program's own composition, data and graph templates and menus, a
+// data file opened as the user opens one.
+
+#include "tests/app/shell/ShellFixture.h"
+
+#include "chart/model/GraphTimeListObj.h"
+#include "common/calc/KivSPTankData.h"
+#include "data/model/DataGraphAccess.h"
+#include "data/model/KivDataBoxArray.h"
+#include "data/model/KivDataBoxPropaty.h"
+#include "data/model/KivDataDoc.h"
+#include "data/views/DataListTextSheet.h"
+#include "data/views/KivDataChView.h"
+#include "data/views/KivDataFrame.h"
+#include "data/views/KivDataGraphGrid.h"
+#include "data/views/KivDataGraphView.h"
+#include "framework/core/ServiceSlot.h"
+#include "framework/core/StandardCommands.h"
+#include "framework/ui/CmdUI.h"
+#include "framework/ui/Controls.h"
+#include "graphdoc/model/GraphViewDoc.h"
+#include "graphdoc/model/objects/DrawLegObj.h"
+#include "app/shell/GraphListHooks.h"
+#include "app/shell/MainFrame.h"
+#include "project/model/DataHeaderReader.h"
+#include "project/model/KIV5980Doc.h"
+#include "project/model/MMAObject.h"
+#include "project/views/DataTextOptions.h"
+#include "project/views/ProjectFrame.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace shelltest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataWindowProgramTest : public ShellTest {
+protected:
+    // Channels "CH-A", "CH-B" (unit "V") holding ch * 10000 + i at sample i.
+    fs::path MakeDataFile(const std::string& name, int rows)
+    {
+        CKivDataDoc doc;
+        EXPECT_TRUE(doc.CreateNewContents());
+        CKivDataBoxArray& boxes = doc.GetBoxArray();
+        auto* box = new CKivDataBoxPropaty;
+        box->SetName("BOX1");
+        box->SetRowCount(2);
+        box->CreateColumns();
+        boxes.AddBox(box);
+        boxes.SetTotalRows(2);
+        boxes.RebuildChannelMap();
+        CKivSPTankData& list = boxes.GetTankList();
+        list.SetDataCount(rows, true);
+        list.SetChannelCount(2);
+        const char* names[] = {"CH-A", "CH-B"};
+        for (int ch = 0; ch < 2; ++ch) {
+            boxes.SetChannelText(ch, 0, "SET");
+            boxes.SetChannelText(ch, 1, names[ch]);
+            boxes.SetChannelText(ch, 13, "V");
+            for (int i = 0; i < rows; ++i)
+                list.GetObjectAt(ch)->SetValue(i, ch * 10000 + i);
+        }
+        boxes.GetSourceCodes().assign(2, 0);
+        doc.SetTitleText("振動試験");
+        doc.SetStartTime(45322.5);
+        doc.GetAdSet().m_nNum = rows;
+        doc.GetAdSet().m_dClk = 10;
+        doc.RebuildChannels();
+        const fs::path path = dir / "work" / name / (name + ".kivd");
+        fs::create_directories(path.parent_path());
+        EXPECT_TRUE(doc.OnSaveDocument(fw::CString(path.string())));
+        return path;
+    }
+
+    CKivDataDoc* OpenData(int rows)
+    {
+        return dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(MakeDataFile("RUN1", rows).string())));
+    }
+
+    template <class V> static V* ViewOf(fw::CDocument* doc)
+    {
+        for (fw::POSITION pos = doc->GetFirstViewPosition(); pos;)
+            if (auto* view = dynamic_cast<V*>(doc->GetNextView(pos)))
+                return view;
+        return nullptr;
+    }
+
+    static CKivDataFrame* FrameOf(CKivDataDoc* doc)
+    {
+        auto* view = ViewOf<CKivDataChView>(doc);
+        return view ? dynamic_cast<CKivDataFrame*>(view->GetParentFrame()) : nullptr;
+    }
+
+    // The update handler's answer through the frame's command route.
+    static bool IsEnabled(fw::CFrameWnd* frame, unsigned id)
+    {
+        fw::CCmdUI ui;
+        ui.m_nID = id;
+        frame->OnCmdMsg(id, fw::CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_bEnabled;
+    }
+
+    static std::string ReadAll(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(DataWindowProgramTest, TheGraphListDeletesBetweenTheCursorsAndUndoesIt)
+{
+    ASSERT_TRUE(Start());
+    CKivDataDoc* doc = OpenData(40);
+    ASSERT_NE(doc, nullptr);
+    CKivDataFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    frame->ExecuteCommand(datacmd::kPageGraph);
+    auto* view = ViewOf<CKivDataGraphView>(doc);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(frame->GetActiveView(), view);
+    CGraphTimeListObj* graph = DataTimeListGraph(*doc);
+    ASSERT_NE(graph, nullptr) << "the program's own graph behind the document";
+    ASSERT_GT(graph->GetRowCount(), 0);
+
+    for (unsigned id : {unsigned(fw::ID_EDIT_COPY), unsigned(fw::ID_EDIT_SELECT_ALL), 32836u})
+        EXPECT_FALSE(IsEnabled(frame, id)) << id;
+    for (unsigned id : {32825u, 32826u, 32827u})
+        EXPECT_TRUE(IsEnabled(frame, id)) << id;
+
+    graph->SetSelection(10, 19);
+    ASSERT_TRUE(IsEnabled(frame, 32834));
+    services.prompt.Expect(493, fw::IDNO);
+    frame->ExecuteCommand(32834);
+    EXPECT_EQ(doc->GetSampleCount(), 30);
+    ASSERT_TRUE(IsEnabled(frame, 57643)) << "the deletion can be undone";
+    frame->ExecuteCommand(57643);
+    EXPECT_EQ(doc->GetSampleCount(), 40);
+    EXPECT_EQ(doc->GetUseTanks().GetObjectAt(1)->GetValue(15), 10015.0);
+
+    graph->SetSelection(5, 15);
+    ASSERT_TRUE(IsEnabled(frame, 33534));
+    frame->ExecuteCommand(33534);
+    EXPECT_EQ(doc->GetBoxArray().GetMarkers().GetCount(), 2);
+    frame->ExecuteCommand(57643);
+    EXPECT_EQ(doc->GetBoxArray().GetMarkers().GetCount(), 0) << "the marks are undone";
+
+    // Marker selection hands the graphs' mouse to the marker tool.
+    if (!doc->IsShowingMarkers())
+        frame->ExecuteCommand(33531);
+    ASSERT_TRUE(doc->IsShowingMarkers());
+    ASSERT_TRUE(IsEnabled(frame, 33535));
+    frame->ExecuteCommand(33535);
+    auto* pane = dynamic_cast<CKivDataGraphGridPane*>(view->GetGrid()->GetSheetPane());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->GetActiveTool(), 1);
+    frame->ExecuteCommand(33535);
+    EXPECT_EQ(pane->GetActiveTool(), 0);
+}
+
+TEST_F(DataWindowProgramTest, TheGraphListsTextSaveWritesTheSamplesBetweenTheCursors)
+{
+    ASSERT_TRUE(Start());
+    const tTextConvParam saved = AppTextConvParam();
+    AppTextConvParam() = tTextConvParam();
+    CKivDataDoc* doc = OpenData(20);
+    ASSERT_NE(doc, nullptr);
+    CKivDataFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    frame->ExecuteCommand(datacmd::kPageGraph);
+    CGraphTimeListObj* graph = DataTimeListGraph(*doc);
+    ASSERT_NE(graph, nullptr);
+    graph->SetSelection(3, 7);
+    dialogs.On(CDataListTextSheet::kIdsCaption, [](fw::CDialog& d) {
+        auto& sheet = static_cast<CDataListTextSheet&>(d);
+        auto& page = static_cast<CDataListTextPage&>(*sheet.GetPage(0));
+        for (int item = 0; item < page.GetItemCount(); ++item)
+            page.SetItemSelected(item, true);
+        if (auto* steps = page.GetDlgItemAs<fw::CButton>(CDataListTextPage::kIdSelectionAsSteps))
+            steps->Click();
+        if (auto* ok = sheet.GetDlgItemAs<fw::CButton>(fw::IDOK))
+            ok->Click();
+        return 0;
+    });
+    const fs::path out = dir / "cursors.csv";
+    files.AnswerSave(fw::CString(out.string()));
+    frame->ExecuteCommand(32831);
+    const std::string text = ReadAll(out);
+    EXPECT_NE(text.find("CH-B"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n4,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n8,"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\r\n3,"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\r\n9,"), std::string::npos) << text;
+    AppTextConvParam() = saved;
+}
+
+TEST_F(DataWindowProgramTest, TheChannelTablesSizeCommandsFollowTheEditLock)
+{
+    ASSERT_TRUE(Start());
+    CKivDataDoc* doc = OpenData(10);
+    ASSERT_NE(doc, nullptr);
+    CKivDataFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(dynamic_cast<CKivDataChView*>(frame->GetActiveView()), nullptr);
+    for (unsigned id : {32836u, 32837u, 32838u})
+        EXPECT_TRUE(IsEnabled(frame, id)) << id;
+    frame->ExecuteCommand(32778);
+    ASSERT_TRUE(doc->IsEditLocked());
+    for (unsigned id : {32836u, 32837u, 32838u})
+        EXPECT_FALSE(IsEnabled(frame, id)) << id;
+}
+
+TEST_F(DataWindowProgramTest, AMeasurementsDataTakesTheProjectsGraphLayout)
+{
+    UnregisterProjectType();
+    ASSERT_TRUE(Start());
+    app.CloseAllDocuments(false);
+    app.OnFileNew();
+    auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
+    auto* projectFrame = main ? dynamic_cast<CProjectFrame*>(main->MDIGetActive()) : nullptr;
+    fw::CView* projectView = projectFrame ? projectFrame->GetActiveView() : nullptr;
+    auto* project = projectView ? dynamic_cast<CKIV5980Doc*>(projectView->GetDocument()) : nullptr;
+    ASSERT_NE(project, nullptr);
+    project->SetPathName(fw::CString((dir / "proj.kivp").string()), false);
+    CMMAObject& history = project->GetHistory();
+    history.Grow(0);
+    history.SetLastIndex(0);
+    history.SetStepTime(0, fw::COleDateTime(2024, 1, 31, 12, 0, 0).m_dt);
+    CGraphTimeListObj* theirs = DataTimeListGraph(*project);
+    ASSERT_NE(theirs, nullptr);
+    theirs->m_yTitleFont.lfHeight = -37;
+    theirs->m_legendFont.lfHeight = -29;
+
+    IMeasurementDataSaver* saver = fw::Installed<IMeasurementDataSaver>();
+    ASSERT_NE(saver, nullptr);
+    fw::CString folder;
+    ASSERT_EQ(saver->SaveFromProject(*project, folder), 1) << services.prompt.Problems();
+    const fs::path file = fs::path(project->GetDataFolder().str()) / folder.str() / (folder.str() + ".kivd");
+    auto* doc = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(file.string())));
+    ASSERT_NE(doc, nullptr) << file;
+    CGraphTimeListObj* mine = DataTimeListGraph(*doc);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->m_yTitleFont.lfHeight, -37);
+    EXPECT_EQ(mine->m_legendFont.lfHeight, -29);
+}
+
+TEST_F(DataWindowProgramTest, ALegendAddedToAProgramsGraphPageStandsAtItsPlace)
+{
+    ASSERT_TRUE(Start());
+    CGraphViewDoc* page = nullptr;
+    for (fw::POSITION pos = app.m_pDocManager->GetFirstDocTemplatePosition(); pos && !page;) {
+        fw::CDocTemplate* tmpl = app.m_pDocManager->GetNextDocTemplate(pos);
+        fw::CString ext;
+        if (tmpl->GetDocString(ext, fw::CDocTemplate::filterExt) && ext == ".kivg")
+            page = dynamic_cast<CGraphViewDoc*>(tmpl->OpenDocumentFile(fw::CString(), true));
+    }
+    ASSERT_NE(page, nullptr) << "the program's graph template";
+    auto* legend = dynamic_cast<CDrawLegObj*>(page->AddLegend());
+    ASSERT_NE(legend, nullptr);
+    const fw::CRect area = page->GetPageRect();
+    EXPECT_FALSE(legend->IsVertical());
+    EXPECT_NEAR(legend->GetRelativeX(), 0.8, 0.01);
+    EXPECT_NEAR(legend->GetRelativeY(), 0.08, 0.01);
+    EXPECT_EQ(int(legend->GetFrameStyle().m_sides), 15);
+    EXPECT_GT(legend->m_position.left, area.Width() / 2) << "not in the top-left corner";
+    EXPECT_LE(legend->m_position.right, area.Width());
+}
+
+} // namespace
+} // namespace shelltest
