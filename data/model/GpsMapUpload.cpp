@@ -139,6 +139,10 @@ bool CGpsMapUploader::Attempt(const fw::CString& localPath, const fw::CString& r
     const CURLcode result = curl_easy_perform(c);
     if (result == CURLE_OK)
         return true;
+    // Only a data connection that did not come about is worth the other
+    // passive command; a silent or refusing server is not asked twice.
+    m_dataConnectionFailed = result == CURLE_FTP_WEIRD_PASV_REPLY || result == CURLE_FTP_WEIRD_227_FORMAT ||
+                             result == CURLE_FTP_CANT_GET_HOST || session.lastAnswer.rfind("425", 0) == 0;
     if (result == CURLE_ABORTED_BY_CALLBACK && Cancelled())
         error = kTextCancelled;
     else if (IsRefusal(session.lastAnswer))
@@ -159,12 +163,10 @@ bool CGpsMapUploader::Upload(const fw::CString& localPath, const fw::CString& re
         error = kTextNoAccount;
         return false;
     }
+    m_dataConnectionFailed = false;
     if (Attempt(localPath, remoteName, true, error))
         return true;
-    // The other passive command helps a data connection, not a refused
-    // login or file.
-    const std::string answer = error.str();
-    if (Cancelled() || answer.rfind("530", 0) == 0 || answer.rfind("55", 0) == 0)
+    if (Cancelled() || !m_dataConnectionFailed)
         return false;
     return Attempt(localPath, remoteName, false, error);
 }

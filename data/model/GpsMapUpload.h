@@ -28,8 +28,8 @@ public:
 
     // Transfers `localPath` as <folder>/<remoteName> in binary mode. Data
     // connections are always passive and go to the configured host only
-    // (never to an address the server names); after a failed transfer the
-    // other passive command is tried once. `error` tells why the last
+    // (never to an address the server names); when the data connection
+    // did not come about the other passive command is tried once. `error` tells why the last
     // attempt failed: the server's own answer when it gave one.
     bool Upload(const fw::CString& localPath, const fw::CString& remoteName, fw::CString& error);
     bool IsEnabled() const;
@@ -52,4 +52,5 @@ private:
     fw::CProfile& m_profile;
     const std::atomic<bool>* m_cancel = nullptr;
     std::function<void(uint64_t, uint64_t)> m_progress;
+    bool m_dataConnectionFailed = false;
 };
