@@ -216,8 +216,6 @@ private:
     // values of the open file, which takes the expanded length (0 on a
     // failure, which has been shown).
     bool ExpandFromArchive(fw::CArchive& ar, int64_t units);
-    // The longest expansion believed of `codedBytes` of coded values.
-    uint64_t ExpandedLimit(uint64_t codedBytes) const;
     // Count and coded values of the tank's file, coded straight into `ar`.
     void StoreCodedValues(fw::CArchive& ar);
     uint64_t FileLength(const fw::CString& path) const;

@@ -122,6 +122,19 @@ private:
     CCacheFile& m_file;
 };
 
+// The longest expansion believed of `codedBytes` of a tank's coded values.
+// A coded stream of two leaves or more spends a bit per byte at least; one
+// of a single leaf (one repeated byte) spends none, and only the tank's own
+// count tells how long it can be.
+uint64_t ExpandedLimit(const CDataTankObject& tank, size_t valueBytes, uint64_t codedBytes)
+{
+    if (!tank.HasHeader())
+        return UINT64_MAX;
+    const uint64_t claimed = uint64_t(std::max(tank.GetDataCount(), 0)) * valueBytes;
+    const uint64_t carried = codedBytes > UINT64_MAX / 8 ? UINT64_MAX : codedBytes * 8;
+    return std::max(claimed, carried);
+}
+
 } // namespace
 
 template <class T> void CCacheDataTank<T>::ShowStatus(unsigned id)
@@ -385,18 +398,6 @@ template <class T> void CCacheDataTank<T>::StoreCodedValues(fw::CArchive& ar)
     in.Close();
 }
 
-template <class T> uint64_t CCacheDataTank<T>::ExpandedLimit(uint64_t codedBytes) const
-{
-    // A coded stream of two leaves or more spends a bit per byte at least;
-    // one of a single leaf (one repeated byte) spends none, and only the
-    // tank's own count tells how long it can be.
-    if (!this->HasHeader())
-        return UINT64_MAX;
-    const uint64_t claimed = uint64_t(std::max(this->GetDataCount(), 0)) * sizeof(T);
-    const uint64_t carried = codedBytes > UINT64_MAX / 8 ? UINT64_MAX : codedBytes * 8;
-    return std::max(claimed, carried);
-}
-
 template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, int64_t units)
 {
     ShowStatus(kIdsExpanding);
@@ -413,7 +414,7 @@ template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, i
         ArchiveSlice in(ar, uint64_t(units) * sizeof(T));
         CacheFileSink out(m_file, m_filePath);
         CHuffmanFile coder;
-        coder.SetLengthLimit(ExpandedLimit(uint64_t(units) * sizeof(T)));
+        coder.SetLengthLimit(ExpandedLimit(*this, sizeof(T), uint64_t(units) * sizeof(T)));
         // A coder failure has been shown by the coder.
         if (coder.ExpandShowingErrors(in, out, room)) {
             in.SkipRest();
@@ -463,7 +464,7 @@ template <class T> bool CCacheDataTank<T>::ExpandFile()
     if (!StartCodedCopy(packed))
         return false;
     CHuffmanFile coder;
-    coder.SetLengthLimit(ExpandedLimit(FileLength(packed)));
+    coder.SetLengthLimit(ExpandedLimit(*this, sizeof(T), FileLength(packed)));
     CCacheFile::MakeRoom(2);
     bool ok = coder.CodeFile(packed, m_filePath, true, 1);
     const bool removed = RemoveFile(packed, true);
@@ -492,7 +493,6 @@ template <class T> bool CCacheDataTank<T>::ExpandFile()
     template bool CCacheDataTank<T>::StartCodedCopy(const fw::CString&);                          \
     template bool CCacheDataTank<T>::CompressFile();                                              \
     template bool CCacheDataTank<T>::DropCompressedFile();                                        \
-    template uint64_t CCacheDataTank<T>::ExpandedLimit(uint64_t) const;                           \
     template bool CCacheDataTank<T>::ExpandFile();                                                \
     template bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive&, int64_t);                  \
     template void CCacheDataTank<T>::StoreCodedValues(fw::CArchive&);

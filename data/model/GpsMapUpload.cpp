@@ -9,14 +9,15 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace {
 
 constexpr const char* kSection = "GPSMAP";
-constexpr const char* kDefaultUser = "zelgooglemap";
-constexpr const char* kDefaultPassword = "k4Rw9zPq2tXe";
 constexpr const char* kDefaultFolder = "kiv/mapdata";
 constexpr long kTimeoutSeconds = 30;
+constexpr const char* kTextNoAccount = "no FTP account is set (GPSMAP USER)";
+constexpr const char* kTextCancelled = "the upload was cancelled";
 
 void InitCurlOnce()
 {
@@ -27,6 +28,47 @@ void InitCurlOnce()
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
+
+// What one attempt met: the server's last answer line, and the hooks.
+struct Session {
+    std::string lastAnswer;
+    std::string partial;
+    std::function<bool()> cancelled;
+    const std::function<void(uint64_t, uint64_t)>* progress = nullptr;
+};
+
+int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user)
+{
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    auto* session = static_cast<Session*>(user);
+    session->partial.append(data, size);
+    for (size_t end; (end = session->partial.find('\n')) != std::string::npos;) {
+        std::string line = session->partial.substr(0, end);
+        session->partial.erase(0, end + 1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (!line.empty())
+            session->lastAnswer = line;
+    }
+    return 0;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent)
+{
+    auto* session = static_cast<Session*>(user);
+    if (session->cancelled())
+        return 1;
+    if (session->progress && *session->progress)
+        (*session->progress)(static_cast<uint64_t>(sent), static_cast<uint64_t>(total));
+    return 0;
+}
+
+// A server answer that refuses (4xx, 5xx).
+bool IsRefusal(const std::string& answer)
+{
+    return answer.size() >= 3 && (answer[0] == '4' || answer[0] == '5');
+}
 
 } // namespace
 
@@ -40,7 +82,7 @@ fw::CString CGpsMapUploader::MakeMapName(const fw::CString& instanceId, double l
     return instanceId + fw::COleDateTime(localTime).Format("%y%m%d%H%M%S") + ".xml";
 }
 
-bool CGpsMapUploader::Attempt(const fw::CString& localPath, const fw::CString& remoteName, bool passive,
+bool CGpsMapUploader::Attempt(const fw::CString& localPath, const fw::CString& remoteName, bool extendedPassive,
                               fw::CString& error)
 {
     std::unique_ptr<FILE, FileCloser> file(std::fopen(localPath.c_str(), "rb"));
@@ -61,30 +103,53 @@ bool CGpsMapUploader::Attempt(const fw::CString& localPath, const fw::CString& r
     const fw::CString host = m_profile.GetProfileString(kSection, "HOST", "");
     const int port = m_profile.GetProfileInt(kSection, "PORT", 21);
     const fw::CString folder = m_profile.GetProfileString(kSection, "FOLDER", kDefaultFolder);
-    const fw::CString user = m_profile.GetProfileString(kSection, "USER", kDefaultUser);
-    const fw::CString password = m_profile.GetProfileString(kSection, "PASSWORD", kDefaultPassword);
+    const fw::CString user = m_profile.GetProfileString(kSection, "USER", "");
+    const fw::CString password = m_profile.GetProfileString(kSection, "PASSWORD", "");
     const fw::CString url = fw::Format("ftp://%s:%d/%s/%s", host, port, folder, remoteName);
+    Session session;
+    session.cancelled = [this] { return Cancelled(); };
+    session.progress = &m_progress;
     char message[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_USERNAME, user.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, password.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_READDATA, file.get());
-    curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-    curl_easy_setopt(curl.get(), CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(curl.get(), CURLOPT_FTP_USE_EPSV, 0L);
-    if (!passive)
-        curl_easy_setopt(curl.get(), CURLOPT_FTPPORT, "-");
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, kTimeoutSeconds * 4);
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, message);
-    const CURLcode result = curl_easy_perform(curl.get());
-    if (result != CURLE_OK) {
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.c_str());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READDATA, file.get());
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+    // Passive only, and the data connection goes to the host the control
+    // connection reached, whatever address the server's answer names.
+    curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, extendedPassive ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kTimeoutSeconds);
+    // A transfer that stalls ends after the same time, however long the
+    // file.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, OnDebug);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &session);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &session);
+    const CURLcode result = curl_easy_perform(c);
+    if (result == CURLE_OK)
+        return true;
+    // Only a data connection that did not come about is worth the other
+    // passive command; a silent or refusing server is not asked twice.
+    m_dataConnectionFailed = result == CURLE_FTP_WEIRD_PASV_REPLY || result == CURLE_FTP_WEIRD_227_FORMAT ||
+                             result == CURLE_FTP_CANT_GET_HOST || session.lastAnswer.rfind("425", 0) == 0;
+    if (result == CURLE_ABORTED_BY_CALLBACK && Cancelled())
+        error = kTextCancelled;
+    else if (IsRefusal(session.lastAnswer))
+        error = fw::CString(session.lastAnswer);
+    else
         error = message[0] ? fw::CString(message) : fw::CString(curl_easy_strerror(result));
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool CGpsMapUploader::Upload(const fw::CString& localPath, const fw::CString& remoteName, fw::CString& error)
@@ -93,14 +158,15 @@ bool CGpsMapUploader::Upload(const fw::CString& localPath, const fw::CString& re
         error = "no map server is set";
         return false;
     }
-    const bool initial = m_profile.GetProfileInt(kSection, "PASSIVE", 1) != 0;
-    bool passive = initial;
-    bool done = Attempt(localPath, remoteName, passive, error);
-    if (!done) {
-        passive = !passive;
-        done = Attempt(localPath, remoteName, passive, error);
+    // The account is the user's to set: none is built in.
+    if (m_profile.GetProfileString(kSection, "USER", "").IsEmpty()) {
+        error = kTextNoAccount;
+        return false;
     }
-    if (done && passive != initial)
-        m_profile.WriteProfileInt(kSection, "PASSIVE", passive ? 1 : 0);
-    return done;
+    m_dataConnectionFailed = false;
+    if (Attempt(localPath, remoteName, true, error))
+        return true;
+    if (Cancelled() || !m_dataConnectionFailed)
+        return false;
+    return Attempt(localPath, remoteName, false, error);
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 // The map service's side of the GPS map: the point-count question and the
-// FTP transfer of "GPSMAP.XML". The server comes from the profile section
-// "GPSMAP" (HOST, PORT, USER, FOLDER, PASSIVE); an empty host turns the
-// upload off.
+// FTP transfer of "GPSMAP.XML". The server and its account come from the
+// profile section "GPSMAP" (HOST, PORT, USER, PASSWORD, FOLDER); an empty
+// host turns the upload off, and without a user nothing is sent.
 
 #include "framework/core/CString.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace fw {
 class CProfile;
@@ -24,19 +26,31 @@ class CGpsMapUploader {
 public:
     explicit CGpsMapUploader(fw::CProfile& profile) : m_profile(profile) {}
 
-    // Transfers `localPath` as <folder>/<remoteName> in binary mode, trying
-    // the other passive mode once after a failed transfer; a mode that
-    // worked after the other failed is kept in the profile. `error` tells
-    // why the last attempt failed.
+    // Transfers `localPath` as <folder>/<remoteName> in binary mode. Data
+    // connections are always passive and go to the configured host only
+    // (never to an address the server names); when the data connection
+    // did not come about the other passive command is tried once. `error` tells why the last
+    // attempt failed: the server's own answer when it gave one.
     bool Upload(const fw::CString& localPath, const fw::CString& remoteName, fw::CString& error);
     bool IsEnabled() const;
+
+    // Set from another thread, ends a running upload at its next step.
+    void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
+    // Called with the bytes sent and the bytes to send while it runs (on the
+    // uploading thread).
+    void SetProgress(std::function<void(uint64_t sent, uint64_t total)> progress) { m_progress = std::move(progress); }
 
     // The remote name of an upload made now: the instance identifier and
     // the local time "%y%m%d%H%M%S", then ".xml".
     static fw::CString MakeMapName(const fw::CString& instanceId, double localTime);
 
 private:
-    bool Attempt(const fw::CString& localPath, const fw::CString& remoteName, bool passive, fw::CString& error);
+    bool Attempt(const fw::CString& localPath, const fw::CString& remoteName, bool extendedPassive,
+                 fw::CString& error);
+    bool Cancelled() const { return m_cancel && m_cancel->load(); }
 
     fw::CProfile& m_profile;
+    const std::atomic<bool>* m_cancel = nullptr;
+    std::function<void(uint64_t, uint64_t)> m_progress;
+    bool m_dataConnectionFailed = false;
 };

@@ -203,13 +203,13 @@ fw::fs::CFileSetCommit::Result CKivDataBoxArray::CommitSave()
 {
     std::unique_ptr<fw::fs::CFileSetCommit> save = std::move(m_save);
     const fw::CString folder = save->GetFolder();
-    std::vector<fw::CString> names;
     for (const fw::CString& name : m_fileNames) {
         if (m_filesFolder == folder && !save->IsStaged(name))
             save->Drop(name);
     }
-    for (const fw::CString& name : fw::fs::ListFolder(folder, "*", false)) {
-        if (save->IsStaged(name) && name != m_saveDocument)
+    std::vector<fw::CString> names;
+    for (const fw::CString& name : save->GetStagedNames()) {
+        if (name != m_saveDocument)
             names.push_back(name);
     }
     const auto result = save->Commit();

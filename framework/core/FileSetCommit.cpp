@@ -3,6 +3,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
 #include "framework/core/FileSystem.h"
+#include "framework/core/TemporaryNames.h"
 #include "framework/core/Format.h"
 
 #include <cerrno>
@@ -169,6 +170,14 @@ bool CFileSetCommit::IsStaged(const CString& name) const
             return true;
     }
     return false;
+}
+
+std::vector<CString> CFileSetCommit::GetStagedNames() const
+{
+    std::vector<CString> names;
+    for (const Entry& e : m_entries)
+        names.emplace_back(e.name);
+    return names;
 }
 
 std::string CFileSetCommit::JournalText() const

@@ -32,6 +32,8 @@ public:
     // A file of the folder that the new set no longer has.
     void Drop(const CString& name);
     bool IsStaged(const CString& name) const;
+    // The names staged so far, in their order.
+    std::vector<CString> GetStagedNames() const;
 
     enum class Result { committed, nameTaken };
     // The staged files must be written and closed. Throws a file exception

@@ -1,4 +1,5 @@
 #include "framework/core/FileSystem.h"
+#include "framework/core/TemporaryNames.h"
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"

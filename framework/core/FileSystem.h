@@ -55,12 +55,6 @@ bool WriteNoReplace(const CString& path, const std::function<void(CFile&)>& writ
 // Removes the temporary files of AtomicReplace and WriteNoReplace in
 // `folder` whose process no longer runs; answers how many went.
 int RemoveStaleTemporaries(const CString& folder);
-// The same for files named ".<name>.<pid>-<n>" + `tail` of other writers.
-int RemoveStaleTemporaries(const CString& folder, std::string_view tail);
-// The <n> of the next temporary name this process makes.
-unsigned NextTemporaryNumber();
-// Makes the folder's entries (a rename, a removal) durable; best effort.
-void SyncFolder(const CString& folder);
 
 // folder + '/' + name (no doubled separator; an empty folder gives name).
 CString PathJoin(const CString& folder, const CString& name);

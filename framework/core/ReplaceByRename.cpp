@@ -2,6 +2,7 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/FileSystem.h"
+#include "framework/core/TemporaryNames.h"
 #include "framework/core/Format.h"
 
 #include <cerrno>

@@ -271,9 +271,6 @@ private:
     void SelectAnalyses(int first, int last);
     void ReportFailure(const std::exception& e);
     void RaiseInvalidReply(unsigned messageId = kMsgInvalidReply) const;
-    // "FLN": the recorded-file count (not negative) and the file number;
-    // false for a reply of another form.
-    static bool ParseFileCountReply(const fw::CString& reply, int& count, int& number);
     void CheckBlockError(const uint8_t* data, int size) const;
     int ReadExactBlock(std::span<uint8_t> buffer, bool swap);
     void ReadFileListEntries(std::vector<CKiv406FileInfo>& waveforms, std::vector<CKiv406FileInfo>& frequencies,

@@ -11,6 +11,7 @@
 #include "framework/core/Format.h"
 #include "framework/core/StringTable.h"
 #include "instrument/meter/HeaderKeys.h"
+#include "instrument/meter/ReplyFields.h"
 #include "instrument/unit/UnitTexts.h"
 
 #include <algorithm>
@@ -94,14 +95,15 @@ bool CKivMeter::QueryFileCount()
         m_fileNumber = 0;
         throw;
     }
-    int count = 0;
-    int number = 0;
-    if (!ParseFileCountReply(reply, count, number)) {
+    // The file count (not negative) and the file number, nothing else.
+    std::vector<int> values;
+    if (!ParseIntFields(reply, 2, 2, values) || values[0] < 0) {
         m_fileCount = 0;
         m_fileNumber = 0;
         RaiseInvalidReply();
     }
-    m_fileNumber = number;
+    const int count = values[0];
+    m_fileNumber = values[1];
     if (count == m_fileCount)
         return false;
     m_fileCount = count;

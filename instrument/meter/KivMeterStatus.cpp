@@ -5,8 +5,8 @@
 
 #include "common/base/ZelException.h"
 #include "framework/core/Format.h"
+#include "instrument/meter/ReplyFields.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -25,38 +25,6 @@ bool LeadingInt(const char* text, int& value)
         return false;
     value = static_cast<int>(v);
     return true;
-}
-
-// The decimal integers of a reply "a,b[,c...]" (blanks around each, the
-// line end after the last): between `least` and `most` of them; false for
-// anything else in the reply.
-bool ParseIntFields(const fw::CString& reply, size_t least, size_t most, std::vector<int>& values)
-{
-    values.clear();
-    const char* p = reply.c_str();
-    for (;;) {
-        while (*p == ' ')
-            ++p;
-        const char* start = p;
-        if (*p == '+' || *p == '-')
-            ++p;
-        if (!std::isdigit(static_cast<unsigned char>(*p)))
-            return false;
-        int value = 0;
-        if (!LeadingInt(start, value))
-            return false;
-        while (std::isdigit(static_cast<unsigned char>(*p)))
-            ++p;
-        values.push_back(value);
-        while (*p == ' ')
-            ++p;
-        if (*p != ',')
-            break;
-        ++p;
-    }
-    while (*p == ' ' || *p == '\r' || *p == '\n')
-        ++p;
-    return *p == '\0' && values.size() >= least && values.size() <= most;
 }
 
 } // namespace
@@ -81,16 +49,6 @@ void CKivMeter::QueryStatus()
     m_cardStatus = values[1];
     if (values.size() > 2)
         m_programValue = values[2];
-}
-
-bool CKivMeter::ParseFileCountReply(const fw::CString& reply, int& count, int& number)
-{
-    std::vector<int> values;
-    if (!ParseIntFields(reply, 2, 2, values) || values[0] < 0)
-        return false;
-    count = values[0];
-    number = values[1];
-    return true;
 }
 
 int CKivMeter::QueryRecordingState()

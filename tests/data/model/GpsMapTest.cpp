@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -158,6 +159,8 @@ TEST_F(GpsMapTest, UploadReachesTheServerOnceAndFailuresAreNotRemembered)
     fs::create_directories(root / "kiv" / "mapdata");
     fw::CProfile profile(dir / "KIV-5400.ini");
     profile.WriteProfileString("GPSMAP", "HOST", "127.0.0.1");
+    profile.WriteProfileString("GPSMAP", "USER", "zelgooglemap");
+    profile.WriteProfileString("GPSMAP", "PASSWORD", "k4Rw9zPq2tXe");
     const double now = fw::COleDateTime(2024, 2, 1, 9, 30, 0).m_dt;
     const fw::CString id = "{00000000-0000-0000-0000-000000000001}";
     fw::CString error;
@@ -187,6 +190,74 @@ TEST_F(GpsMapTest, UploadReachesTheServerOnceAndFailuresAreNotRemembered)
     fs::remove(root / "kiv" / "mapdata" / name);
     EXPECT_TRUE(doc->UploadGpsMap(uploader, id, now + 1.0 / 1440, error));
     EXPECT_FALSE(fs::exists(root / "kiv" / "mapdata" / name));
+}
+
+// Without an account of the user's nothing is sent (no account is built
+// in); a refusal is told in the server's own words.
+TEST_F(GpsMapTest, UploadSendsOnlyTheUsersAccountAndReportsTheServersAnswer)
+{
+    auto doc = MakeTrack(100);
+    fw::CString path;
+    ASSERT_TRUE(doc->WriteGpsMapFile(path, 0, 0, -1));
+    const fs::path root = FolderPath("ftproot");
+    fs::create_directories(root / "kiv" / "mapdata");
+    FtpServer server(root);
+    ASSERT_TRUE(server.Reachable());
+    fw::CProfile profile(dir / "KIV-5400.ini");
+    profile.WriteProfileString("GPSMAP", "HOST", "127.0.0.1");
+    profile.WriteProfileInt("GPSMAP", "PORT", server.port);
+    CGpsMapUploader uploader(profile);
+    fw::CString error;
+    EXPECT_FALSE(uploader.Upload(path, "a.xml", error));
+    EXPECT_NE(error.Find("USER"), -1) << error.str();
+    EXPECT_FALSE(fs::exists(root / "kiv" / "mapdata" / "a.xml"));
+
+    profile.WriteProfileString("GPSMAP", "USER", "zelgooglemap");
+    profile.WriteProfileString("GPSMAP", "PASSWORD", "wrong");
+    EXPECT_FALSE(uploader.Upload(path, "a.xml", error));
+    EXPECT_EQ(error.Left(4), "530 ") << error.str();
+
+    profile.WriteProfileString("GPSMAP", "PASSWORD", "k4Rw9zPq2tXe");
+    profile.WriteProfileString("GPSMAP", "FOLDER", "no/such/folder");
+    EXPECT_FALSE(uploader.Upload(path, "a.xml", error));
+    EXPECT_EQ(error.Left(4), "550 ") << error.str();
+}
+
+// A server that accepts the connection and never answers: a cancel from
+// another thread ends the upload at once instead of after the time-outs.
+TEST_F(GpsMapTest, CancelEndsAnUploadToASilentServer)
+{
+    auto doc = MakeTrack(100);
+    fw::CString path;
+    ASSERT_TRUE(doc->WriteGpsMapFile(path, 0, 0, -1));
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t len = sizeof a;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+
+    fw::CProfile profile(dir / "KIV-5400.ini");
+    profile.WriteProfileString("GPSMAP", "HOST", "127.0.0.1");
+    profile.WriteProfileInt("GPSMAP", "PORT", ntohs(a.sin_port));
+    profile.WriteProfileString("GPSMAP", "USER", "someone");
+    std::atomic<bool> cancel{false};
+    CGpsMapUploader uploader(profile);
+    uploader.SetCancelFlag(&cancel);
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    fw::CString error;
+    EXPECT_FALSE(uploader.Upload(path, "a.xml", error));
+    const auto took = std::chrono::steady_clock::now() - start;
+    canceller.join();
+    close(listener);
+    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_NE(error.Find("cancel"), -1) << error.str();
 }
 
 } // namespace

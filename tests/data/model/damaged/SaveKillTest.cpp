@@ -105,3 +105,27 @@ TEST_F(SaveKillTest, KillAtAnyMomentOfASaveOverAnOlderDocumentLeavesOneWholeDocu
 
 } // namespace
 } // namespace datatest
+
+namespace datatest {
+namespace {
+
+// A save over the document's own files leaves no channel file that the new
+// document no longer names (here its calculated channel).
+TEST_F(DataFixture, ASaveRemovesTheChannelFilesItsDocumentNoLongerHas)
+{
+    auto doc = MakeDocument();
+    const fs::path path = FolderPath("LESS") / "LESS.kivd";
+    ASSERT_TRUE(doc->OnSaveDocument(fw::CString(path.string())));
+    ASSERT_TRUE(fs::exists(path.parent_path() / "NO1"));
+    doc->GetBoxArray().GetTankList().ReleaseTankAt(500);
+    ASSERT_TRUE(doc->OnSaveDocument(fw::CString(path.string())));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path.parent_path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"CH1", "CH2", "CH3", "LESS.kivd"}));
+    EXPECT_NE(Open(path), nullptr);
+}
+
+} // namespace
+} // namespace datatest
