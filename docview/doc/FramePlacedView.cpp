@@ -1,16 +1,31 @@
 #include "docview/doc/FramePlacedView.h"
 
+#include "framework/core/Document.h"
 #include "framework/core/WindowPlacement.h"
 #include "framework/ui/FrameWnd.h"
+#include "framework/ui/View.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 uint32_t CFramePlacedView::FrameKey() const
 {
-    // Views of one frame share the key; a view without a frame has its own.
-    const void* frame = PlacedFrame();
-    const auto key = reinterpret_cast<uintptr_t>(frame ? frame : static_cast<const void*>(this));
-    return static_cast<uint32_t>(key ^ (key >> 32));
+    const fw::CFrameWnd* mine = PlacedFrame();
+    const fw::CDocument* document = PlacedDocument();
+    if (!mine || !document)
+        return 0;
+    std::vector<const fw::CFrameWnd*> frames;
+    for (fw::POSITION pos = document->GetFirstViewPosition(); pos;) {
+        const fw::CView* view = document->GetNextView(pos);
+        const fw::CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+        if (!frame || std::find(frames.begin(), frames.end(), frame) != frames.end())
+            continue;
+        frames.push_back(frame);
+        if (frame == mine)
+            return static_cast<uint32_t>(frames.size());
+    }
+    return 0;
 }
 
 FramePlacement CFramePlacedView::GetFramePlacement() const

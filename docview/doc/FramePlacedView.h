@@ -2,12 +2,14 @@
 
 // A view whose document keeps its frame window's placement in its file:
 // the key, the placement and its application all go through the frame the
-// view lives in. Every view of a document that remembers its windows
+// view lives in. The key is the frame's number among the document's frames
+// (1 for the first), so that saving a document twice writes the same bytes. Every view of a document that remembers its windows
 // derives from it beside fw::CView.
 
 #include "docbase/doc/FramePlacement.h"
 
 namespace fw {
+class CDocument;
 class CFrameWnd;
 }
 
@@ -20,4 +22,6 @@ public:
 protected:
     // The frame window the view lives in; null while it has none.
     virtual fw::CFrameWnd* PlacedFrame() const = 0;
+    // The document whose file keeps the placement; null while it has none.
+    virtual fw::CDocument* PlacedDocument() const = 0;
 };

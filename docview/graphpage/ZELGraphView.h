@@ -107,6 +107,7 @@ public:
 
     // --- the placement its document keeps: that of the view's frame ---------------
     fw::CFrameWnd* PlacedFrame() const override { return GetParentFrame(); }
+    fw::CDocument* PlacedDocument() const override { return GetDocument(); }
 
     // --- commands -------------------------------------------------------------------
     void OnEditSelectAll();

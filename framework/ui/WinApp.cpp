@@ -113,6 +113,10 @@ int CWinApp::Finish()
     StopIdle();
     const int code = ExitInstance();
     m_endSignals.reset();
+    if (m_promptReplaced) {
+        InstallPrompt(m_promptBeforeEnd);
+        m_promptReplaced = false;
+    }
     return code;
 }
 
@@ -323,7 +327,10 @@ void CWinApp::OnEndRequest()
     }
     m_ending = true;
     // From here on a question takes its default answer (and is logged).
-    InstallPrompt(nullptr);
+    if (!m_promptReplaced) {
+        m_promptBeforeEnd = InstallPrompt(nullptr);
+        m_promptReplaced = true;
+    }
     KeepUnsavedDocuments();
     if (m_pMainWnd)
         OnAppExit();

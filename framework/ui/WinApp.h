@@ -21,6 +21,7 @@ namespace fw {
 
 class CDocTemplate;
 class CDocument;
+struct IPrompt;
 class CWnd;
 
 inline constexpr unsigned ID_APP_EXIT = 57665;
@@ -130,6 +131,9 @@ private:
     bool m_mainWndGone = false;
     std::unique_ptr<class CEndSignals> m_endSignals;
     bool m_ending = false;
+    // The prompt that answered before an end request, back once the run is over.
+    IPrompt* m_promptBeforeEnd = nullptr;
+    bool m_promptReplaced = false;
     QMetaObject::Connection m_idleConnection;
     std::unique_ptr<CProfile> m_profile;
     CString m_registryKey;

@@ -55,6 +55,7 @@ public:
 
     // The document keeps the placement of the frame the page lives in.
     fw::CFrameWnd* PlacedFrame() const override { return GetParentFrame(); }
+    fw::CDocument* PlacedDocument() const override { return GetDocument(); }
 
     // --- undo
     void DiscardUndo() override;

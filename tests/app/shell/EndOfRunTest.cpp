@@ -9,6 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace shelltest {
 namespace {
@@ -25,22 +28,27 @@ fw::CDocument* OnlyDocument(CKIV5980App& app)
     return nullptr;
 }
 
-TEST_F(ShellTest, AnEndRequestAsksAboutDocumentsAsClosingDoes)
+// Nobody is there to answer a desktop's end request: the changed document
+// is kept in a file of its own, the user's file stays as it was, and the
+// program ends.
+TEST_F(ShellTest, AnEndRequestKeepsChangedDocumentsApartAndAsksNothing)
 {
-    const std::string file = WriteFile(dir / "work" / "plan.kivp");
+    const std::string file = WriteFile(dir / "work" / "plan.kivp", "as saved");
     ASSERT_TRUE(Start({file}));
     ASSERT_EQ(OpenDocumentCount(), 1);
     OnlyDocument(app)->SetModifiedFlag();
 
-    // Cancelled: the program goes on with its document.
-    services.prompt.Expect(fw::kIdpAskToSave, fw::IDCANCEL);
-    app.OnEndRequest();
-    EXPECT_EQ(OpenDocumentCount(), 1);
-    EXPECT_NE(app.GetMainWnd(), nullptr);
-
-    services.prompt.Expect(fw::kIdpAskToSave, fw::IDNO);
     app.OnEndRequest();
     EXPECT_EQ(OpenDocumentCount(), 0);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "as saved");
+    std::vector<std::filesystem::path> kept;
+    const auto unsaved = dir / "data" / "ZEL" / "KIV-5400" / "unsaved";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(unsaved))
+        if (entry.is_regular_file())
+            kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].filename(), "plan.kivp");
     uitest::RunDeferredDeletes();
     app.m_pMainWnd = nullptr;  // the frame closed and deleted itself
     EXPECT_EQ(Stop(), 0);

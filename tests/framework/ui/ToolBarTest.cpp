@@ -1,8 +1,11 @@
 // Drop-down buttons of a tool bar: the arrow asks the frame for its menu
 // with the button's id and rectangle, the button itself stays a command.
 
+#include "framework/core/ServiceSlot.h"
+#include "framework/core/StringTable.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/FrameWnd.h"
+#include "framework/ui/StatusBar.h"
 #include "framework/ui/ToolBar.h"
 #include "tests/support/ui/UiTestSupport.h"
 
@@ -141,6 +144,39 @@ TEST_F(ToolBarDropDown, ARightClickOnTheBarOffersNoNamelessMenu)
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
     QApplication::sendEvent(button, &event);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// The prompt of the button under the mouse shows in the status line and
+// goes when the mouse leaves the bar, so no old prompt stays behind.
+class PromptFrame : public CFrameWnd {
+public:
+    CStatusBar status;
+    CToolBar bar;
+};
+
+TEST(ToolBarPrompt, ThePromptGoesWhenTheMouseLeavesTheBar)
+{
+    CStringTable strings("32780\tthe plain command's prompt\nPlain\n");
+    ScopedInstall<IProgramStrings> useStrings(strings);
+    auto& frame = *new PromptFrame;  // a frame deletes itself when its window goes
+    ASSERT_TRUE(frame.Create("frame"));
+    ASSERT_TRUE(frame.status.Create(&frame));
+    const unsigned panes[] = {ID_SEPARATOR};
+    frame.status.SetIndicators(panes, 1);
+    ASSERT_TRUE(frame.bar.Create(&frame));
+    const unsigned ids[] = {kPlain};
+    frame.bar.SetButtons(ids, 1);
+    frame.ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+
+    frame.bar.ActionOf(kPlain)->hover();
+    EXPECT_EQ(frame.status.GetPaneText(0), "the plain command's prompt");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(frame.bar.Bar(), &leave);
+    EXPECT_EQ(frame.status.GetPaneText(0), "レディ") << "the idle text";
+
+    frame.DestroyWindow();
+    uitest::RunDeferredDeletes();
 }
 
 } // namespace
