@@ -9,6 +9,8 @@
 #include "framework/ui/WndBridge.h"
 
 #include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -39,8 +41,36 @@ protected:
         e->ignore();
         reject();
     }
+    // Enter presses the default button and Escape cancels wherever the
+    // focus is, as in a Windows dialog; the window still sees the key.
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        WndBridge<QDialog>::keyPressEvent(e);
+        switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            PressDefaultButton();
+            break;
+        case Qt::Key_Escape:
+            QDialog::keyPressEvent(e);
+            break;
+        default:
+            break;
+        }
+    }
 
 private:
+    void PressDefaultButton()
+    {
+        for (QPushButton* button : findChildren<QPushButton*>()) {
+            if (button->isDefault() && !button->isHidden()) {
+                if (button->isEnabled())
+                    button->click();
+                return;
+            }
+        }
+    }
+
     CDialog* m_dialog;
 };
 

@@ -178,6 +178,15 @@ bool CWinApp::OnIdle(long)
 {
     if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd))
         frame->UpdateControlBars();
+    // Floating frames (mini frames) show bars of their own, whose buttons
+    // follow what happened meanwhile as the main window's do.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromWidget(widget));
+        if (frame && frame != m_pMainWnd)
+            frame->UpdateControlBars();
+    }
     return false;
 }
 

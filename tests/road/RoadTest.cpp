@@ -378,6 +378,11 @@ TEST(PanelRoad, PanelAgainstEmulatorThenExit)
     std::ofstream(ProfileFile()) << "[METER]\n406=1\nINTERFACE=0\nIPADDRESS=" << 0x7F000001 << "\nPORT="
                                  << emulator.Port() << "\nSERLIALNO=1\n";
     const auto seeded = fs::last_write_time(ProfileFile());
+    // The new project is saved where the save dialog starts: the user's
+    // own folder, fresh for every session.
+    const fs::path work = fs::path(HomeFolder()) / "work";
+    fs::create_directories(work);
+    fs::current_path(work);
     const int code = RunRoad(ArgsFor(kProject), [] {
         if (!WaitForFrame(kProject.frameClass))
             return;

@@ -11,6 +11,7 @@
 #include "app/shell/MainFrame.h"
 #include "data/model/KivDataDoc.h"
 #include "framework/core/Message.h"
+#include "framework/ui/ControlBar.h"
 #include "instrument/system/BoxArray.h"
 #include "measure/views/dialogs/MeterAccessDlg.h"
 #include "measure/views/panel/KeisokuPanelWnd.h"
@@ -119,7 +120,7 @@ protected:
             return RunLoop(d);
         });
         const int before = doc.GetHistory().GetLastIndex();
-        wnd.OnStart();
+        wnd.ExecuteCommand(CKeisokuPanelWnd::ID_START);
         return Pump([&] { return doc.GetHistory().GetLastIndex() > before && !wnd.Panel().IsMeasuring(); });
     }
 };
@@ -157,6 +158,13 @@ TEST_F(MeasurementRoadTest, TheSettingsGoOutBeforeThePanelOpensAndTheDataTakeThe
     ASSERT_TRUE(MeasureOnce(*wnd, *doc, transfers));
     EXPECT_EQ(transfers, 1);
     EXPECT_GE(IndexOf(sim.Lines(), "TRG"), 0);
+    // The panel's bar follows the end of the record at the next idle.
+    app.OnIdle(0);
+    fw::CControlBar* bar = wnd->GetControlBar(CKeisokuPanelWnd::kBarId);
+    ASSERT_NE(bar, nullptr);
+    fw::CWnd* autoMenu = bar->GetDlgItem(static_cast<int>(CKeisokuPanelWnd::ID_AUTO_MENU));
+    ASSERT_TRUE(autoMenu && autoMenu->Widget());
+    EXPECT_TRUE(autoMenu->Widget()->isEnabled()) << "自動計測 again after the record";
 
     const fw::CString name = doc->GetHistory().GetDataFileName(doc->GetHistory().GetLastIndex());
     ASSERT_FALSE(name.IsEmpty());

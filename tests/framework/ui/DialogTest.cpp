@@ -6,6 +6,7 @@
 #include "framework/ui/testing/ScriptedDialogs.h"
 
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,27 @@ TEST_F(Dialogs, OkTakesTheControlsIntoTheMembers)
     EXPECT_EQ(dlg.kind, 2);
     // The name was set once by the initialisation (a change, as on Windows).
     EXPECT_EQ(dlg.log, (std::vector<std::string>{"change", "kind"}));
+}
+
+// The keys reach the dialog from a control that does not take them itself.
+TEST_F(Dialogs, EnterPressesTheDefaultButtonAndEscapeCancels)
+{
+    struct Case {
+        Qt::Key key;
+        int result;
+        int order;
+    };
+    for (const Case c : {Case{Qt::Key_Return, IDOK, 1}, Case{Qt::Key_Enter, IDOK, 1}, Case{Qt::Key_Escape, IDCANCEL, 0}}) {
+        OptionsDialog dlg;
+        dialogs.On(kOptionsDialog, [&](CDialog& d) {
+            QWidget* radio = d.GetDlgItem(IDC_ORDER_LEFT)->Widget();
+            d.GetDlgItemAs<CButton>(IDC_ORDER_LEFT)->Click();
+            QTest::keyClick(radio, c.key);
+            return d.IsEnded() ? d.GetResult() : -1;
+        });
+        EXPECT_EQ(dlg.DoModal(), c.result) << c.key;
+        EXPECT_EQ(dlg.order, c.order) << c.key;
+    }
 }
 
 TEST_F(Dialogs, CancelLeavesTheMembers)

@@ -1,6 +1,7 @@
 #include "framework/core/CommandLineInfo.h"
 #include "framework/core/testing/ScriptedFileDialogs.h"
 #include "framework/core/testing/ServiceScope.h"
+#include "framework/ui/ControlBar.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/MiniFrameWnd.h"
 #include "tests/framework/ui/UiTestClasses.h"
@@ -147,6 +148,29 @@ TEST_F(Shell, AMiniFrameAsksItsOwnerlessCloseHandler)
     RunQueued();
     EXPECT_EQ(panel->closes, 1);
     EXPECT_FALSE(panel->IsWindowVisible());
+    panel->DestroyWindow();
+    RunDeferredDeletes();
+}
+
+// A bar that counts the idle updates it is asked for.
+class CountingBar : public CControlBar {
+public:
+    void OnUpdateCmdUI(CFrameWnd*, bool) override { ++updates; }
+    int updates = 0;
+};
+
+TEST_F(Shell, IdleUpdatesTheBarsOfShownMiniFramesToo)
+{
+    auto* panel = new Panel;
+    ASSERT_TRUE(panel->CreateMini("計測パネル", main, CRect(0, 0, 100, 100)));
+    CountingBar bar;
+    panel->AddControlBar(&bar);
+    app.OnIdle(0);
+    EXPECT_EQ(bar.updates, 0) << "a hidden panel waits";
+    panel->ShowWindow(SW_SHOW);
+    app.OnIdle(0);
+    EXPECT_EQ(bar.updates, 1);
+    panel->RemoveControlBar(&bar);
     panel->DestroyWindow();
     RunDeferredDeletes();
 }
