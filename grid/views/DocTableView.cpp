@@ -518,14 +518,10 @@ bool CDocTableView::RunSizeDialog(const CCellRange& range, bool columns)
     CZELGridPane* sheet = grid ? grid->GetSheetPane() : nullptr;
     if (IsLocked() || !sheet || EditorOpen())
         return false;
-    CGridJob saved;
-    grid->GetSelectionJob(saved);
-    grid->SetSelection(range, {range.top, range.left}, {range.bottom, range.right}, false);
     CWHsetDlg dlg(sheet, this);
     dlg.SetColumnMode(columns);
-    const bool ok = dlg.DoModal() == fw::IDOK;
-    grid->ApplySelectionJob(saved);
-    if (!ok)
+    dlg.SetRange(range);
+    if (dlg.DoModal() != fw::IDOK)
         return false;
     doc->SetModifiedFlag(true);
     if (CZELGridStyle* style = grid->GetStyle())

@@ -131,7 +131,7 @@ public:
     // Opens the in-cell editor of the current cell, as a double click does.
     void OnEditCell();
     // The size dialog over `range` of the sheet (columns' widths or rows'
-    // heights); the selection returns afterwards. False when cancelled.
+    // heights), whatever the selection. False when cancelled.
     bool RunSizeDialog(const CCellRange& range, bool columns);
     // Raised or normal text in the open in-cell editor.
     void OnScriptCommand(unsigned id);

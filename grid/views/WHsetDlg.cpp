@@ -40,7 +40,7 @@ bool CWHsetDlg::OnInitDialog()
 {
     SetWindowText(m_bColumns ? "幅の設定" : "高さの設定");
     if (auto* pane = dynamic_cast<CZELGridPane*>(m_pWnd)) {
-        const CCellIndices cell = pane->GetCurrentCell();
+        const CCellIndices cell = m_bRange ? CCellIndices{m_range.top, m_range.left} : pane->GetCurrentCell();
         const int pixels = m_bColumns ? pane->GetColumnWidth(cell.col) : pane->GetRowHeight(cell.row);
         m_fValue = static_cast<float>(PixelsToHundredthsMm(pixels) / 100.0);
     }
@@ -72,7 +72,7 @@ void CWHsetDlg::Apply()
     auto* pane = dynamic_cast<CZELGridPane*>(m_pWnd);
     if (!pane)
         return;
-    CCellRange sel = pane->GetSelection();
+    CCellRange sel = m_bRange ? m_range : pane->GetSelection();
     const int32_t first = m_bColumns ? std::max(sel.left, 0) : std::max(sel.top, 0);
     int32_t last = m_bColumns ? sel.right : sel.bottom;
     if (last < 0)

@@ -4,6 +4,7 @@
 // rows, of a grid pane in millimetres.
 
 #include "framework/ui/Dialog.h"
+#include "grid/model/GridTypes.h"
 
 class CZELGridPane;
 
@@ -17,6 +18,9 @@ public:
 
     // true: column widths (the default); false: row heights.
     void SetColumnMode(bool columns) { m_bColumns = columns; }
+    // Sizes these columns or rows instead of the pane's selection (a pane
+    // that selects whole rows cannot name one column).
+    void SetRange(const CCellRange& range) { m_range = range; m_bRange = true; }
     float GetValue() const { return m_fValue; }
 
     void BuildControls(fw::DialogBuilder& builder) override;
@@ -34,5 +38,7 @@ private:
 
     fw::CWnd* m_pWnd;
     bool m_bColumns = true;
+    bool m_bRange = false;
+    CCellRange m_range;
     float m_fValue = 0.0f;
 };

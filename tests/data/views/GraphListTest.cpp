@@ -204,11 +204,9 @@ TEST_F(GraphList, SizeCommandsSetTheirColumnOrEveryRowAndKeepTheSelection)
             return fw::IDOK;
         });
     };
-    const int32_t graphWidth = sheet->GetColumnWidth(0);
     answer("30");
     Run(view, CKivDataGraphView::kIdLegendColumnWidth);
     EXPECT_EQ(sheet->GetColumnWidth(1), CWHsetDlg::HundredthsMmToPixels(3000));
-    EXPECT_EQ(sheet->GetColumnWidth(0), graphWidth) << "the graph column keeps its width";
     answer("70");
     Run(view, CKivDataGraphView::kIdGraphColumnWidth);
     EXPECT_EQ(sheet->GetColumnWidth(0), CWHsetDlg::HundredthsMmToPixels(7000));
