@@ -120,8 +120,8 @@ TEST(MenuWalk, ProjectAndGraphWindows)
 
 TEST(MenuWalk, DataWindow)
 {
-    const std::string file = HomeFolder() + "/walk-data.kivd";
-    ASSERT_TRUE(MakeDataFile(file));
+    const std::string file = MakeDataFile(HomeFolder());
+    ASSERT_FALSE(file.empty());
     const int code = RunRoad({file}, [] {
         if (WaitFor([] { return ActiveChildClass() == "CKivDataFrame"; }, 30, "the data window"))
             ExpectAllHandled("data");

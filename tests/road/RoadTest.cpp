@@ -43,10 +43,8 @@ const WindowType kFrequency{"frequency", "CHistFrame", {"ファイル", "ウィ�
 
 std::string DataFile()
 {
-    const std::string path = HomeFolder() + "/road-data.kivd";
-    if (!fs::exists(path)) {
-        EXPECT_TRUE(MakeDataFile(path)) << "the data file for the road could not be written";
-    }
+    const std::string path = MakeDataFile(HomeFolder());
+    EXPECT_FALSE(path.empty()) << "the data file for the road could not be written";
     return path;
 }
 
