@@ -110,9 +110,7 @@ TEST(MenuWalk, ProjectAndGraphWindows)
         if (!WaitFor([] { return ActiveChildClass() == "CProjectFrame"; }, 30, "the new project window"))
             return;
         ExpectAllHandled("project");
-        if (!ChooseMenu({"グラフ", "白紙フォーム"}))
-            return;
-        if (WaitFor([] { return ChildCount() == 2 && ActiveChildClass() == "CGraphViewFrame"; }, 20, "the blank graph form"))
+        if (OpenGraphWindow())
             ExpectAllHandled("graph");
     });
     EXPECT_EQ(code, 0) << "exit code";
