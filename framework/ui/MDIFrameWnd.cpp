@@ -10,11 +10,15 @@
 #include "framework/ui/View.h"
 #include "framework/ui/WndBridge.h"
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
 #include <QStyle>
+#include <QWindow>
+
+#include <functional>
 
 namespace fw {
 
@@ -66,6 +70,28 @@ std::vector<QMdiSubWindow*> ArrangedWindows(const std::vector<CMDIChildWnd*>& ch
     return out;
 }
 
+// Calls `resized` when the watched area resizes and `shown` once the
+// watched window is exposed.
+class SettleWatch final : public QObject {
+public:
+    SettleWatch(std::function<void()> resized, std::function<void()> shown)
+        : m_resized(std::move(resized)), m_shown(std::move(shown))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized();
+        else if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+            m_shown();
+        return false;
+    }
+
+private:
+    std::function<void()> m_resized;
+    std::function<void()> m_shown;
+};
+
 } // namespace
 
 // --- CMDIFrameWnd ----------------------------------------------------------
@@ -88,6 +114,8 @@ void CMDIFrameWnd::ReleaseChildren()
 void CMDIFrameWnd::OnDestroyed()
 {
     ReleaseChildren();
+    m_unsettled.clear();
+    m_settleWatch.reset();
     m_area = nullptr;
     CFrameWnd::OnDestroyed();
 }
@@ -216,6 +244,58 @@ QRect CMDIFrameWnd::NewChildRect() const
             ++others;
     }
     return NewMdiChildRect(m_area->viewport()->size(), others, CascadeStep(m_area));
+}
+
+bool CMDIFrameWnd::MainWindowShown() const
+{
+    const QWindow* handle = Widget() ? Widget()->windowHandle() : nullptr;
+    return !handle || !Widget()->isVisible() || handle->isExposed();
+}
+
+void CMDIFrameWnd::PlaceNewChild(CMDIChildWnd* child)
+{
+    QMdiSubWindow* sub = child ? child->SubWindow() : nullptr;
+    if (!m_area || !sub)
+        return;
+    sub->setGeometry(NewChildRect());
+    if (MainWindowShown())
+        return;
+    m_unsettled.emplace_back(sub);
+    if (!m_settleWatch) {
+        m_settleWatch = std::make_unique<SettleWatch>([this] { PlaceUnsettledChildren(); },
+                                                      [this] { OnMainWindowShown(); });
+        m_area->viewport()->installEventFilter(m_settleWatch.get());
+        Widget()->windowHandle()->installEventFilter(m_settleWatch.get());
+    }
+}
+
+void CMDIFrameWnd::KeepPlacement(CMDIChildWnd* child)
+{
+    std::erase_if(m_unsettled, [child](const QPointer<QMdiSubWindow>& sub) { return !sub || sub == child->SubWindow(); });
+}
+
+void CMDIFrameWnd::PlaceUnsettledChildren()
+{
+    if (!m_area)
+        return;
+    const QSize area = m_area->viewport()->size();
+    int index = 0;
+    for (const QPointer<QMdiSubWindow>& sub : m_unsettled) {
+        if (sub && !sub->isMaximized() && !sub->isMinimized())
+            sub->setGeometry(NewMdiChildRect(area, index, CascadeStep(m_area)));
+        ++index;
+    }
+}
+
+void CMDIFrameWnd::OnMainWindowShown()
+{
+    // Later exposures may reach the watch before it is gone.
+    if (!m_settleWatch)
+        return;
+    PlaceUnsettledChildren();
+    m_unsettled.clear();
+    // Its own event filter is running.
+    m_settleWatch.release()->deleteLater();
 }
 
 void CMDIFrameWnd::OnWindowNew()
@@ -424,7 +504,7 @@ void CMDIChildWnd::ActivateFrame(int showCmd)
     if (!m_placed) {
         m_placed = true;
         if (m_mdiFrame && !sub->isVisible())
-            sub->setGeometry(m_mdiFrame->NewChildRect());
+            m_mdiFrame->PlaceNewChild(this);
     }
     if (showCmd == SW_SHOWMAXIMIZED || (showCmd < 0 && followMaximised))
         sub->showMaximized();
@@ -436,6 +516,8 @@ void CMDIChildWnd::ActivateFrame(int showCmd)
 bool CMDIChildWnd::SetWindowPlacement(const WINDOWPLACEMENT* wp)
 {
     m_placed = true;
+    if (m_mdiFrame)
+        m_mdiFrame->KeepPlacement(this);
     return CFrameWnd::SetWindowPlacement(wp);
 }
 

@@ -10,7 +10,10 @@
 
 #include "framework/ui/FrameWnd.h"
 
+#include <QPointer>
 #include <QRect>
+
+#include <memory>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -44,6 +47,13 @@ public:
     std::vector<CMDIChildWnd*> Children() const;
     // The rectangle a new child takes (the area's coordinates).
     QRect NewChildRect() const;
+    // Gives a new child that rectangle. Before the window system has shown
+    // the main window its size is not yet the one the user gets (a
+    // maximised window is sized by the window manager later): such a child
+    // is placed again as the area takes its shown size.
+    void PlaceNewChild(CMDIChildWnd* child);
+    // A placement set by the program stays as it is.
+    void KeepPlacement(CMDIChildWnd* child);
 
     // Adds the window list to a popup that holds a window command.
     void OnInitMenuPopup(CMenu* popup, unsigned index, bool sysMenu) override;
@@ -74,8 +84,15 @@ private:
     void OnWindowTileVert() { MDITile(false); }
     void OnWindowActivate(unsigned id);
     void OnUpdateWindowActivate(CCmdUI* ui);
+    bool MainWindowShown() const;
+    void PlaceUnsettledChildren();
+    void OnMainWindowShown();
 
     QMdiArea* m_area = nullptr;
+    // Children placed before the main window was shown, in their order,
+    // and what watches the area and the main window for them.
+    std::vector<QPointer<QMdiSubWindow>> m_unsettled;
+    std::unique_ptr<QObject> m_settleWatch;
 };
 
 class CMDIChildWnd : public CFrameWnd {

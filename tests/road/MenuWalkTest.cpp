@@ -110,9 +110,7 @@ TEST(MenuWalk, ProjectAndGraphWindows)
         if (!WaitFor([] { return ActiveChildClass() == "CProjectFrame"; }, 30, "the new project window"))
             return;
         ExpectAllHandled("project");
-        if (!ChooseMenu({"グラフ", "白紙フォーム"}))
-            return;
-        if (WaitFor([] { return ChildCount() == 2 && ActiveChildClass() == "CGraphViewFrame"; }, 20, "the blank graph form"))
+        if (OpenGraphWindow())
             ExpectAllHandled("graph");
     });
     EXPECT_EQ(code, 0) << "exit code";
@@ -120,8 +118,8 @@ TEST(MenuWalk, ProjectAndGraphWindows)
 
 TEST(MenuWalk, DataWindow)
 {
-    const std::string file = HomeFolder() + "/walk-data.kivd";
-    ASSERT_TRUE(MakeDataFile(file));
+    const std::string file = MakeDataFile(HomeFolder());
+    ASSERT_FALSE(file.empty());
     const int code = RunRoad({file}, [] {
         if (WaitFor([] { return ActiveChildClass() == "CKivDataFrame"; }, 30, "the data window"))
             ExpectAllHandled("data");

@@ -384,6 +384,19 @@ bool ChooseMenu(const QStringList& path)
     return true;
 }
 
+bool OpenGraphWindow()
+{
+    const int before = ChildCount();
+    if (!ChooseMenu({"グラフ", "モニタグラフ", "ラインモニタ"}))
+        return false;
+    if (!WaitFor([] { return !ModalTitle().isEmpty(); }, 10, "the plot settings of the line monitor"))
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    Key("Return");
+    return WaitFor([before] { return ChildCount() == before + 1 && ActiveChildClass() == "CGraphViewFrame"; }, 20,
+                   "the line monitor's graph window to open");
+}
+
 bool ClickDialogButton(const QString& text)
 {
     const QPoint at = OnGui([text] {

@@ -101,6 +101,9 @@ bool PopupShown();
 // then the items along the path (captions compared without "(&X)" and "...");
 // false with a failure when a step is missing.
 bool ChooseMenu(const QStringList& path);
+// With the project window active, opens a graph window as a user does:
+// グラフ > モニタグラフ > ラインモニタ, the plot settings accepted as offered.
+bool OpenGraphWindow();
 // Clicks the button of the visible modal dialog whose text starts with `text`.
 bool ClickDialogButton(const QString& text);
 

@@ -1,10 +1,8 @@
 #include "tests/road/RoadFiles.h"
 
 #include "common/cache/CacheDataTank.h"
-#include "common/calc/CashCalcuDataTank.h"
+#include "common/resources/ProgramStrings.h"
 #include "data/model/DataClasses.h"
-#include "data/model/KivDataBoxPropaty.h"
-#include "data/model/KivDataDoc.h"
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/doc/KivDocManager.h"
 #include "frequency/document/FrequencyDocClasses.h"
@@ -14,6 +12,7 @@
 #include "instrument/system/SystemClasses.h"
 #include "tests/frequency/document/HistDocFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/data/MeasurementDataFile.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +26,8 @@ namespace {
 
 bool WriteDataFile(const std::string& path)
 {
+    // The recalculation reports its progress in the program's texts.
+    InstallProgramStrings();
     kivtest::RegisterAllClasses();
     RegisterGridClasses();
     RegisterDataClasses();
@@ -38,45 +39,7 @@ bool WriteDataFile(const std::string& path)
     CKivDocManager manager;
     CDataDocHost host{&manager};
     InstallDataDocHost(&host);
-
-    const int rows = 200;
-    CKivDataDoc doc;
-    if (!doc.CreateNewContents())
-        return false;
-    CKivDataBoxArray& boxes = doc.GetBoxArray();
-    auto* box = new CKivDataBoxPropaty;
-    box->SetName("BOX1");
-    box->SetRowCount(3);
-    box->CreateColumns();
-    boxes.AddBox(box);
-    boxes.SetTotalRows(3);
-    boxes.RebuildChannelMap();
-    CKivSPTankData& list = boxes.GetTankList();
-    list.SetDataCount(rows, true);
-    list.SetChannelCount(3);
-    const char* names[] = {"CH-A", "CH-B", "CH-C"};
-    for (int ch = 0; ch < 3; ++ch) {
-        boxes.SetChannelText(ch, 0, "SET");
-        boxes.SetChannelText(ch, 1, names[ch]);
-        boxes.SetChannelText(ch, 13, "V");
-        CDataTankObject* tank = list.GetObjectAt(ch);
-        for (int i = 0; i < rows; ++i)
-            tank->SetValue(i, ch * 10 + (i % 50));
-    }
-    CCashCalcuDataTank* sum = list.CreateChannelTank(500, -1, true);
-    sum->SetName("SUM");
-    for (int i = 0; i < rows; ++i)
-        sum->SetValue(i, 100 + i);
-    doc.GetBoxArray().GetSourceCodes().assign(3, 0);
-    doc.SetTitleText("振動試験");
-    doc.SetMeasureMethod(2);
-    doc.SetStartTime(45322.5);
-    doc.SetCycleCount(3);
-    doc.SetCardFileName("REC0001");
-    doc.GetAdSet().m_nNum = rows;
-    doc.GetAdSet().m_dClk = 10;
-    doc.RebuildChannels();
-    const bool saved = doc.OnSaveDocument(fw::CString(path));
+    const bool saved = kivtest::WriteMeasurementDataFile(path, 200);
     std::filesystem::remove_all(cache);
     return saved;
 }
@@ -121,10 +84,15 @@ std::string MakeFrequencyFile(const std::string& folder)
     return std::filesystem::exists(path) ? path : std::string();
 }
 
-bool MakeDataFile(const std::string& path)
+std::string MakeDataFile(const std::string& folder)
 {
+    // A data file lives in a folder of its own, beside its channel files.
+    const std::filesystem::path own = std::filesystem::path(folder) / "road-data";
+    std::filesystem::create_directories(own);
+    const std::string path = (own / "road-data.kivd").string();
     std::error_code ec;
-    return InChild([&] { return WriteDataFile(path); }) && std::filesystem::file_size(path, ec) > 0 && !ec;
+    const bool written = InChild([&] { return WriteDataFile(path); }) && std::filesystem::file_size(path, ec) > 0 && !ec;
+    return written ? path : std::string();
 }
 
 } // namespace road

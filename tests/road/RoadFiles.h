@@ -9,8 +9,9 @@
 namespace road {
 
 // Writes a data file of three input channels (CH-A, CH-B, CH-C) and one
-// calculated channel at `path`; false when it could not be written.
-bool MakeDataFile(const std::string& path);
+// calculated channel into a folder of its own in `folder`; its path, or ""
+// when it could not be written.
+std::string MakeDataFile(const std::string& folder);
 // Writes a frequency-data file of four analyses into `folder` (the name is
 // the document's own); its path, or "" when it could not be written.
 std::string MakeFrequencyFile(const std::string& folder);

@@ -43,10 +43,8 @@ const WindowType kFrequency{"frequency", "CHistFrame", {"ファイル", "ウィ�
 
 std::string DataFile()
 {
-    const std::string path = HomeFolder() + "/road-data.kivd";
-    if (!fs::exists(path)) {
-        EXPECT_TRUE(MakeDataFile(path)) << "the data file for the road could not be written";
-    }
+    const std::string path = MakeDataFile(HomeFolder());
+    EXPECT_FALSE(path.empty()) << "the data file for the road could not be written";
     return path;
 }
 
@@ -69,16 +67,13 @@ bool WaitForFrame(const char* frameClass)
                    std::string("an active ") + frameClass + " window");
 }
 
-// Puts the window type in front; the graph window is a blank form made
-// from the project window's グラフ menu.
+// Puts the window type in front; the graph window is a line monitor made
+// from the project window's グラフ menu, its plot settings accepted as offered.
 bool Reach(const WindowType& type)
 {
     if (&type != &kGraph)
         return WaitForFrame(type.frameClass);
-    if (!WaitForFrame(kProject.frameClass) || !ChooseMenu({"グラフ", "白紙フォーム"}))
-        return false;
-    return WaitFor([] { return ChildCount() == 2 && ActiveChildClass() == kGraph.frameClass; }, 20,
-                   "the blank graph form to open");
+    return WaitForFrame(kProject.frameClass) && OpenGraphWindow();
 }
 
 QStringList Plain(const QStringList& captions)

@@ -5,7 +5,6 @@
 #include "chart/model/GraphListPrf.h"
 #include "chart/model/ListGraphClasses.h"
 #include "common/cache/CacheDataTank.h"
-#include "common/calc/CashCalcuDataTank.h"
 #include "data/model/DataClasses.h"
 #include "data/model/KivDataBoxPropaty.h"
 #include "data/model/DataGraphAccess.h"
@@ -15,6 +14,7 @@
 #include "framework/core/StringTable.h"
 #include "grid/model/GridClasses.h"
 #include "instrument/system/SystemClasses.h"
+#include "tests/support/data/MeasurementDataFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -131,46 +131,7 @@ CKivDataDoc* DataViewFixture::OpenData(int rows, const std::vector<int32_t>& mar
     const std::string name = "D" + std::to_string(rows);
     std::filesystem::create_directories(dir / name);
     const std::string path = (dir / name / (name + ".kivd")).string();
-    {
-        CKivDataDoc doc;
-        EXPECT_TRUE(doc.CreateNewContents());
-        CKivDataBoxArray& boxes = doc.GetBoxArray();
-        auto* box = new CKivDataBoxPropaty;
-        box->SetName("BOX1");
-        box->SetRowCount(3);
-        box->CreateColumns();
-        boxes.AddBox(box);
-        boxes.SetTotalRows(3);
-        boxes.RebuildChannelMap();
-        CKivSPTankData& list = boxes.GetTankList();
-        list.SetDataCount(rows, true);
-        list.SetChannelCount(3);
-        const char* names[] = {"CH-A", "CH-B", "CH-C"};
-        for (int ch = 0; ch < 3; ++ch) {
-            boxes.SetChannelText(ch, 0, "SET");
-            boxes.SetChannelText(ch, 1, names[ch]);
-            boxes.SetChannelText(ch, 13, "V");
-            CDataTankObject* tank = list.GetObjectAt(ch);
-            for (int i = 0; i < rows; ++i)
-                tank->SetValue(i, ch * 10000 + i);
-        }
-        boxes.GetSourceCodes().assign(3, 0);
-        for (int32_t index : marks)
-            boxes.GetMarkers().AddTail(new CMarkerObj(fw::COleDateTime(45322.5 + index * 0.01 / 86400), index));
-        doc.SetTitleText("振動試験");
-        doc.SetMeasureMethod(2);
-        doc.SetStartTime(45322.5);
-        doc.SetCycleCount(3);
-        doc.GetAdSet().m_nNum = rows;
-        doc.GetAdSet().m_dClk = 10;
-        doc.SetTimeUnit(1);
-        doc.RebuildChannels();
-        doc.SetDefinitionText(0, 0, "SUM", nullptr);
-        doc.SetDefinitionText(1, 0, "=CH(1)+CH(2)", nullptr);
-        doc.RecalculateAll();
-        doc.RebuildChannels();
-        EXPECT_TRUE(doc.OnSaveDocument(fw::CString(path)));
-    }
+    EXPECT_TRUE(kivtest::WriteMeasurementDataFile(path, rows, marks));
     return dynamic_cast<CKivDataDoc*>(manager.OpenDocumentFile(fw::CString(path), true));
 }
 

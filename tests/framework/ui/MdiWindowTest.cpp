@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,30 @@ TEST_F(MdiWindows, ARememberedPlacementWinsOverTheCascade)
     frame->SetWindowPlacement(&wp);
     frame->ActivateFrame();
     EXPECT_EQ(static_cast<CMDIChildWnd*>(frame)->SubWindow()->geometry(), QRect(40, 30, 400, 300));
+}
+
+// A window manager sizes a maximised main window after the program has
+// shown it; windows opened meanwhile (files named at start-up) get the
+// size the user then sees, while a remembered placement stays.
+TEST_F(MdiWindows, ChildrenOpenedBeforeTheMainWindowShowsTakeTheShownArea)
+{
+    main->ShowWindow(SW_HIDE);
+    QApplication::processEvents();
+    main->Widget()->resize(600, 400);
+    main->ShowWindow(SW_SHOW);
+    ASSERT_FALSE(main->Widget()->windowHandle()->isExposed());
+    CMDIChildWnd* first = OpenNew();
+    CDocument* doc = app.notes->OpenDocumentFile(CString(), false);
+    POSITION pos = doc->GetFirstViewPosition();
+    auto* remembered = static_cast<CMDIChildWnd*>(doc->GetNextView(pos)->GetParentFrame());
+    WINDOWPLACEMENT wp;
+    wp.rcNormalPosition = CRect(40, 30, 240, 130);
+    remembered->SetWindowPlacement(&wp);
+    remembered->ActivateFrame();
+    main->Widget()->resize(1000, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main->Widget()));
+    EXPECT_EQ(first->SubWindow()->geometry(), NewMdiChildRect(Area(), 0, Step()));
+    EXPECT_EQ(remembered->SubWindow()->geometry(), QRect(40, 30, 200, 100));
 }
 
 TEST_F(MdiWindows, WindowCommandsArrangeTheChildren)
