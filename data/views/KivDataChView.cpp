@@ -102,12 +102,14 @@ bool CKivDataChView::GetRowHeaderText(fw::CString& text, int32_t col, int32_t ro
     if (!doc)
         return false;
     CKivDataBoxArray& boxes = doc->GetBoxArray();
+    // A stored table may hold more rows than the document has channels:
+    // those rows stay blank instead of failing every repaint.
     if (row < 0 || row >= boxes.GetRowMap().GetSize())
-        throw fw::CInvalidArgException();
+        return false;
     const tagBOXCH entry = boxes.GetRowMap()[row];
     CDataBoxPropaty* box = boxes.GetBox(entry.box);
     if (!box)
-        throw fw::CInvalidArgException();
+        return false;
     tagBOXCH unit{0, entry.ch};
     if (entry.ch >= 0 && entry.ch < box->ChannelMap().GetSize())
         unit = box->ChannelMap()[entry.ch];

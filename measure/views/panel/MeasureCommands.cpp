@@ -105,8 +105,17 @@ bool CMeasureCommands::OnCmdMsg(unsigned id, int code, fw::CCmdUI* ui, fw::CmdHa
     return false;
 }
 
+void CMeasureCommands::ForgetGoneFrames()
+{
+    if (!m_alarmsWidget)
+        m_alarms = nullptr;
+    if (!m_monitorWidget)
+        m_monitor = nullptr;
+}
+
 CArarmFrame* CMeasureCommands::Alarms()
 {
+    ForgetGoneFrames();
     if (!m_alarms) {
         auto* alarms = new CArarmFrame();
         if (!alarms->CreateFrame(owner ? owner() : nullptr)) {
@@ -115,12 +124,14 @@ CArarmFrame* CMeasureCommands::Alarms()
         }
         alarms->SetAutoDelete(true);
         m_alarms = alarms;
+        m_alarmsWidget = alarms->Widget();
     }
     return m_alarms;
 }
 
 CMoniterFrame* CMeasureCommands::MonitorFrame()
 {
+    ForgetGoneFrames();
     if (!m_monitor) {
         auto* monitor = new CMoniterFrame();
         if (!monitor->CreateFrame(owner ? owner() : nullptr)) {
@@ -136,12 +147,14 @@ CMoniterFrame* CMeasureCommands::MonitorFrame()
                 m_panel->ApplyPanelType();
         };
         m_monitor = monitor;
+        m_monitorWidget = monitor->Widget();
     }
     return m_monitor;
 }
 
 void CMeasureCommands::SyncMonitorPanel()
 {
+    ForgetGoneFrames();
     const bool show = m_panel && PanelShell().AppPanelPrf().m_nType == CPanelPrf::kMonitorPanel;
     if (!show && !m_monitor)
         return;
@@ -168,6 +181,7 @@ void CMeasureCommands::RestartPanelPolling()
 void CMeasureCommands::OnKeisokuPanelClosed()
 {
     m_panel = nullptr;
+    ForgetGoneFrames();
     if (m_alarms)
         m_alarms->ShowWindow(fw::SW_HIDE);
     if (m_monitor)
@@ -210,6 +224,7 @@ void CMeasureCommands::OnAlarmShow()
 void CMeasureCommands::OnUpdateAlarmShow(fw::CCmdUI* ui)
 {
     ui->Enable(m_panel != nullptr);
+    ForgetGoneFrames();
     ui->SetCheck(m_alarms && m_alarms->Widget() && m_alarms->Widget()->isVisible() ? 1 : 0);
 }
 

@@ -9,6 +9,9 @@
 
 #include "framework/core/CmdTarget.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <functional>
 #include <memory>
 
@@ -77,8 +80,13 @@ private:
     void OnUpdateCardAutoDelete(fw::CCmdUI* ui);
 
     CKeisokuPanelWnd* m_panel = nullptr;  // deletes itself with its window
-    CArarmFrame* m_alarms = nullptr;  // deleted with its window
-    CMoniterFrame* m_monitor = nullptr;  // deleted with its window
+    // The frames delete themselves with their windows, which go with the
+    // main window: the guards tell when a pointer is left dangling.
+    void ForgetGoneFrames();
+    CArarmFrame* m_alarms = nullptr;
+    CMoniterFrame* m_monitor = nullptr;
+    QPointer<QWidget> m_alarmsWidget;
+    QPointer<QWidget> m_monitorWidget;
     bool m_wasOpen = false;
 };
 

@@ -42,6 +42,7 @@ TEST_F(ChannelTables, ChannelTableShowsTheRecordedSettingsByControlUnit)
     EXPECT_EQ(text, "3");
     view->GetRowHeaderText(text, 1, 2, 0);
     EXPECT_EQ(text, "BOX1");
+    EXPECT_FALSE(view->GetRowHeaderText(text, 1, 1000, 0)) << "a stored row past the channels stays blank";
     view->GetColumnHeaderText(text, 4, 1, 0);
     EXPECT_EQ(text, "周波数\n(Hz)");
     view->GetColumnHeaderText(text, 1, 1, 0);
