@@ -584,19 +584,23 @@ void CDocTableView::WriteText(CTextFile& file, bool csv)
     CZELViewGrid* grid = GetGrid();
     if (!doc || !grid || !grid->GetStyle())
         return;
-    const char sep = csv ? ',' : '\t';
     WriteTitleLines(file, csv);
-    const int32_t lastCol = SheetColumnCount() - 1;
+    WriteTableLines(file, csv ? ',' : '\t', m_bRowHeaderInText, SheetColumnCount() - 1);
+}
+
+void CDocTableView::WriteTableLines(CTextFile& file, char sep, bool rowHeader, int32_t lastCol)
+{
+    CZELViewGrid* grid = GetGrid();
     const int32_t headerRows = grid->GetPane(kIndexColumnHeader)->RowCount();
     for (int32_t row = 0; row < headerRows; ++row) {
         fw::CString line;
-        grid->AppendColumnHeaderLine(line, row, sep, m_bRowHeaderInText, 0, lastCol);
+        grid->AppendColumnHeaderLine(line, row, sep, rowHeader, 0, lastCol);
         file.WriteLine(line, true);
     }
     const int32_t lastRow = GetLastUsedRow(0, -1);
     for (int32_t row = 0; row <= lastRow; ++row) {
         fw::CString line;
-        grid->AppendSheetLine(line, row, sep, m_bRowHeaderInText, 0, lastCol);
+        grid->AppendSheetLine(line, row, sep, rowHeader, 0, lastCol);
         file.WriteLine(line, true);
     }
 }

@@ -215,6 +215,8 @@ protected:
     int PrintLineHeight(fw::CDC& dc);
     // The title and the frame lines of the text.
     void WriteTitleLines(CTextFile& file, bool csv);
+    // The column-header lines, then every sheet row up to the last one used.
+    void WriteTableLines(CTextFile& file, char sep, bool rowHeader, int32_t lastCol);
     // Takes the print rectangle into the grid's printing units once the
     // grid has laid out its pages on `dc`.
     void NotePrintCells(fw::CDC& dc);

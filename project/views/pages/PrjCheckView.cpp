@@ -175,19 +175,7 @@ void CPrjCheckView::WriteText(CTextFile& file, bool csv)
     if (m_pRecord)
         m_pRecord->FormatCheckTime(time);
     file.WriteLine(time, true);
-    const int32_t lastCol = grid->GetSheetPane()->ColumnCount() - 1;
-    const int32_t headerRows = grid->GetPane(kIndexColumnHeader)->RowCount();
-    for (int32_t row = 0; row < headerRows; ++row) {
-        fw::CString line;
-        grid->AppendColumnHeaderLine(line, row, sep, true, 0, lastCol);
-        file.WriteLine(line, true);
-    }
-    const int32_t lastRow = GetLastUsedRow(0, -1);
-    for (int32_t row = 0; row <= lastRow; ++row) {
-        fw::CString line;
-        grid->AppendSheetLine(line, row, sep, true, 0, lastCol);
-        file.WriteLine(line, true);
-    }
+    WriteTableLines(file, sep, true, grid->GetSheetPane()->ColumnCount() - 1);
 }
 
 // ==== list page =====================================================================================

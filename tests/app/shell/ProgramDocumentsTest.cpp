@@ -24,6 +24,7 @@
 #include "frequency/document/HistDoc.h"
 #include "frequency/model/HistCountArray.h"
 #include "frequency/model/HistTables.h"
+#include "tests/app/shell/ProgramRunSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,38 +48,11 @@
 
 namespace {
 
+using shelltest::FreshDesktop;
+using shelltest::RestoreHeadlessServices;
+
 namespace fs = std::filesystem;
 
-// The desktop's variables point into the test's folder for its life.
-class FreshDesktop {
-public:
-    explicit FreshDesktop(const fs::path& root) : m_config(Get("XDG_CONFIG_HOME")), m_data(Get("XDG_DATA_HOME"))
-    {
-        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    }
-    ~FreshDesktop()
-    {
-        Put("XDG_CONFIG_HOME", m_config);
-        Put("XDG_DATA_HOME", m_data);
-    }
-
-private:
-    static std::optional<std::string> Get(const char* name)
-    {
-        const char* v = std::getenv(name);
-        return v ? std::optional<std::string>(v) : std::nullopt;
-    }
-    static void Put(const char* name, const std::optional<std::string>& v)
-    {
-        if (v)
-            setenv(name, v->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    std::optional<std::string> m_config;
-    std::optional<std::string> m_data;
-};
 
 std::string ReadAll(const fs::path& p)
 {
@@ -86,16 +60,6 @@ std::string ReadAll(const fs::path& p)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void RestoreHeadlessServices()
-{
-    fw::InstallPrompt(nullptr);
-    fw::InstallStatus(nullptr);
-    fw::InstallWaitCursor(nullptr);
-    fw::InstallFileDialogs(nullptr);
-    fw::InstallClipboard(nullptr);
-    fw::SetQueueWaker(nullptr);
-    fw::SetRepaintHook(nullptr);
-}
 
 // A document of a template, new, saved at `path` and closed again.
 bool SaveNewDocument(CKIV5980App& app, unsigned templateId, const fs::path& path)

@@ -15,6 +15,7 @@
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/InstanceLock.h"
 #include "framework/ui/QtServices.h"
+#include "tests/app/shell/ProgramRunSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,38 +40,11 @@ extern char** environ;
 
 namespace {
 
+using shelltest::FreshDesktop;
+using shelltest::RestoreHeadlessServices;
+
 namespace fs = std::filesystem;
 
-// The desktop's variables point into a test folder for the test's life.
-class FreshDesktop {
-public:
-    explicit FreshDesktop(const fs::path& root) : m_config(Get("XDG_CONFIG_HOME")), m_data(Get("XDG_DATA_HOME"))
-    {
-        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    }
-    ~FreshDesktop()
-    {
-        Put("XDG_CONFIG_HOME", m_config);
-        Put("XDG_DATA_HOME", m_data);
-    }
-
-private:
-    static std::optional<std::string> Get(const char* name)
-    {
-        const char* v = std::getenv(name);
-        return v ? std::optional<std::string>(v) : std::nullopt;
-    }
-    static void Put(const char* name, const std::optional<std::string>& v)
-    {
-        if (v)
-            setenv(name, v->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    std::optional<std::string> m_config;
-    std::optional<std::string> m_data;
-};
 
 fs::path ProfileOf(const fs::path& root)
 {
@@ -88,17 +62,6 @@ bool LockIsFree(const fs::path& lock)
     return probe.Acquire(lock.string());
 }
 
-// The services Run installed go; the other tests keep theirs.
-void RestoreHeadlessServices()
-{
-    fw::InstallPrompt(nullptr);
-    fw::InstallStatus(nullptr);
-    fw::InstallWaitCursor(nullptr);
-    fw::InstallFileDialogs(nullptr);
-    fw::InstallClipboard(nullptr);
-    fw::SetQueueWaker(nullptr);
-    fw::SetRepaintHook(nullptr);
-}
 
 TEST(ProgramEnd, TheExitCommandEndsTheLoopAndWritesTheProfile)
 {

@@ -1,0 +1,28 @@
+#pragma once
+
+// What a test of the program's own run needs around it: a desktop of its
+// own, and the headless services back once the run has replaced them.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace shelltest {
+
+// The desktop's variables point into a test folder for the test's life.
+class FreshDesktop {
+public:
+    explicit FreshDesktop(const std::filesystem::path& root);
+    ~FreshDesktop();
+    FreshDesktop(const FreshDesktop&) = delete;
+    FreshDesktop& operator=(const FreshDesktop&) = delete;
+
+private:
+    std::optional<std::string> m_config;
+    std::optional<std::string> m_data;
+};
+
+// The services the run installed go; the other tests keep theirs.
+void RestoreHeadlessServices();
+
+} // namespace shelltest
