@@ -7,6 +7,7 @@
 #include "app/shell/ShellIds.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/ProgramClasses.h"
+#include "app/shell/ProgramWindowIcons.h"
 #include "app/shell/register/ProgramListGraphDialogs.h"
 #include "app/shell/register/SubsystemRegistration.h"
 #include "canvoicegps/views/settings/CanPageSupport.h"
@@ -126,6 +127,8 @@ void ComposeProgram()
     RegisterProgramClasses();
     RegisterProgramMenus();
 
+    static CProgramWindowIcons windowIcons;
+    fw::Install<fw::IWindowIcons>(&windowIcons);
     static CQtBitmapMaker bitmaps;
     fw::Install<IBitmapMaker>(&bitmaps);
     static CHostGraphDocumentLookup graphDocuments;
