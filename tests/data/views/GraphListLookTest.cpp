@@ -61,7 +61,9 @@ TEST_F(GraphListLook, ARightClickOnACellOpensTheViewsMenu)
     ASSERT_NE(graphs, nullptr);
     const std::vector<std::string> graphMenu = RightClick(graphs, 0, 0);
     EXPECT_TRUE(Has(graphMenu, "グラフ列の幅...")) << graphMenu.size();
-    EXPECT_TRUE(Has(graphMenu, "カーソル情報表示"));
+    // The one graph-list menu of the program, shared with the project page.
+    for (const char* caption : {"カーソル情報表示", "最大最小表示", "範囲選択...", "テキストで保存...", "前後削除"})
+        EXPECT_TRUE(Has(graphMenu, caption)) << caption;
     auto* channels = ViewOf<CKivDataChView>(doc);
     ASSERT_NE(channels, nullptr);
     const std::vector<std::string> channelMenu = RightClick(channels, 0, CKivDataChView::kKindName);
