@@ -23,7 +23,7 @@ targets=("$@")
 if [ -z "${KIV_FUZZ_NO_BUILD:-}" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKIV_BUILD_FUZZ=ON -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_UI=OFF -DKIV_PRECOMPILE=OFF >/dev/null
-    cmake --build "$build" -j "${KIV_JOBS:-4}" --target "${targets[@]}"
+    cmake --build "$build" -j "${KIV_JOBS:-2}" --target "${targets[@]}"
 fi
 
 # The targets' scratch files stay inside the build folder.
@@ -52,7 +52,9 @@ for target in "${targets[@]}"; do
         done
         grep -m3 -E "ERROR|SUMMARY" "$build/$target.log" || tail -5 "$build/$target.log"
     else
-        grep -E "^Done|stat::number_of_executed_units" "$build/$target.log" | tail -1 || true
+        # A target must reach 100 inputs a second to find anything in minutes.
+        grep -E "^Done [0-9]+ runs" "$build/$target.log" | tail -1 |
+            awk '{ rate = $5 > 0 ? $2 / $5 : $2; printf "%s runs in %s s: %d a second%s\n", $2, $5, rate, rate < 100 ? " (slow)" : "" }' || true
     fi
 done
 

@@ -14,7 +14,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 which=${1:-both}
-jobs=${KIV_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# The machine is shared: two jobs unless told otherwise.
+jobs=${KIV_JOBS:-2}
 
 configure() {
     local dir=$1 flags=$2
