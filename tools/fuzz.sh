@@ -26,8 +26,15 @@ if [ -z "${KIV_FUZZ_NO_BUILD:-}" ]; then
     cmake --build "$build" -j "${KIV_JOBS:-2}" --target "${targets[@]}"
 fi
 
-# The targets' scratch files stay inside the build folder.
-export TMPDIR="$PWD/$build/tmp"
+# The targets' scratch files go to a memory file system where there is
+# one: the folder targets write files and the readers sync them, which on a
+# disk holds them to a few inputs a second. Otherwise the build folder.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm/kiv-fuzz-$$
+    trap 'rm -rf "$TMPDIR"' EXIT
+else
+    export TMPDIR="$PWD/$build/tmp"
+fi
 mkdir -p "$TMPDIR"
 failed=()
 for target in "${targets[@]}"; do
