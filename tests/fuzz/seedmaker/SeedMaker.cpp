@@ -14,6 +14,8 @@
 #include "frequency/document/FrequencyDocClasses.h"
 #include "frequency/document/HistDoc.h"
 #include "fuzz/FilePack.h"
+#include "graphdoc/model/DrawGraphObj.h"
+#include "graphdoc/model/DrawMeasObj.h"
 #include "graphdoc/model/DrawTextObj.h"
 #include "graphdoc/model/GraphDocClasses.h"
 #include "graphdoc/model/GraphViewDoc.h"
@@ -127,6 +129,9 @@ void MakeDocumentSeeds()
     WriteSeed("graph_doc_fuzz", "empty", Stored(page));
     page.AddObject(new CDrawTextObj(fw::CRect(10, 10, 300, 60), "試験"));
     WriteSeed("graph_doc_fuzz", "text", Stored(page));
+    page.AddObject(new CDrawGraphObj(fw::CRect(10, 80, 900, 700)));
+    page.AddObject(new CDrawMeasObj(fw::CRect(10, 720, 300, 780)));
+    WriteSeed("graph_doc_fuzz", "graph", Stored(page));
 }
 
 void MakeUnitSeeds()
