@@ -55,12 +55,12 @@ struct Channel {
 Channel& SharedChannel(int n)
 {
     static std::map<int, std::unique_ptr<Channel>> channels;
-    auto& c = channels[n];
-    if (!c) {
+    auto it = channels.find(n);
+    if (it == channels.end()) {
         channels.clear(); // one long channel in memory at a time
-        c = std::make_unique<Channel>(n);
+        it = channels.emplace(n, std::make_unique<Channel>(n)).first;
     }
-    return *channels[n];
+    return *it->second;
 }
 
 CCacheFltDataTank& SharedCachedTank(int n)
