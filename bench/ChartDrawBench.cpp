@@ -157,6 +157,21 @@ void BM_FirstDrawOfFreshChannel(benchmark::State& state)
 }
 BENCHMARK(BM_FirstDrawOfFreshChannel)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
 
+// The summary alone, built afresh from the tank's values.
+void BM_BuildSummary(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Channel& c = SharedChannel(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.values.SetValue(0, c.Ys()[0]);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(c.values.GetValueSummary());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_BuildSummary)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
+
 void BM_DrawEveryPoint(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));

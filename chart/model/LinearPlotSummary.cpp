@@ -81,8 +81,15 @@ int CLinearPlot::TakeColumnBlocks(int position, int limit, int column, int& tota
         const double dx = xScale * x + xOffset;
         return InDeviceRange(dx) && RoundColumn(dx) == column;
     };
+    // The largest level whose block boundary the index lies on.
+    auto topLevel = [&](int64_t index) {
+        int level = 0;
+        while (level + 1 < CValueSummary::kLevels && index % CValueSummary::BlockSize(level + 1) == 0)
+            ++level;
+        return level;
+    };
     int taken = 0;
-    for (int level = CValueSummary::kLevels - 1; level >= 0;) {
+    for (int level = topLevel(m_summary.yStart + position); level >= 0;) {
         const int64_t size = CValueSummary::BlockSize(level);
         const int64_t at = int64_t(position) + taken;
         const CValueSummary::tBlock* yb = size <= limit - taken ? m_summary.ys->Find(level, m_summary.yStart + at)
@@ -106,7 +113,7 @@ int CLinearPlot::TakeColumnBlocks(int position, int limit, int column, int& tota
         total += static_cast<int>(size);
         taken += static_cast<int>(size);
         // The next block may start a larger one again.
-        level = CValueSummary::kLevels - 1;
+        level = topLevel(m_summary.yStart + position + taken);
     }
     return taken;
 }

@@ -53,6 +53,7 @@ const CValueSummary* CDataTankObject::GetValueSummary()
     constexpr int kChunk = 4096;
     auto values = std::make_unique<double[]>(kChunk);
     auto valid = std::make_unique<uint8_t[]>(kChunk);
+    m_summary->Reserve(from + poter->GetCount());
     int64_t next = from;
     for (int left = poter->GetCount(); left > 0;) {
         const int got = cursor->ReadBlock(values.get(), valid.get(), std::min(left, kChunk));

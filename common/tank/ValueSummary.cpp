@@ -33,6 +33,12 @@ void CValueSummary::Append(const double* values, const uint8_t* valid, int n)
     }
 }
 
+void CValueSummary::Reserve(int64_t count)
+{
+    for (int level = 0; level < kLevels; ++level)
+        m_levels[level].reserve(static_cast<size_t>(std::max<int64_t>(count, 0) / BlockSize(level)));
+}
+
 void CValueSummary::Merge(tRunning& into, const tBlock& block)
 {
     if (into.filled == 0) {

@@ -29,6 +29,9 @@ public:
 
     // The values seen so far, whole blocks and the running ones.
     int64_t Count() const { return m_count; }
+    // Room for the blocks of `count` values, so that a long first reading
+    // does not copy its blocks as they grow.
+    void Reserve(int64_t count);
     // Takes the next n values and whether each is valid.
     void Append(const double* values, const uint8_t* valid, int n);
     // Forgets the values from `index` on (from the start of the largest
