@@ -5,6 +5,7 @@
 #include "framework/ui/View.h"
 #include "framework/ui/WinApp.h"
 #include "framework/ui/Wnd.h"
+#include "graphdoc/views/GraphDataPages.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -437,9 +438,7 @@ namespace {
 // channel, then 作成 adds the line and OK may be pressed.
 bool FillPlotSettings()
 {
-    constexpr int kXList = 1099;
-    constexpr int kYList = 1100;
-    for (const int list : {kXList, kYList}) {
+    for (const int list : {CGraphDataPage::IDC_XLIST, CGraphDataPage::IDC_YLIST}) {
         const QPoint first = DialogListRow(list, 0);
         if (first.isNull()) {
             ADD_FAILURE() << "the plot settings show no channel in list " << list;
