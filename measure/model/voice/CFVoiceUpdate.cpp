@@ -84,11 +84,15 @@ bool CCFVoiceUpdate::OpenItem()
     // brings a name fetched before: the earlier file stays, the new one
     // takes "_1", "_2" ... as data folders and frequency files do.
     const std::filesystem::path folder = std::filesystem::path(m_dataFolder.str()) / m_subFolder.str();
-    const fw::CString title = VoiceCopyTitle(m_box + 1, m_file.m_name);
-    m_fileTitle = title;
-    std::error_code exists;
-    for (int n = 1; std::filesystem::exists(folder / (m_fileTitle.str() + ".wav"), exists); ++n)
-        m_fileTitle = fw::Format("%s_%d", title.c_str(), n);
+    if (m_titledBox != m_box || m_titledItem != m_item) {
+        const fw::CString title = VoiceCopyTitle(m_box + 1, m_file.m_name);
+        m_fileTitle = title;
+        std::error_code exists;
+        for (int n = 1; std::filesystem::exists(folder / (m_fileTitle.str() + ".wav"), exists); ++n)
+            m_fileTitle = fw::Format("%s_%d", title.c_str(), n);
+        m_titledBox = m_box;
+        m_titledItem = m_item;
+    }
     const std::filesystem::path target = folder / (m_fileTitle.str() + ".wav");
     m_targetPath = fw::CString(target.string());
     m_out.close();

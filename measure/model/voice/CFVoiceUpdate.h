@@ -62,6 +62,9 @@ private:
     fw::CString m_targetPath;
     fw::CString m_subFolder;
     fw::CString m_fileTitle;
+    // The item the title was chosen for: a retry writes the same file again.
+    int m_titledBox = -1;
+    int m_titledItem = -1;
     std::ofstream m_out;
     std::vector<uint8_t> m_block;
 };
