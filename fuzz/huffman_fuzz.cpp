@@ -13,8 +13,10 @@ KIV_FUZZ_TARGET(huffman_fuzz)
     fw::CMemFile out;
     CHuffmanFile coder;
     try {
-        // As much room as a small disk: a stored length beyond it is refused.
-        coder.DecodeStream(in, out, uint64_t(1) << 24);
+        // As much room as a tiny disk: a stored length beyond it is refused.
+        // A run of one byte needs no coded bits, so every short input may
+        // expand to the whole room; a megabyte keeps the run fast.
+        coder.DecodeStream(in, out, uint64_t(1) << 20);
     } catch (const fw::CArchiveException&) {
     } catch (const fw::CFileException&) {
     } catch (const CHuffmanFile::BadTable&) {
