@@ -1,16 +1,23 @@
-// A channel of 10^7 samples drawn as a line into 1,000 pixel columns,
-// against a plain scan for the minimum and maximum of the same values.
-// The line plot reads X and Y through the accessors and cursors it reads
-// every series with, and thins each column to four points; the scan is
-// the floor of what any drawing of these values must cost. The channel's
-// values lie once in a plain array and once in a cache tank (its file in
-// KIV_BENCH_DIR, default the system's temporary folder).
+// A channel of 10^6, 10^7 and 10^8 samples drawn as a line into 1,000 pixel
+// columns, against a plain per-column scan for the minimum and maximum of
+// the same values, the floor of what any drawing that reads them must cost.
+// X is the channel's time axis, Y a float tank. Measured:
+// - the redraw through the tank's block summary (the channel drawn or
+//   loaded before), over the whole channel and over a tenth of it scrolled
+//   off the block grid;
+// - the first draw of a fresh channel, which builds the summary;
+// - the same line read point by point (accessors without a tank), as every
+//   draw cost before the summary.
+// The cached channel (its file in KIV_BENCH_DIR, default the system's
+// temporary folder) is drawn at 10^6 and 10^7.
 
 #include "chart/model/GrRecord.h"
 #include "chart/model/LinearPlot.h"
 #include "chart/model/OGPRecord.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheTanks.h"
+#include "common/tank/FltDataTank.h"
+#include "common/tank/TimeDataTank.h"
 #include "common/tank/ZELDataPoter.h"
 #include "common/tank/ZELDataPtr.h"
 #include "framework/core/DC.h"
@@ -21,53 +28,63 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace {
 
-constexpr int kCount = 10'000'000;
 constexpr int kColumns = 1000;
 
 struct Channel {
-    std::vector<float> xs, ys;
-    Channel() : xs(kCount), ys(kCount)
+    CTimeDataTank time;
+    CFltDataTank values;
+    explicit Channel(int n)
     {
-        for (int i = 0; i < kCount; ++i) {
-            xs[size_t(i)] = static_cast<float>(i);
-            ys[size_t(i)] = static_cast<float>(std::sin(i * 1e-4) * 5.0 + (i % 7) * 0.01);
-        }
+        time.SetInterval(0.001);
+        time.SetDataCount(n);
+        values.SetSize(n, false);
+        std::span<float> v = values.Values();
+        for (int i = 0; i < n; ++i)
+            v[size_t(i)] = static_cast<float>(std::sin(i * 1e-4) * 5.0 + (i % 7) * 0.01);
     }
+    std::span<const float> Ys() const { return static_cast<const CFltDataTank&>(values).Values(); }
 };
 
-const Channel& SharedChannel()
+Channel& SharedChannel(int n)
 {
-    static const Channel channel;
-    return channel;
+    static std::map<int, std::unique_ptr<Channel>> channels;
+    auto it = channels.find(n);
+    if (it == channels.end()) {
+        channels.clear(); // one long channel in memory at a time
+        it = channels.emplace(n, std::make_unique<Channel>(n)).first;
+    }
+    return *it->second;
 }
 
-// The same Y values in a cache tank, written once.
-CCacheFltDataTank& SharedTank()
+CCacheFltDataTank& SharedCachedTank(int n)
 {
-    static std::unique_ptr<CCacheFltDataTank> tank = [] {
+    static std::map<int, std::unique_ptr<CCacheFltDataTank>> tanks;
+    auto& t = tanks[n];
+    if (!t) {
         if (const char* folder = std::getenv("KIV_BENCH_DIR"))
             SetCacheTankFolder(folder);
-        const Channel& c = SharedChannel();
-        auto t = std::make_unique<CCacheFltDataTank>();
+        const std::span<const float> ys = SharedChannel(n).Ys();
+        t = std::make_unique<CCacheFltDataTank>();
         t->CreateCacheFile();
-        for (int i = 0; i < kCount; ++i)
-            t->SetValue(i, c.ys[size_t(i)]);
+        for (int i = 0; i < n; ++i)
+            t->SetValue(i, ys[size_t(i)]);
         t->CloseCacheFile();
-        return t;
-    }();
-    return *tank;
+    }
+    return *t;
 }
 
 // Takes the drawing and does nothing with it, so that the plot is measured.
 class NullSink final : public fw::IDrawSink {
 public:
-    void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override { ++calls; }
-    void Polyline(const fw::CDC&, const std::vector<fw::CPoint>& p) override { calls += p.size(); }
+    void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override { ++vertices; }
+    void Polyline(const fw::CDC&, const std::vector<fw::CPoint>& p) override { vertices += p.size(); }
     void Polygon(const fw::CDC&, const std::vector<fw::CPoint>&, int) override {}
     void Rectangle(const fw::CDC&, const fw::CRect&) override {}
     void Ellipse(const fw::CDC&, const fw::CRect&) override {}
@@ -77,76 +94,151 @@ public:
     fw::CSize TextExtent(const fw::CDC&, const fw::CString&) override { return {}; }
     fw::TEXTMETRIC TextMetrics(const fw::CDC&) override { return {}; }
     int DeviceCaps(int) const override { return 96; }
-    size_t calls = 0;
+    size_t vertices = 0;
 };
 
-void Draw(benchmark::State& state, CZELDataPoter* ys)
+struct Visible {
+    int start, count;
+};
+
+Visible WholeChannel(int n) { return {0, n}; }
+// A tenth of the channel, scrolled to a start off every block boundary.
+Visible ScrolledTenth(int n) { return {n / 3 + 12'345, n / 10}; }
+
+void Draw(benchmark::State& state, CZELDataPoter* xs, CZELDataPoter* ys, Visible v, Channel& c,
+          bool freshEachTime = false)
 {
-    const Channel& c = SharedChannel();
-    CZELFltDataPoter xs;
-    xs.Init(FW_RUNTIME_CLASS(CZELFloatPtr), const_cast<float*>(c.xs.data()), 0, kCount, nullptr);
     OGPRecord rec;
     GrInitRecord(&rec);
     GrSetPlotRect(0, 0, kColumns - 1, 600, &rec);
-    GrSetXRange(0, kCount - 1, &rec);
+    GrSetXRange(c.time.GetValue(v.start), c.time.GetValue(v.start + v.count - 1), &rec);
     GrSetYRange(-6, 6, &rec);
     NullSink sink;
     fw::CDC dc(&sink);
     CLinearPlot plot;
     for (auto _ : state) {
-        plot.DrawSeries(dc, &xs, ys, &rec, 1);
-        benchmark::DoNotOptimize(sink.calls);
+        if (freshEachTime) {
+            state.PauseTiming();
+            // A write at the first value: the summary starts over.
+            c.values.SetValue(0, c.Ys()[0]);
+            state.ResumeTiming();
+        }
+        plot.DrawSeries(dc, xs, ys, &rec, 1);
+        benchmark::DoNotOptimize(sink.vertices);
     }
-    state.counters["vertices"] = static_cast<double>(sink.calls) / static_cast<double>(state.iterations());
-    state.SetItemsProcessed(state.iterations() * kCount);
+    state.counters["vertices"] = static_cast<double>(sink.vertices) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * v.count);
 }
 
-void BM_DrawLongChannel(benchmark::State& state)
+void RedrawThroughSummary(benchmark::State& state, Visible (*visible)(int))
 {
-    const Channel& c = SharedChannel();
-    CZELFltDataPoter ys;
-    ys.Init(FW_RUNTIME_CLASS(CZELFloatPtr), const_cast<float*>(c.ys.data()), 0, kCount, nullptr);
-    Draw(state, &ys);
+    const int n = static_cast<int>(state.range(0));
+    Channel& c = SharedChannel(n);
+    const Visible v = visible(n);
+    std::unique_ptr<CZELDataPoter> xs(c.time.CreatePoter(v.start, v.count));
+    std::unique_ptr<CZELDataPoter> ys(c.values.CreatePoter(v.start, v.count));
+    c.values.GetValueSummary(); // drawn before
+    Draw(state, xs.get(), ys.get(), v, c);
 }
-BENCHMARK(BM_DrawLongChannel)->Unit(benchmark::kMillisecond);
 
-void BM_DrawLongCachedChannel(benchmark::State& state)
+void BM_RedrawWholeChannel(benchmark::State& state) { RedrawThroughSummary(state, WholeChannel); }
+BENCHMARK(BM_RedrawWholeChannel)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawScrolledTenth(benchmark::State& state) { RedrawThroughSummary(state, ScrolledTenth); }
+BENCHMARK(BM_RedrawScrolledTenth)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_FirstDrawOfFreshChannel(benchmark::State& state)
 {
-    std::unique_ptr<CZELDataPoter> ys(SharedTank().CreatePoter(0, kCount));
-    Draw(state, ys.get());
+    const int n = static_cast<int>(state.range(0));
+    Channel& c = SharedChannel(n);
+    std::unique_ptr<CZELDataPoter> xs(c.time.CreatePoter(0, n));
+    std::unique_ptr<CZELDataPoter> ys(c.values.CreatePoter(0, n));
+    Draw(state, xs.get(), ys.get(), WholeChannel(n), c, true);
 }
-BENCHMARK(BM_DrawLongCachedChannel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstDrawOfFreshChannel)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
 
-// The baseline: minimum and maximum of the X and the Y values.
-void BM_MinMaxScanOfTheSameValues(benchmark::State& state)
+// The summary alone, built afresh from the tank's values.
+void BM_BuildSummary(benchmark::State& state)
 {
-    const Channel& c = SharedChannel();
+    const int n = static_cast<int>(state.range(0));
+    Channel& c = SharedChannel(n);
     for (auto _ : state) {
-        auto x = std::minmax_element(c.xs.begin(), c.xs.end());
-        auto y = std::minmax_element(c.ys.begin(), c.ys.end());
-        benchmark::DoNotOptimize(x);
-        benchmark::DoNotOptimize(y);
+        state.PauseTiming();
+        c.values.SetValue(0, c.Ys()[0]);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(c.values.GetValueSummary());
     }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_MinMaxScanOfTheSameValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSummary)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
 
-// The baseline of the cached channel: X scanned in memory, Y through the
-// tank's cursor, which loads the same windows the drawing loads.
+void BM_DrawEveryPoint(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Channel& c = SharedChannel(n);
+    std::unique_ptr<CZELDataPoter> xs(c.time.CreatePoter(0, n));
+    CZELFltDataPoter ys;
+    ys.Init(FW_RUNTIME_CLASS(CZELFloatPtr), const_cast<float*>(c.Ys().data()), 0, n, nullptr);
+    Draw(state, xs.get(), &ys, WholeChannel(n), c);
+}
+BENCHMARK(BM_DrawEveryPoint)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
+
+// The baseline: the lowest and highest value of every pixel column.
+void PerColumnScan(benchmark::State& state, Visible (*visible)(int))
+{
+    const int n = static_cast<int>(state.range(0));
+    const Visible v = visible(n);
+    const std::span<const float> ys = SharedChannel(n).Ys().subspan(size_t(v.start), size_t(v.count));
+    std::vector<float> low(kColumns), high(kColumns);
+    for (auto _ : state) {
+        for (int col = 0; col < kColumns; ++col) {
+            const size_t from = size_t(int64_t(v.count) * col / kColumns);
+            const size_t to = size_t(int64_t(v.count) * (col + 1) / kColumns);
+            float lo = ys[from], hi = ys[from];
+            for (size_t i = from; i < to; ++i) {
+                lo = ys[i] < lo ? ys[i] : lo;
+                hi = ys[i] > hi ? ys[i] : hi;
+            }
+            low[size_t(col)] = lo;
+            high[size_t(col)] = hi;
+        }
+        benchmark::DoNotOptimize(low.data());
+        benchmark::DoNotOptimize(high.data());
+    }
+    state.SetItemsProcessed(state.iterations() * v.count);
+}
+
+void BM_PerColumnScanWholeChannel(benchmark::State& state) { PerColumnScan(state, WholeChannel); }
+BENCHMARK(BM_PerColumnScanWholeChannel)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_PerColumnScanScrolledTenth(benchmark::State& state) { PerColumnScan(state, ScrolledTenth); }
+BENCHMARK(BM_PerColumnScanScrolledTenth)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawCachedChannel(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Channel& c = SharedChannel(n);
+    CCacheFltDataTank& tank = SharedCachedTank(n);
+    std::unique_ptr<CZELDataPoter> xs(c.time.CreatePoter(0, n));
+    std::unique_ptr<CZELDataPoter> ys(tank.CreatePoter(0, n));
+    tank.GetValueSummary();
+    Draw(state, xs.get(), ys.get(), WholeChannel(n), c);
+}
+BENCHMARK(BM_RedrawCachedChannel)->RangeMultiplier(10)->Range(1'000'000, 10'000'000)->Unit(benchmark::kMillisecond);
+
+// The cached channel's baseline: its values through the tank's cursor.
 void BM_MinMaxScanOfTheCachedValues(benchmark::State& state)
 {
-    const Channel& c = SharedChannel();
-    CCacheFltDataTank& tank = SharedTank();
+    const int n = static_cast<int>(state.range(0));
+    CCacheFltDataTank& tank = SharedCachedTank(n);
     for (auto _ : state) {
-        auto x = std::minmax_element(c.xs.begin(), c.xs.end());
         double max = 0, min = 0;
-        benchmark::DoNotOptimize(GetTankMaxMin(&tank, max, min, 0, kCount));
-        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(GetTankMaxMin(&tank, max, min, 0, n));
         benchmark::DoNotOptimize(max + min);
     }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_MinMaxScanOfTheCachedValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinMaxScanOfTheCachedValues)->RangeMultiplier(10)->Range(1'000'000, 10'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // The spectrum of a channel of 10^6 and 10^7 samples held in a cache tank,
 // end to end (read in blocks, mean removal, Hanning window, transform,
 // spectrum written to its tank), and the transform alone against a plain
-// radix-2 complex transform of the same length in the same run.
+// radix-2 complex transform and FFTW's real-input transform (where the
+// build found it) of the same length in the same run.
 //
 // Working memory is counted by this program's allocator: the end-to-end
 // run reports the largest amount it held beyond what was allocated before
@@ -27,6 +28,10 @@
 #include <memory>
 #include <new>
 #include <vector>
+
+#ifdef KIV_BENCH_FFTW
+#include <fftw3.h>
+#endif
 
 namespace {
 
@@ -197,10 +202,45 @@ void BM_TransformRadix2(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * length);
 }
 
+#ifdef KIV_BENCH_FFTW
+// The baseline: FFTW's real-input transform planned with FFTW_ESTIMATE (and
+// FFTW_MEASURE, planned once outside the timing), then the same one-sided
+// power from its half-complex bins.
+void FftwPower(benchmark::State& state, unsigned flags)
+{
+    const int length = SpectrumLength(static_cast<int>(state.range(0)), spectrum::countZeroPad);
+    const std::vector<double> signal = Signal(length);
+    double* in = fftw_alloc_real(size_t(length));
+    fftw_complex* out = fftw_alloc_complex(size_t(length / 2 + 1));
+    fftw_plan plan = fftw_plan_dft_r2c_1d(length, in, out, flags);
+    std::vector<double> v(length);
+    const double scale = 1.0 / (double(length) * length);
+    for (auto _ : state) {
+        std::copy(signal.begin(), signal.end(), in);
+        fftw_execute(plan);
+        v[0] = out[0][0] * out[0][0] * scale;
+        for (int k = 1; k < length / 2; ++k)
+            v[k] = 4.0 * (out[k][0] * out[k][0] + out[k][1] * out[k][1]) * scale;
+        benchmark::DoNotOptimize(v.data());
+    }
+    fftw_destroy_plan(plan);
+    fftw_free(out);
+    fftw_free(in);
+    state.SetItemsProcessed(state.iterations() * length);
+}
+
+void BM_TransformFftwEstimate(benchmark::State& state) { FftwPower(state, FFTW_ESTIMATE); }
+void BM_TransformFftwMeasure(benchmark::State& state) { FftwPower(state, FFTW_MEASURE); }
+#endif
+
 } // namespace
 
 BENCHMARK(BM_SpectrumEndToEnd)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TransformLibrary)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformLibrary)->Arg(1 << 20)->Arg(1'000'000)->Arg(10'000'000)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransformRadix2)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+#ifdef KIV_BENCH_FFTW
+BENCHMARK(BM_TransformFftwEstimate)->Arg(1 << 20)->Arg(1'000'000)->Arg(10'000'000)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformFftwMeasure)->Arg(1 << 20)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+#endif
 
 BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 #include "framework/core/Archive.h"
 #include "framework/core/File.h"
 #include "framework/core/Object.h"
+#include "framework/core/Services.h"
 #include "frequency/model/FrequencyModelClasses.h"
 #include "instrument/check/CheckClasses.h"
 #include "instrument/meter/MeterClasses.h"
@@ -44,6 +45,20 @@ bool RegisterTarget(const char* name, TargetFn fn)
     return true;
 }
 
+namespace {
+
+// Messages about a damaged input are the readers' normal answer; printing
+// each would slow the run down to the terminal's pace.
+class QuietPrompt final : public fw::IPrompt {
+public:
+    int MessageBox(const fw::CString&, unsigned flags, unsigned, unsigned) override
+    {
+        return fw::DefaultButtonAnswer(flags);
+    }
+};
+
+} // namespace
+
 void RegisterEverything()
 {
     static const bool done = [] {
@@ -71,6 +86,8 @@ void RegisterEverything()
         RegisterGraphClasses();
         RegisterListGraphClasses();
         SetCacheTankFolder(ScratchFolder().c_str());
+        static QuietPrompt prompt;
+        fw::InstallPrompt(&prompt);
         return true;
     }();
     (void)done;

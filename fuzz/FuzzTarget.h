@@ -39,6 +39,9 @@ template <class F> void RefusedAsDamage(F&& read)
     } catch (const fw::CArchiveException&) {
     } catch (const fw::CFileException&) {
     } catch (const fw::CUserException&) {
+    } catch (const fw::CInvalidArgException&) {
+        // Readers that check a stored count or index against what was
+        // read refuse that way.
     } catch (const CZelException&) {
     }
 }
@@ -48,7 +51,8 @@ inline std::string_view AsText(const uint8_t* data, size_t size)
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// Every serialisable class of the model libraries, once.
+// Every serialisable class of the model libraries, once, and a prompt that
+// answers every question with its default button without a word.
 void RegisterEverything();
 
 // Reads one object of `expected` (or derived) through a loading archive

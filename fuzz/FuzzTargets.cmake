@@ -26,6 +26,12 @@ set(KIV_FUZZ_TARGET_NAMES
   project_file_fuzz
   data_file_fuzz
   hist_file_fuzz
-  marker_archive_fuzz)
-set(KIV_FUZZ_TARGET_LIBRARIES kiv_data kiv_project kiv_freqdoc fw_core kiv_common kiv_instrument kiv_freqmodel
+  marker_archive_fuzz
+  data_folder_fuzz
+  graph_doc_fuzz
+  retrieval_fuzz
+  card_folder_fuzz
+  voice_file_fuzz
+  file_set_journal_fuzz)
+set(KIV_FUZZ_TARGET_LIBRARIES kiv_graphdoc kiv_measure kiv_data kiv_project kiv_freqdoc fw_core kiv_common kiv_instrument kiv_freqmodel
     kiv_canvoicegps kiv_docbase kiv_usb_backend kiv_gridmodel kiv_chart)

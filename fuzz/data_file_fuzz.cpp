@@ -5,6 +5,8 @@
 #include "data/model/DataClasses.h"
 #include "data/model/KivDataDoc.h"
 
+#include <memory>
+
 KIV_FUZZ_TARGET(data_file_fuzz)
 {
     kivfuzz::RegisterEverything();
@@ -13,10 +15,8 @@ KIV_FUZZ_TARGET(data_file_fuzz)
         return true;
     }();
     (void)registered;
-    // A document takes a second to make (its identifier follows the clock),
-    // so one document reads every input, emptied before each.
-    static CKivDataDoc* doc = new CKivDataDoc;
-    doc->DeleteContents();
+    auto doc = std::make_unique<CKivDataDoc>();
+    doc->m_bAutoDelete = false;
     kivfuzz::ReadBodyOf(*doc, data, size);
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "frequency/document/FrequencyDocClasses.h"
 #include "frequency/document/HistDoc.h"
 
+#include <memory>
+
 KIV_FUZZ_TARGET(hist_file_fuzz)
 {
     kivfuzz::RegisterEverything();
@@ -13,10 +15,8 @@ KIV_FUZZ_TARGET(hist_file_fuzz)
         return true;
     }();
     (void)registered;
-    // A document takes a second to make (its identifier follows the clock),
-    // so one document reads every input, emptied before each.
-    static CHistDoc* doc = new CHistDoc;
-    doc->DeleteContents();
+    auto doc = std::make_unique<CHistDoc>();
+    doc->m_bAutoDelete = false;
     kivfuzz::ReadBodyOf(*doc, data, size);
     return 0;
 }

@@ -4,13 +4,13 @@
 
 #include "project/model/KIV5980Doc.h"
 
+#include <memory>
+
 KIV_FUZZ_TARGET(project_file_fuzz)
 {
     kivfuzz::RegisterEverything();
-    // A document takes a second to make (its identifier follows the clock),
-    // so one document reads every input, emptied before each.
-    static CKIV5980Doc* doc = new CKIV5980Doc;
-    doc->DeleteContents();
+    auto doc = std::make_unique<CKIV5980Doc>();
+    doc->m_bAutoDelete = false;
     kivfuzz::ReadBodyOf(*doc, data, size);
     return 0;
 }

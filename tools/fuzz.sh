@@ -23,11 +23,18 @@ targets=("$@")
 if [ -z "${KIV_FUZZ_NO_BUILD:-}" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKIV_BUILD_FUZZ=ON -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_UI=OFF -DKIV_PRECOMPILE=OFF >/dev/null
-    cmake --build "$build" -j "${KIV_JOBS:-4}" --target "${targets[@]}"
+    cmake --build "$build" -j "${KIV_JOBS:-2}" --target "${targets[@]}"
 fi
 
-# The targets' scratch files stay inside the build folder.
-export TMPDIR="$PWD/$build/tmp"
+# The targets' scratch files go to a memory file system where there is
+# one: the folder targets write files and the readers sync them, which on a
+# disk holds them to a few inputs a second. Otherwise the build folder.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm/kiv-fuzz-$$
+    trap 'rm -rf "$TMPDIR"' EXIT
+else
+    export TMPDIR="$PWD/$build/tmp"
+fi
 mkdir -p "$TMPDIR"
 failed=()
 for target in "${targets[@]}"; do
@@ -52,7 +59,9 @@ for target in "${targets[@]}"; do
         done
         grep -m3 -E "ERROR|SUMMARY" "$build/$target.log" || tail -5 "$build/$target.log"
     else
-        grep -E "^Done|stat::number_of_executed_units" "$build/$target.log" | tail -1 || true
+        # A target must reach 100 inputs a second to find anything in minutes.
+        grep -E "^Done [0-9]+ runs" "$build/$target.log" | tail -1 |
+            awk '{ rate = $5 > 0 ? $2 / $5 : $2; printf "%s runs in %s s: %d a second%s\n", $2, $5, rate, rate < 100 ? " (slow)" : "" }' || true
     fi
 done
 

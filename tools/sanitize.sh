@@ -3,7 +3,8 @@
 #   tools/sanitize.sh [asan|tsan|both]      (default both)
 # asan: every test program with AddressSanitizer and UndefinedBehaviorSanitizer
 #       (./build-asan); any report fails the run. KIV_ASAN_TESTS narrows it
-#       to some test programs (a ctest -R expression).
+#       to some test programs (a ctest -R expression), or to those that
+#       open no window with KIV_ASAN_TESTS=headless (no Qt views to build).
 # tsan: the test programs that run threads (link, emulator, USB, caches,
 #       the framework's threads, the poll and transfer workers) with
 #       ThreadSanitizer (./build-tsan). The window programs are left out:
@@ -14,7 +15,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 which=${1:-both}
-jobs=${KIV_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# The machine is shared: two jobs unless told otherwise.
+jobs=${KIV_JOBS:-2}
 
 configure() {
     local dir=$1 flags=$2
@@ -29,6 +31,9 @@ if [ "$which" = asan ] || [ "$which" = both ]; then
     # the standard library (std::regex); that is no finding of ours.
     configure build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -Wno-maybe-uninitialized"
     asan_tests=${KIV_ASAN_TESTS:-.}
+    if [ "$asan_tests" = headless ]; then
+        asan_tests="^(emulator|fw_core|common_base|tank|cache|formula|calc|picture|instrument|canvoicegps|docbase|usb_core|usb_library|usb_link|grid_model|chart|project|measure|data|graphdoc|fuzz_regression)_tests\$"
+    fi
     if [ "$asan_tests" = . ]; then
         cmake --build build-asan -j "$jobs"
     else

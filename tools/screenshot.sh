@@ -24,7 +24,7 @@ if [ -z "${ROAD_TMP:-}" ]; then
 fi
 
 # --- inside the X session ------------------------------------------------------------
-program="$build/kiv5400"
+program="$(cd "$build" && pwd)/kiv5400"
 profile="$XDG_CONFIG_HOME/ZEL/KIV-5400.ini"
 mkdir -p docs "$XDG_CONFIG_HOME/ZEL" "$HOME/files"
 
@@ -78,17 +78,32 @@ for _ in $(seq 1 50); do
 done
 if [ -n "$port" ]; then
   printf '[METER]\n406=1\nINTERFACE=0\nIPADDRESS=%d\nPORT=%s\nSERLIALNO=1\n' $((0x7F000001)) "$port" >> "$profile"
-  "$program" --no-start-page & pid=$!
+  # The new project is saved before the panel opens, where the save dialog
+  # starts: the user's own folder, never this checkout.
+  mkdir -p "$HOME/work"
+  (cd "$HOME/work" && exec "$program" --no-start-page) & pid=$!
   main="$(window_of "$pid" "KIV")"
   settle 2
   xdotool windowactivate --sync "$main" key F9
-  # Questions on the way are answered with their default button.
-  for _ in $(seq 1 8); do
+  # On the way the access dialog ("計測パネル表示") and the save dialog of
+  # the new project ask; each is answered with its default button (the
+  # offered file name).
+  panel_shown() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$pid" --name "計測パネル" 2>/dev/null); do
+      case "$(xdotool getwindowname "$w" 2>/dev/null)" in
+        計測パネル表示*) ;;
+        計測パネル*) return 0 ;;
+      esac
+    done
+    return 1
+  }
+  for _ in $(seq 1 10); do
     settle 1.5
-    if xdotool search --onlyvisible --pid "$pid" --name "計測パネル" >/dev/null 2>&1; then break; fi
+    panel_shown && break
     xdotool key Return
   done
-  if xdotool search --onlyvisible --pid "$pid" --name "計測パネル" >/dev/null 2>&1; then
+  if panel_shown; then
     settle 2
     shot docs/panel.png
   else

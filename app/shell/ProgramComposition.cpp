@@ -1,12 +1,14 @@
 #include "app/shell/ProgramComposition.h"
 
 #include "app/shell/AboutDlg.h"
+#include "app/shell/AppProjectHost.h"
 #include "app/shell/DocumentTypes.h"
 #include "app/shell/GraphListHooks.h"
 #include "app/shell/KIV5980App.h"
 #include "app/shell/ShellIds.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/ProgramClasses.h"
+#include "app/shell/ProgramWindowIcons.h"
 #include "app/shell/register/ProgramListGraphDialogs.h"
 #include "app/shell/register/SubsystemRegistration.h"
 #include "canvoicegps/views/settings/CanPageSupport.h"
@@ -23,11 +25,7 @@
 #include "framework/ui/MultiDocTemplate.h"
 #include "grid/model/GridClasses.h"
 #include "instrument/MeasureModeName.h"
-#include "measure/model/HistDownload.h"
-#include "measure/views/panel/KeisokuPanelWnd.h"
-#include "measure/views/panel/MeasureCommands.h"
 #include "project/model/KIV5980Doc.h"
-#include "project/model/ProjectHost.h"
 #include "project/views/PrjChView.h"
 #include "project/views/ProjectMenus.h"
 #include "project/views/ProjectFrame.h"
@@ -49,53 +47,6 @@ public:
 class CProgramFileVersion final : public IProgramFileVersion {
 public:
     fw::CString FileVersion() const override { return kProgramVersion; }
-};
-
-// The measurement project takes its connection set-up and A/D defaults from
-// the application's settings.
-class CAppProjectHost final : public IProjectHost {
-public:
-    CMeterInterfacePrf& MeterProfile() override { return Settings().m_meterInterfacePrf; }
-    CADSetPrf& AdDefaults() override { return Settings().m_adSetPrf; }
-    bool AlarmAutoReset() override { return Settings().m_bAlarmAutoReset != 0; }
-    void StopPanelPolling() override
-    {
-        if (CMeasureCommands* commands = MeasureCommands())
-            commands->StopPanelPolling();
-    }
-    void RestartPanelPolling() override
-    {
-        if (CMeasureCommands* commands = MeasureCommands())
-            commands->RestartPanelPolling();
-    }
-    bool IsMeasuring(const CKIV5980Doc& doc) override
-    {
-        CMeasureCommands* commands = MeasureCommands();
-        CKeisokuPanelWnd* panel = commands ? commands->Panel() : nullptr;
-        return panel && &panel->Document() == &doc &&
-               (panel->Panel().IsMeasuring() || panel->Panel().IsAutoMeasuring());
-    }
-    bool IsTriggerMeasuring(const CKIV5980Doc& doc) override
-    {
-        CMeasureCommands* commands = MeasureCommands();
-        CKeisokuPanelWnd* panel = commands ? commands->Panel() : nullptr;
-        return panel && &panel->Document() == &doc && panel->Panel().IsTriggerMeasuring();
-    }
-    bool ReadHistRecord(CBoxArray& system, const std::vector<std::vector<CKiv406FileInfo>*>& lists,
-                        CHistCountArray& analyses, int record, bool card) override
-    {
-        return card ? DownloadCardFiles(system, lists, analyses, record)
-                    : DownloadMemoryFiles(lists, analyses, record);
-    }
-
-private:
-    CAppSettings& Settings()
-    {
-        if (CKIV5980App* app = GetKivApp())
-            return app->Settings();
-        static CAppSettings standalone;
-        return standalone;
-    }
 };
 
 // A project opens in the project window, its input-channel page first.
@@ -126,6 +77,8 @@ void ComposeProgram()
     RegisterProgramClasses();
     RegisterProgramMenus();
 
+    static CProgramWindowIcons windowIcons;
+    fw::Install<fw::IWindowIcons>(&windowIcons);
     static CQtBitmapMaker bitmaps;
     fw::Install<IBitmapMaker>(&bitmaps);
     static CHostGraphDocumentLookup graphDocuments;

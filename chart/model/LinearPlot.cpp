@@ -175,8 +175,11 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
                 ResetPen();
             std::unique_ptr<CZELDataPtr> xc(xs->CreateCursor());
             std::unique_ptr<CZELDataPtr> yc(ys->CreateCursor());
+            m_summary = {};
             if (xc && yc) {
                 const bool steps = m_drawType != 0;
+                if (!steps && m_linePattern == kSolid && typeid(*this) == typeid(CLinearPlot))
+                    FindSummaries(xs, ys);
                 const bool transform = m_xFactor > 0.0;
                 if (steps)
                     transform ? DrawStepsX(dc, n, xc.get(), yc.get(), rec) : DrawSteps(dc, n, xc.get(), yc.get(), rec);
@@ -251,6 +254,9 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
     int done = 0;
     m_blockPos = m_blockCount = 0;
     m_unread = n;
+    m_seriesCount = n;
+    m_takenBeyond = 0;
+    m_fromSummaries = 0;
     m_columnTotal = 0;
     for (;;) {
         m_piece.clear();
@@ -303,6 +309,17 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
         if (done >= n)
             break;
         left = done + batch < n ? batch : n - done;
+        // Points taken from the summaries beyond the batch they started in
+        // count against the batches they fall in. A batch inside them would
+        // end with the column still open and nothing new to draw.
+        while (m_takenBeyond >= left && done + batch < n) {
+            m_takenBeyond -= left;
+            done += batch;
+            left = done + batch < n ? batch : n - done;
+        }
+        const int alreadyTaken = std::min(m_takenBeyond, left);
+        left -= alreadyTaken;
+        m_takenBeyond -= alreadyTaken;
     }
 }
 
@@ -318,7 +335,23 @@ bool CLinearPlot::ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, b
     bool usable = true;
     while (left > 0 && usable) {
         if (m_blockPos == m_blockCount) {
-            const int want = std::min(kBlock, m_unread);
+            if (m_summary.ys && total >= kPointsPerColumn) {
+                const int taken = TakeColumnBlocks(m_seriesCount - m_unread, m_unread, column, total, low, high,
+                                                   last, transform);
+                if (taken > 0) {
+                    xs->SkipValues(taken);
+                    ys->SkipValues(taken);
+                    m_unread -= taken;
+                    m_fromSummaries += taken;
+                    if (taken >= left) {
+                        m_takenBeyond += taken - left;
+                        left = 0;
+                        break;
+                    }
+                    left -= taken;
+                }
+            }
+            const int want = ReadAheadCount(m_seriesCount - m_unread, std::min(kBlock, m_unread));
             const int gotX = want > 0 ? xs->ReadBlock(m_blockX, m_validX, want) : 0;
             const int gotY = want > 0 ? ys->ReadBlock(m_blockY, m_validY, want) : 0;
             m_blockPos = 0;

@@ -7,8 +7,10 @@
 // polylines of at most 500 points (250 for steps) joined seamlessly; where
 // a pixel column holds more than a few points, only its first, lowest,
 // highest and last are drawn, which gives the same pixels at a cost bound
-// by the width. Dashed lines are stroked here, their phase running on from
-// segment to segment and, unless restarted, from one call to the next.
+// by the width; a column that holds whole blocks of the tanks' summaries
+// takes their extremes without reading their points. Dashed lines are
+// stroked here, their phase running on from segment to segment and,
+// unless restarted, from one call to the next.
 
 #include "chart/model/PlotData.h"
 #include "chart/model/SeriesStyle.h"
@@ -16,6 +18,8 @@
 #include <cstdint>
 #include <vector>
 
+class CTimeDataTank;
+class CValueSummary;
 class CZELDataPoter;
 class CZELDataPtr;
 struct tTextAttributes;
@@ -115,6 +119,9 @@ public:
     const int32_t* RunTable() const { return m_runs; }
     int RunCount() const { return m_runCount; }
     void SetDrawType(int16_t type) { m_drawType = type; }
+    // Points of the last solid line that whole blocks of the summaries
+    // stood for, unread.
+    int64_t GetPointsFromSummaries() const { return m_fromSummaries; }
     int16_t GetDrawType() const { return m_drawType; }
 
 protected:
@@ -132,6 +139,32 @@ protected:
     // block at a time and maps up to `left` points (counting down) into
     // the pixel column; false at a point that breaks the line.
     bool ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, bool transform);
+    // The block summaries of the series' tanks, kept while a plain solid
+    // line is drawn (LinearPlotSummary.cpp): a pixel column that already
+    // holds more than four points takes whole blocks that lie in it from
+    // the summaries instead of reading their points.
+    struct tSeriesSummary {
+        const CValueSummary* ys = nullptr;
+        // X from a tank's summary, or computed along a time axis.
+        const CValueSummary* xs = nullptr;
+        CTimeDataTank* timeAxis = nullptr;
+        int64_t yStart = 0;
+        int64_t xStart = 0;
+    };
+    // Both sides' summaries, or none; after the cursors are made, since
+    // a time axis' cursor starts where the axis' last accessor did.
+    void FindSummaries(CZELDataPoter* xs, CZELDataPoter* ys);
+    // Whole blocks from `position` on, at most `limit` points, whose
+    // points all map into pixel column `column`: taken into the column's
+    // extremes; answers the points taken.
+    int TakeColumnBlocks(int position, int limit, int column, int& total, double& low, double& high, double& last,
+                         bool transform);
+    // The X extremes of the block of `level` at `position`; false when
+    // the block is not whole or holds an unusable X.
+    bool BlockXRange(int level, int64_t position, double& low, double& high) const;
+    // Values to read ahead from `position` (at most `want`): up to the next
+    // block boundary while summaries are used, so that blocks can be taken.
+    int ReadAheadCount(int position, int want) const;
     // Adds a device point to the pending piece through its pixel column.
     void AddVertex(fw::CPoint p) { AddColumnPoint(p.x, p.y); }
     // `y` unrounded: the column keeps its extremes exactly.
@@ -172,6 +205,11 @@ protected:
     int m_blockPos = 0;
     int m_blockCount = 0;
     int m_unread = 0;
+    int m_seriesCount = 0;
+    // Points taken beyond the batch being read.
+    int m_takenBeyond = 0;
+    int64_t m_fromSummaries = 0;
+    tSeriesSummary m_summary;
 
     // The pending solid piece and the pixel column being gathered.
     std::vector<fw::CPoint> m_piece;

@@ -233,6 +233,7 @@ template <class T> bool CCacheDataTank<T>::WriteFill(int64_t start, int64_t end)
 
 template <class T> void CCacheDataTank<T>::DiscardFiles()
 {
+    this->NoteValuesChanged(0);
     m_file.Drop();
     m_open = false;
     if (!m_prevPath.IsEmpty())
@@ -277,6 +278,7 @@ template <class T> bool CCacheDataTank<T>::CreateTempFile()
 
 template <class T> bool CCacheDataTank<T>::CreateCacheFile()
 {
+    this->NoteValuesChanged(0);
     if (!m_filePath.IsEmpty() || !m_prevPath.IsEmpty()) {
         // A second file would otherwise be left behind unowned.
         m_file.Drop();
@@ -333,10 +335,20 @@ template <class T> void CCacheDataTank<T>::ReleaseWindow()
         DropWindow();
 }
 
-template <class T> T* CCacheDataTank<T>::GetWindowBuffer() { return this->m_values.data(); }
+template <class T> T* CCacheDataTank<T>::GetWindowBuffer()
+{
+    // The caller may write through it.
+    this->NoteValuesChanged(m_winStart);
+    return this->m_values.data();
+}
 template <class T> int CCacheDataTank<T>::GetWindowSize() const { return std::max(m_winEnd - m_winStart + 1, 0); }
 template <class T> int CCacheDataTank<T>::GetWindowBytes() const { return GetWindowSize() * kUnitSize; }
-template <class T> void CCacheDataTank<T>::SetDirty(bool dirty) { m_dirty = dirty; }
+template <class T> void CCacheDataTank<T>::SetDirty(bool dirty)
+{
+    if (dirty)
+        this->NoteValuesChanged(m_winStart);
+    m_dirty = dirty;
+}
 template <class T> void CCacheDataTank<T>::SetWindowPlacement(int placement) { m_placement = placement; }
 template <class T> int CCacheDataTank<T>::GetWindowLength() const { return m_windowLength; }
 
@@ -496,6 +508,7 @@ template <class T> bool CCacheDataTank<T>::ReadValues(int64_t index, int count, 
 
 template <class T> bool CCacheDataTank<T>::WriteValues(int64_t index, int count, const T* src)
 {
+    this->NoteValuesChanged(index);
     if (index < 0 || count < 0 || index + count > m_storeCount)
         return false;
     if (count == 0)
@@ -526,6 +539,7 @@ template <class T> bool CCacheDataTank<T>::GetAt(int index, T& out)
 
 template <class T> bool CCacheDataTank<T>::SetAt(int index, T value)
 {
+    this->NoteValuesChanged(index);
     if ((index < m_winStart || index > m_winEnd) && m_pinned > 0) {
         if (index < 0 || index >= m_storeCount)
             fw::ThrowInvalidArgException();
@@ -550,6 +564,7 @@ template <class T> int CCacheDataTank<T>::GetArraySize()
 template <class T> bool CCacheDataTank<T>::ResizeArray(int n)
 {
     const int64_t count = std::max(n, 0);
+    this->NoteValuesChanged(count);
     if (count == m_storeCount)
         return true;
     if (count > m_storeCount) {
@@ -624,6 +639,7 @@ template <class T> bool CCacheDataTank<T>::FillRange(int start, int count)
 {
     if (start < 0)
         return false;
+    this->NoteValuesChanged(start);
     // Only values that exist are filled, as in the array tanks.
     const int64_t end = std::min<int64_t>(int64_t(start) + std::max(count, 0), m_storeCount);
     if (start >= end)
@@ -649,6 +665,7 @@ template <class T> bool CCacheDataTank<T>::CopyRange(int srcStart, int count, CD
 
 template <class T> bool CCacheDataTank<T>::MoveRange(int source, int count, int destination)
 {
+    this->NoteValuesChanged(destination);
     if (source < 0 || count <= 0 || destination < 0 || int64_t(destination) + count > INT32_MAX ||
         !this->HasHeader() || !Grow(destination + count, true))
         return false;

@@ -253,6 +253,8 @@ template <class T> void CCacheDataTank<T>::LoadValueArray(fw::CArchive& ar, int6
 template <class T> void CCacheDataTank<T>::SerializeValues(fw::CArchive& ar)
 {
     StatusClearer clearer;
+    if (!ar.IsStoring())
+        this->NoteValuesChanged(0);
     if (ar.IsStoring()) {
         ShowStatus(kIdsWriting);
         StoreValuePart(ar, m_storageMode, false);
@@ -299,6 +301,8 @@ template <class T> void CCacheDataTank<T>::SerializeValues(fw::CArchive& ar)
 template <class T> void CCacheDataTank<T>::SerializeCacheFile(fw::CArchive& ar, bool compress)
 {
     StatusClearer clearer;
+    if (!ar.IsStoring())
+        this->NoteValuesChanged(0);
     if (ar.IsStoring()) {
         ShowStatus(kIdsWriting);
         const int32_t mode = compress ? kCacheStoreCompressed : m_storageMode;
@@ -350,6 +354,7 @@ template <class T> bool CCacheDataTank<T>::StartCodedCopy(const fw::CString& fro
 
 template <class T> bool CCacheDataTank<T>::CompressFile()
 {
+    this->NoteValuesChanged(0);
     ShowStatus(kIdsCompressing);
     // The coder reads the file by name: every value must be in it, those of
     // a window changed while the file was closed too.
@@ -445,6 +450,7 @@ template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, i
 
 template <class T> bool CCacheDataTank<T>::DropCompressedFile()
 {
+    this->NoteValuesChanged(0);
     if (!m_prevPath.IsEmpty()) {
         RemoveFile(m_filePath, true);
         m_filePath = m_prevPath;
@@ -456,6 +462,7 @@ template <class T> bool CCacheDataTank<T>::DropCompressedFile()
 
 template <class T> bool CCacheDataTank<T>::ExpandFile()
 {
+    this->NoteValuesChanged(0);
     ShowStatus(kIdsExpanding);
     if (!CloseCacheFile())
         return false;

@@ -97,6 +97,7 @@ template <class T> void CDataTank<T>::SerializeValues(fw::CArchive& ar)
     std::vector<T> values;
     fw::ReadElements(ar, values, static_cast<size_t>(n));
     m_values = std::move(values);
+    NoteValuesChanged(0);
     // The header count and the array are stored apart; a file where they
     // differ is taken by its array, so that no index below the count can
     // reach past the values.
@@ -108,6 +109,7 @@ template <class T> void CDataTank<T>::Clear()
 {
     CDataTankObject::Clear();
     std::vector<T>().swap(m_values);
+    NoteValuesChanged(0);
 }
 
 template <class T> bool CDataTank<T>::Grow(int n, bool fill)
@@ -134,7 +136,12 @@ template <class T> bool CDataTank<T>::SetSize(int n, bool fill)
     return true;
 }
 
-template <class T> void* CDataTank<T>::GetDataBuffer() { return m_values.data(); }
+template <class T> void* CDataTank<T>::GetDataBuffer()
+{
+    // The caller may write through it.
+    NoteValuesChanged(0);
+    return m_values.data();
+}
 
 template <class T> CZELDataPoter* CDataTank<T>::CreatePoter(int start, int count)
 {
@@ -215,6 +222,7 @@ template <class T> bool CDataTank<T>::FillRange(int start, int count)
     const int64_t end = std::min<int64_t>(int64_t(start) + std::max(count, 0), int64_t(m_values.size()));
     if (start < end)
         std::fill(m_values.begin() + start, m_values.begin() + end, m_fillMarker);
+    NoteValuesChanged(start);
     return true;
 }
 
@@ -240,6 +248,7 @@ template <class T> bool CDataTank<T>::CopyRawRange(int srcStart, int count, CDat
         const int64_t fits = std::min<int64_t>(int64_t(typed->m_values.size()) - srcStart,
                                                int64_t(m_values.size()) - dstStart);
         count = static_cast<int>(std::clamp<int64_t>(count, 0, fits));
+        NoteValuesChanged(dstStart);
         if (count > 0)
             std::memmove(m_values.data() + dstStart, typed->m_values.data() + srcStart, size_t(count) * sizeof(T));
         return true;
@@ -270,6 +279,7 @@ template <class T> bool CDataTank<T>::ResizeArray(int n)
     if (size > m_values.size())
         fw::AllocLimit::Check(size * sizeof(T));
     m_values.resize(size);
+    NoteValuesChanged(static_cast<int64_t>(size));
     return true;
 }
 
@@ -286,6 +296,7 @@ template <class T> bool CDataTank<T>::SetAt(int index, T value)
     if (index < 0 || size_t(index) >= m_values.size())
         fw::ThrowInvalidArgException();
     m_values[size_t(index)] = value;
+    NoteValuesChanged(index);
     return true;
 }
 

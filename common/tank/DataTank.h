@@ -57,7 +57,11 @@ public:
     static void SetTypeUnformattedCode(int16_t code);
 
     // The values in memory (for a cache tank: its window).
-    std::span<T> Values() { return m_values; }
+    std::span<T> Values()
+    {
+        NoteValuesChanged(0);
+        return m_values;
+    }
     std::span<const T> Values() const { return m_values; }
 
 protected:
@@ -71,6 +75,7 @@ protected:
     // only a window of its values there (the cache tanks) answers false, and
     // raw range copies then go value by value through GetAt and SetAt.
     virtual bool ValuesInMemory() const { return true; }
+    bool ReportsValueChanges() const override { return true; }
     // Text to value: the date tank reads dates by its own format.
     virtual bool ParseValueText(const fw::CString& text, double& out) const;
     // Value to text with `code`; the date tank always uses its own format.

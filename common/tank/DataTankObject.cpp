@@ -2,9 +2,14 @@
 
 #include "common/base/RangeMessages.h"
 #include "common/base/ValueFormat.h"
+#include "common/tank/ValueSummary.h"
+#include "common/tank/ZELDataPoter.h"
+#include "common/tank/ZELDataPtr.h"
 #include "framework/core/Archive.h"
 
 #include <atomic>
+#include <limits>
+#include <memory>
 
 FW_IMPLEMENT_SERIAL(CDataTankObject, fw::CObject, fw::VERSIONABLE_SCHEMA | 1)
 
@@ -25,6 +30,43 @@ CDataTankObject::CDataTankObject() = default;
 CDataTankObject::~CDataTankObject() = default;
 
 uint64_t CDataTankObject::LoadStampNow() { return g_loadStamp.load(); }
+
+void CDataTankObject::NoteValuesChanged(int64_t index)
+{
+    if (m_summary)
+        m_summary->Truncate(index);
+}
+
+const CValueSummary* CDataTankObject::GetValueSummary()
+{
+    if (!ReportsValueChanges())
+        return nullptr;
+    if (!m_summary)
+        m_summary = std::make_unique<CValueSummary>();
+    const int64_t from = m_summary->Count();
+    if (from >= std::numeric_limits<int>::max())
+        return m_summary.get();
+    std::unique_ptr<CZELDataPoter> poter(CreatePoter(static_cast<int>(from), -1));
+    std::unique_ptr<CZELDataPtr> cursor(poter ? poter->CreateCursor() : nullptr);
+    if (!cursor)
+        return m_summary.get();
+    constexpr int kChunk = 4096;
+    auto values = std::make_unique<double[]>(kChunk);
+    auto valid = std::make_unique<uint8_t[]>(kChunk);
+    m_summary->Reserve(from + poter->GetCount());
+    int64_t next = from;
+    for (int left = poter->GetCount(); left > 0;) {
+        const int got = cursor->ReadBlock(values.get(), valid.get(), std::min(left, kChunk));
+        // A reading that changed what was summarised leaves the rest for the
+        // next call, which starts where the summary then ends.
+        if (got <= 0 || m_summary->Count() != next)
+            break;
+        next += got;
+        m_summary->Append(values.get(), valid.get(), got);
+        left -= got;
+    }
+    return m_summary.get();
+}
 
 void CDataTankObject::Serialize(fw::CArchive& ar)
 {

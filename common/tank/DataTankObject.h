@@ -22,6 +22,7 @@ namespace fw {
 class CArchive;
 }
 
+class CValueSummary;
 class CZELDataPoter;
 
 // Data type codes of the header.
@@ -183,10 +184,21 @@ public:
     static uint64_t LoadStampNow();
     uint64_t GetLoadStamp() const { return m_loadStamp; }
 
+    // The block extremes of the values from index 0 (through CreatePoter),
+    // brought up to the values the tank holds now: the first call reads
+    // every value, later ones only what was appended or changed since.
+    // nullptr for a class that does not report its writes.
+    const CValueSummary* GetValueSummary();
+
 protected:
     // The unformatted display code of the base.
     virtual int16_t GetUnformattedCode() const;
     void FormatScaleValue(double x, fw::CString& out, bool useFormat) const;
+    // Whether every write of this class's values goes through
+    // NoteValuesChanged, so that a summary can be kept.
+    virtual bool ReportsValueChanges() const { return false; }
+    // The values from `index` on may no longer be what was summarised.
+    void NoteValuesChanged(int64_t index);
 
     bool m_reportRangeErrors = false;
     std::unique_ptr<tDataTankHeader> m_header;
@@ -195,6 +207,7 @@ protected:
 
 private:
     uint64_t m_loadStamp = 0;
+    std::unique_ptr<CValueSummary> m_summary;
 };
 
 // Drops one reference and deletes the tank when it was the last; null is ignored.

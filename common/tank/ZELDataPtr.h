@@ -43,6 +43,9 @@ public:
     // the count read (fewer only where a typed cursor's values end).
     // Typed cursors read their runs without a call per value.
     virtual int ReadBlock(double* values, uint8_t* valid, int n);
+    // Moves the read position n values on without handing them out; window
+    // cursors load only the window they land in.
+    void SkipValues(int64_t n) { Skip(n); }
 
     int GetFirstIndex() const { return m_firstIndex; }
     int GetCount() const { return m_count; }

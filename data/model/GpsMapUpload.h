@@ -25,13 +25,16 @@ struct IGpsMapPointDialog {
 class CGpsMapUploader {
 public:
     explicit CGpsMapUploader(fw::CProfile& profile) : m_profile(profile) {}
+    virtual ~CGpsMapUploader() = default;
 
     // Transfers `localPath` as <folder>/<remoteName> in binary mode. Data
     // connections are always passive and go to the configured host only
     // (never to an address the server names); when the data connection
     // did not come about the other passive command is tried once. `error` tells why the last
     // attempt failed: the server's own answer when it gave one.
-    bool Upload(const fw::CString& localPath, const fw::CString& remoteName, fw::CString& error);
+    // A window runs it on a worker of its own (the transfer waits on the
+    // network for up to minutes).
+    virtual bool Upload(const fw::CString& localPath, const fw::CString& remoteName, fw::CString& error);
     bool IsEnabled() const;
 
     // Set from another thread, ends a running upload at its next step.

@@ -3,6 +3,7 @@
 #include "docbase/resources/ProgramMenus.h"
 #include "framework/core/MenuResource.h"
 #include "framework/core/StandardCommands.h"
+#include "project/views/ProjectMenus.h"
 
 #include <vector>
 
@@ -83,17 +84,6 @@ std::vector<M> CalcChannelItems()
     return items;
 }
 
-std::vector<M> GraphListItems()
-{
-    return {M::Item("座標軸...", 32886), M::Item("ラベルの設定...", 32887), M::Item("作図線の設定...", 32883),
-            M::Item("ｸﾞﾘｯﾄﾞの設定...", 32884), M::Item("作図方法の設定...", 33330), M::Separator(),
-            M::Item("グラフ列の幅...", 32825), M::Item("凡例列の幅...", 32826), M::Item("行の高さ..", 32827),
-            M::Item("カーソル情報表示", 32963), M::Separator(), M::Item("削除", kDelete),
-            M::Item("前後削除", kDeleteOutside), M::Separator(), M::Item("カーソル1に作成", 33532),
-            M::Item("カーソル2に作成", 33533), M::Item("両方に作成", 33534), M::Item("マーカーの削除", 33536),
-            M::Separator(), TimeUnitPopup()};
-}
-
 void RegisterPopup(unsigned id, std::vector<M> items)
 {
     if (!fw::FindMenuResource(id))
@@ -122,7 +112,7 @@ void EnsureDataViewMenus()
     Register(kValueList, ValueListItems());
     Register(kChannelTable, ChannelTableItems());
     Register(kCalcChannels, CalcChannelItems());
-    Register(kGraphList, GraphListItems());
+    EnsureGraphListMenu();
 }
 
 namespace {

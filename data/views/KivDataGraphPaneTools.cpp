@@ -59,7 +59,15 @@ void CKivDataGraphGridPane::ShowRubberBand(const fw::CRect& band)
 
 void CKivDataGraphGridPane::PaintArea(fw::CDC& dc, const fw::CRect& area)
 {
+    // The cursors are this list's selection. The grid's cell selection
+    // would be inverted over the pictures: a white graph turns black.
+    CZELPaneStyle* style = GetPaneStyle();
+    const uint32_t selection = style ? style->m_nSelFlags : 0;
+    if (style)
+        style->m_nSelFlags = 0;
     CZELGridPaneSheet::PaintArea(dc, area);
+    if (style)
+        style->m_nSelFlags = selection;
     if (m_rcBand.IsRectEmpty())
         return;
     // Painted last, over the cells, instead of inverting them.

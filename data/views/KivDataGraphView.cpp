@@ -486,23 +486,6 @@ void CKivDataGraphView::OnEditDrawTypes()
         AfterGraphDialog(graph->EditDrawTypes());
 }
 
-void CKivDataGraphView::OnGraphColumnWidth()
-{
-    RunSizeDialog({0, kColGraph, std::max(SheetRowCount() - 1, 0), kColGraph}, true);
-}
-
-void CKivDataGraphView::OnLegendColumnWidth()
-{
-    RunSizeDialog({0, kColLegend, std::max(SheetRowCount() - 1, 0), kColLegend}, true);
-}
-
-void CKivDataGraphView::OnRowHeight()
-{
-    // Pictures of the old height would be stretched: they are redrawn.
-    if (RunSizeDialog({0, kColGraph, std::max(SheetRowCount() - 1, 0), kColGraph}, false))
-        DeleteRowGraphs(-1);
-}
-
 void CKivDataGraphView::OnCursorTextSave()
 {
     CKivDataChDataView* values = nullptr;

@@ -85,14 +85,6 @@ public:
     void OnEditLabels();
     void OnEditDrawTypes();
 
-    // The widths of the graph or legend column and the height of every
-    // row, each over all rows whatever the selection.
-    static constexpr unsigned kIdGraphColumnWidth = 32825;
-    static constexpr unsigned kIdLegendColumnWidth = 32826;
-    static constexpr unsigned kIdRowHeight = 32827;
-    void OnGraphColumnWidth();
-    void OnLegendColumnWidth();
-    void OnRowHeight();
     // The value list's text export with every channel and the samples
     // between the cursors (all zero without them).
     void OnCursorTextSave();

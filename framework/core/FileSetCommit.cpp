@@ -121,11 +121,15 @@ bool ReadJournal(const CString& path, Journal& journal)
     std::ifstream in(path.str(), std::ios::binary);
     if (!in)
         return false;
-    std::string text(static_cast<size_t>(kMaxJournalBytes) + 1, '\0');
-    in.read(text.data(), kMaxJournalBytes + 1);
-    if (in.gcount() > kMaxJournalBytes)
-        return false;
-    text.resize(static_cast<size_t>(in.gcount()));
+    // Read as it comes: a journal is a few lines, and every reader of the
+    // folder reads it before anything else.
+    std::string text;
+    char chunk[4096];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > static_cast<size_t>(kMaxJournalBytes))
+            return false;
+    }
     return ParseJournal(text, journal);
 }
 

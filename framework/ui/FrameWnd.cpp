@@ -1,6 +1,7 @@
 #include "framework/ui/FrameWnd.h"
 
 #include "framework/core/DocTemplate.h"
+#include "framework/core/ServiceSlot.h"
 #include "framework/core/StringTable.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/ControlBar.h"
@@ -9,6 +10,7 @@
 #include "framework/ui/QtText.h"
 #include "framework/ui/StatusBar.h"
 #include "framework/ui/View.h"
+#include "framework/ui/WindowIcons.h"
 #include "framework/ui/WinApp.h"
 #include "framework/ui/WndBridge.h"
 
@@ -83,6 +85,10 @@ bool CFrameWnd::Create(const CString& title, unsigned menuId)
     Attach(w);
     m_strTitle = title;
     w->setWindowTitle(ToQ(title));
+    if (const IWindowIcons* icons = Installed<IWindowIcons>(); icons && menuId) {
+        if (const QIcon icon = icons->IconOf(menuId); !icon.isNull())
+            w->setWindowIcon(icon);
+    }
     if (menuId) {
         auto menu = std::make_unique<CMenu>();
         if (menu->LoadMenu(menuId))

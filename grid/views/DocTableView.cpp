@@ -511,6 +511,12 @@ void CDocTableView::OnEditCell()
     sheet->OnLButtonDblClk(0, fw::CPoint(cell.left + 1, cell.top + 1));
 }
 
+void CDocTableView::OnGraphColumnWidth() { RunSizeDialog({0, 0, std::max(SheetRowCount() - 1, 0), 0}, true); }
+
+void CDocTableView::OnLegendColumnWidth() { RunSizeDialog({0, 1, std::max(SheetRowCount() - 1, 0), 1}, true); }
+
+void CDocTableView::OnRowHeight() { RunSizeDialog({0, 0, std::max(SheetRowCount() - 1, 0), 0}, false); }
+
 bool CDocTableView::RunSizeDialog(const CCellRange& range, bool columns)
 {
     CKivDocBase* doc = GetKivDoc();

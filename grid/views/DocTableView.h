@@ -40,6 +40,10 @@ public:
     static constexpr unsigned kIdEditCell = 32838;
     static constexpr unsigned kIdFormatItem = 32840;
     static constexpr unsigned kIdUnitItem = 33108;
+    // The strip-graph lists (graph in sheet column 0, legend in column 1).
+    static constexpr unsigned kIdGraphColumnWidth = 32825;
+    static constexpr unsigned kIdLegendColumnWidth = 32826;
+    static constexpr unsigned kIdRowHeight = 32827;
     static constexpr unsigned kIdSuperscript = 57340;
     static constexpr unsigned kIdNormalScript = 57341;
 
@@ -133,6 +137,13 @@ public:
     // The size dialog over `range` of the sheet (columns' widths or rows'
     // heights), whatever the selection. False when cancelled.
     bool RunSizeDialog(const CCellRange& range, bool columns);
+    // The strip-graph lists' size commands: the graph or legend column's
+    // width and every row's height, over all rows whatever the selection.
+    // A list routes them with OnUpdateWidth; pictures of the old size are
+    // redrawn by the list's size check.
+    void OnGraphColumnWidth();
+    void OnLegendColumnWidth();
+    void OnRowHeight();
     // Raised or normal text in the open in-cell editor.
     void OnScriptCommand(unsigned id);
     void OnUpdateScriptCommand(fw::CCmdUI* ui);

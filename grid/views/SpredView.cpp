@@ -47,6 +47,11 @@ void CZELViewGrid::OnSheetDoubleClick(int32_t row, int32_t col, unsigned flags, 
     if (m_pView)
         m_pView->OnSheetDoubleClick(row, col, flags, screen);
 }
+void CZELViewGrid::OnSheetContextMenu(int32_t, int32_t, fw::CPoint screen)
+{
+    if (m_pView)
+        m_pView->OnContextMenu(m_pView, screen);
+}
 CZELGridRichWnd* CZELViewGrid::CreateCellEditor(CZELGridPane* pane, const fw::CRect& rect, const fw::CString& text,
                                                 fw::CPoint screen)
 {

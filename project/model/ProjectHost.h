@@ -4,7 +4,9 @@
 // connection profile and A/D defaults, the options that steer saving and
 // alarms, the measurement panel's polling, the free-space check and the
 // start-up graph pages. The application installs its implementation
-// (fw::Install<IProjectHost>); without one a plain default answers.
+// (fw::Install<IProjectHost>); every hook is the application's to serve.
+// Without an application (a document used headless) a host answers that
+// has no panel, no alarm sound and opens no other window.
 
 #include "framework/core/CString.h"
 #include "instrument/ADSetPrf.h"
@@ -24,35 +26,34 @@ public:
     virtual CMeterInterfacePrf& MeterProfile() = 0;
     virtual CADSetPrf& AdDefaults() = 0;
     // The alarm window resets its latches itself.
-    virtual bool AlarmAutoReset() { return true; }
-    virtual void RaiseAlarmSound(int16_t level) {}
-    virtual bool OpenStartupFiles() { return false; }
-    virtual void OpenDocumentFile(const fw::CString& path) {}
+    virtual bool AlarmAutoReset() = 0;
+    virtual void RaiseAlarmSound(int16_t level) = 0;
+    // The application's option to open a project's start-up graph pages.
+    virtual bool OpenStartupFiles() = 0;
+    // Opens the file in its own window, as File > Open does.
+    virtual void OpenDocumentFile(const fw::CString& path) = 0;
     // Warns (message 523) when the folder has less room than `bytes`.
-    virtual void CheckFreeDiskSpace(const fw::CString& folder, uint64_t bytes) {}
-    virtual void StopPanelPolling() {}
-    virtual void RestartPanelPolling() {}
+    virtual void CheckFreeDiskSpace(const fw::CString& folder, uint64_t bytes) = 0;
+    virtual void StopPanelPolling() = 0;
+    virtual void RestartPanelPolling() = 0;
     // The measurement panel works on `doc` and measures or runs a mode.
-    virtual bool IsMeasuring(const CKIV5980Doc& doc) { return false; }
+    virtual bool IsMeasuring(const CKIV5980Doc& doc) = 0;
     // The panel works on `doc` in a data-trigger, free-run or program
     // measurement.
-    virtual bool IsTriggerMeasuring(const CKIV5980Doc& doc) { return false; }
+    virtual bool IsTriggerMeasuring(const CKIV5980Doc& doc) = 0;
     // Ends the panel's running data trigger, free run and program run.
-    virtual void EndPanelModes(CKIV5980Doc& doc) {}
-    virtual void UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject);
+    virtual void EndPanelModes(CKIV5980Doc& doc) = 0;
+    virtual void UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject) = 0;
     // The automatic-saving options of a finished transfer.
-    virtual bool DontSaveDataAutomatically() { return false; }
+    virtual bool DontSaveDataAutomatically() = 0;
     // The channel page shows the high-pass filter columns.
-    virtual bool ShowHighPassColumns() { return true; }
-    virtual bool RecordHistoryWithoutSave() { return false; }
+    virtual bool ShowHighPassColumns() = 0;
+    virtual bool RecordHistoryWithoutSave() = 0;
     // Reads frequency record `record` of the per-unit lists into `analyses`
     // through the measuring system: from the units' cards, or from the
     // record's header and count files in a PC folder. False on failure.
     virtual bool ReadHistRecord(CBoxArray& system, const std::vector<std::vector<CKiv406FileInfo>*>& lists,
-                                CHistCountArray& analyses, int record, bool card)
-    {
-        return false;
-    }
+                                CHistCountArray& analyses, int record, bool card) = 0;
 };
 
 IProjectHost& ProjectHost();

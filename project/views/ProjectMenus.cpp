@@ -133,6 +133,7 @@ std::vector<M> GraphListItems()
             M::Popup("時間単位", Items({{"ミリ秒間", 32964}, {"秒間", 32965}, {"分間", 32966}, {"時間", 32967}})),
             M::Separator(), M::Item("グラフ列の幅...", 32825), M::Item("凡例列の幅...", 32826),
             M::Item("行の高さ..", 32827), M::Separator(), M::Item("範囲選択...", 32814),
+            M::Item("カーソル情報表示", 32963), M::Popup("最大最小表示", Items({{"検索", 33199}, {"消去", 33200}})),
             M::Popup("マーカー", Items({{"カーソル1に作成", 33532}, {"カーソル2に作成", 33533},
                                        {"両方に作成", 33534}, {"マーカーの削除", 33536}})),
             M::Separator(), M::Item("テキストで保存...", 32831), M::Separator(), M::Item("元に戻す(&U)", 57643),
@@ -140,6 +141,8 @@ std::vector<M> GraphListItems()
 }
 
 } // namespace
+
+void EnsureGraphListMenu() { Register(kGraphListContext, GraphListItems()); }
 
 void EnsureProjectPageMenus()
 {
@@ -244,7 +247,7 @@ void EnsureProjectPageMenus()
         Register(kFreqSettingsContext, WithTail(std::move(items)));
     }
     Register(kProgramContext, WithTail(EditItems()));
-    Register(kGraphListContext, GraphListItems());
+    EnsureGraphListMenu();
 }
 
 namespace {

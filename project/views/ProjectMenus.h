@@ -62,6 +62,9 @@ inline constexpr unsigned kIdOutputRangeFirst = 32997;
 
 // Registers every menu above that is not registered yet.
 void EnsureProjectPageMenus();
+// The graph lists' context menu, one for the project page and the data
+// window (the project page takes out what it does not serve).
+void EnsureGraphListMenu();
 
 // The project window's menu bar (document type 129), with the placeholders
 // of the shared graph and measurement popups; registered anew each time.

@@ -20,6 +20,8 @@ using Phase = MeasureDevice::Phase;
 
 // What the unit answers to "EOC" before its trigger came.
 constexpr int kErrNotTriggered = 2;
+// "STA10": the analyses wait, or count during a recording.
+constexpr int kAnalysesIdle = 1, kAnalysesCounting = 3;
 
 Reply Ok()
 {
@@ -65,6 +67,19 @@ void EndRecording(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
                                std::vector<uint8_t>(written.data.begin(), written.data.end()), -1});
         ++meter.fileNumber;
     }
+    if (s.analysisState == kAnalysesCounting) {
+        s.analysisState = kAnalysesIdle;
+        if (m.writesRecordings && !CountingAnalyses(m, meter).empty()) {
+            const RecordingFiles counted = MakeFrequencyFiles(m, meter);
+            char name[16];
+            std::snprintf(name, sizeof name, "H%04d", meter.fileNumber);
+            meter.files.push_back({std::string(name) + ".hed",
+                                   std::vector<uint8_t>(counted.header.begin(), counted.header.end()), -1});
+            meter.files.push_back({std::string(name) + ".dat",
+                                   std::vector<uint8_t>(counted.data.begin(), counted.data.end()), -1});
+        }
+    }
+    UpdateCardStatus(meter, s);
 }
 
 void StartWriting(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
@@ -99,6 +114,9 @@ void Step(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
         }
         m.phase = Phase::Recording;
         m.triggered = true;
+        // The analyses count while the unit records ("STA10" 3).
+        if (s.analysisState == kAnalysesIdle && !CountingAnalyses(m, meter).empty())
+            s.analysisState = kAnalysesCounting;
         if (m.clockRuns)
             m.startTime = ClockNow();
         s.state = 3;

@@ -340,6 +340,28 @@ void AddFileCommands(ControlUnit& unit, const DevicePtr& dev)
         const RecordedFile* f = FindFile(*dev, c.text);
         return f ? Reply::Block(f->bytes) : Reply::Error(kErrCommand);
     });
+    // "DEL<name>" deletes the files of that name whatever their extension;
+    // "DEL<name>*" every file whose name begins so.
+    unit.AddCommand("DEL", [dev](const Command& c, DeviceState& s) {
+        std::string name = Lower(c.text);
+        const bool prefix = !name.empty() && name.back() == '*';
+        if (prefix)
+            name.pop_back();
+        if (name.empty())
+            return Reply::Error(kErrParameter);
+        const auto matches = [&](const RecordedFile& f) {
+            const std::string file = Lower(f.name);
+            if (prefix)
+                return file.compare(0, name.size(), name) == 0;
+            return file == name || file.substr(0, file.rfind('.')) == name;
+        };
+        const auto gone = std::remove_if(dev->files.begin(), dev->files.end(), matches);
+        if (gone == dev->files.end())
+            return Reply::Error(kErrParameter);
+        dev->files.erase(gone, dev->files.end());
+        UpdateCardStatus(*dev, s);
+        return Reply::Line("OK");
+    });
 }
 
 void AddStatusCommands(ControlUnit& unit, const DevicePtr& dev)
@@ -368,6 +390,18 @@ void AddStatusCommands(ControlUnit& unit, const DevicePtr& dev)
 }
 
 } // namespace
+
+void UpdateCardStatus(const MeterDevice& device, DeviceState& state)
+{
+    constexpr int kCardReady = 0, kCardFull = 60;
+    if (device.cardCapacity <= 0)
+        return;
+    const auto recordings = std::count_if(device.files.begin(), device.files.end(), [](const RecordedFile& f) {
+        const std::string name = Lower(f.name);
+        return name.size() > 4 && name.compare(name.size() - 4, 4, ".hed") == 0;
+    });
+    state.cardStatus = recordings >= device.cardCapacity ? kCardFull : kCardReady;
+}
 
 void AddMeterCommands(ControlUnit& unit, const DevicePtr& device)
 {

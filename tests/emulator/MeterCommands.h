@@ -44,6 +44,9 @@ struct MeterDevice {
 
     std::vector<RecordedFile> files;
     int fileNumber = 0;
+    // Recordings (header files) the card holds; once it holds that many it
+    // reports itself full in "STA1" until files are deleted. 0: no limit.
+    int cardCapacity = 0;
 
     std::array<Analysis, kChannels> analyses{};
     std::vector<int> analysisSelection;  // 1-based, from "VDT"
@@ -62,6 +65,11 @@ struct MeterDevice {
 };
 
 void AddMeterCommands(ControlUnit& unit, const std::shared_ptr<MeterDevice>& device);
+
+// The card's status word after its files changed: full (60) when it holds
+// as many recordings as it has room for, else ready (0). A card without a
+// capacity keeps the status it has.
+void UpdateCardStatus(const MeterDevice& device, DeviceState& state);
 
 // A unit with the meter commands and the device the test looks into.
 class MeterEmulator {

@@ -2,6 +2,8 @@
 
 #include "tests/emulator/StandardCommands.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -62,7 +64,112 @@ void DateAndTime(const std::string& start, std::string& date, std::string& time)
     time = text;
 }
 
+const char* const kOperationNames[] = {"NONE OP", "PEAK/V", "MAX/MIN", "AMP", "TIME", "LEVEL", "RAIN", "FROM/TO"};
+
+// One entry per analysis, joined by commas.
+template <class F> std::string PerAnalysis(const std::vector<int>& numbers, F&& entry)
+{
+    std::string list;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        list += (i == 0 ? "" : ",") + entry(numbers[i]);
+    return list;
+}
+
+// Class counts of an analysis: both sides' slices, twice but for the
+// operations that count once.
+int CountWords(const Analysis& a)
+{
+    const int slices = std::max(0, a.plusSlice) + std::max(0, a.minusSlice);
+    return a.operation == 4 || a.operation == 6 ? slices : 2 * slices;
+}
+
+void PutTime(std::string& bytes, size_t at, const std::string& start)
+{
+    int f[6] = {9, 12, 31, 23, 59, 59};
+    std::sscanf(start.c_str(), " %d/%d/%d %d:%d:%d", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]);
+    for (size_t i = 0; i < 6; ++i)
+        bytes[at + i] = static_cast<char>(f[i] % 100);
+}
+
+void PutWord(std::string& bytes, uint32_t value)
+{
+    for (int b = 0; b < 4; ++b)
+        bytes.push_back(static_cast<char>(value >> (8 * b)));
+}
+
 } // namespace
+
+std::vector<int> CountingAnalyses(const MeasureDevice& m, const MeterDevice& meter)
+{
+    std::vector<int> numbers;
+    if (m.saveMode == 1)
+        return numbers;
+    for (int n = 1; n <= MeterDevice::kChannels; ++n) {
+        if (meter.analyses[static_cast<size_t>(n - 1)].input > 0)
+            numbers.push_back(n);
+    }
+    return numbers;
+}
+
+RecordingFiles MakeFrequencyFiles(const MeasureDevice& m, const MeterDevice& meter)
+{
+    const std::vector<int> numbers = CountingAnalyses(m, meter);
+    const auto analysis = [&](int n) -> const Analysis& { return meter.analyses[static_cast<size_t>(n - 1)]; };
+    const auto all = [&](const std::string& value) { return PerAnalysis(numbers, [&](int) { return value; }); };
+    std::string date;
+    std::string time;
+    DateAndTime(m.startTime, date, time);
+
+    RecordingFiles files;
+    auto key = [&](const std::string& name, const std::string& value) { files.header += name + " " + value + "\r\n"; };
+    key("VERSION", "1");
+    key("SERIES", PerAnalysis(numbers, [](int n) { return "DN_" + std::to_string(n); }));
+    key("NUM_SERIES", std::to_string(numbers.size()));
+    key("RATE", "1000");
+    key("DATE", date);
+    key("TIME", time);
+    key("FILE_OFFSET", "0");
+    key("OPERATION", PerAnalysis(numbers, [&](int n) {
+            const int op = analysis(n).operation;
+            return std::string(op >= 0 && op < 8 ? kOperationNames[op] : kOperationNames[0]);
+        }));
+    key("INPUT_CH", PerAnalysis(numbers, [&](int n) { return std::to_string(analysis(n).input); }));
+    key("FULLSCALE", PerAnalysis(numbers, [&](int n) { return std::to_string(analysis(n).fullScale); }));
+    key("HYSTERISYS", PerAnalysis(numbers, [&](int n) { return std::to_string(analysis(n).hysteresis); }));
+    key("SLICE_XP", PerAnalysis(numbers, [&](int n) { return std::to_string(analysis(n).plusSlice); }));
+    key("SLICE_XM", PerAnalysis(numbers, [&](int n) { return std::to_string(analysis(n).minusSlice); }));
+    key("MCL", PerAnalysis(numbers, [&](int n) { return std::to_string(analysis(n).offset); }));
+    key("SENSOR_MODE", all("0"));
+    key("ATTENATE", all("0"));
+    key("FILTER", all("0"));
+    key("F_PROPERTY", all("0"));
+    key("RJC", all("0"));
+    key("CAPACITY", all(""));
+    key("RATED_OUT", all(""));
+    key("COEFFICIENT", all("1"));
+    key("POINT", all("0"));
+    key("PHY_UNITS", all("ue"));
+    key("Y_OFFSET", all("0"));
+    key("X_OFFSET", all("0"));
+    key("NUM_SAMPS", all(std::to_string(m.recorded)));
+
+    // Start and end time, the measuring time, then per analysis the two
+    // over-range counts, the extremes and the class counts.
+    constexpr size_t kHead = 256, kExtremeBytes = 32;
+    files.data.assign(kHead, '\0');
+    PutTime(files.data, 0, m.startTime);
+    PutTime(files.data, 8, m.startTime);
+    for (int b = 0; b < 4; ++b)
+        files.data[16 + static_cast<size_t>(b)] = static_cast<char>(m.elapsedSeconds >> (8 * b));
+    for (int n : numbers) {
+        PutWord(files.data, 0);
+        PutWord(files.data, 0);
+        files.data.append(kExtremeBytes, '\0');
+        for (int i = 0; i < CountWords(analysis(n)); ++i)
+            PutWord(files.data, static_cast<uint32_t>(n * 1000 + i));
+    }
+    return files;
+}
 
 RecordingFiles MakeRecordingFiles(const MeasureDevice& m, const MeterDevice& meter, const DeviceState& s)
 {

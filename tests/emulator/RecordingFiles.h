@@ -9,6 +9,7 @@
 #include "tests/emulator/MeterCommands.h"
 
 #include <string>
+#include <vector>
 
 namespace kivemu {
 
@@ -21,5 +22,16 @@ struct RecordingFiles {
 // started by `m.startWord` at the unit's start time, with the settings the
 // program sent for those channels.
 RecordingFiles MakeRecordingFiles(const MeasureDevice& m, const MeterDevice& meter, const DeviceState& s);
+
+// The analyses that count while the unit records: those with an input
+// channel ("OPH"), when the unit records frequency data ("WSY" 0 or 2).
+// Their numbers, 1-based.
+std::vector<int> CountingAnalyses(const MeasureDevice& m, const MeterDevice& meter);
+
+// The frequency files of the recording just ended: a keyword header with one
+// series per counting analysis and a count file of the size that header
+// asks for (its start and end time first, then every analysis' over-range
+// counts, extremes and class counts).
+RecordingFiles MakeFrequencyFiles(const MeasureDevice& m, const MeterDevice& meter);
 
 } // namespace kivemu

@@ -1,7 +1,7 @@
 // kivsim: serves emulated KIV-406 control units so the program can be tried
 // without hardware.
 //
-//   kivsim [--bind ADDRESS] [--firmware X.YZ] [--log FILE] PORT[:T0,T1,...,T9] ...
+//   kivsim [--bind ADDRESS] [--firmware X.YZ] [--log FILE] [--card-holds N] PORT[:T0,T1,...,T9] ...
 //
 // Each PORT is one control unit (0 takes a free port); the optional list
 // gives the unit type codes of its ten ports. The program's connection
@@ -15,7 +15,9 @@
 // for the USB loopback (KIV_USB_LOOPBACK). The units after the first start
 // and halt with it, as the synchronisation cable makes them, since the
 // program sends those commands to the first unit only. With --log every
-// command line received is appended to FILE as "<unit> <line>".
+// command line received is appended to FILE as "<unit> <line>". With
+// --card-holds N a unit's card has room for N recordings: holding that
+// many it reports itself full until files are deleted ("DEL").
 
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/SimulatedUnit.h"
@@ -36,7 +38,7 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: kivsim [--bind ADDRESS] [--firmware X.YZ] [--log FILE] PORT[:T0,...,T9] ...\n"
+                 "usage: kivsim [--bind ADDRESS] [--firmware X.YZ] [--log FILE] [--card-holds N] PORT[:T0,...,T9] ...\n"
                  "  serves one emulated KIV-406 control unit per PORT (0 = any free port)\n");
     return 2;
 }
@@ -77,6 +79,7 @@ int main(int argc, char** argv)
     std::string bind = "127.0.0.1";
     std::string firmware;
     std::string logPath;
+    int cardCapacity = 0;
     std::vector<UnitArg> units;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--bind") && i + 1 < argc) {
@@ -85,6 +88,10 @@ int main(int argc, char** argv)
             logPath = argv[++i];
         } else if (!std::strcmp(argv[i], "--firmware") && i + 1 < argc) {
             firmware = argv[++i];
+        } else if (!std::strcmp(argv[i], "--card-holds") && i + 1 < argc) {
+            cardCapacity = std::atoi(argv[++i]);
+            if (cardCapacity <= 0)
+                return Usage();
         } else {
             UnitArg arg;
             if (!ParseUnit(argv[i], arg))
@@ -127,6 +134,11 @@ int main(int argc, char** argv)
                 std::make_unique<kivemu::SimulatedUnit>(unit, static_cast<int>(i) + 1, units[i].types, firmware));
             if (i > 0)
                 simulated.back()->Follow(*simulated.front());
+            if (cardCapacity > 0)
+                simulated.back()->Measure().With([cardCapacity](kivemu::MeasureDevice&, kivemu::MeterDevice& meter,
+                                                                kivemu::DeviceState&) {
+                    meter.cardCapacity = cardCapacity;
+                });
             std::printf("control unit %zu (serial %04zu) listening on %s:%u\n", i + 1, i + 1, bind.c_str(),
                         static_cast<unsigned>(emulator.Port(i)));
         }

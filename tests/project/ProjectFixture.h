@@ -12,6 +12,7 @@
 #include "project/model/KIV5980Doc.h"
 #include "project/model/ProjectHost.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,14 @@
 
 namespace prjtest {
 
-class CTestProjectHost : public IProjectHost {
+class CTestProjectHost : public kivtest::ProjectHostStub {
 public:
-    CMeterInterfacePrf& MeterProfile() override { return profile; }
-    CADSetPrf& AdDefaults() override { return adSet; }
     void StopPanelPolling() override { ++stops; }
     void RestartPanelPolling() override { ++restarts; }
     void UpdateAllGraphDocs(intptr_t hint, fw::CObject* object) override;
     bool DontSaveDataAutomatically() override { return noAutoSave; }
     bool RecordHistoryWithoutSave() override { return recordHistory; }
 
-    CMeterInterfacePrf profile;
-    CADSetPrf adSet;
     int stops = 0;
     int restarts = 0;
     std::vector<intptr_t> graphHints;

@@ -8,10 +8,12 @@
 #include "tests/road/RoadFiles.h"
 #include "tests/road/RoadRun.h"
 
+#include "docview/instrumentdlg/KivUnitMenu.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/ui/MDIFrameWnd.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/ToolBar.h"
+#include "instrument/unit/EngUnitTable.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -26,6 +28,16 @@ struct Findings {
     QStringList offenders;  // enabled without a handler, blank, empty
     QStringList dead;       // disabled without a handler
 };
+
+// The unit menu offers "no unit" among the units: the unit table's display
+// text of that unit is empty and the menu shows it as one blank, so that a
+// user can take a channel's unit away. That one blank item is meant.
+bool IsBlankUnit(const QAction* action)
+{
+    const unsigned first = CKivUnitMenu::kUnitItemId + 1;
+    const unsigned id = fw::CMenu::CommandOf(action);
+    return id == first + engunit::kNone && *engunit::DisplayText(engunit::kNone) == '\0' && action->text() == " ";
+}
 
 bool Routed(fw::CFrameWnd* frame, unsigned id)
 {
@@ -42,7 +54,7 @@ void WalkMenu(QMenu* menu, const QString& path, fw::CFrameWnd* frame, Findings& 
             continue;
         ++shown;
         const QString where = path + " > " + a->text();
-        if (PlainCaption(a->text()).isEmpty())
+        if (PlainCaption(a->text()).isEmpty() && !IsBlankUnit(a))
             found.offenders << where + ": an item without caption";
         if (a->menu()) {
             WalkMenu(a->menu(), where, frame, found);

@@ -4,8 +4,10 @@
 #include "framework/ui/MDIFrameWnd.h"
 #include "framework/ui/View.h"
 #include "framework/ui/WinApp.h"
+#include "framework/ui/Wnd.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -249,6 +251,14 @@ QRect MdiAreaRect()
     });
 }
 
+bool ActiveChildHasIcon()
+{
+    return OnGui([] {
+        fw::CMDIChildWnd* child = ActiveChild();
+        return child && child->SubWindow() && !child->SubWindow()->windowIcon().isNull();
+    });
+}
+
 bool ActiveChildMaximized()
 {
     return OnGui([] {
@@ -384,6 +394,69 @@ bool ChooseMenu(const QStringList& path)
     return true;
 }
 
+QPoint DialogListRow(int id, int row)
+{
+    return OnGui([id, row] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return QPoint();
+        for (QAbstractItemView* view : modal->findChildren<QAbstractItemView*>()) {
+            if (!view->isVisible() || !view->model())
+                continue;
+            const fw::CWnd* control = nullptr;
+            for (QWidget* w = view; w && w != modal && !control; w = w->parentWidget())
+                control = fw::CWnd::FromWidget(w);
+            if (!control || control->GetDlgCtrlID() != id)
+                continue;
+            const QModelIndex index = view->model()->index(row, 0);
+            if (!index.isValid())
+                return QPoint();
+            view->scrollTo(index);
+            return view->viewport()->mapToGlobal(view->visualRect(index).center());
+        }
+        return QPoint();
+    });
+}
+
+bool ModalButtonEnabled(const QString& text)
+{
+    return OnGui([text] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return false;
+        for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() && PlainCaption(b->text()) == text)
+                return true;
+        return false;
+    });
+}
+
+namespace {
+
+// The plot settings of a new line: the first X channel, the first Y
+// channel, then 作成 adds the line and OK may be pressed.
+bool FillPlotSettings()
+{
+    constexpr int kXList = 1099;
+    constexpr int kYList = 1100;
+    for (const int list : {kXList, kYList}) {
+        const QPoint first = DialogListRow(list, 0);
+        if (first.isNull()) {
+            ADD_FAILURE() << "the plot settings show no channel in list " << list;
+            Shot("plot-settings");
+            return false;
+        }
+        Click(first);
+    }
+    if (!WaitFor([] { return ModalButtonEnabled("作成"); }, 5, "作成 to be enabled once X and Y are chosen") ||
+        !ClickDialogButton("作成"))
+        return false;
+    return WaitFor([] { return ModalButtonEnabled("OK"); }, 5, "OK to be enabled once a line was made") &&
+           ClickDialogButton("OK");
+}
+
+} // namespace
+
 bool OpenGraphWindow()
 {
     const int before = ChildCount();
@@ -392,7 +465,8 @@ bool OpenGraphWindow()
     if (!WaitFor([] { return !ModalTitle().isEmpty(); }, 10, "the plot settings of the line monitor"))
         return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    Key("Return");
+    if (!FillPlotSettings())
+        return false;
     return WaitFor([before] { return ChildCount() == before + 1 && ActiveChildClass() == "CGraphViewFrame"; }, 20,
                    "the line monitor's graph window to open");
 }
@@ -428,7 +502,10 @@ std::vector<DropDown> DropDownButtons()
             const int arrow = b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, b);
             found.push_back({b->text(), b->mapToGlobal(QPoint(b->width() - std::max(4, arrow / 2), b->height() / 2))});
         }
-        std::sort(found.begin(), found.end(), [](const DropDown& a, const DropDown& b) { return a.arrow.x() < b.arrow.x(); });
+        // Along the bar: down a bar at the window's edge, across one on top.
+        std::sort(found.begin(), found.end(), [](const DropDown& a, const DropDown& b) {
+            return a.arrow.y() != b.arrow.y() ? a.arrow.y() < b.arrow.y() : a.arrow.x() < b.arrow.x();
+        });
         return found;
     });
 }

@@ -82,6 +82,9 @@ QStringList MenuBarCaptions();               // of the main window
 QRect ChildGeometry();                       // the active sub-window, in the MDI area
 QRect MdiAreaRect();                         // the area's viewport, own coordinates
 bool ActiveChildMaximized();
+// Whether the active child's title bar shows an icon of the program's own
+// (without one the style's stand-in shows).
+bool ActiveChildHasIcon();
 QPoint ChildTitlePoint();                    // the middle of the active child's title bar, global
 // The visible top-level windows other than the main window: title and
 // the X window of each.
@@ -102,10 +105,16 @@ bool PopupShown();
 // false with a failure when a step is missing.
 bool ChooseMenu(const QStringList& path);
 // With the project window active, opens a graph window as a user does:
-// グラフ > モニタグラフ > ラインモニタ, the plot settings accepted as offered.
+// グラフ > モニタグラフ > ラインモニタ, the first X and Y channels chosen,
+// 作成, OK.
 bool OpenGraphWindow();
 // Clicks the button of the visible modal dialog whose text starts with `text`.
 bool ClickDialogButton(const QString& text);
+// Whether the visible modal dialog has an enabled button `text`.
+bool ModalButtonEnabled(const QString& text);
+// The global centre of row `row` of the list control `id` in the visible
+// modal dialog (null when there is no such row).
+QPoint DialogListRow(int id, int row);
 
 // The group buttons of the active child's tool bars that carry a drop-down
 // arrow: their command texts and the global point of each arrow.

@@ -129,6 +129,10 @@ void WindowHandling(const WindowType& type)
 
     const int before = ChildCount();
     Key("ctrl+F4");
+    // A graph made on the road is a new document with content: closing it
+    // asks whether to save it, and the road leaves it unsaved.
+    if (&type == &kGraph && WaitFor([] { return !ModalTitle().isEmpty(); }, 5, "the question whether to save the graph"))
+        ClickDialogButton("いいえ");
     WaitFor([before] { return ChildCount() == before - 1; }, 5, std::string("Ctrl+F4 to close the ") + type.name + " window");
 }
 
@@ -141,6 +145,7 @@ TEST_P(WindowRoad, MenuBarSizeMaximiseAndClose)
         if (!Reach(type))
             return;
         ExpectMenuBar(type);
+        EXPECT_TRUE(ActiveChildHasIcon()) << "the " << type.name << " window's title bar has no icon of the program";
         WindowHandling(type);
     });
     EXPECT_EQ(code, 0) << "exit code";
@@ -156,11 +161,13 @@ void PagesFromDropDowns(const WindowType& type, size_t minimumButtons)
                                               << " group buttons with a drop-down arrow";
     for (size_t b = 0; b < buttons.size(); ++b) {
         const std::string group = buttons[b].text.toStdString();
-        // The bar may be rebuilt by a page switch: the arrow is looked up anew.
+        // A page switch rebuilds the bar, and the buttons that come and go
+        // with a page (the markers of a graph) move the others: the arrow
+        // is looked up anew by its button's text.
         const auto arrowOf = [&]() -> std::optional<QPoint> {
-            const std::vector<DropDown> now = DropDownButtons();
-            if (b < now.size())
-                return now[b].arrow;
+            for (const DropDown& now : DropDownButtons())
+                if (now.text == buttons[b].text)
+                    return now.arrow;
             ADD_FAILURE() << "the drop-down button " << group << " went away";
             return std::nullopt;
         };

@@ -126,6 +126,17 @@ public:
             app->m_bDeleteCardFiles = options.deleteCardFiles;
         }
     }
+    void OnPanelClosed() override
+    {
+        if (CMainFrame* frame = GetMainFrame())
+            frame->ResetDialogBar();
+    }
+    CMoniterPrf& AppMonitorPrf() override { return m_monitor; }
+    CPanelPrf& AppPanelPrf() override { return m_panel; }
+
+private:
+    CMoniterPrf m_monitor;
+    CPanelPrf m_panel;
 };
 
 // "アラーム設定..." with the panel's polling paused around the dialog.

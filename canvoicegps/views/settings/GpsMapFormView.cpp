@@ -1,8 +1,8 @@
 #include "canvoicegps/views/settings/GpsMapFormView.h"
 
 #include "canvoicegps/views/settings/DataDocMapFiles.h"
+#include "canvoicegps/views/settings/ProgressMapUploader.h"
 #include "canvoicegps/views/settings/QtAddressOpener.h"
-#include "data/model/GpsMapUpload.h"
 #include "data/model/KivDataDoc.h"
 #include "framework/core/Profile.h"
 #include "framework/core/Services.h"
@@ -95,7 +95,7 @@ bool CGpsMapFormView::OnShowMap()
             m_desktop = std::make_unique<CQtAddressOpener>();
         opener = m_desktop.get();
     }
-    CGpsMapUploader uploader(*profile);
+    CProgressMapUploader uploader(*profile, this);
     CDataDocMapFiles files(*doc, uploader, QSysInfo::machineHostName().toUtf8().constData());
     CGpsMapPublisher publisher(files, *opener, profile->GetProfileString(CGpsMapPublisher::kSection, "HOST"));
     if (!m_rewrite)

@@ -8,11 +8,14 @@
 
 namespace {
 
-void Tell(unsigned id, const char* fallback)
+// `reason`, when given, is the server's own answer or why there was none.
+void Tell(unsigned id, const char* fallback, const fw::CString& reason = {})
 {
     fw::CString text = fw::LoadStringText(id);
     if (text.IsEmpty())
         text = fallback;
+    if (!reason.IsEmpty())
+        text += "\n\n" + reason;
     fw::Prompt().MessageBox(text, fw::MB_OK | fw::MB_ICONEXCLAMATION, id);
 }
 
@@ -55,7 +58,7 @@ bool CGpsMapPublisher::PublishFile()
     }
     fw::CString error;
     if (!m_files.Upload(error)) {
-        Tell(kIdsNotSent, "GPSMAP.XMLファイルを送信できません。");
+        Tell(kIdsNotSent, "GPSMAP.XMLファイルを送信できません。", error);
         return false;
     }
     return true;

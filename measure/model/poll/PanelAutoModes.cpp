@@ -160,7 +160,12 @@ void CKeisokuPanel::OnDataComparator()
     if (reference == 0) {
         const bool monitoring = m_monitoring;
         m_monitoring = true;
+        // The reference is the comparator channel's own value: the poll
+        // fetches it even when nothing else watches that channel, or the
+        // comparator would start on no value and quietly stay off.
+        m_comparator = true;
         RebuildPollLists();
+        m_comparator = false;
         m_monitoring = true;
         const bool ok = MonitorPoll();
         m_monitoring = monitoring;

@@ -80,9 +80,16 @@ bool CCFVoiceUpdate::OpenItem()
     m_file = (*list)[static_cast<size_t>(m_item)];
     m_step = m_target.FindStepByTime(m_file.m_firstSampleTime, 0);
     m_subFolder = m_step < 0 ? fw::CString(kVoiceFolderName) : m_target.StepFolder(m_step);
-    m_fileTitle = VoiceCopyTitle(m_box + 1, m_file.m_name);
-    const std::filesystem::path target =
-        std::filesystem::path(m_dataFolder.str()) / m_subFolder.str() / (m_fileTitle.str() + ".wav");
+    // A card that numbers its files anew, or a recording fetched again,
+    // brings a name fetched before: the earlier file stays, the new one
+    // takes "_1", "_2" ... as data folders and frequency files do.
+    const std::filesystem::path folder = std::filesystem::path(m_dataFolder.str()) / m_subFolder.str();
+    const fw::CString title = VoiceCopyTitle(m_box + 1, m_file.m_name);
+    m_fileTitle = title;
+    std::error_code exists;
+    for (int n = 1; std::filesystem::exists(folder / (m_fileTitle.str() + ".wav"), exists); ++n)
+        m_fileTitle = fw::Format("%s_%d", title.c_str(), n);
+    const std::filesystem::path target = folder / (m_fileTitle.str() + ".wav");
     m_targetPath = fw::CString(target.string());
     m_out.close();
     std::error_code ec;

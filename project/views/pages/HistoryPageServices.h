@@ -3,8 +3,8 @@
 // What the history pages ask of the program above them: the text-conversion
 // dialogs and conversions of data files and frequency files, and whether a
 // frequency-data document is open. The program installs its implementation
-// (fw::Install<IHistoryPageServices>); without one nothing is converted and
-// no frequency document counts as open.
+// (fw::Install<IHistoryPageServices>) and serves every hook; pages used
+// without the program convert nothing and see no frequency document open.
 
 #include "framework/core/CString.h"
 
@@ -13,13 +13,13 @@ public:
     virtual ~IHistoryPageServices() = default;
     // The data-file text dialog over the program's options, `dataFolder`
     // proposed when their folder is empty; false when cancelled.
-    virtual bool ChooseDataTextOptions(const fw::CString& dataFolder) { return false; }
+    virtual bool ChooseDataTextOptions(const fw::CString& dataFolder) = 0;
     // One data file into text with the options chosen last.
-    virtual bool ConvertDataFile(const fw::CString& path) { return false; }
+    virtual bool ConvertDataFile(const fw::CString& path) = 0;
     // The same two for frequency-data files.
-    virtual bool ChooseHistTextOptions(const fw::CString& dataFolder) { return false; }
-    virtual bool ConvertHistFile(const fw::CString& path) { return false; }
-    virtual bool IsFrequencyDataOpen() { return false; }
+    virtual bool ChooseHistTextOptions(const fw::CString& dataFolder) = 0;
+    virtual bool ConvertHistFile(const fw::CString& path) = 0;
+    virtual bool IsFrequencyDataOpen() = 0;
 };
 
 IHistoryPageServices& HistoryPageServices();

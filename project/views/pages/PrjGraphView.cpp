@@ -31,6 +31,12 @@ FW_BEGIN_COMMANDS(CPrjGraphView, CProjectBaseView)
     FW_ON_UPDATE(CPrjGraphView::kIdPlotLines, &CPrjGraphView::OnUpdateGraphCommand)
     FW_ON_COMMAND(CPrjGraphView::kIdGridLines, &CPrjGraphView::OnEditGridLines)
     FW_ON_UPDATE(CPrjGraphView::kIdGridLines, &CPrjGraphView::OnUpdateGraphCommand)
+    FW_ON_COMMAND(CPrjGraphView::kIdGraphColumnWidth, &CPrjGraphView::OnGraphColumnWidth)
+    FW_ON_UPDATE(CPrjGraphView::kIdGraphColumnWidth, &CPrjGraphView::OnUpdateWidth)
+    FW_ON_COMMAND(CPrjGraphView::kIdLegendColumnWidth, &CPrjGraphView::OnLegendColumnWidth)
+    FW_ON_UPDATE(CPrjGraphView::kIdLegendColumnWidth, &CPrjGraphView::OnUpdateWidth)
+    FW_ON_COMMAND(CPrjGraphView::kIdRowHeight, &CPrjGraphView::OnRowHeight)
+    FW_ON_UPDATE(CPrjGraphView::kIdRowHeight, &CPrjGraphView::OnUpdateWidth)
     FW_ON_UPDATE(fw::ID_EDIT_COPY, &CPrjGraphView::OnUpdateDisabled)
     FW_ON_UPDATE(fw::ID_EDIT_SELECT_ALL, &CPrjGraphView::OnUpdateDisabled)
     FW_ON_UPDATE(CProjectBaseView::kIdTextSave, &CPrjGraphView::OnUpdateDisabled)
@@ -240,6 +246,10 @@ void CPrjGraphView::DrawGraph(CZELDrawCell& cell)
     if (CZELBitmap* bitmap = cache.bitmap->GetBitmap())
         bitmap->CopyTo(*dc, fw::CPoint(rect.left, rect.top));
     cache.state = kRowCurrent;
+    // The grid's selection mark would invert the white picture of the
+    // current cell into a black block; the graph keeps its look.
+    if (cell.m_nState & kCellSelected)
+        cell.m_rcKeep = rect;
 }
 
 void CPrjGraphView::DrawLegend(CZELDrawCell& cell)

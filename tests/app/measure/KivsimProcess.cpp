@@ -28,11 +28,13 @@ std::vector<int> ListeningPorts(const std::filesystem::path& out)
 
 } // namespace
 
-KivsimProcess::KivsimProcess(const std::filesystem::path& folder, const std::vector<std::string>& units)
+KivsimProcess::KivsimProcess(const std::filesystem::path& folder, const std::vector<std::string>& units,
+                             const std::vector<std::string>& options)
     : m_log(folder / "kivsim-wire.log"), m_out(folder / "kivsim-out.txt")
 {
     std::filesystem::create_directories(folder);
     std::vector<std::string> args{KIV_KIVSIM_PATH, "--bind", "127.0.0.1", "--log", m_log.string()};
+    args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), units.begin(), units.end());
     m_pid = fork();
     if (m_pid == 0) {

@@ -13,8 +13,10 @@ namespace measureroad {
 class KivsimProcess {
 public:
     // `units`: one argument per control unit ("0" for the default units
-    // on a free port, "0:2,2" for given unit types).
-    KivsimProcess(const std::filesystem::path& folder, const std::vector<std::string>& units = {"0"});
+    // on a free port, "0:2,2" for given unit types); `options` go before
+    // them ("--card-holds", "1").
+    KivsimProcess(const std::filesystem::path& folder, const std::vector<std::string>& units = {"0"},
+                  const std::vector<std::string>& options = {});
     ~KivsimProcess();
     KivsimProcess(const KivsimProcess&) = delete;
     KivsimProcess& operator=(const KivsimProcess&) = delete;

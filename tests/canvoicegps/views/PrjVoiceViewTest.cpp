@@ -21,6 +21,7 @@
 #include "project/views/RenameDlgs.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/link/SystemTestSupport.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <gtest/gtest.h>
 
@@ -51,12 +52,8 @@ std::string Recording(const std::string& stamp)
     return Chunk("RIFF", "WAVE" + Chunk("LIST", info) + Chunk("data", std::string(32, 'x')));
 }
 
-class Host : public IProjectHost {
+class Host : public kivtest::ProjectHostStub {
 public:
-    CMeterInterfacePrf& MeterProfile() override { return profile; }
-    CADSetPrf& AdDefaults() override { return adSet; }
-    CMeterInterfacePrf profile;
-    CADSetPrf adSet;
 };
 
 class FakePlayer : public IVoicePlayback {

@@ -12,6 +12,7 @@
 #include "project/model/MMAObject.h"
 #include "project/model/ProjectHost.h"
 #include "tests/support/link/SystemTestSupport.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <filesystem>
 
@@ -20,12 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TestProjectHost : public IProjectHost {
+class TestProjectHost : public kivtest::ProjectHostStub {
 public:
-    CMeterInterfacePrf& MeterProfile() override { return profile; }
-    CADSetPrf& AdDefaults() override { return adSet; }
-    CMeterInterfacePrf profile;
-    CADSetPrf adSet;
 };
 
 class DataFromProjectTest : public DataFixture {

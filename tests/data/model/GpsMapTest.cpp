@@ -6,13 +6,11 @@
 #include "framework/core/FileSystem.h"
 #include "framework/core/Profile.h"
 #include "framework/core/ServiceSlot.h"
+#include "tests/support/LoopbackFtp.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -99,57 +97,12 @@ TEST_F(GpsMapTest, EmptyRangeAndCancelledCountWriteNothing)
     EXPECT_FALSE(doc->WriteGpsMapFile(path, 1, 0, -1));
 }
 
-// An FTP server on loopback for one test (python3-pyftpdlib).
-class FtpServer {
+class FtpServer : public kivtest::LoopbackFtpServer {
 public:
-    explicit FtpServer(const fs::path& root)
+    explicit FtpServer(const fs::path& root) : LoopbackFtpServer(root, "zelgooglemap", "k4Rw9zPq2tXe"), port(Port())
     {
-        port = FreePort();
-        pid = fork();
-        if (pid == 0) {
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            const std::string p = std::to_string(port);
-            execl("/usr/bin/python3", "python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", p.c_str(), "-w", "-d",
-                   root.c_str(), "-u", "zelgooglemap", "-P", "k4Rw9zPq2tXe", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && !Reachable(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ~FtpServer()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    static int FreePort()
-    {
-        const int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-        close(s);
-        return ntohs(a.sin_port);
-    }
-    bool Reachable() const
-    {
-        const int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        close(s);
-        return ok;
-    }
-    int port = 0;
-    pid_t pid = -1;
+    const int port;
 };
 
 TEST_F(GpsMapTest, UploadReachesTheServerOnceAndFailuresAreNotRemembered)

@@ -16,6 +16,7 @@
 #include "framework/ui/testing/ScriptedPrintDialogs.h"
 #include "grid/views/CellMenus.h"
 #include "grid/views/GridPane.h"
+#include "grid/views/GridRichWnd.h"
 #include "tests/support/ui/DialogFixture.h"
 
 #include <QFile>
@@ -180,14 +181,17 @@ TEST_F(CellCommands, WidthAndCellEditCommandsFollowTheEditLock)
 
 TEST_F(CellCommands, EditCellOpensTheNameCellsEditor)
 {
-    GTEST_SKIP() << "the name cell's editor does not open in this fixture's window yet, though the cell is visible";
     CKivDataDoc* doc = OpenData(10);
     auto* view = ViewOf<CKivDataChView>(doc);
     ASSERT_NE(view, nullptr);
-    view->GetGrid()->GetSheetPane()->Widget()->resize(1200, 800);
-    view->GetGrid()->GetSheetPane()->SetCurrentCell({1, CKivDataChView::kKindName});
+    // The window is never shown here (so nothing has the keyboard focus):
+    // the sheet gets room for the cell, and the editor is asked of the pane.
+    CZELGridPane* sheet = view->GetGrid()->GetSheetPane();
+    sheet->Widget()->resize(1200, 800);
+    sheet->SetCurrentCell({1, CKivDataChView::kKindName});
     Run(view, CDocTableView::kIdEditCell);
-    EXPECT_NE(view->GetGrid()->GetActiveEditor(), nullptr) << "the name cell opens its editor";
+    ASSERT_NE(sheet->GetEditor(), nullptr) << "the name cell opens its editor";
+    EXPECT_EQ(sheet->GetEditor()->GetText(), Sheet(view, 1, CKivDataChView::kKindName));
 }
 
 } // namespace

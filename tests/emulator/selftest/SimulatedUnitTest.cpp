@@ -170,3 +170,40 @@ TEST_F(SimulatedUnitTest, RecordingHoldsTheDataCountAndLeavesItsFiles)
 }
 
 } // namespace
+
+TEST_F(SimulatedUnitTest, ACardWithRoomForOneRecordingIsFullUntilItsFilesAreDeleted)
+{
+    sim.Measure().With([](MeasureDevice&, MeterDevice& meter, DeviceState&) { meter.cardCapacity = 1; });
+    Line("MRY100");
+    EXPECT_EQ(Line("TRG"), "OK");
+    PollToStandby();
+    EXPECT_EQ(Line("STA1"), "1,60") << "full once it holds its recording";
+    EXPECT_EQ(Line("DELA0002*"), "ERR 020") << "no such file";
+    EXPECT_EQ(Line("DELA0001*"), "OK");
+    EXPECT_EQ(List("DIR"), std::vector<std::string>{"END"});
+    EXPECT_EQ(Line("STA1"), "1,0");
+}
+
+TEST_F(SimulatedUnitTest, AnalysesWithAnInputCountDuringARecordingAndLeaveTheirFrequencyFiles)
+{
+    EXPECT_EQ(Line("WSY0"), "OK");
+    Line("RSV");
+    Line("VDT2");
+    EXPECT_EQ(Line("OPH1"), "OK");
+    Line("MRY100");
+    EXPECT_EQ(Line("TRG"), "OK");
+    int polls = 0;
+    while (Line("STA10") != "3" && ++polls < 100)
+        Line("STA1");
+    EXPECT_LT(polls, 100) << "the analysis counts while the unit records";
+    PollToStandby();
+    EXPECT_EQ(Line("STA10"), "1");
+    const std::vector<std::string> dir = List("DIR");
+    ASSERT_EQ(dir.size(), 5u);
+    EXPECT_EQ(dir[2].rfind("H0001.hed,", 0), 0u);
+    const std::string header = Ask("DATH0001.HED");
+    EXPECT_NE(header.find("SERIES DN_2\r\nNUM_SERIES 1\r\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("OPERATION PEAK/V\r\nINPUT_CH 1\r\n"), std::string::npos) << header;
+    // Head, over-range counts and extremes, 100 classes counted twice.
+    EXPECT_EQ(Ask("DATH0001.DAT").size(), 256u + 8u + 32u + 200u * 4u);
+}

@@ -91,4 +91,18 @@ TEST(FileSetCommitTest, JournalNamingFilesOutsideItsFolderIsIgnored)
     }
 }
 
+// No save writes a journal of megabytes: one is damage, read no further
+// than its bound and not applied.
+TEST(FileSetCommitTest, JournalPastAnyRealSizeIsNotApplied)
+{
+    kivtest::TempDir dir;
+    WriteAll(dir / "A", "kept");
+    std::string text = "FILESET 1\nD\tA\n";
+    while (text.size() <= (4u << 20))
+        text += "D\tMISSING\n";
+    WriteAll(dir / ".A.commit", text);
+    EXPECT_EQ(fw::fs::CompleteFileSets(Str(dir.Path())), 0);
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"A"}));
+}
+
 } // namespace

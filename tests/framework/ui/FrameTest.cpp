@@ -1,4 +1,5 @@
 #include "framework/core/testing/ScriptedFileDialogs.h"
+#include "framework/core/ServiceSlot.h"
 #include "framework/core/testing/ServiceScope.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/DialogBar.h"
@@ -8,11 +9,15 @@
 #include "framework/ui/SplitterWnd.h"
 #include "framework/ui/StatusBar.h"
 #include "framework/ui/ToolBar.h"
+#include "framework/ui/WindowIcons.h"
 #include "tests/framework/ui/UiTestClasses.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/UiTestSupport.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -96,6 +101,31 @@ TEST_F(Frames, CommandsRouteViewDocumentTemplateChildMainApplication)
         EXPECT_EQ(Log(), std::vector<std::string>{r.handledBy});
     }
     EXPECT_FALSE(main->OnCmdMsg(ID_NOBODY, CN_COMMAND, nullptr));
+}
+
+// The program's icons by resource id: the notes' one in red, no other.
+class NoteIcons final : public IWindowIcons {
+public:
+    QIcon IconOf(unsigned id) const override
+    {
+        if (id != kNoteTemplate)
+            return {};
+        QPixmap red(16, 16);
+        red.fill(Qt::red);
+        return QIcon(red);
+    }
+};
+
+TEST_F(Frames, ADocumentWindowShowsTheIconThatItsTemplateNames)
+{
+    NoteIcons icons;
+    ScopedInstall<IWindowIcons> installed(icons);
+    ASSERT_NE(OpenNew(), nullptr);
+    CMDIChildWnd* child = main->MDIGetActive();
+    ASSERT_TRUE(child && child->SubWindow());
+    const QIcon shown = child->SubWindow()->windowIcon();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
 }
 
 TEST_F(Frames, WithoutDocumentsTheRouteSkipsViewAndDocument)

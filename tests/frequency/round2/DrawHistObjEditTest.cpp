@@ -28,6 +28,7 @@
 #include "project/model/ProjectHost.h"
 #include "tests/frequency/views/HistWindowFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <gtest/gtest.h>
 
@@ -92,14 +93,10 @@ public:
     fw::CString source;
 };
 
-class PanelHost final : public IProjectHost {
+class PanelHost final : public kivtest::ProjectHostStub {
 public:
-    CMeterInterfacePrf& MeterProfile() override { return profile; }
-    CADSetPrf& AdDefaults() override { return adSet; }
     bool IsMeasuring(const CKIV5980Doc&) override { return false; }
 
-    CMeterInterfacePrf profile;
-    CADSetPrf adSet;
 };
 
 std::vector<std::string> Drawn(CDrawHistObj& graph)

@@ -254,10 +254,11 @@ TEST_F(MonitorTest, DrawsTheValueOnTheAlarmColour)
 
 #include "graphdoc/model/objects/ObjectDialogs.h"
 #include "project/model/ProjectHost.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 namespace {
 
-class CountingHost : public IProjectHost {
+class CountingHost : public kivtest::ProjectHostStub {
 public:
     CMeterInterfacePrf& MeterProfile() override { return *meter; }
     CADSetPrf& AdDefaults() override { return ad; }

@@ -19,6 +19,7 @@
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 #include "project/model/ProjectHost.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ public:
     const CKivDocBase* doc = nullptr;
 };
 
-class Polling : public IProjectHost {
+class Polling : public kivtest::ProjectHostStub {
 public:
     CMeterInterfacePrf& MeterProfile() override { return *meter; }
     CADSetPrf& AdDefaults() override { return ad; }

@@ -2,7 +2,7 @@
 
 #include "instrument/meter/MeterVersion.h"
 #include "framework/core/ServiceSlot.h"
-#include "instrument/unit/Unit463Services.h"
+#include "tests/support/link/Unit463ServicesStub.h"
 #include "instrument/unit/KivVoltOutUnit.h"
 
 #include <cmath>
@@ -395,7 +395,7 @@ TEST_F(MeterLinkTest, CanAndDigitalUnitSettingsFollowTheFirmware)
     Install({7});
     ASSERT_TRUE(meter.Open(true));
     Unit().AddCommand("FTC", Answer("OK"));
-    struct Services : IUnit463Services {
+    struct Services : kivtest::Unit463ServicesStub {
         void SendSettings(CKivMeter& m) override { g_hookCalls.push_back("send"); m.Command("FTC1"); }
         void ReceiveSettings(CKivMeter&) override { g_hookCalls.push_back("receive"); }
     } services;

@@ -7,7 +7,7 @@
 #include "instrument/meter/KivMeter.h"
 #include "instrument/meter/MeterVersion.h"
 #include "framework/core/ServiceSlot.h"
-#include "instrument/unit/Unit463Services.h"
+#include "tests/support/link/Unit463ServicesStub.h"
 #include "instrument/unit/Kiv465Unit.h"
 #include "tests/instrument/system/FakeCanUnit.h"
 
@@ -176,7 +176,7 @@ TEST_F(ChecksTest, CanUnitSettingsAreCheckedByTheirOwnLayer)
     ConnectEach({{2, 8}});
     ASSERT_TRUE(system.CheckSettings());
 
-    struct Services : IUnit463Services {
+    struct Services : kivtest::Unit463ServicesStub {
         bool SettingsAllowed(const CKivUnit&) override { return false; }
         void MarkDuplicateIds(CKivUnit&) override { ++g_marked; }
     } services463;

@@ -14,7 +14,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/link/SystemTestSupport.h"
 #include "framework/core/ServiceSlot.h"
-#include "instrument/unit/Unit463Services.h"
+#include "tests/support/link/Unit463ServicesStub.h"
 
 #include <gtest/gtest.h>
 
@@ -237,11 +237,11 @@ TEST_F(SystemTest, RebuildToMoreChannelsNamesOnlyTheNewOnes)
     }
 }
 
-struct ThrowingCopier : IUnit463Services {
+struct ThrowingCopier : kivtest::Unit463ServicesStub {
     void CopyUnitSettings(CKivUnit&, const CKivUnit&) override { throw CZelException(-1, "copy failed"); }
 };
 
-struct SettingCopier : IUnit463Services {
+struct SettingCopier : kivtest::Unit463ServicesStub {
     void CopyUnitSettings(CKivUnit& target, const CKivUnit& source) override
     {
         target.SetValue(0, systest::CKiv463Unit::kAttrSetting, source.GetValue(0, systest::CKiv463Unit::kAttrSetting));

@@ -143,10 +143,19 @@ TEST_F(VoiceCopyTest, EveryUnitsFilesAreWrittenFiledAndListed)
                                                        "VOICE/B1REC002", "D250312140000/B2REC001"}));
     EXPECT_EQ(link.GetReplyTimeout(), 10.0);
 
-    // Again: written anew, not listed twice.
+    // Fetched again: a name fetched before never overwrites what it named.
     target.steps.clear();
+    const auto again = Sound(1000, 9);
+    Dev(0).With([&](kivemu::MeasureDevice&, kivemu::MeterDevice& meter, kivemu::DeviceState&) {
+        meter.files[1].bytes = again;
+    });
+    lists[0][1].m_dataSize = int(again.size());
     EXPECT_EQ(Run(), CVoiceCopyRun::kCompleted);
-    EXPECT_EQ(target.listed.size(), 6u); // both B?REC001 now also in "VOICE"
+    EXPECT_EQ(ReadFile(dir.Path() / "VOICE" / "B1REC002.wav"), b) << "the earlier recording stays";
+    EXPECT_EQ(ReadFile(dir.Path() / "VOICE" / "B1REC002_1.wav"), again);
+    EXPECT_EQ(target.listed, (std::vector<std::string>{"D250312140000/B1REC001", "D250312142000/B1REC001",
+                                                       "VOICE/B1REC002", "D250312140000/B2REC001", "VOICE/B1REC001",
+                                                       "VOICE/B1REC002_1", "VOICE/B2REC001"}));
 }
 
 TEST_F(VoiceCopyTest, LongFilesGoInBlocksAndAFailedBlockIsReadAgainFromTheStart)

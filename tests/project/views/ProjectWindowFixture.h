@@ -16,6 +16,7 @@
 #include "project/views/PrjChView.h"
 #include "project/views/ProjectFrame.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,14 @@
 
 namespace prjview {
 
-class CViewTestHost : public IProjectHost {
+class CViewTestHost : public kivtest::ProjectHostStub {
 public:
-    CMeterInterfacePrf& MeterProfile() override { return profile; }
-    CADSetPrf& AdDefaults() override { return adSet; }
     void StopPanelPolling() override { ++stops; }
     void RestartPanelPolling() override { ++restarts; }
     bool IsMeasuring(const CKIV5980Doc&) override { return measuring; }
     bool IsTriggerMeasuring(const CKIV5980Doc&) override { return triggerMeasuring; }
     bool ShowHighPassColumns() override { return highPass; }
 
-    CMeterInterfacePrf profile;
-    CADSetPrf adSet;
     int stops = 0;
     int restarts = 0;
     bool measuring = false;

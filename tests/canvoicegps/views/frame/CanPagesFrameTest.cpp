@@ -30,6 +30,7 @@
 #include "project/views/ProjectFrame.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/link/SystemTestSupport.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <QTabBar>
 
@@ -39,12 +40,8 @@
 
 namespace {
 
-class Host : public IProjectHost {
+class Host : public kivtest::ProjectHostStub {
 public:
-    CMeterInterfacePrf& MeterProfile() override { return profile; }
-    CADSetPrf& AdDefaults() override { return adSet; }
-    CMeterInterfacePrf profile;
-    CADSetPrf adSet;
 };
 
 class CanPagesFrameTest : public ::testing::Test {

@@ -18,6 +18,7 @@
 #include "project/model/KIV5980Doc.h"
 #include "project/model/ProjectHost.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <QWidget>
 
@@ -28,16 +29,12 @@
 
 namespace cangrid {
 
-class CTestProjectHost : public IProjectHost {
+class CTestProjectHost : public kivtest::ProjectHostStub {
 public:
-    CMeterInterfacePrf& MeterProfile() override { return profile; }
-    CADSetPrf& AdDefaults() override { return adSet; }
     void StopPanelPolling() override { ++stops; }
     void RestartPanelPolling() override { ++restarts; }
     bool IsMeasuring(const CKIV5980Doc&) override { return measuring; }
 
-    CMeterInterfacePrf profile;
-    CADSetPrf adSet;
     int stops = 0;
     int restarts = 0;
     bool measuring = false;

@@ -114,6 +114,8 @@ TEST_F(GpsMapPublisherTest, FailuresAreToldAndKeepTheFileToBeWritten)
     services.prompt.Expect(CGpsMapPublisher::kIdsNotSent, fw::IDOK);
     EXPECT_FALSE(publisher.ShowMap(500, 8, nullptr));
     EXPECT_TRUE(publisher.MustRewrite());
+    ASSERT_FALSE(services.prompt.Prompts().empty());
+    EXPECT_NE(services.prompt.Prompts().back().text.Find("refused"), -1) << "the reason is told";
 
     files.uploadWorks = true;
     opener.works = false;

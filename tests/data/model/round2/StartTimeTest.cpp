@@ -9,6 +9,7 @@
 #include "project/model/MMAObject.h"
 #include "project/model/ProjectHost.h"
 #include "tests/support/link/SystemTestSupport.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <filesystem>
 #include <limits>
@@ -18,12 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StartTimeHost : public IProjectHost {
+class StartTimeHost : public kivtest::ProjectHostStub {
 public:
-    CMeterInterfacePrf& MeterProfile() override { return profile; }
-    CADSetPrf& AdDefaults() override { return adSet; }
-    CMeterInterfacePrf profile;
-    CADSetPrf adSet;
 };
 
 class StartTimeTest : public DataFixture {

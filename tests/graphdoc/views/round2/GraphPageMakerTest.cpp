@@ -22,6 +22,7 @@
 #include "graphdoc/views/objects/PowGraphDlg.h"
 #include "project/model/ProjectHost.h"
 #include "tests/support/ui/DialogFixture.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <QItemSelectionModel>
 #include <QTableWidget>
@@ -64,7 +65,7 @@ public:
     std::vector<std::unique_ptr<CGraphViewDoc>> pages;
 };
 
-class PollingLog : public IProjectHost {
+class PollingLog : public kivtest::ProjectHostStub {
 public:
     CMeterInterfacePrf& MeterProfile() override { return *meter; }
     CADSetPrf& AdDefaults() override { return ad; }

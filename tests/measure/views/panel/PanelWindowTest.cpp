@@ -16,6 +16,7 @@
 #include "measure/views/panel/PanelShell.h"
 
 #include "framework/ui/Menu.h"
+#include "tests/support/measure/PanelShellStub.h"
 
 #include <QAction>
 #include <QImage>
@@ -117,7 +118,7 @@ public:
 };
 
 // The program's alarm sound as the panel reaches it.
-class SoundShell final : public IPanelShell {
+class SoundShell final : public kivtest::PanelShellStub {
 public:
     void RaiseAlarmSound(int16_t level) override
     {

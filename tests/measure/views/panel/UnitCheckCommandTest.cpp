@@ -6,6 +6,7 @@
 #include "framework/core/ServiceSlot.h"
 #include "measure/views/panel/MeasureCommands.h"
 #include "measure/views/panel/PanelShell.h"
+#include "tests/support/measure/PanelShellStub.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ TEST_F(UnitCheckCommandTest, WithAutomaticSavingOffNoLeavesEverythingUnconnected
     MakeProject(1);
     doc->GetBoxArray().CloseMeters();
     ClearLines();
-    class NoSaveShell final : public IPanelShell {
+    class NoSaveShell final : public kivtest::PanelShellStub {
     public:
         bool DontSaveAutomatically() override { return true; }
         CMeterInterface* CreateLink(const CMeterInterfacePrf&) override

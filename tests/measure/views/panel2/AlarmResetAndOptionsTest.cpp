@@ -11,6 +11,7 @@
 #include "measure/views/panel/KeisokuPanelWnd.h"
 #include "measure/views/panel/MeasureCommands.h"
 #include "measure/views/panel/PanelShell.h"
+#include "tests/support/measure/PanelShellStub.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(AlarmResetTest, ResetClearsTheLatchedAlarmsOnceAndAnEmptyListDoesNothing)
 }
 
 // The application's options as the program keeps them.
-class OptionsShell final : public IPanelShell {
+class OptionsShell final : public kivtest::PanelShellStub {
 public:
     MeasureOptions GetMeasureOptions() override { return options; }
     void SetMeasureOptions(const MeasureOptions& o) override { options = o; }

@@ -32,6 +32,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/link/SystemTestSupport.h"
 #include "tests/support/ui/DialogFixture.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <QCoreApplication>
 
@@ -50,13 +51,9 @@ namespace transferdlgtest {
 using Files = std::vector<CKiv406FileInfo>;
 using Lines = std::vector<std::string>;
 
-class TestProjectHost : public IProjectHost {
+class TestProjectHost : public kivtest::ProjectHostStub {
 public:
-    CMeterInterfacePrf& MeterProfile() override { return profile; }
-    CADSetPrf& AdDefaults() override { return adSet; }
     void UpdateAllGraphDocs(intptr_t hint, fw::CObject*) override { hints.push_back(hint); }
-    CMeterInterfacePrf profile;
-    CADSetPrf adSet;
     std::vector<intptr_t> hints;
 };
 

@@ -1,6 +1,7 @@
 // The graph-list page: painting waits during a transfer and catches up
 // once afterwards, the row cache follows the channel table, and the legend
-// lists the channel's name, values and unit.
+// lists the channel's name, values and unit; the graph column's and the
+// legend column's widths and the rows' height are set from the page.
 
 #include "tests/project/views/ProjectWindowFixture.h"
 
@@ -11,8 +12,14 @@
 #include "framework/core/RecordingSink.h"
 #include "grid/model/DrawCell.h"
 #include "grid/model/PaneStyle.h"
+#include "grid/views/GridPane.h"
+#include "grid/views/WHsetDlg.h"
 #include "project/views/pages/PageHints.h"
 #include "project/views/pages/PrjGraphView.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 
 namespace prjview {
 namespace {
@@ -38,6 +45,20 @@ protected:
         cell.m_rcCell = fw::CRect(0, 0, 200, 120);
         cell.m_rcText = cell.m_rcCell;
         page->DrawSheetCell(cell);
+    }
+    bool Enabled(unsigned id)
+    {
+        fw::CCmdUI ui(id);
+        page->OnCmdMsg(ui.m_nID, fw::CN_UPDATE_COMMAND_UI, &ui);
+        return ui.m_bEnabled;
+    }
+    void AnswerSize(const char* mm)
+    {
+        uiDialogs.On(CWHsetDlg::kTemplateId, [mm](fw::CDialog& d) {
+            d.SetDlgItemText(CWHsetDlg::kIdValue, mm);
+            d.OnOK();
+            return fw::IDOK;
+        });
     }
     bool Logged(const std::string& part) const
     {
@@ -97,6 +118,56 @@ TEST_F(GraphListPageTest, TheCacheFollowsTheChannelTable)
     page->OnCmdMsg(ui.m_nID, fw::CN_UPDATE_COMMAND_UI, &ui);
     EXPECT_FALSE(ui.m_bEnabled);
     EXPECT_FALSE(page->CanEditCell(0, 1));
+}
+
+TEST_F(GraphListPageTest, TheCurrentGraphCellKeepsItsPicture)
+{
+    Open();
+    CZELGridPane* sheet = page->GetGrid()->GetSheetPane();
+    sheet->Widget()->resize(1200, 800);
+    ASSERT_EQ(sheet->GetCurrentCell().row, 0);
+    ASSERT_EQ(sheet->GetCurrentCell().col, 0);
+    const QImage shot = sheet->Widget()->grab().toImage();
+    const fw::CRect rect = sheet->GetCellRect({0, 0, 0, 0});
+    int black = 0;
+    int all = 0;
+    for (int y = rect.top + 2; y < rect.bottom - 2 && y < shot.height(); ++y)
+        for (int x = rect.left + 2; x < rect.right - 2 && x < shot.width(); ++x) {
+            ++all;
+            black += (shot.pixel(x, y) & 0xFFFFFF) == 0 ? 1 : 0;
+        }
+    ASSERT_GT(all, 1000);
+    EXPECT_LT(black * 4, all) << black << " of " << all << " pixels black";
+}
+
+TEST_F(GraphListPageTest, SizeCommandsSetTheirColumnOrEveryRowAndFollowTheLock)
+{
+    Open();
+    CZELGridPane* sheet = page->GetGrid()->GetSheetPane();
+    ASSERT_GE(sheet->RowCount(), 2);
+    const unsigned sizes[] = {CPrjGraphView::kIdGraphColumnWidth, CPrjGraphView::kIdLegendColumnWidth,
+                              CPrjGraphView::kIdRowHeight};
+    for (unsigned id : sizes)
+        EXPECT_TRUE(Enabled(id)) << id;
+    sheet->SetCurrentCell({1, 0});
+    doc->SetModifiedFlag(false);
+    AnswerSize("30");
+    FrameOf(doc)->ExecuteCommand(CPrjGraphView::kIdLegendColumnWidth);
+    EXPECT_EQ(sheet->GetColumnWidth(1), CWHsetDlg::HundredthsMmToPixels(3000));
+    EXPECT_TRUE(doc->IsModified());
+    AnswerSize("70");
+    FrameOf(doc)->ExecuteCommand(CPrjGraphView::kIdGraphColumnWidth);
+    EXPECT_EQ(sheet->GetColumnWidth(0), CWHsetDlg::HundredthsMmToPixels(7000));
+    AnswerSize("25");
+    FrameOf(doc)->ExecuteCommand(CPrjGraphView::kIdRowHeight);
+    for (int32_t row = 0; row < sheet->RowCount(); ++row)
+        EXPECT_EQ(sheet->GetRowHeight(row), CWHsetDlg::HundredthsMmToPixels(2500)) << row;
+    EXPECT_EQ(sheet->GetCurrentCell().row, 1) << "the selection comes back";
+    EXPECT_EQ(uiDialogs.Problems(), "");
+
+    ChannelPage(doc)->OnEditLock();
+    for (unsigned id : sizes)
+        EXPECT_FALSE(Enabled(id)) << id;
 }
 
 } // namespace

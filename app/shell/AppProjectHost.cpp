@@ -1,0 +1,138 @@
+#include "app/shell/AppProjectHost.h"
+
+#include "app/shell/KIV5980App.h"
+#include "docbase/doc/DataDocHost.h"
+#include "measure/model/HistDownload.h"
+#include "measure/views/panel/KeisokuPanelWnd.h"
+#include "measure/views/panel/MeasureCommands.h"
+#include "project/model/KIV5980Doc.h"
+#include "project/model/ProjectStrings.h"
+
+namespace {
+
+// The free run that the unit started on its own (the second kind) is the
+// one a closing project ends.
+constexpr int kUnitStartedFreeRun = 2;
+
+} // namespace
+
+CAppSettings& CAppProjectHost::Settings()
+{
+    if (CKIV5980App* app = GetKivApp())
+        return app->Settings();
+    static CAppSettings standalone;
+    return standalone;
+}
+
+CKeisokuPanelWnd* CAppProjectHost::PanelOf(const CKIV5980Doc& doc)
+{
+    CMeasureCommands* commands = MeasureCommands();
+    CKeisokuPanelWnd* panel = commands ? commands->Panel() : nullptr;
+    return panel && &panel->Document() == &doc ? panel : nullptr;
+}
+
+CMeterInterfacePrf& CAppProjectHost::MeterProfile()
+{
+    return Settings().m_meterInterfacePrf;
+}
+
+CADSetPrf& CAppProjectHost::AdDefaults()
+{
+    return Settings().m_adSetPrf;
+}
+
+bool CAppProjectHost::AlarmAutoReset()
+{
+    return Settings().m_bAlarmAutoReset != 0;
+}
+
+void CAppProjectHost::RaiseAlarmSound(int16_t level)
+{
+    Settings().RaiseAlarmSound(level);
+}
+
+bool CAppProjectHost::OpenStartupFiles()
+{
+    CKIV5980App* app = GetKivApp();
+    return app && app->m_bOpenStartUpGraphs != 0;
+}
+
+void CAppProjectHost::OpenDocumentFile(const fw::CString& path)
+{
+    if (CKIV5980App* app = GetKivApp())
+        app->OpenDocumentFile(path);
+}
+
+void CAppProjectHost::CheckFreeDiskSpace(const fw::CString& folder, uint64_t bytes)
+{
+    if (CKIV5980App* app = GetKivApp())
+        app->CheckFreeDiskSpace(folder, bytes, prjstr::kMsgFreeSpace);
+}
+
+void CAppProjectHost::StopPanelPolling()
+{
+    if (CMeasureCommands* commands = MeasureCommands())
+        commands->StopPanelPolling();
+}
+
+void CAppProjectHost::RestartPanelPolling()
+{
+    if (CMeasureCommands* commands = MeasureCommands())
+        commands->RestartPanelPolling();
+}
+
+bool CAppProjectHost::IsMeasuring(const CKIV5980Doc& doc)
+{
+    CKeisokuPanelWnd* panel = PanelOf(doc);
+    return panel && (panel->Panel().IsMeasuring() || panel->Panel().IsAutoMeasuring());
+}
+
+bool CAppProjectHost::IsTriggerMeasuring(const CKIV5980Doc& doc)
+{
+    CKeisokuPanelWnd* panel = PanelOf(doc);
+    return panel && panel->Panel().IsTriggerMeasuring();
+}
+
+void CAppProjectHost::EndPanelModes(CKIV5980Doc& doc)
+{
+    CKeisokuPanelWnd* panel = PanelOf(doc);
+    if (!panel)
+        return;
+    // The panel's own commands end each mode, with their questions.
+    CKeisokuPanel& modes = panel->Panel();
+    if (modes.IsDataTrigger())
+        modes.OnDataTrigger();
+    if (modes.GetFreeRun() == kUnitStartedFreeRun)
+        modes.OnFreeRun();
+    if (modes.GetProgram() != 0)
+        modes.OnProgramMeasure();
+}
+
+void CAppProjectHost::UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject)
+{
+    DataDocHost().UpdateAllGraphDocs(hint, hintObject);
+}
+
+bool CAppProjectHost::DontSaveDataAutomatically()
+{
+    CKIV5980App* app = GetKivApp();
+    return app && app->m_bDontSaveData != 0;
+}
+
+bool CAppProjectHost::ShowHighPassColumns()
+{
+    CKIV5980App* app = GetKivApp();
+    return app && app->m_bHighPassDisplay != 0;
+}
+
+bool CAppProjectHost::RecordHistoryWithoutSave()
+{
+    CKIV5980App* app = GetKivApp();
+    return app && app->m_bSaveMaxMinHistory != 0;
+}
+
+bool CAppProjectHost::ReadHistRecord(CBoxArray& system, const std::vector<std::vector<CKiv406FileInfo>*>& lists,
+                                     CHistCountArray& analyses, int record, bool card)
+{
+    return card ? DownloadCardFiles(system, lists, analyses, record) : DownloadMemoryFiles(lists, analyses, record);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// The lowest, highest and last value of each aligned block of a tank's
+// values at a few block sizes (64, 512, 4096 ... values), so that a reader
+// that only needs a block's extremes (a line drawn into pixel columns much
+// narrower than the block) reads one entry instead of the values. Blocks are
+// counted from index 0 of the tank; only whole blocks are kept, and the
+// values after the last whole block wait in a running block of each level.
+// A block holding an invalid or non-finite value is marked unusable: readers
+// go through its values one by one.
+
+#include <cstdint>
+#include <vector>
+
+class CValueSummary {
+public:
+    static constexpr int kLeafShift = 6;
+    static constexpr int kLevelShift = 3;
+    static constexpr int kLevels = 6;
+
+    struct tBlock {
+        double low = 0.0;
+        double high = 0.0;
+        double last = 0.0;
+        bool usable = true;
+    };
+
+    static constexpr int64_t BlockSize(int level) { return int64_t(1) << (kLeafShift + level * kLevelShift); }
+
+    // The values seen so far, whole blocks and the running ones.
+    int64_t Count() const { return m_count; }
+    // Room for the blocks of `count` values, so that a long first reading
+    // does not copy its blocks as they grow.
+    void Reserve(int64_t count);
+    // Takes the next n values and whether each is valid.
+    void Append(const double* values, const uint8_t* valid, int n);
+    // Forgets the values from `index` on (from the start of the largest
+    // block that holds it, so that no running block needs rebuilding).
+    void Truncate(int64_t index);
+    // The whole block of `level` that starts at `index`; nullptr when the
+    // index is not on the level's block boundary or the block is not whole.
+    const tBlock* Find(int level, int64_t index) const;
+
+private:
+    struct tRunning {
+        tBlock block;
+        int64_t filled = 0;
+    };
+    void AddLeaf(const tBlock& leaf);
+    static void Merge(tRunning& into, const tBlock& block);
+
+    int64_t m_count = 0;
+    std::vector<tBlock> m_levels[kLevels];
+    tRunning m_running[kLevels];
+};

@@ -1,0 +1,182 @@
+// The panel's automatic, frequency and card paths as the program runs them
+// against kivsim: the data comparator started through its reference
+// dialog, the frequency results of a measurement fetched into a
+// frequency-data file of the project, and a card that fills up handed to
+// the select-and-delete dialog.
+
+#include "tests/app/measure/MeasurementRoadFixture.h"
+
+#include "common/tank/DataTankList.h"
+#include "frequency/model/HistMMAObject.h"
+#include "instrument/meter/KivMeter.h"
+#include "instrument/system/BoxPropaty.h"
+
+#include <filesystem>
+#include "measure/views/dialogs/CfSelDelDlg.h"
+#include "measure/views/dialogs/MeasureOptionDlgs.h"
+
+namespace shelltest {
+namespace {
+
+class MeasurementModesRoadTest : public MeasurementRoadFixture {
+protected:
+    // A started program with a saved project of 300 samples at 10 ms.
+    CKIV5980Doc* StartWithProject(const KivsimProcess& sim)
+    {
+        SeedMeterProfile(sim);
+        if (!Start())
+            return nullptr;
+        CKIV5980Doc* doc = NewSavedProject();
+        if (!doc)
+            return nullptr;
+        CADSetPrf ad = doc->GetBoxArray().GetADSet();
+        ad.m_dClk = 10.0;
+        ad.m_nNum = 300;
+        ad.m_nPreNum = 0;
+        ad.m_nUnit = CADSetPrf::unitS;
+        return doc->GetBoxArray().ApplyAdSetting(ad) ? doc : nullptr;
+    }
+    // The last commands other than the polls, for a failure's message.
+    static std::string LastCommands(const KivsimProcess& sim)
+    {
+        std::vector<std::string> kept;
+        for (const std::string& line : sim.Lines())
+            if (line != "STA1" && line != "STA10" && line != "FLN" && line.rfind("MDT", 0) != 0)
+                kept.push_back(line);
+        std::string text;
+        for (size_t i = kept.size() > 20 ? kept.size() - 20 : 0; i < kept.size(); ++i)
+            text += " " + kept[i];
+        return text;
+    }
+    int Count(const KivsimProcess& sim, const std::string& word) const
+    {
+        int n = 0;
+        for (const std::string& line : sim.Lines())
+            n += line.rfind(word, 0) == 0 ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(MeasurementModesRoadTest, TheComparatorAsksForItsReferenceAndStartsAMeasurementWhenTheChannelMoves)
+{
+    KivsimProcess sim(dir / "sim");
+    ASSERT_GT(sim.Port(), 0);
+    CKIV5980Doc* doc = StartWithProject(sim);
+    ASSERT_NE(doc, nullptr);
+    // One row on the first channel: any change starts one measurement.
+    CDataTankList* program = doc->GetProgram(CKIV5980Doc::kProgComparator);
+    ASSERT_NE(program, nullptr);
+    const double row[] = {0, 0.001, 1, 1};
+    for (int c = 0; c < 4; ++c)
+        ASSERT_TRUE(program->GetObjectAt(c)->SetValue(0, row[c])) << c;
+    CKeisokuPanelWnd* wnd = OpenPanel();
+    ASSERT_NE(wnd, nullptr);
+
+    int asked = 0;
+    dialogs.On(CDataCompDlg::kTemplateId, [&](fw::CDialog& d) {
+        ++asked;
+        appuitest::Click(d, CDataCompDlg::kIdCurrent);
+        appuitest::Click(d, fw::IDOK);
+        return d.GetResult();
+    });
+    int transfers = 0;
+    dialogs.On(CCFUpdateDlg::kTemplateId, [&](fw::CDialog& d) {
+        ++transfers;
+        return RunLoop(d);
+    });
+    sim.ClearLog();
+    const int before = doc->GetHistory().GetLastIndex();
+    wnd->ExecuteCommand(CKeisokuPanelWnd::ID_COMPARATOR);
+    EXPECT_EQ(asked, 1) << "the reference dialog";
+    ASSERT_TRUE(Pump([&] { return doc->GetHistory().GetLastIndex() > before && !wnd->Panel().IsMeasuring(); }))
+        << "the comparator starts a measurement and its data come home: comparator "
+        << wnd->Panel().IsComparator() << ", monitoring " << wnd->Panel().IsMonitoring() << ", limits "
+        << doc->GetComparatorLower() << ".." << doc->GetComparatorUpper() << ", TRG " << Count(sim, "TRG")
+        << ", MDT " << Count(sim, "MDT");
+    EXPECT_EQ(Count(sim, "TRG"), 1);
+    EXPECT_EQ(transfers, 1);
+    EXPECT_TRUE(Pump([&] { return !wnd->Panel().IsComparator(); }, 10)) << "its one row is used up";
+
+    wnd->OnClose();
+    Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
+}
+
+TEST_F(MeasurementModesRoadTest, TheFrequencyResultsOfAMeasurementBecomeAFrequencyFileOfTheProject)
+{
+    KivsimProcess sim(dir / "sim");
+    ASSERT_GT(sim.Port(), 0);
+    CKIV5980Doc* doc = StartWithProject(sim);
+    ASSERT_NE(doc, nullptr);
+    // One peak/valley analysis on the first channel, recorded with the
+    // waveform data.
+    CBoxArray& system = doc->GetBoxArray();
+    CKivMeter* unit = system.GetBox(0)->GetMeter();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit->SetValue(0, CKivMeter::kAttrAnalysisInput, 1, false));
+    system.SetSaveMode(0);
+    CKeisokuPanelWnd* wnd = OpenPanel();
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_GE(IndexOf(sim.Lines(), "OPH"), 0) << "the analysis is on the wire";
+    EXPECT_GE(IndexOf(sim.Lines(), "WSY0"), 0) << "frequency data are recorded";
+
+    const int before = doc->GetFreqHistory().GetMaxIndex();
+    int transfers = 0;
+    ASSERT_TRUE(MeasureOnce(*wnd, *doc, transfers));
+    ASSERT_TRUE(Pump([&] { return doc->GetFreqHistory().GetMaxIndex() > before; }, 30))
+        << "the results come home after the analysis ended";
+    EXPECT_EQ(doc->GetFreqHistory().GetMaxIndex(), before + 1);
+    const int row = doc->GetFreqHistory().GetMaxIndex();
+    EXPECT_NE(doc->GetFreqHistory().GetCFFileName(row).str().find("H0001"), std::string::npos)
+        << doc->GetFreqHistory().GetCFFileName(row).str();
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(doc->GetDataFolder().str()))
+        files += entry.path().extension() == ".kivh" ? 1 : 0;
+    EXPECT_EQ(files, 1) << "one frequency-data file in the data folder";
+
+    wnd->OnClose();
+    Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
+}
+
+TEST_F(MeasurementModesRoadTest, AFullCardAfterAMeasurementOffersTheSelectAndDeleteDialog)
+{
+    KivsimProcess sim(dir / "sim", {"0"}, {"--card-holds", "1"});
+    ASSERT_GT(sim.Port(), 0);
+    CKIV5980Doc* doc = StartWithProject(sim);
+    ASSERT_NE(doc, nullptr);
+    CKeisokuPanelWnd* wnd = OpenPanel();
+    ASSERT_NE(wnd, nullptr);
+
+    int shown = 0;
+    dialogs.On(CCfSelDelDlg::kTemplateId, [&](fw::CDialog& d) {
+        ++shown;
+        auto& dlg = static_cast<CCfSelDelDlg&>(d);
+        // The recording that filled the card is listed; it goes.
+        EXPECT_EQ(dlg.Grid(CCfSelDelDlg::kWaveform).GetMarks().at(0).size(), 1u);
+        dlg.Grid(CCfSelDelDlg::kWaveform).OnSheetDoubleClick(0, 0, 0, {});
+        EXPECT_TRUE(dlg.Grid(CCfSelDelDlg::kWaveform).GetMarks().at(0).at(0));
+        services.prompt.Expect(CCfSelDelDlg::kIdsConfirm, fw::IDYES);
+        dlg.OnOK();
+        return d.GetResult();
+    });
+    services.prompt.Expect(CKeisokuPanel::kMsgCardFull, fw::IDYES);
+    sim.ClearLog();
+    int transfers = 0;
+    ASSERT_TRUE(MeasureOnce(*wnd, *doc, transfers));
+    EXPECT_EQ(transfers, 1);
+    ASSERT_TRUE(Pump([&] { return shown > 0 && Count(sim, "DEL") > 0; }, 20))
+        << "Yes shows the dialog; aborted " << wnd->Panel().IsAborted() << ", prompts "
+        << services.prompt.Prompts().size() << " pending " << services.prompt.PendingExpectations()
+        << ", the units were last told:"
+        << LastCommands(sim);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Count(sim, "DEL"), 1);
+    // With room again the panel goes on: another measurement starts.
+    ASSERT_TRUE(Pump([&] { return wnd->Panel().CanStart(); }, 20)) << "the card has room again";
+    EXPECT_EQ(MeasureCommands()->Panel(), wnd) << "the panel stays";
+
+    wnd->OnClose();
+    Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
+}
+
+} // namespace
+} // namespace shelltest

@@ -1,0 +1,302 @@
+// A line drawn from the block summaries of its tanks must give the picture
+// of the same line drawn from every point: the same vertices, in order,
+// with the same breaks, whatever the zoom, scroll position and the values.
+
+#include "chart/model/GrRecord.h"
+#include "chart/model/LinearPlot.h"
+#include "chart/model/OGPRecord.h"
+#include "common/cache/CacheClasses.h"
+#include "common/cache/CacheTanks.h"
+#include "common/tank/FltDataTank.h"
+#include "common/tank/TimeDataTank.h"
+#include "common/tank/ZELDataPoter.h"
+#include "common/tank/ZELDataPtr.h"
+#include "framework/core/DC.h"
+#include "framework/core/DrawSink.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr fw::CPoint kBreak{INT_MIN, INT_MIN};
+
+// The line as one vertex list: pieces that go on from where the last one
+// ended are joined, a piece that starts elsewhere is marked as a break, and
+// repeated vertices count once.
+class VertexSink final : public fw::IDrawSink {
+public:
+    void Line(const fw::CDC&, fw::CPoint a, fw::CPoint b) override { Add({a, b}); }
+    void Polyline(const fw::CDC&, const std::vector<fw::CPoint>& p) override
+    {
+        Add(p);
+        ++pieces;
+        vertices += p.size();
+    }
+    void Polygon(const fw::CDC&, const std::vector<fw::CPoint>&, int) override {}
+    void Rectangle(const fw::CDC&, const fw::CRect&) override {}
+    void Ellipse(const fw::CDC&, const fw::CRect&) override {}
+    void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}
+    void Text(const fw::CDC&, fw::CPoint, const fw::CString&, const fw::CRect*, const fw::CRect*) override {}
+    void SetPixel(const fw::CDC&, fw::CPoint p, fw::COLORREF) override { Add({p}); }
+    fw::CSize TextExtent(const fw::CDC&, const fw::CString&) override { return {}; }
+    fw::TEXTMETRIC TextMetrics(const fw::CDC&) override { return {}; }
+    int DeviceCaps(int) const override { return 96; }
+
+    std::vector<fw::CPoint> line;
+    size_t pieces = 0;
+    size_t vertices = 0;
+    int64_t fromSummaries = 0;
+
+private:
+    void Add(const std::vector<fw::CPoint>& p)
+    {
+        if (p.empty())
+            return;
+        if (!line.empty() && line.back() != p.front())
+            line.push_back(kBreak);
+        for (const fw::CPoint& q : p)
+            if (line.empty() || line.back() != q)
+                line.push_back(q);
+    }
+};
+
+// Empty when both lines are the same, else where they part.
+std::string Difference(const std::vector<fw::CPoint>& a, const std::vector<fw::CPoint>& b)
+{
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    if (i == a.size() && i == b.size())
+        return {};
+    auto at = [](const std::vector<fw::CPoint>& v, size_t k) {
+        return k < v.size() ? std::to_string(v[k].x) + "," + std::to_string(v[k].y) : std::string("end");
+    };
+    std::string out = "vertex " + std::to_string(i) + " of " + std::to_string(a.size()) + "/" +
+                      std::to_string(b.size()) + ":";
+    for (size_t k = i > 2 ? i - 2 : 0; k < i + 3; ++k)
+        out += " [" + at(a, k) + " | " + at(b, k) + "]";
+    return out;
+}
+
+std::vector<float> Wave(int n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::normal_distribution<float> noise(0.0f, 0.3f);
+    std::vector<float> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[size_t(i)] = static_cast<float>(std::sin(i * 3e-4) * 4.0) + noise(gen);
+    return v;
+}
+
+struct View {
+    double x0, x1, y0, y1;
+    int width;
+};
+
+OGPRecord Record(const View& v)
+{
+    OGPRecord rec;
+    GrInitRecord(&rec);
+    GrSetPlotRect(0, 0, v.width - 1, 400, &rec);
+    GrSetXRange(v.x0, v.x1, &rec);
+    GrSetYRange(v.y0, v.y1, &rec);
+    return rec;
+}
+
+// Every point read: accessors over plain arrays, which have no tank.
+std::vector<fw::CPoint> DrawnFromPoints(const std::vector<float>& xs, const std::vector<float>& ys, int start,
+                                        int count, const View& view, double xFactor = 0, double xOrigin = 0)
+{
+    CZELFltDataPoter px, py;
+    px.Init(FW_RUNTIME_CLASS(CZELFloatPtr), const_cast<float*>(xs.data()) + start, start, count, nullptr);
+    py.Init(FW_RUNTIME_CLASS(CZELFloatPtr), const_cast<float*>(ys.data()) + start, start, count, nullptr);
+    VertexSink sink;
+    fw::CDC dc(&sink);
+    OGPRecord rec = Record(view);
+    CLinearPlot plot;
+    plot.SetXTransform(xFactor, xOrigin);
+    plot.DrawSeries(dc, &px, &py, &rec, 1);
+    return sink.line;
+}
+
+std::vector<fw::CPoint> DrawnFromTanks(CDataTankObject& xs, CDataTankObject& ys, int start, int count,
+                                       const View& view, VertexSink& sink, double xFactor = 0, double xOrigin = 0)
+{
+    std::unique_ptr<CZELDataPoter> px(xs.CreatePoter(start, count));
+    std::unique_ptr<CZELDataPoter> py(ys.CreatePoter(start, count));
+    fw::CDC dc(&sink);
+    OGPRecord rec = Record(view);
+    CLinearPlot plot;
+    plot.SetXTransform(xFactor, xOrigin);
+    plot.DrawSeries(dc, px.get(), py.get(), &rec, 1);
+    sink.fromSummaries = plot.GetPointsFromSummaries();
+    return sink.line;
+}
+
+void Fill(CFltDataTank& tank, const std::vector<float>& values)
+{
+    tank.SetSize(static_cast<int>(values.size()), false);
+    for (size_t i = 0; i < values.size(); ++i)
+        tank.SetValue(static_cast<int>(i), values[i]);
+}
+
+std::vector<float> Index(int n, double step = 1.0)
+{
+    std::vector<float> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[size_t(i)] = static_cast<float>(i * step);
+    return v;
+}
+
+class SummarisedLine : public ::testing::Test {
+protected:
+    static constexpr int kCount = 300'000;
+    void SetUp() override
+    {
+        xs = Index(kCount);
+        ys = Wave(kCount, 7);
+        Fill(xTank, xs);
+        Fill(yTank, ys);
+    }
+    std::vector<float> xs, ys;
+    CFltDataTank xTank, yTank;
+};
+
+TEST_F(SummarisedLine, GivesThePictureOfEveryPointAtAnyZoomAndScroll)
+{
+    struct Case {
+        const char* name;
+        int start, count;
+        View view;
+        bool dense; // columns hold whole blocks
+    };
+    const Case cases[] = {
+        {"whole channel", 0, kCount, {0, kCount - 1.0, -6, 6, 1000}, true},
+        {"narrow plot", 0, kCount, {0, kCount - 1.0, -6, 6, 37}, true},
+        {"scrolled off the block grid", 12'345, 200'001, {12'345, 212'345, -6, 6, 640}, true},
+        {"zoomed into the middle", 0, kCount, {100'000, 160'000, -5, 5, 500}, true},
+        {"zoomed so far the ends leave the device range", 0, kCount, {149'000, 151'000, -5, 5, 800}, false},
+        {"values beyond the device range", 0, kCount, {0, kCount - 1.0, -0.001, 0.001, 300}, false},
+        {"columns narrower than a block", 0, kCount, {0, kCount - 1.0, -6, 6, 30'000}, false},
+        {"short tail after the last whole block", 0, kCount - 17, {0, kCount + 100.0, -6, 6, 333}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VertexSink sink;
+        const auto summarised = DrawnFromTanks(xTank, yTank, c.start, c.count, c.view, sink);
+        EXPECT_EQ(Difference(summarised, DrawnFromPoints(xs, ys, c.start, c.count, c.view)), "");
+        EXPECT_FALSE(summarised.empty());
+        EXPECT_EQ(sink.fromSummaries > c.count / 4, c.dense) << sink.fromSummaries;
+    }
+}
+
+TEST_F(SummarisedLine, BreaksWhereValuesAreMissingOrOutOfRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int i : {5, 70'000, 70'001, 150'000, 299'990}) {
+        ys[size_t(i)] = nan;
+        yTank.SetValue(i, HUGE_VAL);
+    }
+    // HUGE_VAL is the tank's empty marker; the plain array holds a NaN:
+    // both are unusable points.
+    ys[200'000] = 1e30f;
+    yTank.SetValue(200'000, 1e30);
+    const View view{0, kCount - 1.0, -6, 6, 700};
+    VertexSink sink;
+    const auto summarised = DrawnFromTanks(xTank, yTank, 0, kCount, view, sink);
+    EXPECT_EQ(Difference(summarised, DrawnFromPoints(xs, ys, 0, kCount, view)), "");
+    EXPECT_GE(std::count(summarised.begin(), summarised.end(), kBreak), 4);
+    EXPECT_GT(sink.fromSummaries, kCount / 2);
+}
+
+TEST_F(SummarisedLine, FollowsEditsAndAppendsAfterTheFirstDraw)
+{
+    const View view{0, 2.0 * kCount, -60, 60, 900};
+    VertexSink first;
+    DrawnFromTanks(xTank, yTank, 0, kCount, view, first);
+    // An edit inside a block already summarised, then values appended.
+    ys[123'456] = 50.0f;
+    yTank.SetValue(123'456, 50.0);
+    const std::vector<float> more = Wave(70'000, 9);
+    for (size_t i = 0; i < more.size(); ++i) {
+        xs.push_back(static_cast<float>(xs.size()));
+        ys.push_back(more[i] - 40.0f);
+        xTank.SetValue(static_cast<int>(xs.size() - 1), xs.back());
+        yTank.SetValue(static_cast<int>(ys.size() - 1), ys.back());
+    }
+    const int n = static_cast<int>(ys.size());
+    VertexSink again;
+    EXPECT_EQ(Difference(DrawnFromTanks(xTank, yTank, 0, n, view, again), DrawnFromPoints(xs, ys, 0, n, view)), "");
+    EXPECT_GT(again.fromSummaries, n / 2);
+}
+
+TEST_F(SummarisedLine, TakesXFromATimeAxisAndItsTransform)
+{
+    CTimeDataTank time;
+    time.SetStartTime(1000.0);
+    time.SetInterval(0.001);
+    time.SetDataCount(kCount);
+    std::vector<double> tx(static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; ++i)
+        tx[size_t(i)] = time.GetValue(i);
+    // The reference reads the same doubles through a plain double accessor.
+    CZELDblDataPoter px;
+    CZELFltDataPoter py;
+    const View view{0, 300, -6, 6, 1000};
+    for (int start : {0, 4'000, 99'999}) {
+        SCOPED_TRACE(start);
+        const int count = kCount - start;
+        px.Init(FW_RUNTIME_CLASS(CZELDoublePtr), tx.data() + start, start, count, nullptr);
+        py.Init(FW_RUNTIME_CLASS(CZELFloatPtr), ys.data() + start, start, count, nullptr);
+        VertexSink plain;
+        fw::CDC dc(&plain);
+        OGPRecord rec = Record(view);
+        CLinearPlot plot;
+        plot.SetXTransform(1.0, 1000.0);
+        plot.DrawSeries(dc, &px, &py, &rec, 1);
+        VertexSink sink;
+        EXPECT_EQ(Difference(DrawnFromTanks(time, yTank, start, count, view, sink, 1.0, 1000.0), plain.line), "");
+        EXPECT_GT(sink.fromSummaries, count / 2);
+    }
+}
+
+TEST_F(SummarisedLine, CostsAtMostFourVerticesAPixelColumn)
+{
+    const View view{0, kCount - 1.0, -6, 6, 250};
+    VertexSink sink;
+    DrawnFromTanks(xTank, yTank, 0, kCount, view, sink);
+    // Pieces joined to the last one repeat its end vertex.
+    EXPECT_LE(sink.vertices - sink.pieces, size_t(4 * 250));
+}
+
+TEST(SummarisedCachedLine, GivesThePictureOfEveryPoint)
+{
+    kivtest::TempDir dir;
+    SetCacheTankFolder(dir.Path().string());
+    constexpr int n = 200'000;
+    const std::vector<float> xs = Index(n), ys = Wave(n, 3);
+    CFltDataTank xTank;
+    Fill(xTank, xs);
+    CCacheFltDataTank yTank;
+    ASSERT_TRUE(yTank.CreateCacheFile());
+    for (int i = 0; i < n; ++i)
+        yTank.SetValue(i, ys[size_t(i)]);
+    const View view{0, n - 1.0, -6, 6, 512};
+    for (int round = 0; round < 2; ++round) {
+        VertexSink sink;
+        EXPECT_EQ(Difference(DrawnFromTanks(xTank, yTank, 0, n, view, sink), DrawnFromPoints(xs, ys, 0, n, view)), "");
+        EXPECT_GT(sink.fromSummaries, n / 2);
+    }
+}
+
+} // namespace

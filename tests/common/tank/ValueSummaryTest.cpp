@@ -1,0 +1,131 @@
+#include "common/tank/FltDataTank.h"
+#include "common/tank/ValueSummary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Values {
+    std::vector<double> v;
+    std::vector<uint8_t> valid;
+};
+
+Values Random(int n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> value(-100.0, 100.0);
+    std::uniform_int_distribution<int> odd(0, 9999);
+    Values out;
+    for (int i = 0; i < n; ++i) {
+        const int k = odd(gen);
+        out.v.push_back(k == 0 ? std::numeric_limits<double>::quiet_NaN() : k == 1 ? HUGE_VAL : value(gen));
+        out.valid.push_back(k == 2 ? 0 : 1);
+    }
+    return out;
+}
+
+// Every whole block of every level against the values it covers.
+void ExpectBlocksOf(const CValueSummary& s, const Values& values)
+{
+    const int64_t n = static_cast<int64_t>(values.v.size());
+    ASSERT_EQ(s.Count(), n);
+    for (int level = 0; level < CValueSummary::kLevels; ++level) {
+        const int64_t size = CValueSummary::BlockSize(level);
+        for (int64_t at = 0; at + size <= n; at += size) {
+            const CValueSummary::tBlock* b = s.Find(level, at);
+            ASSERT_NE(b, nullptr) << level << " " << at;
+            bool usable = true;
+            double low = HUGE_VAL, high = -HUGE_VAL;
+            for (int64_t i = at; i < at + size; ++i) {
+                const double v = values.v[size_t(i)];
+                usable = usable && values.valid[size_t(i)] && std::isfinite(v);
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+            ASSERT_EQ(b->usable, usable) << level << " " << at;
+            if (usable) {
+                EXPECT_EQ(b->low, low);
+                EXPECT_EQ(b->high, high);
+                EXPECT_EQ(b->last, values.v[size_t(at + size - 1)]);
+            }
+        }
+        EXPECT_EQ(s.Find(level, n / size * size), nullptr) << "a running block is not whole";
+        if (level > 0) {
+            EXPECT_EQ(s.Find(level, CValueSummary::BlockSize(0)), nullptr) << "off the level's grid";
+        }
+    }
+}
+
+TEST(ValueSummary, WholeBlocksHoldTheExtremesOfTheirValuesHoweverTheyCameIn)
+{
+    const int n = int(CValueSummary::BlockSize(3) * 2 + 777);
+    const Values values = Random(n, 11);
+    CValueSummary inOne, inPieces;
+    inOne.Append(values.v.data(), values.valid.data(), n);
+    std::mt19937 gen(5);
+    std::uniform_int_distribution<int> piece(1, 3000);
+    for (int at = 0; at < n;) {
+        const int k = std::min(piece(gen), n - at);
+        inPieces.Append(values.v.data() + at, values.valid.data() + at, k);
+        at += k;
+    }
+    ExpectBlocksOf(inOne, values);
+    ExpectBlocksOf(inPieces, values);
+}
+
+TEST(ValueSummary, TruncatedAndRefilledEqualsFresh)
+{
+    const int n = int(CValueSummary::BlockSize(CValueSummary::kLevels - 1) * 2 + 999);
+    Values values = Random(n, 12);
+    CValueSummary s;
+    s.Append(values.v.data(), values.valid.data(), n);
+    // Values change from index `edit` on: the summary forgets at least those.
+    const int64_t edit = CValueSummary::BlockSize(CValueSummary::kLevels - 1) + 5000;
+    values.v[size_t(edit)] = 1e6;
+    s.Truncate(edit);
+    ASSERT_LE(s.Count(), edit);
+    const int64_t from = s.Count();
+    s.Append(values.v.data() + from, values.valid.data() + from, static_cast<int>(n - from));
+    ExpectBlocksOf(s, values);
+}
+
+TEST(ValueSummary, ATankKeepsItsSummaryUpToDate)
+{
+    CFltDataTank tank;
+    const int n = 70'000;
+    tank.SetSize(n, false);
+    for (int i = 0; i < n; ++i)
+        tank.SetValue(i, std::sin(i * 0.01));
+    auto expectCurrent = [&](const char* step) {
+        SCOPED_TRACE(step);
+        Values now;
+        for (int i = 0; i < tank.GetArraySize(); ++i) {
+            float v = 0;
+            tank.GetAt(i, v);
+            now.v.push_back(v);
+            now.valid.push_back(std::isfinite(v) ? 1 : 0);
+        }
+        const CValueSummary* s = tank.GetValueSummary();
+        ASSERT_NE(s, nullptr);
+        ExpectBlocksOf(*s, now);
+    };
+    expectCurrent("first");
+    tank.SetValue(12'345, 9.0);
+    expectCurrent("edited");
+    tank.SetValue(n + 100, -9.0);
+    expectCurrent("appended with filled rows between");
+    tank.FillRange(64, 64);
+    expectCurrent("filled");
+    tank.SetSize(1000, false);
+    expectCurrent("shortened");
+    tank.Values()[10] = 42.0f;
+    expectCurrent("written through the array");
+}
+
+} // namespace

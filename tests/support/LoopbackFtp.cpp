@@ -1,0 +1,93 @@
+#include "tests/support/LoopbackFtp.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace kivtest {
+
+namespace {
+
+// argv: port, root, user, password, read limit (0: none).
+constexpr const char* kServer = R"(
+import sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+port, root, user, password, limit = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
+authorizer = DummyAuthorizer()
+authorizer.add_user(user, password, root, perm='elradfmwMT')
+handler = FTPHandler
+handler.authorizer = authorizer
+if limit > 0:
+    ThrottledDTPHandler.read_limit = limit
+    handler.dtp_handler = ThrottledDTPHandler
+FTPServer(('127.0.0.1', port), handler).serve_forever()
+)";
+
+sockaddr_in Loopback(int port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    return a;
+}
+
+} // namespace
+
+LoopbackFtpServer::LoopbackFtpServer(const std::filesystem::path& root, const std::string& user,
+                                     const std::string& password, int readLimit)
+{
+    m_port = FreePort();
+    m_pid = fork();
+    if (m_pid == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        const std::string port = std::to_string(m_port);
+        const std::string limit = std::to_string(readLimit);
+        execl("/usr/bin/python3", "python3", "-c", kServer, port.c_str(), root.c_str(), user.c_str(),
+              password.c_str(), limit.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 100 && !Reachable(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+LoopbackFtpServer::~LoopbackFtpServer()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+int LoopbackFtpServer::FreePort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = Loopback(0);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+bool LoopbackFtpServer::Reachable() const
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = Loopback(m_port);
+    const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(s);
+    return ok;
+}
+
+} // namespace kivtest
