@@ -1,41 +1,43 @@
 #include "framework/ui/MediaModule.h"
 
-#include <QCoreApplication>
-#include <QLibrary>
-#include <QStringList>
+#include "framework/core/SharedLibrary.h"
+
 #include <QtDebug>
+
+#include <string>
 
 namespace fw {
 namespace {
 
 // Beside the program while it is built, in the program's library folder
 // once installed; the build's own copy serves test programs elsewhere.
-QStringList ModuleCandidates()
+std::string Candidate(int i)
 {
-    const QString here = QCoreApplication::applicationDirPath();
-    return {here + QStringLiteral("/" KIV_MEDIA_MODULE_NAME),
-            here + QStringLiteral("/" KIV_MEDIA_MODULE_INSTALLED),
-            QStringLiteral(KIV_MEDIA_MODULE_BUILT)};
+    const std::string here(SharedLibrary::ProgramFolder().view());
+    switch (i) {
+    case 0: return here + KIV_MEDIA_MODULE_NAME;
+    case 1: return here + KIV_MEDIA_MODULE_INSTALLED;
+    default: return KIV_MEDIA_MODULE_BUILT;
+    }
 }
 
 IMediaModule* LoadModule()
 {
-    QStringList failures;
-    for (const QString& path : ModuleCandidates()) {
-        QLibrary library(path);
-        // The module stays loaded for the life of the process: its objects
-        // may outlive any owner here.
-        library.setLoadHints(QLibrary::PreventUnloadHint);
-        if (!library.load()) {
-            failures << library.errorString();
+    // Kept for the life of the process: its objects may outlive any owner
+    // here.
+    auto* library = new SharedLibrary;
+    std::string failures;
+    for (int i = 0; i < 3; ++i) {
+        if (!library->Load(CString(Candidate(i)))) {
+            failures += std::string(library->Error().view()) + "; ";
             continue;
         }
         using Entry = IMediaModule* (*)();
-        if (const auto entry = reinterpret_cast<Entry>(library.resolve("kiv_media_module")))
+        if (const auto entry = reinterpret_cast<Entry>(library->Symbol("kiv_media_module")))
             return entry();
-        failures << path + QStringLiteral(": no entry point");
+        failures += Candidate(i) + ": no entry point; ";
     }
-    qWarning().noquote() << "sound module not loaded:" << failures.join(QStringLiteral("; "));
+    qWarning().noquote() << "sound module not loaded:" << QString::fromStdString(failures);
     return nullptr;
 }
 

@@ -169,7 +169,8 @@ TEST_F(Installed, TheProgramFindsTheUsbLibrariesBesideItselfNotInTheBuild)
 }
 
 // A start pays only for what every start uses: the sound libraries come
-// with the media module, loaded beside the program when a sound first plays.
+// with the media module, loaded beside the program when a sound first plays,
+// and the FTP library with the first map upload.
 TEST_F(Installed, TheProgramStartsWithoutTheSoundLibrariesAndTheirModuleIsInstalled)
 {
     const auto deps = [](const fs::path& file) {
@@ -178,7 +179,7 @@ TEST_F(Installed, TheProgramStartsWithoutTheSoundLibrariesAndTheirModuleIsInstal
         return ldd.output;
     };
     const std::string program = deps(Program());
-    for (const char* heavy : {"libQt6Multimedia", "libpulse", "libQt6Network"})
+    for (const char* heavy : {"libQt6Multimedia", "libpulse", "libQt6Network", "libcurl"})
         EXPECT_EQ(program.find(heavy), std::string::npos) << heavy << " in\n" << program;
 
     const fs::path module = Prefix() / KIV_INSTALL_LIBDIR / "kiv5400" / "libkiv_media.so";
