@@ -106,8 +106,14 @@ void StartTimed(benchmark::State& state, const fs::path& program, const std::vec
 {
     int screenNumber = 0;
     xcb_connection_t* x = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(x)) {
-        state.SkipWithError("no X server: set DISPLAY (an Xvfb will do)");
+    // The server may still be tearing down the last program's windows.
+    for (int retry = 0; retry < 20 && xcb_connection_has_error(x); ++retry) {
+        xcb_disconnect(x);
+        usleep(50000);
+        x = xcb_connect(nullptr, &screenNumber);
+    }
+    if (const int error = xcb_connection_has_error(x)) {
+        state.SkipWithError(("no X server (error " + std::to_string(error) + "): set DISPLAY (an Xvfb will do)").c_str());
         xcb_disconnect(x);
         return;
     }
