@@ -1,14 +1,16 @@
 #pragma once
 
-// Recordings played through Qt Multimedia, one player per recording, each
-// closed when it has played to its end or is stopped.
+// Recordings played through the multimedia module, one player per
+// recording, each closed when it has played to its end or is stopped.
 
 #include "canvoicegps/voice/VoicePlayback.h"
 
 #include <map>
 #include <memory>
 
-class QMediaPlayer;
+namespace fw {
+class IMediaClip;
+}
 
 class CQtVoicePlayback final : public IVoicePlayback {
 public:
@@ -22,5 +24,5 @@ private:
     void Close(unsigned id);
 
     unsigned m_next = 1;
-    std::map<unsigned, std::unique_ptr<QMediaPlayer>> m_players;
+    std::map<unsigned, std::unique_ptr<fw::IMediaClip>> m_players;
 };

@@ -1,14 +1,13 @@
 #include "data/model/GpsMapUpload.h"
 
+#include "data/model/CurlLibrary.h"
+
 #include "framework/core/DateTime.h"
 #include "framework/core/Format.h"
 #include "framework/core/Profile.h"
 
-#include <curl/curl.h>
-
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace {
@@ -18,12 +17,6 @@ constexpr const char* kDefaultFolder = "kiv/mapdata";
 constexpr long kTimeoutSeconds = 30;
 constexpr const char* kTextNoAccount = "no FTP account is set (GPSMAP USER)";
 constexpr const char* kTextCancelled = "the upload was cancelled";
-
-void InitCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
@@ -94,8 +87,10 @@ bool CGpsMapUploader::Attempt(const fw::CString& localPath, const fw::CString& r
     const long size = std::ftell(file.get());
     std::fseek(file.get(), 0, SEEK_SET);
 
-    InitCurlOnce();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    const CCurlLibrary* lib = CCurlLibrary::Get(error);
+    if (!lib)
+        return false;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(lib->easy_init(), lib->easy_cleanup);
     if (!curl) {
         error = "no transfer handle";
         return false;
@@ -111,32 +106,32 @@ bool CGpsMapUploader::Attempt(const fw::CString& localPath, const fw::CString& r
     session.progress = &m_progress;
     char message[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READDATA, file.get());
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+    lib->easy_setopt(c, CURLOPT_URL, url.c_str());
+    lib->easy_setopt(c, CURLOPT_USERNAME, user.c_str());
+    lib->easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
+    lib->easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    lib->easy_setopt(c, CURLOPT_READDATA, file.get());
+    lib->easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    lib->easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
     // Passive only, and the data connection goes to the host the control
     // connection reached, whatever address the server's answer names.
-    curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, extendedPassive ? 1L : 0L);
-    curl_easy_setopt(c, CURLOPT_FTP_SKIP_PASV_IP, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kTimeoutSeconds);
+    lib->easy_setopt(c, CURLOPT_FTP_USE_EPSV, extendedPassive ? 1L : 0L);
+    lib->easy_setopt(c, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    lib->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
+    lib->easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kTimeoutSeconds);
     // A transfer that stalls ends after the same time, however long the
     // file.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, OnDebug);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &session);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &session);
-    const CURLcode result = curl_easy_perform(c);
+    lib->easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib->easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kTimeoutSeconds);
+    lib->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    lib->easy_setopt(c, CURLOPT_ERRORBUFFER, message);
+    lib->easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    lib->easy_setopt(c, CURLOPT_DEBUGFUNCTION, OnDebug);
+    lib->easy_setopt(c, CURLOPT_DEBUGDATA, &session);
+    lib->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    lib->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    lib->easy_setopt(c, CURLOPT_XFERINFODATA, &session);
+    const CURLcode result = lib->easy_perform(c);
     if (result == CURLE_OK)
         return true;
     // Only a data connection that did not come about is worth the other
@@ -148,7 +143,7 @@ bool CGpsMapUploader::Attempt(const fw::CString& localPath, const fw::CString& r
     else if (IsRefusal(session.lastAnswer))
         error = fw::CString(session.lastAnswer);
     else
-        error = message[0] ? fw::CString(message) : fw::CString(curl_easy_strerror(result));
+        error = message[0] ? fw::CString(message) : fw::CString(lib->easy_strerror(result));
     return false;
 }
 

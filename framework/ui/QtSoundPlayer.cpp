@@ -1,38 +1,41 @@
 #include "framework/ui/QtSoundPlayer.h"
 
+#include "framework/ui/MediaModule.h"
+
 #include <QApplication>
 #include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
 #include <QtDebug>
 
 namespace fw {
 
-QtSoundPlayer::QtSoundPlayer() : m_effect(std::make_unique<QSoundEffect>()) {}
+QtSoundPlayer::QtSoundPlayer() = default;
 
 QtSoundPlayer::~QtSoundPlayer() = default;
 
 void QtSoundPlayer::PlayFileAsync(const CString& path)
 {
     const QString file = QString::fromUtf8(path.c_str());
-    m_effect->stop();
+    if (m_effect)
+        m_effect->Stop();
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
         qWarning() << "sound file not found:" << file;
         m_file.Empty();
-        m_effect->setSource(QUrl());
         return;
     }
     m_file = path;
-    m_effect->setSource(QUrl::fromLocalFile(file));
-    // Loading is asynchronous; a sound asked for before it has loaded
-    // starts once it has.
-    m_effect->play();
+    if (!m_effect) {
+        IMediaModule* module = MediaModule();
+        if (!module)
+            return;
+        m_effect = module->NewEffect();
+    }
+    m_effect->Play(path.str());
 }
 
 void QtSoundPlayer::Purge()
 {
-    m_effect->stop();
-    m_effect->setSource(QUrl());
+    if (m_effect)
+        m_effect->Stop();
     m_file.Empty();
 }
 

@@ -2,15 +2,17 @@
 
 // Sounds on Qt Multimedia: a WAV file played without waiting, the stop of
 // whatever plays, and the desktop's beep. The application puts it behind
-// its sound output at start-up; model code never reaches it directly.
+// its sound output at start-up; model code never reaches it directly. The
+// multimedia module loads with the first sound, not with the player.
 
 #include "framework/core/CString.h"
 
 #include <memory>
 
-class QSoundEffect;
 
 namespace fw {
+
+class IMediaEffect;
 
 class QtSoundPlayer {
 public:
@@ -32,7 +34,7 @@ public:
     const CString& CurrentFile() const { return m_file; }
 
 private:
-    std::unique_ptr<QSoundEffect> m_effect;
+    std::unique_ptr<IMediaEffect> m_effect;
     CString m_file;
 };
 

@@ -168,6 +168,27 @@ TEST_F(Installed, TheProgramFindsTheUsbLibrariesBesideItselfNotInTheBuild)
     EXPECT_TRUE(found) << runpath;
 }
 
+// A start pays only for what every start uses: the sound libraries come
+// with the media module, loaded beside the program when a sound first plays,
+// and the FTP library with the first map upload.
+TEST_F(Installed, TheProgramStartsWithoutTheSoundLibrariesAndTheirModuleIsInstalled)
+{
+    const auto deps = [](const fs::path& file) {
+        const Outcome ldd = RunTool("ldd", {Q(file)}, QProcessEnvironment::systemEnvironment());
+        EXPECT_EQ(ldd.code, 0) << ldd.output;
+        return ldd.output;
+    };
+    const std::string program = deps(Program());
+    for (const char* heavy : {"libQt6Multimedia", "libpulse", "libQt6Network", "libcurl"})
+        EXPECT_EQ(program.find(heavy), std::string::npos) << heavy << " in\n" << program;
+
+    const fs::path module = Prefix() / KIV_INSTALL_LIBDIR / "kiv5400" / "libkiv_media.so";
+    ASSERT_TRUE(fs::is_regular_file(module));
+    const std::string media = deps(module);
+    EXPECT_NE(media.find("libQt6Multimedia"), std::string::npos) << media;
+    EXPECT_EQ(media.find("not found"), std::string::npos) << media;
+}
+
 TEST_F(Installed, TheDesktopEntryValidatesAndOpensTheFourTypesWithItsIcon)
 {
     const fs::path entry = Share() / "applications" / "kiv5400.desktop";

@@ -2,6 +2,7 @@
 // file, a replaced one and a stop leave it in a sound state. (Test machines
 // have no sound device, so nothing is listened to.)
 
+#include "framework/ui/MediaModule.h"
 #include "framework/ui/QtSoundPlayer.h"
 #include "tests/support/TestSupport.h"
 
@@ -51,6 +52,7 @@ TEST(QtSoundPlayer, HoldsTheFileItPlaysUntilStopped)
 
     player.PlayFileAsync(alarm.c_str());
     EXPECT_EQ(player.CurrentFile(), alarm.c_str());
+    EXPECT_NE(fw::MediaModule(), nullptr) << "the sound module beside the build did not load";
     QCoreApplication::processEvents();
     // A second sound replaces the first.
     player.PlayFileAsync(chime.c_str());

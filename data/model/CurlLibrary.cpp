@@ -1,0 +1,57 @@
+#include "data/model/CurlLibrary.h"
+
+#include "framework/core/SharedLibrary.h"
+
+#include <mutex>
+
+namespace {
+
+template <class F> bool Resolve(const fw::SharedLibrary& library, const char* name, F& function)
+{
+    function = reinterpret_cast<F>(library.Symbol(name));
+    return function != nullptr;
+}
+
+struct Loaded {
+    CCurlLibrary api;
+    fw::CString error;
+    bool ok = false;
+};
+
+Loaded Load()
+{
+    Loaded loaded;
+    // Kept for the life of the process: uploads may run on any thread.
+    auto* library = new fw::SharedLibrary;
+    if (!library->Load("libcurl.so.4")) {
+        loaded.error = "the FTP library (libcurl.so.4) could not be loaded: " + library->Error();
+        return loaded;
+    }
+    CCurlLibrary& api = loaded.api;
+    loaded.ok = Resolve(*library, "curl_global_init", api.global_init) &&
+                Resolve(*library, "curl_easy_init", api.easy_init) &&
+                Resolve(*library, "curl_easy_cleanup", api.easy_cleanup) &&
+                Resolve(*library, "curl_easy_setopt", api.easy_setopt) &&
+                Resolve(*library, "curl_easy_perform", api.easy_perform) &&
+                Resolve(*library, "curl_easy_strerror", api.easy_strerror);
+    if (!loaded.ok) {
+        loaded.error = "the FTP library (libcurl.so.4) lacks a function this program uses";
+        return loaded;
+    }
+    api.global_init(CURL_GLOBAL_DEFAULT);
+    return loaded;
+}
+
+} // namespace
+
+const CCurlLibrary* CCurlLibrary::Get(fw::CString& error)
+{
+    static std::once_flag once;
+    static Loaded loaded;
+    std::call_once(once, [] { loaded = Load(); });
+    if (!loaded.ok) {
+        error = loaded.error;
+        return nullptr;
+    }
+    return &loaded.api;
+}
