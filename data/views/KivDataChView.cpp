@@ -17,6 +17,8 @@
 #include "project/views/pages/PageDrawing.h"
 #include "framework/core/DC.h"
 
+#include <utility>
+
 FW_IMPLEMENT_DYNCREATE(CKivDataChView, CKivDataViewBase)
 
 FW_BEGIN_COMMANDS(CKivDataChView, CKivDataViewBase)
@@ -213,38 +215,39 @@ void CKivDataChView::DrawRowHeaderCell(CZELDrawCell& cell)
     fw::CDC* dc = cell.m_pDC;
     const int32_t row = cell.m_nRow;
     CKivDataBoxArray* boxes = doc ? &doc->GetBoxArray() : nullptr;
-    CDataBoxPropaty* box = nullptr;
-    tagBOXCH entry{};
-    if (boxes && row >= 0 && row < boxes->GetRowMap().GetSize()) {
-        entry = boxes->GetRowMap()[row];
-        box = boxes->GetBox(entry.box);
-    }
-    if (!box || !dc || entry.ch < 0 || entry.ch >= box->ChannelMap().GetSize()) {
+    const int32_t rows = boxes ? static_cast<int32_t>(boxes->GetRowMap().GetSize()) : 0;
+    if (!dc || row < 0 || row >= rows) {
         CKivDataViewBase::DrawRowHeaderCell(cell);
         return;
     }
-    const tagBOXCH port = box->ChannelMap()[entry.ch];
-    const int boxChannels = static_cast<int>(box->ChannelMap().GetSize());
-    const bool lastInBox = entry.ch + 1 == boxChannels;
+    // A row's control unit and port; a channel missing from its unit's list
+    // counts on port 1.
+    auto group = [&](int32_t r) {
+        const tagBOXCH entry = boxes->GetRowMap()[r];
+        int port = 0;
+        if (CDataBoxPropaty* box = boxes->GetBox(entry.box))
+            if (entry.ch >= 0 && entry.ch < box->ChannelMap().GetSize())
+                port = box->ChannelMap()[entry.ch].box;
+        return std::pair<int, int>(entry.box, port);
+    };
+    const std::pair<int, int> own = group(row);
+    const bool lastInBox = row + 1 >= rows || group(row + 1).first != own.first;
     const bool printing = dc->IsPrinting();
     fw::CString text;
     GetRowHeaderText(text, cell.m_nCol, row, 1);
     if (cell.m_nCol == 1 || cell.m_nCol == 2) {
-        // A port's label spans the control unit's channels on that port,
-        // at most a port's eight and never into a neighbouring port.
-        int first = entry.ch;
-        int last = entry.ch;
-        if (cell.m_nCol == 2) {
-            auto& channels = box->ChannelMap();
-            while (first > 0 && entry.ch - first + 1 < kChannelsPerPort && channels[first - 1].box == port.box)
-                --first;
-            while (last + 1 < boxChannels && last - first + 1 < kChannelsPerPort && channels[last + 1].box == port.box)
-                ++last;
-        } else {
-            first = 0;
-            last = boxChannels - 1;
-        }
-        const int position = entry.ch - first;
+        // A control unit's label spans its channels' rows; a port's the
+        // unit's channels on that port, at most a port's eight.
+        const bool byPort = cell.m_nCol == 2;
+        const int limit = byPort ? kChannelsPerPort : rows;
+        auto same = [&](int32_t r) { return byPort ? group(r) == own : group(r).first == own.first; };
+        int32_t first = row;
+        int32_t last = row;
+        while (first > 0 && row - first + 1 < limit && same(first - 1))
+            --first;
+        while (last + 1 < rows && last - first + 1 < limit && same(last + 1))
+            ++last;
+        const int position = row - first;
         const int size = last - first + 1;
         prjpage::DrawUprightGroupLabel(cell, text, position, size, printing ? GetPrintCellsRect().Height() : 0);
         if (position + 1 == size || lastInBox)
