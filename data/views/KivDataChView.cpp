@@ -13,6 +13,11 @@
 #include "grid/views/CellMenus.h"
 #include "grid/views/GridPane.h"
 #include "grid/views/GridRichWnd.h"
+#include "project/views/ProjectBaseView.h"
+#include "project/views/pages/PageDrawing.h"
+#include "framework/core/DC.h"
+
+#include <utility>
 
 FW_IMPLEMENT_DYNCREATE(CKivDataChView, CKivDataViewBase)
 
@@ -38,6 +43,19 @@ constexpr Caption kCaptions[] = {
     {"校正", "係数"},          {"校正", "定格出力"},      {"校正", "容量"},
     {"校正", "シフト"},        {"単位", nullptr},         {"ﾌｫｰﾏｯﾄ", nullptr},
 };
+
+// The same captions as the header draws them: a group's caption stands
+// only over its first column.
+constexpr prjpage::HeaderColumn kDrawnCaptions[] = {
+    {"SET", nullptr},      {"名前", nullptr},     {"入力ﾓｰﾄﾞ", nullptr},  {"入力ﾚﾝｼﾞ", nullptr},
+    {"ﾛｰﾊﾟｽﾌｨﾙﾀ", "周波数\n(Hz)"}, {nullptr, "特性"}, {"ﾊｲﾊﾟｽ\nﾌｨﾙﾀ\n(Hz)", nullptr},
+    {"ﾊﾞﾗﾝｽ", nullptr},    {"基準接点", nullptr}, {"校正", "係数"},       {nullptr, "定格出力"},
+    {nullptr, "容量"},     {nullptr, "シフト"},   {"単位", nullptr},      {"ﾌｫｰﾏｯﾄ", nullptr},
+};
+static_assert(std::size(kDrawnCaptions) == std::size(kCaptions));
+
+// Eight channels share one input unit's port.
+constexpr int kChannelsPerPort = 8;
 
 const CUnitTypeTable& UnitTypes()
 {
@@ -165,28 +183,82 @@ bool CKivDataChView::SetSheetText(int32_t row, int32_t col, const fw::CString& t
     return accepted;
 }
 
+int32_t CKivDataChView::PrintWidth(const CZELDrawCell& cell) const
+{
+    return cell.m_pDC && cell.m_pDC->IsPrinting() ? GetPrintCellsRect().Width() : 0;
+}
+
 void CKivDataChView::DrawColumnHeaderCell(CZELDrawCell& cell)
 {
-    // A caption over both header rows is drawn once, in the upper row.
-    if (cell.m_nRow == 1 && cell.m_nCol >= 0 && cell.m_nCol < static_cast<int32_t>(std::size(kCaptions)) &&
-        !kCaptions[cell.m_nCol].lower) {
-        cell.DrawText(fw::CString());
+    const CZELGridPane* pane = GetGrid()->GetPane(kIndexColumnHeader);
+    if (!pane || !cell.m_pDC || cell.m_nRow > 1 || cell.m_nCol >= static_cast<int32_t>(std::size(kDrawnCaptions))) {
+        CKivDataViewBase::DrawColumnHeaderCell(cell);
         return;
     }
-    CKivDataViewBase::DrawColumnHeaderCell(cell);
+    prjpage::DrawTwoRowHeader(cell, pane, kDrawnCaptions, static_cast<int32_t>(std::size(kDrawnCaptions)),
+                              PrintWidth(cell), 0);
 }
 
 void CKivDataChView::DrawTagCell(CZELDrawCell& cell)
 {
-    // "CH" covers both corner rows, "測定器" heads columns 1 to 3 and "Unit"
-    // columns 1 and 2: each is drawn once, in the group's first cell.
-    const bool covered = (cell.m_nRow == 1 && cell.m_nCol == 0) || (cell.m_nRow == 0 && cell.m_nCol >= 2) ||
-                         (cell.m_nRow == 1 && cell.m_nCol == 2);
-    if (covered) {
-        cell.DrawText(fw::CString());
+    const CZELGridPane* pane = GetGrid()->GetPane(kIndexCorner);
+    if (!pane || !cell.m_pDC) {
+        CKivDataViewBase::DrawTagCell(cell);
         return;
     }
-    CKivDataViewBase::DrawTagCell(cell);
+    prjpage::DrawChannelCorner(cell, pane, GetGrid()->GetHeaderSize().cx);
+}
+
+void CKivDataChView::DrawRowHeaderCell(CZELDrawCell& cell)
+{
+    CKivDataDoc* doc = GetDataDoc();
+    fw::CDC* dc = cell.m_pDC;
+    const int32_t row = cell.m_nRow;
+    CKivDataBoxArray* boxes = doc ? &doc->GetBoxArray() : nullptr;
+    const int32_t rows = boxes ? static_cast<int32_t>(boxes->GetRowMap().GetSize()) : 0;
+    if (!dc || row < 0 || row >= rows) {
+        CKivDataViewBase::DrawRowHeaderCell(cell);
+        return;
+    }
+    // A row's control unit and port; a channel missing from its unit's list
+    // counts on port 1.
+    auto group = [&](int32_t r) {
+        const tagBOXCH entry = boxes->GetRowMap()[r];
+        int port = 0;
+        if (CDataBoxPropaty* box = boxes->GetBox(entry.box))
+            if (entry.ch >= 0 && entry.ch < box->ChannelMap().GetSize())
+                port = box->ChannelMap()[entry.ch].box;
+        return std::pair<int, int>(entry.box, port);
+    };
+    const std::pair<int, int> own = group(row);
+    const bool lastInBox = row + 1 >= rows || group(row + 1).first != own.first;
+    const bool printing = dc->IsPrinting();
+    fw::CString text;
+    GetRowHeaderText(text, cell.m_nCol, row, 1);
+    if (cell.m_nCol == 1 || cell.m_nCol == 2) {
+        // A control unit's label spans its channels' rows; a port's the
+        // unit's channels on that port, at most a port's eight.
+        const bool byPort = cell.m_nCol == 2;
+        const int limit = byPort ? kChannelsPerPort : rows;
+        auto same = [&](int32_t r) { return byPort ? group(r) == own : group(r).first == own.first; };
+        int32_t first = row;
+        int32_t last = row;
+        while (first > 0 && row - first + 1 < limit && same(first - 1))
+            --first;
+        while (last + 1 < rows && last - first + 1 < limit && same(last + 1))
+            ++last;
+        const int position = row - first;
+        const int size = last - first + 1;
+        prjpage::DrawUprightGroupLabel(cell, text, position, size, printing ? GetPrintCellsRect().Height() : 0);
+        if (position + 1 == size || lastInBox)
+            CProjectBaseView::DrawCellBottomLine(cell, fw::RGB(0, 0, 0), 1);
+        return;
+    }
+    cell.DrawText(text);
+    if (lastInBox)
+        CProjectBaseView::DrawCellBottomLine(cell, fw::RGB(0, 0, 0), 1);
+    else if (!printing)
+        CProjectBaseView::DrawCellBottomLine(cell, fw::RGB(128, 128, 128), 0);
 }
 
 CZELGridRichWnd* CKivDataChView::MakeEditor(CZELGridPane* pane, const fw::CRect& rect, const fw::CString& text,

@@ -28,6 +28,7 @@ public:
     bool SetSheetText(int32_t row, int32_t col, const fw::CString& text, int fromEditor) override;
     void DrawColumnHeaderCell(CZELDrawCell& cell) override;
     void DrawTagCell(CZELDrawCell& cell) override;
+    void DrawRowHeaderCell(CZELDrawCell& cell) override;
     CZELGridRichWnd* CreateCellEditor(CZELGridPane* pane, const fw::CRect& rect, const fw::CString& text,
                                       fw::CPoint screen) override;
     CZELGridRichWnd* CreateCellEditorForKey(CZELGridPane* pane, const fw::CRect& rect, const fw::CString& text,
@@ -58,6 +59,8 @@ protected:
     bool OnCellContextMenu(int32_t col, fw::CPoint screen, unsigned& chosen) override;
 
 private:
+    // While printing, the width the printed cells take; 0 on the screen.
+    int32_t PrintWidth(const CZELDrawCell& cell) const;
     bool AllSelectedOn() const;
     CZELGridRichWnd* MakeEditor(CZELGridPane* pane, const fw::CRect& rect, const fw::CString& text, unsigned ch,
                                 unsigned key, bool byKey);

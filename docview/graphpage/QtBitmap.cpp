@@ -36,11 +36,13 @@ fw::PixelBuffer CQtBitmap::GetPixels() const
 
 bool CQtBitmap::CopyTo(fw::CDC& target, fw::CPoint at) const
 {
-    auto* painterDC = dynamic_cast<CPainterDC*>(&target);
-    if (!painterDC || !painterDC->Painter() || m_image.isNull())
+    // Windows paint through a plain device context over a painter, not only
+    // through CPainterDC: any device a painter draws for takes the picture.
+    auto* sink = dynamic_cast<fw::QPainterSink*>(target.Sink());
+    QPainter* painter = sink ? sink->Painter() : nullptr;
+    if (!painter || m_image.isNull())
         return false;
     target.LPtoDP(&at);
-    QPainter* painter = painterDC->Painter();
     painter->save();
     painter->resetTransform();
     painter->setClipping(false);

@@ -33,6 +33,8 @@ public:
     TEXTMETRIC TextMetrics(const CDC& dc) override;
     int DeviceCaps(int index) const override;
     bool IsPrinting() const override { return m_printing; }
+    // The painter it draws with (for copying pictures onto the device).
+    QPainter* Painter() const { return m_painter; }
 
     // The Qt font of a LOGFONT, its size in logical units (the painter's
     // transform scales it).

@@ -21,7 +21,6 @@ namespace {
 
 constexpr fw::COLORREF kBlack = fw::RGB(0, 0, 0);
 constexpr fw::COLORREF kGrey = fw::RGB(128, 128, 128);
-constexpr fw::COLORREF kWhite = fw::RGB(255, 255, 255);
 
 void BottomLine(fw::CDC& dc, const fw::CRect& rect, fw::COLORREF color, int width)
 {
@@ -87,37 +86,7 @@ void CProjectBaseView::DrawChannelRowHeaderCell(CZELDrawCell& cell, int inBox, i
     }
     const int position = kind == 1 ? inBox : inUnit;
     const int size = std::max(kind == 1 ? boxChannels : perUnit, 1);
-    const int height = cell.m_rcCell.Height();
-    fw::CRect merged = cell.m_rcCell;
-    merged.top -= position * height;
-    merged.bottom = merged.top + size * height;
-    if (printing) {
-        merged.right -= 1;
-        merged.top = std::max<int32_t>(merged.top, 0);
-        // A group that runs on to the next sheet is labelled on each
-        // sheet in its own rows' cells, not once across the page break.
-        if (m_rcPrintCells.Height() > 0 && merged.bottom > m_rcPrintCells.Height())
-            merged = cell.m_rcCell;
-    }
-    dc->FillSolidRect(merged, printing ? kWhite : cell.m_format.crBack);
-    // The cell's font is a point font, as for every other header text.
-    fw::LOGFONT lf = cell.m_format.lf;
-    lf.lfEscapement = 900;
-    lf.lfOrientation = 900;
-    fw::CFont font;
-    font.CreatePointFontIndirect(lf);
-    fw::CFont* oldFont = dc->SelectObject(&font);
-    const unsigned oldAlign = dc->SetTextAlign(fw::TA_CENTER);
-    const int oldMode = dc->SetBkMode(fw::TRANSPARENT);
-    fw::TEXTMETRIC tm{};
-    dc->GetTextMetrics(&tm);
-    // Turned upright, the text's height runs across the cell; a name longer
-    // than its group's rows stays inside them.
-    dc->ExtTextOut(merged.left + (merged.Width() - tm.tmHeight) / 2, merged.top + merged.Height() / 2,
-                   fw::ETO_CLIPPED, &merged, text);
-    dc->SetBkMode(oldMode);
-    dc->SetTextAlign(oldAlign);
-    dc->SelectObject(oldFont);
+    prjpage::DrawUprightGroupLabel(cell, text, position, size, m_rcPrintCells.Height());
     if (position + 1 == size || lastInBox)
         BottomLine(*dc, cell.m_rcCell, kBlack, 1);
 }
@@ -156,25 +125,5 @@ void CProjectBaseView::DrawChannelCornerCell(CZELDrawCell& cell)
         CProjectBaseView::DrawTagCell(cell);
         return;
     }
-    const int32_t col = cell.m_nCol;
-    const int32_t row = cell.m_nRow;
-    int32_t firstCol = col;
-    int32_t lastCol = col;
-    int32_t firstRow = row;
-    int32_t lastRow = row;
-    if (col == 0) {
-        firstRow = 0;
-        lastRow = 1;
-    } else if (row == 0) {
-        firstCol = 1;
-        lastCol = 3;
-    } else if (row == 1 && col <= 2) {
-        firstCol = 1;
-        lastCol = 2;
-    }
-    lastCol = std::min(lastCol, pane->ColumnCount() - 1);
-    lastRow = std::min(lastRow, pane->RowCount() - 1);
-    fw::CString text;
-    GetChannelCornerText(text, firstCol, firstRow, 1);
-    prjpage::DrawMergedBlock(cell, pane, firstCol, lastCol, firstRow, lastRow, text, GetGrid()->GetHeaderSize().cx);
+    prjpage::DrawChannelCorner(cell, pane, GetGrid()->GetHeaderSize().cx);
 }

@@ -367,6 +367,8 @@ void CPrjChView::DrawColumnHeaderCell(CZELDrawCell& cell)
     prjpage::DrawMergedBlock(cell, pane, first, last, 0, 0, head->upper, printRight, head->bold ? kBold : 0);
 }
 
+void CPrjChView::DrawTagCell(CZELDrawCell& cell) { DrawChannelCornerCell(cell); }
+
 void CPrjChView::DrawRowHeaderCell(CZELDrawCell& cell) { DrawSystemChannelRowHeaderCell(cell); }
 
 void CPrjChView::DrawSheetCell(CZELDrawCell& cell) { DrawSystemChannelSheetCell(cell); }

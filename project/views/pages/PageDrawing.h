@@ -34,6 +34,14 @@ struct HeaderColumn {
 };
 void DrawTwoRowHeader(CZELDrawCell& cell, const CZELGridPane* pane, const HeaderColumn* columns, int32_t count,
                       int32_t printRight, int32_t weight);
+// A channel table's corner: "CH" over both rows, "測定器" over columns 1
+// to 3 and "Unit" over columns 1 and 2 of the lower row.
+void DrawChannelCorner(CZELDrawCell& cell, const CZELGridPane* pane, int32_t printRight);
+// A row-header label turned upright over the `size` rows of its group, the
+// cell being the group's row `position`. While printing, a group running
+// past `printHeight` (0: no limit) is labelled in the cell alone.
+void DrawUprightGroupLabel(CZELDrawCell& cell, const fw::CString& text, int position, int size,
+                           int32_t printHeight);
 // A black solid line up the cell's left edge and along its top edge.
 void DrawHeaderEdges(CZELDrawCell& cell);
 

@@ -7,7 +7,13 @@
 #include "data/views/KivDataChView.h"
 #include "data/views/KivDataEXChView.h"
 #include "data/views/KivDataFrame.h"
+#include "framework/core/DC.h"
+#include "framework/core/RecordingSink.h"
+#include "grid/model/DrawCell.h"
 #include "grid/views/GridPane.h"
+#include "grid/views/SpredView.h"
+
+#include <string>
 
 namespace dataview {
 namespace {
@@ -51,6 +57,105 @@ TEST_F(ChannelTables, ChannelTableShowsTheRecordedSettingsByControlUnit)
     EXPECT_EQ(text, "名前");
     EXPECT_EQ(Sheet(view, 1, 1), "CH-B");
     EXPECT_EQ(Sheet(view, 0, 13), "V");
+}
+
+// Draws one header cell at its place in its pane; the log of what it drew.
+std::vector<std::string> DrawHeader(CKivDataChView* view, int pane, int32_t col, int32_t row)
+{
+    const CZELGridPane* p = view->GetGrid()->GetPane(pane);
+    int32_t x = 0;
+    int32_t y = 0;
+    for (int32_t c = 0; c < col; ++c)
+        x += p->GetColumnWidth(c);
+    for (int32_t r = 0; r < row; ++r)
+        y += p->GetRowHeight(r);
+    fw::RecordingSink sink;
+    fw::CDC dc(&sink);
+    CZELDrawCell cell;
+    cell.m_pDC = &dc;
+    cell.m_nCol = col;
+    cell.m_nRow = row;
+    cell.m_rcCell = fw::CRect(x, y, x + p->GetColumnWidth(col), y + p->GetRowHeight(row));
+    cell.m_rcText = cell.m_rcCell;
+    if (pane == kIndexCorner)
+        view->GetGrid()->DrawTagCell(cell);
+    else if (pane == kIndexColumnHeader)
+        view->GetGrid()->DrawColumnHeaderCell(cell);
+    else
+        view->GetGrid()->DrawRowHeaderCell(cell);
+    return sink.Log();
+}
+
+// The line that drew the text; empty when it was not drawn.
+std::string TextLine(const std::vector<std::string>& log, const std::string& text)
+{
+    for (const std::string& line : log)
+        if (line.find("\"" + text + "\"") != std::string::npos)
+            return line;
+    return {};
+}
+
+int32_t Offset(const CZELGridPane* pane, int32_t count, bool columns)
+{
+    int32_t at = 0;
+    for (int32_t i = 0; i < count; ++i)
+        at += columns ? pane->GetColumnWidth(i) : pane->GetRowHeight(i);
+    return at;
+}
+
+std::string Rc(int32_t l, int32_t t, int32_t r, int32_t b)
+{
+    return std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," + std::to_string(b);
+}
+
+TEST_F(ChannelTables, GroupCaptionsAreDrawnOnceOverTheColumnsTheyHead)
+{
+    CKivDataDoc* doc = OpenData(10);
+    auto* view = ViewOf<CKivDataChView>(doc);
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        const char* name;
+        int pane;
+        int32_t col, row;
+        const char* text;
+        int32_t firstCol, lastCol, firstRow, lastRow;
+    };
+    const Case cases[] = {
+        {"calibration from its third column", kIndexColumnHeader, 11, 0, "校正", 9, 12, 0, 0},
+        {"low-pass from its second column", kIndexColumnHeader, 5, 0, "ﾛｰﾊﾟｽﾌｨﾙﾀ", 4, 5, 0, 0},
+        {"a lower caption in its own cell", kIndexColumnHeader, 10, 1, "定格出力", 10, 10, 1, 1},
+        {"a caption over both rows", kIndexColumnHeader, 1, 1, "名前", 1, 1, 0, 1},
+        {"the channel number over both corner rows", kIndexCorner, 0, 1, "CH", 0, 0, 0, 1},
+        {"the instrument over three corner columns", kIndexCorner, 3, 0, "測定器", 1, 3, 0, 0},
+        {"the unit over two corner columns", kIndexCorner, 2, 1, "Unit", 1, 2, 1, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const CZELGridPane* pane = view->GetGrid()->GetPane(k.pane);
+        const std::string line = TextLine(DrawHeader(view, k.pane, k.col, k.row), k.text);
+        ASSERT_FALSE(line.empty());
+        const std::string rect = Rc(Offset(pane, k.firstCol, true), Offset(pane, k.firstRow, false),
+                                    Offset(pane, k.lastCol + 1, true), Offset(pane, k.lastRow + 1, false));
+        EXPECT_NE(line.find(rect), std::string::npos) << line << " not over " << rect;
+    }
+}
+
+TEST_F(ChannelTables, RowHeaderLabelsTheControlUnitAndPortUpright)
+{
+    CKivDataDoc* doc = OpenData(10);
+    auto* view = ViewOf<CKivDataChView>(doc);
+    ASSERT_NE(view, nullptr);
+    const CZELGridPane* pane = view->GetGrid()->GetPane(kIndexRowHeader);
+    for (int32_t col : {1, 2}) {
+        fw::CString text;
+        view->GetRowHeaderText(text, col, 2, 1);
+        SCOPED_TRACE(text.str());
+        const std::string line = TextLine(DrawHeader(view, kIndexRowHeader, col, 2), text.str());
+        ASSERT_FALSE(line.empty());
+        EXPECT_NE(line.find("esc=900"), std::string::npos) << line;
+        // The label runs from the group's first row, two rows above.
+        EXPECT_NE(line.find("cut=" + std::to_string(Offset(pane, col, true)) + ",0,"), std::string::npos) << line;
+    }
 }
 
 TEST_F(ChannelTables, OnlyNameUnitAndFormatOfChannelsThatAreOnChange)

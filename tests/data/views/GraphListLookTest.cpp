@@ -8,6 +8,7 @@
 #include "data/views/KivDataChView.h"
 #include "data/views/KivDataFrame.h"
 #include "data/views/KivDataGraphView.h"
+#include "docview/graphpage/QtBitmap.h"
 #include "framework/ui/Menu.h"
 #include "grid/views/GridPane.h"
 
@@ -92,6 +93,26 @@ TEST_F(GraphListLook, TheCurrentGraphCellKeepsItsPicture)
         }
     ASSERT_GT(all, 1000);
     EXPECT_LT(black * 4, all) << black << " of " << all << " pixels black";
+}
+
+TEST_F(GraphListLook, EachRowShowsItsGraph)
+{
+    // The program's own pictures, as the running program keeps each row's.
+    CQtBitmapMaker bitmaps;
+    fw::ScopedInstall<IBitmapMaker> installBitmaps{bitmaps};
+    CKivDataDoc* doc = OpenData(20);
+    FrameOf(doc)->OnDataView(datacmd::kPageGraph);
+    auto* view = ViewOf<CKivDataGraphView>(doc);
+    ASSERT_NE(view, nullptr);
+    CZELGridPane* sheet = view->GetGrid()->GetSheetPane();
+    sheet->Widget()->resize(1200, 800);
+    const QImage shot = sheet->Widget()->grab().toImage();
+    const fw::CRect cell = sheet->GetCellRect({1, 0, 1, 0});
+    int drawn = 0;
+    for (int y = cell.top + 2; y < cell.bottom - 2 && y < shot.height(); ++y)
+        for (int x = cell.left + 2; x < cell.right - 2 && x < shot.width(); ++x)
+            drawn += (shot.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+    EXPECT_GT(drawn, 100) << "the graph's axes and trace";
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "docbase/graphpage/ZELOffScreenBitmap.h"
 #include "docview/graphpage/QtBitmap.h"
+#include "framework/core/DC.h"
+#include "framework/ui/QPainterSink.h"
 
 #include <QImage>
 #include <QPainter>
@@ -93,4 +95,32 @@ TEST_F(GraphPageTest, ImageBitmapHandsItsPixelsToThePictureWriters)
     EXPECT_EQ(p[1], 0x34);
     EXPECT_EQ(p[2], 0x12);
     EXPECT_EQ(pixels.Row(1)[0], 0xFF);  // white elsewhere
+}
+
+TEST_F(GraphPageTest, APictureCopiesOntoAWindowsPlainDeviceContext)
+{
+    CQtBitmap bitmap(4, 3);
+    ASSERT_FALSE(bitmap.IsNull());
+    bitmap.CreateMemoryDC()->FillSolidRect(fw::CRect(0, 0, 4, 3), fw::RGB(0, 0, 255));
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        // As a grid pane paints: a device context over the widget's painter.
+        QPainter painter(&image);
+        fw::QPainterSink sink(&painter);
+        fw::CDC dc(&sink);
+        EXPECT_TRUE(bitmap.CopyTo(dc, fw::CPoint(5, 6)));
+    }
+    const struct {
+        const char* name;
+        int x, y;
+        QRgb colour;
+    } rows[] = {
+        {"top left", 5, 6, qRgb(0, 0, 255)},      {"bottom right", 8, 8, qRgb(0, 0, 255)},
+        {"left of it", 4, 6, qRgb(255, 255, 255)}, {"below it", 8, 9, qRgb(255, 255, 255)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(image.pixel(row.x, row.y) & 0xFFFFFF, row.colour & 0xFFFFFF);
+    }
 }

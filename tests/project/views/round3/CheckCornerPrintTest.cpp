@@ -86,6 +86,8 @@ protected:
         return false;
     }
 
+    void ExpectChannelCorner(CProjectBaseView* page);
+
     CPrjCheckHistoryView* list = nullptr;
     CPrjCheckView* record = nullptr;
 };
@@ -110,7 +112,17 @@ TEST_F(CheckCornerPrintTest, TheWindowShowsTheListBesideItsRecordPage)
 
 TEST_F(CheckCornerPrintTest, CornerCaptionsSpanTheColumnsAndRowsTheyHead)
 {
-    const CZELGridPane* corner = record->GetGrid()->GetPane(kIndexCorner);
+    // The input-channel page heads the same columns and draws them alike.
+    for (CProjectBaseView* page : {static_cast<CProjectBaseView*>(record),
+                                   static_cast<CProjectBaseView*>(ChannelPage(doc))}) {
+        SCOPED_TRACE(page->GetRuntimeClass()->name);
+        ExpectChannelCorner(page);
+    }
+}
+
+void CheckCornerPrintTest::ExpectChannelCorner(CProjectBaseView* page)
+{
+    const CZELGridPane* corner = page->GetGrid()->GetPane(kIndexCorner);
     ASSERT_EQ(corner->ColumnCount(), 4);
     ASSERT_EQ(corner->RowCount(), 2);
     int x[5] = {0};
@@ -137,7 +149,7 @@ TEST_F(CheckCornerPrintTest, CornerCaptionsSpanTheColumnsAndRowsTheyHead)
         cell.m_nRow = k.row;
         cell.m_rcCell = fw::CRect(x[k.col], y[k.row], x[k.col + 1], y[k.row + 1]);
         cell.m_rcText = cell.m_rcCell;
-        record->GetGrid()->DrawTagCell(cell);
+        page->GetGrid()->DrawTagCell(cell);
         const int l = x[k.firstCol], t = y[k.firstRow], r = x[k.lastCol + 1], b = y[k.lastRow + 1];
         SCOPED_TRACE(std::to_string(k.col) + "," + std::to_string(k.row));
         EXPECT_TRUE(Logged(sink, std::string("\"") + k.text + "\"", Rc(l, t, r, b)));
