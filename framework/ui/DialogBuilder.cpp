@@ -141,8 +141,14 @@ CSliderCtrl& DialogBuilder::Slider(int id)
 CWnd& DialogBuilder::Custom(int id, std::unique_ptr<CWnd> control)
 {
     CWnd& c = m_host.Own(id, std::move(control));
-    if (c.Widget())
-        Place(c.Widget());
+    if (QWidget* w = c.Widget()) {
+        // A control that cannot tell the layout its size (a grid, a drawn
+        // list) keeps the size it was created with; the layout would
+        // otherwise squeeze it to nothing.
+        if (!w->sizeHint().isValid() && w->testAttribute(Qt::WA_Resized) && !w->size().isEmpty())
+            w->setMinimumSize(w->size());
+        Place(w);
+    }
     return c;
 }
 

@@ -28,10 +28,11 @@ Reply Ok()
     return Reply::Line("OK");
 }
 
-// " yy/mm/dd hh:mm:ss" of the local time, as "TTM" answers.
-std::string ClockNow()
+// " yy/mm/dd hh:mm:ss" of the unit's clock, as "TTM" answers: the host's
+// local time until "DTE" and "TME" set it, then the set time running on.
+std::string ClockNow(long long offset)
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = std::time(nullptr) + static_cast<std::time_t>(offset);
     std::tm local{};
     localtime_r(&now, &local);
     char text[32];
@@ -118,7 +119,7 @@ void Step(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
         if (s.analysisState == kAnalysesIdle && !CountingAnalyses(m, meter).empty())
             s.analysisState = kAnalysesCounting;
         if (m.clockRuns)
-            m.startTime = ClockNow();
+            m.startTime = ClockNow(m.clockOffset);
         s.state = 3;
         break;
     case Phase::Recording: {
@@ -225,6 +226,22 @@ bool ClockText(const std::string& text, std::string& kept)
     return true;
 }
 
+// The program sets the date first and the time after it; the clock then
+// runs on from the set time.
+void SetClock(MeasureDevice& m)
+{
+    std::tm set{};
+    if (std::sscanf(m.date.c_str(), "%d;%d;%d", &set.tm_year, &set.tm_mon, &set.tm_mday) != 3 ||
+        std::sscanf(m.time.c_str(), "%d;%d;%d", &set.tm_hour, &set.tm_min, &set.tm_sec) != 3)
+        return;
+    set.tm_year += 100;
+    set.tm_mon -= 1;
+    set.tm_isdst = -1;
+    const std::time_t when = std::mktime(&set);
+    if (when != static_cast<std::time_t>(-1))
+        m.clockOffset = static_cast<long long>(when) - static_cast<long long>(std::time(nullptr));
+}
+
 // The commands a master passes on to the units that follow it.
 Reply StartOrHalt(const std::string& word, MeasureDevice& m, MeterDevice& meter, DeviceState& s)
 {
@@ -290,7 +307,10 @@ void AddSettingCommands(ControlUnit& unit, const MeasurePtr& m)
         return ClockText(c.text, m->date) ? Ok() : Reply::Error(kErrParameter);
     });
     unit.AddCommand("TME", [m](const Command& c, DeviceState&) {
-        return ClockText(c.text, m->time) ? Ok() : Reply::Error(kErrParameter);
+        if (!ClockText(c.text, m->time))
+            return Reply::Error(kErrParameter);
+        SetClock(*m);
+        return Ok();
     });
     unit.AddCommand("WSY", [m](const Command& c, DeviceState&) {
         if (c.text.empty() || !std::isdigit(static_cast<unsigned char>(c.text[0])))

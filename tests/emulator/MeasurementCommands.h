@@ -78,6 +78,7 @@ struct MeasureDevice {
     // Other settings the unit keeps.
     std::string date;  // last "DTE" text
     std::string time;  // last "TME" text
+    long long clockOffset = 0;  // seconds the set clock runs ahead of the host's
     int saveMode = 1;
 
     // Units that start and halt with this one, as the synchronisation

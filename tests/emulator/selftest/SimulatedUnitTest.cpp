@@ -207,3 +207,13 @@ TEST_F(SimulatedUnitTest, AnalysesWithAnInputCountDuringARecordingAndLeaveTheirF
     // Head, over-range counts and extremes, 100 classes counted twice.
     EXPECT_EQ(Ask("DATH0001.DAT").size(), 256u + 8u + 32u + 200u * 4u);
 }
+
+TEST_F(SimulatedUnitTest, ARecordingIsStampedWithTheClockTheProgramSet)
+{
+    EXPECT_EQ(Line("DTE 09;01;02"), "OK");
+    EXPECT_EQ(Line("TME 03;04;05"), "OK");
+    Line("MRY100");
+    EXPECT_EQ(Line("TRG"), "OK");
+    PollToStandby();
+    EXPECT_EQ(Line("TTM").substr(0, 16), " 09/01/02 03:04:") << "the set clock runs on from the set time";
+}

@@ -125,6 +125,38 @@ TEST_F(Dialogs, InitialisationShowsTheMembers)
     EXPECT_EQ(dialogs.Shown(), std::vector<unsigned>{kOptionsDialog});
 }
 
+// A drawn control (a grid) has no size of its own to offer the layout:
+// it keeps the size it was created with instead of shrinking to nothing.
+TEST_F(Dialogs, ADrawnControlKeepsItsCreatedSize)
+{
+    constexpr unsigned kDrawnDialog = 148;
+    constexpr int IDC_DRAWN = 1030;
+    class DrawnDialog : public CDialog {
+    public:
+        DrawnDialog() : CDialog(kDrawnDialog) {}
+        void BuildControls(DialogBuilder& b) override
+        {
+            auto drawn = std::make_unique<CWnd>();
+            auto* widget = new QWidget(Widget());
+            widget->setGeometry(0, 0, 420, 300);
+            drawn->Attach(widget);
+            b.Custom(IDC_DRAWN, std::move(drawn));
+            b.OkCancel();
+        }
+    };
+    DrawnDialog dlg;
+    dialogs.On(kDrawnDialog, [](CDialog& d) {
+        d.Widget()->show();
+        QTest::qWait(10);
+        const QWidget* drawn = d.GetDlgItem(IDC_DRAWN)->Widget();
+        EXPECT_GE(drawn->width(), 420);
+        EXPECT_GE(drawn->height(), 300);
+        d.OnCancel();
+        return 0;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 TEST_F(Dialogs, OkTakesTheControlsIntoTheMembers)
 {
     OptionsDialog dlg;
