@@ -108,6 +108,12 @@ void CAppProjectHost::EndPanelModes(CKIV5980Doc& doc)
         modes.OnProgramMeasure();
 }
 
+void CAppProjectHost::ClosePanelOf(CKIV5980Doc& doc)
+{
+    if (PanelOf(doc))
+        MeasureCommands()->CloseKeisokuPanel();
+}
+
 void CAppProjectHost::UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject)
 {
     DataDocHost().UpdateAllGraphDocs(hint, hintObject);

@@ -26,6 +26,7 @@ public:
     bool IsMeasuring(const CKIV5980Doc& doc) override;
     bool IsTriggerMeasuring(const CKIV5980Doc& doc) override;
     void EndPanelModes(CKIV5980Doc& doc) override;
+    void ClosePanelOf(CKIV5980Doc& doc) override;
     void UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject) override;
     bool DontSaveDataAutomatically() override;
     bool ShowHighPassColumns() override;

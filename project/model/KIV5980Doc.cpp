@@ -94,6 +94,8 @@ bool CKIV5980Doc::SaveModified()
 
 void CKIV5980Doc::OnCloseDocument()
 {
+    // The panel polls this project's units through its measuring system.
+    ProjectHost().ClosePanelOf(*this);
     // Graph pages let go of the project's tanks before they go.
     CUpdateDataDoc hint(this);
     ProjectHost().UpdateAllGraphDocs(kHintProjectClosing, &hint);

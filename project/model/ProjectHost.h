@@ -43,6 +43,9 @@ public:
     virtual bool IsTriggerMeasuring(const CKIV5980Doc& doc) = 0;
     // Ends the panel's running data trigger, free run and program run.
     virtual void EndPanelModes(CKIV5980Doc& doc) = 0;
+    // Closes the measurement panel when it works on `doc`: a closing
+    // project takes its measuring system with it.
+    virtual void ClosePanelOf(CKIV5980Doc& doc) = 0;
     virtual void UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject) = 0;
     // The automatic-saving options of a finished transfer.
     virtual bool DontSaveDataAutomatically() = 0;

@@ -178,5 +178,22 @@ TEST_F(MeasurementModesRoadTest, AFullCardAfterAMeasurementOffersTheSelectAndDel
     Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
 }
 
+// Closing the project, as the program's end does, closes its panel first:
+// the panel's late answers never reach a measuring system that is gone.
+TEST_F(MeasurementModesRoadTest, ClosingTheProjectClosesItsPanel)
+{
+    KivsimProcess sim(dir / "sim", {"0"});
+    ASSERT_GT(sim.Port(), 0);
+    ASSERT_NE(StartWithProject(sim), nullptr);
+    ASSERT_NE(OpenPanel(), nullptr);
+    sim.ClearLog();
+    ASSERT_TRUE(Pump([&] { return Count(sim, "STA1") > 3; }, 10)) << "the panel polls";
+
+    app.CloseAllDocuments(false);
+    EXPECT_EQ(MeasureCommands()->Panel(), nullptr);
+    Pump([] { return false; }, 1);
+    EXPECT_EQ(OpenDocumentCount(), 0);
+}
+
 } // namespace
 } // namespace shelltest

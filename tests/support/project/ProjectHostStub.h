@@ -24,6 +24,7 @@ public:
     bool IsMeasuring(const CKIV5980Doc&) override { return false; }
     bool IsTriggerMeasuring(const CKIV5980Doc&) override { return false; }
     void EndPanelModes(CKIV5980Doc&) override {}
+    void ClosePanelOf(CKIV5980Doc&) override {}
     void UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject) override
     {
         DataDocHost().UpdateAllGraphDocs(hint, hintObject);
