@@ -105,6 +105,18 @@ Visible WholeChannel(int n) { return {0, n}; }
 // A tenth of the channel, scrolled to a start off every block boundary.
 Visible ScrolledTenth(int n) { return {n / 3 + 12'345, n / 10}; }
 
+// The channel lengths every drawing is timed at, in milliseconds; the
+// cached channel's file stops at 10^7.
+void LongChannels(benchmark::internal::Benchmark* b)
+{
+    b->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
+}
+
+void CachedChannels(benchmark::internal::Benchmark* b)
+{
+    b->RangeMultiplier(10)->Range(1'000'000, 10'000'000)->Unit(benchmark::kMillisecond);
+}
+
 void Draw(benchmark::State& state, CZELDataPoter* xs, CZELDataPoter* ys, Visible v, Channel& c,
           bool freshEachTime = false)
 {
@@ -141,11 +153,8 @@ void RedrawThroughSummary(benchmark::State& state, Visible (*visible)(int))
     Draw(state, xs.get(), ys.get(), v, c);
 }
 
-void BM_RedrawWholeChannel(benchmark::State& state) { RedrawThroughSummary(state, WholeChannel); }
-BENCHMARK(BM_RedrawWholeChannel)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
-
-void BM_RedrawScrolledTenth(benchmark::State& state) { RedrawThroughSummary(state, ScrolledTenth); }
-BENCHMARK(BM_RedrawScrolledTenth)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawThroughSummary, WholeChannel, WholeChannel)->Apply(LongChannels);
+BENCHMARK_CAPTURE(RedrawThroughSummary, ScrolledTenth, ScrolledTenth)->Apply(LongChannels);
 
 void BM_FirstDrawOfFreshChannel(benchmark::State& state)
 {
@@ -155,7 +164,7 @@ void BM_FirstDrawOfFreshChannel(benchmark::State& state)
     std::unique_ptr<CZELDataPoter> ys(c.values.CreatePoter(0, n));
     Draw(state, xs.get(), ys.get(), WholeChannel(n), c, true);
 }
-BENCHMARK(BM_FirstDrawOfFreshChannel)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstDrawOfFreshChannel)->Apply(LongChannels);
 
 // The summary alone, built afresh from the tank's values.
 void BM_BuildSummary(benchmark::State& state)
@@ -170,7 +179,7 @@ void BM_BuildSummary(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_BuildSummary)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSummary)->Apply(LongChannels);
 
 void BM_DrawEveryPoint(benchmark::State& state)
 {
@@ -181,7 +190,7 @@ void BM_DrawEveryPoint(benchmark::State& state)
     ys.Init(FW_RUNTIME_CLASS(CZELFloatPtr), const_cast<float*>(c.Ys().data()), 0, n, nullptr);
     Draw(state, xs.get(), &ys, WholeChannel(n), c);
 }
-BENCHMARK(BM_DrawEveryPoint)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawEveryPoint)->Apply(LongChannels);
 
 // The baseline: the lowest and highest value of every pixel column.
 void PerColumnScan(benchmark::State& state, Visible (*visible)(int))
@@ -208,11 +217,8 @@ void PerColumnScan(benchmark::State& state, Visible (*visible)(int))
     state.SetItemsProcessed(state.iterations() * v.count);
 }
 
-void BM_PerColumnScanWholeChannel(benchmark::State& state) { PerColumnScan(state, WholeChannel); }
-BENCHMARK(BM_PerColumnScanWholeChannel)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
-
-void BM_PerColumnScanScrolledTenth(benchmark::State& state) { PerColumnScan(state, ScrolledTenth); }
-BENCHMARK(BM_PerColumnScanScrolledTenth)->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PerColumnScan, WholeChannel, WholeChannel)->Apply(LongChannels);
+BENCHMARK_CAPTURE(PerColumnScan, ScrolledTenth, ScrolledTenth)->Apply(LongChannels);
 
 void BM_RedrawCachedChannel(benchmark::State& state)
 {
@@ -224,7 +230,7 @@ void BM_RedrawCachedChannel(benchmark::State& state)
     tank.GetValueSummary();
     Draw(state, xs.get(), ys.get(), WholeChannel(n), c);
 }
-BENCHMARK(BM_RedrawCachedChannel)->RangeMultiplier(10)->Range(1'000'000, 10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawCachedChannel)->Apply(CachedChannels);
 
 // The cached channel's baseline: its values through the tank's cursor.
 void BM_MinMaxScanOfTheCachedValues(benchmark::State& state)
@@ -238,7 +244,7 @@ void BM_MinMaxScanOfTheCachedValues(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_MinMaxScanOfTheCachedValues)->RangeMultiplier(10)->Range(1'000'000, 10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinMaxScanOfTheCachedValues)->Apply(CachedChannels);
 
 } // namespace
 

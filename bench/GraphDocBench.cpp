@@ -326,7 +326,7 @@ void MakeSeriesPage(CGraphViewDoc& doc)
     doc.m_pageSize = kA4;
     auto* graph = new CSimpleGraphObj(doc.GetPageRect(), 0, 1);
     doc.AddObject(graph);
-    CGraphParamArray* series = graph->Draw().AddSeries(true);
+    CGraphParamArray* series = graph->GraphDraw().AddSeries(true);
     constexpr int kHalf = static_cast<int>(kFloatBytes / sizeof(float) / 2);
     for (int item = 0; item < 2; ++item) {
         auto* tank = new CFltDataTank;
@@ -465,7 +465,7 @@ void BM_MonitorGraphPollAppend(benchmark::State& state)
         list.Add(profile);
     }
     graph.SetPrfList(list);
-    graph.Draw().m_dataMode = 1;
+    graph.GraphDraw().m_dataMode = 1;
     fw::CDC dc(&g_sink);
     graph.OnUpdate(19, nullptr);
     graph.Draw(&dc);

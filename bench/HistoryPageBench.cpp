@@ -25,6 +25,7 @@
 #include "project/model/ProjectHost.h"
 #include "project/views/pages/PrjHistoryView.h"
 #include "project/views/pages/PrjMMAView.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <QApplication>
 #include <QImage>
@@ -48,7 +49,7 @@ constexpr int kChannels = 16;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1000;
 
-class CBenchHost : public IProjectHost {
+class CBenchHost : public kivtest::ProjectHostStub {
 public:
     CBenchHost()
     {
@@ -56,10 +57,6 @@ public:
         for (int p = 0; p < CKivUnitTypes::kPorts; ++p)
             profile.m_unitTypes[0].SetAt(p, 1);
     }
-    CMeterInterfacePrf& MeterProfile() override { return profile; }
-    CADSetPrf& AdDefaults() override { return adSet; }
-    CMeterInterfacePrf profile;
-    CADSetPrf adSet;
 };
 
 struct Environment {

@@ -37,6 +37,7 @@
 #include "measure/model/poll/PanelHost.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/MeasurementCommands.h"
+#include "tests/support/measure/PanelHostStub.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,20 +59,11 @@ constexpr int kWarmUpPolls = 300;
 constexpr int kTranscriptPolls = 100;
 constexpr uint32_t kLoopback = 0x7F000001;
 
-class BenchHost final : public IPanelHost {
+class BenchHost final : public kivtest::PanelHostStub {
 public:
-    explicit BenchHost(CBoxArray& system) : m_system(system) {}
-    CBoxArray& System() override { return m_system; }
-    const CMoniterPrf& MonitorSettings() override { return monitor; }
-    CMoniSPTankData* MonitorSet() override { return &trend; }
-    int RunTransfer(CBoxArray::FileVectors&, int, bool) override { return 0; }
+    using PanelHostStub::PanelHostStub;
     void RedrawMonitor() override { ++handled; }
-    CMoniterPrf monitor;
-    CMoniSPTankData trend;
     long handled = 0;
-
-private:
-    CBoxArray& m_system;
 };
 
 class NoQuestion final : public IContinueQuestion {

@@ -24,6 +24,7 @@
 #include "project/model/DataHeaderReader.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/model/ProjectHost.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,7 +52,7 @@ fs::path BenchDir()
     return root;
 }
 
-class CBenchHost : public IProjectHost {
+class CBenchHost : public kivtest::ProjectHostStub {
 public:
     CBenchHost()
     {
@@ -60,10 +61,6 @@ public:
             for (int p = 0; p < CKivUnitTypes::kPorts; ++p)
                 types.SetAt(p, 1);
     }
-    CMeterInterfacePrf& MeterProfile() override { return profile; }
-    CADSetPrf& AdDefaults() override { return adSet; }
-    CMeterInterfacePrf profile;
-    CADSetPrf adSet;
 };
 
 // Reads "start title" files, as the data documents' header reader would

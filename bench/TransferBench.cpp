@@ -99,6 +99,7 @@ public:
     bool AskContinue(const fw::CString&) override { return false; }
     void ShowMessage(const fw::CString&) override {}
     void ReportException(const std::exception&) override {}
+    void ShowProgress(unsigned, unsigned) override {}
 
 private:
     CBoxArray& m_system;

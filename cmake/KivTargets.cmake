@@ -112,7 +112,13 @@ function(kiv_tests name folder)
   endif()
   target_link_libraries(${name} PRIVATE ${main} ${ARG_DEPS} kiv_testsupport GTest::gtest)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  set(env TZ=JST-9 LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen KIV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp ${ARG_ENV})
+  # A test program lives away from the program's folder: it finds the sound
+  # module through the environment.
+  if(TARGET kiv_media)
+    list(APPEND env "KIV_MEDIA_MODULE=$<TARGET_FILE:kiv_media>")
+  endif()
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "TZ=JST-9;LANG=C.UTF-8;QT_QPA_PLATFORM=offscreen;KIV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;${ARG_ENV}"
+    ENVIRONMENT "${env}"
     TIMEOUT 600)
 endfunction()

@@ -14,12 +14,14 @@
 #include "framework/core/Archive.h"
 #include "framework/core/File.h"
 #include "framework/core/Object.h"
+#include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "frequency/model/FrequencyModelClasses.h"
 #include "instrument/check/CheckClasses.h"
 #include "instrument/meter/MeterClasses.h"
 #include "instrument/system/SystemClasses.h"
 #include "instrument/unit/UnitClasses.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -88,6 +90,9 @@ void RegisterEverything()
         SetCacheTankFolder(ScratchFolder().c_str());
         static QuietPrompt prompt;
         fw::InstallPrompt(&prompt);
+        // Project files read here open no window and reach no panel.
+        static kivtest::ProjectHostStub projectHost;
+        fw::Install<IProjectHost>(&projectHost);
         return true;
     }();
     (void)done;

@@ -53,20 +53,13 @@ SharedUsbState& Shared()
     return state;
 }
 
-template <class Fn> bool Resolve(const fw::SharedLibrary& library, Fn& fn, const char* name)
-{
-    fn = reinterpret_cast<Fn>(library.Symbol(name));
-    return fn != nullptr;
-}
-
 bool ResolveAll(const fw::SharedLibrary& library, LibraryFunctions& fn)
 {
-    return Resolve(library, fn.countDevices, "Kiv406CountDevices") &&
-           Resolve(library, fn.close, "Kiv406Close") && Resolve(library, fn.readA, "Kiv406ReadA") &&
-           Resolve(library, fn.readAs, "Kiv406ReadAs") && Resolve(library, fn.readB, "Kiv406ReadB") &&
-           Resolve(library, fn.writeA, "Kiv406WriteA") && Resolve(library, fn.writeB, "Kiv406WriteB") &&
-           Resolve(library, fn.setReadTimeout, "Kiv406SetReadTimeout") &&
-           Resolve(library, fn.status, "Kiv406Status");
+    return library.Resolve("Kiv406CountDevices", fn.countDevices) && library.Resolve("Kiv406Close", fn.close) &&
+           library.Resolve("Kiv406ReadA", fn.readA) && library.Resolve("Kiv406ReadAs", fn.readAs) &&
+           library.Resolve("Kiv406ReadB", fn.readB) && library.Resolve("Kiv406WriteA", fn.writeA) &&
+           library.Resolve("Kiv406WriteB", fn.writeB) && library.Resolve("Kiv406SetReadTimeout", fn.setReadTimeout) &&
+           library.Resolve("Kiv406Status", fn.status);
 }
 
 // A link exception without a text of its own gets the communication

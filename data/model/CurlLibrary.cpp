@@ -6,12 +6,6 @@
 
 namespace {
 
-template <class F> bool Resolve(const fw::SharedLibrary& library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(library.Symbol(name));
-    return function != nullptr;
-}
-
 struct Loaded {
     CCurlLibrary api;
     fw::CString error;
@@ -22,18 +16,19 @@ Loaded Load()
 {
     Loaded loaded;
     // Kept for the life of the process: uploads may run on any thread.
-    auto* library = new fw::SharedLibrary;
-    if (!library->Load("libcurl.so.4")) {
-        loaded.error = "the FTP library (libcurl.so.4) could not be loaded: " + library->Error();
+    fw::CString error;
+    const fw::SharedLibrary* library = fw::SharedLibrary::LoadForProcess("libcurl.so.4", error);
+    if (!library) {
+        loaded.error = "the FTP library (libcurl.so.4) could not be loaded: " + error;
         return loaded;
     }
     CCurlLibrary& api = loaded.api;
-    loaded.ok = Resolve(*library, "curl_global_init", api.global_init) &&
-                Resolve(*library, "curl_easy_init", api.easy_init) &&
-                Resolve(*library, "curl_easy_cleanup", api.easy_cleanup) &&
-                Resolve(*library, "curl_easy_setopt", api.easy_setopt) &&
-                Resolve(*library, "curl_easy_perform", api.easy_perform) &&
-                Resolve(*library, "curl_easy_strerror", api.easy_strerror);
+    loaded.ok = library->Resolve("curl_global_init", api.global_init) &&
+                library->Resolve("curl_easy_init", api.easy_init) &&
+                library->Resolve("curl_easy_cleanup", api.easy_cleanup) &&
+                library->Resolve("curl_easy_setopt", api.easy_setopt) &&
+                library->Resolve("curl_easy_perform", api.easy_perform) &&
+                library->Resolve("curl_easy_strerror", api.easy_strerror);
     if (!loaded.ok) {
         loaded.error = "the FTP library (libcurl.so.4) lacks a function this program uses";
         return loaded;

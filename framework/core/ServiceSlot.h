@@ -6,6 +6,8 @@
 // lifetime with ScopedInstall. One slot per interface type.
 
 #include <atomic>
+#include <stdexcept>
+#include <string>
 
 namespace fw {
 
@@ -17,6 +19,16 @@ template <class I> inline std::atomic<I*> g_serviceSlot{nullptr};
 template <class I> I* Installed()
 {
     return detail::g_serviceSlot<I>.load(std::memory_order_acquire);
+}
+
+// The installed implementation of I. A use before the program (or a test)
+// installed one is a fault of the caller, not a state to answer quietly:
+// throws std::logic_error naming `what`.
+template <class I> I& Required(const char* what)
+{
+    if (I* impl = Installed<I>())
+        return *impl;
+    throw std::logic_error(std::string(what) + " used before one was installed");
 }
 
 // Installs `impl` (nullptr removes it) and returns the previous one. Install

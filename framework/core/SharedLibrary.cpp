@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace fw {
@@ -41,6 +43,26 @@ bool SharedLibrary::Load(const CString& fileName)
         return false;
     }
     return true;
+}
+
+const SharedLibrary* SharedLibrary::LoadForProcess(const CString& fileName, CString& error)
+{
+    static std::mutex mutex;
+    // Never destroyed: a library kept for the process stays loaded through
+    // the static destructors too.
+    static auto* loaded = new std::map<std::string, SharedLibrary*>;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const std::string key(fileName.view());
+    if (const auto it = loaded->find(key); it != loaded->end())
+        return it->second;
+    auto* library = new SharedLibrary;
+    if (!library->Load(fileName)) {
+        error = library->Error();
+        delete library;
+        return nullptr;
+    }
+    loaded->emplace(key, library);
+    return library;
 }
 
 void* SharedLibrary::Symbol(const char* name) const

@@ -4,38 +4,37 @@
 
 #include <QtDebug>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace fw {
 namespace {
 
 // Beside the program while it is built, in the program's library folder
-// once installed; the build's own copy serves test programs elsewhere.
-std::string Candidate(int i)
+// once installed; a program elsewhere (a test) is told where it is by the
+// environment.
+std::vector<std::string> Candidates()
 {
     const std::string here(SharedLibrary::ProgramFolder().view());
-    switch (i) {
-    case 0: return here + KIV_MEDIA_MODULE_NAME;
-    case 1: return here + KIV_MEDIA_MODULE_INSTALLED;
-    default: return KIV_MEDIA_MODULE_BUILT;
-    }
+    std::vector<std::string> candidates{here + KIV_MEDIA_MODULE_NAME, here + KIV_MEDIA_MODULE_INSTALLED};
+    if (const char* named = std::getenv(KIV_MEDIA_MODULE_VARIABLE); named != nullptr && *named != '\0')
+        candidates.emplace_back(named);
+    return candidates;
 }
 
 IMediaModule* LoadModule()
 {
-    // Kept for the life of the process: its objects may outlive any owner
-    // here.
-    auto* library = new SharedLibrary;
     std::string failures;
-    for (int i = 0; i < 3; ++i) {
-        if (!library->Load(CString(Candidate(i)))) {
-            failures += std::string(library->Error().view()) + "; ";
-            continue;
-        }
-        using Entry = IMediaModule* (*)();
-        if (const auto entry = reinterpret_cast<Entry>(library->Symbol("kiv_media_module")))
+    for (const std::string& candidate : Candidates()) {
+        // Kept for the process: the module's objects may outlive any owner
+        // here.
+        CString error;
+        const SharedLibrary* library = SharedLibrary::LoadForProcess(CString(candidate), error);
+        IMediaModule* (*entry)() = nullptr;
+        if (library && library->Resolve("kiv_media_module", entry))
             return entry();
-        failures += Candidate(i) + ": no entry point; ";
+        failures += library ? candidate + ": no entry point; " : std::string(error.view()) + "; ";
     }
     qWarning().noquote() << "sound module not loaded:" << QString::fromStdString(failures);
     return nullptr;

@@ -56,8 +56,8 @@ public:
 
     // The default look of a new data graph.
     void InitGraph();
-    CKivGraphDraw& Draw() { return m_draw; }
-    const CKivGraphDraw& Draw() const { return m_draw; }
+    CKivGraphDraw& GraphDraw() { return m_draw; }
+    const CKivGraphDraw& GraphDraw() const { return m_draw; }
     CZELOffScreenBitmap& Picture() { return m_picture; }
     int GetRedrawState() const { return m_redraw; }
     void SetRedrawState(int state) { m_redraw = state; }

@@ -8,8 +8,6 @@
 namespace {
 
 constexpr uint32_t kStockObject = 0x80000000;
-constexpr uint32_t kStockNullBrush = kStockObject | 5;
-constexpr uint32_t kStockNullPen = kStockObject | 8;
 constexpr uint32_t kStockBlackPen = kStockObject | 7;
 constexpr uint32_t kStockWhiteBrush = kStockObject | 0;
 constexpr uint32_t kStockSystemFont = kStockObject | 13;

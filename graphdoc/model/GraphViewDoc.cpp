@@ -212,14 +212,14 @@ CGraphSetting* CGraphViewDoc::GetMainGraphDraw() const
     if (auto* source = dynamic_cast<IMainGraphDrawSource*>(FindHistObj()))
         return source->GetMainGraphDraw();
     if (CDrawGraphObj* graph = FindGraphObj())
-        return &graph->Draw();
+        return &graph->GraphDraw();
     return nullptr;
 }
 
 int CGraphViewDoc::GetGraphDataMode() const
 {
     const CDrawGraphObj* graph = FindGraphObj();
-    return graph ? graph->Draw().m_dataMode : -1;
+    return graph ? graph->GraphDraw().m_dataMode : -1;
 }
 
 int CGraphViewDoc::GetSimpleGraphKind() const
@@ -241,9 +241,9 @@ void CGraphViewDoc::RefreshLegend()
 
 void CGraphViewDoc::UpdateRegression(CDrawGraphObj* graph, bool incremental)
 {
-    if (!graph || !graph->Draw().HasRegression())
+    if (!graph || !graph->GraphDraw().HasRegression())
         return;
-    CKivGraphDraw& draw = graph->Draw();
+    CKivGraphDraw& draw = graph->GraphDraw();
     const bool recomputed = incremental ? draw.UpdateRegression() : draw.ComputeRegression();
     if (recomputed) {
         if (auto* display = dynamic_cast<IRegressionDisplay*>(FindRegressObj())) {

@@ -95,8 +95,8 @@ bool CSheetSelectList::AddPageSources(const CGraphViewDoc& page)
         auto* graph = dynamic_cast<CDrawGraphObj*>(measured);
         if (!graph)
             continue;
-        for (int i = 0; i < graph->Draw().GetSeriesCount(); ++i) {
-            const CGraphParamArray* series = graph->Draw().GetSeries(i);
+        for (int i = 0; i < graph->GraphDraw().GetSeriesCount(); ++i) {
+            const CGraphParamArray* series = graph->GraphDraw().GetSeries(i);
             if (series && !AddDocument(series->GetSourceDocument(), series->GetSourcePath()))
                 return false;
         }

@@ -166,7 +166,7 @@ CSimpleGraphObj* CGraphPageMaker::CreateSimpleGraph(CKivDocBase& document, int t
         return nullptr;
     return BuildPage<CSimpleGraphObj>([&](CGraphViewDoc& page) {
         auto graph = std::make_unique<CSimpleGraphObj>(page.GetPageRect(), row.kind, row.subMode);
-        graph->Draw().m_dataMode = row.dataMode;
+        graph->GraphDraw().m_dataMode = row.dataMode;
         graph->SetPrfList(list);
         CSimpleGraphObj* made = graph.get();
         page.AddObject(graph.release());
@@ -190,7 +190,7 @@ CDrawPowObj* CGraphPageMaker::CreatePowerSpectrumGraph(CKivDocBase& document)
         return nullptr;
     return BuildPage<CDrawPowObj>([&](CGraphViewDoc& page) {
         auto graph = std::make_unique<CDrawPowObj>(page.GetPageRect());
-        graph->Draw().m_dataMode = 0;
+        graph->GraphDraw().m_dataMode = 0;
         graph->SetPrfList(m_spectrum);
         CDrawPowObj* made = graph.get();
         page.AddObject(graph.release());

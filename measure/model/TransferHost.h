@@ -39,9 +39,5 @@ struct ITransferHost {
 
     // Progress of the current item in percent, with the message id of the
     // transfer's kind.
-    virtual void ShowProgress(unsigned messageId, unsigned percent) {}
-    // Every box of file set `fileIndex` is stored: the project recalculates,
-    // adds its history step and writes the data document; false ends the
-    // run.
-    virtual bool CompleteFileSet(int fileIndex) { return true; }
+    virtual void ShowProgress(unsigned messageId, unsigned percent) = 0;
 };

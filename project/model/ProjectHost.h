@@ -5,8 +5,8 @@
 // alarms, the measurement panel's polling, the free-space check and the
 // start-up graph pages. The application installs its implementation
 // (fw::Install<IProjectHost>); every hook is the application's to serve.
-// Without an application (a document used headless) a host answers that
-// has no panel, no alarm sound and opens no other window.
+// A project document used before a host is installed is a fault:
+// ProjectHost() throws std::logic_error.
 
 #include "framework/core/CString.h"
 #include "instrument/ADSetPrf.h"

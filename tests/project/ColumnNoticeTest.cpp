@@ -33,6 +33,9 @@ FW_IMPLEMENT_DYNAMIC(COtherView, fw::CObject)
 
 TEST(ColumnNotice, FlagsByPageAndColumns)
 {
+    // The channel page with its high-pass filter columns.
+    kivtest::ProjectHostStub host;
+    fw::ScopedInstall<IProjectHost> installed(host);
     CPrjChView channels;
     CPrjExChView calc;
     CDerivedExChView derived;

@@ -202,7 +202,6 @@ intptr_t CSimpleGraphObj::OnUpdate(intptr_t hint, fw::CObject* hintObject)
 
 namespace {
 
-constexpr int kXTimeAxis = 2;
 constexpr int32_t kOpDataKind = profilelist::kOpData;
 constexpr int32_t kUsedTankKind = profilelist::kUsedTanks;
 

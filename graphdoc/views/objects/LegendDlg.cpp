@@ -52,7 +52,7 @@ CKivGraphDraw* CLegendDlg::Draw() const
 {
     auto* page = dynamic_cast<CGraphViewDoc*>(m_legend.GetDocument());
     CDrawGraphObj* graph = page ? page->FindGraphObj() : nullptr;
-    return graph ? &graph->Draw() : nullptr;
+    return graph ? &graph->GraphDraw() : nullptr;
 }
 
 void CLegendDlg::BuildControls(fw::DialogBuilder& b)

@@ -3,8 +3,8 @@
 // What the measurement panel's windows need of the program around them:
 // the link to the instruments, the main frame's measurement bar, the
 // alarm sound and the application's options. The program installs it
-// (fw::Install<IPanelShell>) and serves every hook; a panel used without the
-// program (no link, no main frame) runs silent.
+// (fw::Install<IPanelShell>) and serves every hook; PanelShell() before that
+// is a fault and throws std::logic_error.
 
 #include "framework/core/CString.h"
 #include "framework/core/DateTime.h"

@@ -2,8 +2,6 @@
 
 #include "docview/dialogs/DtgStartDlg.h"
 #include "docview/dialogs/StartFreerunDlg.h"
-#include "docbase/settings/MoniterPrf.h"
-#include "measure/model/monitor/PanelPrf.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "measure/views/dialogs/MeasureOptionDlgs.h"
@@ -17,45 +15,11 @@ namespace {
 constexpr unsigned kMsgCloseWhileMeasuring = 447;
 constexpr int kTransferAllDone = 1;
 
-// A panel used without the program: no link, no main frame, no sound, and
-// the options and records kept for the run.
-class CSilentPanelShell final : public IPanelShell {
-public:
-    CMeterInterface* CreateLink(const CMeterInterfacePrf&) override { return nullptr; }
-    void ReleaseLink() override {}
-    void ShowWaitingText(bool) override {}
-    void UpdateTriggerStatus(const fw::COleDateTime&, double, int) override {}
-    void ClearTriggerStatus() override {}
-    void ShowRecordCount(int, bool) override {}
-    void ShowElapsedTime(const fw::COleDateTimeSpan&, bool) override {}
-    void UpdateCfStatus(int, const CBoxArray*) override {}
-    void SendGraphHint(int, CKIV5980Doc*) override {}
-    void RaiseAlarmSound(int16_t) override {}
-    void ResetAlarmSound() override {}
-    void PlayAlarmSound() override {}
-    bool DontSaveAutomatically() override { return m_options.dontSave != 0; }
-    bool RecordHistoryWithoutSave() override { return m_options.recordHistory != 0; }
-    bool DeleteCardFilesAfterFetch() override { return m_options.deleteCardFiles != 0; }
-    MeasureOptions GetMeasureOptions() override { return m_options; }
-    void SetMeasureOptions(const MeasureOptions& options) override { m_options = options; }
-    void SetConnectedProject(CKIV5980Doc*) override {}
-    void OnPanelClosed() override {}
-    CMoniterPrf& AppMonitorPrf() override { return m_monitor; }
-    CPanelPrf& AppPanelPrf() override { return m_panel; }
-
-private:
-    MeasureOptions m_options;
-    CMoniterPrf m_monitor;
-    CPanelPrf m_panel;
-};
-
 } // namespace
 
 IPanelShell& PanelShell()
 {
-    static CSilentPanelShell silent;
-    IPanelShell* shell = fw::Installed<IPanelShell>();
-    return shell ? *shell : silent;
+    return fw::Required<IPanelShell>("the measurement panel's shell");
 }
 
 CBoxArray& CProjectPanelHost::System()

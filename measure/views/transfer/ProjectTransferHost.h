@@ -41,6 +41,14 @@ public:
     int StepCount() override;
     void ClearCompanionTanks() override;
     void EndImportBoxArray() override;
+    // Deleting on the cards asks as any other continue question does.
+    bool AskDeleteContinue(const fw::CString& text) override { return AskContinue(text); }
+    // Progress belongs to the transfer dialog, which reads it off the
+    // interface-thread target wrapped around this host; the project shows
+    // none of its own.
+    void ShowProgress(unsigned, unsigned) override {}
+    void ShowItem(const fw::CString&) override {}
+    void ShowFileSet(int) override {}
 
 private:
     CKIV5980Doc& m_doc;

@@ -26,8 +26,8 @@ struct ITransferTarget : ITransferHost {
     // an import gone.
     virtual void EndImportBoxArray() = 0;
     // The item being transferred, and the file set (0-based).
-    virtual void ShowItem(const fw::CString& caption) {}
-    virtual void ShowFileSet(int index) {}
+    virtual void ShowItem(const fw::CString& caption) = 0;
+    virtual void ShowFileSet(int index) = 0;
     // Deleting on the cards: the continue question with the unit's text.
-    virtual bool AskDeleteContinue(const fw::CString& text) { return AskContinue(text); }
+    virtual bool AskDeleteContinue(const fw::CString& text) = 0;
 };

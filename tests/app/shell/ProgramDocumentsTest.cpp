@@ -7,9 +7,6 @@
 
 #include "app/shell/KIV5980App.h"
 #include "app/shell/ShellIds.h"
-#include "common/calc/CashCalcuDataTank.h"
-#include "data/model/KivDataBoxPropaty.h"
-#include "data/model/KivDataDoc.h"
 #include "docbase/doc/KivDocBase.h"
 #include "framework/core/Clipboard.h"
 #include "framework/core/FileDialogs.h"
@@ -26,6 +23,7 @@
 #include "frequency/model/HistTables.h"
 #include "tests/app/shell/ProgramRunSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/data/MeasurementDataFile.h"
 
 #include <gtest/gtest.h>
 
@@ -75,46 +73,14 @@ bool SaveNewDocument(CKIV5980App& app, unsigned templateId, const fs::path& path
 // written by the data model as a retrieval leaves it.
 bool SaveDataFile(const fs::path& path)
 {
-    const int rows = 200;
-    CKivDataDoc doc;
-    if (!doc.CreateNewContents())
-        return false;
-    CKivDataBoxArray& boxes = doc.GetBoxArray();
-    auto* box = new CKivDataBoxPropaty;
-    box->SetName("BOX1");
-    box->SetRowCount(3);
-    box->CreateColumns();
-    boxes.AddBox(box);
-    boxes.SetTotalRows(3);
-    boxes.RebuildChannelMap();
-    CKivSPTankData& list = boxes.GetTankList();
-    list.SetDataCount(rows, true);
-    list.SetChannelCount(3);
-    const char* names[] = {"LOAD-A", "LOAD-B", "TEMP"};
-    for (int ch = 0; ch < 3; ++ch) {
-        boxes.SetChannelText(ch, 0, "SET");
-        boxes.SetChannelText(ch, 1, names[ch]);
-        boxes.SetChannelText(ch, 13, "V");
-        CDataTankObject* tank = list.GetObjectAt(ch);
-        for (int i = 0; i < rows; ++i)
-            tank->SetValue(i, ch * 10 + (i % 50));
-    }
-    CCashCalcuDataTank* sum = list.CreateChannelTank(500, -1, true);
-    sum->SetName("SUM");
-    for (int i = 0; i < rows; ++i)
-        sum->SetValue(i, 100 + i);
-    doc.GetBoxArray().GetSourceCodes().assign(3, 0);
-    doc.SetTitleText("振動試験");
-    doc.SetMeasureMethod(2);
-    doc.SetStartTime(46367.55);
-    doc.SetCycleCount(3);
-    doc.SetCardFileName("REC0001");
-    doc.GetAdSet().m_nNum = rows;
-    doc.GetAdSet().m_dClk = 10;
-    doc.GetStyle(CKivDataDoc::kStyleChannel)->SetRowCount(3);
-    doc.GetStyle(CKivDataDoc::kStyleValues)->SetRowCount(rows);
-    doc.RebuildChannels();
-    return doc.OnSaveDocument(fw::CString(path.string()));
+    kivtest::MeasurementData data;
+    data.rows = 200;
+    data.names = {"LOAD-A", "LOAD-B", "TEMP"};
+    data.value = [](int ch, int i) { return ch * 10 + (i % 50); };
+    data.sumValue = [](int i) { return 100 + i; };
+    data.startTime = 46367.55;
+    data.cardFileName = "REC0001";
+    return kivtest::WriteMeasurementDataFile(path.string(), data);
 }
 
 // A record of one peak/valley analysis, as an import leaves it.

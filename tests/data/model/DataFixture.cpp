@@ -1,11 +1,10 @@
 #include "tests/data/model/DataFixture.h"
 
 #include "common/cache/CacheDataTank.h"
-#include "common/calc/CashCalcuDataTank.h"
 #include "data/model/DataClasses.h"
-#include "data/model/KivDataBoxPropaty.h"
 #include "grid/model/GridClasses.h"
 #include "instrument/system/SystemClasses.h"
+#include "tests/support/data/MeasurementDataFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -59,41 +58,13 @@ std::filesystem::path DataFixture::FolderPath(const std::string& name)
 
 std::unique_ptr<CKivDataDoc> DataFixture::MakeDocument(int rows)
 {
+    kivtest::MeasurementData data;
+    data.rows = rows;
+    data.value = [](int ch, int i) { return ch * 10 + i; };
+    data.sumValue = [](int i) { return 100 + i; };
+    data.cardFileName = "REC0001";
     auto doc = std::make_unique<CKivDataDoc>();
-    EXPECT_TRUE(doc->CreateNewContents());
-    CKivDataBoxArray& boxes = doc->GetBoxArray();
-    auto* box = new CKivDataBoxPropaty;
-    box->SetName("BOX1");
-    box->SetRowCount(3);
-    box->CreateColumns();
-    boxes.AddBox(box);
-    boxes.SetTotalRows(3);
-    boxes.RebuildChannelMap();
-    CKivSPTankData& list = boxes.GetTankList();
-    list.SetDataCount(rows, true);
-    list.SetChannelCount(3);
-    const char* names[] = {"CH-A", "CH-B", "CH-C"};
-    for (int ch = 0; ch < 3; ++ch) {
-        boxes.SetChannelText(ch, 0, "SET");
-        boxes.SetChannelText(ch, 1, names[ch]);
-        boxes.SetChannelText(ch, 13, "V");
-        CDataTankObject* tank = list.GetObjectAt(ch);
-        for (int i = 0; i < rows; ++i)
-            tank->SetValue(i, ch * 10 + i);
-    }
-    CCashCalcuDataTank* sum = list.CreateChannelTank(500, -1, true);
-    sum->SetName("SUM");
-    for (int i = 0; i < rows; ++i)
-        sum->SetValue(i, 100 + i);
-    doc->GetBoxArray().GetSourceCodes().assign(3, 0);
-    doc->SetTitleText("振動試験");
-    doc->SetMeasureMethod(2);
-    doc->SetStartTime(45322.5);
-    doc->SetCycleCount(3);
-    doc->SetCardFileName("REC0001");
-    doc->GetAdSet().m_nNum = rows;
-    doc->GetAdSet().m_dClk = 10;
-    doc->RebuildChannels();
+    EXPECT_TRUE(kivtest::FillMeasurementData(*doc, data));
     return doc;
 }
 

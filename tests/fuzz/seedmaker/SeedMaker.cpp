@@ -11,6 +11,7 @@
 #include "docbase/doc/KivDocManager.h"
 #include "framework/core/Archive.h"
 #include "framework/core/File.h"
+#include "framework/core/ServiceSlot.h"
 #include "frequency/document/FrequencyDocClasses.h"
 #include "frequency/document/HistDoc.h"
 #include "fuzz/FilePack.h"
@@ -25,6 +26,7 @@
 #include "tests/emulator/RecordedData.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/data/MeasurementDataFile.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -210,6 +212,8 @@ int main(int argc, char** argv)
     CKivDocManager manager;
     CDataDocHost host{&manager};
     InstallDataDocHost(&host);
+    kivtest::ProjectHostStub projectHost;
+    fw::Install<IProjectHost>(&projectHost);
     MakeDataSeeds(scratch.Path());
     MakeDocumentSeeds();
     MakeUnitSeeds();

@@ -20,17 +20,17 @@ TEST(DrawGraphObjTest, DefaultPlacementInAnArea)
 TEST(DrawGraphObjTest, DefaultLook)
 {
     CDrawGraphObj graph;
-    const GrFrameRec& frame = graph.Draw().Frame();
+    const GrFrameRec& frame = graph.GraphDraw().Frame();
     EXPECT_EQ(frame.m_xGridMajorWidth, 1);
     EXPECT_EQ(frame.m_yGridMajorWidth, 1);
     EXPECT_EQ(frame.m_xGridMinorWidth, 0);
     EXPECT_EQ(frame.m_xTickSide, GrFrameRec::kSideNone);
     EXPECT_EQ(frame.m_gridMajorColor, 15);
     EXPECT_EQ(frame.m_tickColor, 15);
-    EXPECT_EQ(graph.Draw().Scale().m_x.subdivisions, 1);
-    EXPECT_EQ(graph.Draw().Record().m_xLabelWidth, 7);
-    EXPECT_EQ(graph.Draw().Record().m_yLabelWidth, 3);
-    EXPECT_TRUE(graph.Draw().TestOption(0));
+    EXPECT_EQ(graph.GraphDraw().Scale().m_x.subdivisions, 1);
+    EXPECT_EQ(graph.GraphDraw().Record().m_xLabelWidth, 7);
+    EXPECT_EQ(graph.GraphDraw().Record().m_yLabelWidth, 3);
+    EXPECT_TRUE(graph.GraphDraw().TestOption(0));
 }
 
 TEST(DrawGraphObjTest, RelativePositionFollowsThePage)

@@ -8,6 +8,8 @@
 #include "framework/core/testing/ServiceScope.h"
 #include "graphdoc/model/DrawGraphObj.h"
 #include "graphdoc/model/GraphViewDoc.h"
+#include "framework/core/ServiceSlot.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,9 @@ protected:
     void Load(CGraphViewDoc& page, const std::vector<uint8_t>& bytes);
 
     fw::test::ServiceScope services;
+    // Opening and saving a page pause the measurement panel's polling.
+    kivtest::ProjectHostStub projectHost;
+    fw::ScopedInstall<IProjectHost> installProjectHost{projectHost};
     CGraphViewDoc doc;
 };
 

@@ -46,7 +46,7 @@ TEST_F(GraphDocTest, PageReloadsWithEqualObjects)
     text->m_textColor = fw::RGB(1, 2, 3);
     doc.AddObject(text);
     auto* graph = new CDrawGraphObj(doc.GetPageRect());
-    graph->Draw().Scale().m_x.maximum = 123.5;
+    graph->GraphDraw().Scale().m_x.maximum = 123.5;
     doc.AddObject(graph);
     doc.m_reservedWord = -5;
     const std::vector<uint8_t> bytes = Store(doc);
@@ -67,7 +67,7 @@ TEST_F(GraphDocTest, PageReloadsWithEqualObjects)
     EXPECT_EQ(graph2->GetPosition(), graph->GetPosition());
     EXPECT_DOUBLE_EQ(graph2->m_relRight, graph->m_relRight);
     EXPECT_DOUBLE_EQ(graph2->m_relBottom, graph->m_relBottom);
-    EXPECT_DOUBLE_EQ(graph2->Draw().Scale().m_x.maximum, 123.5);
+    EXPECT_DOUBLE_EQ(graph2->GraphDraw().Scale().m_x.maximum, 123.5);
     // A second save gives the same bytes.
     EXPECT_EQ(Store(copy), bytes);
 }
@@ -227,7 +227,7 @@ TEST_F(HintRoutingTest, RolesAndModes)
     EXPECT_NE(doc.FindLegObj(), nullptr);
     EXPECT_EQ(doc.FindHistObj(), nullptr);
     EXPECT_EQ(doc.FindRegressObj(), nullptr);
-    EXPECT_EQ(doc.GetMainGraphDraw(), &graph->Draw());
+    EXPECT_EQ(doc.GetMainGraphDraw(), &graph->GraphDraw());
     EXPECT_EQ(doc.GetGraphDataMode(), 0);
     EXPECT_EQ(doc.GetSimpleGraphKind(), 0);
     CGraphViewDoc empty;

@@ -23,7 +23,7 @@ protected:
         graph = new CDrawGraphObj(page.GetPageRect());
         page.AddObject(graph);
         for (const char* name : {"A", "", "CH3"})
-            graph->Draw().AddSeries(true)->SetName(name);
+            graph->GraphDraw().AddSeries(true)->SetName(name);
         legend = new CDrawLegObj(page.GetPageRect());
         page.AddObject(legend);
     }
@@ -76,7 +76,7 @@ TEST_F(LegendPage, DrawsOneEntryPerSeriesAndABlankForAnEmptyText)
 
 TEST_F(LegendPage, ColumnGraphsDrawFilledBoxes)
 {
-    graph->Draw().SetGraphType(6);
+    graph->GraphDraw().SetGraphType(6);
     legend->ResetSize();
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
@@ -134,7 +134,7 @@ TEST(AddLegend, AHorizontalFramedBoxStandsAtItsPlaceOnThePage)
     page.m_pageSize = fw::CSize(2000, 1500);
     auto* graph = new CDrawGraphObj(page.GetPageRect());
     page.AddObject(graph);
-    graph->Draw().AddSeries(true)->SetName("CH1");
+    graph->GraphDraw().AddSeries(true)->SetName("CH1");
     auto* legend = dynamic_cast<CDrawLegObj*>(page.AddLegend());
     ASSERT_NE(legend, nullptr);
     EXPECT_FALSE(legend->IsVertical());

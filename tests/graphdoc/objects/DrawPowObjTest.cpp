@@ -116,7 +116,7 @@ TEST_F(SpectrumGraphTest, ComputesPeakUnitAndLegendFromTheSource)
     ASSERT_EQ(graph->GetSpectrumTank()->GetDataCount(), 512);
     EXPECT_NEAR(graph->GetSpectrumTank()->GetValue(131), 4.0, 1e-4);
     EXPECT_DOUBLE_EQ(graph->GetFrequencyTank()->GetInterval(), 1.0 / 1.024);
-    const fw::CString legend = graph->Draw().GetSeries(0)->GetName();
+    const fw::CString legend = graph->GraphDraw().GetSeries(0)->GetName();
     EXPECT_EQ(legend.str().substr(0, 4), "CH1\n");
     EXPECT_NE(legend.Find("(V)\\super2\\super"), -1) << legend.str();
     EXPECT_NE(legend.Find("Hz\n"), -1) << legend.str();
@@ -218,7 +218,7 @@ TEST_F(SpectrumGraphTest, FollowsARenamedSourceAndItsUnit)
     graph->OnUpdate(12, &changed);
     channel->SetUnit("V");
     EXPECT_EQ(graph->GetSpectrumTank()->GetUnit(), "(mV)\\super2\\super");
-    EXPECT_NE(graph->Draw().GetSeries(0)->GetName().Find("(mV)"), -1);
+    EXPECT_NE(graph->GraphDraw().GetSeries(0)->GetName().Find("(mV)"), -1);
     EXPECT_EQ(graph->GetPeak(), 131);
 
     CUpdateChangeDocIdent renamed(CDocIdent(3, 9999), CDocIdent(3, 4242), "sine2");

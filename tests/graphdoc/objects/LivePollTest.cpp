@@ -62,7 +62,7 @@ TEST(LivePoll, ObjectsMarkTheirAreasAndThePageRepaintsOnce)
     page.m_pageSize = fw::CSize(2000, 1500);
     auto* graph = new CSimpleGraphObj(page.GetPageRect(), 0, 1);
     graph->SetCreationKind(9);
-    graph->Draw().m_dataMode = 1;
+    graph->GraphDraw().m_dataMode = 1;
     page.AddObject(graph);
     page.AddObject(new CDrawMoniDataObj(fw::CRect(10, 10, 20, 20)));
     page.AddObject(new CDrawMoniDataObj(fw::CRect(30, 30, 40, 40)));

@@ -39,7 +39,7 @@ TEST_F(SimpleGraphTest, MonitorGraphAppendsEachPoll)
 {
     CSimpleGraphObj graph(fw::CRect(0, 0, 2000, 1500), 0, 1);
     graph.SetCreationKind(9);
-    graph.Draw().m_dataMode = 1;
+    graph.GraphDraw().m_dataMode = 1;
     graph.OnUpdate(19, nullptr);
     EXPECT_TRUE(graph.IsTracking());
 
@@ -135,8 +135,8 @@ TEST_F(SimpleGraphTest, ProfilesBecomeSeriesOfTheDocumentsTanks)
     CSimpleGraphPrfList list;
     FillList(list, 1, 0);
     graph.SetPrfList(list);
-    ASSERT_EQ(graph.Draw().GetSeriesCount(), 1);
-    CGraphParamArray* series = graph.Draw().GetSeries(0);
+    ASSERT_EQ(graph.GraphDraw().GetSeriesCount(), 1);
+    CGraphParamArray* series = graph.GraphDraw().GetSeries(0);
     EXPECT_EQ(series->GetItemTank(0), doc.GetChannelTank(0, 2));
     EXPECT_EQ(series->GetItemTank(1), doc.GetChannelTank(2, 2));
     EXPECT_EQ(series->GetStyle().linePattern, 0);
@@ -151,8 +151,8 @@ TEST_F(SimpleGraphTest, ProfilesBecomeSeriesOfTheDocumentsTanks)
     EXPECT_EQ(again.GetAt(1)->m_docIdent, CDocIdent(6, 66));
     lookup.doc = nullptr;
     graph.SetPrfList(again);
-    ASSERT_EQ(graph.Draw().GetSeriesCount(), 1);
-    EXPECT_EQ(graph.Draw().GetSeries(0)->GetItemTank(1), doc.GetChannelTank(2, 2));
+    ASSERT_EQ(graph.GraphDraw().GetSeriesCount(), 1);
+    EXPECT_EQ(graph.GraphDraw().GetSeries(0)->GetItemTank(1), doc.GetChannelTank(2, 2));
 }
 
 TEST_F(SimpleGraphTest, AProfileWithoutChannelsIsRefused)
@@ -186,9 +186,9 @@ TEST_F(SimpleGraphTest, AClonePlotsTheSameTanks)
     auto* clone = dynamic_cast<CSimpleGraphObj*>(copy.get());
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->GetCreationKind(), 2);
-    ASSERT_EQ(clone->Draw().GetSeriesCount(), 1);
-    EXPECT_EQ(clone->Draw().GetSeries(0)->GetItemTank(1), doc.GetChannelTank(2, 2));
-    EXPECT_EQ(graph.Draw().GetSeriesCount(), 1);
+    ASSERT_EQ(clone->GraphDraw().GetSeriesCount(), 1);
+    EXPECT_EQ(clone->GraphDraw().GetSeries(0)->GetItemTank(1), doc.GetChannelTank(2, 2));
+    EXPECT_EQ(graph.GraphDraw().GetSeriesCount(), 1);
 }
 
 } // namespace

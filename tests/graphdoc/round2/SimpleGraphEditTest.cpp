@@ -136,8 +136,8 @@ TEST_F(SimpleGraphEditTest, PropertiesRebuildTheSeriesWithPollingPaused)
     EXPECT_EQ(dialogs.log, "data ");
     EXPECT_TRUE(dialogs.seenProjectOnly);
     EXPECT_EQ(polling.log, "stop restart ");
-    ASSERT_EQ(graph.Draw().GetSeriesCount(), 1);
-    EXPECT_EQ(graph.Draw().GetSeries(0)->GetItemTank(1), doc.GetChannelTank(1, 2));
+    ASSERT_EQ(graph.GraphDraw().GetSeriesCount(), 1);
+    EXPECT_EQ(graph.GraphDraw().GetSeries(0)->GetItemTank(1), doc.GetChannelTank(1, 2));
 
     dialogs.answer = false;
     graph.OnEditProperties();
@@ -164,16 +164,16 @@ TEST_F(SimpleGraphEditTest, PlotLineDialogByGraphType)
         graph.SetRedrawState(CDrawGraphObj::kCopyPicture);
         EXPECT_TRUE(graph.EditPlotLines()) << r.name;
         EXPECT_EQ(dialogs.log, r.dialog) << r.name;
-        ASSERT_EQ(graph.Draw().GetSeriesCount(), 1) << r.name;
-        EXPECT_EQ(graph.Draw().GetSeries(0)->GetStyle().symbolType, 7) << r.name;
+        ASSERT_EQ(graph.GraphDraw().GetSeriesCount(), 1) << r.name;
+        EXPECT_EQ(graph.GraphDraw().GetSeries(0)->GetStyle().symbolType, 7) << r.name;
         EXPECT_EQ(graph.GetRedrawState(), CDrawGraphObj::kRedrawAll) << r.name;
     }
     dialogs.answer = false;
     CSimpleGraphObj graph(fw::CRect(0, 0, 2000, 1500), 0, 1);
     Build(graph, 0);
-    const int16_t before = graph.Draw().GetSeries(0)->GetStyle().symbolType;
+    const int16_t before = graph.GraphDraw().GetSeries(0)->GetStyle().symbolType;
     EXPECT_FALSE(graph.EditPlotLines());
-    EXPECT_EQ(graph.Draw().GetSeries(0)->GetStyle().symbolType, before);
+    EXPECT_EQ(graph.GraphDraw().GetSeries(0)->GetStyle().symbolType, before);
 }
 
 TEST_F(SimpleGraphEditTest, ATimeAxisTakesTheTimeAxisDialog)
@@ -189,11 +189,11 @@ TEST_F(SimpleGraphEditTest, ATimeAxisTakesTheTimeAxisDialog)
 TEST_F(SimpleGraphEditTest, SpectrumPlotLinesReachItsSeries)
 {
     CDrawPowObj spectrum(fw::CRect(0, 0, 2000, 1500));
-    ASSERT_EQ(spectrum.Draw().GetSeriesCount(), 1);
+    ASSERT_EQ(spectrum.GraphDraw().GetSeriesCount(), 1);
     spectrum.SetRedrawState(CDrawGraphObj::kCopyPicture);
     EXPECT_TRUE(spectrum.EditPlotLines());
     EXPECT_EQ(dialogs.log, "lines ");
-    EXPECT_EQ(spectrum.Draw().GetSeries(0)->GetStyle().symbolType, 7);
+    EXPECT_EQ(spectrum.GraphDraw().GetSeries(0)->GetStyle().symbolType, 7);
     EXPECT_EQ(spectrum.GetRedrawState(), CDrawGraphObj::kRedrawAll);
 }
 
@@ -204,7 +204,7 @@ TEST_F(SimpleGraphEditTest, BarGraphsDrawAndRedrawWholeOnAPoll)
     for (int type : {31, 32, 33, 34}) {
         CSimpleGraphObj graph(fw::CRect(0, 0, 2000, 1500), 1, type);
         Build(graph, 0);
-        graph.Draw().m_dataMode = 2;
+        graph.GraphDraw().m_dataMode = 2;
         fw::RecordingSink sink;
         fw::CDC dc(&sink);
         graph.Draw(&dc);
@@ -236,8 +236,8 @@ TEST_F(SimpleGraphEditTest, DistributionsPutTheOperationDataFirst)
         profile->m_yChannels = type == 31 ? values : base;
         list.Add(profile);
         graph.SetPrfList(list);
-        ASSERT_EQ(graph.Draw().GetSeriesCount(), 1) << type;
-        CGraphParamArray& series = *graph.Draw().GetSeries(0);
+        ASSERT_EQ(graph.GraphDraw().GetSeriesCount(), 1) << type;
+        CGraphParamArray& series = *graph.GraphDraw().GetSeries(0);
         ASSERT_EQ(series.GetItemCount(), 3) << type;
         EXPECT_EQ(series.GetItemTank(0), positions) << type;
         EXPECT_EQ(series.GetItemTank(1), doc.GetChannelTank(1, 2)) << type;
@@ -261,14 +261,14 @@ TEST_F(SimpleGraphEditTest, AutoScrollDropsTheLogXAxisInTheScaleRecordToo)
     };
     for (const Case& c : cases) {
         CSimpleGraphObj graph(fw::CRect(0, 0, 2000, 1500), 0, c.before);
-        graph.Draw().Scale().m_scaleType = c.before;
-        graph.Draw().SetGraphType(c.before);
+        graph.GraphDraw().Scale().m_scaleType = c.before;
+        graph.GraphDraw().SetGraphType(c.before);
         CSimpleGraphPrfList list;
         list.m_autoScroll = 1;
         list.Add(new CGraphPrf);
         graph.SetPrfList(list);
-        EXPECT_EQ(graph.Draw().Scale().m_scaleType, c.after) << c.before;
-        EXPECT_EQ(graph.Draw().Info().m_graphType, c.after) << c.before;
+        EXPECT_EQ(graph.GraphDraw().Scale().m_scaleType, c.after) << c.before;
+        EXPECT_EQ(graph.GraphDraw().Info().m_graphType, c.after) << c.before;
     }
 }
 

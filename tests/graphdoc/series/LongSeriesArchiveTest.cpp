@@ -75,7 +75,7 @@ TEST_F(LongSeriesTest, PageWithALongSeriesReloadsAndStoresTheSameBytes)
 {
     auto* graph = new CSimpleGraphObj(doc.GetPageRect(), 0, 1);
     doc.AddObject(graph);
-    CGraphParamArray* series = graph->Draw().AddSeries(true);
+    CGraphParamArray* series = graph->GraphDraw().AddSeries(true);
     series->SetItem(0, 2, 499, LongTank(0), false);
     series->SetItem(1, 2, 3, LongTank(1), false);
     const std::vector<uint8_t> bytes = Store(doc);
@@ -86,8 +86,8 @@ TEST_F(LongSeriesTest, PageWithALongSeriesReloadsAndStoresTheSameBytes)
     ASSERT_EQ(copy.GetObjects().size(), 1u);
     auto* loaded = dynamic_cast<CSimpleGraphObj*>(copy.GetObjects()[0]);
     ASSERT_NE(loaded, nullptr);
-    ASSERT_EQ(loaded->Draw().GetSeriesCount(), 1);
-    CGraphParamArray* back = loaded->Draw().GetSeries(0);
+    ASSERT_EQ(loaded->GraphDraw().GetSeriesCount(), 1);
+    CGraphParamArray* back = loaded->GraphDraw().GetSeries(0);
     for (int item = 0; item < 2; ++item) {
         auto* tank = dynamic_cast<CFltDataTank*>(back->GetItemTank(item));
         ASSERT_NE(tank, nullptr) << item;

@@ -123,10 +123,10 @@ TEST_F(ProfileListKindsTest, EachStoredKindFindsItsListAfterReopening)
     for (int i = 1; i < again.GetSize(); ++i)
         again.GetAt(i)->m_pSeries = nullptr;
     loaded->SetPrfList(again);
-    ASSERT_EQ(loaded->Draw().GetSeriesCount(), 3);
+    ASSERT_EQ(loaded->GraphDraw().GetSeriesCount(), 3);
     for (int i = 0; i < 3; ++i) {
         const Line& line = kLines[i];
-        CGraphParamArray& series = *loaded->Draw().GetSeries(i);
+        CGraphParamArray& series = *loaded->GraphDraw().GetSeries(i);
         const tDataTankParam& x = series.GetTanks()->GetAt(0);
         const tDataTankParam& y = series.GetTanks()->GetAt(1);
         EXPECT_EQ(x.first, line.storedXKind) << line.name;

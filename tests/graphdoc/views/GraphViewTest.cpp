@@ -16,6 +16,7 @@
 #include "graphdoc/views/GraphViewFrame.h"
 #include "graphdoc/views/PagePicture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,9 @@ protected:
     fw::ScopedInstall<IGraphDocDialogs> dialogScope;
     ScriptedFont font;
     fw::ScopedInstall<IGraphFontChooser> fontScope;
+    // A monitor object watches the measurement panel's polling.
+    kivtest::ProjectHostStub projectHost;
+    fw::ScopedInstall<IProjectHost> projectScope{projectHost};
 };
 
 TEST_F(GraphViewTest, TileOrigins)

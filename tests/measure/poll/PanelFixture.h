@@ -15,6 +15,7 @@
 #include "measure/model/poll/MoniSPTankData.h"
 #include "measure/model/poll/PanelHost.h"
 #include "measure/model/poll/PanelRetrieval.h"
+#include "tests/support/measure/PanelHostStub.h"
 
 #include <chrono>
 #include <functional>
@@ -24,27 +25,15 @@
 
 namespace paneltest {
 
-class FakePanelHost final : public IPanelHost {
+class FakePanelHost final : public kivtest::PanelHostStub {
 public:
-    explicit FakePanelHost(CBoxArray& system) : transfer(system), m_system(system) {}
+    explicit FakePanelHost(CBoxArray& system) : PanelHostStub(system), transfer(system) {}
 
-    CBoxArray& System() override { return m_system; }
-    const CMoniterPrf& MonitorSettings() override { return monitor; }
-    CMoniSPTankData* MonitorSet() override { return &trend; }
     bool CanAddStep() override { return steps < maxSteps; }
     std::vector<int16_t> ComparatorChannels() override { return comparatorChannels; }
-    bool HasChannelLimits(int) override { return false; }
     std::vector<std::pair<int16_t, int16_t>> HistogramChannels() override { return histogramChannels; }
-    bool ConfirmStopMeasurement() override { return true; }
-    void RefreshProjectViews() override {}
     bool DontSaveAutomatically() override { return dontSave; }
-    bool RecordHistoryWithoutSave() override { return false; }
     bool DeleteCardFilesAfterFetch() override { return deleteAfterFetch; }
-    void ShowRecordCount(int) override {}
-    void ShowElapsedTime(const fw::COleDateTimeSpan&) override {}
-    void UpdateCfStatus(int) override {}
-    void UpdateStartButton() override {}
-    void ResetAlarmSound() override {}
     void ImportHistogramData(CBoxArray::FileVectors& lists) override
     {
         std::vector<std::string> names;
@@ -59,12 +48,6 @@ public:
         ++selectDeleteRuns;
         return true;
     }
-    bool StartCycleTrigger() override { return false; }
-    bool IsCycleTableEmpty() override { return true; }
-    bool ResetCycleTrigger(int) override { return false; }
-    int CheckCycleDue(int&) override { return 0; }
-    bool AdvanceCycleTrigger(int) override { return false; }
-    int AskCycleCount(int&) override { return -1; }
     void SendGraphHint(int hint) override { hints.push_back(hint); }
     void ShowWaitingText(bool on) override { waiting = on; }
     void UpdateTriggerStatus(const fw::COleDateTime& start, double, int code) override
@@ -113,8 +96,6 @@ public:
         return --intervalRuns > 0;
     }
 
-    CMoniterPrf monitor;
-    CMoniSPTankData trend;
     std::vector<int16_t> comparatorChannels;
     std::vector<std::pair<int16_t, int16_t>> histogramChannels;
     bool dontSave = false;
@@ -144,9 +125,6 @@ public:
     int intervalSeconds = 10;
     int intervalRuns = 2;
     transfertest::TestHost transfer;
-
-private:
-    CBoxArray& m_system;
 };
 
 class PanelTest : public seqtest::SequenceTest {

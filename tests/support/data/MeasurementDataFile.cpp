@@ -1,5 +1,6 @@
 #include "tests/support/data/MeasurementDataFile.h"
 
+#include "common/calc/CashCalcuDataTank.h"
 #include "data/model/KivDataBoxPropaty.h"
 #include "data/model/KivDataDoc.h"
 
@@ -7,58 +8,80 @@ namespace kivtest {
 
 namespace {
 
-void FillChannels(CKivDataBoxArray& boxes, int rows)
+void FillChannels(CKivDataBoxArray& boxes, const MeasurementData& data)
 {
+    const int channels = static_cast<int>(data.names.size());
     auto* box = new CKivDataBoxPropaty;
     box->SetName("BOX1");
-    box->SetRowCount(3);
+    box->SetRowCount(channels);
     box->CreateColumns();
     boxes.AddBox(box);
-    boxes.SetTotalRows(3);
+    boxes.SetTotalRows(channels);
     boxes.RebuildChannelMap();
     CKivSPTankData& list = boxes.GetTankList();
-    list.SetDataCount(rows, true);
-    list.SetChannelCount(3);
-    const char* names[] = {"CH-A", "CH-B", "CH-C"};
-    for (int ch = 0; ch < 3; ++ch) {
+    list.SetDataCount(data.rows, true);
+    list.SetChannelCount(channels);
+    for (int ch = 0; ch < channels; ++ch) {
         boxes.SetChannelText(ch, 0, "SET");
-        boxes.SetChannelText(ch, 1, names[ch]);
+        boxes.SetChannelText(ch, 1, data.names[size_t(ch)].c_str());
         boxes.SetChannelText(ch, 13, "V");
         CDataTankObject* tank = list.GetObjectAt(ch);
-        for (int i = 0; i < rows; ++i)
-            tank->SetValue(i, ch * 10000 + i);
+        for (int i = 0; i < data.rows; ++i)
+            tank->SetValue(i, data.value(ch, i));
     }
-    boxes.GetSourceCodes().assign(3, 0);
+    if (data.sumValue) {
+        CCashCalcuDataTank* sum = list.CreateChannelTank(500, -1, true);
+        sum->SetName("SUM");
+        for (int i = 0; i < data.rows; ++i)
+            sum->SetValue(i, data.sumValue(i));
+    }
+    boxes.GetSourceCodes().assign(size_t(channels), 0);
+    for (int32_t index : data.marks)
+        boxes.GetMarkers().AddTail(new CMarkerObj(fw::COleDateTime(data.startTime + index * 0.01 / 86400), index));
 }
 
 } // namespace
 
-bool WriteMeasurementDataFile(const std::string& path, int rows, const std::vector<int32_t>& marks)
+bool FillMeasurementData(CKivDataDoc& doc, const MeasurementData& data)
 {
-    CKivDataDoc doc;
     if (!doc.CreateNewContents())
         return false;
-    CKivDataBoxArray& boxes = doc.GetBoxArray();
-    FillChannels(boxes, rows);
-    for (int32_t index : marks)
-        boxes.GetMarkers().AddTail(new CMarkerObj(fw::COleDateTime(45322.5 + index * 0.01 / 86400), index));
+    FillChannels(doc.GetBoxArray(), data);
     doc.SetTitleText("振動試験");
     doc.SetMeasureMethod(2);
-    doc.SetStartTime(45322.5);
+    doc.SetStartTime(data.startTime);
     doc.SetCycleCount(3);
-    doc.GetAdSet().m_nNum = rows;
+    if (!data.cardFileName.empty())
+        doc.SetCardFileName(data.cardFileName.c_str());
+    doc.GetAdSet().m_nNum = data.rows;
     doc.GetAdSet().m_dClk = 10;
     doc.SetTimeUnit(1);
     doc.RebuildChannels();
-    doc.SetDefinitionText(0, 0, "SUM", nullptr);
-    doc.SetDefinitionText(1, 0, "=CH(1)+CH(2)", nullptr);
-    doc.RecalculateAll();
-    doc.RebuildChannels();
+    if (!data.sumValue) {
+        doc.SetDefinitionText(0, 0, "SUM", nullptr);
+        doc.SetDefinitionText(1, 0, "=CH(1)+CH(2)", nullptr);
+        doc.RecalculateAll();
+        doc.RebuildChannels();
+    }
     // As a document made from a measurement: its tables are as long as its
     // channels and samples.
     doc.GetStyle(CKivDataDoc::kStyleChannel)->SetRowCount(doc.GetChannelCount());
-    doc.GetStyle(CKivDataDoc::kStyleValues)->SetRowCount(rows);
-    return doc.OnSaveDocument(fw::CString(path));
+    doc.GetStyle(CKivDataDoc::kStyleValues)->SetRowCount(data.rows);
+    return true;
+}
+
+bool WriteMeasurementDataFile(const std::string& path, const MeasurementData& data)
+{
+    CKivDataDoc doc;
+    return FillMeasurementData(doc, data) && doc.OnSaveDocument(fw::CString(path));
+}
+
+bool WriteMeasurementDataFile(const std::string& path, int rows, const std::vector<int32_t>& marks)
+{
+    MeasurementData data;
+    data.rows = rows;
+    data.marks = marks;
+    return WriteMeasurementDataFile(path, data);
 }
 
 } // namespace kivtest

@@ -48,7 +48,7 @@ TEST_F(RegressDlgTest, DefaultsStoreAStraightLineAndCreateTheFormula)
     EXPECT_FALSE(deleteEnabled);
 
     tRegressionSettings settings;
-    ASSERT_TRUE(graph->Draw().GetRegression(settings));
+    ASSERT_TRUE(graph->GraphDraw().GetRegression(settings));
     EXPECT_EQ(settings.recompute, 1);
     EXPECT_EQ(settings.degree, 1);
     EXPECT_EQ(settings.curvePoints, 100);
@@ -66,7 +66,7 @@ TEST_F(RegressDlgTest, DeleteRemovesTheRegression)
 {
     tRegressionSettings settings;
     settings.degree = 3;
-    graph->Draw().SetRegression(settings);
+    graph->GraphDraw().SetRegression(settings);
     bool deleteEnabled = false;
     runner.On(CRegressDlg::IDD, [&](fw::CDialog& d) {
         deleteEnabled = d.GetDlgItem(CRegressDlg::IDC_DELETE)->IsWindowEnabled();
@@ -78,7 +78,7 @@ TEST_F(RegressDlgTest, DeleteRemovesTheRegression)
     EXPECT_EQ(dlg.m_nDegree, 3);
     EXPECT_EQ(dlg.DoModal(), CRegressDlg::kResultDeleted);
     EXPECT_TRUE(deleteEnabled);
-    EXPECT_FALSE(graph->Draw().HasRegression());
+    EXPECT_FALSE(graph->GraphDraw().HasRegression());
 }
 
 } // namespace

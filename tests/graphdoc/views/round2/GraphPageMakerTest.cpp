@@ -177,7 +177,7 @@ TEST_F(GraphPageMakerTest, ALineGraphPageHoldsGraphLegendAndTestTitle)
     EXPECT_TRUE(area.left >= 0 && area.top >= 0 && area.right <= 2000 && area.bottom <= 1400);
     EXPECT_GT(area.Width(), 1000);
     EXPECT_EQ(graph->GetCreationKind(), 0);
-    EXPECT_EQ(graph->Draw().GetSeriesCount(), 1);
+    EXPECT_EQ(graph->GraphDraw().GetSeriesCount(), 1);
     const auto& objects = page.GetObjects();
     ASSERT_EQ(objects.size(), 3u);
     EXPECT_EQ(objects[0], graph);

@@ -205,7 +205,7 @@ protected:
         page.m_pageSize = fw::CSize(1000, 700);
         graph = new CSimpleGraphObj(fw::CRect(0, 0, 1000, 700), 0, 1);
         for (const char* name : {"one", "two"})
-            graph->Draw().AddSeries(true)->SetName(name);
+            graph->GraphDraw().AddSeries(true)->SetName(name);
         page.AddObject(graph);
         legend = new CDrawLegObj(fw::CRect(10, 10, 100, 60));
         page.AddObject(legend);
@@ -218,7 +218,7 @@ protected:
 
 TEST_F(LegendDlgTest, AutomaticNamesLockTheListAndTextsGoToTheSeries)
 {
-    graph->Draw().m_autoNames = 0;
+    graph->GraphDraw().m_autoNames = 0;
     dialogs.On(CLegendDlg::IDD, [&](fw::CDialog& base) -> int {
         auto& d = static_cast<CLegendDlg&>(base);
         QTableWidget* table = d.Table();
@@ -242,10 +242,10 @@ TEST_F(LegendDlgTest, AutomaticNamesLockTheListAndTextsGoToTheSeries)
     CLegendDlg dlg(*legend);
     ASSERT_EQ(dlg.DoModal(), fw::IDOK);
     dlg.StoreLegend();
-    EXPECT_EQ(graph->Draw().GetSeries(1)->GetName(), "renamed");
-    EXPECT_EQ(graph->Draw().GetSeries(0)->GetName(), "one");
+    EXPECT_EQ(graph->GraphDraw().GetSeries(1)->GetName(), "renamed");
+    EXPECT_EQ(graph->GraphDraw().GetSeries(0)->GetName(), "one");
     EXPECT_TRUE(legend->IsVertical());
-    EXPECT_EQ(graph->Draw().m_autoNames, 0);
+    EXPECT_EQ(graph->GraphDraw().m_autoNames, 0);
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/link/SystemTestSupport.h"
 #include "tests/support/ui/DialogFixture.h"
+#include "tests/support/measure/PanelShellStub.h"
 #include "tests/support/project/ProjectHostStub.h"
 
 #include <QCoreApplication>
@@ -269,6 +270,8 @@ protected:
     IDataDocHost* oldDataHost = nullptr;
     TestProjectHost projectHost;
     fw::ScopedInstall<IProjectHost> installProjectHost{projectHost};
+    kivtest::PanelShellStub panelShell;
+    fw::ScopedInstall<IPanelShell> installPanelShell{panelShell};
     CKivMeasurementDataSaver saver;
     fw::ScopedInstall<IMeasurementDataSaver> installSaver{saver};
     ScriptedQuestion question;
