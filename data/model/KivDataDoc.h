@@ -205,6 +205,7 @@ private:
     void SerializeStyles(fw::CArchive& ar, Style first, Style last);
     void SerializeGraphLists(fw::CArchive& ar);
     void ReadTail(fw::CArchive& ar);
+    void ReadUnit463Tail(fw::CArchive& ar, bool withGraphs);
     void CopyHeaderToRecord();
     void AfterRowChange();
     void MoveMarks(int from, int32_t samples);

@@ -175,8 +175,17 @@ void CKivDataDoc::SerializeGraphLists(fw::CArchive& ar)
             graphs->Serialize(ar, *m_pCanGraph);
         return;
     }
-    if (graphs)
+    m_tailBytes.clear();
+    // A writer without the charting engine stored no graphs: its tail
+    // follows at once. Read as a graph, the tail's bytes would give fonts
+    // and frames of no meaning; the graphs keep the rows the channels give.
+    if (graphs) {
+        if (PeekArchiveTag(ar, kTagKiv463)) {
+            ReadUnit463Tail(ar, false);
+            return;
+        }
         graphs->Serialize(ar, GetGraphTimeList());
+    }
     ReadTail(ar);
 }
 
@@ -193,6 +202,12 @@ void CKivDataDoc::ReadTail(fw::CArchive& ar)
         ar.ReadExact(m_tailBytes.data(), m_tailBytes.size());
         return;
     }
+    ReadUnit463Tail(ar, graphs != nullptr);
+}
+
+void CKivDataDoc::ReadUnit463Tail(fw::CArchive& ar, bool withGraphs)
+{
+    IGraphListArchive* graphs = withGraphs ? fw::Installed<IGraphListArchive>() : nullptr;
     if (PeekArchiveTag(ar, kTagVdCptr)) {
         double dropped = 0;
         ar >> dropped;

@@ -29,6 +29,10 @@
 #include "project/views/DataTextOptions.h"
 #include "project/views/ProjectFrame.h"
 
+#include "framework/core/DC.h"
+#include "framework/core/RecordingSink.h"
+
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -268,6 +272,55 @@ TEST_F(DataWindowProgramTest, ALegendAddedToAProgramsGraphPageStandsAtItsPlace)
     EXPECT_EQ(int(legend->GetFrameStyle().m_sides), 15);
     EXPECT_GT(legend->m_position.left, area.Width() / 2) << "not in the top-left corner";
     EXPECT_LE(legend->m_position.right, area.Width());
+}
+
+} // namespace
+} // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+// The file of a writer that stored no graph list (a build without the
+// charting engine): its graph list shows the channels as a new list draws
+// them.
+TEST_F(DataWindowProgramTest, ADataFileWithoutAStoredGraphDrawsUprightAxisTextsAroundAFullPlot)
+{
+    ASSERT_TRUE(Start());
+    IGraphListArchive* archive = fw::Install<IGraphListArchive>(nullptr);
+    const fs::path path = MakeDataFile("RUN2", 20);
+    fw::Install<IGraphListArchive>(archive);
+    ASSERT_NE(archive, nullptr) << "the program stores its graphs";
+    auto* doc = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(path.string())));
+    ASSERT_NE(doc, nullptr);
+    CGraphTimeListObj* graph = DataTimeListGraph(*doc);
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->GetRowCount(), 2);
+
+    fw::RecordingSink sink;
+    fw::CDC dc(&sink);
+    graph->DrawRowPart(dc, fw::CRect(0, 0, 500, 100), 0, CGraphListObj::kFitAndDraw);
+    int texts = 0;
+    int frames = 0;
+    bool trace = false;
+    for (const std::string& line : sink.Log()) {
+        if (line.rfind("text ", 0) == 0) {
+            ++texts;
+            EXPECT_NE(line.find("/-12"), std::string::npos) << "the list's 9-point font: " << line;
+            const bool yTitle = line.find("\"CH-A (V)\"") != std::string::npos;
+            EXPECT_EQ(line.find(" esc="), yTitle ? line.find(" esc=900") : std::string::npos) << line;
+        } else if (line.rfind("rect ", 0) == 0) {
+            int l = 0, t = 0, r = 0, b = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "rect %d,%d,%d,%d", &l, &t, &r, &b), 4) << line;
+            EXPECT_GT(r - l, 350) << "the plot's frame takes the cell's width: " << line;
+            EXPECT_GT(b - t, 45) << "and most of its height: " << line;
+            ++frames;
+        } else if (line.rfind("polyline ", 0) == 0) {
+            trace = true;
+        }
+    }
+    EXPECT_GE(texts, 8) << "tick labels and both titles";
+    EXPECT_EQ(frames, 1);
+    EXPECT_TRUE(trace) << "the channel's trace";
 }
 
 } // namespace

@@ -4,10 +4,14 @@
 
 #include "tests/app/measure/MeasurementRoadFixture.h"
 
+#include "common/tank/UseTankList.h"
+#include "common/calc/KivSPTankData.h"
+#include "data/model/KivDataBoxArray.h"
 #include "data/model/KivDataDoc.h"
 #include "framework/ui/ControlBar.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace shelltest {
 namespace {
@@ -75,6 +79,92 @@ TEST_F(MeasurementRoadTest, TheSettingsGoOutBeforeThePanelOpensAndTheDataTakeThe
 
     wnd->OnClose();
     Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
+}
+
+// What a user reads as a channel's maximum, minimum and mean, worked out
+// from the values themselves.
+struct Statistics {
+    double max = -HUGE_VAL;
+    double min = HUGE_VAL;
+    double mean = 0;
+    int count = 0;
+};
+
+Statistics StatisticsOf(CDataTankObject& tank)
+{
+    Statistics s;
+    double sum = 0;
+    for (int i = 0; i < tank.GetDataCount(); ++i) {
+        const double v = tank.GetValue(i);
+        if (!std::isfinite(v))
+            continue;
+        s.max = std::max(s.max, v);
+        s.min = std::min(s.min, v);
+        sum += v;
+        ++s.count;
+    }
+    s.mean = s.count ? sum / s.count : HUGE_VAL;
+    return s;
+}
+
+TEST_F(MeasurementRoadTest, TheDataOfAMeasurementShowEachChannelsMaximumMinimumAndMeanOfItsValues)
+{
+    KivsimProcess sim(dir / "sim");
+    ASSERT_GT(sim.Port(), 0);
+    SeedMeterProfile(sim);
+    ASSERT_TRUE(Start());
+    CKIV5980Doc* doc = NewSavedProject();
+    ASSERT_NE(doc, nullptr);
+    CADSetPrf ad = doc->GetBoxArray().GetADSet();
+    ad.m_dClk = 10.0;
+    ad.m_nNum = 200;
+    ad.m_nPreNum = 0;
+    ad.m_nUnit = CADSetPrf::unitS;
+    ASSERT_TRUE(doc->GetBoxArray().ApplyAdSetting(ad));
+    CKeisokuPanelWnd* wnd = OpenPanel();
+    ASSERT_NE(wnd, nullptr);
+    int transfers = 0;
+    ASSERT_TRUE(MeasureOnce(*wnd, *doc, transfers));
+    wnd->OnClose();
+    Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
+
+    const fw::CString name = doc->GetHistory().GetDataFileName(doc->GetHistory().GetLastIndex());
+    ASSERT_FALSE(name.IsEmpty());
+    CKivDataDoc data;
+    ASSERT_TRUE(data.OnOpenDocument(fw::CString(
+        (std::filesystem::path(doc->GetDataFolder().str()) / name.str() / (name.str() + ".kivd")).string())));
+    CUseTankList& used = data.GetUseTanks();
+    ASSERT_GT(used.GetSize(), 0);
+    int checked = 0;
+    for (int c = 0; c < used.GetSize(); ++c) {
+        CDataTankObject* tank = used.GetObjectAt(c);
+        if (!tank)
+            continue;
+        const Statistics s = StatisticsOf(*tank);
+        ASSERT_GT(s.count, 0) << tank->GetName().str();
+        EXPECT_EQ(tank->GetMax(), s.max) << tank->GetName().str();
+        EXPECT_EQ(tank->GetMin(), s.min) << tank->GetName().str();
+        EXPECT_NEAR(tank->GetAverage(), s.mean, std::fabs(s.mean) * 1e-6 + 1e-9) << tank->GetName().str();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+
+    // The project's maximum/minimum/average page shows the same three
+    // values for the measurement's step.
+    const CMMAObject& history = doc->GetHistory();
+    const int step = history.GetLastIndex();
+    const std::vector<int16_t>& channels = history.GetChannelNumbers();
+    ASSERT_GT(channels.size(), 0u);
+    for (size_t k = 0; k < channels.size(); ++k) {
+        CDataTankObject* tank = data.GetBoxArray().GetTankList().GetObjectAt(channels[k]);
+        ASSERT_NE(tank, nullptr) << channels[k];
+        const Statistics s = StatisticsOf(*tank);
+        const int column = static_cast<int>(k) * 3;
+        EXPECT_EQ(history.GetChannelTank(column)->GetValue(step), s.max) << tank->GetName().str();
+        EXPECT_EQ(history.GetChannelTank(column + 1)->GetValue(step), s.min) << tank->GetName().str();
+        EXPECT_NEAR(history.GetChannelTank(column + 2)->GetValue(step), s.mean, std::fabs(s.mean) * 1e-6 + 1e-9)
+            << tank->GetName().str();
+    }
 }
 
 } // namespace
