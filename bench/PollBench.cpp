@@ -66,6 +66,49 @@ public:
     CMoniSPTankData* MonitorSet() override { return &trend; }
     int RunTransfer(CBoxArray::FileVectors&, int, bool) override { return 0; }
     void RedrawMonitor() override { ++handled; }
+    // A monitor poll with no measurement, alarms or comparators to serve.
+    bool CanAddStep() override { return false; }
+    std::vector<int16_t> ComparatorChannels() override { return {}; }
+    bool HasChannelLimits(int) override { return false; }
+    std::vector<std::pair<int16_t, int16_t>> HistogramChannels() override { return {}; }
+    bool ConfirmStopMeasurement() override { return true; }
+    void RefreshProjectViews() override {}
+    bool DontSaveAutomatically() override { return false; }
+    bool RecordHistoryWithoutSave() override { return false; }
+    bool DeleteCardFilesAfterFetch() override { return false; }
+    void SendGraphHint(int) override {}
+    void ShowWaitingText(bool) override {}
+    void UpdateTriggerStatus(const fw::COleDateTime&, double, int) override {}
+    void ClearTriggerStatus() override {}
+    void ShowRecordCount(int) override {}
+    void ShowElapsedTime(const fw::COleDateTimeSpan&) override {}
+    void UpdateCfStatus(int) override {}
+    void UpdateStartButton() override {}
+    void RefreshAlarms(bool) override {}
+    void ResetAlarmSound() override {}
+    void PlayAlarmSound() override {}
+    void CancelOpenDialog() override {}
+    void ClosePanel() override {}
+    void ImportHistogramData(CBoxArray::FileVectors&) override {}
+    int AskDataTriggerStart(bool) override { return 0; }
+    int AskFreeRunStart() override { return 0; }
+    int AskComparatorReference() override { return 0; }
+    bool SelectDeleteCardFiles() override { return false; }
+    bool CheckIntervalProgram() override { return false; }
+    bool IsIntervalTableEmpty() override { return true; }
+    bool StartInterval(fw::COleDateTime&) override { return false; }
+    bool ScheduleNextInterval(fw::COleDateTime&) override { return false; }
+    bool StartComparator() override { return false; }
+    bool ResetComparator(int) override { return false; }
+    int CheckComparatorLimits() override { return 0; }
+    bool AdvanceComparator() override { return false; }
+    void EnableComparator(bool) override {}
+    bool StartCycleTrigger() override { return false; }
+    bool IsCycleTableEmpty() override { return true; }
+    bool ResetCycleTrigger(int) override { return false; }
+    int CheckCycleDue(int&) override { return 0; }
+    bool AdvanceCycleTrigger(int) override { return false; }
+    int AskCycleCount(int&) override { return 0; }
     CMoniterPrf monitor;
     CMoniSPTankData trend;
     long handled = 0;
@@ -92,7 +135,8 @@ long ResidentKiB()
 }
 
 struct Rig {
-    Rig()
+    // The calculated channels need all four units.
+    explicit Rig(int units = kUnits)
     {
         static const bool registered = [] {
             fw::RegisterClasses();
@@ -110,8 +154,8 @@ struct Rig {
         (void)registered;
         InstallContinueQuestion(&question);
         CMeterInterfacePrf profile;
-        profile.SetCount(kUnits);
-        for (int i = 0; i < kUnits; ++i) {
+        profile.SetCount(units);
+        for (int i = 0; i < units; ++i) {
             emu.AddUnit();
             devices.push_back(std::make_unique<kivemu::MeasureEmulator>(emu.Unit(static_cast<size_t>(i))));
             devices.back()->With([](kivemu::MeasureDevice&, kivemu::MeterDevice&, kivemu::DeviceState& s) {
@@ -132,7 +176,7 @@ struct Rig {
         }
         system.SetTankDisplayModes();
         CKivSPTankData& tanks = system.GetTankList();
-        for (int r = 0; r < kWatchedCalc; ++r) {
+        for (int r = 0; r < (units == kUnits ? kWatchedCalc : 0); ++r) {
             // Two input channels on two different control units each.
             const int a = (r * 16) % 320 + 1;
             const int b = (a + 80) % 320 + 1;
@@ -234,25 +278,39 @@ void BM_PollResultHandler(benchmark::State& state)
 }
 BENCHMARK(BM_PollResultHandler)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same links asked for one poll's states, file counts and values on
-// this thread, without a worker or a handler.
+// One poll's states, file counts and values on this thread, without a
+// worker or a handler, from `units` control units. One unit is the floor:
+// asking four should cost little more, since every unit is asked before
+// the first reply is read and the units answer side by side.
 void BM_BareLoopbackPoll(benchmark::State& state)
 {
-    Rig rig;
+    const int units = static_cast<int>(state.range(0));
+    Rig rig(units);
     if (!rig.ok) {
         state.SkipWithError("the emulated system could not be set up");
         return;
     }
-    std::vector<int16_t> boxes{0, 1, 2, 3};
+    std::vector<int16_t> boxes;
+    for (int b = 0; b < units; ++b)
+        boxes.push_back(static_cast<int16_t>(b));
+    int64_t polls = 0;
     for (auto _ : state) {
         rig.system.CollectBoxStates();
         rig.system.CheckMeters();
         rig.system.HasNewFiles();
         rig.system.ReadCurrentValues(boxes);
+        if (++polls % 1000 == 0) {
+            state.PauseTiming();
+            for (size_t i = 0; i < static_cast<size_t>(units); ++i) {
+                rig.emu.Unit(i).GetTranscript().Clear();
+                rig.emu.Unit(i).ClearReceivedBytes();
+            }
+            state.ResumeTiming();
+        }
     }
     state.counters["polls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BareLoopbackPoll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareLoopbackPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
