@@ -1,6 +1,5 @@
 #include "data/views/KivDataChDataView.h"
 
-#include "common/calc/CashCalcuDataTank.h"
 #include "common/calc/KivSPTankData.h"
 #include "common/tank/UseTankList.h"
 #include "data/model/KivDataDoc.h"
@@ -17,18 +16,6 @@ FW_IMPLEMENT_DYNCREATE(CKivDataChDataView, CKivDataListViewBase)
 namespace {
 
 constexpr const char* kCornerCaptions[] = {"名前", "単位", "最大値", "最小値", "平均値"};
-
-// Reads one value of a cached calculated tank without moving its window
-// for the neighbours' sake.
-void ReadCell(CDataTankObject* tank, int32_t row, fw::CString& text)
-{
-    auto* cached = dynamic_cast<CCashCalcuDataTank*>(tank);
-    if (cached)
-        cached->SetCacheWindowPlacement(1);
-    tank->GetValueText(row, text, true);
-    if (cached)
-        cached->SetCacheWindowPlacement(0);
-}
 
 } // namespace
 
@@ -129,7 +116,7 @@ bool CKivDataChDataView::GetSheetText(fw::CString& text, int32_t col, int32_t ro
 {
     text.Empty();
     if (CDataTankObject* tank = GetColumnTank(col))
-        ReadCell(tank, row, text);
+        tank->GetListValueText(row, text);
     return true;
 }
 
