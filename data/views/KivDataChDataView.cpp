@@ -10,6 +10,7 @@
 #include "grid/views/GridPane.h"
 
 #include <algorithm>
+#include <charconv>
 
 FW_IMPLEMENT_DYNCREATE(CKivDataChDataView, CKivDataListViewBase)
 
@@ -103,7 +104,8 @@ bool CKivDataChDataView::GetRowHeaderText(fw::CString& text, int32_t col, int32_
 {
     text.Empty();
     if (col == 0) {
-        text.Format("%d", row + 1);
+        char number[16];
+        text.str().assign(number, std::to_chars(number, number + sizeof number, row + 1).ptr);
         return true;
     }
     CKivDataDoc* doc = GetDataDoc();
