@@ -8,12 +8,15 @@
 #include "common/cache/CacheDataTank.h"
 #include "common/calc/CalcClasses.h"
 #include "common/calc/CashCalcuDataTank.h"
+#include "common/calc/KivSPTankData.h"
 #include "common/resources/ProgramStrings.h"
 #include "common/tank/TankClasses.h"
 #include "data/model/DataClasses.h"
 #include "data/model/DataTextExport.h"
 #include "data/model/ExportTextWriter.h"
+#include "data/model/KivDataBoxPropaty.h"
 #include "data/model/KivDataDoc.h"
+#include "data/views/KivDataChDataView.h"
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/doc/KivDocManager.h"
 #include "framework/core/Archive.h"
@@ -23,7 +26,16 @@
 #include "framework/core/Object.h"
 #include "grid/model/GridClasses.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
 
 #include <charconv>
 #include <chrono>
@@ -77,95 +89,193 @@ Environment& Env()
     return env;
 }
 
-// Values formatted on demand, as the value list formats its cells.
-class NumberSheet : public IDataSheetSource {
-public:
-    int GetColumnCount() const override { return kColumns; }
-    int GetRowCount() const override { return kRows; }
-    int GetRowHeaderColumns() const override { return 2; }
-    fw::CString GetCornerText(int, int) const override { return {}; }
-    fw::CString GetColumnHeaderText(int row, int col) const override { return fw::Format("H%d_%d", row, col); }
-    fw::CString GetRowHeaderText(int row, int col) const override { return Number(row, col); }
-    fw::CString GetCellText(int row, int col) const override { return Number(row, col + 2); }
-    int GetColumnChannel(int col) const override { return col; }
-    fw::CString GetRecordText(char) const override { return {}; }
-    fw::CString GetTimingText(char) const override { return {}; }
+// The value list's export: a document of real channel tanks (cached
+// calculated tanks, as a measurement fills them) listed by its value view,
+// written by the view's own whole-sheet export. Beside it the floor: the
+// same values in the same layout, formatted with std::to_chars and written
+// with write(2).
+constexpr int kExportRows = 1000000;
+constexpr int kExportChannels = 16;
 
-    // "%.4f" through std::to_chars: the same text without the locale and
-    // format parsing of printf.
-    static fw::CString Number(int row, int col)
+// Channel ch, sample i: a wave with a slow drift, of the magnitude of
+// measured volts and degrees.
+double SampleValue(int ch, int i)
+{
+    return static_cast<float>((ch + 1) * 12.5 * std::sin(i * 0.001 * (ch + 1)) + i * 1e-4);
+}
+
+// Fixed decimals, exponent forms and the general form: what channels show.
+int16_t ChannelFormat(int ch)
+{
+    static const int16_t kFormats[] = {3, 4, 2, 53, 1, 5, 0, 56};
+    return kFormats[ch % 8];
+}
+
+struct ExportDocument {
+    ExportDocument()
     {
-        char text[32];
-        const auto end = std::to_chars(text, text + sizeof text, row * 0.001 + col, std::chars_format::fixed, 4).ptr;
-        return fw::CString(std::string(text, end));
+        Env();
+        doc.CreateNewContents();
+        CKivDataBoxArray& boxes = doc.GetBoxArray();
+        auto* box = new CKivDataBoxPropaty;
+        box->SetName("BOX1");
+        box->SetRowCount(kExportChannels);
+        box->CreateColumns();
+        boxes.AddBox(box);
+        boxes.SetTotalRows(kExportChannels);
+        boxes.RebuildChannelMap();
+        CKivSPTankData& list = boxes.GetTankList();
+        list.SetDataCount(kExportRows, true);
+        list.SetChannelCount(kExportChannels);
+        for (int ch = 0; ch < kExportChannels; ++ch) {
+            CDataTankObject* tank = list.GetObjectAt(ch);
+            tank->SetFormat(ChannelFormat(ch));
+            for (int i = 0; i < kExportRows; ++i)
+                tank->SetValue(i, SampleValue(ch, i));
+        }
+        doc.GetAdSet().m_nNum = kExportRows;
+        doc.GetAdSet().m_dClk = 1;
+        doc.SetTimeUnit(1);
+        doc.RebuildChannels();
+        view->Create(&host, &doc);
+        view->OnInitialUpdate();
     }
+    CKivDataDoc doc;
+    QWidget host;
+    CKivDataChDataView* view = new CKivDataChDataView;
 };
 
-tTextConvParam AllColumns()
+tTextConvParam WholeSheet(int32_t format)
 {
     tTextConvParam options;
+    options.page = tTextConvParam::kPageList;
+    options.format = format;
     options.bTitle = false;
-    options.firstRow = 1;
-    options.lastRow = kRows;
-    for (int c = 0; c < kColumns; ++c)
-        options.columns.push_back(c);
+    options.columnLimit = tTextConvParam::kMaxColumnLimit;
+    options.rowLimit = tTextConvParam::kMaxRowLimit;
     return options;
 }
 
-void BM_PlainText(benchmark::State& state)
+int64_t PeakKiB()
 {
-    const fs::path path = BenchDir() / "plain.csv";
-    for (auto _ : state) {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        std::string line;
-        int64_t bytes = 0;
-        for (int r = 0; r < kRows; ++r) {
-            line = NumberSheet::Number(r, 0).str() + "," + NumberSheet::Number(r, 1).str();
-            for (int c = 0; c < kColumns; ++c)
-                line += "," + NumberSheet::Number(r, c + 2).str();
-            line += "\r\n";
-            std::fwrite(line.data(), 1, line.size(), f);
-            bytes += static_cast<int64_t>(line.size());
-        }
-        std::fclose(f);
-        state.SetBytesProcessed(state.bytes_processed() + bytes);
-    }
-    fs::remove(path);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
-BENCHMARK(BM_PlainText)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_Export(benchmark::State& state)
+std::string ReadFile(const fs::path& path)
 {
-    Env();
-    CKivDataDoc doc;
-    doc.CreateNewContents();
-    NumberSheet sheet;
-    CDataTextExport exporter(doc, sheet);
-    const tTextConvParam options = AllColumns();
-    const int kind = static_cast<int>(state.range(0));
-    const fs::path path = BenchDir() / (kind == 2 ? "out.hed" : "out.txt");
-    for (auto _ : state) {
-        fs::remove(path);
-        fs::remove(BenchDir() / "out.DAT");
-        {
-            fw::CFile file(fw::CString(path.string()), fw::CFile::modeCreate | fw::CFile::modeWrite | fw::CFile::typeBinary);
-            CExportTextWriter out(file);
-            if (kind == 2)
-                exporter.WriteDadispText(out, fw::CString(path.string()), options);
-            else
-                exporter.WriteCsvText(out, kind == 1, options);
-            out.Flush();
-        }
-        std::error_code ec;
-        const auto data = fs::file_size(BenchDir() / "out.DAT", ec);
-        state.SetBytesProcessed(state.bytes_processed() +
-                                static_cast<int64_t>(fs::file_size(path) + (ec ? 0 : data)));
-    }
-    fs::remove(path);
-    fs::remove(BenchDir() / "out.DAT");
+    std::string bytes(fs::file_size(path), '\0');
+    FILE* f = std::fopen(path.c_str(), "rb");
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    bytes.resize(got);
+    return bytes;
 }
-// 0 TAB list, 1 CSV, 2 the DADiSP pair.
-BENCHMARK(BM_Export)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The sample lines of an export: from the line of sample 1 on.
+std::string_view SampleLines(const std::string& text, char separator)
+{
+    const size_t at = text.find(std::string("\r\n1") + separator);
+    return at == std::string::npos ? std::string_view() : std::string_view(text).substr(at + 2);
+}
+
+void PutNumber(std::string& line, double value, int16_t code)
+{
+    char text[64];
+    const std::chars_format form = code >= 51 ? std::chars_format::scientific : std::chars_format::fixed;
+    char* end = std::to_chars(text, text + sizeof text, value, form, code >= 51 ? code - 50 : code).ptr;
+    char* e = std::find(text, end, 'e');
+    if (e != end && end - e == 4) {
+        std::memmove(e + 3, e + 2, 2);
+        e[2] = '0';
+        ++end;
+    }
+    line.append(text, end);
+}
+
+// The channels' values sample by sample, as the floor reads them: from
+// memory, computed before any timing.
+const std::vector<float>& PlainValues()
+{
+    static const std::vector<float> values = [] {
+        std::vector<float> v(static_cast<size_t>(kExportRows) * kExportChannels);
+        for (int i = 0; i < kExportRows; ++i)
+            for (int ch = 0; ch < kExportChannels; ++ch)
+                v[static_cast<size_t>(i) * kExportChannels + ch] = static_cast<float>(SampleValue(ch, i));
+        return v;
+    }();
+    return values;
+}
+
+// The sample lines by hand: row number, time in seconds (milliseconds
+// shown), the values.
+void WritePlainLines(const fs::path& path, char separator)
+{
+    const std::vector<float>& values = PlainValues();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string buffer;
+    buffer.reserve((1 << 20) + 4096);
+    for (int i = 0; i < kExportRows; ++i) {
+        char text[16];
+        buffer.append(text, std::to_chars(text, text + sizeof text, i + 1).ptr);
+        buffer += separator;
+        PutNumber(buffer, i * 0.001, 3);
+        for (int ch = 0; ch < kExportChannels; ++ch) {
+            buffer += separator;
+            PutNumber(buffer, values[static_cast<size_t>(i) * kExportChannels + ch], ChannelFormat(ch));
+        }
+        buffer += "\r\n";
+        if (buffer.size() >= (1 << 20)) {
+            if (::write(fd, buffer.data(), buffer.size()) < 0)
+                break;
+            buffer.clear();
+        }
+    }
+    if (!buffer.empty() && ::write(fd, buffer.data(), buffer.size()) < 0)
+        buffer.clear();
+    ::close(fd);
+}
+
+// Arg 0: TAB list, 1: CSV.
+void BM_ValueListExport(benchmark::State& state)
+{
+    static ExportDocument document;
+    const bool csv = state.range(0) == 1;
+    const fs::path base = BenchDir() / "export.KIVD";
+    const fs::path written = BenchDir() / (csv ? "export_1_1.CSV" : "export_1_1.TXT");
+    const int64_t before = PeakKiB();
+    for (auto _ : state) {
+        fs::remove(written);
+        document.view->WriteSplitText(fw::CString(base.string()), WholeSheet(csv ? tTextConvParam::kCsv : tTextConvParam::kTxt));
+        state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(fs::file_size(written)));
+    }
+    state.counters["peak_growth_MiB"] = static_cast<double>(PeakKiB() - before) / 1024.0;
+
+    // The floor has to have written the very same sample lines.
+    const fs::path plain = BenchDir() / "plain.txt";
+    WritePlainLines(plain, csv ? ',' : '\t');
+    const std::string ours = ReadFile(written);
+    const std::string floor = ReadFile(plain);
+    if (SampleLines(ours, csv ? ',' : '\t') != floor)
+        state.SkipWithError("the export and the floor wrote different sample lines");
+    fs::remove(written);
+    fs::remove(plain);
+}
+BENCHMARK(BM_ValueListExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ValueListExportFloor(benchmark::State& state)
+{
+    const char separator = state.range(0) == 1 ? ',' : '\t';
+    const fs::path plain = BenchDir() / "plain.txt";
+    PlainValues();
+    for (auto _ : state) {
+        WritePlainLines(plain, separator);
+        state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(fs::file_size(plain)));
+    }
+    fs::remove(plain);
+}
+BENCHMARK(BM_ValueListExportFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 64 channels of 10^6 values in a document of its own.
 std::unique_ptr<CKivDataDoc> MakeChannels()
@@ -256,4 +366,12 @@ BENCHMARK(BM_PlainChannelFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

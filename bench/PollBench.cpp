@@ -84,7 +84,8 @@ long ResidentKiB()
 }
 
 struct Rig {
-    Rig()
+    // The calculated channels need all four units.
+    explicit Rig(int units = kUnits)
     {
         static const bool registered = [] {
             fw::RegisterClasses();
@@ -102,8 +103,8 @@ struct Rig {
         (void)registered;
         InstallContinueQuestion(&question);
         CMeterInterfacePrf profile;
-        profile.SetCount(kUnits);
-        for (int i = 0; i < kUnits; ++i) {
+        profile.SetCount(units);
+        for (int i = 0; i < units; ++i) {
             emu.AddUnit();
             devices.push_back(std::make_unique<kivemu::MeasureEmulator>(emu.Unit(static_cast<size_t>(i))));
             devices.back()->With([](kivemu::MeasureDevice&, kivemu::MeterDevice&, kivemu::DeviceState& s) {
@@ -124,7 +125,7 @@ struct Rig {
         }
         system.SetTankDisplayModes();
         CKivSPTankData& tanks = system.GetTankList();
-        for (int r = 0; r < kWatchedCalc; ++r) {
+        for (int r = 0; r < (units == kUnits ? kWatchedCalc : 0); ++r) {
             // Two input channels on two different control units each.
             const int a = (r * 16) % 320 + 1;
             const int b = (a + 80) % 320 + 1;
@@ -226,25 +227,39 @@ void BM_PollResultHandler(benchmark::State& state)
 }
 BENCHMARK(BM_PollResultHandler)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same links asked for one poll's states, file counts and values on
-// this thread, without a worker or a handler.
+// One poll's states, file counts and values on this thread, without a
+// worker or a handler, from `units` control units. One unit is the floor:
+// asking four should cost little more, since every unit is asked before
+// the first reply is read and the units answer side by side.
 void BM_BareLoopbackPoll(benchmark::State& state)
 {
-    Rig rig;
+    const int units = static_cast<int>(state.range(0));
+    Rig rig(units);
     if (!rig.ok) {
         state.SkipWithError("the emulated system could not be set up");
         return;
     }
-    std::vector<int16_t> boxes{0, 1, 2, 3};
+    std::vector<int16_t> boxes;
+    for (int b = 0; b < units; ++b)
+        boxes.push_back(static_cast<int16_t>(b));
+    int64_t polls = 0;
     for (auto _ : state) {
         rig.system.CollectBoxStates();
         rig.system.CheckMeters();
         rig.system.HasNewFiles();
         rig.system.ReadCurrentValues(boxes);
+        if (++polls % 1000 == 0) {
+            state.PauseTiming();
+            for (size_t i = 0; i < static_cast<size_t>(units); ++i) {
+                rig.emu.Unit(i).GetTranscript().Clear();
+                rig.emu.Unit(i).ClearReceivedBytes();
+            }
+            state.ResumeTiming();
+        }
     }
     state.counters["polls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BareLoopbackPoll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareLoopbackPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

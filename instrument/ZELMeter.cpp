@@ -238,6 +238,15 @@ void CZELMeter::Query(const fw::CString& command, fw::CString& reply)
     CheckErr(command);
 }
 
+void CZELMeter::SendQuery(const fw::CString& command)
+{
+    RememberCommand(command);
+    CMeterInterface& link = Link();
+    link.SetWaitMs(m_waitMs);
+    link.SetWait2(m_wait2);
+    link.Send(m_address, command, m_delimiter);
+}
+
 void CZELMeter::Command(const fw::CString& command)
 {
     fw::CString ignored;

@@ -55,6 +55,9 @@ public:
     virtual void Send(const fw::CString& command);
     virtual void CommandExpectCount(const fw::CString& command, int expectedCount);
     virtual void Query(const fw::CString& command, fw::CString& reply);
+    // Query's request alone: its reply is left on the link for
+    // ReadReplyText, so that other units can be asked in between.
+    void SendQuery(const fw::CString& command);
     virtual void Command(const fw::CString& command);
     virtual void ReleaseLink();
     // Raises 0x10000 + n when the link's reply line holds "ERR".

@@ -3,7 +3,9 @@
 #include "common/base/ValueParse.h"
 #include "framework/core/DateTime.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -80,6 +82,31 @@ bool IsNegativeZeroText(const fw::CString& text)
     return s.size() > 1 && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos;
 }
 
+// printf's "%.*f", "%.*e" or "%.*g" of a finite value, exponents widened
+// to three digits, written straight into `out`: exports format every cell
+// here, and reading a pattern per value would cost more than the digits.
+void PutNumber(double value, std::chars_format form, int precision, fw::CString& out)
+{
+    // The longest fixed text: 309 integer digits, the point, 15 decimals.
+    char buffer[352];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, form, precision);
+    std::string& text = out.str();
+    if (error != std::errc()) {
+        text.clear();
+        return;
+    }
+    const char* last = end;
+    const char* e = form == std::chars_format::fixed ? last : std::find(static_cast<const char*>(buffer), last, 'e');
+    if (e == last || last - e != 4) {
+        text.assign(static_cast<const char*>(buffer), last);
+        return;
+    }
+    // "e+dd": one leading zero makes the three digits of the original runtime.
+    text.assign(static_cast<const char*>(buffer), e + 2);
+    text += '0';
+    text.append(e + 2, last);
+}
+
 } // namespace
 
 void FormatDataValue(double value, int16_t code, fw::CString& out)
@@ -88,15 +115,15 @@ void FormatDataValue(double value, int16_t code, fw::CString& out)
     if (!std::isfinite(value))
         return;
     if (code >= 0 && code <= 15)
-        out.Format("%.*f", static_cast<int>(code), value);
+        PutNumber(value, std::chars_format::fixed, code, out);
     else if (code > kFormatExponentBase && code <= kFormatExponentBase + 7)
-        out.Format("%.*e", code - kFormatExponentBase, value);
+        PutNumber(value, std::chars_format::scientific, code - kFormatExponentBase, out);
     else if (code == kFormatGeneral18)
-        out.Format("%.*g", 18, value);
+        PutNumber(value, std::chars_format::general, 18, out);
     else if (code >= kFormatDateFirst && code <= kFormatDateLast)
         FormatDate(value, code, out);
     else
-        out.Format("%g", value);
+        PutNumber(value, std::chars_format::general, 6, out);
 }
 
 void FormatGeneral(double value, fw::CString& out, int precision)

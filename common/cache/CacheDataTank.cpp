@@ -350,6 +350,13 @@ template <class T> void CCacheDataTank<T>::SetDirty(bool dirty)
     m_dirty = dirty;
 }
 template <class T> void CCacheDataTank<T>::SetWindowPlacement(int placement) { m_placement = placement; }
+
+template <class T> void CCacheDataTank<T>::GetListValueText(int index, fw::CString& out)
+{
+    m_placement = kWindowAroundIndex;
+    this->GetValueText(index, out, true);
+    m_placement = kWindowFromIndex;
+}
 template <class T> int CCacheDataTank<T>::GetWindowLength() const { return m_windowLength; }
 
 template <class T> int CCacheDataTank<T>::SetWindowLength(int length)

@@ -94,6 +94,9 @@ public:
     virtual bool FlushWindow();
     virtual bool ReadWindow();
     virtual void SetWindowPlacement(int placement);
+    // Loads a window around the value, then leaves the placement at "from
+    // the index" for the reads that follow.
+    void GetListValueText(int index, fw::CString& out) override;
     // Modes outside 0 to 3 are refused (the mode stays).
     virtual void SetStorageMode(int mode);
     // Answers the previous length.

@@ -77,6 +77,14 @@ bool CCashCalcuDataTank::IsCacheBacked() const
     return VisitCacheTank(m_result.get(), [](auto&) {});
 }
 
+void CCashCalcuDataTank::GetListValueText(int index, fw::CString& out)
+{
+    if (m_result)
+        m_result->GetListValueText(index, out);
+    else
+        out.Empty();
+}
+
 int CCashCalcuDataTank::SetCacheWindowPlacement(int mode)
 {
     int set = 0;

@@ -24,6 +24,8 @@ public:
     // 0 (nothing written) otherwise.
     virtual int SerializeCacheFile(fw::CArchive& ar, bool compress);
 
+    void GetListValueText(int index, fw::CString& out) override;
+
     bool IsCacheBacked() const;
     int SetCacheWindowPlacement(int mode);              // 0
     bool SetCacheWindowLength(int count);               // true

@@ -288,6 +288,7 @@ bool CDataTankObject::CopyScaleTo(CDataTankObject* other) const
 
 bool CDataTankObject::SetValueText(int, const fw::CString&) { return false; }
 void CDataTankObject::GetValueText(int, fw::CString&, bool) {}
+void CDataTankObject::GetListValueText(int index, fw::CString& out) { GetValueText(index, out, true); }
 bool CDataTankObject::SetValue(int, double) { return false; }
 double CDataTankObject::GetValue(int) { return 0.0; }
 bool CDataTankObject::FillRange(int, int) { return false; }

@@ -147,6 +147,9 @@ public:
     virtual bool SetValueText(int index, const fw::CString& text);
     // Empty text for an empty value.
     virtual void GetValueText(int index, fw::CString& out, bool useFormat);
+    // The formatted text of one value as a list reads it cell by cell; a
+    // tank that reads through a window keeps its neighbours in it.
+    virtual void GetListValueText(int index, fw::CString& out);
     virtual bool SetValue(int index, double value);
     virtual double GetValue(int index);
     // The existing values of [start, start + count) get the fill marker.

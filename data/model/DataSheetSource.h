@@ -19,7 +19,8 @@ public:
     virtual fw::CString GetCornerText(int headerRow, int col) const = 0;
     virtual fw::CString GetColumnHeaderText(int headerRow, int col) const = 0;
     virtual fw::CString GetRowHeaderText(int row, int col) const = 0;
-    virtual fw::CString GetCellText(int row, int col) const = 0;
+    // Into `text`, whose buffer the caller keeps from cell to cell.
+    virtual void GetCellText(int row, int col, fw::CString& text) const = 0;
     // The channel index a sheet column shows.
     virtual int GetColumnChannel(int col) const = 0;
     // The measurement fields of the data frame, joined by `separator`.

@@ -117,12 +117,14 @@ void CDataTextExport::WriteCsvText(CExportTextWriter& out, bool csv, const tText
     }
     // One line buffer for all rows: no allocation per row or cell.
     std::string line;
+    fw::CString cell;
     for (int r = options.firstRow - 1; r <= options.lastRow - 1; ++r) {
         line.clear();
         AppendRowHeaderCells(line, r, sep);
         for (int col : options.columns) {
             line += sep;
-            CExportTextWriter::AppendField(line, m_sheet.GetCellText(r, col).view(), sep);
+            m_sheet.GetCellText(r, col, cell);
+            CExportTextWriter::AppendField(line, cell.view(), sep);
         }
         out.WriteLine(line);
     }
@@ -174,11 +176,13 @@ void CDataTextExport::WriteLobText(CExportTextWriter& out, const tTextConvParam&
         out.WriteLine(line);
     }
     std::string line;
+    fw::CString cell;
     for (int r = options.firstRow - 1; r <= options.lastRow - 1; ++r) {
         line = std::to_string(r + 1);
         for (int col : columns) {
             line += ',';
-            CExportTextWriter::AppendField(line, m_sheet.GetCellText(r, col).view(), ',');
+            m_sheet.GetCellText(r, col, cell);
+            CExportTextWriter::AppendField(line, cell.view(), ',');
         }
         out.WriteLine(line);
     }
@@ -289,13 +293,15 @@ void CDataTextExport::WriteDadispData(CExportTextWriter& out, const tTextConvPar
         out.WriteLine(line);
     }
     std::string line;
+    fw::CString cell;
     for (int r = options.firstRow - 1; r <= options.lastRow - 1; ++r) {
         fw::CString time;
         FormatDataValue(r < ad.m_nNum ? r * interval : HUGE_VAL, kTimeFormat, time);
         line.assign(time.view());
         for (int col : options.columns) {
             line += ',';
-            CExportTextWriter::AppendField(line, m_sheet.GetCellText(r, col).view(), ',');
+            m_sheet.GetCellText(r, col, cell);
+            CExportTextWriter::AppendField(line, cell.view(), ',');
         }
         out.WriteLine(line);
     }

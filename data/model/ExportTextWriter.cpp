@@ -76,7 +76,16 @@ void CExportTextWriter::AppendField(std::string& line, std::string_view text, ch
         }
         return;
     }
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    // One pass over the cell: a search per character of the set would
+    // cost a call for each of them on every number.
+    bool plain = true;
+    for (char c : text) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
         line.append(text);
         return;
     }

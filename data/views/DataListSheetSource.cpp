@@ -35,11 +35,9 @@ fw::CString CDataListSheetSource::GetRowHeaderText(int row, int col) const
     return text;
 }
 
-fw::CString CDataListSheetSource::GetCellText(int row, int col) const
+void CDataListSheetSource::GetCellText(int row, int col, fw::CString& text) const
 {
-    fw::CString text;
     m_view.GetSheetText(text, col, row, 0);
-    return text;
 }
 
 int CDataListSheetSource::GetColumnChannel(int col) const

@@ -18,7 +18,7 @@ public:
     fw::CString GetCornerText(int headerRow, int col) const override;
     fw::CString GetColumnHeaderText(int headerRow, int col) const override;
     fw::CString GetRowHeaderText(int row, int col) const override;
-    fw::CString GetCellText(int row, int col) const override;
+    void GetCellText(int row, int col, fw::CString& text) const override;
     int GetColumnChannel(int col) const override;
     fw::CString GetRecordText(char separator) const override;
     fw::CString GetTimingText(char separator) const override;

@@ -1,6 +1,5 @@
 #include "data/views/KivDataChDataView.h"
 
-#include "common/calc/CashCalcuDataTank.h"
 #include "common/calc/KivSPTankData.h"
 #include "common/tank/UseTankList.h"
 #include "data/model/KivDataDoc.h"
@@ -11,24 +10,13 @@
 #include "grid/views/GridPane.h"
 
 #include <algorithm>
+#include <charconv>
 
 FW_IMPLEMENT_DYNCREATE(CKivDataChDataView, CKivDataListViewBase)
 
 namespace {
 
 constexpr const char* kCornerCaptions[] = {"名前", "単位", "最大値", "最小値", "平均値"};
-
-// Reads one value of a cached calculated tank without moving its window
-// for the neighbours' sake.
-void ReadCell(CDataTankObject* tank, int32_t row, fw::CString& text)
-{
-    auto* cached = dynamic_cast<CCashCalcuDataTank*>(tank);
-    if (cached)
-        cached->SetCacheWindowPlacement(1);
-    tank->GetValueText(row, text, true);
-    if (cached)
-        cached->SetCacheWindowPlacement(0);
-}
 
 } // namespace
 
@@ -116,7 +104,8 @@ bool CKivDataChDataView::GetRowHeaderText(fw::CString& text, int32_t col, int32_
 {
     text.Empty();
     if (col == 0) {
-        text.Format("%d", row + 1);
+        char number[16];
+        text.str().assign(number, std::to_chars(number, number + sizeof number, row + 1).ptr);
         return true;
     }
     CKivDataDoc* doc = GetDataDoc();
@@ -129,7 +118,7 @@ bool CKivDataChDataView::GetSheetText(fw::CString& text, int32_t col, int32_t ro
 {
     text.Empty();
     if (CDataTankObject* tank = GetColumnTank(col))
-        ReadCell(tank, row, text);
+        tank->GetListValueText(row, text);
     return true;
 }
 

@@ -198,6 +198,14 @@ public:
     void ReadBackChannelOnOff();
     void QueryStatus();
     int QueryRecordingState();
+    // The polls' queries in two halves, the request and the reading of its
+    // reply, so that a poll asks every unit before it reads.
+    void SendStatusQuery() { SendQuery("STA1"); }
+    void ReadStatus();
+    void SendRecordingStateQuery() { SendQuery("STA10"); }
+    int ReadRecordingState();
+    void SendFileCountQuery() { SendQuery("FLN"); }
+    bool ReadFileCount();
     void SendTrigger();
     void ReadLastSampleIndex();
     // "HDB" with the number of the frequency entry, then its count block of
@@ -271,6 +279,10 @@ private:
     void SelectAnalyses(int first, int last);
     void ReportFailure(const std::exception& e);
     void RaiseInvalidReply(unsigned messageId = kMsgInvalidReply) const;
+    // State, medium mode and status word of an "STA1" reply.
+    void TakeStatus(const fw::CString& reply);
+    // File count and number of an "FLN" reply: true when the count changed.
+    bool TakeFileCount(const fw::CString& reply);
     void CheckBlockError(const uint8_t* data, int size) const;
     int ReadExactBlock(std::span<uint8_t> buffer, bool swap);
     void ReadFileListEntries(std::vector<CKiv406FileInfo>& waveforms, std::vector<CKiv406FileInfo>& frequencies,

@@ -95,6 +95,24 @@ bool CKivMeter::QueryFileCount()
         m_fileNumber = 0;
         throw;
     }
+    return TakeFileCount(reply);
+}
+
+bool CKivMeter::ReadFileCount()
+{
+    fw::CString reply;
+    try {
+        ReadReplyText(reply);
+    } catch (const CZelException&) {
+        m_fileCount = 0;
+        m_fileNumber = 0;
+        throw;
+    }
+    return TakeFileCount(reply);
+}
+
+bool CKivMeter::TakeFileCount(const fw::CString& reply)
+{
     // The file count (not negative) and the file number, nothing else.
     std::vector<int> values;
     if (!ParseIntFields(reply, 2, 2, values) || values[0] < 0) {

@@ -38,6 +38,25 @@ void CKivMeter::QueryStatus()
 {
     fw::CString reply;
     Query("STA1", reply);
+    TakeStatus(reply);
+}
+
+void CKivMeter::ReadStatus()
+{
+    fw::CString reply;
+    ReadReplyText(reply);
+    TakeStatus(reply);
+}
+
+int CKivMeter::ReadRecordingState()
+{
+    fw::CString reply;
+    ReadReplyText(reply);
+    return std::atoi(reply.c_str());
+}
+
+void CKivMeter::TakeStatus(const fw::CString& reply)
+{
     if (reply.Find(',') < 0)
         throw CZelException(kErrInvalid, CMeterInterface::kMsgCommFailure);
     // State, medium mode and the optional status word; a reply of another

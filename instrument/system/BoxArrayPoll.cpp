@@ -16,7 +16,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -78,6 +80,34 @@ bool WellFormedValues(const CKivMeter& meter, const fw::CString& reply)
     return p == end;
 }
 
+// Asks every listed box before reading any reply: the units work on their
+// requests at the same time, so a poll of many units costs about one round
+// trip instead of one per unit. Each unit still gets its commands in order.
+// Every reply that was asked for is read, even after a failure, so that no
+// unit is left a reply ahead of its link; the first failure is raised then.
+template <class Send, class Read>
+void AskAllThenRead(const std::vector<int16_t>& boxes, Send send, Read read)
+{
+    std::exception_ptr failure;
+    size_t asked = 0;
+    try {
+        for (; asked < boxes.size(); ++asked)
+            send(boxes[asked]);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (size_t i = 0; i < asked; ++i) {
+        try {
+            read(boxes[i]);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace
 
 std::shared_ptr<CBoxArray::SequenceState> CBoxArray::MakeSequenceState()
@@ -105,9 +135,11 @@ void CBoxArray::CollectBoxStates()
     m_cardMode = 0;
     m_changeFlag = 0;
     m_programValue = 0;
+    AskAllThenRead(
+        m_inUse, [this](int16_t b) { sequence::MeterOf(*this, b).SendStatusQuery(); },
+        [this](int16_t b) { GetBox(b)->ReadPolledStatus(); });
     for (int16_t b : m_inUse) {
-        CBoxPropaty* box = GetBox(b);
-        box->PollStatus();
+        const CBoxPropaty* box = GetBox(b);
         const CKivMeter& meter = sequence::MeterOf(*this, b);
         m_state = std::max(m_state, static_cast<int32_t>(meter.GetState()));
         const int card = meter.GetCardStatus();
@@ -120,11 +152,16 @@ void CBoxArray::CollectBoxStates()
 
 int CBoxArray::CheckMeters()
 {
+    std::vector<int16_t> analysing;
     for (int b = 0; b < GetBoxCount(); ++b) {
-        CKivMeter& meter = sequence::MeterOf(*this, b);
-        if (!meter.IsAnalysisAvailable())
-            continue;
-        const int answer = meter.QueryRecordingState();
+        if (sequence::MeterOf(*this, b).IsAnalysisAvailable())
+            analysing.push_back(static_cast<int16_t>(b));
+    }
+    std::vector<int> answers;
+    AskAllThenRead(
+        analysing, [this](int16_t b) { sequence::MeterOf(*this, b).SendRecordingStateQuery(); },
+        [this, &answers](int16_t b) { answers.push_back(sequence::MeterOf(*this, b).ReadRecordingState()); });
+    for (int answer : answers) {
         if (answer != 1)
             return answer;
     }
@@ -136,8 +173,9 @@ bool CBoxArray::HasNewFiles()
     if (m_cardMode == kCardMissing)
         return false;
     bool changed = false;
-    for (int16_t b : m_inUse)
-        changed = sequence::MeterOf(*this, b).QueryFileCount() || changed;
+    AskAllThenRead(
+        m_inUse, [this](int16_t b) { sequence::MeterOf(*this, b).SendFileCountQuery(); },
+        [this, &changed](int16_t b) { changed = sequence::MeterOf(*this, b).ReadFileCount() || changed; });
     return changed;
 }
 

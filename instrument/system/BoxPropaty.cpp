@@ -241,9 +241,15 @@ void CBoxPropaty::DropCurrentFiles(int flags)
 
 void CBoxPropaty::PollStatus()
 {
+    Meter().SendStatusQuery();
+    ReadPolledStatus();
+}
+
+void CBoxPropaty::ReadPolledStatus()
+{
     CKivMeter& meter = Meter();
     const int before = meter.GetCardStatus();
-    meter.QueryStatus();
+    meter.ReadStatus();
     const int after = meter.GetCardStatus();
     if (after == before)
         m_statusChange = 0;

@@ -120,6 +120,8 @@ public:
     void DropCurrentFiles(int flags);
 
     void PollStatus();
+    // The second half of PollStatus, once the meter's status query is out.
+    void ReadPolledStatus();
     int GetStatusChange() const { return m_statusChange; }
 
     void Serialize(fw::CArchive& ar) override;

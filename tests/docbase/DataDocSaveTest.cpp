@@ -14,6 +14,8 @@
 
 #include <filesystem>
 #include <new>
+#include <string>
+#include <vector>
 
 using namespace apptest;
 
@@ -183,6 +185,33 @@ TEST_F(DataDocSave, OpeningACopyElsewhereGivesANewIdentity)
     ASSERT_NE(copied, nullptr);
     EXPECT_NE(copied->GetDocIdent(), ident);
     EXPECT_NE(copied->GetDocIdent(), CDocIdent());
+}
+
+TEST_F(DataDocSave, OpeningMovedDocumentsInARowNeverWaitsForTheClock)
+{
+    CTestKivDoc* doc = NewDoc();
+    const std::string path = PathOf("orig.kivt");
+    ASSERT_TRUE(doc->DoSave(path.c_str(), true));
+    doc->OnCloseDocument();
+    const time_t before = services.clock.Now();
+    const int sleepsBefore = services.clock.Sleeps();
+
+    // The clock stands still: an identity source that waited for the next
+    // second would never return.
+    std::vector<CDocIdent> seen;
+    for (int i = 0; i < 6; ++i) {
+        const std::string folder = "moved" + std::to_string(i);
+        std::filesystem::create_directory(dir.Path() / folder);
+        const std::string copy = PathOf(folder + "/orig.kivt");
+        std::filesystem::copy_file(path, copy);
+        CTestKivDoc* opened = Open(copy);
+        ASSERT_NE(opened, nullptr);
+        for (const CDocIdent& other : seen)
+            EXPECT_NE(opened->GetDocIdent(), other) << copy;
+        seen.push_back(opened->GetDocIdent());
+    }
+    EXPECT_EQ(services.clock.Now(), before);
+    EXPECT_EQ(services.clock.Sleeps(), sleepsBefore);
 }
 
 TEST_F(DataDocSave, SecondDocumentCannotOpenAPathAlreadyOpen)

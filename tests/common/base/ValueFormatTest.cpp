@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 #include <limits>
 
 namespace {
@@ -83,6 +86,50 @@ const FormatRow kFormatRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Codes, FormatDataValueTable, ::testing::ValuesIn(kFormatRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// glibc's printf with the exponent widened to three digits: the texts the
+// value list showed and exported before it formatted numbers itself.
+std::string PrintfText(double value, int16_t code)
+{
+    char text[512];
+    if (code >= 0 && code <= 15)
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(code), value);
+    else if (code > kFormatExponentBase && code <= kFormatExponentBase + 7)
+        std::snprintf(text, sizeof text, "%.*e", code - kFormatExponentBase, value);
+    else if (code == kFormatGeneral18)
+        std::snprintf(text, sizeof text, "%.18g", value);
+    else
+        std::snprintf(text, sizeof text, "%g", value);
+    std::string s = text;
+    const size_t e = s.find('e');
+    if (e != std::string::npos && s.size() - e == 4)
+        s.insert(e + 2, "0");
+    return s;
+}
+
+TEST(ValueFormat, NumbersMatchPrintfByteForByte)
+{
+    const double values[] = {
+        0.0, -0.0, -1e-9, -0.004, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, 1.005, 9.9999995, 99.95,
+        999999.5, 9999995.0, 0.0001, 0.00001, 0.000099999, 123456.0, 1234567.0, 1e15, 1e16,
+        123456789012345678.0, 4503599627370497.0, 1.0 / 3.0, -2.0 / 3.0, static_cast<double>(1.1f),
+        static_cast<double>(-273.15f), 1e99, 9.99999e99, 1e100, 1e-99, 1e-100, 1.5e-308, 5e-324,
+        1.7976931348623157e308, -1.7976931348623157e308, 6.02214076e23, 0.1 + 0.2,
+    };
+    std::vector<int16_t> codes = {kFormatGeneral18, kFormatNone, 16, 50, 58, -1};
+    for (int16_t c = 0; c <= 15; ++c)
+        codes.push_back(c);
+    for (int16_t c = kFormatExponentBase + 1; c <= kFormatExponentBase + 7; ++c)
+        codes.push_back(c);
+    for (double value : values) {
+        for (int16_t code : codes) {
+            fw::CString out("stale");
+            FormatDataValue(value, code, out);
+            EXPECT_EQ(out.str(), PrintfText(value, code)) << "value " << PrintfText(value, kFormatGeneral18)
+                                                         << " code " << code;
+        }
+    }
+}
 
 TEST(ValueFormat, RoundToDecimalsPrintsNoNegativeZero)
 {

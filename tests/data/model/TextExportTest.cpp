@@ -41,7 +41,7 @@ public:
     {
         return col == 0 ? fw::Format("%d", row + 1) : fw::Format("%g", row * 0.01);
     }
-    fw::CString GetCellText(int row, int col) const override { return fw::Format("%d.%d", row, col); }
+    void GetCellText(int row, int col, fw::CString& text) const override { text = fw::Format("%d.%d", row, col); }
     int GetColumnChannel(int col) const override { return channels.count(col) ? channels.at(col) : col; }
     fw::CString GetRecordText(char sep) const override { return fw::Format("2024/01/31 12:00:00%c自由%c3", sep, sep); }
     fw::CString GetTimingText(char sep) const override { return fw::Format("0.05%c10ms", sep); }

@@ -6,7 +6,9 @@
 #include "instrument/meter/KivMeter.h"
 #include "tests/instrument/system/FakeCanUnit.h"
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -234,6 +236,96 @@ TEST_F(PollTest, FrequencyAnalysisStateReportsTheFirstUnusualAnswer)
     ClearLines();
     EXPECT_EQ(system.CheckMeters(), 1);
     EXPECT_TRUE(LinesOf(1).empty());
+}
+
+// Three units; unit 0 is slow to answer. A poll that waited for each reply
+// before asking the next unit would keep the others unasked meanwhile.
+class AskAllFirstTest : public PollTest {
+protected:
+    static constexpr int kUnits = 3;
+    static constexpr int kSlowReplyMs = 400;
+
+    void SetUp() override
+    {
+        SequenceTest::SetUp();
+        link.SetReplyTimeout(3);  // well beyond the slow reply
+        Connect(kUnits);
+    }
+
+    // Runs `step` with unit 0 holding back its reply to `word`; true when
+    // every other unit got its request while unit 0 still held back.
+    bool OthersAskedWhileTheFirstWorks(const std::string& word, const std::function<void()>& step)
+    {
+        FaultsOf(0).DelayReply(word, kSlowReplyMs);
+        ClearLines();
+        std::exception_ptr failure;
+        std::thread poll([&] {
+            try {
+                step();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        bool asked = true;
+        for (int u = 1; u < kUnits; ++u)
+            asked = emu.Unit(static_cast<size_t>(u)).GetTranscript().WaitForCount(1, std::chrono::milliseconds(kSlowReplyMs * 3 / 4)) && asked;
+        poll.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        for (int u = 0; u < kUnits; ++u)
+            EXPECT_EQ(LinesOf(u), Lines{word}) << "unit " << u;
+        return asked;
+    }
+};
+
+TEST_F(AskAllFirstTest, StatesFileCountsAnalysisAndValuesAskEveryUnitFirstAndLandOnTheirUnits)
+{
+    for (int u = 0; u < kUnits; ++u) {
+        SetStatus(u, 1 + u, 10 * u, u);
+        MeterOf(u).SetAnalysisAvailable(true);
+        Dev(u).With([u](Measure&, Meter& meter, State& s) {
+            s.analysisState = u == 0 ? 1 : 4 + u;
+            for (int f = 0; f <= u; ++f)
+                meter.files.push_back({"A00" + std::to_string(f) + ".hed", {1}, -1});
+        });
+    }
+    EXPECT_TRUE(OthersAskedWhileTheFirstWorks("STA1", [&] { system.CollectBoxStates(); }));
+    for (int u = 0; u < kUnits; ++u) {
+        EXPECT_EQ(MeterOf(u).GetState(), 1 + u) << "unit " << u;
+        EXPECT_EQ(MeterOf(u).GetCardStatus(), 10 * u) << "unit " << u;
+    }
+    EXPECT_EQ(system.GetState(), kUnits);
+
+    int answer = 0;
+    EXPECT_TRUE(OthersAskedWhileTheFirstWorks("STA10", [&] { answer = system.CheckMeters(); }));
+    EXPECT_EQ(answer, 5) << "the first unusual answer in the order of the units";
+
+    bool changed = false;
+    EXPECT_TRUE(OthersAskedWhileTheFirstWorks("FLN", [&] { changed = system.HasNewFiles(); }));
+    EXPECT_TRUE(changed);
+    for (int u = 0; u < kUnits; ++u)
+        EXPECT_EQ(MeterOf(u).GetFileCount(), u + 1) << "unit " << u;
+
+    EXPECT_TRUE(OthersAskedWhileTheFirstWorks("MDT", [&] { system.ReadCurrentValues({0, 1, 2}); }));
+    for (int u = 0; u < kUnits; ++u)
+        EXPECT_DOUBLE_EQ(MeterOf(u).GetCurrentValue(2), 300 * MeterOf(u).GetScaleFactor(2)) << "unit " << u;
+}
+
+TEST_F(AskAllFirstTest, AFailingUnitIsReportedAndLeavesNoReplyBehind)
+{
+    for (int u = 0; u < kUnits; ++u)
+        SetStatus(u, 1, 0, -1);
+    FaultsOf(1).ErrorOn("STA1", 7);
+    EXPECT_THROW(system.CollectBoxStates(), CZelException);
+    for (int u = 0; u < kUnits; ++u)
+        EXPECT_EQ(LinesOf(u), Lines{"STA1"}) << "unit " << u;
+
+    // The next request of every unit gets its own reply.
+    for (int u = 0; u < kUnits; ++u)
+        SetStatus(u, 2 + u, 0, -1);
+    system.CollectBoxStates();
+    for (int u = 0; u < kUnits; ++u)
+        EXPECT_EQ(MeterOf(u).GetState(), 2 + u) << "unit " << u;
 }
 
 TEST_F(PollTest, PollRunsOnAWorkerThread)

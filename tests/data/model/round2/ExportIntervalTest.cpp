@@ -21,7 +21,7 @@ public:
     fw::CString GetCornerText(int, int) const override { return {}; }
     fw::CString GetColumnHeaderText(int row, int col) const override { return fw::Format("h%d.%d", row, col); }
     fw::CString GetRowHeaderText(int row, int) const override { return fw::Format("%d", row + 1); }
-    fw::CString GetCellText(int row, int col) const override { return fw::Format("%d.%d", row, col); }
+    void GetCellText(int row, int col, fw::CString& text) const override { text = fw::Format("%d.%d", row, col); }
     int GetColumnChannel(int col) const override { return col; }
     fw::CString GetRecordText(char) const override { return {}; }
     fw::CString GetTimingText(char) const override { return {}; }
