@@ -129,8 +129,15 @@ void RegisterDocumentAccelerators()
     const std::vector<fw::Accelerator> keys = {
         {"Ctrl+Ins", 57634}, {"Shift+Del", 57635}, {"Shift+Ins", 57637}, {"Alt+Backspace", 57643}, {"F2", 32838},
     };
-    for (unsigned type : {129u, 130u, 131u, 132u})
+    for (unsigned type : {129u, 130u, 132u})
         fw::RegisterAccelerators(type, keys);
+    // A graph page's own keys: Escape ends an in-place edit, Alt+Enter shows
+    // the selected object's properties, Ctrl+T and Ctrl+R restack it.
+    std::vector<fw::Accelerator> graphKeys = keys;
+    for (const fw::Accelerator& extra : std::vector<fw::Accelerator>{
+             {"Esc", 32768}, {"Alt+Return", 32895}, {"Ctrl+T", 32909}, {"Ctrl+R", 32910}})
+        graphKeys.push_back(extra);
+    fw::RegisterAccelerators(131, graphKeys);
 }
 
 } // namespace
