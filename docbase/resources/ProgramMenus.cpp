@@ -66,6 +66,21 @@ M GraphMenu()
         M::Separator(),
         M::Item("白紙フォーム", 32878),
         M::Separator(),
+        // The graph page's own commands; other windows show them disabled.
+        M::Item("作図ﾃﾞｰﾀの設定...", 32882),
+        M::Item("作図線の設定...", 32883),
+        M::Item("ｸﾞﾘｯﾄﾞの設定...", 32884),
+        M::Item("座標軸...", 32886),
+        M::Item("座標軸のリセット", 32823),
+        M::Item("ﾗﾍﾞﾙの設定...", 32887),
+        M::Separator(),
+        M::Item("凡例の追加", 32888),
+        M::Item("凡例の設定...", 32889),
+        M::Separator(),
+        M::Item("参照ﾌｧｲﾙの変更...", 32892),
+        M::Item("作図ｴﾘｱﾛｯｸ", 32890),
+        M::Item("ｻｲｽﾞのﾘｾｯﾄ", 32896),
+        M::Item("ﾌﾟﾛﾊﾟﾃｨ...\tAlt+Enter", 32895),
     });
 }
 
