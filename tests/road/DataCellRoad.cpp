@@ -1,23 +1,31 @@
 // The channel table of a data window under the user's hands: a click on a
 // unit or format cell shows its drop-down button and a click on the button
 // opens the cell's menu; the format comes from the right-click menu too;
-// a second window of the same data carries ":2" in its title.
+// a second window of the same data carries ":2" in its title. On a graph
+// page made from the data, a deleted legend comes back from the graph menu
+// at the page's upper right, and Alt+Enter opens the selected object's
+// properties.
 
 #include "tests/road/RoadDriver.h"
 #include "tests/road/RoadFiles.h"
 #include "tests/road/RoadRun.h"
 
 #include "data/views/KivDataChView.h"
+#include "docview/graphpage/ZELGraphView.h"
 #include "framework/ui/MDIFrameWnd.h"
+#include "graphdoc/model/GraphViewDoc.h"
+#include "graphdoc/model/objects/DrawLegObj.h"
 #include "grid/model/CellFormat.h"
 #include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
 
+#include <QSize>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 
 namespace road {
 namespace {
@@ -74,7 +82,66 @@ bool ChoosePopupItem(const QString& caption)
     return false;
 }
 
-TEST(DataCellRoad, DropDownsFormatsAndSecondWindow)
+// The legend of the active graph page, or null.
+CDrawLegObj* Legend()
+{
+    fw::CMDIChildWnd* child = ActiveChild();
+    auto* view = child ? dynamic_cast<CZELGraphView*>(child->GetActiveView()) : nullptr;
+    if (!view || !view->GetDocument())
+        return nullptr;
+    for (CDrawObj* object : view->GetDocument()->GetObjects())
+        if (auto* legend = dynamic_cast<CDrawLegObj*>(object))
+            return legend;
+    return nullptr;
+}
+
+// The middle of the legend on the screen (the page maps one to one onto
+// the unscrolled view); null without a legend.
+QPoint LegendPoint()
+{
+    return OnGui([] {
+        fw::CMDIChildWnd* child = ActiveChild();
+        auto* view = child ? dynamic_cast<CZELGraphView*>(child->GetActiveView()) : nullptr;
+        CDrawLegObj* legend = Legend();
+        if (!view || !legend || !view->Widget())
+            return QPoint();
+        const fw::CRect r = legend->GetPosition();
+        return view->Widget()->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    });
+}
+
+void LegendFromTheGraphMenu()
+{
+    const QPoint legend = LegendPoint();
+    if (legend.isNull()) {
+        ADD_FAILURE() << "the graph page made from the data has no legend";
+        return;
+    }
+    Click(legend);
+    Key("ctrl+b");
+    if (!WaitFor([] { return !OnGui([] { return Legend() != nullptr; }); }, 5, "Ctrl+B to delete the legend"))
+        return;
+    if (!ChooseMenu({"グラフ", "凡例の追加"}))
+        return;
+    if (!WaitFor([] { return OnGui([] { return Legend() != nullptr; }); }, 5, "凡例の追加 to add a legend"))
+        return;
+    const auto [at, page] = OnGui([] {
+        CDrawLegObj* legend = Legend();
+        fw::CMDIChildWnd* child = ActiveChild();
+        auto* view = child ? dynamic_cast<CZELGraphView*>(child->GetActiveView()) : nullptr;
+        const fw::CRect pos = legend ? legend->GetPosition() : fw::CRect();
+        const fw::CSize size = view && view->GetDocument() ? view->GetDocument()->GetPageSize() : fw::CSize();
+        return std::pair{QPoint(pos.left, pos.top), QSize(size.cx, size.cy)};
+    });
+    EXPECT_NEAR(at.x(), 0.8 * page.width(), 2) << "the new legend's left edge";
+    EXPECT_NEAR(at.y(), 0.08 * page.height(), 2) << "the new legend's top edge";
+    Click(LegendPoint());
+    Key("alt+Return");
+    if (WaitFor([] { return !ModalTitle().isEmpty(); }, 5, "Alt+Enter to open the legend's properties"))
+        Key("Escape");
+}
+
+TEST(DataCellRoad, DropDownsFormatsSecondWindowAndLegend)
 {
     const std::string file = MakeDataFile(HomeFolder());
     ASSERT_FALSE(file.empty());
@@ -106,6 +173,8 @@ TEST(DataCellRoad, DropDownsFormatsAndSecondWindow)
         if (ChooseMenu({"ウィンドウ", "新しいウィンドウを開く"}))
             WaitFor([] { return ChildCount() == 2 && ActiveChildTitle().contains(":2 - ("); }, 10,
                     "a second window titled with \":2\" (first: " + first.toStdString() + ")");
+        if (OpenGraphWindow())
+            LegendFromTheGraphMenu();
     });
     EXPECT_EQ(code, 0) << "exit code";
 }
