@@ -66,6 +66,21 @@ M GraphMenu()
         M::Separator(),
         M::Item("白紙フォーム", 32878),
         M::Separator(),
+        // The graph page's own commands; other windows show them disabled.
+        M::Item("作図ﾃﾞｰﾀの設定...", 32882),
+        M::Item("作図線の設定...", 32883),
+        M::Item("ｸﾞﾘｯﾄﾞの設定...", 32884),
+        M::Item("座標軸...", 32886),
+        M::Item("座標軸のリセット", 32823),
+        M::Item("ﾗﾍﾞﾙの設定...", 32887),
+        M::Separator(),
+        M::Item("凡例の追加", 32888),
+        M::Item("凡例の設定...", 32889),
+        M::Separator(),
+        M::Item("参照ﾌｧｲﾙの変更...", 32892),
+        M::Item("作図ｴﾘｱﾛｯｸ", 32890),
+        M::Item("ｻｲｽﾞのﾘｾｯﾄ", 32896),
+        M::Item("ﾌﾟﾛﾊﾟﾃｨ...\tAlt+Enter", 32895),
     });
 }
 
@@ -129,8 +144,15 @@ void RegisterDocumentAccelerators()
     const std::vector<fw::Accelerator> keys = {
         {"Ctrl+Ins", 57634}, {"Shift+Del", 57635}, {"Shift+Ins", 57637}, {"Alt+Backspace", 57643}, {"F2", 32838},
     };
-    for (unsigned type : {129u, 130u, 131u, 132u})
+    for (unsigned type : {129u, 130u, 132u})
         fw::RegisterAccelerators(type, keys);
+    // A graph page's own keys: Escape ends an in-place edit, Alt+Enter shows
+    // the selected object's properties, Ctrl+T and Ctrl+R restack it.
+    std::vector<fw::Accelerator> graphKeys = keys;
+    for (const fw::Accelerator& extra : std::vector<fw::Accelerator>{
+             {"Esc", 32768}, {"Alt+Return", 32895}, {"Ctrl+T", 32909}, {"Ctrl+R", 32910}})
+        graphKeys.push_back(extra);
+    fw::RegisterAccelerators(131, graphKeys);
 }
 
 } // namespace

@@ -53,6 +53,17 @@ FW_ON_COMMAND(ID_GRAPH_BLANK_FORM, &CGraphView::OnBlankForm)
 FW_ON_COMMAND(ID_GRAPH_BATCH_PRINT, &CGraphView::OnGraphBatchPrint)
 FW_ON_COMMAND(ID_GRAPH_PLOT_RANGE, &CGraphView::OnUpdatePlotRange)
 FW_ON_COMMAND(ID_GRAPH_REFERENCE, &CGraphView::OnChangeReference)
+FW_ON_COMMAND(ID_DRAW_AREA_LOCK, &CGraphView::OnDrawAreaLock)
+FW_ON_UPDATE(ID_DRAW_AREA_LOCK, &CGraphView::OnUpdateDrawAreaLock)
+FW_ON_COMMAND(ID_OBJECT_PROPERTIES, &CGraphView::OnObjectProperties)
+FW_ON_UPDATE(ID_OBJECT_PROPERTIES, &CGraphView::OnUpdateSingleSelection)
+FW_ON_COMMAND(ID_OBJECT_RESET_SIZE, &CGraphView::OnObjectResetSize)
+FW_ON_UPDATE(ID_OBJECT_RESET_SIZE, &CGraphView::OnUpdateObjectResetSize)
+FW_ON_COMMAND(ID_OBJECT_MOVE_TO_FRONT, &CGraphView::OnObjectMoveToFront)
+FW_ON_UPDATE(ID_OBJECT_MOVE_TO_FRONT, &CGraphView::OnUpdateObjectMoveToFront)
+FW_ON_COMMAND(ID_OBJECT_MOVE_TO_BACK, &CGraphView::OnObjectMoveToBack)
+FW_ON_UPDATE(ID_OBJECT_MOVE_TO_BACK, &CGraphView::OnUpdateObjectMoveToBack)
+FW_ON_COMMAND(ID_CANCEL_EDIT_CNTR, &CGraphView::OnCancelEditCntr)
 FW_END_COMMANDS
 
 namespace {

@@ -543,6 +543,9 @@ intptr_t CZELSpredView::OnMessage(uint32_t message, uintptr_t wParam, intptr_t l
         if (lParam != 1)
             if (CZELGridSplitter* splitter = GetSplitter())
                 splitter->SyncSelection(this, nullptr, true);
+        // A click or an arrow key moves the current cell without any other
+        // call reaching the view: its drop-down button follows from here.
+        OnCurrentCellChanged();
         return 0;
     }
     return fw::CView::OnMessage(message, wParam, lParam);

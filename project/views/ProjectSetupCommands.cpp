@@ -1,33 +1,55 @@
 // The set-up commands every project page offers: the control units of the
 // connection and the A/D settings.
 
-#include "project/views/ProjectBaseView.h"
+#include "project/views/ProjectSetupCommands.h"
 
 #include "docview/instrumentdlg/SelectMeterDlg.h"
 #include "framework/core/CmdTarget.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/ProjectHost.h"
+#include "project/views/ProjectBaseView.h"
 
-void CProjectBaseView::OnUpdateSetup(fw::CCmdUI* ui)
+namespace prjsetup {
+
+bool Allowed(CKIV5980Doc* doc)
 {
-    CKIV5980Doc* doc = GetProjectDoc();
-    ui->Enable(doc && !doc->IsEditLocked() && !IsMeasuringProject());
+    return doc && !doc->IsEditLocked() && !ProjectHost().IsMeasuring(*doc);
 }
 
-void CProjectBaseView::OnMeterSetup()
+void UpdateCommand(CKIV5980Doc* doc, fw::CCmdUI* ui)
 {
-    CKIV5980Doc* doc = GetProjectDoc();
-    if (!doc || doc->IsEditLocked() || IsMeasuringProject())
+    ui->Enable(Allowed(doc));
+}
+
+void RunMeterSetup(fw::CWnd* parent, CKIV5980Doc* doc)
+{
+    if (!Allowed(doc))
         return;
-    CSelectMeterDlg dlg(this);
+    CSelectMeterDlg dlg(parent);
     dlg.m_prf = doc->GetBoxArray().GetProfile();
     if (dlg.DoModal() == fw::IDOK)
         doc->ApplyMeterSettings(dlg.m_prf);
 }
 
+void RunAdSetup(CKIV5980Doc* doc)
+{
+    if (Allowed(doc))
+        doc->ShowADSetDialog(0, 0, 0.0, 0);
+}
+
+} // namespace prjsetup
+
+void CProjectBaseView::OnUpdateSetup(fw::CCmdUI* ui)
+{
+    prjsetup::UpdateCommand(GetProjectDoc(), ui);
+}
+
+void CProjectBaseView::OnMeterSetup()
+{
+    prjsetup::RunMeterSetup(this, GetProjectDoc());
+}
+
 void CProjectBaseView::OnAdSetup()
 {
-    CKIV5980Doc* doc = GetProjectDoc();
-    if (!doc || doc->IsEditLocked() || IsMeasuringProject())
-        return;
-    doc->ShowADSetDialog(0, 0, 0.0, 0);
+    prjsetup::RunAdSetup(GetProjectDoc());
 }

@@ -1,5 +1,7 @@
 #include "canvoicegps/views/settings/GPSFormView.h"
 
+#include "project/views/ProjectSetupCommands.h"
+
 #include "canvoicegps/Kiv463Unit.h"
 #include "common/base/TextFile.h"
 #include "canvoicegps/views/settings/CanPageSupport.h"
@@ -39,6 +41,10 @@ FW_IMPLEMENT_DYNCREATE(CGPSFormView, fw::CView)
 
 FW_BEGIN_COMMANDS(CGPSFormView, fw::CView)
     FW_ON_COMMAND(CGPSFormView::kIdTextSave, &CGPSFormView::OnTextSave)
+    FW_ON_COMMAND(prjsetup::kIdMeterSetup, &CGPSFormView::OnMeterSetup)
+    FW_ON_UPDATE(prjsetup::kIdMeterSetup, &CGPSFormView::OnUpdateSetup)
+    FW_ON_COMMAND(prjsetup::kIdAdSetup, &CGPSFormView::OnAdSetup)
+    FW_ON_UPDATE(prjsetup::kIdAdSetup, &CGPSFormView::OnUpdateSetup)
     FW_ON_COMMAND(fw::ID_FILE_PRINT, &fw::CView::OnFilePrint)
     FW_ON_COMMAND(fw::ID_FILE_PRINT_DIRECT, &fw::CView::OnFilePrintDirect)
     FW_ON_COMMAND(fw::ID_FILE_PRINT_PREVIEW, &fw::CView::OnFilePrintPreview)
@@ -585,4 +591,20 @@ void CGPSFormView::OnPrint(fw::CDC* dc, fw::CPrintInfo*)
             if (auto* unit = dynamic_cast<CKiv463Unit*>(box->GetMeter()->GetUnit(port)))
                 columns.push_back(gpsprint::PortLines(*unit, port));
     gpsprint::DrawPage(*dc, m_printArea, doc->GetTestTitle(), columns);
+}
+
+// The tool bar's set-up buttons serve this page as every other project page.
+void CGPSFormView::OnMeterSetup()
+{
+    prjsetup::RunMeterSetup(this, GetProjectDoc());
+}
+
+void CGPSFormView::OnAdSetup()
+{
+    prjsetup::RunAdSetup(GetProjectDoc());
+}
+
+void CGPSFormView::OnUpdateSetup(fw::CCmdUI* ui)
+{
+    prjsetup::UpdateCommand(GetProjectDoc(), ui);
 }

@@ -73,6 +73,9 @@ public:
     bool SaveText(const fw::CString& path) const;
     // Asks for a file and saves the form there.
     void OnTextSave();
+    void OnMeterSetup();
+    void OnAdSetup();
+    void OnUpdateSetup(fw::CCmdUI* ui);
 
     // One page: the test title, then a column per tab.
     void OnPrepareDC(fw::CDC* dc, fw::CPrintInfo* info = nullptr) override;

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Shell, FramePopups, ::testing::Values(
     // The graph menu never shows the data and history sub-menus, the
     // spectrum graph or the blank form (with the separator after it).
     PopupCase{"graph_placeholder", {M::Item("Graph", 32936)},
-              "[モニタグラフ: 32821 32822 32876 32877 32874 32875] 33191 -"},
+              "[モニタグラフ: 32821 32822 32876 32877 32874 32875] 33191 - 32882 32883 32884 32886 32823 32887 - 32888 32889 - 32892 32890 32896 32895"},
     // The calculated channels are never offered.
     PopupCase{"channel_pages", {M::Item("ch", 32782)}, "32786 32787 32788 33338"},
     PopupCase{"data_window_can_gps_voice_pages_without_the_map", {M::Item("c", 33299)},

@@ -19,7 +19,10 @@
 #include "grid/views/GridRichWnd.h"
 #include "tests/support/ui/DialogFixture.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPrinter>
 
 #include <QWidget>
@@ -133,19 +136,37 @@ TEST_F(CellCommands, CalculatedChannelsTakeFormatsAndNames)
     EXPECT_EQ(Sheet(view, 0, CKivDataEXChView::kColName), "SUM");
 }
 
+// The button comes and goes as the user moves the current cell: by a click
+// on the pane and by an arrow key, with no other call reaching the view.
 TEST_F(CellCommands, UnitAndFormatCellsShowTheDropDownButton)
 {
     CKivDataDoc* doc = OpenData(10);
     auto* view = ViewOf<CKivDataChView>(doc);
     ASSERT_NE(view, nullptr);
     CZELGridPane* sheet = view->GetGrid()->GetSheetPane();
+    QWidget* pane = sheet->Widget();
     auto flags = [&] { return view->GetGrid()->GetStyle()->GetPane(kPaneSheet).m_format.nFlags; };
-    sheet->SetCurrentCell({0, CKivDataChView::kKindUnit});
-    view->OnCurrentCellChanged();
-    EXPECT_NE(flags() & kCellDropButton, 0u);
-    sheet->SetCurrentCell({0, CKivDataChView::kKindName});
-    view->OnCurrentCellChanged();
+    auto click = [&](int32_t col) {
+        const fw::CRect r = sheet->GetCellRect(CCellRange::Cell({0, col}));
+        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, pane->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(pane, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, pane->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(pane, &release);
+    };
+    pane->resize(1600, 400);
+    click(CKivDataChView::kKindName);
+    ASSERT_EQ(sheet->GetCurrentCell().col, CKivDataChView::kKindName);
     EXPECT_EQ(flags() & kCellDropButton, 0u);
+    click(CKivDataChView::kKindUnit);
+    ASSERT_EQ(sheet->GetCurrentCell().col, CKivDataChView::kKindUnit);
+    EXPECT_NE(flags() & kCellDropButton, 0u) << "a click on a unit cell";
+    click(CKivDataChView::kKindUnit - 1);
+    EXPECT_EQ(flags() & kCellDropButton, 0u) << "a click on a read-only cell";
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(pane, &right);
+    ASSERT_EQ(sheet->GetCurrentCell().col, CKivDataChView::kKindUnit);
+    EXPECT_NE(flags() & kCellDropButton, 0u) << "the right arrow onto the unit cell";
 }
 
 TEST_F(CellCommands, PrintingADataViewWritesItsPages)

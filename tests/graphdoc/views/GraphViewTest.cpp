@@ -350,3 +350,33 @@ TEST_F(GraphViewTest, AddedMonitorTakesTheDefaultFrameStyle)
 }
 
 } // namespace
+
+// The object commands of the menus and the keys reach the page's own view:
+// restacking moves the one selected object, and with the edit lock on they
+// are refused.
+TEST_F(GraphViewTest, ObjectCommandsReachTheGraphView)
+{
+    Page page("o", fw::CSize(400, 300));
+    auto* lower = new CDrawTextObj(fw::CRect(10, 10, 0, 0), "LOW");
+    auto* upper = new CDrawTextObj(fw::CRect(60, 60, 0, 0), "UP");
+    page.doc.AddObject(lower);
+    page.doc.AddObject(upper);
+    page.view.Select(lower);
+    const auto enabled = [&](unsigned id) {
+        fw::CCmdUI ui(id);
+        return page.view.OnCmdMsg(id, fw::CN_UPDATE_COMMAND_UI, &ui) && ui.m_bEnabled;
+    };
+    const auto run = [&](unsigned id) { return page.view.OnCmdMsg(id, fw::CN_COMMAND, nullptr, nullptr); };
+    for (unsigned id : {ID_DRAW_AREA_LOCK, ID_OBJECT_PROPERTIES, ID_OBJECT_RESET_SIZE, ID_OBJECT_MOVE_TO_FRONT})
+        EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_FALSE(enabled(ID_OBJECT_MOVE_TO_BACK)) << "already at the bottom";
+    ASSERT_TRUE(run(ID_OBJECT_MOVE_TO_FRONT));
+    EXPECT_EQ(page.doc.GetObjects().back(), lower);
+    EXPECT_TRUE(enabled(ID_OBJECT_MOVE_TO_BACK));
+    ASSERT_TRUE(run(ID_OBJECT_MOVE_TO_BACK));
+    EXPECT_EQ(page.doc.GetObjects().front(), lower);
+    EXPECT_TRUE(run(ID_CANCEL_EDIT_CNTR));
+    page.doc.m_editLock = 1;
+    for (unsigned id : {ID_DRAW_AREA_LOCK, ID_OBJECT_RESET_SIZE, ID_OBJECT_MOVE_TO_FRONT})
+        EXPECT_FALSE(enabled(id)) << id << " with the edit lock on";
+}

@@ -28,6 +28,8 @@
 #include "project/model/ProjectHost.h"
 #include "project/views/PrjChView.h"
 #include "project/views/ProjectFrame.h"
+#include "project/views/ProjectSetupCommands.h"
+#include "framework/ui/CmdUI.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/link/SystemTestSupport.h"
 #include "tests/support/project/ProjectHostStub.h"
@@ -213,6 +215,24 @@ TEST_F(CanPagesFrameTest, TheBasicSettingsPageShowsTheUnitOfItsPort)
     EXPECT_EQ(form->GetShownUnit(), unit);
     EXPECT_EQ(form->Control(CGPSFormView::kCanMemory)->property("text").toString().toStdString(), "1234")
         << "showing the page reads the unit again";
+}
+
+// The tool bar's 測定器設定 and A/D設定 reach the form while it is shown,
+// and stay off while the project is locked for editing.
+TEST_F(CanPagesFrameTest, TheBasicSettingsPageTakesTheSetupButtons)
+{
+    frame->OnPageCommand(prjcmd::kPageCanSettings);
+    ASSERT_NE(dynamic_cast<CGPSFormView*>(frame->GetActiveView()), nullptr);
+    for (unsigned id : {prjsetup::kIdMeterSetup, prjsetup::kIdAdSetup}) {
+        fw::CCmdUI ui(id);
+        ASSERT_TRUE(frame->OnCmdMsg(id, fw::CN_UPDATE_COMMAND_UI, &ui)) << id << " has no handler on the form";
+        EXPECT_TRUE(ui.m_bEnabled) << id;
+        project->ToggleEditLock();
+        fw::CCmdUI locked(id);
+        frame->OnCmdMsg(id, fw::CN_UPDATE_COMMAND_UI, &locked);
+        EXPECT_FALSE(locked.m_bEnabled) << id << " while locked";
+        project->ToggleEditLock();
+    }
 }
 
 } // namespace
