@@ -29,27 +29,33 @@ CString StripPrefix(const CString& text)
 
 } // namespace
 
+template <class T>
+T* CDC::OwnCopies<T>::Keep(const T& object)
+{
+    // The latest first: a drawing selects the same few objects in turn.
+    for (auto it = m_copies.rbegin(); it != m_copies.rend(); ++it)
+        if (*it == object)
+            return &*it;
+    return &m_copies.emplace_back(object);
+}
+
 CDC::CDC(IDrawSink* sink) : m_sink(sink)
 {
-    m_defaultPen.CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
-    m_defaultBrush.CreateSolidBrush(RGB(255, 255, 255));
+    m_s.pen = m_pens.Keep(CPen(PS_SOLID, 0, RGB(0, 0, 0)));
+    m_s.brush = m_brushes.Keep(CBrush(RGB(255, 255, 255)));
+    m_s.font = m_fonts.Keep(DefaultFont());
+}
+
+CFont CDC::DefaultFont()
+{
     LOGFONT lf;
     lf.lfHeight = -12;
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = SHIFTJIS_CHARSET;
     lf.SetFaceName("MS UI Gothic");
-    m_defaultFont.CreateFontIndirect(lf);
-    m_stockPens[0].CreatePen(PS_SOLID, 0, RGB(255, 255, 255));
-    m_stockPens[1].CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
-    m_stockPens[2].CreatePen(PS_NULL, 0, RGB(0, 0, 0));
-    const COLORREF grays[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64),
-                              RGB(0, 0, 0)};
-    for (int i = 0; i < 5; ++i)
-        m_stockBrushes[i].CreateSolidBrush(grays[i]);
-    m_stockBrushes[5].CreateBrushIndirect(LOGBRUSH{BS_NULL, 0, 0});
-    m_s.pen = &m_defaultPen;
-    m_s.brush = &m_defaultBrush;
-    m_s.font = &m_defaultFont;
+    CFont font;
+    font.CreateFontIndirect(lf);
+    return font;
 }
 
 // --- mapping -----------------------------------------------------------------
@@ -199,7 +205,7 @@ CPen* CDC::SelectObject(CPen* pen)
 {
     CPen* old = m_s.pen;
     if (pen)
-        m_s.pen = pen;
+        m_s.pen = m_pens.Keep(*pen);
     return old;
 }
 
@@ -207,7 +213,7 @@ CBrush* CDC::SelectObject(CBrush* brush)
 {
     CBrush* old = m_s.brush;
     if (brush)
-        m_s.brush = brush;
+        m_s.brush = m_brushes.Keep(*brush);
     return old;
 }
 
@@ -215,18 +221,34 @@ CFont* CDC::SelectObject(CFont* font)
 {
     CFont* old = m_s.font;
     if (font)
-        m_s.font = font;
+        m_s.font = m_fonts.Keep(*font);
     return old;
 }
 
 CGdiObject* CDC::SelectStockObject(int index)
 {
-    if (index >= WHITE_BRUSH && index <= NULL_BRUSH)
-        return SelectObject(&m_stockBrushes[index]);
-    if (index >= WHITE_PEN && index <= NULL_PEN)
-        return SelectObject(&m_stockPens[index - WHITE_PEN]);
-    if (index == SYSTEM_FONT || index == DEFAULT_GUI_FONT)
-        return SelectObject(&m_defaultFont);
+    if (index >= WHITE_BRUSH && index < NULL_BRUSH) {
+        const int gray[] = {255, 192, 128, 64, 0};
+        CBrush brush(RGB(gray[index], gray[index], gray[index]));
+        return SelectObject(&brush);
+    }
+    if (index == NULL_BRUSH) {
+        CBrush brush;
+        brush.CreateBrushIndirect(LOGBRUSH{BS_NULL, 0, 0});
+        return SelectObject(&brush);
+    }
+    if (index == WHITE_PEN || index == BLACK_PEN) {
+        CPen pen(PS_SOLID, 0, index == WHITE_PEN ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        return SelectObject(&pen);
+    }
+    if (index == NULL_PEN) {
+        CPen pen(PS_NULL, 0, RGB(0, 0, 0));
+        return SelectObject(&pen);
+    }
+    if (index == SYSTEM_FONT || index == DEFAULT_GUI_FONT) {
+        CFont font = DefaultFont();
+        return SelectObject(&font);
+    }
     return nullptr;
 }
 

@@ -5,9 +5,16 @@
 // window and viewport origins and extents, the current position, text
 // alignment and colours, background mode, the selected pen, brush and font,
 // the clip rectangle (device units) and the SaveDC stack.
+//
+// A selected pen, brush or font is the context's own copy, as the system's
+// objects were the context's while it held them: the caller's object may
+// go while still selected (or while a saved state holds it), and a context
+// never draws with a freed object. What SelectObject hands back is such a
+// copy too, usable to select again for as long as the context lives.
 
 #include "framework/core/DrawSink.h"
 
+#include <deque>
 #include <vector>
 
 namespace fw {
@@ -52,7 +59,8 @@ public:
     double ScaleY() const;
 
     // --- objects ------------------------------------------------------------
-    // Each returns the previously selected object (the DC's default at first).
+    // Each selects a copy of the object and returns the previously selected
+    // one (the DC's default at first); nullptr selects nothing.
     CPen* SelectObject(CPen* pen);
     CBrush* SelectObject(CBrush* brush);
     CFont* SelectObject(CFont* font);
@@ -136,17 +144,27 @@ private:
         bool hasClip = false;
         CRect clip;
     };
+    // Equal objects share one copy, so the copies are as many as the
+    // different objects selected, not as the selections.
+    template <class T>
+    class OwnCopies {
+    public:
+        T* Keep(const T& object);
+
+    private:
+        std::deque<T> m_copies;
+    };
+
+    static CFont DefaultFont();
     void FixIsotropic();
     CRect DeviceBounds() const;
 
     IDrawSink* m_sink;
+    OwnCopies<CPen> m_pens;
+    OwnCopies<CBrush> m_brushes;
+    OwnCopies<CFont> m_fonts;
     State m_s;
     std::vector<State> m_saved;
-    CPen m_defaultPen;
-    CBrush m_defaultBrush;
-    CFont m_defaultFont;
-    CPen m_stockPens[3];
-    CBrush m_stockBrushes[6];
 };
 
 } // namespace fw

@@ -184,6 +184,12 @@ public:
     COLORREF Color() const { return m_color; }
     const std::vector<uint32_t>& Dashes() const { return m_dashes; }
 
+    friend bool operator==(const CPen& a, const CPen& b)
+    {
+        return a.m_created == b.m_created && a.m_style == b.m_style && a.m_width == b.m_width &&
+               a.m_color == b.m_color && a.m_dashes == b.m_dashes;
+    }
+
 private:
     uint32_t m_style = PS_SOLID;
     int32_t m_width = 0;
@@ -200,6 +206,12 @@ public:
     bool CreateBrushIndirect(const LOGBRUSH& lb);
     const LOGBRUSH& Info() const { return m_lb; }
 
+    friend bool operator==(const CBrush& a, const CBrush& b)
+    {
+        return a.m_created == b.m_created && a.m_lb.lbStyle == b.m_lb.lbStyle && a.m_lb.lbColor == b.m_lb.lbColor &&
+               a.m_lb.lbHatch == b.m_lb.lbHatch;
+    }
+
 private:
     LOGBRUSH m_lb;
 };
@@ -212,6 +224,8 @@ public:
     bool CreatePointFontIndirect(const LOGFONT& lf);
     void GetLogFont(LOGFONT* out) const { *out = m_lf; }
     const LOGFONT& Info() const { return m_lf; }
+
+    friend bool operator==(const CFont& a, const CFont& b) { return a.m_created == b.m_created && a.m_lf == b.m_lf; }
 
 private:
     LOGFONT m_lf;

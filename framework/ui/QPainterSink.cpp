@@ -207,8 +207,15 @@ void QPainterSink::ApplyClip(const CDC* dc)
 
 QFont QPainterSink::FontOf(const LOGFONT& lf)
 {
-    QFont font(ToQ(lf.GetFaceName()));
-    font.setPixelSize(std::max(1, std::abs(lf.lfHeight != 0 ? lf.lfHeight : 12)));
+    // Font records come from files as they are. A font without a family
+    // brings Qt down when a preview records it, and a face is one family,
+    // never a list; sizes beyond any page are cut.
+    constexpr int64_t kLargestPixels = 32767;
+    const QString face = ToQ(lf.GetFaceName());
+    QFont font;
+    font.setFamilies({face.isEmpty() ? QStringLiteral("MS UI Gothic") : face});
+    const int64_t height = lf.lfHeight != 0 ? std::abs(static_cast<int64_t>(lf.lfHeight)) : 12;
+    font.setPixelSize(static_cast<int>(std::clamp<int64_t>(height, 1, kLargestPixels)));
     if (lf.lfWeight > 0)
         font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.lfWeight, 1, 1000)));
     font.setItalic(lf.lfItalic != 0);

@@ -12,6 +12,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
 #include "framework/core/FileDialogs.h"
+#include "framework/core/Format.h"
 #include "framework/core/PrintInfo.h"
 #include "framework/core/Services.h"
 #include "framework/core/StandardCommands.h"
@@ -22,6 +23,7 @@
 #include "grid/model/GridJob.h"
 #include "grid/model/GridStyle.h"
 #include "grid/views/GridClipboard.h"
+#include "grid/views/GridObject.h"
 #include "grid/views/GridPane.h"
 #include "grid/views/GridRichWnd.h"
 #include "grid/views/WHsetDlg.h"
@@ -763,8 +765,12 @@ void CDocTableView::OnBeginPrinting(fw::CDC* dc, fw::CPrintInfo* info)
     dc->SelectObject(old);
     const int width = info ? info->m_rectDraw.Width() : dc->GetDeviceCaps(fw::HORZRES);
     const int height = info ? info->m_rectDraw.Height() : dc->GetDeviceCaps(fw::VERTRES);
-    m_rcPrint = fw::CRect(m_nMarginLeft, m_nMarginTop + PrintHeaderLines() * m_nPrintTextHeight,
-                          width - m_nMarginRight, height - m_nMarginBottom);
+    // The margins are in device units, the header's lines in the sheet's
+    // units, which the table is printed in as well.
+    const int headerOnDevice = fw::MulDiv(PrintHeaderLines() * m_nPrintTextHeight, dc->GetDeviceCaps(fw::LOGPIXELSY),
+                                          ScreenDpi());
+    m_rcPrint = fw::CRect(m_nMarginLeft, m_nMarginTop + headerOnDevice, width - m_nMarginRight,
+                          height - m_nMarginBottom);
     const int pages = GetGrid() ? GetPrintPageCount(*dc) : 0;
     if (GetGrid())
         NotePrintCells(*dc);
@@ -830,8 +836,11 @@ void CDocTableView::DrawPageHeaderLine(fw::CDC& dc, int line, const fw::CString&
     fw::CFont* old = dc.SelectObject(&font);
     const int oldMode = dc.SetBkMode(fw::TRANSPARENT);
     const int h = PrintLineHeight(dc);
-    const int right = dc.GetDeviceCaps(fw::HORZRES) - m_nMarginRight;
-    fw::CRect box(m_nMarginLeft, m_nMarginTop + line * h, right, m_nMarginTop + (line + 1) * h);
+    // The margins are device units; the lines are drawn in the units the
+    // table is printed in, whose scale the font is made for.
+    fw::CRect margins(m_nMarginLeft, m_nMarginTop, dc.GetDeviceCaps(fw::HORZRES) - m_nMarginRight, m_nMarginTop);
+    dc.DPtoLP(&margins);
+    fw::CRect box(margins.left, margins.top + line * h, margins.right, margins.top + (line + 1) * h);
     dc.DrawText(text, &box, fw::DT_SINGLELINE | fw::DT_VCENTER | fw::DT_NOPREFIX);
     dc.SetBkMode(oldMode);
     dc.SelectObject(old);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,51 @@ TEST(DCState, SaveAndRestoreBringBackObjectsMappingAndClip)
     // The current position is part of the saved state too.
     EXPECT_EQ(sink.Log(), (Log{"line 1,1 2,2 pen=solid 1 #0000FF clip=0,0,100,100",
                                "line 0,0 3,3 pen=solid 0 #000000"}));
+}
+
+// A drawing lets its own font and pen go while the context still holds
+// them: selected, in a saved state the restore fails to reach, or handed
+// back by SelectObject. The memory they leave is taken by other objects
+// of the same kind at once, as the heap hands the latest freed block out
+// first.
+TEST(DCState, ObjectsLetGoWhileSelectedKeepDrawingAsSelected)
+{
+    RecordingSink sink;
+    CDC dc(&sink);
+    LOGFONT lf;
+    lf.lfHeight = -20;
+    lf.lfWeight = FW_BOLD;
+    lf.SetFaceName("ＭＳ ゴシック");
+    const int outer = dc.SaveDC();
+    CFont* before = nullptr;
+    {
+        auto font = std::make_unique<CFont>();
+        font->CreateFontIndirect(lf);
+        auto pen = std::make_unique<CPen>(PS_DASH, 3, RGB(1, 2, 3));
+        before = dc.SelectObject(font.get());
+        dc.SelectObject(pen.get());
+        dc.SaveDC();
+    }
+    LOGFONT other;
+    other.lfHeight = -99;
+    auto reuse = std::make_unique<CFont>();
+    reuse->CreateFontIndirect(other);
+    auto reusePen = std::make_unique<CPen>(PS_SOLID, 9, RGB(9, 9, 9));
+
+    EXPECT_FALSE(dc.RestoreDC(7)) << "no such level";
+    dc.TextOut(0, 0, "a");
+    dc.LineTo(5, 0);
+    EXPECT_TRUE(dc.RestoreDC(-1));
+    dc.TextOut(0, 10, "b");
+    CFont* selected = dc.SelectObject(before);
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->Info(), lf) << "what SelectObject hands back outlives the caller's object";
+    EXPECT_TRUE(dc.RestoreDC(outer));
+    const Log log = sink.Log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_NE(log[0].find("font=ＭＳ ゴシック/-20"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find("pen=dash 3 #010203"), std::string::npos) << log[1];
+    EXPECT_NE(log[2].find("font=ＭＳ ゴシック/-20"), std::string::npos) << log[2];
 }
 
 TEST(LogFont, FaceIsStoredAsCp932AndCutAtACharacter)

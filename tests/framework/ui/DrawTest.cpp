@@ -4,9 +4,14 @@
 #include "tests/framework/ui/UiTestClasses.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPicture>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
 
 namespace {
 
@@ -69,6 +74,52 @@ TEST(QPainterSinkDrawing, TextIsDrawnAndMeasuredOnTheDevice)
         for (int y = 0; y < 40; ++y)
             dark += image.pixelColor(x, y).lightness() < 128;
     EXPECT_GT(dark, 20) << "no glyph reached the image";
+}
+
+// Font records come from files as they were stored, broken ones too. Qt's
+// print preview records every font it is given, as a picture does; each
+// record must draw there, and show when the picture is played back.
+TEST(QPainterSinkDrawing, StoredFontRecordsDrawOnARecordingDevice)
+{
+    struct Case {
+        const char* name;
+        int32_t height;
+        const char* face;  // raw CP932 bytes
+    };
+    const Case cases[] = {
+        {"empty_face", -16, ""},
+        {"face_that_reads_as_a_list", -16, ","},
+        {"undecodable_face", -16, "\x85\x40\xFD"},
+        {"height_beyond_any_page", INT32_MIN, "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E"},
+        {"zero_height", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LOGFONT lf;
+        lf.lfHeight = c.height;
+        lf.lfStrikeOut = 1;
+        std::memcpy(lf.lfFaceName, c.face, std::strlen(c.face));
+        QPicture picture;
+        {
+            QPainter painter(&picture);
+            QPainterSink sink(&painter, kDisplayDpi, true);
+            CDC dc(&sink);
+            CFont font;
+            font.CreateFontIndirect(lf);
+            dc.SelectObject(&font);
+            dc.SetBkMode(TRANSPARENT);
+            dc.TextOut(4, 4, "0.05");
+        }
+        if (c.height == INT32_MIN)
+            continue;  // too large to show on a small image
+        QImage image = WhiteImage(120, 40);
+        QPainter(&image).drawPicture(0, 0, picture);
+        int dark = 0;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                dark += image.pixelColor(x, y).lightness() < 128;
+        EXPECT_GT(dark, 10) << "the text did not come back from the recording";
+    }
 }
 
 TEST(ViewPainting, TheViewsOnDrawPaintsItsWidget)
