@@ -20,22 +20,6 @@ namespace {
 
 class MeasurementModesRoadTest : public MeasurementRoadFixture {
 protected:
-    // A started program with a saved project of 300 samples at 10 ms.
-    CKIV5980Doc* StartWithProject(const KivsimProcess& sim)
-    {
-        SeedMeterProfile(sim);
-        if (!Start())
-            return nullptr;
-        CKIV5980Doc* doc = NewSavedProject();
-        if (!doc)
-            return nullptr;
-        CADSetPrf ad = doc->GetBoxArray().GetADSet();
-        ad.m_dClk = 10.0;
-        ad.m_nNum = 300;
-        ad.m_nPreNum = 0;
-        ad.m_nUnit = CADSetPrf::unitS;
-        return doc->GetBoxArray().ApplyAdSetting(ad) ? doc : nullptr;
-    }
     // The last commands other than the polls, for a failure's message.
     static std::string LastCommands(const KivsimProcess& sim)
     {

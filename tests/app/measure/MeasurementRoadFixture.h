@@ -101,6 +101,23 @@ protected:
         return d.GetResult();
     }
 
+    // A started program with a saved project of `samples` samples at 10 ms.
+    CKIV5980Doc* StartWithProject(const KivsimProcess& sim, int samples = 300)
+    {
+        SeedMeterProfile(sim);
+        if (!Start())
+            return nullptr;
+        CKIV5980Doc* doc = NewSavedProject();
+        if (!doc)
+            return nullptr;
+        CADSetPrf ad = doc->GetBoxArray().GetADSet();
+        ad.m_dClk = 10.0;
+        ad.m_nNum = samples;
+        ad.m_nPreNum = 0;
+        ad.m_nUnit = CADSetPrf::unitS;
+        return doc->GetBoxArray().ApplyAdSetting(ad) ? doc : nullptr;
+    }
+
     // F9 through the main frame with the access dialog answered as `mode`
     // (0 send the settings, 1 read them back).
     CKeisokuPanelWnd* OpenPanel(int mode = CMeterAccessDlg::kSendSettings)

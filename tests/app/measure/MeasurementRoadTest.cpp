@@ -22,16 +22,8 @@ TEST_F(MeasurementRoadTest, TheSettingsGoOutBeforeThePanelOpensAndTheDataTakeThe
 {
     KivsimProcess sim(dir / "sim");
     ASSERT_GT(sim.Port(), 0);
-    SeedMeterProfile(sim);
-    ASSERT_TRUE(Start());
-    CKIV5980Doc* doc = NewSavedProject();
+    CKIV5980Doc* doc = StartWithProject(sim);
     ASSERT_NE(doc, nullptr);
-    CADSetPrf ad = doc->GetBoxArray().GetADSet();
-    ad.m_dClk = 10.0;
-    ad.m_nNum = 300;
-    ad.m_nPreNum = 0;
-    ad.m_nUnit = CADSetPrf::unitS;
-    ASSERT_TRUE(doc->GetBoxArray().ApplyAdSetting(ad));
     sim.ClearLog();
 
     CKeisokuPanelWnd* wnd = OpenPanel();
@@ -111,16 +103,8 @@ TEST_F(MeasurementRoadTest, TheDataOfAMeasurementShowEachChannelsMaximumMinimumA
 {
     KivsimProcess sim(dir / "sim");
     ASSERT_GT(sim.Port(), 0);
-    SeedMeterProfile(sim);
-    ASSERT_TRUE(Start());
-    CKIV5980Doc* doc = NewSavedProject();
+    CKIV5980Doc* doc = StartWithProject(sim, 200);
     ASSERT_NE(doc, nullptr);
-    CADSetPrf ad = doc->GetBoxArray().GetADSet();
-    ad.m_dClk = 10.0;
-    ad.m_nNum = 200;
-    ad.m_nPreNum = 0;
-    ad.m_nUnit = CADSetPrf::unitS;
-    ASSERT_TRUE(doc->GetBoxArray().ApplyAdSetting(ad));
     CKeisokuPanelWnd* wnd = OpenPanel();
     ASSERT_NE(wnd, nullptr);
     int transfers = 0;
