@@ -8,7 +8,7 @@
 #include "grid/views/GridPane.h"
 #include "grid/views/GridRichWnd.h"
 #include "framework/ui/Menu.h"
-#include "project/model/ChannelMenu.h"
+#include "project/views/ChannelMenuAdapter.h"
 #include "project/views/ProjectMenus.h"
 #include "project/views/pages/PageDrawing.h"
 #include "project/model/KIV5980Doc.h"
@@ -190,28 +190,6 @@ CZELGridRichWnd* CPrjAmpOutView::CreateCellEditorForKey(CZELGridPane* pane, cons
 {
     return MakeEditor(pane, rect, text, ch, key, true);
 }
-
-namespace {
-
-// The project's channel captions written into a loaded menu.
-class CChannelMenuAdapter final : public IChannelMenu {
-public:
-    explicit CChannelMenuAdapter(fw::CMenu& menu) : m_menu(menu) {}
-    void SetChannelCaption(int position, int item, const fw::CString& caption) override
-    {
-        fw::CMenu* slot = m_menu.GetSubMenu(position);
-        if (!slot || item >= slot->GetMenuItemCount())
-            return;
-        const unsigned id = slot->GetMenuItemID(item);
-        slot->ModifyMenu(static_cast<unsigned>(item), fw::MF_BYPOSITION | fw::MF_STRING, id, caption);
-    }
-    void RemoveSlot(int position) override { m_menu.DeleteMenu(static_cast<unsigned>(position), fw::MF_BYPOSITION); }
-
-private:
-    fw::CMenu& m_menu;
-};
-
-} // namespace
 
 void CPrjAmpOutView::OnSheetDoubleClick(int32_t row, int32_t col, unsigned, fw::CPoint screen)
 {

@@ -7,9 +7,12 @@
 #include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
 #include "grid/views/GridRichWnd.h"
+#include "framework/ui/Menu.h"
 #include "instrument/system/BoxPropaty.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/model/ProjectHost.h"
+#include "project/views/ChannelMenuAdapter.h"
+#include "project/views/ProjectMenus.h"
 #include "project/views/pages/PageDrawing.h"
 #include "project/views/pages/PageHints.h"
 
@@ -245,16 +248,41 @@ void CPrjHistSetView::OnCurrentCellChanged()
         return;
     uint32_t& flags = style->GetPane(kPaneSheet).m_format.nFlags;
     const CCellIndices cur = GetGrid()->GetSheetPane()->GetCurrentCell();
-    if (cur.col == 0 || cur.col == 1 || (cur.col == 4 && Operation(cur.row) == kOpTime))
+    if (HasCellButton(cur.col, cur.row))
         flags |= kCellDropButton;
     else
         flags &= ~static_cast<uint32_t>(kCellDropButton);
 }
 
+bool CPrjHistSetView::HasCellButton(int32_t col, int32_t row)
+{
+    return col == 0 || col == 1 || (col == 4 && Operation(row) == kOpTime);
+}
+
 void CPrjHistSetView::OnSheetDoubleClick(int32_t row, int32_t col, unsigned, fw::CPoint screen)
 {
-    if (col == 0 || col == 1 || (col == 4 && Operation(row) == kOpTime))
+    if (HasCellButton(col, row))
         OnDropDown(col, row, screen);
+}
+
+void CPrjHistSetView::OnDropDown(int32_t col, int32_t row, fw::CPoint)
+{
+    CKIV5980Doc* doc = GetProjectDoc();
+    if (!doc || doc->IsEditLocked() || row < 0 || row >= kRows || !CanEditCell(col, col) || !HasCellButton(col, row))
+        return;
+    EnsureProjectPageMenus();
+    fw::CMenu menu;
+    if (!menu.LoadMenu(col == 0 ? prjmenu::kUnitChannels : col == 1 ? prjmenu::kHistOperation : prjmenu::kHistClock))
+        return;
+    fw::CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return;
+    if (col == 0) {
+        // Analyses take their inputs from the first control unit only.
+        CChannelMenuAdapter labels(*popup);
+        doc->LabelChannelMenu(labels, 0, 1);
+    }
+    TrackCellMenu(*popup, col, row);
 }
 
 void CPrjHistSetView::ClearRange(int32_t firstCol, int32_t firstRow, int32_t lastCol, int32_t lastRow)

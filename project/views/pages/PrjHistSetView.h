@@ -35,6 +35,9 @@ public:
     bool GetSheetEditText(int32_t row, int32_t col, fw::CString& text) override;
     bool SetSheetText(int32_t row, int32_t col, const fw::CString& text, int fromEditor) override;
     void OnSheetDoubleClick(int32_t row, int32_t col, unsigned flags, fw::CPoint screen) override;
+    // The input channels of the first control unit, the operations, or the
+    // clocks of a timed analysis, as a menu under the cell.
+    void OnDropDown(int32_t col, int32_t row, fw::CPoint screen) override;
     CZELGridRichWnd* CreateCellEditor(CZELGridPane* pane, const fw::CRect& rect, const fw::CString& text,
                                       fw::CPoint screen) override;
     CZELGridRichWnd* CreateCellEditorForKey(CZELGridPane* pane, const fw::CRect& rect, const fw::CString& text,
@@ -59,6 +62,7 @@ private:
     void OnUpdateOperation(fw::CCmdUI* ui);
     void OnUpdateClock(fw::CCmdUI* ui);
     int Operation(int32_t row);
+    bool HasCellButton(int32_t col, int32_t row);
     CZELGridRichWnd* MakeEditor(CZELGridPane* pane, const fw::CRect& rect, const fw::CString& text, unsigned ch,
                                 unsigned key, bool byKey);
 };

@@ -4,6 +4,7 @@
 
 #include "tests/project/views/ProjectWindowFixture.h"
 
+#include "framework/ui/Menu.h"
 #include "instrument/system/BoxPropaty.h"
 #include "project/views/pages/PrjHistSetView.h"
 
@@ -58,6 +59,45 @@ TEST_F(FreqSettingsPageTest, OperationsAreSetOverTheSelectionAndDecideTheClockCo
     EXPECT_FALSE(page->CanEditCell(0, 6));
     page->OnCmdMsg(CPrjHistSetView::kIdOperationFirst + 1, fw::CN_UPDATE_COMMAND_UI, &clock);
     EXPECT_FALSE(clock.m_bEnabled);
+}
+
+// What a cell's drop-down button offers, and that the choice lands in the row.
+TEST_F(FreqSettingsPageTest, CellButtonsOfferChannelsOperationsAndTimedClocks)
+{
+    auto* page = Open<CPrjHistSetView>(prjcmd::kPageFreqNo);
+    ASSERT_NE(page, nullptr);
+    CBoxArray& system = doc->GetBoxArray();
+    ASSERT_TRUE(system.SetChannelText(1, 1000, "STRAIN-B"));
+    std::vector<std::string> top, firstSlot;
+    auto open = [&](int32_t col, int32_t row, unsigned pick) {
+        top.clear();
+        firstSlot.clear();
+        Select(page, row, col, row, col);
+        fw::CMenu::SetTrackHook([&](fw::CMenu& popup) -> unsigned {
+            for (int i = 0; i < popup.GetMenuItemCount(); ++i)
+                top.push_back(popup.GetMenuString(static_cast<unsigned>(i), fw::MF_BYPOSITION).str());
+            if (fw::CMenu* slot = popup.GetSubMenu(1))
+                for (int i = 0; i < slot->GetMenuItemCount(); ++i)
+                    firstSlot.push_back(slot->GetMenuString(static_cast<unsigned>(i), fw::MF_BYPOSITION).str());
+            return pick;
+        });
+        page->OnDropDown(col, row, {});
+        fw::CMenu::SetTrackHook(nullptr);
+    };
+
+    open(0, 2, CPrjHistSetView::kIdInputOff + 2);
+    ASSERT_GE(top.size(), 2u);
+    EXPECT_EQ(top[0], "OFF");
+    ASSERT_EQ(firstSlot.size(), 8u) << "the first unit's eight channels";
+    EXPECT_EQ(firstSlot[1], "STRAIN-B");
+    EXPECT_EQ(system.GetChannelValue(2, 103), 2) << "the second channel feeds analysis 3";
+
+    open(1, 2, 0);
+    EXPECT_EQ(top, (std::vector<std::string>{"PEAK/V", "MAX/MIN", "AMP", "TIME", "LEVEL", "RAIN"}));
+
+    const bool timed = system.GetChannelValue(3, 106) == 4;
+    open(4, 3, 0);
+    EXPECT_EQ(top.empty(), !timed) << "the clock column has a menu only for a timed analysis";
 }
 
 TEST_F(FreqSettingsPageTest, ProgramPageRowsAreControlUnitsWithFixedSeconds)
