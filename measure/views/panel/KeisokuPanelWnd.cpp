@@ -401,7 +401,13 @@ void CKeisokuPanelWnd::OnDeleteCard()
 
 void CKeisokuPanelWnd::OnRecordData()
 {
-    BetweenPolls([this] { return cardcommands::SetRecordData(Document().GetBoxArray(), this); });
+    BetweenPolls([this] {
+        if (!cardcommands::SetRecordData(Document().GetBoxArray(), this))
+            return false;
+        // The start button names what will be recorded.
+        UpdateStartButton();
+        return true;
+    });
 }
 
 void CKeisokuPanelWnd::OnBalance()

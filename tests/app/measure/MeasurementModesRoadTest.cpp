@@ -11,6 +11,8 @@
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxPropaty.h"
 
+#include <QWidget>
+
 #include <filesystem>
 #include "measure/views/dialogs/CfSelDelDlg.h"
 #include "measure/views/dialogs/MeasureOptionDlgs.h"
@@ -116,6 +118,38 @@ TEST_F(MeasurementModesRoadTest, TheFrequencyResultsOfAMeasurementBecomeAFrequen
     for (const auto& entry : std::filesystem::directory_iterator(doc->GetDataFolder().str()))
         files += entry.path().extension() == ".kivh" ? 1 : 0;
     EXPECT_EQ(files, 1) << "one frequency-data file in the data folder";
+
+    wnd->OnClose();
+    Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
+}
+
+TEST_F(MeasurementModesRoadTest, TheRecordedDataChoiceReachesTheUnitsAndTheStartButton)
+{
+    KivsimProcess sim(dir / "sim");
+    ASSERT_GT(sim.Port(), 0);
+    ASSERT_NE(StartWithProject(sim), nullptr);
+    CKeisokuPanelWnd* wnd = OpenPanel();
+    ASSERT_NE(wnd, nullptr);
+    // The start button as the panel's window holds it.
+    auto startCaption = [wnd] {
+        for (const QWidget* child : wnd->Widget()->findChildren<QWidget*>()) {
+            const fw::CWnd* control = fw::CWnd::FromWidget(child);
+            if (control && control->GetDlgCtrlID() == static_cast<int>(CKeisokuPanelWnd::ID_START))
+                return control->GetWindowText().str();
+        }
+        return std::string("(no start button)");
+    };
+    EXPECT_EQ(startCaption(), "波形 計測開始");
+
+    dialogs.On(CSaveModeDlg::kTemplateId, [](fw::CDialog& d) {
+        appuitest::Click(d, CSaveModeDlg::kIdFrequency);
+        appuitest::Click(d, fw::IDOK);
+        return d.GetResult();
+    });
+    sim.ClearLog();
+    wnd->ExecuteCommand(CKeisokuPanelWnd::ID_RECORD_DATA);
+    EXPECT_GE(IndexOf(sim.Lines(), "WSY2"), 0) << LastCommands(sim);
+    EXPECT_EQ(startCaption(), "頻度 計測開始");
 
     wnd->OnClose();
     Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
