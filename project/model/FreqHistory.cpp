@@ -79,8 +79,9 @@ void CKIV5980Doc::RebuildFreqHistory()
 
 void CKIV5980Doc::SetFreqHistoryEntry(int row, const fw::CString& path, const HistFileHeader& header)
 {
-    // Only the file's own extension goes; a folder named like it stays.
-    std::string stored = path.str();
+    // A row names its file inside the data folder, without the extension,
+    // as the page that opens, renames and retitles it expects.
+    std::string stored = std::filesystem::path(path.str()).filename().string();
     const std::string extension = kFreqExtension;
     if (stored.size() >= extension.size() && stored.compare(stored.size() - extension.size(), extension.size(),
                                                             extension) == 0)

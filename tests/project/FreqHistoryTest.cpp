@@ -86,9 +86,9 @@ TEST_F(FreqHistory, RebuiltOnOpenByStartTimeThenNameSkippingWhatIsNoFrequencyFil
     ASSERT_NE(doc, nullptr);
     CHistMMAObject& h = doc->GetFreqHistory();
     ASSERT_EQ(h.GetMaxIndex(), 2);
-    EXPECT_EQ(h.GetPath(0).str(), folder + "/a") << "equal start times go by name; the extension goes";
-    EXPECT_EQ(h.GetPath(1).str(), folder + "/b");
-    EXPECT_EQ(h.GetPath(2).str(), folder + "/late");
+    EXPECT_EQ(h.GetPath(0).str(), "a") << "equal start times go by name; the folder and the extension go";
+    EXPECT_EQ(h.GetPath(1).str(), "b");
+    EXPECT_EQ(h.GetPath(2).str(), "late");
     EXPECT_EQ(h.GetTitle(2).str(), "later");
     EXPECT_EQ(h.GetCFFileName(1).str(), "C1");
     EXPECT_DOUBLE_EQ(h.GetStopTime(0).m_dt, 40001.5);
@@ -157,8 +157,8 @@ TEST_F(FreqHistory, ImportSavesEachRecordAndStopsAtTheFirstFailure)
     EXPECT_EQ(h.GetCFFileName(1).str(), "H0002");
     EXPECT_EQ(h.GetTitle(0).str(), "load");
     const std::string stored = h.GetPath(0).str();
-    EXPECT_TRUE(std::filesystem::exists(stored + ".kivh")) << stored;
-    EXPECT_EQ(stored.rfind(PathOf("i_DATA"), 0), 0u);
+    EXPECT_EQ(stored.find('/'), std::string::npos) << "a name inside the data folder: " << stored;
+    EXPECT_TRUE(std::filesystem::exists(PathOf("i_DATA") + "/" + stored + ".kivh")) << stored;
 }
 
 TEST_F(FreqHistory, HistoryHintsCarryTheProjectAndItsLastStep)

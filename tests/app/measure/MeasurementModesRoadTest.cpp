@@ -118,6 +118,9 @@ TEST_F(MeasurementModesRoadTest, TheFrequencyResultsOfAMeasurementBecomeAFrequen
     for (const auto& entry : std::filesystem::directory_iterator(doc->GetDataFolder().str()))
         files += entry.path().extension() == ".kivh" ? 1 : 0;
     EXPECT_EQ(files, 1) << "one frequency-data file in the data folder";
+    // The history page opens a row's file by its name inside the data folder.
+    const std::string name = doc->GetFreqHistory().GetPath(row).str();
+    EXPECT_TRUE(std::filesystem::exists(doc->GetDataFolder().str() + "/" + name + ".kivh")) << name;
 
     wnd->OnClose();
     Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
