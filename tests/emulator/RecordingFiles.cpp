@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <iterator>
 #include <vector>
@@ -83,12 +84,23 @@ int CountWords(const Analysis& a)
     return a.operation == 4 || a.operation == 6 ? slices : 2 * slices;
 }
 
-void PutTime(std::string& bytes, size_t at, const std::string& start)
+// The time `later` seconds after `start` ("yy/mm/dd hh:mm:ss"), as six bytes.
+void PutTime(std::string& bytes, size_t at, const std::string& start, int later = 0)
 {
     int f[6] = {9, 12, 31, 23, 59, 59};
     std::sscanf(start.c_str(), " %d/%d/%d %d:%d:%d", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]);
+    std::tm t{};
+    t.tm_year = 100 + f[0] % 100;
+    t.tm_mon = f[1] - 1;
+    t.tm_mday = f[2];
+    t.tm_hour = f[3];
+    t.tm_min = f[4];
+    t.tm_sec = f[5] + later;
+    const std::time_t moved = timegm(&t);
+    gmtime_r(&moved, &t);
+    const int out[6] = {t.tm_year % 100, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
     for (size_t i = 0; i < 6; ++i)
-        bytes[at + i] = static_cast<char>(f[i] % 100);
+        bytes[at + i] = static_cast<char>(out[i]);
 }
 
 void PutWord(std::string& bytes, uint32_t value)
@@ -158,7 +170,7 @@ RecordingFiles MakeFrequencyFiles(const MeasureDevice& m, const MeterDevice& met
     constexpr size_t kHead = 256, kExtremeBytes = 32;
     files.data.assign(kHead, '\0');
     PutTime(files.data, 0, m.startTime);
-    PutTime(files.data, 8, m.startTime);
+    PutTime(files.data, 8, m.startTime, m.elapsedSeconds);
     for (int b = 0; b < 4; ++b)
         files.data[16 + static_cast<size_t>(b)] = static_cast<char>(m.elapsedSeconds >> (8 * b));
     for (int n : numbers) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -205,7 +207,23 @@ TEST_F(SimulatedUnitTest, AnalysesWithAnInputCountDuringARecordingAndLeaveTheirF
     EXPECT_NE(header.find("SERIES DN_2\r\nNUM_SERIES 1\r\n"), std::string::npos) << header;
     EXPECT_NE(header.find("OPERATION PEAK/V\r\nINPUT_CH 1\r\n"), std::string::npos) << header;
     // Head, over-range counts and extremes, 100 classes counted twice.
-    EXPECT_EQ(Ask("DATH0001.DAT").size(), 256u + 8u + 32u + 200u * 4u);
+    const std::string counts = Ask("DATH0001.DAT");
+    EXPECT_EQ(counts.size(), 256u + 8u + 32u + 200u * 4u);
+    // The head's end time lies the measuring time after its start time.
+    const auto at = [&](size_t offset) {
+        std::tm t{};
+        t.tm_year = 100 + counts[offset];
+        t.tm_mon = counts[offset + 1] - 1;
+        t.tm_mday = counts[offset + 2];
+        t.tm_hour = counts[offset + 3];
+        t.tm_min = counts[offset + 4];
+        t.tm_sec = counts[offset + 5];
+        return static_cast<int32_t>(timegm(&t));
+    };
+    int32_t measured = 0;
+    std::memcpy(&measured, counts.data() + 16, sizeof measured);
+    EXPECT_GT(measured, 0);
+    EXPECT_EQ(at(8) - at(0), measured);
 }
 
 TEST_F(SimulatedUnitTest, ARecordingIsStampedWithTheClockTheProgramSet)
