@@ -2,7 +2,6 @@
 
 #include "app/shell/KIV5980App.h"
 #include "docbase/doc/DataDocHost.h"
-#include "measure/model/HistDownload.h"
 #include "measure/views/panel/KeisokuPanelWnd.h"
 #include "measure/views/panel/MeasureCommands.h"
 #include "project/model/KIV5980Doc.h"
@@ -140,5 +139,6 @@ bool CAppProjectHost::RecordHistoryWithoutSave()
 bool CAppProjectHost::ReadHistRecord(CBoxArray& system, const std::vector<std::vector<CKiv406FileInfo>*>& lists,
                                      CHistCountArray& analyses, int record, bool card)
 {
-    return card ? DownloadCardFiles(system, lists, analyses, record) : DownloadMemoryFiles(lists, analyses, record);
+    return card ? system.ReadHistFilesFromUnit(lists, analyses, record)
+                : system.ReadHistFilesFromFolder(lists, analyses, record);
 }

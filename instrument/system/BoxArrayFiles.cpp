@@ -5,6 +5,7 @@
 
 #include "common/calc/CashCalcuDataTank.h"
 #include "common/calc/GpsCanTankLists.h"
+#include "framework/core/FileSystem.h"
 #include "framework/core/Cp932.h"
 #include "framework/core/File.h"
 #include "instrument/system/HistCount.h"
@@ -66,17 +67,12 @@ std::vector<std::pair<int, CKiv406FileInfo>> HistEntries(const CBoxArray::FileVe
 // names match without regard to case.
 fw::CString FindCardFile(const fw::CString& base, const char* extension)
 {
-    const fw::CString exact = base + extension;
-    std::error_code ec;
-    if (std::filesystem::exists(exact.str(), ec))
-        return exact;
-    const std::filesystem::path wanted(exact.str());
-    const std::filesystem::path folder = wanted.has_parent_path() ? wanted.parent_path() : ".";
-    for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
-        if (fw::CString(item.path().filename().string()).CompareNoCase(wanted.filename().string().c_str()) == 0)
-            return fw::CString(item.path().string());
-    }
-    return exact; // opening it reports the missing file by its own name
+    std::string path = base.str() + extension;
+    // A folder written on Windows may still separate with backslashes.
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const fw::CString exact(path);
+    const fw::CString found = fw::fs::FindFileNoCase(fw::fs::FolderOf(exact), fw::fs::FileNameOf(exact));
+    return found.IsEmpty() ? exact : found; // opening it reports the missing file by its own name
 }
 
 // Up to `size` bytes of the file; CFileException when it cannot be opened.

@@ -7,6 +7,7 @@
 #include "tests/app/measure/MeasurementRoadFixture.h"
 
 #include "common/tank/DataTankList.h"
+#include "frequency/document/HistDoc.h"
 #include "frequency/model/HistMMAObject.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxPropaty.h"
@@ -121,6 +122,16 @@ TEST_F(MeasurementModesRoadTest, TheFrequencyResultsOfAMeasurementBecomeAFrequen
     // The history page opens a row's file by its name inside the data folder.
     const std::string name = doc->GetFreqHistory().GetPath(row).str();
     EXPECT_TRUE(std::filesystem::exists(doc->GetDataFolder().str() + "/" + name + ".kivh")) << name;
+    // Each analysis names the channel it counted, as the project calls it.
+    auto* counted = dynamic_cast<CHistDoc*>(
+        app.OpenDocumentFile(fw::CString(doc->GetDataFolder().str() + "/" + name + ".kivh")));
+    ASSERT_NE(counted, nullptr);
+    fw::CString channel, expected;
+    counted->GetBoxArray().GetText(0, kHistColComment, channel);
+    doc->GetBoxArray().GetBox(0)->GetChannelName(1, expected);
+    EXPECT_EQ(channel.str(), expected.str());
+    EXPECT_FALSE(channel.IsEmpty());
+    counted->OnCloseDocument();
 
     wnd->OnClose();
     Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
