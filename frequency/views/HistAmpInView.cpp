@@ -90,6 +90,12 @@ bool CHistAmpInView::GetColumnHeaderText(fw::CString& text, int32_t col, int32_t
     return HistHeaderCaption(kColumns, col, row, display, text);
 }
 
+void CHistAmpInView::DrawColumnHeaderCell(CZELDrawCell& cell)
+{
+    static const std::vector<gridhdr::HeaderColumn> heads = HistHeaderColumns(kColumns);
+    DrawTwoRowColumnHeader(cell, heads.data(), static_cast<int32_t>(heads.size()), 0, 0);
+}
+
 bool CHistAmpInView::GetRowHeaderText(fw::CString& text, int32_t, int32_t row, int)
 {
     HistAnalysisName(GetHistDoc(), row, text);

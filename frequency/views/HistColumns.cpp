@@ -2,6 +2,8 @@
 
 #include "frequency/document/HistDoc.h"
 
+#include <cstring>
+
 bool HistHeaderCaption(std::span<const HistColumnSpec> columns, int32_t col, int32_t row, int display,
                        fw::CString& text)
 {
@@ -18,6 +20,18 @@ bool HistHeaderCaption(std::span<const HistColumnSpec> columns, int32_t col, int
     else if (row != 1)
         return false;
     return true;
+}
+
+std::vector<gridhdr::HeaderColumn> HistHeaderColumns(std::span<const HistColumnSpec> columns)
+{
+    std::vector<gridhdr::HeaderColumn> heads;
+    heads.reserve(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const HistColumnSpec& c = columns[i];
+        const bool joins = c.lower && i > 0 && columns[i - 1].lower && std::strcmp(columns[i - 1].upper, c.upper) == 0;
+        heads.push_back({joins ? nullptr : c.upper, c.lower});
+    }
+    return heads;
 }
 
 void HistAnalysisName(CHistDoc* doc, int32_t row, fw::CString& text)

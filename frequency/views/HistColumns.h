@@ -6,9 +6,11 @@
 // repeat it.
 
 #include "framework/core/CString.h"
+#include "grid/views/HeaderDrawing.h"
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 class CHistDoc;
 
@@ -23,6 +25,10 @@ struct HistColumnSpec {
 // saved table has it once. False outside the table.
 bool HistHeaderCaption(std::span<const HistColumnSpec> columns, int32_t col, int32_t row, int display,
                        fw::CString& text);
+
+// The same columns as groups for drawing: a column whose upper caption
+// repeats the one to its left joins that column's group.
+std::vector<gridhdr::HeaderColumn> HistHeaderColumns(std::span<const HistColumnSpec> columns);
 
 // The analysis name of sheet row `row`: the row header of both tables.
 void HistAnalysisName(CHistDoc* doc, int32_t row, fw::CString& text);

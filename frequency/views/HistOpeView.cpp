@@ -100,6 +100,12 @@ bool CHistOpeView::GetColumnHeaderText(fw::CString& text, int32_t col, int32_t r
     return HistHeaderCaption(kColumns, col, row, display, text);
 }
 
+void CHistOpeView::DrawColumnHeaderCell(CZELDrawCell& cell)
+{
+    static const std::vector<gridhdr::HeaderColumn> heads = HistHeaderColumns(kColumns);
+    DrawTwoRowColumnHeader(cell, heads.data(), static_cast<int32_t>(heads.size()), 0, 0);
+}
+
 bool CHistOpeView::GetRowHeaderText(fw::CString& text, int32_t, int32_t row, int)
 {
     HistAnalysisName(GetHistDoc(), row, text);

@@ -28,6 +28,8 @@ public:
     void OnInitialUpdate() override;
     bool GetTagText(fw::CString& text, int32_t col, int32_t row, int display) override;
     bool GetColumnHeaderText(fw::CString& text, int32_t col, int32_t row, int display) override;
+    // Captions shared by columns or by both header rows are drawn as one cell.
+    void DrawColumnHeaderCell(CZELDrawCell& cell) override;
     bool GetRowHeaderText(fw::CString& text, int32_t col, int32_t row, int display) override;
     bool GetSheetText(fw::CString& text, int32_t col, int32_t row, int display) override;
     bool CanPaste() const override { return false; }

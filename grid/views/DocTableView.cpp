@@ -19,6 +19,7 @@
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/Menu.h"
+#include "grid/model/DrawCell.h"
 #include "grid/model/GridArray.h"
 #include "grid/model/GridJob.h"
 #include "grid/model/GridStyle.h"
@@ -881,3 +882,17 @@ void CDocTableView::OnUpdateDeleteRows(fw::CCmdUI* ui) { ui->Enable(!EditorOpen(
 void CDocTableView::OnUpdateAlways(fw::CCmdUI* ui) { ui->Enable(true); }
 
 void CDocTableView::OnUpdateWidth(fw::CCmdUI* ui) { ui->Enable(!IsLocked() && !EditorOpen()); }
+
+void CDocTableView::DrawTwoRowColumnHeader(CZELDrawCell& cell, const gridhdr::HeaderColumn* columns, int32_t count,
+                                           int32_t screenWeight, int32_t printWeight)
+{
+    gridhdr::WhitenForPrint(cell);
+    const CZELGridPane* pane = GetGrid()->GetPane(kIndexColumnHeader);
+    if (!pane || !cell.m_pDC || cell.m_nRow > 1) {
+        CZELSpredView::DrawColumnHeaderCell(cell);
+        return;
+    }
+    const bool printing = cell.m_pDC->IsPrinting();
+    gridhdr::DrawTwoRowHeader(cell, pane, columns, count, printing ? GetPrintCellsRect().Width() : 0,
+                              printing ? printWeight : screenWeight);
+}

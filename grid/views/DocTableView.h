@@ -11,6 +11,7 @@
 #include "framework/core/Gdi.h"
 #include "framework/core/Geometry.h"
 #include "docview/doc/FramePlacedView.h"
+#include "grid/views/HeaderDrawing.h"
 #include "grid/views/SpredView.h"
 
 #include <cstdint>
@@ -189,6 +190,10 @@ public:
     fw::LOGFONT m_printFont{};
 
 protected:
+    // A two-row column header (gridhdr::DrawTwoRowHeader), its captions in
+    // one font weight on the screen and another on paper (0: the pane's).
+    void DrawTwoRowColumnHeader(CZELDrawCell& cell, const gridhdr::HeaderColumn* columns, int32_t count,
+                                int32_t screenWeight, int32_t printWeight);
     bool EditorOpen() const;
     CCellRange Selection() const;
     int32_t SheetRowCount() const;

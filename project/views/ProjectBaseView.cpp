@@ -271,14 +271,6 @@ bool CProjectBaseView::GetTagText(fw::CString& text, int32_t col, int32_t row, i
     return GetChannelCornerText(text, col, row, display);
 }
 
-void CProjectBaseView::WhitenForPrint(CZELDrawCell& cell)
-{
-    if (!cell.m_pDC || !cell.m_pDC->IsPrinting())
-        return;
-    cell.m_format.nFlags |= kCellFillBack;
-    cell.m_format.crBack = fw::RGB(255, 255, 255);
-}
-
 void CProjectBaseView::DrawTagCell(CZELDrawCell& cell)
 {
     WhitenForPrint(cell);
@@ -326,20 +318,6 @@ bool FrequencyDataOpen()
 }
 
 } // namespace
-
-void CProjectBaseView::DrawTwoRowColumnHeader(CZELDrawCell& cell, const prjpage::HeaderColumn* columns,
-                                              int32_t count, int32_t screenWeight, int32_t printWeight)
-{
-    WhitenForPrint(cell);
-    const CZELGridPane* pane = GetGrid()->GetPane(kIndexColumnHeader);
-    if (!pane || !cell.m_pDC || cell.m_nRow > 1) {
-        CProjectBaseView::DrawColumnHeaderCell(cell);
-        return;
-    }
-    const bool printing = cell.m_pDC->IsPrinting();
-    prjpage::DrawTwoRowHeader(cell, pane, columns, count, printing ? GetPrintCellsRect().Width() : 0,
-                              printing ? printWeight : screenWeight);
-}
 
 void CProjectBaseView::OnChangeTestTitle()
 {

@@ -24,10 +24,6 @@ class CMemFile;
 class CMenu;
 }
 
-namespace prjpage {
-struct HeaderColumn;
-}
-
 class CProjectBaseView : public CDocTableView {
     FW_DECLARE_DYNCREATE(CProjectBaseView)
     FW_DECLARE_COMMANDS()
@@ -126,11 +122,7 @@ public:
     void DrawColumnHeaderCell(CZELDrawCell& cell) override;
     void DrawRowHeaderCell(CZELDrawCell& cell) override;
     // While printing, the cell's default background becomes white.
-    static void WhitenForPrint(CZELDrawCell& cell);
-    // A page's two-row column header (prjpage::DrawTwoRowHeader), its
-    // captions in one font weight on the screen and another on paper.
-    void DrawTwoRowColumnHeader(CZELDrawCell& cell, const prjpage::HeaderColumn* columns, int32_t count,
-                                int32_t screenWeight, int32_t printWeight);
+    static void WhitenForPrint(CZELDrawCell& cell) { gridhdr::WhitenForPrint(cell); }
 
     bool m_bTimingLine = true;
     bool m_bMenuRouted = false;
