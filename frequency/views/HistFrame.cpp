@@ -69,6 +69,9 @@ bool CHistFrameBar::Create(fw::CFrameWnd* frame)
         [](fw::DialogBuilder& b) {
             auto& tabs = static_cast<CZELTabCtrl&>(b.Custom(kIdTab, std::make_unique<CZELTabCtrl>()));
             tabs.SetFonts(600, 0, 0, 400, 0, 0);
+            // The tabs are there before the bar takes its height from them.
+            tabs.InsertItem(0, "入力CH");
+            tabs.InsertItem(1, "頻度データ");
             auto& title = static_cast<CZELEdit&>(b.Custom(kIdTitle, std::make_unique<CZELEdit>()));
             title.m_nMenuId = kEditContextMenu;
             title.LimitText(kTitleLimit);
@@ -117,13 +120,7 @@ bool CHistFrame::Create(const fw::CString& title, unsigned menuId)
 {
     if (!fw::CMDIChildWnd::Create(title, menuId))
         return false;
-    if (!m_bar.Create(this))
-        return false;
-    if (CZELTabCtrl* tabs = m_bar.Tabs()) {
-        tabs->InsertItem(0, "入力CH");
-        tabs->InsertItem(1, "頻度データ");
-    }
-    return true;
+    return m_bar.Create(this);
 }
 
 bool CHistFrame::OnCreateClient(fw::CDocument* document, const fw::CRuntimeClass* viewClass)

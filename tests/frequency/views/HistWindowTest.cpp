@@ -20,6 +20,8 @@
 #include "grid/views/GridPane.h"
 #include "tests/frequency/document/HistDocFixture.h"
 
+#include <QCoreApplication>
+#include <QWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QSplitter>
@@ -105,6 +107,14 @@ TEST_F(HistWindowFixture, FileOpensWithItsTabsAndSwitchesByTabOrCommand)
     EXPECT_EQ(text, "入力CH");
     tabs->GetItem(1, text, image);
     EXPECT_EQ(text, "頻度データ");
+    // Both tabs are there to be clicked.
+    frame->Widget()->window()->show();
+    QCoreApplication::processEvents();
+    const QWidget* strip = tabs->Widget();
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_GE(strip->width(), tabs->GetItemRect(1).right) << "the strip holds its second tab";
+    EXPECT_GE(strip->height(), tabs->GetItemRect(1).Height());
+    EXPECT_GT(tabs->GetItemRect(1).Width(), 0);
     EXPECT_EQ(frame->GetCurrentSwitch(), kIdShowInput);
     EXPECT_EQ(frame->GetActiveView(), frame->InputView());
     EXPECT_EQ(frame->GetCurrentClient()->GetDlgCtrlID(), fw::AFX_IDW_PANE_FIRST);
