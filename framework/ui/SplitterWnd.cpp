@@ -3,10 +3,32 @@
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/View.h"
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QSplitter>
 
+#include <algorithm>
+#include <functional>
+
 namespace fw {
+
+// Calls back on every resize of the widget it watches.
+class CSplitterWnd::ResizeWatch final : public QObject {
+public:
+    ResizeWatch(QWidget* widget, std::function<void()> onResize) : QObject(widget), m_onResize(std::move(onResize))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_onResize();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onResize;
+};
 
 FW_IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 
@@ -27,7 +49,13 @@ bool CSplitterWnd::CreateStatic(CWnd* parent, int rows, int cols, int id)
         for (int c = 0; c < cols; ++c)
             row->addWidget(new QWidget);
         QObject::connect(row, &QSplitter::splitterMoved, [this, r] { SyncColumns(r); });
+        // The last column takes what the frame gains or loses, as the
+        // original's did.
+        for (int c = 0; c < cols; ++c)
+            row->setStretchFactor(c, c + 1 == cols ? 1 : 0);
     }
+    for (int r = 0; r < rows; ++r)
+        outer->setStretchFactor(r, r + 1 == rows ? 1 : 0);
     Attach(outer);
     SetDlgCtrlID(id);
     if (auto* frame = dynamic_cast<CFrameWnd*>(parent); frame && frame->MainWindow())
@@ -97,14 +125,48 @@ void CSplitterWnd::RecalcLayout()
     auto* outer = static_cast<QSplitter*>(Widget());
     if (!outer)
         return;
-    // The last row and column take what is left, as the original's did.
-    QList<int> rows;
-    for (int r = 0; r < m_rows; ++r)
-        rows << (r + 1 < m_rows ? std::max(m_rowIdeal[static_cast<size_t>(r)], 1) : 1 << 20);
+    m_layoutPending = true;
+    if (!m_resizeWatch) {
+        // Sizes given to a splitter are scaled to the room it has, so the
+        // ideal sizes wait until it has been given room for them.
+        m_resizeWatch = new ResizeWatch(outer, [this] { ApplyIdealSizes(); });
+    }
+    ApplyIdealSizes();
+}
+
+namespace {
+
+// The ideal sizes of all but the last pane, the last taking what is left
+// of `room`; empty when `room` cannot hold them.
+QList<int> IdealSizes(const std::vector<int>& ideal, int room)
+{
+    QList<int> sizes;
+    int used = 0;
+    for (size_t i = 0; i + 1 < ideal.size(); ++i) {
+        sizes << std::max(ideal[i], 1);
+        used += sizes.back();
+    }
+    if (room <= used)
+        return {};
+    sizes << room - used;
+    return sizes;
+}
+
+} // namespace
+
+void CSplitterWnd::ApplyIdealSizes()
+{
+    auto* outer = static_cast<QSplitter*>(Widget());
+    if (!m_layoutPending || !outer)
+        return;
+    const QList<int> rows = IdealSizes(m_rowIdeal, outer->height() - outer->handleWidth() * (m_rows - 1));
+    QSplitter* first = RowSplitter(0);
+    const QList<int> cols =
+        first ? IdealSizes(m_colIdeal, first->width() - first->handleWidth() * (m_cols - 1)) : QList<int>();
+    if (rows.isEmpty() || cols.isEmpty())
+        return;
+    m_layoutPending = false;
     outer->setSizes(rows);
-    QList<int> cols;
-    for (int c = 0; c < m_cols; ++c)
-        cols << (c + 1 < m_cols ? std::max(m_colIdeal[static_cast<size_t>(c)], 1) : 1 << 20);
     for (int r = 0; r < m_rows; ++r)
         RowSplitter(r)->setSizes(cols);
 }

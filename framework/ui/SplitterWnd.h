@@ -30,11 +30,17 @@ public:
     int GetColumnCount() const { return m_cols; }
     void SetRowInfo(int row, int ideal, int minimum);
     void SetColumnInfo(int col, int ideal, int minimum);
+    // Gives every pane but the last of each row and column its ideal size
+    // (CreateView's initial size, SetRowInfo, SetColumnInfo) once the
+    // splitter has room for them; the last takes the rest, and later what
+    // the splitter gains or loses.
     void RecalcLayout();
     QSplitter* RowSplitter(int row) const;
 
 private:
+    class ResizeWatch;
     void SyncColumns(int fromRow);
+    void ApplyIdealSizes();
 
     int m_rows = 0;
     int m_cols = 0;
@@ -42,6 +48,8 @@ private:
     std::vector<int> m_colIdeal;
     std::vector<std::vector<CWnd*>> m_panes;
     bool m_syncing = false;
+    bool m_layoutPending = false;
+    ResizeWatch* m_resizeWatch = nullptr; // owned by the widget
 };
 
 } // namespace fw

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -359,6 +360,33 @@ public:
     CSplitterWnd splitter;
 };
 FW_IMPLEMENT_DYNCREATE(SplitChild, CMDIChildWnd)
+
+// Panes keep the sizes they were made with however late the splitter is
+// shown, and the last pane takes what the window gains.
+TEST(Splitter, PanesGetTheirIdealSizesOnceShownAndTheLastTakesTheRest)
+{
+    CSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(nullptr, 2, 2));
+    splitter.SetRowInfo(0, 100, 10);
+    splitter.SetColumnInfo(0, 80, 10);
+    splitter.RecalcLayout();
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter.Widget());
+    host.resize(300, 500);
+    host.show();
+    QCoreApplication::processEvents();
+    auto* outer = static_cast<QSplitter*>(splitter.Widget());
+    ASSERT_EQ(outer->sizes().size(), 2);
+    EXPECT_EQ(outer->sizes()[0], 100);
+    EXPECT_EQ(splitter.RowSplitter(1)->sizes()[0], 80);
+    EXPECT_GT(outer->sizes()[1], 300);
+    host.resize(400, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(outer->sizes()[0], 100) << "the window's growth goes to the last row";
+    EXPECT_EQ(splitter.RowSplitter(0)->sizes()[0], 80);
+}
 
 TEST(Splitter, AFrameCanMakeSeveralViewsOfItsDocument)
 {
