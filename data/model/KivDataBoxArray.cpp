@@ -10,6 +10,7 @@
 #include "framework/core/Format.h"
 #include "project/model/DataHeaderReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -85,6 +86,9 @@ void CKivDataBoxArray::Serialize(fw::CArchive& ar)
 
 void CKivDataBoxArray::SerializeChannelFiles(fw::CArchive& ar, const fw::CString& folder)
 {
+    // What an earlier read that failed half-way left is no longer there.
+    m_pendingShort.clear();
+    m_longestFile = 0;
     for (int i = 0; i < m_tanks.GetSize(); ++i) {
         CDataTankObject* tank = m_tanks.GetObjectAt(i);
         const fw::CString name = ChannelFileName(i);
@@ -92,6 +96,37 @@ void CKivDataBoxArray::SerializeChannelFiles(fw::CArchive& ar, const fw::CString
             continue;
         SaveOrLoadChannelFile(ar, fw::fs::PathJoin(folder, name), tank);
     }
+    if (!ar.IsStoring())
+        BoundRowsToTheFiles();
+}
+
+void CKivDataBoxArray::BoundRowsToTheFiles()
+{
+    // Values stored in the document itself are as real as a file's.
+    int held = m_longestFile;
+    for (int i = 0; i < m_tanks.GetSize(); ++i) {
+        CDataTankObject* tank = m_tanks.GetObjectAt(i);
+        if (tank && !CachedTank(tank))
+            held = std::max(held, tank->GetDataCount());
+    }
+    // A damaged count would make every channel that long, to be read,
+    // calculated and cached row by row; the rows beyond every file are
+    // empty, so nothing is lost.
+    if (m_tanks.GetDataCount() > held)
+        m_tanks.SetDataCount(held, true);
+    PadShortFiles(held);
+}
+
+void CKivDataBoxArray::PadShortFiles(int limit)
+{
+    for (const ShortFile& file : m_pendingShort) {
+        const int rows = std::min(file.expected, limit);
+        if (file.tank->GetDataCount() < rows && !file.tank->Grow(rows, true))
+            fw::ThrowUserException();
+        m_shortFiles.push_back(file.name);
+    }
+    m_pendingShort.clear();
+    m_longestFile = 0;
 }
 
 void CKivDataBoxArray::SerializeSourceCodes(fw::CArchive& ar)
@@ -118,6 +153,7 @@ void CKivDataBoxArray::SerializeGpsCan(fw::CArchive& ar, const fw::CString& fold
         if (CachedTank(tank))
             SaveOrLoadChannelFile(ar, fw::fs::PathJoin(folder, fw::Format("GPS%d", i + 1)), tank);
     }
+    PadShortFiles(m_longestFile);
     for (int i = 0; i < m_canTanks.GetSize(); ++i) {
         CDataTankObject* tank = m_canTanks.GetObjectAt(i);
         // A time column shared by several signals travels once.
@@ -126,6 +162,7 @@ void CKivDataBoxArray::SerializeGpsCan(fw::CArchive& ar, const fw::CString& fold
         if (CachedTank(tank))
             SaveOrLoadChannelFile(ar, fw::fs::PathJoin(folder, fw::Format("CAN%d", i + 1)), tank);
     }
+    PadShortFiles(m_longestFile);
 }
 
 void CKivDataBoxArray::KeepMarkers(const std::function<bool(const CMarkerObj&)>& keep)
@@ -176,12 +213,13 @@ void CKivDataBoxArray::SaveOrLoadChannelFile(fw::CArchive& ar, const fw::CString
         m_fileNames.push_back(name);
     }
     // A file holding fewer values than the document names keeps the
-    // document's length: the values it lacks read as empty, and the user
-    // is told which files were short.
-    if (!storing && cached->GetDataCount() < expected) {
-        if (!cached->Grow(expected, true))
-            fw::ThrowUserException();
-        m_shortFiles.push_back(name);
+    // document's length, as far as another file of its list holds it: the
+    // values it lacks read as empty, and the user is told which files were
+    // short.
+    if (!storing) {
+        m_longestFile = std::max(m_longestFile, cached->GetDataCount());
+        if (cached->GetDataCount() < expected)
+            m_pendingShort.push_back({cached, expected, name});
     }
 }
 

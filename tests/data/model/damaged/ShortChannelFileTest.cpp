@@ -77,5 +77,33 @@ TEST_F(ShortChannelFileTest, ChannelFileWhoseCountWasCutOpensWithEmptyRows)
     EXPECT_EQ(ValueOf(*doc, 500, kRows - 1), HUGE_VAL);
 }
 
+// Every count of the document's own file claims more rows than any
+// channel file holds (the ones its files hold are what it has): it opens at
+// once with the rows of its files, not with channels of claimed length to
+// read, calculate and cache.
+TEST_F(ShortChannelFileTest, DocumentClaimingRowsNoFileHoldsOpensWithTheRowsOfItsFiles)
+{
+    const fs::path path = SaveWithFormulas();
+    std::string kivd = ReadAll(path);
+    auto int32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    const std::string rows = int32(kRows);
+    const std::string claimed = int32(0x7FFFFF00);
+    int counts = 0;
+    for (size_t at = kivd.find(rows); at != std::string::npos; at = kivd.find(rows, at + 4), ++counts)
+        kivd.replace(at, 4, claimed);
+    ASSERT_GT(counts, 0);
+    WriteAll(path, kivd);
+    // The files are short of what the document claims, and the user is told.
+    services.prompt.ExpectText("CH1", fw::IDOK);
+    auto doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    CKivSPTankData& tanks = doc->GetBoxArray().GetTankList();
+    EXPECT_EQ(tanks.GetDataCount(), kRows);
+    for (int channel : {0, 1, 500})
+        EXPECT_EQ(tanks.GetObjectAt(channel)->GetDataCount(), kRows) << channel;
+    EXPECT_EQ(ValueOf(*doc, 500, kRows - 1), 2.0 * ValueOf(*doc, 0, kRows - 1));
+    EXPECT_TRUE(std::isfinite(tanks.GetObjectAt(500)->GetMax()));
+}
+
 } // namespace
 } // namespace datatest
