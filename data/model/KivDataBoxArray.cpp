@@ -1,6 +1,7 @@
 #include "data/model/KivDataBoxArray.h"
 
 #include "common/base/ArchiveTags.h"
+#include "common/cache/CacheFileReport.h"
 #include "common/calc/CashCalcuDataTank.h"
 #include "data/model/KivDataBoxPropaty.h"
 #include "framework/core/Archive.h"
@@ -97,23 +98,25 @@ void CKivDataBoxArray::SerializeChannelFiles(fw::CArchive& ar, const fw::CString
         SaveOrLoadChannelFile(ar, fw::fs::PathJoin(folder, name), tank);
     }
     if (!ar.IsStoring())
-        BoundRowsToTheFiles();
+        BoundRowsToTheFiles(ar);
 }
 
-void CKivDataBoxArray::BoundRowsToTheFiles()
+void CKivDataBoxArray::BoundRowsToTheFiles(fw::CArchive& ar)
 {
-    // Values stored in the document itself are as real as a file's.
-    int held = m_longestFile;
-    for (int i = 0; i < m_tanks.GetSize(); ++i) {
-        CDataTankObject* tank = m_tanks.GetObjectAt(i);
-        if (tank && !CachedTank(tank))
-            held = std::max(held, tank->GetDataCount());
-    }
-    // A damaged count would make every channel that long, to be read,
-    // calculated and cached row by row; the rows beyond every file are
-    // empty, so nothing is lost.
+    // The rows of a document are those its channel files hold; a count
+    // beyond them, the document's or a tank's, is damage (a count alone
+    // costs a damaged file four bytes), and would make a channel that long,
+    // to be read, calculated and cached row by row. The rows beyond every
+    // file are empty, so nothing is lost.
+    const int held = m_longestFile;
     if (m_tanks.GetDataCount() > held)
         m_tanks.SetDataCount(held, true);
+    CCacheReportScope reports;
+    for (int i = 0; i < m_tanks.GetSize(); ++i) {
+        CDataTankObject* tank = m_tanks.GetObjectAt(i);
+        if (tank && tank->GetDataCount() > held && !tank->SetSize(held, true))
+            fw::ThrowArchiveException(fw::CArchiveException::genericException, ar.m_strFileName);
+    }
     PadShortFiles(held);
 }
 

@@ -93,9 +93,10 @@ private:
     void SerializeMarkers(fw::CArchive& ar);
     fw::CString FolderFor(fw::CArchive& ar) const;
     void WriteList(fw::CArchive& ar, int first, int last, bool typeLetter);
-    // The rows no channel file of the list holds are a damaged claim: the
-    // document keeps the rows its files hold.
-    void BoundRowsToTheFiles();
+    // Rows that no channel file holds are a damaged claim: the document
+    // and its tanks keep the rows its files hold.
+    // A tank that cannot be cut is damage of `ar`'s file.
+    void BoundRowsToTheFiles(fw::CArchive& ar);
     // Pads the files read shorter than their tanks, up to `limit` values.
     void PadShortFiles(int limit);
     void ReadList(fw::CArchive& ar, CMMAHeader* header, bool first);
