@@ -84,10 +84,10 @@ void BM_CacheTankCursorMaxMinAverage(benchmark::State& state)
 {
     CCacheFltDataTank& tank = SharedTank();
     for (auto _ : state) {
-        double max = 0, min = 0;
-        benchmark::DoNotOptimize(GetTankMaxMin(&tank, max, min, 0, -1));
-        benchmark::DoNotOptimize(GetTankAverage(&tank, 0, -1));
-        benchmark::DoNotOptimize(max + min);
+        // One pass, as a document's open reads each channel.
+        double max = 0, min = 0, average = 0;
+        benchmark::DoNotOptimize(GetTankMaxMinAverage(&tank, max, min, average, 0, -1));
+        benchmark::DoNotOptimize(max + min + average);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kCount));
 }

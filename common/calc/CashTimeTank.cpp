@@ -238,6 +238,15 @@ bool CCacheTimePtr::Average(int start, int count, double& average)
     return found;
 }
 
+bool CCacheTimePtr::MaxMinAverage(int start, int count, double& max, double& min, double& average)
+{
+    const bool found = CCacheUnLongPtr::MaxMinAverage(start, count, max, min, average);
+    max /= m_factor;
+    min /= m_factor;
+    average /= m_factor;
+    return found;
+}
+
 double CCacheTimeDataPoter::GetFirstValue()
 {
     return m_tank && m_count > 0 ? m_tank->GetValue(0) : HUGE_VAL;

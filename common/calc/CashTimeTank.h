@@ -64,6 +64,7 @@ public:
     bool MaxMin(int start, int count, double& max, double& min) override;
     bool MaxMinAbove(int start, int count, double& max, double& min, double threshold) override;
     bool Average(int start, int count, double& average) override;
+    bool MaxMinAverage(int start, int count, double& max, double& min, double& average) override;
 
     double GetFactor() const { return m_factor; }
 

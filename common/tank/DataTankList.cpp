@@ -209,7 +209,7 @@ CDataTankObject* CDataTankList::FindByKind(int16_t kind) const
     return nullptr;
 }
 
-void CDataTankList::UpdateAllMaxMin()
+void CDataTankList::UpdateAllStatistics()
 {
     for (int i = 0; i < GetSize(); ++i) {
         CDataTankObject* tank = GetAt(i);
@@ -217,9 +217,11 @@ void CDataTankList::UpdateAllMaxMin()
             continue;
         double max = HUGE_VAL;
         double min = HUGE_VAL;
-        if (!GetTankMaxMin(tank, max, min, 0, -1))
+        double average = HUGE_VAL;
+        if (!GetTankMaxMinAverage(tank, max, min, average, 0, -1))
             max = min = HUGE_VAL;
         tank->SetMax(max);
         tank->SetMin(min);
+        tank->SetAverage(average);
     }
 }

@@ -57,9 +57,10 @@ public:
     // The largest last filled index of the tanks first to last; -1 when none.
     virtual int GetLastFilledIndex(int first, int last);
     virtual CDataTankObject* FindByKind(int16_t kind) const;
-    // Maximum and minimum of every tank over all its values (HUGE_VAL for a
-    // tank without accessor or valid value).
-    virtual void UpdateAllMaxMin();
+    // Maximum, minimum and average of every tank over all its values, read
+    // in one pass per tank (HUGE_VAL for a tank without accessor or valid
+    // value).
+    virtual void UpdateAllStatistics();
 
 protected:
     // The tank of a column, or nullptr outside the list.

@@ -132,6 +132,15 @@ double GetTankAverage(CDataTankObject* tank, int start, int count)
     return average;
 }
 
+bool GetTankMaxMinAverage(CDataTankObject* tank, double& max, double& min, double& average, int start, int count)
+{
+    average = HUGE_VAL;
+    Access a(tank, start, count);
+    if (!a)
+        return false;
+    return a.cursor->MaxMinAverage(start, a.poter->GetCount(), max, min, average);
+}
+
 int FindLastIndexAtOrBelow(CDataTankObject* tank, double limit, int n)
 {
     if (n < 0)

@@ -117,6 +117,9 @@ public:
 bool GetTankMaxMin(CDataTankObject* tank, double& max, double& min, int start, int count);
 // HUGE_VAL without accessor, cursor or a valid value.
 double GetTankAverage(CDataTankObject* tank, int start, int count);
+// Both of the above in one pass over the values: answers as GetTankMaxMin,
+// average as GetTankAverage gives it.
+bool GetTankMaxMinAverage(CDataTankObject* tank, double& max, double& min, double& average, int start, int count);
 // From index n down, the first index whose value is finite and not above
 // limit; -1 when none; n itself when n is negative.
 int FindLastIndexAtOrBelow(CDataTankObject* tank, double limit, int n);

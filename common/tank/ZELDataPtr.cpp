@@ -153,6 +153,29 @@ bool CZELDataPtr::Average(int start, int count, double& average)
     return true;
 }
 
+bool CZELDataPtr::MaxMinAverage(int start, int count, double& max, double& min, double& average)
+{
+    average = HUGE_VAL;
+    if (!SeekRangeStart(start))
+        return false;
+    Extremes e;
+    double sum = 0.0;
+    int64_t n = 0;
+    for (int i = 0; i < count; ++i) {
+        double v;
+        if (ReadNext(v)) {
+            e.Take(v);
+            sum += v;
+            ++n;
+        }
+    }
+    if (n > 0)
+        average = sum / double(n);
+    if (const auto preset = PresetMaxMin(m_preset, m_presetMax, m_presetMin, max, min))
+        return *preset;
+    return e.Give(max, min);
+}
+
 bool CZELDataPtr::ReadNext(double& value)
 {
     value = HUGE_VAL;
@@ -238,6 +261,61 @@ void SumValid(const T* p, const T* e, T marker, double& sum, int64_t& n)
     }
     sum = s;
     n = k;
+}
+
+// The extremes and the sum together, so that a long recording is read once
+// for its statistics; an invalid value adds 0.0, which leaves the sum as
+// SumValid gives it.
+template <class T, bool CheckFinite>
+SpanExtremes<T> ScanExtremesAndSum(const T* p, const T* e, T marker, double& sum, int64_t& n)
+{
+    SpanExtremes<T> r;
+    if constexpr (CheckFinite) {
+        r.hi = -std::numeric_limits<T>::infinity();
+        r.lo = std::numeric_limits<T>::infinity();
+    }
+    bool any = false;
+    T hi = r.hi;
+    T lo = r.lo;
+    double s = sum;
+    int64_t k = n;
+    for (; p != e; ++p) {
+        const T v = *p;
+        bool ok;
+        if constexpr (CheckFinite)
+            ok = std::fabs(v) <= std::numeric_limits<T>::max();
+        else
+            ok = v != marker;
+        any |= ok;
+        hi = (ok && v > hi) ? v : hi;
+        lo = (ok && v < lo) ? v : lo;
+        s += ok ? static_cast<double>(v) : 0.0;
+        k += ok ? 1 : 0;
+    }
+    r.any = any;
+    r.hi = hi;
+    r.lo = lo;
+    sum = s;
+    n = k;
+    return r;
+}
+
+template <class T>
+void TakeSpanAndSum(Extremes& into, const T* p, const T* e, T marker, bool checkFinite, double& sum, int64_t& n)
+{
+    SpanExtremes<T> r;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (checkFinite)
+            r = ScanExtremesAndSum<T, true>(p, e, marker, sum, n);
+        else
+            r = ScanExtremesAndSum<T, false>(p, e, marker, sum, n);
+    } else {
+        r = ScanExtremesAndSum<T, false>(p, e, marker, sum, n);
+    }
+    if (r.any) {
+        into.Take(static_cast<double>(r.hi));
+        into.Take(static_cast<double>(r.lo));
+    }
 }
 
 template <class T, bool Above>
@@ -347,6 +425,27 @@ template <class T> bool CZELTypePtr<T>::Average(int start, int count, double& av
     return true;
 }
 
+template <class T>
+bool CZELTypePtr<T>::MaxMinAverage(int start, int count, double& max, double& min, double& average)
+{
+    average = HUGE_VAL;
+    if (!SeekRangeStart(start))
+        return false;
+    Extremes e;
+    double sum = 0.0;
+    int64_t n = 0;
+    ForEachRun(std::max(count, 0), [&](const T* first, const T* last) {
+        TakeSpanAndSum<T>(e, first, last, m_emptyMarker, m_checkFinite, sum, n);
+    });
+    if (n > 0) {
+        average = sum / double(n);
+        RoundToSevenDigits(average);
+    }
+    if (const auto preset = PresetMaxMin(m_preset, m_presetMax, m_presetMin, max, min))
+        return *preset;
+    return e.Give(max, min);
+}
+
 template <class T> bool CZELTypePtr<T>::ReadNext(double& value)
 {
     if (m_pValue == m_pEnd && !LoadMore()) {
@@ -435,6 +534,14 @@ bool CZELTimePtr::MaxMin(int start, int count, double& max, double& min)
     min = m_tank->GetValue(start);
     max = m_tank->GetValue(start + count - 1);
     return true;
+}
+
+bool CZELTimePtr::MaxMinAverage(int start, int count, double& max, double& min, double& average)
+{
+    // The extremes are the ends; only the average reads the values.
+    const bool found = MaxMin(start, count, max, min);
+    CZELDataPtr::Average(start, count, average);
+    return found;
 }
 
 bool CZELTimePtr::MaxMinAbove(int start, int count, double& max, double& min, double threshold)

@@ -35,6 +35,9 @@ public:
     virtual bool MaxMin(int start, int count, double& max, double& min);
     // HUGE_VAL and false when no value is valid.
     virtual bool Average(int start, int count, double& average);
+    // MaxMin and Average in one pass over the values (a long recording is
+    // read once); answers as MaxMin, the average as Average gives it.
+    virtual bool MaxMinAverage(int start, int count, double& max, double& min, double& average);
     // The current value and whether it is valid; moves to the next value.
     virtual bool ReadNext(double& value);
     virtual bool IsCurrentValid();
@@ -77,6 +80,7 @@ public:
     bool MaxMin(int start, int count, double& max, double& min) override;
     // Rounded to seven significant digits.
     bool Average(int start, int count, double& average) override;
+    bool MaxMinAverage(int start, int count, double& max, double& min, double& average) override;
     bool ReadNext(double& value) override;
     bool IsCurrentValid() override;
     // The value `index` places after the read position; HUGE_VAL outside
@@ -161,6 +165,7 @@ public:
     void Init(void* source, int start, int count) override;
     bool MaxMinAbove(int start, int count, double& max, double& min, double threshold) override;
     bool MaxMin(int start, int count, double& max, double& min) override;
+    bool MaxMinAverage(int start, int count, double& max, double& min, double& average) override;
     bool ReadNext(double& value) override;
     bool IsCurrentValid() override;
     double GetAt(int index) override;

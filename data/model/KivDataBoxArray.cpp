@@ -1,6 +1,7 @@
 #include "data/model/KivDataBoxArray.h"
 
 #include "common/base/ArchiveTags.h"
+#include "common/cache/CacheFileReport.h"
 #include "common/calc/CashCalcuDataTank.h"
 #include "data/model/KivDataBoxPropaty.h"
 #include "framework/core/Archive.h"
@@ -10,6 +11,7 @@
 #include "framework/core/Format.h"
 #include "project/model/DataHeaderReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -85,6 +87,9 @@ void CKivDataBoxArray::Serialize(fw::CArchive& ar)
 
 void CKivDataBoxArray::SerializeChannelFiles(fw::CArchive& ar, const fw::CString& folder)
 {
+    // What an earlier read that failed half-way left is no longer there.
+    m_pendingShort.clear();
+    m_longestFile = 0;
     for (int i = 0; i < m_tanks.GetSize(); ++i) {
         CDataTankObject* tank = m_tanks.GetObjectAt(i);
         const fw::CString name = ChannelFileName(i);
@@ -92,6 +97,39 @@ void CKivDataBoxArray::SerializeChannelFiles(fw::CArchive& ar, const fw::CString
             continue;
         SaveOrLoadChannelFile(ar, fw::fs::PathJoin(folder, name), tank);
     }
+    if (!ar.IsStoring())
+        BoundRowsToTheFiles(ar);
+}
+
+void CKivDataBoxArray::BoundRowsToTheFiles(fw::CArchive& ar)
+{
+    // The rows of a document are those its channel files hold; a count
+    // beyond them, the document's or a tank's, is damage (a count alone
+    // costs a damaged file four bytes), and would make a channel that long,
+    // to be read, calculated and cached row by row. The rows beyond every
+    // file are empty, so nothing is lost.
+    const int held = m_longestFile;
+    if (m_tanks.GetDataCount() > held)
+        m_tanks.SetDataCount(held, true);
+    CCacheReportScope reports;
+    for (int i = 0; i < m_tanks.GetSize(); ++i) {
+        CDataTankObject* tank = m_tanks.GetObjectAt(i);
+        if (tank && tank->GetDataCount() > held && !tank->SetSize(held, true))
+            fw::ThrowArchiveException(fw::CArchiveException::genericException, ar.m_strFileName);
+    }
+    PadShortFiles(held);
+}
+
+void CKivDataBoxArray::PadShortFiles(int limit)
+{
+    for (const ShortFile& file : m_pendingShort) {
+        const int rows = std::min(file.expected, limit);
+        if (file.tank->GetDataCount() < rows && !file.tank->Grow(rows, true))
+            fw::ThrowUserException();
+        m_shortFiles.push_back(file.name);
+    }
+    m_pendingShort.clear();
+    m_longestFile = 0;
 }
 
 void CKivDataBoxArray::SerializeSourceCodes(fw::CArchive& ar)
@@ -118,6 +156,7 @@ void CKivDataBoxArray::SerializeGpsCan(fw::CArchive& ar, const fw::CString& fold
         if (CachedTank(tank))
             SaveOrLoadChannelFile(ar, fw::fs::PathJoin(folder, fw::Format("GPS%d", i + 1)), tank);
     }
+    PadShortFiles(m_longestFile);
     for (int i = 0; i < m_canTanks.GetSize(); ++i) {
         CDataTankObject* tank = m_canTanks.GetObjectAt(i);
         // A time column shared by several signals travels once.
@@ -126,6 +165,7 @@ void CKivDataBoxArray::SerializeGpsCan(fw::CArchive& ar, const fw::CString& fold
         if (CachedTank(tank))
             SaveOrLoadChannelFile(ar, fw::fs::PathJoin(folder, fw::Format("CAN%d", i + 1)), tank);
     }
+    PadShortFiles(m_longestFile);
 }
 
 void CKivDataBoxArray::KeepMarkers(const std::function<bool(const CMarkerObj&)>& keep)
@@ -176,12 +216,13 @@ void CKivDataBoxArray::SaveOrLoadChannelFile(fw::CArchive& ar, const fw::CString
         m_fileNames.push_back(name);
     }
     // A file holding fewer values than the document names keeps the
-    // document's length: the values it lacks read as empty, and the user
-    // is told which files were short.
-    if (!storing && cached->GetDataCount() < expected) {
-        if (!cached->Grow(expected, true))
-            fw::ThrowUserException();
-        m_shortFiles.push_back(name);
+    // document's length, as far as another file of its list holds it: the
+    // values it lacks read as empty, and the user is told which files were
+    // short.
+    if (!storing) {
+        m_longestFile = std::max(m_longestFile, cached->GetDataCount());
+        if (cached->GetDataCount() < expected)
+            m_pendingShort.push_back({cached, expected, name});
     }
 }
 

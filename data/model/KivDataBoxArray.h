@@ -93,6 +93,12 @@ private:
     void SerializeMarkers(fw::CArchive& ar);
     fw::CString FolderFor(fw::CArchive& ar) const;
     void WriteList(fw::CArchive& ar, int first, int last, bool typeLetter);
+    // Rows that no channel file holds are a damaged claim: the document
+    // and its tanks keep the rows its files hold.
+    // A tank that cannot be cut is damage of `ar`'s file.
+    void BoundRowsToTheFiles(fw::CArchive& ar);
+    // Pads the files read shorter than their tanks, up to `limit` values.
+    void PadShortFiles(int limit);
     void ReadList(fw::CArchive& ar, CMMAHeader* header, bool first);
 
     CKivSPTankData m_tanks;
@@ -107,5 +113,15 @@ private:
     std::vector<fw::CString> m_fileNames;
     fw::CString m_folder;
     std::vector<fw::CString> m_shortFiles;
+    // Files of the list being read that held fewer values than their tank
+    // names, padded once the list's files are read; and the most values a
+    // file of that list held.
+    struct ShortFile {
+        CDataTankObject* tank;
+        int expected;
+        fw::CString name;
+    };
+    std::vector<ShortFile> m_pendingShort;
+    int m_longestFile = 0;
     bool m_bCompress = false;
 };

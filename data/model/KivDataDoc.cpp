@@ -4,7 +4,6 @@
 #include "common/calc/CalcColumnTanks.h"
 #include "common/calc/CashCalcuDataTank.h"
 #include "common/tank/DataBoxPropaty.h"
-#include "common/tank/ZELDataPoter.h"
 #include "data/model/DataStrings.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
@@ -311,11 +310,7 @@ void CKivDataDoc::OnDocumentLoaded()
     m_boxes.RebuildChannelMap();
     // Reading the channel files leaves the tanks without their statistics;
     // the values themselves are what the views show them from.
-    CKivSPTankData& tanks = m_boxes.GetTankList();
-    tanks.UpdateAllMaxMin();
-    for (int i = 0; i < tanks.GetSize(); ++i)
-        if (CDataTankObject* tank = tanks.GetObjectAt(i))
-            tank->SetAverage(GetTankAverage(tank, 0, -1));
+    m_boxes.GetTankList().UpdateAllStatistics();
     RebuildChannels();
     RecalculateAll();
     ApplyCanTimeUnit(m_adSet.m_nUnit);

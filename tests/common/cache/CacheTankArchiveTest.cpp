@@ -6,9 +6,11 @@
 #include "framework/core/File.h"
 #include "tests/support/ArchiveBytes.h"
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -193,6 +195,47 @@ TEST_F(CacheTankTest, FillModeLoadWritesNoMarkersUntilNeeded)
     EXPECT_TRUE(std::equal(raw.begin(), raw.end(), stored.end() - raw.size()));
     // Written out for callers that read the file by name.
     EXPECT_EQ(ReadBytes(small.GetFilePath().str()), raw);
+}
+
+// The modes that carry no values believe a damaged count as a length only:
+// loading it, reading at its end and storing it again cost no time, memory
+// or disk in proportion to it.
+TEST_F(CacheTankTest, HugeCountWithoutValuesStaysBoundedInEveryMode)
+{
+    constexpr int32_t kClaimed = 0x7FFFFFF0;
+    auto peakRss = [] {
+        struct rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return int64_t(usage.ru_maxrss) * 1024;
+    };
+    for (int32_t mode : {int32_t(kCacheStoreFill), int32_t(kCacheStoreLength)}) {
+        SCOPED_TRACE(mode);
+        CCacheFltDataTank source;
+        Fill(source, 0, [](int) { return 0.0f; });
+        Bytes archive = StoredPrefix(source);
+        Append<int32_t>(archive, mode);
+        Append<int32_t>(archive, kClaimed);
+        const int64_t rssBefore = peakRss();
+        const auto started = std::chrono::steady_clock::now();
+        {
+            CCacheFltDataTank huge;
+            EXPECT_EQ(Load(huge, archive), 0u);
+            EXPECT_EQ(huge.GetArraySize(), kClaimed);
+            float v = 0;
+            ASSERT_TRUE(huge.GetAt(kClaimed - 1, v));
+            EXPECT_LT(Store(huge).size(), archive.size() + 64);
+            uint64_t onDisk = 0;
+            for (const std::string& name : CacheFiles()) {
+                struct stat st {};
+                ASSERT_EQ(::stat((dir.Path() / name).c_str(), &st), 0);
+                onDisk += uint64_t(st.st_blocks) * 512;
+            }
+            EXPECT_LT(onDisk, uint64_t(64) << 20);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_LT(peakRss() - rssBefore, int64_t(64) << 20);
+        EXPECT_EQ(CacheFiles().size(), 1u); // the source's
+    }
 }
 
 TEST_F(CacheTankTest, CompressedFormIsSmallerForChannelData)

@@ -378,6 +378,11 @@ TEST_F(CacheTankLongRun, RangeFunctionsMatchTheValuesInMemory)
         EXPECT_EQ(min, emin);
         average = GetTankAverage(&tank, r.start, r.count);
         EXPECT_NEAR(average, eaverage, std::fabs(eaverage) * 1e-6 + 1e-9);
+        // The same in one pass through the copies.
+        ASSERT_TRUE(GetTankMaxMinAverage(&tank, max, min, average, r.start, r.count));
+        EXPECT_EQ(max, emax);
+        EXPECT_EQ(min, emin);
+        EXPECT_NEAR(average, eaverage, std::fabs(eaverage) * 1e-6 + 1e-9);
     }
 }
 

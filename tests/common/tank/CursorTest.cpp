@@ -91,7 +91,54 @@ TEST(Cursor, EmptyMarkersOfEachValueTypeAreSkipped)
         EXPECT_EQ(max, r.max);
         EXPECT_EQ(min, r.min);
         EXPECT_EQ(GetTankAverage(tank.get(), 0, -1), r.average);
+        double average = 0;
+        max = min = 0;
+        EXPECT_TRUE(GetTankMaxMinAverage(tank.get(), max, min, average, 0, -1));
+        EXPECT_EQ(max, r.max);
+        EXPECT_EQ(min, r.min);
+        EXPECT_EQ(average, r.average);
     }
+}
+
+TEST(Cursor, OnePassStatisticsAnswerAsTheSeparateScans)
+{
+    CFltDataTank floats;
+    Fill(floats, {1, HUGE_VAL, 2, 2, HUGE_VAL, -4});
+    CShortDataTank onlyEmpty;
+    onlyEmpty.SetValue(0, -32768);
+    CTimeDataTank time;
+    time.SetInterval(0.5);
+    time.SetDataCount(7);
+    struct Row {
+        const char* name;
+        CDataTankObject* tank;
+        int start, count;
+        bool found;
+        double max, min, average;
+    };
+    const Row rows[] = {
+        {"AverageRoundedToSevenDigits", &floats, 0, 4, true, 2, 1, 1.666667},
+        {"FromAStart", &floats, 3, -1, true, 2, -4, -1},
+        {"NothingValid", &onlyEmpty, 0, -1, false, 7, 7, HUGE_VAL},
+        {"TimeExtremesAreItsEnds", &time, 2, -1, true, 3.0, 1.0, 2.0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        double max = 7, min = 7, average = 7;
+        EXPECT_EQ(GetTankMaxMinAverage(r.tank, max, min, average, r.start, r.count), r.found);
+        EXPECT_DOUBLE_EQ(max, r.max);
+        EXPECT_DOUBLE_EQ(min, r.min);
+        EXPECT_EQ(average, r.average);
+    }
+
+    // A preset answers the extremes; the average is still read.
+    Access a(floats, 0, -1);
+    a.cursor->SetPreset(true, 10, -10);
+    double max, min, average;
+    EXPECT_TRUE(a.cursor->MaxMinAverage(0, 4, max, min, average));
+    EXPECT_EQ(max, 10);
+    EXPECT_EQ(min, -10);
+    EXPECT_EQ(average, 1.666667);
 }
 
 TEST(Cursor, AverageOfOnlyEmptyValuesIsHugeVal)

@@ -33,6 +33,17 @@ private:
     bool* m_deleted;
 };
 
+// Counts the accesses to its values that ended.
+class AccessCountingTank : public CLongDataTank {
+public:
+    void EndAccess() override
+    {
+        ++accesses;
+        CLongDataTank::EndAccess();
+    }
+    int accesses = 0;
+};
+
 CLongDataTank* Column(std::initializer_list<int> values)
 {
     auto* tank = new CLongDataTank;
@@ -222,21 +233,29 @@ TEST(DataTankList, SearchesAndCounts)
     EXPECT_EQ(b->GetDataCount(), 3);
 }
 
-TEST(DataTankList, UpdateAllMaxMinScansEveryTank)
+TEST(DataTankList, UpdateAllStatisticsReadsEachTankOnce)
 {
     CDataTankList list;
-    auto* values = Column({5, -2, 9});
+    auto* values = new AccessCountingTank;
+    for (int v : {5, -2, 9, 2})
+        values->SetValue(values->GetDataCount(), v);
     values->SetMax(100);
     auto* onOff = new CBoolDataTank;
     onOff->SetValue(0, 1);
+    onOff->SetAverage(3);
     list.AddTank(values, false);
     list.AddTank(onOff, false);
     list.AddTank(nullptr, false);
-    list.UpdateAllMaxMin();
+    list.UpdateAllStatistics();
     EXPECT_EQ(values->GetMax(), 9);
     EXPECT_EQ(values->GetMin(), -2);
+    EXPECT_EQ(values->GetAverage(), 3.5);
+    // Maximum, minimum and average from one access: a long recording is
+    // read once when a document opens.
+    EXPECT_EQ(values->accesses, 1);
     EXPECT_EQ(onOff->GetMax(), HUGE_VAL);
     EXPECT_EQ(onOff->GetMin(), HUGE_VAL);
+    EXPECT_EQ(onOff->GetAverage(), HUGE_VAL);
 }
 
 // --- archive ----------------------------------------------------------------

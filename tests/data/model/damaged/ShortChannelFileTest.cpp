@@ -77,5 +77,60 @@ TEST_F(ShortChannelFileTest, ChannelFileWhoseCountWasCutOpensWithEmptyRows)
     EXPECT_EQ(ValueOf(*doc, 500, kRows - 1), HUGE_VAL);
 }
 
+// A count of the document's own file claims more rows than any channel file
+// holds, every count or one at a time: the document opens at once with the
+// rows its files hold (the rows it has), or is refused as damaged; never
+// with a channel of the claimed length to read, calculate and cache.
+TEST_F(ShortChannelFileTest, DocumentClaimingRowsNoFileHoldsOpensWithTheRowsOfItsFiles)
+{
+    const fs::path path = SaveWithFormulas();
+    const std::string saved = ReadAll(path);
+    auto int32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    const std::string rows = int32(kRows);
+    std::vector<size_t> counts;
+    for (size_t at = saved.find(rows); at != std::string::npos; at = saved.find(rows, at + 1))
+        counts.push_back(at);
+    ASSERT_GT(counts.size(), 1u);
+    auto claim = [&](std::string& kivd, size_t at) { kivd.replace(at, 4, int32(0x7FFFFF00)); };
+
+    std::string all = saved;
+    for (size_t at : counts)
+        claim(all, at);
+    WriteAll(path, all);
+    // The files are short of what the document claims, and the user is told.
+    services.prompt.ExpectText("CH1", fw::IDOK);
+    auto doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    CKivSPTankData& tanks = doc->GetBoxArray().GetTankList();
+    EXPECT_EQ(tanks.GetDataCount(), kRows);
+    EXPECT_EQ(ValueOf(*doc, 500, kRows - 1), 2.0 * ValueOf(*doc, 0, kRows - 1));
+    EXPECT_TRUE(std::isfinite(tanks.GetObjectAt(500)->GetMax()));
+    doc.reset();
+    EXPECT_EQ(services.prompt.Problems(), "");
+
+    // One claim at a time the files may be named short, or the document
+    // refused as damaged: what the user is told is not the point here.
+    services.prompt.SetUnexpectedHandler([](const fw::test::ScriptedPrompt::Record&) {});
+    for (size_t at : counts) {
+        SCOPED_TRACE(at);
+        std::string one = saved;
+        claim(one, at);
+        WriteAll(path, one);
+        services.prompt.Reset();
+        doc = Open(path);
+        if (!doc)
+            continue;
+        CKivSPTankData& list = doc->GetBoxArray().GetTankList();
+        EXPECT_LE(list.GetDataCount(), kRows);
+        for (int i = 0; i < list.GetSize(); ++i) {
+            if (CDataTankObject* tank = list.GetObjectAt(i)) {
+                EXPECT_LE(tank->GetDataCount(), kRows) << i;
+            }
+        }
+        doc.reset();
+    }
+    services.prompt.Reset();
+}
+
 } // namespace
 } // namespace datatest
