@@ -152,20 +152,22 @@ void CBoxArray::CollectBoxStates()
 
 int CBoxArray::CheckMeters()
 {
-    std::vector<int16_t> analysing;
+    std::vector<int16_t>& analysing = m_seq->analysing;
+    analysing.clear();
     for (int b = 0; b < GetBoxCount(); ++b) {
         if (sequence::MeterOf(*this, b).IsAnalysisAvailable())
             analysing.push_back(static_cast<int16_t>(b));
     }
-    std::vector<int> answers;
+    // The first unusual answer in the order of the boxes.
+    int first = 1;
     AskAllThenRead(
         analysing, [this](int16_t b) { sequence::MeterOf(*this, b).SendRecordingStateQuery(); },
-        [this, &answers](int16_t b) { answers.push_back(sequence::MeterOf(*this, b).ReadRecordingState()); });
-    for (int answer : answers) {
-        if (answer != 1)
-            return answer;
-    }
-    return 1;
+        [this, &first](int16_t b) {
+            const int answer = sequence::MeterOf(*this, b).ReadRecordingState();
+            if (first == 1)
+                first = answer;
+        });
+    return first;
 }
 
 bool CBoxArray::HasNewFiles()
