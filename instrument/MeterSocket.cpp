@@ -221,9 +221,13 @@ int CMeterSocket::ReceiveRaw(int16_t address)
     }
 }
 
-void CMeterSocket::WaitOrTimeOut(CZELSocket& connection, int64_t since)
+void CMeterSocket::WaitOrTimeOut(CZELSocket& connection, int64_t& since)
 {
-    if (TimedOut(m_clock() - since, m_replyTimeoutS))
+    // The clock is read only when a wait begins: a reply that is there
+    // already costs no look at it.
+    if (since == kNotWaiting)
+        since = m_clock();
+    else if (TimedOut(m_clock() - since, m_replyTimeoutS))
         throw CZelException(kErrNoReply, kMsgCommFailure);
     connection.Socket().WaitReadable(kPollSliceMs);
 }
@@ -238,7 +242,7 @@ void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
             m_lastReadAddress = address;
         }
         std::string raw;
-        int64_t since = m_clock();
+        int64_t since = kNotWaiting;
         for (;;) {
             if (m_readPosition >= m_byteCount) {
                 EmptyBuffer();
@@ -248,7 +252,7 @@ void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
                 }
             }
             const uint8_t byte = m_receive[m_readPosition];
-            since = m_clock();
+            since = kNotWaiting;
             if (byte == '\n') {
                 ++m_readPosition;
                 // An empty line is a reply only when nothing follows it yet;
@@ -293,14 +297,14 @@ int CMeterSocket::ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swa
         }
         if (m_readPosition >= m_byteCount)
             EmptyBuffer();
-        int64_t since = m_clock();
+        int64_t since = kNotWaiting;
         while (total < buffer.size()) {
             size_t got = 0;
             fw::SocketError error;
             switch (connection.Socket().Receive(buffer.subspan(total), got, error)) {
             case fw::TcpSocket::Io::Ok:
                 total += got;
-                since = m_clock();
+                since = kNotWaiting;
                 break;
             case fw::TcpSocket::Io::WouldBlock:
                 WaitOrTimeOut(connection, since);

@@ -84,8 +84,10 @@ private:
     CZELSocket& Connection(int16_t address);
     [[noreturn]] void RaiseReadFailure(CZELSocket& connection, const fw::SocketError& error);
     // Waits up to one poll slice for bytes, raising 10001 once the reply
-    // time-out since `since` has passed.
-    void WaitOrTimeOut(CZELSocket& connection, int64_t since);
+    // time-out since `since` has passed; a first wait (`since` is
+    // kNotWaiting) starts the count.
+    static constexpr int64_t kNotWaiting = INT64_MIN;
+    void WaitOrTimeOut(CZELSocket& connection, int64_t& since);
     // Notes a slot whose reply did not come in time (or came cut).
     void MarkOutOfStep(int16_t address, const CZelException& e);
     // Before a command: a slot out of step gets a new connection, one that
