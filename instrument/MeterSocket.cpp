@@ -104,11 +104,13 @@ void CMeterSocket::Send(int16_t address, const fw::CString& command, const fw::C
     if (line.size() + 1 > static_cast<size_t>(kLineBytes))
         throw CZelException(kErrTransfer, fw::Format(fw::LoadStringText(kMsgCommandTooLong).c_str(), command).c_str());
     CZELSocket& connection = Connection(address);
-    ClearInput();
+    DropBuffered();
     BringInStep(address, connection);
     if (m_waitMs > 0)
         fw::Clock().SleepMs(m_waitMs);
     fw::SocketError error;
+    // Until its reply has been read, the slot may hold it.
+    m_mayHoldReply[static_cast<size_t>(address)] = true;
     const auto io = connection.Socket().Send(
         {reinterpret_cast<const uint8_t*>(line.data()), line.size()},
         static_cast<int>(m_replyTimeoutS * 1000.0 + 500.0), error);
@@ -139,11 +141,29 @@ void CMeterSocket::BringInStep(int16_t address, CZELSocket& connection)
             throw;
         }
         outOfStep = false;
+        m_mayHoldReply[static_cast<size_t>(address)] = false;
         return;
     }
-    // A reply that came after its reader gave up would otherwise be taken
-    // as the reply to this command.
-    connection.Socket().DrainPending();
+    // A reply nobody read to its end would otherwise be taken as the reply
+    // to this command. A slot whose reply was read needs no look: that
+    // saves a system call per command.
+    bool& mayHoldReply = m_mayHoldReply[static_cast<size_t>(address)];
+    if (mayHoldReply)
+        connection.Socket().DrainPending();
+    mayHoldReply = false;
+}
+
+void CMeterSocket::DropBuffered()
+{
+    if (m_lastReadAddress >= 0 && m_lastReadAddress < kSlots && m_readPosition < m_byteCount)
+        m_mayHoldReply[static_cast<size_t>(m_lastReadAddress)] = true;
+    EmptyBuffer();
+}
+
+void CMeterSocket::NoteReplyTaken(int16_t address)
+{
+    if (m_readPosition >= m_byteCount)
+        m_mayHoldReply[static_cast<size_t>(address)] = false;
 }
 
 void CMeterSocket::MarkOutOfStep(int16_t address, const CZelException& e)
@@ -152,10 +172,19 @@ void CMeterSocket::MarkOutOfStep(int16_t address, const CZelException& e)
         m_outOfStep[static_cast<size_t>(address)] = true;
 }
 
-void CMeterSocket::ClearInput()
+void CMeterSocket::EmptyBuffer()
 {
     m_byteCount = 0;
     m_readPosition = 0;
+}
+
+void CMeterSocket::ClearInput()
+{
+    // What arrived is thrown away, and whatever of that reply is still on
+    // its way must not answer the slot's next command.
+    if (m_lastReadAddress >= 0 && m_lastReadAddress < kSlots)
+        m_mayHoldReply[static_cast<size_t>(m_lastReadAddress)] = true;
+    EmptyBuffer();
 }
 
 void CMeterSocket::RaiseReadFailure(CZELSocket& connection, const fw::SocketError& error)
@@ -169,7 +198,7 @@ int CMeterSocket::ReceiveRaw(int16_t address)
 {
     CZELSocket& connection = Connection(address);
     if (address != m_lastReadAddress) {
-        ClearInput();
+        DropBuffered();
         m_lastReadAddress = address;
     }
     // Unread bytes move to the front so nothing received is lost.
@@ -192,9 +221,13 @@ int CMeterSocket::ReceiveRaw(int16_t address)
     }
 }
 
-void CMeterSocket::WaitOrTimeOut(CZELSocket& connection, int64_t since)
+void CMeterSocket::WaitOrTimeOut(CZELSocket& connection, int64_t& since)
 {
-    if (TimedOut(m_clock() - since, m_replyTimeoutS))
+    // The clock is read only when a wait begins: a reply that is there
+    // already costs no look at it.
+    if (since == kNotWaiting)
+        since = m_clock();
+    else if (TimedOut(m_clock() - since, m_replyTimeoutS))
         throw CZelException(kErrNoReply, kMsgCommFailure);
     connection.Socket().WaitReadable(kPollSliceMs);
 }
@@ -205,21 +238,21 @@ void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
     try {
         CZELSocket& connection = Connection(address);
         if (address != m_lastReadAddress) {
-            ClearInput();
+            DropBuffered();
             m_lastReadAddress = address;
         }
         std::string raw;
-        int64_t since = m_clock();
+        int64_t since = kNotWaiting;
         for (;;) {
             if (m_readPosition >= m_byteCount) {
-                ClearInput();
+                EmptyBuffer();
                 if (ReceiveRaw(address) == 0) {
                     WaitOrTimeOut(connection, since);
                     continue;
                 }
             }
             const uint8_t byte = m_receive[m_readPosition];
-            since = m_clock();
+            since = kNotWaiting;
             if (byte == '\n') {
                 ++m_readPosition;
                 // An empty line is a reply only when nothing follows it yet;
@@ -239,6 +272,7 @@ void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
             ++m_readPosition;
         }
         SetReplyBytes(raw);
+        NoteReplyTaken(address);
     } catch (CZelException& e) {
         m_status = statusLinkError;
         MarkOutOfStep(address, e);
@@ -262,15 +296,15 @@ int CMeterSocket::ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swa
             m_readPosition += static_cast<int>(total);
         }
         if (m_readPosition >= m_byteCount)
-            ClearInput();
-        int64_t since = m_clock();
+            EmptyBuffer();
+        int64_t since = kNotWaiting;
         while (total < buffer.size()) {
             size_t got = 0;
             fw::SocketError error;
             switch (connection.Socket().Receive(buffer.subspan(total), got, error)) {
             case fw::TcpSocket::Io::Ok:
                 total += got;
-                since = m_clock();
+                since = kNotWaiting;
                 break;
             case fw::TcpSocket::Io::WouldBlock:
                 WaitOrTimeOut(connection, since);
@@ -281,6 +315,8 @@ int CMeterSocket::ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swa
         }
         if (swap)
             SwapBytes16(buffer.data(), static_cast<int>(total));
+        if (address != m_lastReadAddress || m_readPosition >= m_byteCount)
+            m_mayHoldReply[static_cast<size_t>(address)] = false;
         return static_cast<int>(total);
     } catch (CZelException& e) {
         m_status = statusLinkError;
@@ -332,8 +368,9 @@ void CMeterSocket::SetSlot(int slot, uint32_t ipAddress, int port)
         return;
     m_connections[slot].reset();
     m_outOfStep[static_cast<size_t>(slot)] = false;
+    m_mayHoldReply[static_cast<size_t>(slot)] = false;
     if (slot == m_lastReadAddress) {
-        ClearInput();
+        EmptyBuffer();
         m_lastReadAddress = -1;
     }
     if (ipAddress != 0) {
@@ -357,7 +394,7 @@ void CMeterSocket::Close()
     for (int slot = m_highestSlot; slot >= 0; --slot)
         m_connections[slot].reset();
     m_highestSlot = -1;
-    ClearInput();
+    EmptyBuffer();
     m_lastReadAddress = -1;
     // Nothing is connected any more; the next user must open it again.
     m_open = false;

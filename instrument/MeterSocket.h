@@ -8,8 +8,11 @@
 // limit (30 s lets about 30.5 s pass).
 //
 // Beyond the bare protocol, this link never loses or shifts data:
-//   * bytes that arrived after their reader gave up are drained before the
-//     next command is sent, so a late reply never answers the next command;
+//   * bytes that may still belong to an earlier command (its reply was not
+//     wholly read, a read failed, or unread bytes were thrown away) are
+//     drained before the next command is sent, so a late reply never
+//     answers the next command; a slot whose last reply was read to its end
+//     sends at once;
 //   * a connection whose reader gave up is out of step: a reply may still be
 //     on its way, so the next command goes out on a new connection;
 //   * an empty reply line consumes its line end;
@@ -54,6 +57,8 @@ public:
     void Reopen() override;
     void SetReplyTimeout(int seconds) override { m_replyTimeoutS = seconds; }
     void Close() override;
+    // Throws away what has arrived; the rest of that reply, should it
+    // still come, is drained before the slot's next command.
     void ClearInput() override;
 
     // Receives what has arrived on the slot (at most kReceiveBytes) into the
@@ -79,16 +84,26 @@ private:
     CZELSocket& Connection(int16_t address);
     [[noreturn]] void RaiseReadFailure(CZELSocket& connection, const fw::SocketError& error);
     // Waits up to one poll slice for bytes, raising 10001 once the reply
-    // time-out since `since` has passed.
-    void WaitOrTimeOut(CZELSocket& connection, int64_t since);
+    // time-out since `since` has passed; a first wait (`since` is
+    // kNotWaiting) starts the count.
+    static constexpr int64_t kNotWaiting = INT64_MIN;
+    void WaitOrTimeOut(CZELSocket& connection, int64_t& since);
     // Notes a slot whose reply did not come in time (or came cut).
     void MarkOutOfStep(int16_t address, const CZelException& e);
-    // Before a command: a slot out of step gets a new connection, the
-    // others lose what arrived unasked.
+    // Before a command: a slot out of step gets a new connection, one that
+    // may hold an earlier reply loses what arrived unasked.
     void BringInStep(int16_t address, CZELSocket& connection);
+    // Empties the line buffer; bytes still unread in it leave their slot
+    // with a reply that may go on.
+    void DropBuffered();
+    void EmptyBuffer();
+    // After a read that went well: the slot's reply is over when nothing
+    // of it is left in the line buffer.
+    void NoteReplyTaken(int16_t address);
 
     std::array<std::unique_ptr<CZELSocket>, kSlots> m_connections;
     std::array<bool, kSlots> m_outOfStep{};
+    std::array<bool, kSlots> m_mayHoldReply{};
     std::array<uint8_t, kReceiveBytes> m_receive{};
     double m_replyTimeoutS = kDefaultReplyTimeoutS;
     int m_byteCount = 0;

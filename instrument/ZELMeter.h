@@ -75,6 +75,17 @@ public:
 
 protected:
     CMeterInterface& Link() const;
+    // Runs `read` over a reply of many lines; when it fails part way, the
+    // rest of the reply is kept from answering the next command.
+    template <class F> void ReadWholeReply(F&& read)
+    {
+        try {
+            read();
+        } catch (...) {
+            Link().ClearInput();
+            throw;
+        }
+    }
     // Opens the link as needed and identifies the unit, unless connected.
     void ConnectIfNeeded();
     static void RememberCommand(const fw::CString& command);

@@ -72,6 +72,17 @@ void NoteUndecodable()
         std::fprintf(stderr, "cp932: undecodable bytes replaced by U+FFFD\n");
 }
 
+// Plain ASCII is the same bytes in both encodings; the instrument's
+// replies are nearly all of it, and they skip the converter.
+bool IsAscii(std::string_view text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 size_t Utf8CharLength(std::string_view text)
@@ -94,6 +105,8 @@ size_t Utf8CharLength(std::string_view text)
 
 std::string ToCp932(std::string_view utf8)
 {
+    if (IsAscii(utf8))
+        return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
     Converter& enc = Encoder();
@@ -107,6 +120,8 @@ std::string ToCp932(std::string_view utf8)
 
 std::string FromCp932(std::string_view bytes)
 {
+    if (IsAscii(bytes))
+        return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
     Converter& dec = Decoder();

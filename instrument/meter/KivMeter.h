@@ -287,6 +287,8 @@ private:
     int ReadExactBlock(std::span<uint8_t> buffer, bool swap);
     void ReadFileListEntries(std::vector<CKiv406FileInfo>& waveforms, std::vector<CKiv406FileInfo>& frequencies,
                              std::vector<CKiv406FileInfo>& voices);
+    void ReadDirLines(std::vector<CKiv406FileInfo>& waveforms, std::vector<CKiv406FileInfo>& frequencies,
+                      std::vector<CKiv406FileInfo>& voices);
     void ReadListedHeaders(std::vector<CKiv406FileInfo>& waveforms, std::vector<CKiv406FileInfo>& frequencies);
     bool ReadOneHeader(CKiv406FileInfo& info, bool& isFrequency);
     void ApplyHeaderScales(const char* header, const std::vector<int>& channels);

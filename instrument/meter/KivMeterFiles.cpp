@@ -203,6 +203,12 @@ void CKivMeter::ReadFileListEntries(std::vector<CKiv406FileInfo>& waveforms, std
                                     std::vector<CKiv406FileInfo>& voices)
 {
     Send("DIR");
+    ReadWholeReply([&] { ReadDirLines(waveforms, frequencies, voices); });
+}
+
+void CKivMeter::ReadDirLines(std::vector<CKiv406FileInfo>& waveforms, std::vector<CKiv406FileInfo>& frequencies,
+                             std::vector<CKiv406FileInfo>& voices)
+{
     ReadReply();
     for (size_t lines = 0; Link().GetReply().Find("END") != 0; ReadReply()) {
         if (++lines > kMaxListLines)

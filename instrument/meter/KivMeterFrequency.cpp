@@ -421,14 +421,16 @@ void CKivMeter::ReadTextList(const char* command, std::vector<fw::CString>& list
 {
     list.clear();
     Send(command);
-    ReadReply();
-    while (Link().GetReply().Find("END") < 0) {
-        // A unit that never ends its list must not grow it without bound.
-        if (list.size() >= kMaxListLines)
-            RaiseInvalidReply();
-        list.push_back(Link().GetReply());
+    ReadWholeReply([&] {
         ReadReply();
-    }
+        while (Link().GetReply().Find("END") < 0) {
+            // A unit that never ends its list must not grow it without bound.
+            if (list.size() >= kMaxListLines)
+                RaiseInvalidReply();
+            list.push_back(Link().GetReply());
+            ReadReply();
+        }
+    });
 }
 
 void CKivMeter::DefaultOutputSettings()

@@ -283,6 +283,8 @@ private:
     void ClearRecordedCounts(bool master);
     void SetStartTimeFromReply(const fw::CString& reply, bool subtract);
     bool ValuesWellFormed(int box) const;
+    // Reads one box's current values; a refused reply leaves it marked.
+    void ReadValuesOf(int16_t box);
     bool HasSampleClockInput() const;
     void WarnUnusedFrequencySettings();
     bool CheckOldFirmware(int box);

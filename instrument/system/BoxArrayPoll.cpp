@@ -152,20 +152,22 @@ void CBoxArray::CollectBoxStates()
 
 int CBoxArray::CheckMeters()
 {
-    std::vector<int16_t> analysing;
+    std::vector<int16_t>& analysing = m_seq->analysing;
+    analysing.clear();
     for (int b = 0; b < GetBoxCount(); ++b) {
         if (sequence::MeterOf(*this, b).IsAnalysisAvailable())
             analysing.push_back(static_cast<int16_t>(b));
     }
-    std::vector<int> answers;
+    // The first unusual answer in the order of the boxes.
+    int first = 1;
     AskAllThenRead(
         analysing, [this](int16_t b) { sequence::MeterOf(*this, b).SendRecordingStateQuery(); },
-        [this, &answers](int16_t b) { answers.push_back(sequence::MeterOf(*this, b).ReadRecordingState()); });
-    for (int answer : answers) {
-        if (answer != 1)
-            return answer;
-    }
-    return 1;
+        [this, &first](int16_t b) {
+            const int answer = sequence::MeterOf(*this, b).ReadRecordingState();
+            if (first == 1)
+                first = answer;
+        });
+    return first;
 }
 
 bool CBoxArray::HasNewFiles()
@@ -188,25 +190,23 @@ bool CBoxArray::ValuesWellFormed(int box) const
 
 void CBoxArray::ReadCurrentValues(const std::vector<int16_t>& boxes)
 {
+    // A box left unasked by a failure keeps its tanks' values too.
     for (int16_t b : boxes)
-        sequence::MeterOf(*this, b).Send(HasCanUnit(b) ? "MDT2" : "MDT");
-    sequence::KeptError error;
-    for (int16_t b : boxes) {
-        CKivMeter& meter = sequence::MeterOf(*this, b);
-        auto& refused = m_seq->refused[static_cast<size_t>(b)];
-        refused = true;
-        try {
-            meter.ReadCurrentValues(HasCanUnit(b));
-            // A reply with too few or too many values, or a field that is no
-            // number, would put values on the wrong channels.
-            if (meter.HasChannelsOn() && !ValuesWellFormed(b))
-                throw CZelException(-1, kMsgBadValues);
-            refused = false;
-        } catch (const std::exception& e) {
-            error.Keep(e);
-        }
-    }
-    error.Raise();
+        m_seq->refused[static_cast<size_t>(b)] = true;
+    AskAllThenRead(
+        boxes, [this](int16_t b) { sequence::MeterOf(*this, b).Send(HasCanUnit(b) ? "MDT2" : "MDT"); },
+        [this](int16_t b) { ReadValuesOf(b); });
+}
+
+void CBoxArray::ReadValuesOf(int16_t box)
+{
+    CKivMeter& meter = sequence::MeterOf(*this, box);
+    meter.ReadCurrentValues(HasCanUnit(box));
+    // A reply with too few or too many values, or a field that is no
+    // number, would put values on the wrong channels.
+    if (meter.HasChannelsOn() && !ValuesWellFormed(box))
+        throw CZelException(-1, kMsgBadValues);
+    m_seq->refused[static_cast<size_t>(box)] = false;
 }
 
 void CBoxArray::StoreCurrentValues(const std::vector<int16_t>& boxes)

@@ -13,11 +13,17 @@
 #include <array>
 #include <atomic>
 #include <exception>
+#include <vector>
 
 struct CBoxArray::SequenceState {
+    SequenceState() { analysing.reserve(kMaxBoxes); }
+
     std::atomic<bool> cancelled{false};
     // Per box: its last current values were refused, so its tanks keep theirs.
     std::array<std::atomic<bool>, kMaxBoxes> refused{};
+    // The boxes a poll asks for their analysis state; kept so that a poll
+    // cycle allocates nothing.
+    std::vector<int16_t> analysing;
 };
 
 namespace sequence {

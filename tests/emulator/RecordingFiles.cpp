@@ -53,17 +53,25 @@ std::string TriggerType(const std::string& word)
     return "COMMAND";
 }
 
-// " yy/mm/dd hh:mm:ss" as the header's DATE and TIME.
-void DateAndTime(const std::string& start, std::string& date, std::string& time)
-{
-    int f[6] = {9, 12, 31, 23, 59, 59};
-    std::sscanf(start.c_str(), " %d/%d/%d %d:%d:%d", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d", f[1] % 100, f[2] % 100, 2000 + f[0] % 100);
-    date = text;
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", f[3] % 100, f[4] % 100, f[5] % 100);
-    time = text;
-}
+// The text header of a recording file, one "NAME value" line per key.
+struct HeaderKeys {
+    std::string& text;
+
+    void operator()(const std::string& name, const std::string& value) const { text += name + " " + value + "\r\n"; }
+
+    // DATE and TIME from the start time " yy/mm/dd hh:mm:ss".
+    void StartTime(const std::string& start) const
+    {
+        int f[6] = {9, 12, 31, 23, 59, 59};
+        std::sscanf(start.c_str(), " %d/%d/%d %d:%d:%d", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]);
+        char date[32];
+        std::snprintf(date, sizeof date, "%02d/%02d/%04d", f[1] % 100, f[2] % 100, 2000 + f[0] % 100);
+        char time[32];
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d", f[3] % 100, f[4] % 100, f[5] % 100);
+        (*this)("DATE", date);
+        (*this)("TIME", time);
+    }
+};
 
 const char* const kOperationNames[] = {"NONE OP", "PEAK/V", "MAX/MIN", "AMP", "TIME", "LEVEL", "RAIN", "FROM/TO"};
 
@@ -128,18 +136,14 @@ RecordingFiles MakeFrequencyFiles(const MeasureDevice& m, const MeterDevice& met
     const std::vector<int> numbers = CountingAnalyses(m, meter);
     const auto analysis = [&](int n) -> const Analysis& { return meter.analyses[static_cast<size_t>(n - 1)]; };
     const auto all = [&](const std::string& value) { return PerAnalysis(numbers, [&](int) { return value; }); };
-    std::string date;
-    std::string time;
-    DateAndTime(m.startTime, date, time);
 
     RecordingFiles files;
-    auto key = [&](const std::string& name, const std::string& value) { files.header += name + " " + value + "\r\n"; };
+    const HeaderKeys key{files.header};
     key("VERSION", "1");
     key("SERIES", PerAnalysis(numbers, [](int n) { return "DN_" + std::to_string(n); }));
     key("NUM_SERIES", std::to_string(numbers.size()));
     key("RATE", "1000");
-    key("DATE", date);
-    key("TIME", time);
+    key.StartTime(m.startTime);
     key("FILE_OFFSET", "0");
     key("OPERATION", PerAnalysis(numbers, [&](int n) {
             const int op = analysis(n).operation;
@@ -208,19 +212,15 @@ RecordingFiles MakeRecordingFiles(const MeasureDevice& m, const MeterDevice& met
     const bool external = !clock.empty() && clock[0] == 'E';
     std::snprintf(text, sizeof text, "%g", external ? 1.0 : std::atof(clock.c_str()) / 1000.0);
     const std::string interval = text;
-    std::string date;
-    std::string time;
-    DateAndTime(m.startTime, date, time);
 
     RecordingFiles files;
-    auto key = [&](const std::string& name, const std::string& value) { files.header += name + " " + value + "\r\n"; };
+    const HeaderKeys key{files.header};
     key("NAME", "KIV-406");
     key("UNIT_TYPE", units);
     key("VERSION", "2");
     key("SERIES", series);
     key("NUM_SERIES", std::to_string(channels.size()));
-    key("DATE", date);
-    key("TIME", time);
+    key.StartTime(m.startTime);
     key("INTERVAL", interval);
     key("HORZ_UNITS", external ? "SAMPLES" : "SEC");
     key("X_OFFSET", "0");

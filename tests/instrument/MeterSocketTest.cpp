@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -178,6 +179,38 @@ TEST_F(LinkTest, AReplyLateAfterTheNextCommandWentOutNeverAnswersIt)
     EXPECT_EQ(link.GetReply(), "OK");
     // Only the command after the time-out needed a new connection.
     EXPECT_EQ(emu.Server(0).ConnectionsAccepted(), 2u);
+}
+
+TEST_F(LinkTest, AReplyNotReadToItsEndNeverAnswersTheNextCommand)
+{
+    struct Row {
+        const char* name;
+        size_t splitAt;  // > 0: the second line comes later
+        std::function<void()> leave;
+    };
+    const Row rows[] = {
+        {"sent and never read", 0, [&] { link.Send(0, "TWO", "CR LF"); }},
+        {"second line left in the buffer", 0, [&] { link.SendAndRead(0, "TWO", "CR LF"); }},
+        {"input cleared before the second line came", 3,
+         [&] {
+             link.SendAndRead(0, "TWO", "CR LF");
+             link.ClearInput();
+         }},
+    };
+    Unit().AddCommand("TWO", ReplyLines({"A", "B"}));
+    link.SetReplyTimeout(3);
+    size_t answered = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.splitAt > 0)
+            Unit().GetFaults().SplitReply("TWO", row.splitAt, 200);
+        row.leave();
+        WaitAnswered(++answered);
+        std::this_thread::sleep_for(50ms);
+        link.SendAndRead(0, "STA1", "CR LF");
+        EXPECT_EQ(link.GetReply(), "1,0");
+        WaitAnswered(++answered);
+    }
 }
 
 TEST_F(LinkTest, ABlockCutByTheTimeOutLeavesNothingForTheNextCommand)

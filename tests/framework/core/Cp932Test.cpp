@@ -32,6 +32,19 @@ TEST(Cp932, MicrosoftTableBytes)
     }
 }
 
+TEST(Cp932, AsciiAloneConvertsAsItDoesBesideJapanese)
+{
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c)
+        ascii += static_cast<char>(c);
+    // Beside a kana the whole text goes through the converter.
+    const std::string kana = "\x83\x41";
+    const std::string mixed = FromCp932(ascii + kana);
+    EXPECT_EQ(FromCp932(ascii), mixed.substr(0, ascii.size()));
+    EXPECT_EQ(ToCp932(FromCp932(ascii)), ToCp932(mixed).substr(0, ascii.size()));
+    EXPECT_EQ(FromCp932(ascii), ascii);
+}
+
 TEST(Cp932, JapaneseTextRoundTrip)
 {
     const std::string text = "熱電対　K 測定器からERRが返されました。\n温度 25.0℃ ±0.5 抵抗 10Ω ｶﾀｶﾅ";

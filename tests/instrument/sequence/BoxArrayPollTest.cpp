@@ -328,6 +328,31 @@ TEST_F(AskAllFirstTest, AFailingUnitIsReportedAndLeavesNoReplyBehind)
         EXPECT_EQ(MeterOf(u).GetState(), 2 + u) << "unit " << u;
 }
 
+TEST_F(AskAllFirstTest, AUnitLostLaterInTheListStillLetsTheOthersRepliesBeRead)
+{
+    // Unit 2's connection is gone, so asking it for values fails after
+    // units 0 and 1 were asked.
+    FaultsOf(2).DropMidReply("STA1");
+    EXPECT_THROW(system.CollectBoxStates(), CZelException);
+    ClearLines();
+    EXPECT_THROW(system.ReadCurrentValues({0, 1, 2}), CZelException);
+    for (int u = 0; u < 2; ++u) {
+        EXPECT_EQ(LinesOf(u), Lines{"MDT"}) << "unit " << u;
+        EXPECT_DOUBLE_EQ(MeterOf(u).GetCurrentValue(2), 300 * MeterOf(u).GetScaleFactor(2)) << "unit " << u;
+    }
+    system.StoreCurrentValues({0, 1, 2});
+    EXPECT_TRUE(std::isfinite(Stored(0)));
+
+    // Once unit 2 is connected again, each unit's next request gets its
+    // own reply: the second for units 0 and 1, the first for unit 2.
+    link.Open();
+    system.ReadCurrentValues({0, 1, 2});
+    for (int u = 0; u < kUnits; ++u) {
+        const double want = u < 2 ? 303 : 300;
+        EXPECT_DOUBLE_EQ(MeterOf(u).GetCurrentValue(2), want * MeterOf(u).GetScaleFactor(2)) << "unit " << u;
+    }
+}
+
 TEST_F(PollTest, PollRunsOnAWorkerThread)
 {
     SetRecorded(0, 300);

@@ -4,6 +4,7 @@
 // next due count, until the program runs out.
 
 #include "tests/measure/poll/PanelFixture.h"
+#include "tests/support/measure/PanelHostStub.h"
 
 namespace {
 
@@ -11,52 +12,14 @@ using paneltest::FakePanelHost;
 using paneltest::PanelTest;
 using seqtest::Lines;
 
-// The test host with a cycle program of `dueCounts`, one record each; the
-// rest goes to the panel tests' host.
-class CycleHost final : public IPanelHost {
+// The test host with a cycle program of `dueCounts`, one record each. The
+// repaints, records and transfers go to the panel tests' host, whose
+// counters the fixture waits on; everything else is the stub's.
+class CycleHost final : public kivtest::PanelHostStub {
 public:
-    explicit CycleHost(FakePanelHost& inner) : m_inner(inner) {}
+    explicit CycleHost(FakePanelHost& inner) : PanelHostStub(inner.System()), m_inner(inner) {}
 
-    CBoxArray& System() override { return m_inner.System(); }
-    const CMoniterPrf& MonitorSettings() override { return m_inner.MonitorSettings(); }
-    CMoniSPTankData* MonitorSet() override { return m_inner.MonitorSet(); }
     bool CanAddStep() override { return m_inner.CanAddStep(); }
-    std::vector<int16_t> ComparatorChannels() override { return m_inner.ComparatorChannels(); }
-    bool HasChannelLimits(int channel) override { return m_inner.HasChannelLimits(channel); }
-    std::vector<std::pair<int16_t, int16_t>> HistogramChannels() override { return m_inner.HistogramChannels(); }
-    bool ConfirmStopMeasurement() override { return m_inner.ConfirmStopMeasurement(); }
-    void RefreshProjectViews() override { m_inner.RefreshProjectViews(); }
-    bool DontSaveAutomatically() override { return m_inner.DontSaveAutomatically(); }
-    bool RecordHistoryWithoutSave() override { return m_inner.RecordHistoryWithoutSave(); }
-    bool DeleteCardFilesAfterFetch() override { return m_inner.DeleteCardFilesAfterFetch(); }
-    void ShowRecordCount(int count) override { m_inner.ShowRecordCount(count); }
-    void ShowElapsedTime(const fw::COleDateTimeSpan& span) override { m_inner.ShowElapsedTime(span); }
-    void UpdateCfStatus(int mode) override { m_inner.UpdateCfStatus(mode); }
-    void UpdateStartButton() override { m_inner.UpdateStartButton(); }
-    void RefreshAlarms(bool sound) override { m_inner.RefreshAlarms(sound); }
-    void ResetAlarmSound() override { m_inner.ResetAlarmSound(); }
-    void PlayAlarmSound() override { m_inner.PlayAlarmSound(); }
-    void ImportHistogramData(CBoxArray::FileVectors& lists) override { m_inner.ImportHistogramData(lists); }
-    int AskDataTriggerStart(bool continuous) override { return m_inner.AskDataTriggerStart(continuous); }
-    int AskFreeRunStart() override { return m_inner.AskFreeRunStart(); }
-    int AskComparatorReference() override { return m_inner.AskComparatorReference(); }
-    bool SelectDeleteCardFiles() override { return m_inner.SelectDeleteCardFiles(); }
-    bool CheckIntervalProgram() override { return m_inner.CheckIntervalProgram(); }
-    bool IsIntervalTableEmpty() override { return m_inner.IsIntervalTableEmpty(); }
-    bool StartInterval(fw::COleDateTime& time) override { return m_inner.StartInterval(time); }
-    bool ScheduleNextInterval(fw::COleDateTime& time) override { return m_inner.ScheduleNextInterval(time); }
-    bool StartComparator() override { return m_inner.StartComparator(); }
-    bool ResetComparator(int mode) override { return m_inner.ResetComparator(mode); }
-    int CheckComparatorLimits() override { return m_inner.CheckComparatorLimits(); }
-    bool AdvanceComparator() override { return m_inner.AdvanceComparator(); }
-    void EnableComparator(bool on) override { m_inner.EnableComparator(on); }
-    void SendGraphHint(int hint) override { m_inner.SendGraphHint(hint); }
-    void ShowWaitingText(bool on) override { m_inner.ShowWaitingText(on); }
-    void UpdateTriggerStatus(const fw::COleDateTime& start, double days, int code) override
-    {
-        m_inner.UpdateTriggerStatus(start, days, code);
-    }
-    void ClearTriggerStatus() override { m_inner.ClearTriggerStatus(); }
     void RedrawMonitor() override { m_inner.RedrawMonitor(); }
     void ClosePanel() override { m_inner.ClosePanel(); }
     void CancelOpenDialog() override { m_inner.CancelOpenDialog(); }
