@@ -364,6 +364,114 @@ void BM_PlainChannelFiles(benchmark::State& state)
 }
 BENCHMARK(BM_PlainChannelFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Opening a data document of 64 channels of 10^6 measured-like values
+// (a wave with drift: real floats, not runs of one value), its channel
+// files compressed or plain, read by one thread and by one per core. The
+// floor: read(2) of the plain channel files' bytes, one after another.
+constexpr int kOpenRows = 1000000;
+constexpr int kOpenChannels = 64;
+
+fs::path SavedChannelDocument(bool compress)
+{
+    const fs::path folder = BenchDir() / (compress ? "open-packed" : "open-plain");
+    const fs::path path = folder / "OPEN.kivd";
+    if (fs::exists(path))
+        return path;
+    Env();
+    fs::create_directories(folder);
+    CKivDataDoc doc;
+    doc.CreateNewContents();
+    CKivDataBoxArray& boxes = doc.GetBoxArray();
+    auto* box = new CKivDataBoxPropaty;
+    box->SetName("BOX1");
+    box->SetRowCount(kOpenChannels);
+    box->CreateColumns();
+    boxes.AddBox(box);
+    boxes.SetTotalRows(kOpenChannels);
+    boxes.RebuildChannelMap();
+    CKivSPTankData& list = boxes.GetTankList();
+    list.SetDataCount(kOpenRows, true);
+    list.SetChannelCount(kOpenChannels);
+    for (int ch = 0; ch < kOpenChannels; ++ch) {
+        CDataTankObject* tank = list.GetObjectAt(ch);
+        for (int i = 0; i < kOpenRows; ++i)
+            tank->SetValue(i, SampleValue(ch % 16, i));
+    }
+    doc.GetAdSet().m_nNum = kOpenRows;
+    doc.GetAdSet().m_dClk = 1;
+    doc.RebuildChannels();
+    boxes.SetCompressFiles(compress);
+    if (!doc.OnSaveDocument(fw::CString(path.string())))
+        return {};
+    return path;
+}
+
+double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Arg 0: plain or compressed files; arg 1: threads (0: one per core). The
+// cpu_ms counter is the processor time of all threads: on a machine that
+// other work keeps busy, cpu_ms over the wall time tells how many cores
+// the load kept busy.
+void BM_OpenChannelFiles(benchmark::State& state)
+{
+    const bool compress = state.range(0) == 1;
+    const fs::path path = SavedChannelDocument(compress);
+    if (path.empty()) {
+        state.SkipWithError("the document could not be saved");
+        return;
+    }
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const double cpuBefore = ProcessCpuMs();
+        CKivDataDoc doc;
+        doc.GetBoxArray().SetLoadThreads(static_cast<unsigned>(state.range(1)));
+        if (!doc.OnOpenDocument(fw::CString(path.string()))) {
+            state.SkipWithError("the document did not open");
+            break;
+        }
+        state.PauseTiming();
+        cpuMs += ProcessCpuMs() - cpuBefore;
+        const int count = doc.GetBoxArray().GetTankList().GetObjectAt(kOpenChannels - 1)->GetDataCount();
+        if (count != kOpenRows)
+            state.SkipWithError("the last channel came back short");
+        // Dropping the document removes its work files: not part of opening.
+        doc.DeleteContents();
+        state.ResumeTiming();
+        state.SetBytesProcessed(state.bytes_processed() + int64_t(kOpenChannels) * kOpenRows * int64_t(sizeof(float)));
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OpenChannelFiles)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgNames({"compressed", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+void BM_OpenChannelFilesFloor(benchmark::State& state)
+{
+    const fs::path folder = SavedChannelDocument(false).parent_path();
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        int64_t bytes = 0;
+        for (int ch = 0; ch < kOpenChannels; ++ch) {
+            const int fd = ::open((folder / ("CH" + std::to_string(ch + 1))).c_str(), O_RDONLY);
+            for (ssize_t got = 0; fd >= 0 && (got = ::read(fd, buffer.data(), buffer.size())) > 0;)
+                bytes += got;
+            if (fd >= 0)
+                ::close(fd);
+        }
+        state.SetBytesProcessed(state.bytes_processed() + bytes);
+    }
+}
+BENCHMARK(BM_OpenChannelFilesFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -9,12 +9,15 @@
 #include "framework/core/File.h"
 #include "framework/core/FileSystem.h"
 #include "framework/core/Format.h"
+#include "framework/core/ParallelRun.h"
 #include "project/model/DataHeaderReader.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -90,15 +93,33 @@ void CKivDataBoxArray::SerializeChannelFiles(fw::CArchive& ar, const fw::CString
     // What an earlier read that failed half-way left is no longer there.
     m_pendingShort.clear();
     m_longestFile = 0;
+    std::vector<std::pair<fw::CString, CDataTankObject*>> files;
     for (int i = 0; i < m_tanks.GetSize(); ++i) {
         CDataTankObject* tank = m_tanks.GetObjectAt(i);
         const fw::CString name = ChannelFileName(i);
         if (!CachedTank(tank) || name.IsEmpty())
             continue;
-        SaveOrLoadChannelFile(ar, fw::fs::PathJoin(folder, name), tank);
+        if (ar.IsStoring())
+            SaveOrLoadChannelFile(ar, fw::fs::PathJoin(folder, name), tank);
+        else
+            files.emplace_back(fw::fs::PathJoin(folder, name), tank);
     }
-    if (!ar.IsStoring())
-        BoundRowsToTheFiles(ar);
+    if (ar.IsStoring())
+        return;
+    // Each file fills its own tank, and expanding a compressed one keeps a
+    // core busy: the files are read side by side, unless one tank is listed
+    // twice (then its last file wins, as when read in turn).
+    std::set<CDataTankObject*> tanks;
+    for (const auto& file : files)
+        tanks.insert(file.second);
+    const unsigned threads =
+        tanks.size() < files.size() ? 1 : (m_loadThreads == 0 ? fw::CoreCount() : m_loadThreads);
+    std::vector<int> expected(files.size());
+    fw::RunInParallel(
+        files.size(), threads,
+        [&](size_t i) { expected[i] = ReadChannelFile(ar, files[i].first, CachedTank(files[i].second)); },
+        [&](size_t i) { NoteChannelFileRead(files[i].first, CachedTank(files[i].second), expected[i]); });
+    BoundRowsToTheFiles(ar);
 }
 
 void CKivDataBoxArray::BoundRowsToTheFiles(fw::CArchive& ar)
@@ -190,39 +211,59 @@ void CKivDataBoxArray::SaveOrLoadChannelFile(fw::CArchive& ar, const fw::CString
     CCashCalcuDataTank* cached = CachedTank(tank);
     if (!cached)
         return;
-    const bool storing = ar.IsStoring();
+    if (!ar.IsStoring()) {
+        const int expected = ReadChannelFile(ar, path, cached);
+        NoteChannelFileRead(path, cached, expected);
+        return;
+    }
     const fw::CString folder = fw::fs::FolderOf(path);
-    const fw::CString name = fw::fs::FileNameOf(path);
-    if (storing && !m_save)
+    if (!m_save)
         StartSave(folder, fw::CString());
-    const fw::CString opened = storing ? m_save->Stage(name) : path;
     fw::CFileException err;
     fw::CFile file;
-    const unsigned flags = storing ? (fw::CFile::modeCreate | fw::CFile::modeWrite | fw::CFile::shareExclusive)
-                                   : (fw::CFile::modeRead | fw::CFile::shareExclusive);
-    if (!file.Open(opened, flags | fw::CFile::typeBinary, &err))
+    if (!file.Open(m_save->Stage(fw::fs::FileNameOf(path)),
+                   fw::CFile::modeCreate | fw::CFile::modeWrite | fw::CFile::shareExclusive | fw::CFile::typeBinary,
+                   &err))
         fw::ThrowFileException(err.m_cause, err.m_lOsError, path);
-    fw::CArchive channel(&file, storing ? fw::CArchive::store : fw::CArchive::load, 4096);
+    fw::CArchive channel(&file, fw::CArchive::store, 4096);
+    channel.m_pDocument = ar.m_pDocument;
+    channel.m_strFileName = path;
+    cached->SerializeCacheFile(channel, m_bCompress);
+    channel.Close();
+    file.Close();
+}
+
+int CKivDataBoxArray::ReadChannelFile(fw::CArchive& ar, const fw::CString& path, CCashCalcuDataTank* cached)
+{
+    fw::CFileException err;
+    fw::CFile file;
+    if (!file.Open(path, fw::CFile::modeRead | fw::CFile::shareExclusive | fw::CFile::typeBinary, &err))
+        fw::ThrowFileException(err.m_cause, err.m_lOsError, path);
+    fw::CArchive channel(&file, fw::CArchive::load, 4096);
     channel.m_pDocument = ar.m_pDocument;
     channel.m_strFileName = path;
     const int expected = cached->GetDataCount();
     cached->SerializeCacheFile(channel, m_bCompress);
     channel.Close();
     file.Close();
-    if (!storing) {
-        if (m_filesFolder != folder)
-            m_fileNames.clear();
-        m_filesFolder = folder;
-        m_fileNames.push_back(name);
-    }
+    return expected;
+}
+
+void CKivDataBoxArray::NoteChannelFileRead(const fw::CString& path, CCashCalcuDataTank* cached, int expected)
+{
+    const fw::CString folder = fw::fs::FolderOf(path);
+    const fw::CString name = fw::fs::FileNameOf(path);
+    if (m_filesFolder != folder)
+        m_fileNames.clear();
+    m_filesFolder = folder;
+    m_fileNames.push_back(name);
     // A file holding fewer values than the document names keeps the
     // document's length, as far as another file of its list holds it: the
     // values it lacks read as empty, and the user is told which files were
     // short.
-    if (!storing) {
-        m_longestFile = std::max(m_longestFile, cached->GetDataCount());
-        if (cached->GetDataCount() < expected)
-            m_pendingShort.push_back({cached, expected, name});
+    m_longestFile = std::max(m_longestFile, cached->GetDataCount());
+    if (cached->GetDataCount() < expected)
+        m_pendingShort.push_back({cached, expected, name});
     }
 }
 

@@ -20,6 +20,7 @@
 
 struct CMMAHeader;
 class CBoxArray;
+class CCashCalcuDataTank;
 
 class CKivDataBoxArray : public CDataBoxArray {
 public:
@@ -79,6 +80,9 @@ public:
     std::vector<int16_t>& GetSourceCodes() { return m_sourceCodes; }
     CMarkerList& GetMarkers() { return m_markers; }
     void SetCompressFiles(bool on) { m_bCompress = on; }
+    // How many threads read the channel files of a load: 0 (the default)
+    // one per core, 1 reads them one after another.
+    void SetLoadThreads(unsigned threads) { m_loadThreads = threads; }
     // The folder of the channel files; the archive's file when empty.
     void SetFolder(const fw::CString& folder) { m_folder = folder; }
     // Deletes the marks `keep` refuses; the others stay in their order.
@@ -88,6 +92,11 @@ public:
 
 private:
     void SerializeChannelFiles(fw::CArchive& ar, const fw::CString& folder);
+    // Fills the tank from its file; touches nothing else of this object, so
+    // that files are read side by side. Answers the count the tank named
+    // before.
+    int ReadChannelFile(fw::CArchive& ar, const fw::CString& path, CCashCalcuDataTank* cached);
+    void NoteChannelFileRead(const fw::CString& path, CCashCalcuDataTank* cached, int expected);
     void SerializeGpsCan(fw::CArchive& ar, const fw::CString& folder);
     void SerializeSourceCodes(fw::CArchive& ar);
     void SerializeMarkers(fw::CArchive& ar);
@@ -124,4 +133,5 @@ private:
     std::vector<ShortFile> m_pendingShort;
     int m_longestFile = 0;
     bool m_bCompress = false;
+    unsigned m_loadThreads = 0;
 };

@@ -1,5 +1,6 @@
 #include "framework/core/Services.h"
 
+#include "framework/core/PromptHold.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StringTable.h"
 
@@ -98,7 +99,13 @@ int DefaultButtonAnswer(unsigned flags)
     return kButtons[type][index];
 }
 
-IPrompt& Prompt() { return Current<IPrompt>(g_defaultPrompt); }
+IPrompt& Prompt()
+{
+    // Work on a helper thread keeps its boxes for the thread that waits on it.
+    if (IPrompt* held = CPromptHoldScope::Current())
+        return *held;
+    return Current<IPrompt>(g_defaultPrompt);
+}
 IStatus& Status() { return Current<IStatus>(g_defaultStatus); }
 IClock& Clock() { return Current<IClock>(g_defaultClock); }
 IWaitCursor& WaitCursor() { return Current<IWaitCursor>(g_defaultCursor); }

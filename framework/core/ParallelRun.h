@@ -1,0 +1,26 @@
+#pragma once
+
+// Independent pieces of one job spread over several threads, seen by the
+// caller as if they had run one after another: what a piece asks the user
+// is held on its thread and shown on the caller's, piece by piece in order,
+// and the first piece that failed ends the job with its exception, after
+// the messages of the pieces before it.
+
+#include <cstddef>
+#include <functional>
+
+namespace fw {
+
+// One thread per core of this machine, at least one.
+unsigned CoreCount();
+
+// Runs work(0) .. work(count - 1) on up to `threads` threads (1 runs them
+// on the calling thread). Once all have ended, for each piece in order:
+// its held messages are shown, then finish(i) runs on the calling thread.
+// The first piece that threw is rethrown there; the pieces after it have
+// run, but their messages and finish are dropped. `work` must touch only
+// what its piece owns.
+void RunInParallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
+                   const std::function<void(std::size_t)>& finish);
+
+} // namespace fw

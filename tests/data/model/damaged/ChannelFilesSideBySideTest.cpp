@@ -1,0 +1,112 @@
+#include "tests/data/model/DataFixture.h"
+
+#include "common/cache/CacheDataTank.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace datatest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Channel files are read on several threads at once; what the user sees
+// must be what reading them in turn shows: the same values, and for a
+// damaged file the same messages and the same refusal.
+class ChannelFilesSideBySideTest : public DataFixture {
+protected:
+    static constexpr int kRows = 30000;
+
+    struct Outcome {
+        bool opened = false;
+        std::vector<std::vector<double>> values;
+        std::vector<std::string> messages;
+    };
+
+    // The messages are compared between the two reads, not scripted.
+    ChannelFilesSideBySideTest() { services.prompt.SetUnexpectedHandler(nullptr); }
+    ~ChannelFilesSideBySideTest() override { services.prompt.Reset(); }
+
+    Outcome OpenWith(const fs::path& path, unsigned threads)
+    {
+        services.prompt.Reset();
+        Outcome outcome;
+        auto doc = std::make_unique<CKivDataDoc>();
+        doc->GetBoxArray().SetLoadThreads(threads);
+        outcome.opened = doc->OnOpenDocument(fw::CString(path.string()));
+        for (const auto& record : services.prompt.Prompts())
+            outcome.messages.push_back(record.text.str());
+        if (!outcome.opened)
+            return outcome;
+        CKivSPTankData& list = doc->GetBoxArray().GetTankList();
+        for (int ch : {0, 1, 2, 500}) {
+            CDataTankObject* tank = list.GetObjectAt(ch);
+            std::vector<double>& values = outcome.values.emplace_back();
+            for (int i = 0; tank && i < tank->GetDataCount(); ++i)
+                values.push_back(tank->GetValue(i));
+        }
+        return outcome;
+    }
+
+    fs::path SaveCompressed(const std::string& folder)
+    {
+        auto doc = MakeDocument(kRows);
+        doc->GetBoxArray().SetCompressFiles(true);
+        const fs::path path = FolderPath(folder) / (folder + ".kivd");
+        EXPECT_TRUE(doc->OnSaveDocument(fw::CString(path.string())));
+        return path;
+    }
+};
+
+TEST_F(ChannelFilesSideBySideTest, EveryThreadCountReadsWhatOneThreadReads)
+{
+    struct Case {
+        const char* name;
+        // Applied to the saved folder before it is opened.
+        void (*damage)(const fs::path& folder);
+    };
+    const Case cases[] = {
+        {"whole", [](const fs::path&) {}},
+        {"second file cut in its coded values",
+         [](const fs::path& folder) {
+             std::string ch2 = ReadAll(folder / "CH2");
+             WriteAll(folder / "CH2", ch2.substr(0, ch2.size() / 2));
+         }},
+        {"second and third file gone",
+         [](const fs::path& folder) {
+             fs::remove(folder / "CH2");
+             fs::remove(folder / "CH3");
+         }},
+        {"third file short by rows",
+         [](const fs::path& folder) {
+             // Storage mode raw, 3 values.
+             std::string bytes(20, '\0');
+             bytes[4] = 3;
+             WriteAll(folder / "CH3", bytes);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = SaveCompressed("SIDE");
+        c.damage(path.parent_path());
+        const Outcome inTurn = OpenWith(path, 1);
+        const Outcome sideBySide = OpenWith(path, 8);
+        EXPECT_EQ(sideBySide.opened, inTurn.opened);
+        EXPECT_EQ(sideBySide.messages, inTurn.messages);
+        EXPECT_EQ(sideBySide.values, inTurn.values);
+        if (std::string(c.name) == "whole") {
+            ASSERT_TRUE(inTurn.opened);
+            ASSERT_EQ(inTurn.values.size(), 4u);
+            EXPECT_EQ(inTurn.values[1].size(), size_t(kRows));
+            EXPECT_EQ(inTurn.values[1][kRows - 1], 10.0 + kRows - 1);
+            EXPECT_TRUE(inTurn.messages.empty());
+        } else {
+            EXPECT_FALSE(inTurn.messages.empty());
+        }
+        fs::remove_all(path.parent_path());
+    }
+}
+
+} // namespace
+} // namespace datatest

@@ -1,0 +1,110 @@
+#include "framework/core/ParallelRun.h"
+
+#include "framework/core/Exceptions.h"
+#include "framework/core/PromptHold.h"
+#include "framework/core/testing/ServiceScope.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace fw;
+
+std::vector<std::string> Texts(const test::ScriptedPrompt& prompt)
+{
+    std::vector<std::string> texts;
+    for (const auto& record : prompt.Prompts())
+        texts.push_back(record.text.str());
+    return texts;
+}
+
+// Pieces that ask in scrambled timing; the user sees them in piece order.
+TEST(ParallelRun, MessagesAndFinishesComeInPieceOrderWhateverThreadRanThem)
+{
+    for (unsigned threads : {1u, 4u, 16u}) {
+        SCOPED_TRACE(threads);
+        test::ServiceScope services;
+        std::mutex lock;
+        std::set<std::thread::id> ran;
+        std::vector<size_t> finished;
+        RunInParallel(
+            12, threads,
+            [&](size_t i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds((12 - i) % 4));
+                AfxMessageBox(CString(("piece " + std::to_string(i)).c_str()));
+                std::lock_guard guard(lock);
+                ran.insert(std::this_thread::get_id());
+            },
+            [&](size_t i) {
+                EXPECT_EQ(Texts(services.prompt).size(), i + 1) << "finish before its piece's message";
+                finished.push_back(i);
+            });
+        std::vector<std::string> expected;
+        std::vector<size_t> order;
+        for (size_t i = 0; i < 12; ++i) {
+            expected.push_back("piece " + std::to_string(i));
+            order.push_back(i);
+        }
+        EXPECT_EQ(Texts(services.prompt), expected);
+        EXPECT_EQ(finished, order);
+        if (threads == 1)
+            EXPECT_EQ(ran, std::set<std::thread::id>{std::this_thread::get_id()});
+        else
+            EXPECT_GT(ran.size(), 1u);
+    }
+}
+
+TEST(ParallelRun, TheFirstFailedPieceEndsItAfterTheMessagesBeforeIt)
+{
+    for (unsigned threads : {1u, 8u}) {
+        SCOPED_TRACE(threads);
+        test::ServiceScope services;
+        std::vector<size_t> finished;
+        try {
+            RunInParallel(
+                10, threads,
+                [&](size_t i) {
+                    AfxMessageBox(CString(("piece " + std::to_string(i)).c_str()));
+                    if (i == 4 || i == 7)
+                        throw std::runtime_error("failed " + std::to_string(i));
+                },
+                [&](size_t i) { finished.push_back(i); });
+            ADD_FAILURE() << "no failure came through";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "failed 4");
+        }
+        EXPECT_EQ(finished, (std::vector<size_t>{0, 1, 2, 3}));
+        EXPECT_EQ(Texts(services.prompt),
+                  (std::vector<std::string>{"piece 0", "piece 1", "piece 2", "piece 3", "piece 4"}));
+    }
+}
+
+TEST(ParallelRun, AHeldBoxIsAnsweredWithItsDefaultAndShownLater)
+{
+    test::ServiceScope services;
+    CHeldPrompts held;
+    int answer = 0;
+    std::thread([&] {
+        CPromptHoldScope hold(held);
+        answer = AfxMessageBox(CString("keep?"), MB_YESNO | MB_DEFBUTTON2);
+    }).join();
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_TRUE(services.prompt.Prompts().empty());
+    held.Replay();
+    ASSERT_EQ(services.prompt.Prompts().size(), 1u);
+    EXPECT_EQ(services.prompt.Prompts()[0].flags, MB_YESNO | MB_DEFBUTTON2);
+    EXPECT_TRUE(held.IsEmpty());
+    // Outside the hold the prompt is the installed one again.
+    EXPECT_EQ(AfxMessageBox(CString("now")), IDOK);
+    EXPECT_EQ(services.prompt.Prompts().size(), 2u);
+}
+
+} // namespace
