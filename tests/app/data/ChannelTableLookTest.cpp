@@ -1,7 +1,7 @@
 // The channel tables of the data window and of the project window as the
 // running program draws them: one line on every row boundary and a
 // heavier one where a control unit's channels end, in the row header and
-// in the sheet.
+// in the sheet; and one cell font for both tables.
 
 #include "tests/app/shell/ShellFixture.h"
 
@@ -172,6 +172,23 @@ TEST_F(ChannelTableLookTest, TheProjectsChannelPageDrawsItsRowsTheSameWay)
     EXPECT_EQ(LineRuns(headerShown, ColumnRight(header, 0) + 2, bottom), Expected(header, rows, rows, rows))
         << "control unit";
     EXPECT_EQ(LineRuns(sheetShown, ColumnRight(sheet, 2) - 2, bottom), Expected(sheet, rows, rows, 1)) << "sheet";
+}
+
+TEST_F(ChannelTableLookTest, BothChannelTablesWriteInTheSameFont)
+{
+    UnregisterProjectType();
+    ASSERT_TRUE(Start());
+    CPrjChView* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    CKivDataChView* data = OpenTwoBoxData();
+    ASSERT_NE(data, nullptr);
+    for (int pane = kPaneCorner; pane <= kPaneSheet; ++pane) {
+        SCOPED_TRACE(pane);
+        const fw::LOGFONT& theirs = project->GetGrid()->GetStyle()->GetPane(pane).m_format.lf;
+        const fw::LOGFONT& mine = data->GetGrid()->GetStyle()->GetPane(pane).m_format.lf;
+        EXPECT_EQ(mine.lfHeight, theirs.lfHeight);
+        EXPECT_EQ(mine.GetFaceName(), theirs.GetFaceName());
+    }
 }
 
 } // namespace
