@@ -209,56 +209,71 @@ void CKivDataChView::DrawTagCell(CZELDrawCell& cell)
     prjpage::DrawChannelCorner(cell, pane, GetGrid()->GetHeaderSize().cx);
 }
 
-void CKivDataChView::DrawRowHeaderCell(CZELDrawCell& cell)
+std::pair<int, int> CKivDataChView::RowGroup(int32_t row) const
 {
     CKivDataDoc* doc = GetDataDoc();
-    fw::CDC* dc = cell.m_pDC;
+    CKivDataBoxArray& boxes = doc->GetBoxArray();
+    const tagBOXCH entry = boxes.GetRowMap()[row];
+    // A channel missing from its unit's list counts on port 1.
+    int port = 0;
+    if (CDataBoxPropaty* box = boxes.GetBox(entry.box))
+        if (entry.ch >= 0 && entry.ch < box->ChannelMap().GetSize())
+            port = box->ChannelMap()[entry.ch].box;
+    return {entry.box, port};
+}
+
+int32_t CKivDataChView::ChannelRowCount() const
+{
+    CKivDataDoc* doc = GetDataDoc();
+    return doc ? static_cast<int32_t>(doc->GetBoxArray().GetRowMap().GetSize()) : 0;
+}
+
+bool CKivDataChView::IsLastRowOfBox(int32_t row) const
+{
+    const int32_t rows = ChannelRowCount();
+    if (row < 0 || row >= rows)
+        return false;
+    return row + 1 >= rows || RowGroup(row + 1).first != RowGroup(row).first;
+}
+
+void CKivDataChView::DrawRowHeaderCell(CZELDrawCell& cell)
+{
     const int32_t row = cell.m_nRow;
-    CKivDataBoxArray* boxes = doc ? &doc->GetBoxArray() : nullptr;
-    const int32_t rows = boxes ? static_cast<int32_t>(boxes->GetRowMap().GetSize()) : 0;
-    if (!dc || row < 0 || row >= rows) {
+    const int32_t rows = ChannelRowCount();
+    if (!cell.m_pDC || row < 0 || row >= rows) {
         CKivDataViewBase::DrawRowHeaderCell(cell);
         return;
     }
-    // A row's control unit and port; a channel missing from its unit's list
-    // counts on port 1.
-    auto group = [&](int32_t r) {
-        const tagBOXCH entry = boxes->GetRowMap()[r];
-        int port = 0;
-        if (CDataBoxPropaty* box = boxes->GetBox(entry.box))
-            if (entry.ch >= 0 && entry.ch < box->ChannelMap().GetSize())
-                port = box->ChannelMap()[entry.ch].box;
-        return std::pair<int, int>(entry.box, port);
-    };
-    const std::pair<int, int> own = group(row);
-    const bool lastInBox = row + 1 >= rows || group(row + 1).first != own.first;
-    const bool printing = dc->IsPrinting();
     fw::CString text;
     GetRowHeaderText(text, cell.m_nCol, row, 1);
-    if (cell.m_nCol == 1 || cell.m_nCol == 2) {
+    CProjectBaseView::RowGroupPlace place;
+    place.lastInBox = IsLastRowOfBox(row);
+    place.merged = cell.m_nCol == 1 || cell.m_nCol == 2;
+    if (place.merged) {
         // A control unit's label spans its channels' rows; a port's the
         // unit's channels on that port, at most a port's eight.
         const bool byPort = cell.m_nCol == 2;
         const int limit = byPort ? kChannelsPerPort : rows;
-        auto same = [&](int32_t r) { return byPort ? group(r) == own : group(r).first == own.first; };
+        const std::pair<int, int> own = RowGroup(row);
+        auto same = [&](int32_t r) { return byPort ? RowGroup(r) == own : RowGroup(r).first == own.first; };
         int32_t first = row;
         int32_t last = row;
         while (first > 0 && row - first + 1 < limit && same(first - 1))
             --first;
         while (last + 1 < rows && last - first + 1 < limit && same(last + 1))
             ++last;
-        const int position = row - first;
-        const int size = last - first + 1;
-        prjpage::DrawUprightGroupLabel(cell, text, position, size, printing ? GetPrintCellsRect().Height() : 0);
-        if (position + 1 == size || lastInBox)
-            CProjectBaseView::DrawCellBottomLine(cell, fw::RGB(0, 0, 0), 1);
-        return;
+        place.position = row - first;
+        place.size = last - first + 1;
     }
-    cell.DrawText(text);
-    if (lastInBox)
-        CProjectBaseView::DrawCellBottomLine(cell, fw::RGB(0, 0, 0), 1);
-    else if (!printing)
-        CProjectBaseView::DrawCellBottomLine(cell, fw::RGB(128, 128, 128), 0);
+    const bool printing = cell.m_pDC->IsPrinting();
+    CProjectBaseView::DrawGroupedRowHeaderCell(cell, text, place, printing ? GetPrintCellsRect().Height() : 0);
+}
+
+void CKivDataChView::DrawSheetCell(CZELDrawCell& cell)
+{
+    CKivDataViewBase::DrawSheetCell(cell);
+    if (IsLastRowOfBox(cell.m_nRow))
+        CProjectBaseView::DrawBoxEndLine(cell);
 }
 
 CZELGridRichWnd* CKivDataChView::MakeEditor(CZELGridPane* pane, const fw::CRect& rect, const fw::CString& text,

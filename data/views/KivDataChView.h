@@ -7,6 +7,8 @@
 
 #include "data/views/KivDataViewBase.h"
 
+#include <utility>
+
 class CKivDataChView : public CKivDataViewBase {
     FW_DECLARE_DYNCREATE(CKivDataChView)
     FW_DECLARE_COMMANDS()
@@ -29,6 +31,8 @@ public:
     void DrawColumnHeaderCell(CZELDrawCell& cell) override;
     void DrawTagCell(CZELDrawCell& cell) override;
     void DrawRowHeaderCell(CZELDrawCell& cell) override;
+    // A sheet cell; under a control unit's last channel the heavier line.
+    void DrawSheetCell(CZELDrawCell& cell) override;
     CZELGridRichWnd* CreateCellEditor(CZELGridPane* pane, const fw::CRect& rect, const fw::CString& text,
                                       fw::CPoint screen) override;
     CZELGridRichWnd* CreateCellEditorForKey(CZELGridPane* pane, const fw::CRect& rect, const fw::CString& text,
@@ -59,6 +63,10 @@ protected:
     bool OnCellContextMenu(int32_t col, fw::CPoint screen, unsigned& chosen) override;
 
 private:
+    // A row's control unit and its port on that unit.
+    std::pair<int, int> RowGroup(int32_t row) const;
+    int32_t ChannelRowCount() const;
+    bool IsLastRowOfBox(int32_t row) const;
     // While printing, the width the printed cells take; 0 on the screen.
     int32_t PrintWidth(const CZELDrawCell& cell) const;
     bool AllSelectedOn() const;

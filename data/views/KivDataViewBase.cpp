@@ -12,6 +12,7 @@
 #include "grid/model/GridArray.h"
 #include "grid/model/GridJob.h"
 #include "grid/model/GridStyle.h"
+#include "grid/model/TableFont.h"
 #include "grid/views/GridPane.h"
 
 #include <algorithm>
@@ -42,6 +43,8 @@ void CKivDataViewBase::SetGridStyle(CZELGridStyle* style)
 {
     if (!style)
         return;
+    if (TakesTableFont())
+        UseTableFont(*style);
     CZELSpredView::SetGridStyle(style);
 }
 

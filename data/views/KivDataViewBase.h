@@ -37,6 +37,8 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject) override;
+    // Attaches the style in the tables' font, the one the project's pages
+    // use, whatever size a file stored.
     void SetGridStyle(CZELGridStyle* style) override;
 
     // --- what the derived views answer
@@ -55,6 +57,8 @@ public:
     void OnTimeUnit(unsigned id);
 
 protected:
+    // A view whose cells are not text (the graph list) keeps its fonts.
+    virtual bool TakesTableFont() const { return true; }
     void EnsureMenus() override;
     void WriteRecordBody(fw::CArchive& ar, int32_t code, CGridJob& job, int32_t extra) override;
     void ReplayRecord(fw::CArchive& ar, int32_t code, CGridJob& job, fw::CMemFile& reverse,

@@ -221,7 +221,8 @@ void CHistCountView::OnDraw(fw::CDC* dc)
     if (!dc || !dc->IsPrinting())
         return;
     DrawPageHeader(*dc);
-    int y = m_nMarginTop + PrintedHeaderHeight(*dc);
+    const fw::CRect margins = PrintMargins(*dc);
+    int y = margins.top + PrintedHeaderHeight(*dc);
     if (!m_pAnalysisView || !m_pAnalysisView->GetGrid()->GetStyle())
         return;
     fw::CFont font;
@@ -236,7 +237,7 @@ void CHistCountView::OnDraw(fw::CDC* dc)
         fw::CString name;
         m_pAnalysisView->GetTagText(caption, col, 0, 1);
         m_pAnalysisView->GetRowHeaderText(name, col, m_nIndex, 1);
-        dc->TextOut(m_nMarginLeft, y, caption + "：" + name);
+        dc->TextOut(margins.left, y, caption + "：" + name);
         y += line;
     }
     const int32_t cols = above->GetSheetPane()->ColumnCount();
@@ -251,7 +252,7 @@ void CHistCountView::OnDraw(fw::CDC* dc)
         if (lower != upper)
             caption += lower;
         caption.Replace("\n", "");
-        dc->TextOut(m_nMarginLeft, y, caption + "：" + value);
+        dc->TextOut(margins.left, y, caption + "：" + value);
         y += line;
     }
     dc->SelectObject(old);

@@ -195,7 +195,15 @@ bool CDrawGraphObj::UpdateAxisTitles()
 
 void CDrawGraphObj::RenderGraph(fw::CDC& dc, const fw::CRect& rect)
 {
-    m_draw.DrawGraph(dc, rect);
+    // Axes, labels and titles are laid out again inside the frame as it is
+    // now, so the plot follows every change of the object's size and of
+    // the device it is drawn for.
+    fw::CRect area = rect;
+    area.DeflateRect(kPlotInset, kPlotInset);
+    if (area.Width() <= 0 || area.Height() <= 0)
+        return;
+    m_draw.FitPlotRect(dc, area);
+    m_draw.DrawGraph(dc, area);
 }
 
 void CDrawGraphObj::DrawThroughPicture(fw::CDC* dc)
@@ -212,6 +220,17 @@ void CDrawGraphObj::DrawThroughPicture(fw::CDC* dc)
         RenderGraph(*dc, rect);
 }
 
+fw::CDC* CDrawGraphObj::BeginPictureDraw(const fw::CDC* reference, const fw::CRect& rect)
+{
+    fw::CDC* mem = m_picture.BeginDraw(reference);
+    // The picture holds the frame's area in page units: the plot, the
+    // appended samples and what is drawn on the page over the copy share
+    // one set of coordinates.
+    if (mem)
+        mem->SetWindowOrg(rect.left, rect.top);
+    return mem;
+}
+
 bool CDrawGraphObj::RenderPicture(const fw::CDC* reference, const fw::CRect& rect)
 {
     const bool sized = m_picture.GetBitmap() && m_picture.IsSize(rect.Width(), rect.Height());
@@ -219,12 +238,11 @@ bool CDrawGraphObj::RenderPicture(const fw::CDC* reference, const fw::CRect& rec
         return true;
     if (!sized && !m_picture.Create(reference, rect.Width(), rect.Height()))
         return false;
-    fw::CDC* mem = m_picture.BeginDraw(reference);
+    fw::CDC* mem = BeginPictureDraw(reference, rect);
     if (!mem)
         return false;
-    const fw::CRect local(0, 0, rect.Width(), rect.Height());
-    mem->FillSolidRect(local, m_draw.m_color);
-    RenderGraph(*mem, local);
+    mem->FillSolidRect(rect, m_draw.m_color);
+    RenderGraph(*mem, rect);
     m_picture.EndDraw();
     m_pictureRect = rect;
     m_redraw = kCopyPicture;

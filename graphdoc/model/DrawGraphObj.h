@@ -21,6 +21,8 @@ public:
     static constexpr double kDefaultTop = 0.06;
     static constexpr double kDefaultRight = 0.8;
     static constexpr double kDefaultBottom = 0.98;
+    // The plot's area keeps this many page units inside the frame.
+    static constexpr int kPlotInset = 10;
 
     CDrawGraphObj();
     // Placed inside `area` by the four fractions.
@@ -72,9 +74,12 @@ protected:
     // the picture is rendered again when marked or when the rectangle
     // changed; printing always draws directly.
     void DrawThroughPicture(fw::CDC* dc);
+    // The picture's drawing context, in the page units of `rect`; null
+    // when there is no picture.
+    fw::CDC* BeginPictureDraw(const fw::CDC* reference, const fw::CRect& rect);
     // Renders the picture again when needed; false when there is none.
     bool RenderPicture(const fw::CDC* reference, const fw::CRect& rect);
-    // The drawer's whole graph into `rect` of `dc`.
+    // The drawer's whole graph, fitted into `rect` of `dc` less the inset.
     virtual void RenderGraph(fw::CDC& dc, const fw::CRect& rect);
 
     CKivGraphDraw m_draw;

@@ -830,6 +830,16 @@ int CDocTableView::PrintLineHeight(fw::CDC& dc)
     return h;
 }
 
+fw::CRect CDocTableView::PrintMargins(fw::CDC& dc) const
+{
+    // The margins are device units; what is drawn around the table is drawn
+    // in the units the table is printed in, whose scale the fonts are made
+    // for.
+    fw::CRect margins(m_nMarginLeft, m_nMarginTop, dc.GetDeviceCaps(fw::HORZRES) - m_nMarginRight, m_nMarginTop);
+    dc.DPtoLP(&margins);
+    return margins;
+}
+
 void CDocTableView::DrawPageHeaderLine(fw::CDC& dc, int line, const fw::CString& text)
 {
     fw::CFont font;
@@ -837,10 +847,7 @@ void CDocTableView::DrawPageHeaderLine(fw::CDC& dc, int line, const fw::CString&
     fw::CFont* old = dc.SelectObject(&font);
     const int oldMode = dc.SetBkMode(fw::TRANSPARENT);
     const int h = PrintLineHeight(dc);
-    // The margins are device units; the lines are drawn in the units the
-    // table is printed in, whose scale the font is made for.
-    fw::CRect margins(m_nMarginLeft, m_nMarginTop, dc.GetDeviceCaps(fw::HORZRES) - m_nMarginRight, m_nMarginTop);
-    dc.DPtoLP(&margins);
+    const fw::CRect margins = PrintMargins(dc);
     fw::CRect box(margins.left, margins.top + line * h, margins.right, margins.top + (line + 1) * h);
     dc.DrawText(text, &box, fw::DT_SINGLELINE | fw::DT_VCENTER | fw::DT_NOPREFIX);
     dc.SetBkMode(oldMode);

@@ -226,6 +226,9 @@ protected:
     // One line of the page header in the print font, `line` text heights
     // below the top margin.
     void DrawPageHeaderLine(fw::CDC& dc, int line, const fw::CString& text);
+    // The page's margins as a rectangle of `dc`'s logical units: left and
+    // right margin, top margin (top and bottom alike).
+    fw::CRect PrintMargins(fw::CDC& dc) const;
     // The page header's height on `dc`: the title and the frame lines.
     int PrintedHeaderHeight(fw::CDC& dc);
     int PrintLineHeight(fw::CDC& dc);

@@ -10,6 +10,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
 #include "grid/model/GridTypes.h"
+#include "grid/model/TableFont.h"
 #include "instrument/check/ProgramTableTanks.h"
 #include "project/model/ProjectHost.h"
 #include "project/model/ProjectStrings.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int32_t kSheetColWidth = 56;
 constexpr int32_t kSheetRowHeight = -18;
-constexpr int32_t kFontHeight = 90;
 constexpr uint32_t kCenterBoth = 0x22;
 constexpr uint32_t kMultiLineFlag = 0x10;
 constexpr int32_t kBold = 700;
@@ -57,10 +57,9 @@ CZELGridStyle* CKIV5980Doc::MakeTableStyle(int h, int k, int r, int c, int n, in
     style->SetDimensions(k, h, k, r, std::max(c, 1), std::max(n, 1));
     style->SetDefaultSizes(w, t / h, w, t / r, kSheetColWidth, kSheetRowHeight);
     style->GetPane(kPaneColumnHeader).m_format.nFlags |= kMultiLineFlag;
-    for (int pane = kPaneCorner; pane <= kPaneSheet; ++pane) {
+    for (int pane = kPaneCorner; pane <= kPaneSheet; ++pane)
         style->GetPane(pane).m_format.nAlign = kCenterBoth;
-        style->GetPane(pane).m_format.lf.lfHeight = kFontHeight;
-    }
+    UseTableFont(*style);
     style->GetPane(kPaneRowHeader).m_bRowResize = 0;
     style->GetPane(kPaneColumnHeader).m_bColResize = 1;
     style->ApplySizes();
@@ -215,7 +214,7 @@ bool CKIV5980Doc::BuildDefaultProject()
         graph->GetPane(kPaneSheet).m_bColResize = 1;
         graph->ApplySizes();
         graph->SetColumnWidths(0, 500, 1);
-        graph->GetPane(kPaneSheet).m_format.lf.lfHeight = kFontHeight;
+        graph->GetPane(kPaneSheet).m_format.lf.lfHeight = kTableFontHeight;
         t[kTabGraph] = std::move(graph);
         t[kTabHistory].reset(MakeTableStyle(1, 1, 1, 7, kMaxHistorySteps, 80, -18));
         ResizableCorner(*t[kTabHistory]);

@@ -22,22 +22,33 @@ namespace {
 constexpr fw::COLORREF kBlack = fw::RGB(0, 0, 0);
 constexpr fw::COLORREF kGrey = fw::RGB(128, 128, 128);
 
-void BottomLine(fw::CDC& dc, const fw::CRect& rect, fw::COLORREF color, int width)
-{
-    fw::CPen pen(fw::PS_SOLID, width, color);
-    fw::CPen* old = dc.SelectObject(&pen);
-    dc.MoveTo(rect.left, rect.bottom - 1);
-    dc.LineTo(rect.right, rect.bottom - 1);
-    dc.SelectObject(old);
-}
-
 } // namespace
 
 void CProjectBaseView::DrawCellBottomLine(CZELDrawCell& cell, fw::COLORREF color, int width)
 {
-    if (cell.m_pDC)
-        BottomLine(*cell.m_pDC, cell.m_rcCell, color, width);
+    fw::CDC* dc = cell.m_pDC;
+    if (!dc)
+        return;
+    // The grid draws a row's lower boundary at the top of the row below,
+    // just outside the cell: a separator goes onto that line, so that each
+    // boundary stays one line.
+    const fw::CRect& c = cell.m_rcCell;
+    if (width < 2) {
+        // The crossing with the column's own left line keeps that line.
+        fw::CPen pen(fw::PS_SOLID, 0, color);
+        fw::CPen* old = dc->SelectObject(&pen);
+        dc->MoveTo(c.left + 1, c.bottom);
+        dc->LineTo(c.right, c.bottom);
+        dc->SelectObject(old);
+        return;
+    }
+    // A wider line grows upward into the cell; on paper one page unit
+    // already stands out from the grid's hairlines.
+    const int into = dc->IsPrinting() ? 0 : width - 1;
+    dc->FillSolidRect(fw::CRect(c.left, c.bottom - into, c.right, c.bottom + 1), color);
 }
+
+void CProjectBaseView::DrawBoxEndLine(CZELDrawCell& cell) { DrawCellBottomLine(cell, kBlack, kBoxLineWidth); }
 
 bool CProjectBaseView::IsLastChannelOfBox(int32_t row) const
 {
@@ -61,34 +72,48 @@ void CProjectBaseView::DrawSystemChannelSheetCell(CZELDrawCell& cell)
         return;
     cell.DrawText(text);
     if (IsLastChannelOfBox(cell.m_nRow))
-        DrawCellBottomLine(cell, kBlack, 1);
+        DrawBoxEndLine(cell);
 }
 
 void CProjectBaseView::DrawChannelRowHeaderCell(CZELDrawCell& cell, int inBox, int boxChannels, int inUnit,
                                                 int perUnit, bool mergeUnit, int kindOffset)
 {
+    if (!cell.m_pDC)
+        return;
+    fw::CString text;
+    GetRowHeaderText(text, cell.m_nCol, cell.m_nRow, 1);
+    const int kind = cell.m_nCol + kindOffset;
+    RowGroupPlace place;
+    place.lastInBox = inBox + 1 == boxChannels;
+    place.merged = kind == 1 || (kind == 2 && mergeUnit);
+    if (place.merged) {
+        place.position = kind == 1 ? inBox : inUnit;
+        place.size = std::max(kind == 1 ? boxChannels : perUnit, 1);
+    }
+    DrawGroupedRowHeaderCell(cell, text, place, m_rcPrintCells.Height());
+}
+
+void CProjectBaseView::DrawGroupedRowHeaderCell(CZELDrawCell& cell, const fw::CString& text,
+                                                const RowGroupPlace& place, int32_t printHeight)
+{
     fw::CDC* dc = cell.m_pDC;
     if (!dc)
         return;
     WhitenForPrint(cell);
-    fw::CString text;
-    GetRowHeaderText(text, cell.m_nCol, cell.m_nRow, 1);
     const bool printing = dc->IsPrinting();
-    const bool lastInBox = inBox + 1 == boxChannels;
-    const int kind = cell.m_nCol + kindOffset;
-    if (kind != 1 && (kind != 2 || !mergeUnit)) {
+    if (!place.merged) {
         cell.DrawText(text);
-        if (lastInBox)
-            BottomLine(*dc, cell.m_rcCell, kBlack, 1);
+        if (place.lastInBox)
+            DrawBoxEndLine(cell);
         else if (!printing)
-            BottomLine(*dc, cell.m_rcCell, kGrey, 0);
+            DrawCellBottomLine(cell, kGrey, 0);
         return;
     }
-    const int position = kind == 1 ? inBox : inUnit;
-    const int size = std::max(kind == 1 ? boxChannels : perUnit, 1);
-    prjpage::DrawUprightGroupLabel(cell, text, position, size, m_rcPrintCells.Height());
-    if (position + 1 == size || lastInBox)
-        BottomLine(*dc, cell.m_rcCell, kBlack, 1);
+    prjpage::DrawUprightGroupLabel(cell, text, place.position, place.size, printHeight);
+    if (place.lastInBox)
+        DrawBoxEndLine(cell);
+    else if (place.position + 1 == place.size)
+        DrawCellBottomLine(cell, kBlack, 0);
 }
 
 void CProjectBaseView::DrawSystemChannelRowHeaderCell(CZELDrawCell& cell, int32_t rowOffset, int kindOffset)

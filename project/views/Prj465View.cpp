@@ -231,8 +231,10 @@ void CPrj465View::DrawRowHeaderCell(CZELDrawCell& cell)
         const int32_t unitStart = row - k;
         prjpage::DrawMergedBlock(cell, GetGrid()->GetPane(kIndexRowHeader), 0, 0, unitStart + kBitRow,
                                  unitStart + kRowsPerUnit - 1, text, 0, 0, false);
-        if (k == kRowsPerUnit - 1)
-            DrawCellBottomLine(cell, fw::RGB(0, 0, 0), 1);
+        if (std::find(m_boxRows.begin(), m_boxRows.end(), row + 1) != m_boxRows.end())
+            DrawBoxEndLine(cell);
+        else if (k == kRowsPerUnit - 1)
+            DrawCellBottomLine(cell, fw::RGB(0, 0, 0), 0);
         return;
     }
     if (cell.m_nCol != 1) {

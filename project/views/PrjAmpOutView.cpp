@@ -87,7 +87,7 @@ void CPrjAmpOutView::DrawSheetCell(CZELDrawCell& cell)
         return;
     cell.DrawText(text);
     if (IsLastChannelOfBox(cell.m_nRow + RowOffset()))
-        DrawCellBottomLine(cell, fw::RGB(0, 0, 0), 1);
+        DrawBoxEndLine(cell);
 }
 
 bool CPrjAmpOutView::GetRowHeaderText(fw::CString& text, int32_t col, int32_t row, int)

@@ -97,8 +97,27 @@ public:
     // system (input or output channel); a row outside its channel map is
     // drawn as a plain header cell.
     void DrawSystemChannelRowHeaderCell(CZELDrawCell& cell, int32_t rowOffset = 0, int kindOffset = 0);
-    // A solid line of `width` in `color` along the bottom of the cell.
+    // Where a row-header cell stands in its groups: a merged label's
+    // `position` among its `size` rows, and whether the row is the last
+    // of its control unit.
+    struct RowGroupPlace {
+        bool merged = false;
+        int position = 0;
+        int size = 1;
+        bool lastInBox = false;
+    };
+    // A channel row-header cell as every channel table draws it: a merged
+    // label upright over its rows, or the row's own text; one separator on
+    // each row boundary, black at a group's end and heavier at a control
+    // unit's. `printHeight` is the printed cells' height.
+    static void DrawGroupedRowHeaderCell(CZELDrawCell& cell, const fw::CString& text, const RowGroupPlace& place,
+                                         int32_t printHeight);
+    // A line of `width` in `color` on the boundary under the cell, where
+    // the grid draws its own line; widths above 1 thicken it into the cell.
     static void DrawCellBottomLine(CZELDrawCell& cell, fw::COLORREF color, int width);
+    // The heavier black line that ends a control unit's rows.
+    static void DrawBoxEndLine(CZELDrawCell& cell);
+    static constexpr int kBoxLineWidth = 2;
     // Whether a row of the measuring system's channel map is the last
     // input (or output) channel of its control unit.
     bool IsLastChannelOfBox(int32_t row) const;

@@ -92,10 +92,12 @@ bool CSimpleGraphObj::AppendToPicture(const fw::CDC* reference)
     const fw::CRect rect = GetFrameRect();
     if (!m_picture.GetBitmap() || !m_picture.IsSize(rect.Width(), rect.Height()) || m_pictureRect != rect)
         return false;
-    fw::CDC* mem = m_picture.BeginDraw(reference);
+    fw::CDC* mem = BeginPictureDraw(reference, rect);
     if (!mem)
         return false;
-    m_draw.DrawNewData(*mem, fw::CRect(0, 0, rect.Width(), rect.Height()), false);
+    fw::CRect area = rect;
+    area.DeflateRect(kPlotInset, kPlotInset);
+    m_draw.DrawNewData(*mem, area, false);
     m_picture.EndDraw();
     m_redraw = kCopyPicture;
     return true;

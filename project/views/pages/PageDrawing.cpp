@@ -55,7 +55,10 @@ void DrawUprightGroupLabel(CZELDrawCell& cell, const fw::CString& text, int posi
         if (printHeight > 0 && merged.bottom > printHeight)
             merged = cell.m_rcCell;
     }
-    dc->FillSolidRect(merged, printing ? fw::RGB(255, 255, 255) : cell.m_format.crBack);
+    // The grid's lines along the group's left and top edges stay; those
+    // between the group's own rows go.
+    dc->FillSolidRect(fw::CRect(merged.left + 1, merged.top + 1, merged.right, merged.bottom),
+                      printing ? fw::RGB(255, 255, 255) : cell.m_format.crBack);
     // The cell's font is a point font, as for every other header text.
     fw::LOGFONT lf = cell.m_format.lf;
     lf.lfEscapement = 900;

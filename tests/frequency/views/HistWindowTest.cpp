@@ -10,6 +10,8 @@
 #include "framework/core/CmdTarget.h"
 #include "framework/core/Cp932.h"
 #include "framework/core/PrintInfo.h"
+#include "framework/core/RecordingSink.h"
+#include "framework/core/DC.h"
 #include "framework/core/StandardCommands.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Print.h"
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QSplitter>
 
+#include <cstdio>
 #include <fstream>
 #include <numeric>
 #include <sstream>
@@ -367,6 +370,56 @@ TEST_F(HistWindowFixture, PrintedTablesCarryTheirPagesAfterTheHeader)
         EXPECT_EQ(PdfPages(pdf), pages);
         EXPECT_GT(view->GetPrintRect().top, 300);
     }
+}
+
+// Printed on paper whose device units are finer than the page's, the
+// shown analysis's properties stand at the left margin like the title
+// lines above them, one line each below those, and above the count table.
+TEST_F(HistWindowFixture, PrintedCountPropertiesStandAtTheMarginBetweenTitleAndTable)
+{
+    CHistDoc* doc = OpenRecord(TwentySlices());
+    CHistFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    CHistCountView* view = frame->CountView();
+    ASSERT_NE(view, nullptr);
+    constexpr int kDpi = 600;
+    fw::RecordingSink sink(4960, 7016, kDpi, true);
+    fw::CDC dc(&sink);
+    fw::CPrintInfo info;
+    info.m_rectDraw = fw::CRect(0, 0, 4960, 7016);
+    view->OnBeginPrinting(&dc, &info);
+    info.m_nCurPage = 1;
+    view->OnPrepareDC(&dc, &info);
+    view->OnPrint(&dc, &info);
+
+    struct Line {
+        int x, y;
+        std::string text;
+    };
+    std::vector<Line> titles;
+    std::vector<Line> properties;
+    for (const std::string& entry : sink.Log()) {
+        Line line;
+        char text[256] = {};
+        if (std::sscanf(entry.c_str(), "text %d,%d \"%255[^\"]\"", &line.x, &line.y, text) != 3)
+            continue;
+        line.text = text;
+        if (line.text == "試験1")
+            titles.push_back(line);
+        else if (line.text.find("：") != std::string::npos)
+            properties.push_back(line);
+    }
+    ASSERT_EQ(titles.size(), 1u) << "the test title";
+    ASSERT_GE(properties.size(), 3u) << "name and the analysis's columns";
+    const int tableTop = view->GetPrintCellsRect().top;
+    int y = titles.front().y;
+    for (const Line& p : properties) {
+        SCOPED_TRACE(p.text);
+        EXPECT_EQ(p.x, titles.front().x) << "at the left margin";
+        EXPECT_GT(p.y, y);
+        y = p.y;
+    }
+    EXPECT_LT(y, tableTop) << "above the table";
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 class SimpleGraphTest : public ::testing::Test {
@@ -166,6 +169,48 @@ TEST_F(SimpleGraphTest, AProfileWithoutChannelsIsRefused)
     FillList(list, 0, -1);
     list.GetAt(1)->m_yChannels.clear();
     EXPECT_THROW(graph.SetPrfList(list), std::exception);
+}
+
+// A line monitor's plot fills its frame, whatever size the frame has, on
+// paper as on the screen: axes, labels and titles are laid out inside the
+// frame rather than kept at the size of a new graph.
+TEST_F(SimpleGraphTest, TheLineMonitorsPlotFillsItsFrame)
+{
+    TenSamples doc;
+    Lookup lookup;
+    lookup.doc = &doc;
+    fw::ScopedInstall<IGraphDocumentLookup> installed(lookup);
+    for (const fw::CRect page : {fw::CRect(0, 0, 2000, 1500), fw::CRect(0, 0, 900, 600)}) {
+        CSimpleGraphObj graph(page, 0, 1);
+        graph.GraphDraw().m_dataMode = 1;
+        CSimpleGraphPrfList list;
+        FillList(list, 9, -1);
+        graph.SetPrfList(list);
+        const fw::CRect frame = graph.GetFrameRect();
+        SCOPED_TRACE(frame.Width());
+        for (const bool printing : {true, false}) {
+            SCOPED_TRACE(printing ? "printed" : "drawn");
+            fw::RecordingSink sink(fw::kDisplayWidthPx, fw::kDisplayHeightPx, fw::kDisplayDpi, printing);
+            fw::CDC dc(&sink);
+            graph.MarkRedraw();
+            graph.Draw(&dc);
+            int plots = 0;
+            for (const std::string& line : sink.Log()) {
+                fw::CRect plot;
+                if (std::sscanf(line.c_str(), "rect %d,%d,%d,%d", &plot.left, &plot.top, &plot.right,
+                                &plot.bottom) != 4)
+                    continue;
+                ++plots;
+                EXPECT_GE(plot.left, frame.left + CDrawGraphObj::kPlotInset) << line;
+                EXPECT_GE(plot.top, frame.top + CDrawGraphObj::kPlotInset) << line;
+                EXPECT_LE(plot.right, frame.right - CDrawGraphObj::kPlotInset) << line;
+                EXPECT_LE(plot.bottom, frame.bottom - CDrawGraphObj::kPlotInset) << line;
+                EXPECT_GT(plot.Width(), frame.Width() * 7 / 10) << line;
+                EXPECT_GT(plot.Height(), frame.Height() * 7 / 10) << line;
+            }
+            EXPECT_EQ(plots, 1);
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "data/model/KivDataBoxPropaty.h"
 #include "data/model/KivDataDoc.h"
 
+#include <algorithm>
+#include <string>
+
 namespace kivtest {
 
 namespace {
@@ -11,11 +14,14 @@ namespace {
 void FillChannels(CKivDataBoxArray& boxes, const MeasurementData& data)
 {
     const int channels = static_cast<int>(data.names.size());
-    auto* box = new CKivDataBoxPropaty;
-    box->SetName("BOX1");
-    box->SetRowCount(channels);
-    box->CreateColumns();
-    boxes.AddBox(box);
+    const int units = std::max(data.boxes, 1);
+    for (int b = 0; b < units; ++b) {
+        auto* box = new CKivDataBoxPropaty;
+        box->SetName(("BOX" + std::to_string(b + 1)).c_str());
+        box->SetRowCount(channels / units + (b < channels % units ? 1 : 0));
+        box->CreateColumns();
+        boxes.AddBox(box);
+    }
     boxes.SetTotalRows(channels);
     boxes.RebuildChannelMap();
     CKivSPTankData& list = boxes.GetTankList();

@@ -21,6 +21,9 @@ namespace kivtest {
 struct MeasurementData {
     int rows = 5;
     std::vector<std::string> names{"CH-A", "CH-B", "CH-C"};
+    // The control units the channels are recorded on ("BOX1", "BOX2", ...),
+    // the channels shared out in order, the first units taking one more.
+    int boxes = 1;
     // The value of input channel `ch` (0-based) at sample `i`.
     std::function<int32_t(int ch, int i)> value = [](int ch, int i) { return ch * 10000 + i; };
     // Set: NO1 "SUM" holds these values as a retrieval leaves it, with no

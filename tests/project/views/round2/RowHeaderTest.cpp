@@ -1,5 +1,6 @@
 // The input page's row header: the control unit and the unit are drawn
-// once over their rows, upright, with a black line under a group's end.
+// once over their rows, upright, with a heavier black line under a group's
+// end.
 
 #include "tests/project/views/ProjectWindowFixture.h"
 
@@ -49,16 +50,18 @@ TEST_F(RowHeaderTest, TheControlUnitAndTheUnitSpanTheirRows)
 
     // Row 2 is the third channel of both the control unit and its unit.
     Draw(1, 2);
-    EXPECT_TRUE(Logged("fill 0,60,60," + std::to_string(60 + 20 * channels))) << "over every channel of the box";
+    EXPECT_TRUE(Logged("fill 1,61,60," + std::to_string(60 + 20 * channels))) << "over every channel of the box";
     EXPECT_TRUE(Logged("\"" + box->GetName().str() + "\"", "esc=900")) << "the name stands upright";
     Draw(2, 2);
-    EXPECT_TRUE(Logged("fill 0,60,60,220")) << "over the unit's eight channels";
+    EXPECT_TRUE(Logged("fill 1,61,60,220")) << "over the unit's eight channels";
 
-    // The last channel of the box closes the group with a black line.
+    // The last channel of the box closes the group with a heavier black
+    // line over the grid's own; inside the group a grey one on the grid's.
     Draw(0, channels - 1);
-    EXPECT_TRUE(Logged("line 0,119 60,119", "pen=solid 1 #000000"));
+    EXPECT_TRUE(Logged("fill 0,119,60,121", "brush=solid #000000"));
     Draw(0, 0);
-    EXPECT_FALSE(Logged("pen=solid 1 #000000")) << "inside the group a grey line only";
+    EXPECT_TRUE(Logged("line 1,120 60,120", "pen=solid 0 #808080"));
+    EXPECT_FALSE(Logged("#000000")) << "inside the group a grey line only";
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The pages with a row per system channel: a black line closes each
-// control unit's rows in the sheet, and the data-trigger page labels its
+// The pages with a row per system channel: a heavier black line closes
+// each control unit's rows in the sheet, and the data-trigger page labels its
 // rows as the input page does.
 
 #include "tests/project/views/ProjectWindowFixture.h"
@@ -63,12 +63,12 @@ TEST_F(ChannelRowsTest, AControlUnitsLastChannelIsClosedByABlackLine)
                                    static_cast<CProjectBaseView*>(trigger)}) {
         SCOPED_TRACE(page->GetRuntimeClass()->name);
         Draw(page, kSheet, 1, last);
-        EXPECT_TRUE(Logged("line 0,119 60,119", "pen=solid 1 #000000"));
+        EXPECT_TRUE(Logged("fill 0,119,60,121", "brush=solid #000000"));
         Draw(page, kSheet, 1, last - 1);
-        EXPECT_FALSE(Logged("pen=solid 1 #000000"));
+        EXPECT_FALSE(Logged("#000000"));
     }
     Draw(trigger, kRowHeader, 1, 2);
-    EXPECT_TRUE(Logged("fill 0,60,60," + std::to_string(60 + 20 * box->GetInputCount())))
+    EXPECT_TRUE(Logged("fill 1,61,60," + std::to_string(60 + 20 * box->GetInputCount())))
         << "the control unit over all its rows";
     EXPECT_TRUE(Logged("\"" + box->GetName().str() + "\"", "esc=900"));
 }
@@ -81,7 +81,7 @@ TEST_F(ChannelRowsTest, EveryUnitIsLabelledOverItsOwnRowsOnTheInputAndOutputPage
     ASSERT_GE(box->GetInputCount(), 16);
     // Row 10 is the third channel of the control unit's second unit.
     Draw(ChannelPage(doc), kRowHeader, 2, 10);
-    EXPECT_TRUE(Logged("fill 0,60,60,220")) << "over the second unit's eight rows";
+    EXPECT_TRUE(Logged("fill 1,61,60,220")) << "over the second unit's eight rows";
 
     ASSERT_GE(box->GetOutputCount(), 3);
     CZELGridSplitter* window = FrameOf(doc)->PageWindow(prjcmd::kPageOutput);
@@ -90,18 +90,18 @@ TEST_F(ChannelRowsTest, EveryUnitIsLabelledOverItsOwnRowsOnTheInputAndOutputPage
     ASSERT_NE(output, nullptr);
     // The output page's header starts with the control unit.
     Draw(output, kRowHeader, 0, 2);
-    EXPECT_TRUE(Logged("fill 0,60,60," + std::to_string(60 + 20 * box->GetOutputCount())))
+    EXPECT_TRUE(Logged("fill 1,61,60," + std::to_string(60 + 20 * box->GetOutputCount())))
         << "the control unit over all its outputs";
     EXPECT_TRUE(Logged("\"" + box->GetName().str() + "\"", "esc=900"));
     Draw(output, kRowHeader, 1, 2);
-    EXPECT_TRUE(Logged("fill 0,60,60,220")) << "the output unit over its eight rows";
+    EXPECT_TRUE(Logged("fill 1,61,60,220")) << "the output unit over its eight rows";
     EXPECT_TRUE(Logged("esc=900"));
     Draw(output, kRowHeader, 2, 2);
     EXPECT_FALSE(Logged("esc=900")) << "channel numbers stand in their own rows";
     Draw(output, kSheet, 4, box->GetOutputCount() - 1);
-    EXPECT_TRUE(Logged("line 0,119 60,119", "pen=solid 1 #000000")) << "the control unit's last output";
+    EXPECT_TRUE(Logged("fill 0,119,60,121", "brush=solid #000000")) << "the control unit's last output";
     Draw(output, kSheet, 4, 0);
-    EXPECT_FALSE(Logged("pen=solid 1 #000000"));
+    EXPECT_FALSE(Logged("#000000"));
 }
 
 TEST_F(ChannelRowsTest, TheDigitalPageGroupsItsElevenRowsPerUnit)
@@ -118,10 +118,10 @@ TEST_F(ChannelRowsTest, TheDigitalPageGroupsItsElevenRowsPerUnit)
 
     // Row 3 is the fourth of the unit's eleven rows.
     Draw(page, kRowHeader, 1, 3);
-    EXPECT_TRUE(Logged("fill 0,40,60,260")) << "the control unit over its one unit";
+    EXPECT_TRUE(Logged("fill 1,41,60,260")) << "the control unit over its one unit";
     EXPECT_TRUE(Logged("\"" + box + "\"", "esc=900"));
     Draw(page, kRowHeader, 2, 3);
-    EXPECT_TRUE(Logged("fill 0,40,60,260", "")) << "the unit over its eleven rows";
+    EXPECT_TRUE(Logged("fill 1,41,60,260", "")) << "the unit over its eleven rows";
     EXPECT_TRUE(Logged("esc=900"));
     // Rows 7-10 are the digital inputs of one channel: one number.
     Draw(page, kRowHeader, 0, 9);
@@ -132,9 +132,9 @@ TEST_F(ChannelRowsTest, TheDigitalPageGroupsItsElevenRowsPerUnit)
                        "cut=0," + std::to_string(100 - 2 * h) + ",60," + std::to_string(120 + h)))
         << "over rows 7 to 10";
     Draw(page, kRowHeader, 4, 10);
-    EXPECT_TRUE(Logged("line 0,119 60,119", "pen=solid 1 #000000")) << "the unit's last row";
+    EXPECT_TRUE(Logged("fill 0,119,60,121", "brush=solid #000000")) << "the control unit's last row";
     Draw(page, kRowHeader, 4, 5);
-    EXPECT_TRUE(Logged("line 0,119 60,119", "pen=solid 0 #808080"));
+    EXPECT_TRUE(Logged("line 1,120 60,120", "pen=solid 0 #808080"));
 }
 
 } // namespace

@@ -1,0 +1,195 @@
+// The channel tables of the data window and of the project window as the
+// running program draws them: one line on every row boundary and a
+// heavier one where a control unit's channels end, in the row header and
+// in the sheet; and one cell font for both tables.
+
+#include "tests/app/shell/ShellFixture.h"
+
+#include "data/model/KivDataDoc.h"
+#include "data/views/KivDataChView.h"
+#include "framework/ui/MDIFrameWnd.h"
+#include "grid/model/GridStyle.h"
+#include "grid/views/GridPane.h"
+#include "project/views/PrjChView.h"
+#include "tests/support/data/MeasurementDataFile.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace shelltest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run of line pixels down one pixel column: where it starts, how many
+// pixels it has and whether all of them are black.
+struct Run {
+    int top = 0;
+    int length = 0;
+    bool black = true;
+    bool operator==(const Run& o) const { return top == o.top && length == o.length && black == o.black; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Run& r)
+{
+    return out << "{" << r.top << "+" << r.length << (r.black ? " black" : "") << "}";
+}
+
+int ColumnRight(const CZELGridPane* pane, int32_t col)
+{
+    int x = 0;
+    for (int32_t c = 0; c <= col; ++c)
+        x += pane->GetColumnWidth(c);
+    return x;
+}
+
+int RowsBottom(const CZELGridPane* pane, int32_t rows)
+{
+    int y = 0;
+    for (int32_t r = 0; r < rows; ++r)
+        y += pane->GetRowHeight(r);
+    return y;
+}
+
+// The pane as the screen shows it.
+QImage Shown(CZELGridPane* pane)
+{
+    QWidget* widget = pane->Widget();
+    widget->resize(std::max(widget->width(), ColumnRight(pane, pane->ColumnCount() - 1) + 2), 400);
+    return widget->grab().toImage();
+}
+
+// The runs of line pixels (anything darker than the cells' light
+// backgrounds) down column `x`, from below the pane's top line to the line
+// under its last row at `bottom`.
+std::vector<Run> LineRuns(const QImage& image, int x, int bottom)
+{
+    std::vector<Run> runs;
+    for (int y = 1; y <= bottom && y < image.height(); ++y) {
+        const int grey = qGray(image.pixel(x, y));
+        if (grey >= 224)
+            continue;
+        if (!runs.empty() && runs.back().top + runs.back().length == y) {
+            ++runs.back().length;
+            runs.back().black = runs.back().black && grey < 32;
+        } else {
+            runs.push_back({y, 1, grey < 32});
+        }
+    }
+    return runs;
+}
+
+// What a drawn table shows down a column: on each row boundary one line
+// of one pixel, or where a control unit of `perBox` channels ends two
+// black pixels; merged cells show no lines between their own rows.
+std::vector<Run> Expected(const CZELGridPane* pane, int32_t rows, int perBox, int merged)
+{
+    std::vector<Run> runs;
+    int y = 0;
+    for (int32_t r = 0; r < rows; ++r) {
+        y += pane->GetRowHeight(r);
+        if ((r + 1) % perBox == 0 || r + 1 == rows)
+            runs.push_back({y - 1, 2, true});
+        else if ((r + 1) % merged == 0)
+            runs.push_back({y, 1, false});
+    }
+    return runs;
+}
+
+class ChannelTableLookTest : public ShellTest {
+protected:
+    CKivDataChView* OpenTwoBoxData()
+    {
+        kivtest::MeasurementData data;
+        data.names = {"CH-A", "CH-B", "CH-C", "CH-D"};
+        data.boxes = 2;
+        const fs::path path = dir / "work" / "RUN1" / "RUN1.kivd";
+        fs::create_directories(path.parent_path());
+        if (!kivtest::WriteMeasurementDataFile(path.string(), data) ||
+            !app.OpenDocumentFile(fw::CString(path.string())))
+            return nullptr;
+        return ActiveView<CKivDataChView>();
+    }
+
+    CPrjChView* NewProject()
+    {
+        app.OnFileNew();
+        return ActiveView<CPrjChView>();
+    }
+
+    template <class V> V* ActiveView()
+    {
+        auto* main = dynamic_cast<fw::CMDIFrameWnd*>(app.GetMainWnd());
+        fw::CMDIChildWnd* child = main ? main->MDIGetActive() : nullptr;
+        return child ? dynamic_cast<V*>(child->GetActiveView()) : nullptr;
+    }
+};
+
+TEST_F(ChannelTableLookTest, TheDataTableDrawsOneLinePerRowAndAHeavierOneBetweenControlUnits)
+{
+    ASSERT_TRUE(Start());
+    CKivDataChView* view = OpenTwoBoxData();
+    ASSERT_NE(view, nullptr);
+    CZELGridPane* header = view->GetGrid()->GetPane(kIndexRowHeader);
+    CZELGridPane* sheet = view->GetGrid()->GetSheetPane();
+    const int32_t rows = 4;
+    ASSERT_EQ(header->RowCount(), rows);
+    const int bottom = RowsBottom(header, rows);
+    const QImage headerShown = Shown(header);
+    const QImage sheetShown = Shown(sheet);
+
+    // The channel number, clear of its left-aligned digits.
+    EXPECT_EQ(LineRuns(headerShown, ColumnRight(header, 0) - 3, bottom), Expected(header, rows, 2, 1)) << "CH";
+    // The control unit's merged label, and its left edge kept whole.
+    EXPECT_EQ(LineRuns(headerShown, ColumnRight(header, 0) + 2, bottom), Expected(header, rows, 2, 2)) << "unit";
+    EXPECT_EQ(LineRuns(headerShown, ColumnRight(header, 0), bottom), (std::vector<Run>{{1, bottom, true}}))
+        << "the line left of the merged labels";
+    EXPECT_EQ(LineRuns(headerShown, ColumnRight(header, 3) - 3, bottom), Expected(header, rows, 2, 1)) << "ch.";
+    // An empty settings column of the sheet.
+    EXPECT_EQ(LineRuns(sheetShown, ColumnRight(sheet, 2) - 3, bottom), Expected(sheet, rows, 2, 1)) << "sheet";
+}
+
+TEST_F(ChannelTableLookTest, TheProjectsChannelPageDrawsItsRowsTheSameWay)
+{
+    UnregisterProjectType();
+    ASSERT_TRUE(Start());
+    CPrjChView* view = NewProject();
+    ASSERT_NE(view, nullptr);
+    CZELGridPane* header = view->GetGrid()->GetPane(kIndexRowHeader);
+    CZELGridPane* sheet = view->GetGrid()->GetSheetPane();
+    const int32_t rows = header->RowCount();
+    ASSERT_GE(rows, 2);
+    const int bottom = RowsBottom(header, rows);
+    const QImage headerShown = Shown(header);
+    const QImage sheetShown = Shown(sheet);
+
+    EXPECT_EQ(LineRuns(headerShown, ColumnRight(header, 0) - 2, bottom), Expected(header, rows, rows, 1)) << "CH";
+    EXPECT_EQ(LineRuns(headerShown, ColumnRight(header, 0) + 2, bottom), Expected(header, rows, rows, rows))
+        << "control unit";
+    EXPECT_EQ(LineRuns(sheetShown, ColumnRight(sheet, 2) - 2, bottom), Expected(sheet, rows, rows, 1)) << "sheet";
+}
+
+TEST_F(ChannelTableLookTest, BothChannelTablesWriteInTheSameFont)
+{
+    UnregisterProjectType();
+    ASSERT_TRUE(Start());
+    CPrjChView* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    CKivDataChView* data = OpenTwoBoxData();
+    ASSERT_NE(data, nullptr);
+    for (int pane = kPaneCorner; pane <= kPaneSheet; ++pane) {
+        SCOPED_TRACE(pane);
+        const fw::LOGFONT& theirs = project->GetGrid()->GetStyle()->GetPane(pane).m_format.lf;
+        const fw::LOGFONT& mine = data->GetGrid()->GetStyle()->GetPane(pane).m_format.lf;
+        EXPECT_EQ(mine.lfHeight, theirs.lfHeight);
+        EXPECT_EQ(mine.GetFaceName(), theirs.GetFaceName());
+    }
+}
+
+} // namespace
+} // namespace shelltest
