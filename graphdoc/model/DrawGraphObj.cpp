@@ -1,5 +1,6 @@
 #include "graphdoc/model/DrawGraphObj.h"
 
+#include "chart/model/GrRecord.h"
 #include "chart/model/GraphParamArray.h"
 #include "chart/model/PlotText.h"
 #include "common/tank/DataTankObject.h"
@@ -18,6 +19,8 @@ constexpr int32_t kTitleAlign = 14;
 constexpr int16_t kXLabelZeros = 7;
 constexpr int16_t kYLabelZeros = 3;
 constexpr int16_t kLightGrey = 15;
+// Room between the object's edge and its graph.
+constexpr int kGraphMargin = 10;
 
 int Fraction(int from, int extent, double fraction)
 {
@@ -195,7 +198,13 @@ bool CDrawGraphObj::UpdateAxisTitles()
 
 void CDrawGraphObj::RenderGraph(fw::CDC& dc, const fw::CRect& rect)
 {
-    m_draw.DrawGraph(dc, rect);
+    fw::CRect area = rect;
+    area.DeflateRect(kGraphMargin, kGraphMargin);
+    // The plot leaves room for the axis labels and titles of this device
+    // inside the object; until fitted it is the record's small default.
+    GrClearError(&m_draw.Record());
+    m_draw.FitPlotRect(dc, area);
+    m_draw.DrawGraph(dc, area);
 }
 
 void CDrawGraphObj::DrawThroughPicture(fw::CDC* dc)
