@@ -1,7 +1,8 @@
 // What a user arranges in a data window and on graph pages: a column of the
 // channel table widened by dragging its header border stays wide after
 // saving and opening the file again; an object of a graph page copied with
-// Ctrl+C pastes into the same page and, cut with Ctrl+X, into another page.
+// Ctrl+C pastes into the same page and, cut with Ctrl+X, into another page;
+// a new page's graph draws its plot across the object.
 
 #include "tests/road/RoadDriver.h"
 #include "tests/road/RoadFiles.h"
@@ -13,6 +14,7 @@
 #include "framework/ui/WinApp.h"
 #include "graphdoc/model/GraphViewDoc.h"
 #include "graphdoc/model/objects/DrawLegObj.h"
+#include "graphdoc/model/objects/SimpleGraphObj.h"
 #include "grid/model/GridArray.h"
 #include "grid/model/GridStyle.h"
 #include "grid/views/Grid.h"
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace road {
 namespace {
@@ -130,6 +133,22 @@ QPoint LegendPoint()
     });
 }
 
+// The new page's graph: its plot spans most of the object.
+void PlotFillsTheGraph()
+{
+    const auto [plot, place] = OnGui([] {
+        CZELGraphView* view = GraphView();
+        if (view && view->GetDocument())
+            for (CDrawObj* object : view->GetDocument()->GetObjects())
+                if (auto* graph = dynamic_cast<CSimpleGraphObj*>(object))
+                    return std::pair{graph->GraphDraw().Record().m_plotRect, graph->GetPosition()};
+        return std::pair{fw::CRect(), fw::CRect()};
+    });
+    ASSERT_GT(place.Width(), 0) << "the new page's graph";
+    EXPECT_GT(plot.Width(), place.Width() / 2) << "the plot's width in a graph " << place.Width() << " wide";
+    EXPECT_GT(plot.Height(), std::abs(place.Height()) / 2) << "the plot's height";
+}
+
 void CopyCutAndPaste()
 {
     const QPoint legend = LegendPoint();
@@ -166,8 +185,10 @@ TEST(DataGraphRoad, ColumnWidthKeptAndObjectsPastedAcrossPages)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         WidenSaveAndReopen(file);
-        if (OpenGraphWindow())
+        if (OpenGraphWindow()) {
+            PlotFillsTheGraph();
             CopyCutAndPaste();
+        }
     });
     EXPECT_EQ(code, 0) << "exit code";
 }
