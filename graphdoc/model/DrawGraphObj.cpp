@@ -1,5 +1,6 @@
 #include "graphdoc/model/DrawGraphObj.h"
 
+#include "chart/model/GrRecord.h"
 #include "chart/model/GraphParamArray.h"
 #include "chart/model/PlotText.h"
 #include "common/tank/DataTankObject.h"
@@ -197,11 +198,13 @@ void CDrawGraphObj::RenderGraph(fw::CDC& dc, const fw::CRect& rect)
 {
     // Axes, labels and titles are laid out again inside the frame as it is
     // now, so the plot follows every change of the object's size and of
-    // the device it is drawn for.
+    // the device it is drawn for; an error left by an earlier layout would
+    // stop this one.
     fw::CRect area = rect;
     area.DeflateRect(kPlotInset, kPlotInset);
     if (area.Width() <= 0 || area.Height() <= 0)
         return;
+    GrClearError(&m_draw.Record());
     m_draw.FitPlotRect(dc, area);
     m_draw.DrawGraph(dc, area);
 }

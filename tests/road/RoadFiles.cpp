@@ -2,6 +2,7 @@
 
 #include "common/cache/CacheDataTank.h"
 #include "common/resources/ProgramStrings.h"
+#include "data/model/ChartGraphLists.h"
 #include "data/model/DataClasses.h"
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/doc/KivDocManager.h"
@@ -32,6 +33,8 @@ bool WriteDataFile(const std::string& path)
     RegisterGridClasses();
     RegisterDataClasses();
     RegisterSystemClasses();
+    // The graph list goes into the file as the program's save writes it.
+    InstallChartGraphLists();
     const std::filesystem::path cache = std::filesystem::path(path).parent_path() / "cache-of-maker";
     std::filesystem::create_directories(cache);
     CCacheDataTank<float>::SetTempFolder(cache.c_str());

@@ -5,7 +5,6 @@
 #include "app/shell/ShellIds.h"
 #include "data/model/DataHeaderReaderImpl.h"
 #include "data/model/KivDataDoc.h"
-#include "data/model/DataGraphAccess.h"
 #include "data/views/DataListTextSheet.h"
 #include "data/views/KivDataChView.h"
 #include "data/views/KivDataEXChView.h"
@@ -16,16 +15,6 @@
 #include "project/views/FuncDlg.h"
 
 namespace {
-
-// The views reach the charting engine's graph behind the documents' list.
-class CChartGraphAccess final : public IDataGraphAccess {
-public:
-    CGraphTimeListObj* TimeListGraph(IGraphTimeList& list) override
-    {
-        auto* chart = dynamic_cast<CChartGraphTimeList*>(&list);
-        return chart ? &chart->Graph() : nullptr;
-    }
-};
 
 fw::CString PickFormulaFunction(fw::CWnd* parent)
 {
@@ -40,8 +29,6 @@ fw::CString PickFormulaFunction(fw::CWnd* parent)
 // A ".kivd" opens in the data window, its channel table first.
 void RegisterDataViews()
 {
-    static CChartGraphAccess access;
-    fw::Install<IDataGraphAccess>(&access);
     // The project's history rebuild reads the headers of the data files.
     static CKivDataHeaderReader headerReader;
     fw::Install<IDataHeaderReader>(&headerReader);

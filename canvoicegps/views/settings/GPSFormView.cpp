@@ -1,7 +1,5 @@
 #include "canvoicegps/views/settings/GPSFormView.h"
 
-#include "project/views/ProjectSetupCommands.h"
-
 #include "canvoicegps/Kiv463Unit.h"
 #include "common/base/TextFile.h"
 #include "canvoicegps/views/settings/CanPageSupport.h"
@@ -37,17 +35,9 @@
 #include <cstdlib>
 #include <string>
 
-FW_IMPLEMENT_DYNCREATE(CGPSFormView, fw::CView)
+FW_IMPLEMENT_DYNCREATE(CGPSFormView, CPrjBaseFormView)
 
-FW_BEGIN_COMMANDS(CGPSFormView, fw::CView)
-    FW_ON_COMMAND(CGPSFormView::kIdTextSave, &CGPSFormView::OnTextSave)
-    FW_ON_COMMAND(prjsetup::kIdMeterSetup, &CGPSFormView::OnMeterSetup)
-    FW_ON_UPDATE(prjsetup::kIdMeterSetup, &CGPSFormView::OnUpdateSetup)
-    FW_ON_COMMAND(prjsetup::kIdAdSetup, &CGPSFormView::OnAdSetup)
-    FW_ON_UPDATE(prjsetup::kIdAdSetup, &CGPSFormView::OnUpdateSetup)
-    FW_ON_COMMAND(fw::ID_FILE_PRINT, &fw::CView::OnFilePrint)
-    FW_ON_COMMAND(fw::ID_FILE_PRINT_DIRECT, &fw::CView::OnFilePrintDirect)
-    FW_ON_COMMAND(fw::ID_FILE_PRINT_PREVIEW, &fw::CView::OnFilePrintPreview)
+FW_BEGIN_COMMANDS(CGPSFormView, CPrjBaseFormView)
 FW_END_COMMANDS
 
 namespace {
@@ -81,8 +71,6 @@ void SelectText(QComboBox* box, const QString& text)
 } // namespace
 
 CGPSFormView::CGPSFormView() = default;
-
-CKIV5980Doc* CGPSFormView::GetProjectDoc() const { return dynamic_cast<CKIV5980Doc*>(GetDocument()); }
 
 QWidget* CGPSFormView::Control(int id) const
 {
@@ -215,12 +203,6 @@ CKiv463Unit* CGPSFormView::GetShownUnit() const
     CBoxPropaty* box = doc && m_port >= 0 ? doc->GetBoxArray().GetBox(m_box) : nullptr;
     CKivMeter* meter = box ? box->GetMeter() : nullptr;
     return meter ? dynamic_cast<CKiv463Unit*>(meter->GetUnit(m_port)) : nullptr;
-}
-
-bool CGPSFormView::IsLocked() const
-{
-    CKIV5980Doc* doc = GetProjectDoc();
-    return !doc || doc->IsEditLocked() || ProjectHost().IsMeasuring(*doc);
 }
 
 void CGPSFormView::OnInitialUpdate()
@@ -522,62 +504,30 @@ void CGPSFormView::WriteLines(fw::CStringArray& lines, bool csv) const
             gpsform::WritePortLines(*unit, port, csv, lines);
 }
 
-bool CGPSFormView::SaveText(const fw::CString& path) const
+void CGPSFormView::WriteText(CTextFile& file, bool csv) const
 {
-    std::string upper = path.str();
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const size_t dot = upper.rfind('.');
-    const bool csv = dot != std::string::npos && upper.substr(dot) == ".CSV";
     fw::CStringArray lines;
     WriteLines(lines, csv);
-    CTextFile file;
-    if (!file.OpenFile(path, fw::CFile::modeCreate | fw::CFile::modeWrite | fw::CFile::shareExclusive))
-        return false;
-    try {
-        for (int i = 0; i < lines.GetSize(); ++i)
-            file.WriteLine(lines[i], true);
-        file.Close();
-    } catch (const std::exception& e) {
-        CTextFile::ReportFileError(path, e, true, 264);
-        return false;
-    }
-    return true;
+    for (int i = 0; i < lines.GetSize(); ++i)
+        file.WriteLine(lines[i], true);
 }
 
-void CGPSFormView::OnTextSave()
+void CGPSFormView::WritePortText(CTextFile& file, int tab, bool csv) const
 {
-    fw::FileDialogRequest request;
-    request.filters.push_back(fw::FileFilter{fw::CString("CSV ﾌｧｲﾙ(*.csv)"), {fw::CString("*.csv")}});
-    request.filters.push_back(fw::FileFilter{fw::CString("ﾃｷｽﾄ ﾌｧｲﾙ(*.txt)"), {fw::CString("*.txt")}});
-    request.defaultExt = "csv";
-    request.flags = fw::OFN_OVERWRITEPROMPT | fw::OFN_HIDEREADONLY;
-    const fw::FileDialogResult result = fw::FileDialogs().Save(request);
-    if (!result.ok || result.paths.empty())
+    if (tab < 0 || tab >= static_cast<int>(m_ports.size()) || !GetProjectDoc())
         return;
-    fw::CWaitCursor wait;
-    SaveText(result.paths.front());
+    CBoxPropaty* box = GetProjectDoc()->GetBoxArray().GetBox(m_box);
+    const int port = m_ports[static_cast<size_t>(tab)];
+    auto* unit = box && box->GetMeter() ? dynamic_cast<CKiv463Unit*>(box->GetMeter()->GetUnit(port)) : nullptr;
+    if (!unit)
+        return;
+    fw::CStringArray lines;
+    gpsform::WritePortLines(*unit, port, csv, lines);
+    for (int i = 0; i < lines.GetSize(); ++i)
+        file.WriteLine(lines[i], true);
 }
 
 // ---- printing ------------------------------------------------------------------------------------
-
-void CGPSFormView::OnPrepareDC(fw::CDC* dc, fw::CPrintInfo* info)
-{
-    if (dc->IsPrinting())
-        gpsprint::SetDisplayUnits(*dc);
-    fw::CView::OnPrepareDC(dc, info);
-}
-
-void CGPSFormView::OnBeginPrinting(fw::CDC* dc, fw::CPrintInfo* info)
-{
-    m_printArea = gpsprint::PrintArea(*dc);
-    const int saved = dc->SaveDC();
-    gpsprint::SetDisplayUnits(*dc);
-    dc->DPtoLP(&m_printArea);
-    dc->RestoreDC(saved);
-    if (info)
-        info->SetMaxPage(1);
-}
 
 void CGPSFormView::OnPrint(fw::CDC* dc, fw::CPrintInfo*)
 {
@@ -590,21 +540,5 @@ void CGPSFormView::OnPrint(fw::CDC* dc, fw::CPrintInfo*)
         for (int port : gpsform::PortsWithUnits(*box->GetMeter()))
             if (auto* unit = dynamic_cast<CKiv463Unit*>(box->GetMeter()->GetUnit(port)))
                 columns.push_back(gpsprint::PortLines(*unit, port));
-    gpsprint::DrawPage(*dc, m_printArea, doc->GetTestTitle(), columns);
-}
-
-// The tool bar's set-up buttons serve this page as every other project page.
-void CGPSFormView::OnMeterSetup()
-{
-    prjsetup::RunMeterSetup(this, GetProjectDoc());
-}
-
-void CGPSFormView::OnAdSetup()
-{
-    prjsetup::RunAdSetup(GetProjectDoc());
-}
-
-void CGPSFormView::OnUpdateSetup(fw::CCmdUI* ui)
-{
-    prjsetup::UpdateCommand(GetProjectDoc(), ui);
+    gpsprint::DrawPage(*dc, GetPrintArea(), doc->GetTestTitle(), columns);
 }

@@ -6,7 +6,7 @@
 // Every change goes straight into the unit and is announced to the project.
 
 #include "framework/core/Collections.h"
-#include "framework/ui/View.h"
+#include "project/views/PrjBaseFormView.h"
 
 #include <functional>
 #include <vector>
@@ -21,7 +21,7 @@ class QPushButton;
 class QSlider;
 class QTabBar;
 
-class CGPSFormView : public fw::CView {
+class CGPSFormView : public CPrjBaseFormView {
     FW_DECLARE_DYNCREATE(CGPSFormView)
     FW_DECLARE_COMMANDS()
 public:
@@ -34,12 +34,9 @@ public:
     };
     static constexpr unsigned kIdsInvalidSlots = 789;
     static constexpr intptr_t kHintUnitSettings = 43;
-    static constexpr unsigned kIdTextSave = 32831;
 
     CGPSFormView();
 
-    CKIV5980Doc* GetProjectDoc() const;
-    void SetControlUnit(int box) { m_box = box; }
     // The control with that id (its object name), nullptr when none.
     QWidget* Control(int id) const;
     CKiv463Unit* GetShownUnit() const;
@@ -69,20 +66,11 @@ public:
     void OnSlotButton(int slot);
     // The form as text: the project's test title, then every tab's port.
     void WriteLines(fw::CStringArray& lines, bool csv) const;
-    // Saves the form as CSV (a name ending ".csv", any case) or tabbed text.
-    bool SaveText(const fw::CString& path) const;
-    // Asks for a file and saves the form there.
-    void OnTextSave();
-    void OnMeterSetup();
-    void OnAdSetup();
-    void OnUpdateSetup(fw::CCmdUI* ui);
+    void WriteText(CTextFile& file, bool csv) const override;
+    void WritePortText(CTextFile& file, int tab, bool csv) const override;
 
     // One page: the test title, then a column per tab.
-    void OnPrepareDC(fw::CDC* dc, fw::CPrintInfo* info = nullptr) override;
-    void OnBeginPrinting(fw::CDC* dc, fw::CPrintInfo* info) override;
     void OnPrint(fw::CDC* dc, fw::CPrintInfo* info) override;
-    // The print area in logical units, as the last printing began.
-    const fw::CRect& GetPrintArea() const { return m_printArea; }
 
 protected:
     QWidget* CreateViewWidget(QWidget* parent) override;
@@ -95,7 +83,6 @@ private:
     // A change that leaves a data slot without a usable source asks
     // first: yes clears those slots, no restores the old setting.
     bool KeepIfSlotsStayValid(CKiv463Unit& unit, const std::function<void()>& restore);
-    bool IsLocked() const;
     void FillUnit(CKiv463Unit& unit);
     void ShowTotal(const CKiv463Unit& unit);
     void RefreshAllChannels();
@@ -118,8 +105,6 @@ private:
     QLabel* m_slotLabels[8] = {};
     QPushButton* m_slotButtons[8] = {};
     std::vector<int> m_ports;
-    fw::CRect m_printArea;
-    int m_box = 0;
     int m_port = -1;
     bool m_filling = false;
 };

@@ -13,22 +13,6 @@ namespace gpsprint {
 
 namespace {
 
-constexpr int kMarginHundredthsMm = 2000;
-
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return 0;
-    const long long p = static_cast<long long>(a) * b;
-    return static_cast<int>(p >= 0 ? (p + c / 2) / c : (p - c / 2) / c);
-}
-
-int Dpi(const fw::CDC& dc, int index)
-{
-    const int dpi = dc.GetDeviceCaps(index);
-    return dpi > 0 ? dpi : fw::kDisplayDpi;
-}
-
 // Fields of a line split at its tabs.
 std::vector<fw::CString> Fields(const fw::CString& line)
 {
@@ -63,33 +47,6 @@ void DrawLine(fw::CDC& dc, int left, int y, const fw::CString& line)
 }
 
 } // namespace
-
-fw::CRect PrintArea(const fw::CDC& dc)
-{
-    const int borderX = MulDiv(kMarginHundredthsMm, Dpi(dc, fw::LOGPIXELSX), 2540);
-    const int borderY = MulDiv(kMarginHundredthsMm, Dpi(dc, fw::LOGPIXELSY), 2540);
-    const int offX = dc.GetDeviceCaps(fw::PHYSICALOFFSETX);
-    const int offY = dc.GetDeviceCaps(fw::PHYSICALOFFSETY);
-    const int horz = dc.GetDeviceCaps(fw::HORZRES);
-    const int vert = dc.GetDeviceCaps(fw::VERTRES);
-    int physW = dc.GetDeviceCaps(fw::PHYSICALWIDTH);
-    int physH = dc.GetDeviceCaps(fw::PHYSICALHEIGHT);
-    if (physW <= 0)
-        physW = horz + 2 * offX;
-    if (physH <= 0)
-        physH = vert + 2 * offY;
-    // The device's origin is the printable corner, not the paper's.
-    return fw::CRect(std::max(0, borderX - offX), std::max(0, borderY - offY),
-                     horz - std::max(0, borderX - (physW - horz - offX)),
-                     vert - std::max(0, borderY - (physH - vert - offY)));
-}
-
-void SetDisplayUnits(fw::CDC& dc)
-{
-    dc.SetMapMode(fw::MM_ANISOTROPIC);
-    dc.SetWindowExt(fw::kDisplayDpi, fw::kDisplayDpi);
-    dc.SetViewportExt(Dpi(dc, fw::LOGPIXELSX), Dpi(dc, fw::LOGPIXELSY));
-}
 
 std::vector<fw::CString> PortLines(const CKiv463Unit& unit, int port)
 {

@@ -23,11 +23,6 @@ inline constexpr int kFirstTab = 150;
 inline constexpr int kSecondTab = 280;
 inline constexpr int kPointTenths = 90;
 
-// The page inset by 20 mm, corrected by the edges the printer cannot
-// reach, in device pixels.
-fw::CRect PrintArea(const fw::CDC& dc);
-// One logical unit per display pixel.
-void SetDisplayUnits(fw::CDC& dc);
 // A port's lines as printed: its text lines, label and value separated by
 // a tab, without the empty line after the port line.
 std::vector<fw::CString> PortLines(const CKiv463Unit& unit, int port);

@@ -1,13 +1,10 @@
 #include "tests/data/views/DataViewFixture.h"
 
 #include "chart/model/ChartClasses.h"
-#include "chart/model/GraphClasses.h"
-#include "chart/model/GraphListPrf.h"
-#include "chart/model/ListGraphClasses.h"
 #include "common/cache/CacheDataTank.h"
+#include "data/model/ChartGraphLists.h"
 #include "data/model/DataClasses.h"
 #include "data/model/KivDataBoxPropaty.h"
-#include "data/model/DataGraphAccess.h"
 #include "data/views/KivDataChView.h"
 #include "data/views/KivDataFrame.h"
 #include "framework/core/Archive.h"
@@ -23,68 +20,6 @@ namespace dataview {
 
 namespace {
 
-// The documents' time list graph made of the charting engine's list, as
-// the program joins them.
-class CTestGraphTimeList final : public IGraphTimeList {
-public:
-    size_t GetRowCount() const override { return m_rows.GetRowCount(); }
-    void EditRows(const GraphProfileList& profiles) override
-    {
-        m_rows.EditRows(profiles);
-        CGraphPrfList chart;
-        chart.push_back(Profile(m_rows.GetHead()));
-        for (const GraphListProfile& row : m_rows.GetRowProfiles())
-            chart.push_back(Profile(row));
-        m_graph.EditRows(chart);
-    }
-    bool GetRows(GraphProfileList& profiles) const override { return m_rows.GetRows(profiles); }
-    void HoldTank(CDataTankObject* tank) override { m_rows.HoldTank(tank); }
-    CGraphTimeListObj& Graph() { return m_graph; }
-
-private:
-    static std::unique_ptr<CGraphListPrf> Profile(const GraphListProfile& row)
-    {
-        auto entry = std::make_unique<CGraphListPrf>();
-        entry->xChannels = row.xChannels;
-        entry->yChannels = row.yChannels;
-        entry->xKinds = row.xLists;
-        entry->yKinds = row.yLists;
-        entry->document = row.docIdent;
-        entry->firstSample = 1;
-        entry->lastSample = std::max(row.rowCount, 1);
-        return entry;
-    }
-
-    CGraphTimeListRows m_rows;
-    CGraphTimeListObj m_graph;
-};
-
-class CTestGraphFactory final : public IGraphTimeListFactory {
-public:
-    std::unique_ptr<IGraphTimeList> Create() override { return std::make_unique<CTestGraphTimeList>(); }
-};
-
-class CTestGraphAccess final : public IDataGraphAccess {
-public:
-    CGraphTimeListObj* TimeListGraph(IGraphTimeList& list) override
-    {
-        auto* test = dynamic_cast<CTestGraphTimeList*>(&list);
-        return test ? &test->Graph() : nullptr;
-    }
-};
-
-class CTestGraphTanks final : public IGraphDocumentTanks {
-public:
-    CDataTankList* GetTankList(const fw::CDocument* document, int kind) override
-    {
-        auto* doc = dynamic_cast<CKivDocBase*>(const_cast<fw::CDocument*>(document));
-        return doc && kind == CKivDocBase::kChannelList ? doc->GetChannelTankList() : nullptr;
-    }
-};
-
-CTestGraphFactory g_factory;
-CTestGraphAccess g_access;
-CTestGraphTanks g_tanks;
 CHostGraphDocumentLookup g_lookup;
 
 } // namespace
@@ -94,13 +29,11 @@ void DataViewFixture::SetUpTestSuite()
     kivtest::RegisterAllClasses();
     RegisterGridClasses();
     RegisterDataClasses();
-    RegisterGraphClasses();
-    RegisterListGraphClasses();
     RegisterSystemClasses();
     RegisterChartClasses();
-    fw::Install<IGraphTimeListFactory>(&g_factory);
-    fw::Install<IDataGraphAccess>(&g_access);
-    fw::Install<IGraphDocumentTanks>(&g_tanks);
+    // The graph lists as the program joins them, so that the files written
+    // here carry their graph lists like the program's own.
+    InstallChartGraphLists();
     fw::Install<IGraphDocumentLookup>(&g_lookup);
 }
 

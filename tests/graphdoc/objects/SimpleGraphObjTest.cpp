@@ -66,6 +66,24 @@ TEST_F(SimpleGraphTest, MonitorGraphAppendsEachPoll)
     EXPECT_EQ(graph.GetRedrawState(), CDrawGraphObj::kCopyPicture);
 }
 
+// The plot takes the object's room less a margin and the labels' room,
+// wherever the object stands on the page.
+TEST_F(SimpleGraphTest, DrawnPlotFillsTheObject)
+{
+    const fw::CRect place(100, 80, 900, 600);
+    CSimpleGraphObj graph(place, 0, 1);
+    fw::RecordingSink sink;
+    fw::CDC dc(&sink);
+    graph.Draw(&dc);
+    const fw::CRect plot = graph.GraphDraw().Record().m_plotRect;
+    EXPECT_GE(plot.left, place.left + 10);
+    EXPECT_GE(plot.top, place.top + 10);
+    EXPECT_LE(plot.right, place.right - 10);
+    EXPECT_LE(plot.bottom, place.bottom - 10);
+    EXPECT_GT(plot.Width(), place.Width() / 2) << "plot " << plot.left << ".." << plot.right;
+    EXPECT_GT(plot.Height(), place.Height() / 2) << "plot " << plot.top << ".." << plot.bottom;
+}
+
 TEST_F(SimpleGraphTest, RecordedDataGraphsDoNotTrack)
 {
     CSimpleGraphObj graph(fw::CRect(0, 0, 2000, 1500), 0, 1);
