@@ -264,7 +264,6 @@ void CKivDataBoxArray::NoteChannelFileRead(const fw::CString& path, CCashCalcuDa
     m_longestFile = std::max(m_longestFile, cached->GetDataCount());
     if (cached->GetDataCount() < expected)
         m_pendingShort.push_back({cached, expected, name});
-    }
 }
 
 void CKivDataBoxArray::StartSave(const fw::CString& folder, const fw::CString& documentName)
