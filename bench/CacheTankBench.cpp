@@ -6,6 +6,7 @@
 // The tank's file lives in KIV_BENCH_DIR (default: the system's temporary
 // folder); it takes 400 MB there while the benchmark runs.
 
+#include "bench/support/BenchMain.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheTanks.h"
 #include "common/tank/ZELDataPoter.h"
@@ -122,4 +123,7 @@ BENCHMARK(BM_MinMaxElementInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheTankCursorMaxMin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheTankCursorMaxMinAverage)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

@@ -8,6 +8,7 @@
 // The tanks' files live in KIV_BENCH_DIR (default: the system's temporary
 // folder).
 
+#include "bench/support/BenchMain.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheDataTank.h"
 #include "common/calc/CalcClasses.h"
@@ -253,4 +254,7 @@ BENCHMARK(BM_FiftyFormulas_Recalculate)->Unit(benchmark::kMillisecond)->Repetiti
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

@@ -10,13 +10,13 @@
 // temporary folder (KIV_BENCH_DIR, default the system's temporary folder);
 // its floor lists the same folder without opening a file.
 
+#include "bench/support/BenchMain.h"
 #include "canvoicegps/model/GpsGraphDraw.h"
 #include "canvoicegps/voice/VoiceFileInfo.h"
 #include "chart/model/GraphParamArray.h"
 #include "common/tank/DblDataTank.h"
 #include "docview/graphpage/QtBitmap.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -209,14 +209,12 @@ BENCHMARK(BM_BaselineListFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_recordingsMade) {
-        std::error_code ec;
-        std::filesystem::remove_all(RecordingFolder(), ec);
-    }
-    return 0;
+    benchmain::Options options(benchmain::App::Gui);
+    options.tearDown = [] {
+        if (g_recordingsMade) {
+            std::error_code ec;
+            std::filesystem::remove_all(RecordingFolder(), ec);
+        }
+    };
+    return benchmain::Run(argc, argv, options);
 }

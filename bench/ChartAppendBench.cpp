@@ -4,6 +4,7 @@
 // not of the record: the baseline in the same binary draws the same 100
 // samples as a whole series of their own.
 
+#include "bench/support/BenchMain.h"
 #include "chart/model/GraphClasses.h"
 #include "chart/model/KivGraphDraw.h"
 #include "common/tank/FltDataTank.h"
@@ -104,8 +105,5 @@ BENCHMARK(BM_DrawPollAlone)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     RegisterGraphClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::Run(argc, argv);
 }

@@ -11,6 +11,7 @@
 // The cached channel (its file in KIV_BENCH_DIR, default the system's
 // temporary folder) is drawn at 10^6 and 10^7.
 
+#include "bench/support/BenchMain.h"
 #include "chart/model/GrRecord.h"
 #include "chart/model/LinearPlot.h"
 #include "chart/model/OGPRecord.h"
@@ -248,4 +249,7 @@ BENCHMARK(BM_MinMaxScanOfTheCachedValues)->Apply(CachedChannels);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

@@ -4,6 +4,7 @@
 // 10^7 samples already shown); the baseline in the same binary draws the
 // same 100 samples per row as whole series of their own.
 
+#include "bench/support/BenchMain.h"
 #include "chart/model/GraphClasses.h"
 #include "chart/model/GraphTimeListObj.h"
 #include "chart/model/ListGraphClasses.h"
@@ -96,8 +97,5 @@ int main(int argc, char** argv)
 {
     RegisterGraphClasses();
     RegisterListGraphClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::Run(argc, argv);
 }

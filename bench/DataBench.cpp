@@ -3,6 +3,7 @@
 // stream: the writer's buffer is flushed every 64 KiB, so memory does not
 // grow with the row count.
 
+#include "bench/support/BenchMain.h"
 #include "common/base/CommonBaseClasses.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheDataTank.h"
@@ -26,7 +27,6 @@
 #include "framework/core/Object.h"
 #include "grid/model/GridClasses.h"
 
-#include <QApplication>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -476,10 +476,5 @@ BENCHMARK(BM_OpenChannelFilesFloor)->Unit(benchmark::kMillisecond)->Iterations(3
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::Run(argc, argv, benchmain::Options(benchmain::App::Widgets));
 }

@@ -3,6 +3,7 @@
 // each beside moving the same float values in memory. Every iteration
 // starts from freshly filled channels (not timed).
 
+#include "bench/support/BenchMain.h"
 #include "common/base/CommonBaseClasses.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheDataTank.h"
@@ -170,4 +171,7 @@ BENCHMARK(BM_ThinMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

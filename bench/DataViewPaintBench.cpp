@@ -4,6 +4,7 @@
 // The graph rows are drawn once into their pictures before timing, as the
 // first paint of the window does.
 
+#include "bench/support/BenchMain.h"
 #include "chart/model/GraphClasses.h"
 #include "chart/model/GraphListPrf.h"
 #include "chart/model/GraphTimeListObj.h"
@@ -264,11 +265,5 @@ BENCHMARK(BM_BaselinePlainPage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("TZ", "JST-9", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::Run(argc, argv, benchmain::Options(benchmain::App::Widgets, true));
 }

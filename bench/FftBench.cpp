@@ -12,6 +12,7 @@
 // The tank files live in KIV_BENCH_DIR (default: the system's temporary
 // folder): 4 and 40 MB.
 
+#include "bench/support/BenchMain.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheTanks.h"
 #include "common/calc/CashCalcuDataTank.h"
@@ -243,4 +244,7 @@ BENCHMARK(BM_TransformFftwEstimate)->Arg(1 << 20)->Arg(1'000'000)->Arg(10'000'00
 BENCHMARK(BM_TransformFftwMeasure)->Arg(1 << 20)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
 #endif
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

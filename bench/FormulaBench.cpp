@@ -2,6 +2,7 @@
 // channel list calculates a live step, in blocks as a whole recalculation
 // can, and the same arithmetic as a plain loop for comparison.
 
+#include "bench/support/BenchMain.h"
 #include "common/formula/DataCalcuOrder.h"
 #include "common/formula/FormulaChannelList.h"
 
@@ -122,4 +123,7 @@ BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormulaPerStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormulaBlocks)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

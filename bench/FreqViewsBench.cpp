@@ -3,6 +3,7 @@
 // the loop) beside writing the same bytes plainly, and one paint of the
 // count table of 400 rows and 4 columns beside formatting its numbers.
 
+#include "bench/support/BenchMain.h"
 #include "common/base/CommonBaseClasses.h"
 #include "common/cache/CacheClasses.h"
 #include "common/calc/CalcClasses.h"
@@ -22,7 +23,6 @@
 #include "frequency/views/HistOpeView.h"
 #include "grid/model/GridClasses.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -181,9 +181,6 @@ BENCHMARK(BM_FormatCountNumbers)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
     fw::RegisterClasses();
     RegisterCommonBaseClasses();
     RegisterTankClasses();
@@ -192,9 +189,7 @@ int main(int argc, char** argv)
     RegisterFrequencyModelClasses();
     RegisterGridClasses();
     RegisterFrequencyDocClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fs::remove_all(BenchDir());
-    return 0;
+    benchmain::Options options(benchmain::App::Widgets);
+    options.tearDown = [] { fs::remove_all(BenchDir()); };
+    return benchmain::Run(argc, argv, options);
 }

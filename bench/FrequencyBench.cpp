@@ -6,6 +6,7 @@
 //
 // Files live in KIV_BENCH_DIR (default: the system's temporary folder).
 
+#include "bench/support/BenchMain.h"
 #include "common/base/CommonBaseClasses.h"
 #include "common/tank/TankClasses.h"
 #include "framework/core/Archive.h"
@@ -237,4 +238,7 @@ BENCHMARK(BM_Vo8025EveryBlock)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

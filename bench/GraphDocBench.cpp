@@ -10,6 +10,7 @@
 // the points to 16-bit pairs, writing and reading the same bytes raw, and
 // the line plot of the poll's new points alone.
 
+#include "bench/support/BenchMain.h"
 #include "chart/model/GraphClasses.h"
 #include "chart/model/GraphDocumentLookup.h"
 #include "chart/model/GraphParamArray.h"
@@ -503,4 +504,7 @@ BENCHMARK(BM_LinePlotOfThePollsPoints)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

@@ -3,6 +3,7 @@
 // title saved as PNG, beside its floor: encoding an A4 picture of the same
 // size as PNG without drawing anything.
 
+#include "bench/support/BenchMain.h"
 #include "chart/model/GraphDocumentLookup.h"
 #include "common/resources/ProgramStrings.h"
 #include "common/tank/DataTankList.h"
@@ -17,7 +18,6 @@
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 #include "graphdoc/views/GraphView.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 
@@ -119,12 +119,10 @@ BENCHMARK(BM_PngEncodingAlone)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    InstallProgramStrings();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    benchmain::Options options(benchmain::App::Widgets);
+    options.setUp = [] {
+        std::setlocale(LC_NUMERIC, "C");
+        InstallProgramStrings();
+    };
+    return benchmain::Run(argc, argv, options);
 }

@@ -3,6 +3,7 @@
 // grow with the number of rows. The baseline draws the same cells straight
 // onto the device, without the grid.
 
+#include "bench/support/BenchMain.h"
 #include "framework/core/DC.h"
 #include "framework/ui/QPainterSink.h"
 #include "framework/ui/Wnd.h"
@@ -11,7 +12,6 @@
 #include "grid/views/Grid.h"
 #include "grid/views/GridPane.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -141,10 +141,5 @@ BENCHMARK(BM_BaselineDirectDraw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::Run(argc, argv, benchmain::Options(benchmain::App::Widgets));
 }

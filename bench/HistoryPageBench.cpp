@@ -4,6 +4,7 @@
 // the floor of drawing the same cells' texts straight on the device. Each
 // should stay under 16 ms a page.
 
+#include "bench/support/BenchMain.h"
 #include "common/base/CommonBaseClasses.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheDataTank.h"
@@ -27,7 +28,6 @@
 #include "project/views/pages/PrjMMAView.h"
 #include "tests/support/project/ProjectHostStub.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -214,11 +214,5 @@ BENCHMARK(BM_BaselinePlainPage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("TZ", "JST-9", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::Run(argc, argv, benchmain::Options(benchmain::App::Widgets, true));
 }

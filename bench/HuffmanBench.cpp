@@ -6,6 +6,7 @@
 //
 // The files live in KIV_BENCH_DIR (default: the system's temporary folder).
 
+#include "bench/support/BenchMain.h"
 #include "common/cache/HuffmanFile.h"
 
 #include "framework/core/File.h"
@@ -245,4 +246,7 @@ BENCHMARK(BM_Zlib1Decode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HuffmanEncodeFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HuffmanDecodeFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

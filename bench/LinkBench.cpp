@@ -3,6 +3,7 @@
 // beside the floor of the same exchange: a minimal pair of sockets, one
 // echoing a reply of the same size.
 
+#include "bench/support/BenchMain.h"
 #include "instrument/MeterSocket.h"
 #include "tests/emulator/Emulator.h"
 
@@ -108,4 +109,7 @@ BENCHMARK(SocketEchoPair)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

@@ -6,6 +6,7 @@
 // The tanks' files live in KIV_BENCH_DIR (default: the system's temporary
 // folder).
 
+#include "bench/support/BenchMain.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheTanks.h"
 #include "common/calc/CalcClasses.h"
@@ -122,4 +123,7 @@ BENCHMARK(BM_Store64KiBOf32BitRows);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

@@ -16,6 +16,7 @@
 // The trend's cache files live in KIV_BENCH_DIR (default: the system's
 // temporary folder).
 
+#include "bench/support/BenchMain.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheTanks.h"
 #include "common/calc/CalcClasses.h"
@@ -263,4 +264,7 @@ BENCHMARK(BM_BareLoopbackPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecon
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

@@ -7,6 +7,7 @@
 //
 // Files go to KIV_BENCH_DIR (default: the system's temporary folder).
 
+#include "bench/support/BenchMain.h"
 #include "common/base/CommonBaseClasses.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheDataTank.h"
@@ -229,4 +230,7 @@ BENCHMARK(BM_DataFolderReadBaseline)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

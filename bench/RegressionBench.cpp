@@ -2,6 +2,7 @@
 // and the correlation pass, against a baseline in the same binary that
 // only accumulates the raw powers of x as an uncentred fit would.
 
+#include "bench/support/BenchMain.h"
 #include "chart/model/Regress.h"
 
 #include <benchmark/benchmark.h>
@@ -98,4 +99,7 @@ BENCHMARK(BM_RegressFitAndCorrelation)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

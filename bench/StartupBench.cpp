@@ -2,6 +2,8 @@
 // its resident memory then: the program against a plain Qt hello window
 // started the same way. Needs DISPLAY (an Xvfb is enough).
 
+#include "bench/support/BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <xcb/xcb.h>
@@ -150,4 +152,7 @@ void BM_ProgramFirstWindow(benchmark::State& state)
 BENCHMARK(BM_QtHelloWindow)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramFirstWindow)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

@@ -11,6 +11,7 @@
 // The tanks' files live in KIV_BENCH_DIR (default: the system's temporary
 // folder).
 
+#include "bench/support/BenchMain.h"
 #include "canvoicegps/CanMesNode.h"
 #include "canvoicegps/CanNodeArray.h"
 #include "canvoicegps/Kiv463Unit.h"
@@ -294,4 +295,7 @@ BENCHMARK(BM_DecodeCanFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchmain::Run(argc, argv);
+}

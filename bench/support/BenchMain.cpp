@@ -1,0 +1,44 @@
+#include "bench/support/BenchMain.h"
+
+#include "docbase/doc/DataDocHost.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace benchmain {
+
+int Run(int argc, char** argv, const Options& options)
+{
+    if (options.app != App::None)
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (options.japanTime)
+        setenv("TZ", "JST-9", 0);
+    std::unique_ptr<QGuiApplication> app;
+    if (options.app == App::Widgets)
+        app = std::make_unique<QApplication>(argc, argv);
+    else if (options.app == App::Gui)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    // Documents a benchmark makes share one host without windows.
+    CDataDocHost documents;
+    IDataDocHost* const previous = InstallDataDocHost(&documents);
+    if (options.setUp)
+        options.setUp();
+    benchmark::Initialize(&argc, argv);
+    int status = 1;
+    if (!benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        if (options.tearDown)
+            options.tearDown();
+        status = 0;
+    }
+    InstallDataDocHost(previous);
+    return status;
+}
+
+} // namespace benchmain
