@@ -44,8 +44,11 @@ void CProjectBaseView::DrawCellBottomLine(CZELDrawCell& cell, fw::COLORREF color
     }
     // A wider line grows upward into the cell; on paper one page unit
     // already stands out from the grid's hairlines.
+    // A brush leaves the context's background colour to the cells drawn
+    // after this one.
     const int into = dc->IsPrinting() ? 0 : width - 1;
-    dc->FillSolidRect(fw::CRect(c.left, c.bottom - into, c.right, c.bottom + 1), color);
+    fw::CBrush brush(color);
+    dc->FillRect(fw::CRect(c.left, c.bottom - into, c.right, c.bottom + 1), &brush);
 }
 
 void CProjectBaseView::DrawBoxEndLine(CZELDrawCell& cell) { DrawCellBottomLine(cell, kBlack, kBoxLineWidth); }

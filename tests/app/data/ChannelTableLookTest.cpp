@@ -28,14 +28,14 @@ namespace fs = std::filesystem;
 
 // A run of line pixels down one pixel column: where it starts, how many
 // pixels it has and whether all of them are black.
-struct Run {
+struct LineRun {
     int top = 0;
     int length = 0;
     bool black = true;
-    bool operator==(const Run& o) const { return top == o.top && length == o.length && black == o.black; }
+    bool operator==(const LineRun& o) const { return top == o.top && length == o.length && black == o.black; }
 };
 
-std::ostream& operator<<(std::ostream& out, const Run& r)
+std::ostream& operator<<(std::ostream& out, const LineRun& r)
 {
     return out << "{" << r.top << "+" << r.length << (r.black ? " black" : "") << "}";
 }
@@ -67,9 +67,9 @@ QImage Shown(CZELGridPane* pane)
 // The runs of line pixels (anything darker than the cells' light
 // backgrounds) down column `x`, from below the pane's top line to the line
 // under its last row at `bottom`.
-std::vector<Run> LineRuns(const QImage& image, int x, int bottom)
+std::vector<LineRun> LineRuns(const QImage& image, int x, int bottom)
 {
-    std::vector<Run> runs;
+    std::vector<LineRun> runs;
     for (int y = 1; y <= bottom && y < image.height(); ++y) {
         const int grey = qGray(image.pixel(x, y));
         if (grey >= 224)
@@ -87,9 +87,9 @@ std::vector<Run> LineRuns(const QImage& image, int x, int bottom)
 // What a drawn table shows down a column: on each row boundary one line
 // of one pixel, or where a control unit of `perBox` channels ends two
 // black pixels; merged cells show no lines between their own rows.
-std::vector<Run> Expected(const CZELGridPane* pane, int32_t rows, int perBox, int merged)
+std::vector<LineRun> Expected(const CZELGridPane* pane, int32_t rows, int perBox, int merged)
 {
-    std::vector<Run> runs;
+    std::vector<LineRun> runs;
     int y = 0;
     for (int32_t r = 0; r < rows; ++r) {
         y += pane->GetRowHeight(r);
@@ -147,7 +147,7 @@ TEST_F(ChannelTableLookTest, TheDataTableDrawsOneLinePerRowAndAHeavierOneBetween
     EXPECT_EQ(LineRuns(headerShown, ColumnRight(header, 0) - 3, bottom), Expected(header, rows, 2, 1)) << "CH";
     // The control unit's merged label, and its left edge kept whole.
     EXPECT_EQ(LineRuns(headerShown, ColumnRight(header, 0) + 2, bottom), Expected(header, rows, 2, 2)) << "unit";
-    EXPECT_EQ(LineRuns(headerShown, ColumnRight(header, 0), bottom), (std::vector<Run>{{1, bottom, true}}))
+    EXPECT_EQ(LineRuns(headerShown, ColumnRight(header, 0), bottom), (std::vector<LineRun>{{1, bottom, true}}))
         << "the line left of the merged labels";
     EXPECT_EQ(LineRuns(headerShown, ColumnRight(header, 3) - 3, bottom), Expected(header, rows, 2, 1)) << "ch.";
     // An empty settings column of the sheet.

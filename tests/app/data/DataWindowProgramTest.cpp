@@ -5,6 +5,7 @@
 #include "tests/app/shell/ShellFixture.h"
 
 #include "chart/model/GraphTimeListObj.h"
+#include "common/base/LogFont.h"
 #include "common/calc/KivSPTankData.h"
 #include "data/model/DataGraphAccess.h"
 #include "data/model/KivDataBoxArray.h"
@@ -33,6 +34,7 @@
 #include "framework/core/RecordingSink.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -321,6 +323,59 @@ TEST_F(DataWindowProgramTest, ADataFileWithoutAStoredGraphDrawsUprightAxisTextsA
     EXPECT_GE(texts, 8) << "tick labels and both titles";
     EXPECT_EQ(frames, 1);
     EXPECT_TRUE(trace) << "the channel's trace";
+}
+
+// Fonts a user chose on the graph list come back from the saved file as
+// they were, not as the list's defaults.
+TEST_F(DataWindowProgramTest, TheGraphListsFontsComeBackFromTheSavedFile)
+{
+    ASSERT_TRUE(Start());
+    const fs::path path = MakeDataFile("RUN1", 10);
+    auto* doc = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(path.string())));
+    ASSERT_NE(doc, nullptr);
+    FrameOf(doc)->ExecuteCommand(datacmd::kPageGraph);
+    CGraphTimeListObj* graph = DataTimeListGraph(*doc);
+    ASSERT_NE(graph, nullptr);
+    auto font = [](int32_t height, int32_t weight, uint8_t italic, const char* face) {
+        fw::LOGFONT lf;
+        SetDefaultLogFont(&lf, false, 0);
+        lf.lfHeight = height;
+        lf.lfWeight = weight;
+        lf.lfItalic = italic;
+        lf.SetFaceName(face);
+        return lf;
+    };
+    const struct {
+        const char* name;
+        fw::LOGFONT CGraphListObj::*member;
+        fw::LOGFONT chosen;
+    } cases[] = {
+        {"X tick", &CGraphListObj::m_xTickFont, font(-11, 400, 1, "ＭＳ 明朝")},
+        {"Y tick", &CGraphListObj::m_yTickFont, font(-13, 700, 0, "ＭＳ ゴシック")},
+        {"X title", &CGraphListObj::m_xTitleFont, font(-17, 700, 1, "ＭＳ Ｐ明朝")},
+        {"Y title", &CGraphListObj::m_yTitleFont, font(-19, 400, 0, "ＭＳ ゴシック")},
+        {"legend", &CGraphListObj::m_legendFont, font(-15, 700, 0, "ＭＳ 明朝")},
+    };
+    // As the scale and label dialogs leave them.
+    for (const auto& c : cases)
+        graph->*c.member = c.chosen;
+    graph->Recalculate(false);
+    doc->SetModifiedFlag(true);
+    FrameOf(doc)->ExecuteCommand(fw::ID_FILE_SAVE);
+    EXPECT_FALSE(doc->IsModified()) << services.prompt.Problems();
+    app.CloseAllDocuments(false);
+
+    auto* again = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(path.string())));
+    ASSERT_NE(again, nullptr);
+    FrameOf(again)->ExecuteCommand(datacmd::kPageGraph);
+    CGraphTimeListObj* read = DataTimeListGraph(*again);
+    ASSERT_NE(read, nullptr);
+    for (const auto& c : cases) {
+        const fw::LOGFONT& got = read->*c.member;
+        EXPECT_EQ(got.lfHeight, c.chosen.lfHeight) << c.name;
+        EXPECT_EQ(got.GetFaceName(), c.chosen.GetFaceName()) << c.name;
+        EXPECT_EQ(std::memcmp(&got, &c.chosen, sizeof got), 0) << c.name << ": every field";
+    }
 }
 
 } // namespace

@@ -218,6 +218,10 @@ TEST_F(SimpleGraphTest, TheLineMonitorsPlotFillsItsFrame)
                 if (std::sscanf(line.c_str(), "rect %d,%d,%d,%d", &plot.left, &plot.top, &plot.right,
                                 &plot.bottom) != 4)
                     continue;
+                // The object's own outline on the screen.
+                if (plot.left == frame.left && plot.top == frame.top && plot.right == frame.right &&
+                    plot.bottom == frame.bottom)
+                    continue;
                 ++plots;
                 EXPECT_GE(plot.left, frame.left + CDrawGraphObj::kPlotInset) << line;
                 EXPECT_GE(plot.top, frame.top + CDrawGraphObj::kPlotInset) << line;

@@ -61,7 +61,7 @@ TEST_F(RowHeaderTest, TheControlUnitAndTheUnitSpanTheirRows)
     EXPECT_TRUE(Logged("fill 0,119,60,121", "brush=solid #000000"));
     Draw(0, 0);
     EXPECT_TRUE(Logged("line 1,120 60,120", "pen=solid 0 #808080"));
-    EXPECT_FALSE(Logged("#000000")) << "inside the group a grey line only";
+    EXPECT_FALSE(Logged("brush=solid #000000")) << "inside the group a grey line only";
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST_F(ChannelRowsTest, AControlUnitsLastChannelIsClosedByABlackLine)
         Draw(page, kSheet, 1, last);
         EXPECT_TRUE(Logged("fill 0,119,60,121", "brush=solid #000000"));
         Draw(page, kSheet, 1, last - 1);
-        EXPECT_FALSE(Logged("#000000"));
+        EXPECT_FALSE(Logged("brush=solid #000000"));
     }
     Draw(trigger, kRowHeader, 1, 2);
     EXPECT_TRUE(Logged("fill 1,61,60," + std::to_string(60 + 20 * box->GetInputCount())))
@@ -101,7 +101,7 @@ TEST_F(ChannelRowsTest, EveryUnitIsLabelledOverItsOwnRowsOnTheInputAndOutputPage
     Draw(output, kSheet, 4, box->GetOutputCount() - 1);
     EXPECT_TRUE(Logged("fill 0,119,60,121", "brush=solid #000000")) << "the control unit's last output";
     Draw(output, kSheet, 4, 0);
-    EXPECT_FALSE(Logged("#000000"));
+    EXPECT_FALSE(Logged("brush=solid #000000"));
 }
 
 TEST_F(ChannelRowsTest, TheDigitalPageGroupsItsElevenRowsPerUnit)

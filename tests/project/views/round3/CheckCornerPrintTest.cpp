@@ -208,14 +208,14 @@ TEST_F(CheckCornerPrintTest, AGroupLabelRunningPastThePrintedSheetStaysInItsOwnC
         page->DrawRowHeaderCell(cell);
     };
     // Row 2 is the third of its unit's eight: printed near the top the
-    // unit's label starts at the sheet's edge, one unit inside the cell's
-    // right edge, on white.
+    // unit's label starts below the sheet's top line, one unit inside the
+    // cell's right edge, on white.
     draw(2, 2, 20);
-    EXPECT_TRUE(Logged(sink, "fill " + Rc(0, 0, 59, 140), "#FFFFFF"));
+    EXPECT_TRUE(Logged(sink, "fill " + Rc(1, 1, 59, 140), "#FFFFFF"));
     // At the sheet's foot the eight rows would pass its end.
     draw(2, 2, height - 30);
-    EXPECT_TRUE(Logged(sink, "fill " + Rc(0, height - 30, 60, height - 10)));
-    EXPECT_FALSE(Logged(sink, "fill " + Rc(0, height - 70, 59, height + 90)));
+    EXPECT_TRUE(Logged(sink, "fill " + Rc(1, height - 29, 60, height - 10)));
+    EXPECT_FALSE(Logged(sink, "fill " + Rc(1, height - 69, 59, height + 90)));
 }
 
 TEST_F(CheckCornerPrintTest, HeadersArePrintedOnWhite)

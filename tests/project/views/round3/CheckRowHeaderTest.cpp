@@ -57,11 +57,12 @@ protected:
                 return true;
         return false;
     }
-    // The fill of a cell spanning `rows` rows, of which row `at` is drawn.
+    // The fill of a cell spanning `rows` rows, of which row `at` is drawn,
+    // inside the grid's lines along its left and top edges.
     static std::string Span(int at, int rows)
     {
         const int top = 100 - at * kRowHeight;
-        return "fill 0," + std::to_string(top) + ",60," + std::to_string(top + rows * kRowHeight);
+        return "fill 1," + std::to_string(top + 1) + ",60," + std::to_string(top + rows * kRowHeight);
     }
 
     CZELGridSplitter splitter;
@@ -89,11 +90,11 @@ TEST_F(CheckRowHeaderTest, ARecordsControlUnitAndUnitSpanTheirRows)
     EXPECT_TRUE(Logged("\"11\"")) << "the row's own channel number";
     EXPECT_FALSE(Logged(Span(2, 8)));
     EXPECT_FALSE(Logged("esc=900"));
-    EXPECT_TRUE(Logged("line 0,119 60,119", "pen=solid 0 #808080")) << "inside the control unit a grey line";
+    EXPECT_TRUE(Logged("line 1,120 60,120", "pen=solid 0 #808080")) << "inside the control unit a grey line";
     Draw(0, rows - 1);
-    EXPECT_TRUE(Logged("line 0,119 60,119", "pen=solid 1 #000000")) << "and so does the control unit's";
+    EXPECT_TRUE(Logged("fill 0,119,60,121", "brush=solid #000000")) << "a heavier black one closes it";
     Draw(0, 3);
-    EXPECT_FALSE(Logged("pen=solid 1 #000000"));
+    EXPECT_FALSE(Logged("brush=solid #000000"));
 }
 
 TEST_F(CheckRowHeaderTest, WithoutARecordTheProjectsChannelsAreDrawn)
