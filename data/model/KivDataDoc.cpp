@@ -10,18 +10,55 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/FileSystem.h"
 #include "framework/core/Format.h"
+#include "framework/core/ParallelRun.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "grid/model/GridTypes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
 #include <filesystem>
 #include <system_error>
 
 FW_IMPLEMENT_DYNCREATE(CKivDataDoc, CKivDocBase)
 
 namespace {
+
+// Max, min and average of every tank from its values: a pass over every
+// value of the document, so each tank is scanned on a thread of its own
+// (a tank listed twice once).
+void UpdateStatistics(CKivSPTankData& tanks, unsigned threads)
+{
+    std::vector<CDataTankObject*> unique;
+    std::set<CDataTankObject*> seen;
+    for (int i = 0; i < tanks.GetSize(); ++i) {
+        CDataTankObject* tank = tanks.GetObjectAt(i);
+        if (tank && seen.insert(tank).second)
+            unique.push_back(tank);
+    }
+    struct Statistics {
+        double max = HUGE_VAL;
+        double min = HUGE_VAL;
+        double average = HUGE_VAL;
+    };
+    std::vector<Statistics> found(unique.size());
+    fw::RunInParallel(
+        unique.size(), threads,
+        [&](size_t i) {
+            Statistics& s = found[i];
+            if (!GetTankMaxMin(unique[i], s.max, s.min, 0, -1))
+                s.max = s.min = HUGE_VAL;
+            s.average = GetTankAverage(unique[i], 0, -1);
+        },
+        [&](size_t i) {
+            unique[i]->SetMax(found[i].max);
+            unique[i]->SetMin(found[i].min);
+            unique[i]->SetAverage(found[i].average);
+        });
+}
 
 struct StyleArgs {
     int a, b, c, d, e, f, g, h;
@@ -311,11 +348,7 @@ void CKivDataDoc::OnDocumentLoaded()
     m_boxes.RebuildChannelMap();
     // Reading the channel files leaves the tanks without their statistics;
     // the values themselves are what the views show them from.
-    CKivSPTankData& tanks = m_boxes.GetTankList();
-    tanks.UpdateAllMaxMin();
-    for (int i = 0; i < tanks.GetSize(); ++i)
-        if (CDataTankObject* tank = tanks.GetObjectAt(i))
-            tank->SetAverage(GetTankAverage(tank, 0, -1));
+    UpdateStatistics(m_boxes.GetTankList(), m_boxes.GetLoadThreads());
     RebuildChannels();
     RecalculateAll();
     ApplyCanTimeUnit(m_adSet.m_nUnit);
