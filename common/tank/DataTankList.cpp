@@ -3,8 +3,11 @@
 #include "common/tank/ZELDataPoter.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/ParallelRun.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 FW_IMPLEMENT_SERIAL(CDataTankList, CZELObArray, 1)
 
@@ -209,19 +212,32 @@ CDataTankObject* CDataTankList::FindByKind(int16_t kind) const
     return nullptr;
 }
 
-void CDataTankList::UpdateAllStatistics()
+void CDataTankList::UpdateAllStatistics(unsigned threads)
 {
+    // A tank listed twice is read once; each piece touches its own tank.
+    std::vector<CDataTankObject*> unique;
+    std::set<CDataTankObject*> seen;
     for (int i = 0; i < GetSize(); ++i) {
         CDataTankObject* tank = GetAt(i);
-        if (!tank)
-            continue;
+        if (tank && seen.insert(tank).second)
+            unique.push_back(tank);
+    }
+    struct Statistics {
         double max = HUGE_VAL;
         double min = HUGE_VAL;
         double average = HUGE_VAL;
-        if (!GetTankMaxMinAverage(tank, max, min, average, 0, -1))
-            max = min = HUGE_VAL;
-        tank->SetMax(max);
-        tank->SetMin(min);
-        tank->SetAverage(average);
-    }
+    };
+    std::vector<Statistics> found(unique.size());
+    fw::RunInParallel(
+        unique.size(), threads == 0 ? fw::CoreCount() : threads,
+        [&](size_t i) {
+            Statistics& s = found[i];
+            if (!GetTankMaxMinAverage(unique[i], s.max, s.min, s.average, 0, -1))
+                s.max = s.min = HUGE_VAL;
+        },
+        [&](size_t i) {
+            unique[i]->SetMax(found[i].max);
+            unique[i]->SetMin(found[i].min);
+            unique[i]->SetAverage(found[i].average);
+        });
 }

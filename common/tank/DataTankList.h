@@ -59,8 +59,8 @@ public:
     virtual CDataTankObject* FindByKind(int16_t kind) const;
     // Maximum, minimum and average of every tank over all its values, read
     // in one pass per tank (HUGE_VAL for a tank without accessor or valid
-    // value).
-    virtual void UpdateAllStatistics();
+    // value), up to `threads` tanks at a time (0: one per core).
+    virtual void UpdateAllStatistics(unsigned threads = 1);
 
 protected:
     // The tank of a column, or nullptr outside the list.

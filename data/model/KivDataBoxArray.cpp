@@ -9,7 +9,6 @@
 #include "framework/core/File.h"
 #include "framework/core/FileSystem.h"
 #include "framework/core/Format.h"
-#include "framework/core/ParallelRun.h"
 #include "project/model/DataHeaderReader.h"
 
 #include <algorithm>
@@ -113,7 +112,7 @@ void CKivDataBoxArray::SerializeChannelFiles(fw::CArchive& ar, const fw::CString
     for (const auto& file : files)
         tanks.insert(file.second);
     const unsigned threads =
-        tanks.size() < files.size() ? 1 : (m_loadThreads == 0 ? fw::CoreCount() : m_loadThreads);
+        tanks.size() < files.size() ? 1 : GetLoadThreads();
     std::vector<int> expected(files.size());
     fw::RunInParallel(
         files.size(), threads,

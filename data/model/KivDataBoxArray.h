@@ -11,6 +11,7 @@
 #include "common/calc/KivSPTankData.h"
 #include "common/tank/DataBoxArray.h"
 #include "framework/core/FileSetCommit.h"
+#include "framework/core/ParallelRun.h"
 #include "instrument/system/MarkerList.h"
 
 #include <functional>
@@ -80,9 +81,10 @@ public:
     std::vector<int16_t>& GetSourceCodes() { return m_sourceCodes; }
     CMarkerList& GetMarkers() { return m_markers; }
     void SetCompressFiles(bool on) { m_bCompress = on; }
-    // How many threads read the channel files of a load: 0 (the default)
-    // one per core, 1 reads them one after another.
+    // How many threads read the channel files of a load and scan their
+    // values: 0 (the default) one per core, 1 one after another.
     void SetLoadThreads(unsigned threads) { m_loadThreads = threads; }
+    unsigned GetLoadThreads() const { return m_loadThreads == 0 ? fw::CoreCount() : m_loadThreads; }
     // The folder of the channel files; the archive's file when empty.
     void SetFolder(const fw::CString& folder) { m_folder = folder; }
     // Deletes the marks `keep` refuses; the others stay in their order.

@@ -310,7 +310,7 @@ void CKivDataDoc::OnDocumentLoaded()
     m_boxes.RebuildChannelMap();
     // Reading the channel files leaves the tanks without their statistics;
     // the values themselves are what the views show them from.
-    m_boxes.GetTankList().UpdateAllStatistics();
+    m_boxes.GetTankList().UpdateAllStatistics(m_boxes.GetLoadThreads());
     RebuildChannels();
     RecalculateAll();
     ApplyCanTimeUnit(m_adSet.m_nUnit);

@@ -21,6 +21,8 @@ protected:
     struct Outcome {
         bool opened = false;
         std::vector<std::vector<double>> values;
+        // Max, min and average of each channel, scanned after the read.
+        std::vector<std::vector<double>> statistics;
         std::vector<std::string> messages;
     };
 
@@ -42,6 +44,8 @@ protected:
         CKivSPTankData& list = doc->GetBoxArray().GetTankList();
         for (int ch : {0, 1, 2, 500}) {
             CDataTankObject* tank = list.GetObjectAt(ch);
+            if (tank)
+                outcome.statistics.push_back({tank->GetMax(), tank->GetMin(), tank->GetAverage()});
             std::vector<double>& values = outcome.values.emplace_back();
             for (int i = 0; tank && i < tank->GetDataCount(); ++i)
                 values.push_back(tank->GetValue(i));
@@ -95,11 +99,16 @@ TEST_F(ChannelFilesSideBySideTest, EveryThreadCountReadsWhatOneThreadReads)
         EXPECT_EQ(sideBySide.opened, inTurn.opened);
         EXPECT_EQ(sideBySide.messages, inTurn.messages);
         EXPECT_EQ(sideBySide.values, inTurn.values);
+        EXPECT_EQ(sideBySide.statistics, inTurn.statistics);
         if (std::string(c.name) == "whole") {
             ASSERT_TRUE(inTurn.opened);
             ASSERT_EQ(inTurn.values.size(), 4u);
             EXPECT_EQ(inTurn.values[1].size(), size_t(kRows));
             EXPECT_EQ(inTurn.values[1][kRows - 1], 10.0 + kRows - 1);
+            ASSERT_EQ(inTurn.statistics.size(), 4u);
+            EXPECT_EQ(inTurn.statistics[1][0], 10.0 + kRows - 1);
+            EXPECT_EQ(inTurn.statistics[1][1], 10.0);
+            EXPECT_NEAR(inTurn.statistics[1][2], 10.0 + (kRows - 1) / 2.0, 1e-6);
             EXPECT_TRUE(inTurn.messages.empty());
         } else {
             EXPECT_FALSE(inTurn.messages.empty());
