@@ -8,6 +8,7 @@
 #include "frequency/views/HistViewIds.h"
 #include "grid/model/GridColors.h"
 #include "grid/model/GridStyle.h"
+#include "grid/model/TableFont.h"
 #include "grid/views/GridPane.h"
 
 #include <algorithm>
@@ -34,6 +35,8 @@ void CHistDataViewBase::SetGridStyle(CZELGridStyle* style)
     if (style) {
         for (int pane = kPaneCorner; pane <= kPaneSheet; ++pane)
             style->GetPane(pane).m_crBack = kGridButtonFaceColor;
+        // The same cell font as every other table, whatever the file stored.
+        UseTableFont(*style);
     }
     CZELSpredView::SetGridStyle(style);
 }

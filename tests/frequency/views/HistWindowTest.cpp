@@ -16,6 +16,7 @@
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Print.h"
 #include "framework/ui/SplitterWnd.h"
+#include "grid/model/TableFont.h"
 #include "frequency/document/HistFileTextParam.h"
 #include "frequency/model/HistTables.h"
 #include "frequency/views/HistViewIds.h"
@@ -118,6 +119,11 @@ TEST_F(HistWindowFixture, FileOpensWithItsTabsAndSwitchesByTabOrCommand)
     EXPECT_GE(strip->width(), tabs->GetItemRect(1).right) << "the strip holds its second tab";
     EXPECT_GE(strip->height(), tabs->GetItemRect(1).Height());
     EXPECT_GT(tabs->GetItemRect(1).Width(), 0);
+    // The three tables write in the font of every other table.
+    for (CHistDataViewBase* view : {static_cast<CHistDataViewBase*>(frame->InputView()),
+                                    static_cast<CHistDataViewBase*>(frame->AnalysisView()),
+                                    static_cast<CHistDataViewBase*>(frame->CountView())})
+        EXPECT_EQ(view->GetGrid()->GetStyle()->GetPane(kPaneSheet).m_format.lf.lfHeight, kTableFontHeight);
     EXPECT_EQ(frame->GetCurrentSwitch(), kIdShowInput);
     EXPECT_EQ(frame->GetActiveView(), frame->InputView());
     EXPECT_EQ(frame->GetCurrentClient()->GetDlgCtrlID(), fw::AFX_IDW_PANE_FIRST);
