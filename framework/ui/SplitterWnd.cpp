@@ -32,6 +32,9 @@ private:
 
 FW_IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 
+// The widget outlives this object by a moment; its watch must not call back.
+CSplitterWnd::~CSplitterWnd() { delete m_resizeWatch.data(); }
+
 bool CSplitterWnd::CreateStatic(CWnd* parent, int rows, int cols, int id)
 {
     if (rows < 1 || cols < 1 || rows > 16 || cols > 16)

@@ -6,6 +6,8 @@
 
 #include "framework/ui/Wnd.h"
 
+#include <QPointer>
+
 #include <vector>
 
 class QSplitter;
@@ -21,6 +23,7 @@ class CSplitterWnd : public CWnd {
     FW_DECLARE_DYNAMIC(CSplitterWnd)
 public:
     CSplitterWnd() = default;
+    ~CSplitterWnd() override;
     // Inside `parent` (a frame: its centre), `rows` x `cols` empty panes.
     bool CreateStatic(CWnd* parent, int rows, int cols, int id = AFX_IDW_PANE_FIRST);
     bool CreateView(int row, int col, const CRuntimeClass* viewClass, CSize initialSize, CDocument* document);
@@ -49,7 +52,7 @@ private:
     std::vector<std::vector<CWnd*>> m_panes;
     bool m_syncing = false;
     bool m_layoutPending = false;
-    ResizeWatch* m_resizeWatch = nullptr; // owned by the widget
+    QPointer<QObject> m_resizeWatch; // owned by the widget, which may go first
 };
 
 } // namespace fw
