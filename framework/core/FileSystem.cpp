@@ -134,6 +134,15 @@ CString FindFileNoCase(const CString& folder, const CString& name)
     return {};
 }
 
+CString FindWindowsNamedFile(const CString& windowsPath)
+{
+    std::string path = windowsPath.str();
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const CString exact(path);
+    const CString found = FindFileNoCase(FolderOf(exact), FileNameOf(exact));
+    return found.IsEmpty() ? exact : found;
+}
+
 std::optional<uint64_t> DiskFree(const CString& path)
 {
     struct statvfs vfs {};

@@ -31,6 +31,11 @@ std::vector<CString> ListFolder(const CString& folder, const CString& pattern = 
 // first (sorted) entry equal to it without ASCII case; empty when none.
 CString FindFileNoCase(const CString& folder, const CString& name);
 
+// A file named as Windows wrote it (backslashes, any case): its path here,
+// or the name with slashes when nothing matches, so that opening it reports
+// the missing file by its own name.
+CString FindWindowsNamedFile(const CString& windowsPath);
+
 // Bytes available to this user on the file system holding path.
 std::optional<uint64_t> DiskFree(const CString& path);
 

@@ -63,22 +63,12 @@ std::vector<std::pair<int, CKiv406FileInfo>> HistEntries(const CBoxArray::FileVe
     return entries;
 }
 
-// Card files copied to a PC keep the case the card gave them; the instrument
-// names match without regard to case.
-fw::CString FindCardFile(const fw::CString& base, const char* extension)
+// Up to `size` bytes of a card file; CFileException when it cannot be
+// opened. Files copied from a card keep the card's case and may be named
+// with backslashes; the instrument's names match them without regard to case.
+std::vector<uint8_t> ReadCardFile(const fw::CString& base, const char* extension, int size)
 {
-    std::string path = base.str() + extension;
-    // A folder written on Windows may still separate with backslashes.
-    std::replace(path.begin(), path.end(), '\\', '/');
-    const fw::CString exact(path);
-    const fw::CString found = fw::fs::FindFileNoCase(fw::fs::FolderOf(exact), fw::fs::FileNameOf(exact));
-    return found.IsEmpty() ? exact : found; // opening it reports the missing file by its own name
-}
-
-// Up to `size` bytes of the file; CFileException when it cannot be opened.
-std::vector<uint8_t> ReadCardFile(const fw::CString& path, int size)
-{
-    fw::CFile file(path, fw::CFile::modeRead);
+    fw::CFile file(fw::fs::FindWindowsNamedFile(base + extension), fw::CFile::modeRead);
     std::vector<uint8_t> bytes(static_cast<size_t>(std::max(size, 0)));
     size_t got = 0;
     while (got < bytes.size()) {
@@ -246,12 +236,12 @@ bool CBoxArray::ReadHistFilesFromFolder(const FileVectors& vectors, CHistCountAr
     try {
         for (const auto& [box, entry] : entries) {
             const int first = counts.GetSize();
-            const std::vector<uint8_t> text = ReadCardFile(FindCardFile(entry.m_name, ".HED"), entry.m_headerSize);
+            const std::vector<uint8_t> text = ReadCardFile(entry.m_name, ".HED", entry.m_headerSize);
             // As from the unit: the text ends at a NUL.
             const auto end = std::find(text.begin(), text.end(), uint8_t{0});
             const fw::CString header(fw::cp932::FromCp932(
                 std::string_view(reinterpret_cast<const char*>(text.data()), static_cast<size_t>(end - text.begin()))));
-            const std::vector<uint8_t> data = ReadCardFile(FindCardFile(entry.m_name, ".DAT"), entry.m_dataSize);
+            const std::vector<uint8_t> data = ReadCardFile(entry.m_name, ".DAT", entry.m_dataSize);
             ReadHistFile(counts, box, header, data);
             NameHistChannels(counts, box, first);
         }

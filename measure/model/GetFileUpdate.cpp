@@ -31,11 +31,7 @@ CGetFileUpdate::~CGetFileUpdate() = default;
 
 fw::CString CGetFileUpdate::FindRecordedFile(const fw::CString& name, const char* extension)
 {
-    std::string path = name.str();
-    std::replace(path.begin(), path.end(), '\\', '/');
-    const fw::CString full = fw::CString((path + extension).c_str());
-    const fw::CString found = fw::fs::FindFileNoCase(fw::fs::FolderOf(full), fw::fs::FileNameOf(full));
-    return found.IsEmpty() ? full : found;
+    return fw::fs::FindWindowsNamedFile(name + extension);
 }
 
 // ------------------------------------------------------------- the rebuild

@@ -65,6 +65,16 @@ TEST(FileSystemTest, FindFileNoCasePrefersTheExactName)
     EXPECT_EQ(fsx::FindFileNoCase(Str(dir.Path()), "none.dat"), CString());
 }
 
+TEST(FileSystemTest, FindWindowsNamedFileTakesBackslashesAndAnyCase)
+{
+    kivtest::TempDir dir;
+    std::filesystem::create_directories(dir / "sub");
+    WriteAll(dir / "sub" / "Rec001.HED", "");
+    const std::string winSub = Str(dir.Path()).str() + "\\sub\\";
+    EXPECT_EQ(fsx::FindWindowsNamedFile(CString(winSub + "REC001.hed")), Str(dir / "sub" / "Rec001.HED"));
+    EXPECT_EQ(fsx::FindWindowsNamedFile(CString(winSub + "none.dat")), Str(dir / "sub" / "none.dat"));
+}
+
 TEST(FileSystemTest, RenameAndCopyNeverReplace)
 {
     kivtest::TempDir dir;
