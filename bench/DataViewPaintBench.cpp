@@ -5,10 +5,6 @@
 // first paint of the window does.
 
 #include "bench/support/BenchMain.h"
-#include "chart/model/GraphClasses.h"
-#include "chart/model/GraphListPrf.h"
-#include "chart/model/GraphTimeListObj.h"
-#include "chart/model/ListGraphClasses.h"
 #include "common/base/CommonBaseClasses.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheDataTank.h"
@@ -16,10 +12,10 @@
 #include "common/calc/KivSPTankData.h"
 #include "common/resources/ProgramStrings.h"
 #include "common/tank/TankClasses.h"
+#include "data/model/ChartGraphLists.h"
 #include "data/model/DataClasses.h"
 #include "data/model/KivDataBoxPropaty.h"
 #include "data/model/KivDataDoc.h"
-#include "data/model/DataGraphAccess.h"
 #include "data/views/KivDataChDataView.h"
 #include "data/views/KivDataGraphView.h"
 #include "docbase/doc/DataDocHost.h"
@@ -62,55 +58,6 @@ fs::path BenchDir()
     return dir;
 }
 
-// The documents' time list graph made of the charting engine's list, as
-// the program joins them.
-class CBenchGraphTimeList final : public IGraphTimeList {
-public:
-    size_t GetRowCount() const override { return m_rows.GetRowCount(); }
-    void EditRows(const GraphProfileList& profiles) override
-    {
-        m_rows.EditRows(profiles);
-        CGraphPrfList chart;
-        chart.push_back(Profile(m_rows.GetHead()));
-        for (const GraphListProfile& row : m_rows.GetRowProfiles())
-            chart.push_back(Profile(row));
-        m_graph.EditRows(chart);
-    }
-    bool GetRows(GraphProfileList& profiles) const override { return m_rows.GetRows(profiles); }
-    void HoldTank(CDataTankObject* tank) override { m_rows.HoldTank(tank); }
-    CGraphTimeListObj& Graph() { return m_graph; }
-
-private:
-    static std::unique_ptr<CGraphListPrf> Profile(const GraphListProfile& row)
-    {
-        auto entry = std::make_unique<CGraphListPrf>();
-        entry->xChannels = row.xChannels;
-        entry->yChannels = row.yChannels;
-        entry->xKinds = row.xLists;
-        entry->yKinds = row.yLists;
-        entry->document = row.docIdent;
-        entry->firstSample = 1;
-        entry->lastSample = std::max(row.rowCount, 1);
-        return entry;
-    }
-    CGraphTimeListRows m_rows;
-    CGraphTimeListObj m_graph;
-};
-
-struct Hooks : IGraphTimeListFactory, IDataGraphAccess, IGraphDocumentTanks {
-    std::unique_ptr<IGraphTimeList> Create() override { return std::make_unique<CBenchGraphTimeList>(); }
-    CGraphTimeListObj* TimeListGraph(IGraphTimeList& list) override
-    {
-        auto* bench = dynamic_cast<CBenchGraphTimeList*>(&list);
-        return bench ? &bench->Graph() : nullptr;
-    }
-    CDataTankList* GetTankList(const fw::CDocument* document, int kind) override
-    {
-        auto* doc = dynamic_cast<CKivDocBase*>(const_cast<fw::CDocument*>(document));
-        return doc && kind == CKivDocBase::kChannelList ? doc->GetChannelTankList() : nullptr;
-    }
-};
-
 struct Environment {
     Environment()
     {
@@ -122,20 +69,15 @@ struct Environment {
         RegisterCalcClasses();
         RegisterGridClasses();
         RegisterDataClasses();
-        RegisterGraphClasses();
-        RegisterListGraphClasses();
         CCacheDataTank<float>::SetTempFolder(fw::CString((BenchDir() / "cache").string()));
         CCacheDataTank<double>::SetTempFolder(fw::CString((BenchDir() / "cache").string()));
         InstallDataDocHost(&host);
-        fw::Install<IGraphTimeListFactory>(&hooks);
-        fw::Install<IDataGraphAccess>(&hooks);
-        fw::Install<IGraphDocumentTanks>(&hooks);
+        InstallChartGraphLists();
         fw::Install<IGraphDocumentLookup>(&lookup);
     }
     ~Environment() { fs::remove_all(BenchDir()); }
     CKivDocManager manager;
     CDataDocHost host{&manager};
-    Hooks hooks;
     CHostGraphDocumentLookup lookup;
 };
 
