@@ -98,10 +98,14 @@ struct Window {
     CHistFrame* frame = nullptr;
 };
 
+// Made on first use and closed by the tear-down, while Qt still runs.
+std::unique_ptr<Window> g_window;
+
 Window& TheWindow()
 {
-    static Window window;
-    return window;
+    if (!g_window)
+        g_window = std::make_unique<Window>();
+    return *g_window;
 }
 
 void BM_ExportEveryAnalysis(benchmark::State& state)
@@ -190,6 +194,9 @@ int main(int argc, char** argv)
     RegisterGridClasses();
     RegisterFrequencyDocClasses();
     benchmain::Options options(benchmain::App::Widgets);
-    options.tearDown = [] { fs::remove_all(BenchDir()); };
+    options.tearDown = [] {
+        g_window.reset();
+        fs::remove_all(BenchDir());
+    };
     return benchmain::Run(argc, argv, options);
 }
