@@ -34,7 +34,7 @@
 #include "instrument/system/SystemClasses.h"
 #include "instrument/unit/UnitClasses.h"
 #include "measure/model/poll/KeisokuPanel.h"
-#include "measure/model/poll/MoniSPTankData.h"
+#include "common/calc/MoniSPTankData.h"
 #include "measure/model/poll/PanelHost.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/MeasurementCommands.h"

@@ -39,6 +39,10 @@ CDataTankList* CProfileTanks::List(int listKind)
         if (auto* project = dynamic_cast<CKIV5980Doc*>(&m_document))
             return &project->GetHistory().GetStepColumns();
         return nullptr;
+    case kMonitorChannels:
+        if (auto* project = dynamic_cast<CKIV5980Doc*>(&m_document))
+            return &project->GetMonitorChannelSet();
+        return nullptr;
     case kCanChannels:
         if (auto* data = dynamic_cast<CKivDataDoc*>(&m_document))
             return &data->GetBoxArray().GetCanTanks();

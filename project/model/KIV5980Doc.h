@@ -14,6 +14,7 @@
 
 #include "canvoicegps/voice/VoiceListObj.h"
 #include "common/calc/DataSPSetTank.h"
+#include "common/calc/MoniSPTankData.h"
 #include "common/tank/DataTankList.h"
 #include "docbase/doc/KivDocBase.h"
 #include "framework/core/DateTime.h"
@@ -98,6 +99,9 @@ public:
     CDataSPSetTank* GetCalcSettings() const { return m_pCalcSettings.get(); }
     CDataTankList* GetProgram(Program p) const { return m_programs[size_t(p)].get(); }
     CPanelMoniterPrf& GetPanelMonitor() { return m_panelMonitor; }
+    // The values of the watched channels at every poll of the panel, which
+    // live graphs draw.
+    CMoniSPTankData& GetMonitorChannelSet() { return m_monitorSet; }
     std::vector<CCheckData*>& GetCheckRecords() { return m_checkRecords; }
     int32_t GetFileVersion() const { return m_nVersion; }
 
@@ -314,6 +318,9 @@ private:
     std::vector<CCheckData*> m_checkRecords;  // owned
     std::unique_ptr<CBoxArray> m_importSystem;
     CBoxArray* m_pActiveSystem;               // m_boxArray or an import's system
+    // After the measuring system: its tanks hold references on the
+    // system's channel tanks.
+    CMoniSPTankData m_monitorSet;
     int32_t m_nVersion = kVersion;
     // The graph list's stored bytes, kept as read while no charting engine
     // can read them.

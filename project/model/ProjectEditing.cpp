@@ -149,6 +149,7 @@ void CKIV5980Doc::RebuildChannels()
         m_tables[kTabGraph]->SetRowCount(count);
     RefreshHistoryChannels(false);
     RebuildGraphList();
+    m_monitorSet.LinkSources(channels);
 }
 
 bool CKIV5980Doc::InsertCalcChannels(int first, int last)

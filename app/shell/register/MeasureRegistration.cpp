@@ -7,7 +7,7 @@
 #include "docbase/settings/AppSettings.h"
 #include "docbase/settings/MoniterPrf.h"
 #include "instrument/ContinueQuestion.h"
-#include "measure/model/monitor/MoniCalcuDataTank.h"
+#include "common/calc/MoniCalcuDataTank.h"
 #include "measure/model/monitor/PanelPrf.h"
 #include "measure/views/dialogs/ArarmSetDlg.h"
 #include "measure/views/panel/MeasureCommands.h"

@@ -129,6 +129,7 @@ void CSimpleGraphObj::Redraw()
 
 void CSimpleGraphObj::TakeNewValues()
 {
+    FollowMonitorCounts();
     const bool rescaled = m_draw.AutoScaleLive();
     if (m_redraw != kRedrawAll)
         m_redraw = rescaled ? kRedrawAll : kAppendData;
@@ -337,6 +338,8 @@ void CSimpleGraphObj::BuildSeriesFromProfiles(CSimpleGraphPrfList& list)
                 series->SetName(profile.m_strNote);
             else
                 series->RebuildName();
+        } else if (doc && BuildMonitorSeries(*doc, profile, *series)) {
+            // The series reads what the panel has polled so far.
         } else if (doc) {
             int16_t xKind = profile.m_xListKinds.empty() ? 2 : profile.m_xListKinds.front();
             const int16_t yKind = profile.m_yListKinds.empty() ? 2 : profile.m_yListKinds.front();

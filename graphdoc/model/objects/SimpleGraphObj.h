@@ -9,6 +9,8 @@
 #include "graphdoc/model/DrawGraphObj.h"
 #include "graphdoc/model/GraphPrf.h"
 
+class CKivDocBase;
+
 // The profiles of a simple graph's series (entry 0 a placeholder whose
 // line style decides whether new series get lines) with the creation kind
 // and the auto-scroll switch.
@@ -58,11 +60,21 @@ public:
     // A list describing the series (the list does not own them); false when
     // memory runs out.
     bool GetPrfList(CSimpleGraphPrfList& list);
+    // While on, the calculated channels that the series read count this
+    // graph as a user, so that the measurement panel evaluates them at
+    // every poll. Balanced: switching it on twice adds one use.
+    void SetMonitorUse(bool use) override;
 
 private:
     // Series taken out of the drawer that no profile names are deleted.
     void TakeOutSeries(CSimpleGraphPrfList& list);
     void BuildSeriesFromProfiles(CSimpleGraphPrfList& list);
+    // A live graph of a project: the series reads the project's monitor
+    // tanks of its channels; false for any other document.
+    bool BuildMonitorSeries(CKivDocBase& document, const CGraphPrf& profile, CGraphParamArray& series);
+    bool IsMonitorGraph() const;
+    // A live graph's series show every sample the monitor holds.
+    void FollowMonitorCounts();
     void SwitchAutoScroll(const CSimpleGraphPrfList& list);
     bool IsHistoryKind() const { return m_creationKind == 7 || m_creationKind == 8; }
     // Draws the samples that arrived since the last drawing into the kept
@@ -73,5 +85,6 @@ private:
     void TakeNewValues();
 
     int32_t m_tracking = 0;
+    bool m_monitorUse = false;
     int32_t m_creationKind = 0;
 };

@@ -9,7 +9,7 @@
 #include "framework/core/Services.h"
 #include "instrument/system/BoxPropaty.h"
 #include "instrument/system/SequenceSupport.h"
-#include "measure/model/poll/MoniSPTankData.h"
+#include "common/calc/MoniSPTankData.h"
 #include "measure/model/poll/PanelHost.h"
 
 #include <algorithm>

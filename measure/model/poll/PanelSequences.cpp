@@ -6,7 +6,7 @@
 #include "framework/core/Services.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 #include "instrument/system/BoxPropaty.h"
-#include "measure/model/poll/MoniSPTankData.h"
+#include "common/calc/MoniSPTankData.h"
 #include "measure/model/poll/PanelHost.h"
 
 #include <algorithm>

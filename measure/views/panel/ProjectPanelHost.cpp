@@ -27,6 +27,11 @@ CBoxArray& CProjectPanelHost::System()
     return m_doc.GetBoxArray();
 }
 
+CMoniSPTankData* CProjectPanelHost::MonitorSet()
+{
+    return &m_doc.GetMonitorChannelSet();
+}
+
 const CMoniterPrf& CProjectPanelHost::MonitorSettings()
 {
     return m_doc.GetPanelMonitor();

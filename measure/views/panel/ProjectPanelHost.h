@@ -5,7 +5,6 @@
 // the program's bar and alarm sound through the panel shell, and the
 // transfer dialog for each finished record.
 
-#include "measure/model/poll/MoniSPTankData.h"
 #include "measure/model/poll/PanelHost.h"
 
 #include <functional>
@@ -29,7 +28,7 @@ public:
 
     CBoxArray& System() override;
     const CMoniterPrf& MonitorSettings() override;
-    CMoniSPTankData* MonitorSet() override { return &m_trend; }
+    CMoniSPTankData* MonitorSet() override;
     bool CanAddStep() override;
     bool HasChannelLimits(int channel) override;
     std::vector<int16_t> ComparatorChannels() override;
@@ -77,6 +76,5 @@ public:
 
 private:
     CKIV5980Doc& m_doc;
-    CMoniSPTankData m_trend;
     bool m_comparatorOn = false;
 };

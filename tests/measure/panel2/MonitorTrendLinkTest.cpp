@@ -5,8 +5,8 @@
 #include "common/cache/CacheDataTank.h"
 #include "common/cache/CacheTanks.h"
 #include "common/calc/KivSPTankData.h"
-#include "measure/model/monitor/MoniCalcuDataTank.h"
-#include "measure/model/poll/MoniSPTankData.h"
+#include "common/calc/MoniCalcuDataTank.h"
+#include "common/calc/MoniSPTankData.h"
 
 #include "tests/support/TestSupport.h"
 

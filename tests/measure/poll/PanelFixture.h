@@ -12,7 +12,7 @@
 #include "framework/core/Message.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 #include "measure/model/poll/KeisokuPanel.h"
-#include "measure/model/poll/MoniSPTankData.h"
+#include "common/calc/MoniSPTankData.h"
 #include "measure/model/poll/PanelHost.h"
 #include "measure/model/poll/PanelRetrieval.h"
 #include "tests/support/measure/PanelHostStub.h"

@@ -6,7 +6,7 @@
 // derives from it and overrides what it watches.
 
 #include "docbase/settings/MoniterPrf.h"
-#include "measure/model/poll/MoniSPTankData.h"
+#include "common/calc/MoniSPTankData.h"
 #include "measure/model/poll/PanelHost.h"
 
 namespace kivtest {

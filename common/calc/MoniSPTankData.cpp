@@ -1,4 +1,4 @@
-#include "measure/model/poll/MoniSPTankData.h"
+#include "common/calc/MoniSPTankData.h"
 
 #include "common/cache/CacheDataTank.h"
 #include "common/cache/CacheFileReport.h"

@@ -7,7 +7,7 @@
 // channel tanks themselves keep only the current value.
 
 #include "common/calc/KivSPTankData.h"
-#include "measure/model/monitor/MoniCalcuDataTank.h"
+#include "common/calc/MoniCalcuDataTank.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "measure/model/monitor/MoniCalcuDataTank.h"
+#include "common/calc/MoniCalcuDataTank.h"
 
 FW_IMPLEMENT_SERIAL(CMoniCalcuDataTank, CCashCalcuDataTank, 1)
 

@@ -1,0 +1,115 @@
+// A live graph of a project reads the monitor tanks the measurement panel
+// fills at every poll, grows with them, and keeps the channels it reads
+// evaluated while it lives.
+
+#include "chart/model/GraphClasses.h"
+#include "chart/model/GraphDocumentLookup.h"
+#include "chart/model/GraphParamArray.h"
+#include "common/calc/CalcuDataTank.h"
+#include "common/calc/MoniSPTankData.h"
+#include "framework/core/ServiceSlot.h"
+#include "graphdoc/model/GraphDocClasses.h"
+#include "graphdoc/model/ProfileTanks.h"
+#include "graphdoc/model/objects/SimpleGraphObj.h"
+#include "project/model/KIV5980Doc.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OneProject : public IGraphDocumentLookup {
+public:
+    const fw::CDocument* FindDocument(const CDocIdent& ident) const override
+    {
+        return ident == project->GetDocIdent() ? project : nullptr;
+    }
+    const CKIV5980Doc* project = nullptr;
+};
+
+class MonitorGraph : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        kivtest::RegisterAllClasses();
+        RegisterGraphClasses();
+        RegisterGraphDocClasses();
+    }
+
+    MonitorGraph() : scope(lookup)
+    {
+        project.SetDocIdent(CDocIdent(9, 99));
+        lookup.project = &project;
+        CKivSPTankData& channels = project.GetBoxArray().GetTankList();
+        channel = channels.GetOrCreateChannel(kChannel);
+    }
+
+    // The time-course monitor of the channel over the elapsed time.
+    void Plot(CSimpleGraphObj& graph)
+    {
+        graph.SetCreationKind(10);
+        graph.GraphDraw().m_dataMode = 1;
+        CSimpleGraphPrfList list;
+        list.m_creationKind = 10;
+        list.Add(new CGraphPrf);
+        auto* profile = new CGraphPrf;
+        profile->m_docIdent = project.GetDocIdent();
+        profile->m_xChannels = {CKivSPTankData::kTimeIndex};
+        profile->m_xListKinds = {profilelist::kMonitorChannels};
+        profile->m_yChannels = {kChannel};
+        profile->m_yListKinds = {profilelist::kMonitorChannels};
+        list.Add(profile);
+        graph.SetPrfList(list);
+    }
+
+    // What one poll's handler stores.
+    void Poll()
+    {
+        project.GetMonitorChannelSet().StampTime();
+        project.GetMonitorChannelSet().StoreValues(project.GetBoxArray().GetTankList(), {kChannel});
+    }
+
+    static constexpr int kChannel = 3;
+    CKIV5980Doc project;
+    OneProject lookup;
+    fw::ScopedInstall<IGraphDocumentLookup> scope;
+    CCalcuDataTank* channel = nullptr;
+};
+
+TEST_F(MonitorGraph, SeriesReadTheMonitorTanksAndGrowWithEachPoll)
+{
+    ASSERT_NE(channel, nullptr);
+    CSimpleGraphObj graph(fw::CRect(0, 0, 2000, 1500), 0, 1);
+    Plot(graph);
+    ASSERT_EQ(graph.GraphDraw().GetSeriesCount(), 1);
+    CGraphParamArray& series = *graph.GraphDraw().GetSeries(0);
+    CMoniSPTankData& monitor = project.GetMonitorChannelSet();
+    ASSERT_GT(monitor.GetSize(), kChannel);
+    EXPECT_EQ(series.GetItemTank(1), monitor.GetObjectAt(kChannel));
+    EXPECT_EQ(series.GetItemTank(0), monitor.GetTimeTank());
+    EXPECT_EQ(series.GetUsableCount(), 0) << "nothing polled yet";
+
+    graph.OnUpdate(19, nullptr);
+    for (int poll = 0; poll < 3; ++poll) {
+        Poll();
+        graph.OnUpdate(20, nullptr);
+    }
+    EXPECT_EQ(series.GetUsableCount(), 3);
+    EXPECT_EQ(series.GetItemTank(1)->GetName(), channel->GetName()) << "a monitor tank presents its channel";
+}
+
+TEST_F(MonitorGraph, TheGraphKeepsItsChannelsPolledWhileItLives)
+{
+    ASSERT_NE(channel, nullptr);
+    const int before = channel->GetUseCount();
+    {
+        CSimpleGraphObj graph(fw::CRect(0, 0, 2000, 1500), 0, 1);
+        Plot(graph);
+        EXPECT_EQ(channel->GetUseCount(), before + 1);
+        Plot(graph);
+        EXPECT_EQ(channel->GetUseCount(), before + 1) << "rebuilding the series keeps one use";
+    }
+    EXPECT_EQ(channel->GetUseCount(), before);
+}
+
+} // namespace
