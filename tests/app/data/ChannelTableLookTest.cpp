@@ -1,7 +1,8 @@
 // The channel tables of the data window and of the project window as the
 // running program draws them: one line on every row boundary and a
 // heavier one where a control unit's channels end, in the row header and
-// in the sheet; and one cell font for both tables.
+// in the sheet; one cell font for both tables, and captions centred as
+// the project centres them.
 
 #include "tests/app/shell/ShellFixture.h"
 
@@ -101,6 +102,29 @@ std::vector<LineRun> Expected(const CZELGridPane* pane, int32_t rows, int perBox
     return runs;
 }
 
+// Where the ink of a drawn caption lies inside `cell` of `image` (empty
+// when nothing darker than the light background is there).
+QRect InkIn(const QImage& image, const QRect& cell)
+{
+    QRect ink;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// A caption stands centred when the room left and right of its ink, and
+// above and below it, differ by a pixel or two of rounding at most.
+void ExpectCentred(const QRect& cell, const QRect& ink)
+{
+    ASSERT_FALSE(ink.isEmpty()) << "the caption is drawn";
+    EXPECT_LE(std::abs((ink.left() - cell.left()) - (cell.right() - ink.right())), 2)
+        << "ink " << ink.left() << ".." << ink.right() << " in " << cell.left() << ".." << cell.right();
+    EXPECT_LE(std::abs((ink.top() - cell.top()) - (cell.bottom() - ink.bottom())), 3)
+        << "ink " << ink.top() << ".." << ink.bottom() << " in " << cell.top() << ".." << cell.bottom();
+}
+
 class ChannelTableLookTest : public ShellTest {
 protected:
     CKivDataChView* OpenTwoBoxData()
@@ -189,6 +213,29 @@ TEST_F(ChannelTableLookTest, BothChannelTablesWriteInTheSameFont)
         EXPECT_EQ(mine.lfHeight, theirs.lfHeight);
         EXPECT_EQ(mine.GetFaceName(), theirs.GetFaceName());
     }
+}
+
+// The captions of the data window's channel table stand centred in their
+// cells, as on every page of the project.
+TEST_F(ChannelTableLookTest, TheDataTablesCaptionsStandCentredAsTheProjectsDo)
+{
+    ASSERT_TRUE(Start());
+    CKivDataChView* view = OpenTwoBoxData();
+    ASSERT_NE(view, nullptr);
+    CZELGridPane* header = view->GetGrid()->GetPane(kIndexColumnHeader);
+    const QImage shown = Shown(header);
+    const int bottom = RowsBottom(header, 2);
+    // "名前" over both header rows; inside the cell's edge lines.
+    const QRect name(ColumnRight(header, 0) + 2, 2, header->GetColumnWidth(1) - 4, bottom - 4);
+    ExpectCentred(name, InkIn(shown, name));
+    // "単位", likewise.
+    const QRect unit(ColumnRight(header, 12) + 2, 2, header->GetColumnWidth(13) - 4, bottom - 4);
+    ExpectCentred(unit, InkIn(shown, unit));
+    // The channel numbers of the row header.
+    CZELGridPane* rows = view->GetGrid()->GetPane(kIndexRowHeader);
+    const QImage numbers = Shown(rows);
+    const QRect first(1, 1, rows->GetColumnWidth(0) - 2, rows->GetRowHeight(0) - 2);
+    ExpectCentred(first, InkIn(numbers, first));
 }
 
 } // namespace
