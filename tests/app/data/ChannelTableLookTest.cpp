@@ -1,13 +1,19 @@
 // The channel tables of the data window and of the project window as the
 // running program draws them: one line on every row boundary and a
 // heavier one where a control unit's channels end, in the row header and
-// in the sheet; one cell font for both tables, and captions centred as
-// the project centres them.
+// in the sheet; one cell font for both tables, captions centred as the
+// project centres them, and upright names drawn whole however few rows
+// their group has.
 
 #include "tests/app/shell/ShellFixture.h"
 
 #include "data/model/KivDataDoc.h"
 #include "data/views/KivDataChView.h"
+#include "docview/instrumentdlg/UnitTypeTable.h"
+#include "framework/core/DC.h"
+#include "framework/core/Gdi.h"
+#include "framework/core/PrintInfo.h"
+#include "framework/core/RecordingSink.h"
 #include "framework/ui/MDIFrameWnd.h"
 #include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
@@ -18,6 +24,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -123,6 +131,80 @@ void ExpectCentred(const QRect& cell, const QRect& ink)
         << "ink " << ink.left() << ".." << ink.right() << " in " << cell.left() << ".." << cell.right();
     EXPECT_LE(std::abs((ink.top() - cell.top()) - (cell.bottom() - ink.bottom())), 3)
         << "ink " << ink.top() << ".." << ink.bottom() << " in " << cell.top() << ".." << cell.bottom();
+}
+
+// One line of an upright name as the recording device drew it.
+struct UprightLine {
+    int x = 0;
+    std::string text;
+    fw::LOGFONT lf;
+    fw::CRect cut;
+};
+
+std::vector<UprightLine> UprightLines(const fw::RecordingSink& sink)
+{
+    std::vector<UprightLine> lines;
+    for (const std::string& entry : sink.Log()) {
+        if (entry.rfind("text ", 0) != 0 || entry.find(" esc=900") == std::string::npos)
+            continue;
+        const size_t open = entry.find('"');
+        const size_t close = entry.find('"', open + 1);
+        const size_t font = entry.find(" font=", close);
+        const size_t slash = entry.find('/', font);
+        const size_t cut = entry.find(" cut=");
+        if (close == std::string::npos || slash == std::string::npos || cut == std::string::npos)
+            continue;
+        UprightLine line;
+        line.x = std::stoi(entry.substr(5));
+        line.text = entry.substr(open + 1, close - open - 1);
+        line.lf.SetFaceName(fw::CString(entry.substr(font + 6, slash - font - 6)));
+        line.lf.lfHeight = std::stoi(entry.substr(slash + 1));  // as made for the device
+        line.lf.lfEscapement = 900;
+        line.lf.lfOrientation = 900;
+        std::sscanf(entry.c_str() + cut + 5, "%d,%d,%d,%d", &line.cut.left, &line.cut.top, &line.cut.right,
+                    &line.cut.bottom);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Every upright name drawn on `dc`: its lines, put together in their order,
+// give the name the table holds for that row, and each line runs no
+// longer than its group's rows and the lines together stand no wider than
+// the cell, so that nothing of the name is cut.
+void ExpectNamesWhole(fw::CDC& dc, const fw::RecordingSink& sink, CKivDataChView& view)
+{
+    // Each row of a group draws the group's name again, its lines at the
+    // same places: one drawing is kept, its lines in order across.
+    std::map<std::pair<int, int>, std::map<int, UprightLine>> groups;
+    for (const UprightLine& line : UprightLines(sink))
+        groups[{line.cut.left, line.cut.top}].emplace(line.x, line);
+    ASSERT_FALSE(groups.empty()) << "names are drawn upright";
+    for (const auto& [at, lines] : groups) {
+        std::string name;
+        int across = 0;
+        for (const auto& [x, line] : lines) {
+            SCOPED_TRACE(line.text);
+            name += line.text;
+            fw::CFont font;
+            font.CreateFontIndirect(line.lf);
+            fw::CFont* old = dc.SelectObject(&font);
+            EXPECT_LE(dc.GetTextExtent(fw::CString(line.text)).cx, line.cut.Height()) << "along the group";
+            fw::TEXTMETRIC tm{};
+            dc.GetTextMetrics(&tm);
+            across += tm.tmHeight;
+            dc.SelectObject(old);
+        }
+        EXPECT_LE(across, lines.begin()->second.cut.Width()) << name << ": across the cell";
+        std::vector<std::string> held;
+        for (int col = 1; col <= 2; ++col)
+            for (int32_t row = 0; row < view.GetGrid()->GetPane(kIndexRowHeader)->RowCount(); ++row) {
+                fw::CString text;
+                view.GetRowHeaderText(text, col, row, 1);
+                held.push_back(text.str());
+            }
+        EXPECT_NE(std::find(held.begin(), held.end(), name), held.end()) << "drawn \"" << name << "\"";
+    }
 }
 
 class ChannelTableLookTest : public ShellTest {
@@ -236,6 +318,43 @@ TEST_F(ChannelTableLookTest, TheDataTablesCaptionsStandCentredAsTheProjectsDo)
     const QImage numbers = Shown(rows);
     const QRect first(1, 1, rows->GetColumnWidth(0) - 2, rows->GetRowHeight(0) - 2);
     ExpectCentred(first, InkIn(numbers, first));
+}
+
+// A control unit of two channels gives its names two rows: they are drawn
+// whole, on the screen and on paper, even a unit's long "4ゲージユニット(1)".
+TEST_F(ChannelTableLookTest, UprightNamesOfShortGroupsAreDrawnWhole)
+{
+    ASSERT_TRUE(Start());
+    CKivDataChView* view = OpenTwoBoxData();
+    ASSERT_NE(view, nullptr);
+    const int gauge = CUnitTypeTable::GetTypeCode("KIV-417");
+    ASSERT_GT(gauge, 0);
+    CKivDataBoxArray& boxes = view->GetDataDoc()->GetBoxArray();
+    for (int b = 0; b < 2; ++b)
+        boxes.GetBox(b)->SetUnitType(0, gauge);
+    fw::CString label;
+    view->GetRowHeaderText(label, 2, 0, 1);
+    ASSERT_EQ(label.str(), "4ゲージユニット(1)");
+    CZELGridPane* header = view->GetGrid()->GetPane(kIndexRowHeader);
+    {
+        SCOPED_TRACE("on the screen");
+        fw::RecordingSink sink;
+        fw::CDC dc(&sink);
+        header->Paint(dc, 0, 0);
+        ExpectNamesWhole(dc, sink, *view);
+    }
+    {
+        SCOPED_TRACE("printed");
+        fw::RecordingSink sink(4960, 7016, 600, true);
+        fw::CDC dc(&sink);
+        fw::CPrintInfo info;
+        info.m_rectDraw = fw::CRect(0, 0, 4960, 7016);
+        view->OnBeginPrinting(&dc, &info);
+        info.m_nCurPage = 1;
+        view->OnPrepareDC(&dc, &info);
+        view->OnPrint(&dc, &info);
+        ExpectNamesWhole(dc, sink, *view);
+    }
 }
 
 } // namespace
