@@ -45,7 +45,7 @@ void CKivDataViewBase::SetGridStyle(CZELGridStyle* style)
         return;
     if (TakesTableLook()) {
         UseTableFont(*style);
-        CentreTableCaptions(*style);
+        UseTableCaptions(*style);
     }
     CZELSpredView::SetGridStyle(style);
 }

@@ -38,7 +38,7 @@ void CHistDataViewBase::SetGridStyle(CZELGridStyle* style)
         // The same cell font and captions as every other table, whatever
         // the file stored.
         UseTableFont(*style);
-        CentreTableCaptions(*style);
+        UseTableCaptions(*style);
     }
     CZELSpredView::SetGridStyle(style);
 }

@@ -22,9 +22,11 @@ inline void UseTableFont(CZELGridStyle& style)
 
 // The corner, column-header and row-header captions of `style` centred
 // both ways, as every page of a project shows them, whatever alignment a
-// file stored.
-inline void CentreTableCaptions(CZELGridStyle& style)
+// file stored; a column caption's line breaks ("周波数\n(Hz)") start new
+// lines.
+inline void UseTableCaptions(CZELGridStyle& style)
 {
     for (int pane : {kPaneCorner, kPaneColumnHeader, kPaneRowHeader})
         style.GetPane(pane).m_format.nAlign = kAlignCenter | kAlignMiddle;
+    style.GetPane(kPaneColumnHeader).m_format.nFlags |= kCellMultiLine;
 }

@@ -298,7 +298,7 @@ TEST_F(ChannelTableLookTest, BothChannelTablesWriteInTheSameFont)
 }
 
 // The captions of the data window's channel table stand centred in their
-// cells, as on every page of the project.
+// cells and keep their line breaks, as on every page of the project.
 TEST_F(ChannelTableLookTest, TheDataTablesCaptionsStandCentredAsTheProjectsDo)
 {
     ASSERT_TRUE(Start());
@@ -313,6 +313,18 @@ TEST_F(ChannelTableLookTest, TheDataTablesCaptionsStandCentredAsTheProjectsDo)
     // "単位", likewise.
     const QRect unit(ColumnRight(header, 12) + 2, 2, header->GetColumnWidth(13) - 4, bottom - 4);
     ExpectCentred(unit, InkIn(shown, unit));
+    // "ﾊｲﾊﾟｽ\nﾌｨﾙﾀ\n(Hz)" on its three lines, the block centred.
+    const QRect highPass(ColumnRight(header, 5) + 2, 2, header->GetColumnWidth(6) - 4, bottom - 4);
+    const QRect highPassInk = InkIn(shown, highPass);
+    ExpectCentred(highPass, highPassInk);
+    int lines = 0;
+    bool inked = false;
+    for (int y = highPass.top(); y <= highPass.bottom(); ++y) {
+        const bool row = !InkIn(shown, QRect(highPass.left(), y, highPass.width(), 1)).isEmpty();
+        lines += row && !inked;
+        inked = row;
+    }
+    EXPECT_EQ(lines, 3) << "one line of ink per line of the caption";
     // The channel numbers of the row header.
     CZELGridPane* rows = view->GetGrid()->GetPane(kIndexRowHeader);
     const QImage numbers = Shown(rows);
