@@ -116,7 +116,7 @@ public:
     fw::CRect SheetCellRect(int32_t row, int32_t col) const;
 
 protected:
-    bool TakesTableFont() const override { return false; }
+    bool TakesTableLook() const override { return false; }
     void ReplayRecord(fw::CArchive& ar, int32_t code, CGridJob& job, fw::CMemFile& reverse,
                       bool& reversed) override;
     void DrawLegendCell(CZELDrawCell& cell);

@@ -43,8 +43,10 @@ void CKivDataViewBase::SetGridStyle(CZELGridStyle* style)
 {
     if (!style)
         return;
-    if (TakesTableFont())
+    if (TakesTableLook()) {
         UseTableFont(*style);
+        UseTableCaptions(*style);
+    }
     CZELSpredView::SetGridStyle(style);
 }
 

@@ -57,8 +57,9 @@ public:
     void OnTimeUnit(unsigned id);
 
 protected:
-    // A view whose cells are not text (the graph list) keeps its fonts.
-    virtual bool TakesTableFont() const { return true; }
+    // A view whose cells are not text (the graph list) keeps its fonts and
+    // the places of its captions.
+    virtual bool TakesTableLook() const { return true; }
     void EnsureMenus() override;
     void WriteRecordBody(fw::CArchive& ar, int32_t code, CGridJob& job, int32_t extra) override;
     void ReplayRecord(fw::CArchive& ar, int32_t code, CGridJob& job, fw::CMemFile& reverse,

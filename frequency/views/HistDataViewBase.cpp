@@ -35,8 +35,10 @@ void CHistDataViewBase::SetGridStyle(CZELGridStyle* style)
     if (style) {
         for (int pane = kPaneCorner; pane <= kPaneSheet; ++pane)
             style->GetPane(pane).m_crBack = kGridButtonFaceColor;
-        // The same cell font as every other table, whatever the file stored.
+        // The same cell font and captions as every other table, whatever
+        // the file stored.
         UseTableFont(*style);
+        UseTableCaptions(*style);
     }
     CZELSpredView::SetGridStyle(style);
 }

@@ -49,13 +49,13 @@ void CScaleDlg::BuildControls(fw::DialogBuilder& b)
     b.Row();
     b.Group("X軸");
     b.Check(IDC_X_AUTO, "自動ｽｹｰﾙ");
-    b.Static(static_cast<int>(fw::IDC_STATIC), "左端値：");
+    b.Static(LabelOf(IDC_X_MIN), "左端値：");
     b.Edit(IDC_X_MIN);
-    b.Static(static_cast<int>(fw::IDC_STATIC), "右端値：");
+    b.Static(LabelOf(IDC_X_MAX), "右端値：");
     b.Edit(IDC_X_MAX);
-    b.Static(static_cast<int>(fw::IDC_STATIC), "目盛間隔：");
+    b.Static(LabelOf(IDC_X_STEP), "目盛間隔：");
     b.Edit(IDC_X_STEP);
-    b.Static(static_cast<int>(fw::IDC_STATIC), "補助目盛間隔：目盛間隔／");
+    b.Static(LabelOf(IDC_X_SUB), "補助目盛間隔：目盛間隔／");
     b.Edit(IDC_X_SUB);
     b.Static(static_cast<int>(fw::IDC_STATIC), "目盛表示：");
     fw::CComboBox& xFormat = b.Combo(IDC_X_FORMAT);
@@ -66,13 +66,13 @@ void CScaleDlg::BuildControls(fw::DialogBuilder& b)
     b.Row();
     b.Group("Y軸");
     b.Check(IDC_Y_AUTO, "自動ｽｹｰﾙ");
-    b.Static(static_cast<int>(fw::IDC_STATIC), "下端値：");
+    b.Static(LabelOf(IDC_Y_MIN), "下端値：");
     b.Edit(IDC_Y_MIN);
-    b.Static(static_cast<int>(fw::IDC_STATIC), "上端値：");
+    b.Static(LabelOf(IDC_Y_MAX), "上端値：");
     b.Edit(IDC_Y_MAX);
-    b.Static(static_cast<int>(fw::IDC_STATIC), "目盛間隔：");
+    b.Static(LabelOf(IDC_Y_STEP), "目盛間隔：");
     b.Edit(IDC_Y_STEP);
-    b.Static(static_cast<int>(fw::IDC_STATIC), "補助目盛間隔：目盛間隔／");
+    b.Static(LabelOf(IDC_Y_SUB), "補助目盛間隔：目盛間隔／");
     b.Edit(IDC_Y_SUB);
     b.Static(static_cast<int>(fw::IDC_STATIC), "目盛表示：");
     fw::CComboBox& yFormat = b.Combo(IDC_Y_FORMAT);
@@ -85,8 +85,11 @@ void CScaleDlg::BuildControls(fw::DialogBuilder& b)
 
 void CScaleDlg::Show(int id, bool show)
 {
-    if (fw::CWnd* w = GetDlgItem(id))
-        w->ShowWindow(show ? fw::SW_SHOW : fw::SW_HIDE);
+    // A field goes with its caption: a caption without its box reads as a
+    // setting that cannot be made.
+    for (int control : {id, LabelOf(id)})
+        if (fw::CWnd* w = GetDlgItem(control))
+            w->ShowWindow(show ? fw::SW_SHOW : fw::SW_HIDE);
 }
 
 bool CScaleDlg::OnInitDialog()
@@ -105,6 +108,8 @@ bool CScaleDlg::OnInitDialog()
         if (fw::CWnd* check = GetDlgItem(IDC_X_AUTO))
             check->EnableWindow(false);
         Show(IDC_X_MAX, false);
+        // The left end follows the newest value; what is set is the width.
+        SetDlgItemText(LabelOf(IDC_X_MIN), "作図範囲");
     }
     const bool result = fw::CDialog::OnInitDialog();
     ApplyStyleRule();

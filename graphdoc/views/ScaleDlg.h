@@ -17,7 +17,10 @@ public:
         IDC_STYLE = 1114, IDC_X_AUTO = 1115, IDC_X_MIN = 1116, IDC_X_MAX = 1117, IDC_X_STEP = 1118,
         IDC_X_SUB = 1119, IDC_X_FORMAT = 1120, IDC_Y_MIN = 1121, IDC_Y_AUTO = 1122, IDC_Y_MAX = 1123,
         IDC_Y_STEP = 1124, IDC_Y_SUB = 1125, IDC_Y_FORMAT = 1126, IDC_X_FONT = 1127, IDC_Y_FONT = 1128,
+        kLabelOffset = 1000,
     };
+    // The caption of a field, under an id of its own.
+    static constexpr int LabelOf(int field) { return field + kLabelOffset; }
     static constexpr unsigned kIdsPlotRange = 538;
     static constexpr unsigned kIdsAboveZero = 539;
 

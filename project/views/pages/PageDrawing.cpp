@@ -6,8 +6,66 @@
 #include "grid/views/GridPane.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace prjpage {
+
+namespace {
+
+// Room kept free at each end of an upright label.
+constexpr int kLabelEndRoom = 2;
+// The smallest a label is made (tenths of a point): smaller, it could no
+// longer be read.
+constexpr int32_t kMinLabelTenths = 40;
+// How much smaller each further try makes a label that does not fit yet.
+constexpr int32_t kLabelStepTenths = 5;
+
+// `text` broken into lines of the selected font no longer than `along`,
+// between characters (the names are Japanese words without blanks).
+std::vector<fw::CString> BreakAlong(const fw::CDC& dc, const fw::CString& text, int along)
+{
+    std::vector<fw::CString> lines;
+    std::string line;
+    const std::string& all = text.str();
+    for (size_t i = 0; i < all.size();) {
+        size_t end = i + 1;
+        while (end < all.size() && (static_cast<unsigned char>(all[end]) & 0xC0) == 0x80)
+            ++end;
+        const std::string longer = line + all.substr(i, end - i);
+        if (!line.empty() && dc.GetTextExtent(fw::CString(longer)).cx > along) {
+            lines.emplace_back(line);
+            line = all.substr(i, end - i);
+        } else {
+            line = longer;
+        }
+        i = end;
+    }
+    lines.emplace_back(line);
+    return lines;
+}
+
+// The label's lines in `font` (made from `lf` and selected): at the
+// header's size when its lines fit across the cell, else as much smaller
+// as they need, so that a name longer than its group's rows is read whole
+// rather than cut at both ends.
+std::vector<fw::CString> FitUpright(fw::CDC& dc, const fw::CString& text, fw::LOGFONT lf, int along, int across,
+                                    fw::CFont& font)
+{
+    for (;;) {
+        font.CreatePointFontIndirect(lf);
+        dc.SelectObject(&font);
+        std::vector<fw::CString> lines = along > 0 ? BreakAlong(dc, text, along) : std::vector<fw::CString>{text};
+        fw::TEXTMETRIC tm{};
+        dc.GetTextMetrics(&tm);
+        const int64_t block = int64_t{tm.tmHeight} * static_cast<int64_t>(lines.size());
+        if (lines.size() == 1 || block <= across || lf.lfHeight <= kMinLabelTenths)
+            return lines;
+        lf.lfHeight = std::max(kMinLabelTenths, lf.lfHeight - kLabelStepTenths);
+    }
+}
+
+} // namespace
 
 void DrawChannelCorner(CZELDrawCell& cell, const CZELGridPane* pane, int32_t printRight)
 {
@@ -66,14 +124,19 @@ void DrawUprightGroupLabel(CZELDrawCell& cell, const fw::CString& text, int posi
     fw::CFont font;
     font.CreatePointFontIndirect(lf);
     fw::CFont* oldFont = dc->SelectObject(&font);
+    const std::vector<fw::CString> lines =
+        FitUpright(*dc, text, lf, merged.Height() - 2 * kLabelEndRoom, merged.Width() - 2, font);
     const unsigned oldAlign = dc->SetTextAlign(fw::TA_CENTER);
     const int oldMode = dc->SetBkMode(fw::TRANSPARENT);
     fw::TEXTMETRIC tm{};
     dc->GetTextMetrics(&tm);
-    // Turned upright, the text's height runs across the cell; a name longer
-    // than its group's rows stays inside them.
-    dc->ExtTextOut(merged.left + (merged.Width() - tm.tmHeight) / 2, merged.top + merged.Height() / 2,
-                   fw::ETO_CLIPPED, &merged, text);
+    // Turned upright, a line's height runs across the cell; the lines
+    // follow each other from left to right, the block centred.
+    int x = merged.left + (merged.Width() - tm.tmHeight * static_cast<int>(lines.size())) / 2;
+    for (const fw::CString& line : lines) {
+        dc->ExtTextOut(x, merged.top + merged.Height() / 2, fw::ETO_CLIPPED, &merged, line);
+        x += tm.tmHeight;
+    }
     dc->SetBkMode(oldMode);
     dc->SetTextAlign(oldAlign);
     dc->SelectObject(oldFont);

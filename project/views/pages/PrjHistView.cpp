@@ -153,22 +153,17 @@ fw::CString CPrjHistView::RowFile(int32_t row) const
 
 // ---- printing ------------------------------------------------------------------------------------
 
-void CPrjHistView::OnBeginPrinting(fw::CDC* dc, fw::CPrintInfo* info)
+void CPrjHistView::DrawPageHeader(fw::CDC& dc)
 {
-    const fw::CRect area = info ? info->m_rectDraw : fw::CRect();
-    const fw::CRect rect(m_nMarginLeft, m_nMarginTop, area.Width() - m_nMarginRight, area.Height() - m_nMarginBottom);
-    const int32_t lastCol = GetGrid()->GetSheetPane()->ColumnCount() - 1;
-    const int pages = GetGrid()->BeginPrint(*dc, rect, true, std::max(LastRow(), 0), std::max(lastCol, 0), false);
-    if (info)
-        info->SetMaxPage(static_cast<unsigned>(std::max(pages, 0)));
+    // A history spans many measurements: no one timing heads its pages.
+    if (CKIV5980Doc* doc = GetProjectDoc())
+        DrawPageHeaderLine(dc, 0, doc->GetTestTitle());
 }
 
-void CPrjHistView::OnPrint(fw::CDC* dc, fw::CPrintInfo* info)
+int CPrjHistView::GetPrintPageCount(fw::CDC& dc)
 {
-    if (dc && info)
-        prjpage::DrawHistoryPageHeader(*this, *dc,
-                                       fw::CRect(m_nMarginLeft, 0, info->m_rectDraw.Width() - m_nMarginRight, m_nMarginTop));
-    CProjectBaseView::OnPrint(dc, info);
+    const int32_t lastCol = GetGrid()->GetSheetPane()->ColumnCount() - 1;
+    return GetGrid()->BeginPrint(dc, m_rcPrint, true, std::max(LastRow(), 0), std::max(lastCol, 0), s_bPrintAcrossFirst);
 }
 
 // ---- commands ------------------------------------------------------------------------------------

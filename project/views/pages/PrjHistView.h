@@ -30,8 +30,10 @@ public:
     bool GetSheetText(fw::CString& text, int32_t col, int32_t row, int display) override;
     bool CanEditCell(int32_t firstCol, int32_t lastCol) override { return false; }
     bool CanPaste() const override;
-    void OnBeginPrinting(fw::CDC* dc, fw::CPrintInfo* info) override;
-    void OnPrint(fw::CDC* dc, fw::CPrintInfo* info) override;
+    // Printed under the test title alone.
+    void DrawPageHeader(fw::CDC& dc) override;
+    int PrintHeaderLines() const override { return 1; }
+    int GetPrintPageCount(fw::CDC& dc) override;
 
     int32_t LastRow() const;
     // The file of a row: "<data folder>/<stored name>.kivh".

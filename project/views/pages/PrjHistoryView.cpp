@@ -48,22 +48,6 @@ namespace prjpage {
 
 fw::CString GetHistoryStepCaption() { return PageText(kStepCaption, "ステップ"); }
 
-void DrawHistoryPageHeader(CProjectBaseView& view, fw::CDC& dc, const fw::CRect& area)
-{
-    if (!dc.IsPrinting())
-        return;
-    CKIV5980Doc* doc = view.GetProjectDoc();
-    if (!doc)
-        return;
-    fw::TEXTMETRIC tm{};
-    dc.GetTextMetrics(&tm);
-    fw::CRect line(area.left, area.top, area.right, area.top + tm.tmHeight);
-    const int oldMode = dc.SetBkMode(fw::TRANSPARENT);
-    fw::CString title = doc->GetTestTitle();
-    dc.DrawText(title, &line, fw::DT_SINGLELINE | fw::DT_VCENTER | fw::DT_LEFT);
-    dc.SetBkMode(oldMode);
-}
-
 } // namespace prjpage
 
 CPrjHistoryView::CPrjHistoryView()
@@ -198,23 +182,16 @@ int32_t CPrjHistoryView::PrintLastColumn() const
     return std::max(sheet ? sheet->ColumnCount() - 1 : 0, 0);
 }
 
-void CPrjHistoryView::OnBeginPrinting(fw::CDC* dc, fw::CPrintInfo* info)
+void CPrjHistoryView::DrawPageHeader(fw::CDC& dc)
 {
-    const fw::CRect area = info ? info->m_rectDraw : fw::CRect();
-    const fw::CRect rect(m_nMarginLeft, m_nMarginTop, area.Width() - m_nMarginRight, area.Height() - m_nMarginBottom);
-    const int pages = GetGrid()->BeginPrint(*dc, rect, true, std::max(LastStep(), 0), PrintLastColumn(), false);
-    if (info)
-        info->SetMaxPage(static_cast<unsigned>(std::max(pages, 0)));
+    // A history spans many measurements: no one timing heads its pages.
+    if (CKIV5980Doc* doc = GetProjectDoc())
+        DrawPageHeaderLine(dc, 0, doc->GetTestTitle());
 }
 
-void CPrjHistoryView::OnPrint(fw::CDC* dc, fw::CPrintInfo* info)
+int CPrjHistoryView::GetPrintPageCount(fw::CDC& dc)
 {
-    if (dc && info) {
-        const fw::CRect area = info->m_rectDraw;
-        prjpage::DrawHistoryPageHeader(*this, *dc,
-                                       fw::CRect(m_nMarginLeft, 0, area.Width() - m_nMarginRight, m_nMarginTop));
-    }
-    CProjectBaseView::OnPrint(dc, info);
+    return GetGrid()->BeginPrint(dc, m_rcPrint, true, std::max(LastStep(), 0), PrintLastColumn(), s_bPrintAcrossFirst);
 }
 
 // ---- commands ------------------------------------------------------------------------------------

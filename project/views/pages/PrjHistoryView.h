@@ -26,8 +26,10 @@ public:
     bool CanEditCell(int32_t firstCol, int32_t lastCol) override { return false; }
     bool CanPaste() const override;
     bool CanRenameDataFiles() const override;
-    void OnBeginPrinting(fw::CDC* dc, fw::CPrintInfo* info) override;
-    void OnPrint(fw::CDC* dc, fw::CPrintInfo* info) override;
+    // Printed under the test title alone.
+    void DrawPageHeader(fw::CDC& dc) override;
+    int PrintHeaderLines() const override { return 1; }
+    int GetPrintPageCount(fw::CDC& dc) override;
 
     // The page's used part: columns and rows that scrolling covers.
     virtual void SetUsedExtents();
@@ -53,6 +55,4 @@ protected:
 namespace prjpage {
 // The corner of the history pages ("ステップ").
 fw::CString GetHistoryStepCaption();
-// The printed header of the history pages: the test title alone.
-void DrawHistoryPageHeader(CProjectBaseView& view, fw::CDC& dc, const fw::CRect& area);
 } // namespace prjpage

@@ -1,12 +1,19 @@
 // The channel tables of the data window and of the project window as the
 // running program draws them: one line on every row boundary and a
 // heavier one where a control unit's channels end, in the row header and
-// in the sheet; and one cell font for both tables.
+// in the sheet; one cell font for both tables, captions centred as the
+// project centres them, and upright names drawn whole however few rows
+// their group has.
 
 #include "tests/app/shell/ShellFixture.h"
 
 #include "data/model/KivDataDoc.h"
 #include "data/views/KivDataChView.h"
+#include "docview/instrumentdlg/UnitTypeTable.h"
+#include "framework/core/DC.h"
+#include "framework/core/Gdi.h"
+#include "framework/core/PrintInfo.h"
+#include "framework/core/RecordingSink.h"
 #include "framework/ui/MDIFrameWnd.h"
 #include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
@@ -17,6 +24,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -99,6 +108,103 @@ std::vector<LineRun> Expected(const CZELGridPane* pane, int32_t rows, int perBox
             runs.push_back({y, 1, false});
     }
     return runs;
+}
+
+// Where the ink of a drawn caption lies inside `cell` of `image` (empty
+// when nothing darker than the light background is there).
+QRect InkIn(const QImage& image, const QRect& cell)
+{
+    QRect ink;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// A caption stands centred when the room left and right of its ink, and
+// above and below it, differ by a pixel or two of rounding at most.
+void ExpectCentred(const QRect& cell, const QRect& ink)
+{
+    ASSERT_FALSE(ink.isEmpty()) << "the caption is drawn";
+    EXPECT_LE(std::abs((ink.left() - cell.left()) - (cell.right() - ink.right())), 2)
+        << "ink " << ink.left() << ".." << ink.right() << " in " << cell.left() << ".." << cell.right();
+    EXPECT_LE(std::abs((ink.top() - cell.top()) - (cell.bottom() - ink.bottom())), 3)
+        << "ink " << ink.top() << ".." << ink.bottom() << " in " << cell.top() << ".." << cell.bottom();
+}
+
+// One line of an upright name as the recording device drew it.
+struct UprightLine {
+    int x = 0;
+    std::string text;
+    fw::LOGFONT lf;
+    fw::CRect cut;
+};
+
+std::vector<UprightLine> UprightLines(const fw::RecordingSink& sink)
+{
+    std::vector<UprightLine> lines;
+    for (const std::string& entry : sink.Log()) {
+        if (entry.rfind("text ", 0) != 0 || entry.find(" esc=900") == std::string::npos)
+            continue;
+        const size_t open = entry.find('"');
+        const size_t close = entry.find('"', open + 1);
+        const size_t font = entry.find(" font=", close);
+        const size_t slash = entry.find('/', font);
+        const size_t cut = entry.find(" cut=");
+        if (close == std::string::npos || slash == std::string::npos || cut == std::string::npos)
+            continue;
+        UprightLine line;
+        line.x = std::stoi(entry.substr(5));
+        line.text = entry.substr(open + 1, close - open - 1);
+        line.lf.SetFaceName(fw::CString(entry.substr(font + 6, slash - font - 6)));
+        line.lf.lfHeight = std::stoi(entry.substr(slash + 1));  // as made for the device
+        line.lf.lfEscapement = 900;
+        line.lf.lfOrientation = 900;
+        std::sscanf(entry.c_str() + cut + 5, "%d,%d,%d,%d", &line.cut.left, &line.cut.top, &line.cut.right,
+                    &line.cut.bottom);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Every upright name drawn on `dc`: its lines, put together in their order,
+// give the name the table holds for that row, and each line runs no
+// longer than its group's rows and the lines together stand no wider than
+// the cell, so that nothing of the name is cut.
+void ExpectNamesWhole(fw::CDC& dc, const fw::RecordingSink& sink, CKivDataChView& view)
+{
+    // Each row of a group draws the group's name again, its lines at the
+    // same places: one drawing is kept, its lines in order across.
+    std::map<std::pair<int, int>, std::map<int, UprightLine>> groups;
+    for (const UprightLine& line : UprightLines(sink))
+        groups[{line.cut.left, line.cut.top}].emplace(line.x, line);
+    ASSERT_FALSE(groups.empty()) << "names are drawn upright";
+    for (const auto& [at, lines] : groups) {
+        std::string name;
+        int across = 0;
+        for (const auto& [x, line] : lines) {
+            SCOPED_TRACE(line.text);
+            name += line.text;
+            fw::CFont font;
+            font.CreateFontIndirect(line.lf);
+            fw::CFont* old = dc.SelectObject(&font);
+            EXPECT_LE(dc.GetTextExtent(fw::CString(line.text)).cx, line.cut.Height()) << "along the group";
+            fw::TEXTMETRIC tm{};
+            dc.GetTextMetrics(&tm);
+            across += tm.tmHeight;
+            dc.SelectObject(old);
+        }
+        EXPECT_LE(across, lines.begin()->second.cut.Width()) << name << ": across the cell";
+        std::vector<std::string> held;
+        for (int col = 1; col <= 2; ++col)
+            for (int32_t row = 0; row < view.GetGrid()->GetPane(kIndexRowHeader)->RowCount(); ++row) {
+                fw::CString text;
+                view.GetRowHeaderText(text, col, row, 1);
+                held.push_back(text.str());
+            }
+        EXPECT_NE(std::find(held.begin(), held.end(), name), held.end()) << "drawn \"" << name << "\"";
+    }
 }
 
 class ChannelTableLookTest : public ShellTest {
@@ -188,6 +294,78 @@ TEST_F(ChannelTableLookTest, BothChannelTablesWriteInTheSameFont)
         const fw::LOGFONT& mine = data->GetGrid()->GetStyle()->GetPane(pane).m_format.lf;
         EXPECT_EQ(mine.lfHeight, theirs.lfHeight);
         EXPECT_EQ(mine.GetFaceName(), theirs.GetFaceName());
+    }
+}
+
+// The captions of the data window's channel table stand centred in their
+// cells and keep their line breaks, as on every page of the project.
+TEST_F(ChannelTableLookTest, TheDataTablesCaptionsStandCentredAsTheProjectsDo)
+{
+    ASSERT_TRUE(Start());
+    CKivDataChView* view = OpenTwoBoxData();
+    ASSERT_NE(view, nullptr);
+    CZELGridPane* header = view->GetGrid()->GetPane(kIndexColumnHeader);
+    const QImage shown = Shown(header);
+    const int bottom = RowsBottom(header, 2);
+    // "名前" over both header rows; inside the cell's edge lines.
+    const QRect name(ColumnRight(header, 0) + 2, 2, header->GetColumnWidth(1) - 4, bottom - 4);
+    ExpectCentred(name, InkIn(shown, name));
+    // "単位", likewise.
+    const QRect unit(ColumnRight(header, 12) + 2, 2, header->GetColumnWidth(13) - 4, bottom - 4);
+    ExpectCentred(unit, InkIn(shown, unit));
+    // "ﾊｲﾊﾟｽ\nﾌｨﾙﾀ\n(Hz)" on its three lines, the block centred.
+    const QRect highPass(ColumnRight(header, 5) + 2, 2, header->GetColumnWidth(6) - 4, bottom - 4);
+    const QRect highPassInk = InkIn(shown, highPass);
+    ExpectCentred(highPass, highPassInk);
+    int lines = 0;
+    bool inked = false;
+    for (int y = highPass.top(); y <= highPass.bottom(); ++y) {
+        const bool row = !InkIn(shown, QRect(highPass.left(), y, highPass.width(), 1)).isEmpty();
+        lines += row && !inked;
+        inked = row;
+    }
+    EXPECT_EQ(lines, 3) << "one line of ink per line of the caption";
+    // The channel numbers of the row header.
+    CZELGridPane* rows = view->GetGrid()->GetPane(kIndexRowHeader);
+    const QImage numbers = Shown(rows);
+    const QRect first(1, 1, rows->GetColumnWidth(0) - 2, rows->GetRowHeight(0) - 2);
+    ExpectCentred(first, InkIn(numbers, first));
+}
+
+// A control unit of two channels gives its names two rows: they are drawn
+// whole, on the screen and on paper, even a unit's long "4ゲージユニット(1)".
+TEST_F(ChannelTableLookTest, UprightNamesOfShortGroupsAreDrawnWhole)
+{
+    ASSERT_TRUE(Start());
+    CKivDataChView* view = OpenTwoBoxData();
+    ASSERT_NE(view, nullptr);
+    const int gauge = CUnitTypeTable::GetTypeCode("KIV-417");
+    ASSERT_GT(gauge, 0);
+    CKivDataBoxArray& boxes = view->GetDataDoc()->GetBoxArray();
+    for (int b = 0; b < 2; ++b)
+        boxes.GetBox(b)->SetUnitType(0, gauge);
+    fw::CString label;
+    view->GetRowHeaderText(label, 2, 0, 1);
+    ASSERT_EQ(label.str(), "4ゲージユニット(1)");
+    CZELGridPane* header = view->GetGrid()->GetPane(kIndexRowHeader);
+    {
+        SCOPED_TRACE("on the screen");
+        fw::RecordingSink sink;
+        fw::CDC dc(&sink);
+        header->Paint(dc, 0, 0);
+        ExpectNamesWhole(dc, sink, *view);
+    }
+    {
+        SCOPED_TRACE("printed");
+        fw::RecordingSink sink(4960, 7016, 600, true);
+        fw::CDC dc(&sink);
+        fw::CPrintInfo info;
+        info.m_rectDraw = fw::CRect(0, 0, 4960, 7016);
+        view->OnBeginPrinting(&dc, &info);
+        info.m_nCurPage = 1;
+        view->OnPrepareDC(&dc, &info);
+        view->OnPrint(&dc, &info);
+        ExpectNamesWhole(dc, sink, *view);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "tests/frequency/document/HistDocFixture.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QWidget>
 #include <QFile>
 #include <QLineEdit>
@@ -426,6 +427,49 @@ TEST_F(HistWindowFixture, PrintedCountPropertiesStandAtTheMarginBetweenTitleAndT
         y = p.y;
     }
     EXPECT_LT(y, tableTop) << "above the table";
+}
+
+// The input channels' column captions stand centred in their cells, as
+// on every page of the project: "入力ﾓｰﾄﾞ" over both header rows and
+// "ﾛｰﾊﾟｽﾌｨﾙﾀ" over its two columns.
+TEST_F(HistWindowFixture, InputCaptionsStandCentredInTheirCells)
+{
+    CHistDoc* doc = OpenRecord(histtest::FixtureRecord());
+    ASSERT_NE(doc, nullptr);
+    CHistFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    CZELGridPane* header = frame->InputView()->GetGrid()->GetPane(kIndexColumnHeader);
+    ASSERT_NE(header, nullptr);
+    auto left = [&](int32_t col) {
+        int x = 0;
+        for (int32_t c = 0; c < col; ++c)
+            x += header->GetColumnWidth(c);
+        return x;
+    };
+    QWidget* widget = header->Widget();
+    widget->resize(std::max(widget->width(), left(header->ColumnCount()) + 2), 200);
+    const QImage shown = widget->grab().toImage();
+    const int rowTop = header->GetRowHeight(0);
+    const int bottom = rowTop + header->GetRowHeight(1);
+    struct Caption {
+        const char* name;
+        QRect cell;
+    };
+    const Caption captions[] = {
+        {"入力ﾓｰﾄﾞ", QRect(left(1) + 2, 2, header->GetColumnWidth(1) - 4, bottom - 4)},
+        {"ﾛｰﾊﾟｽﾌｨﾙﾀ", QRect(left(3) + 2, 2, left(5) - left(3) - 4, rowTop - 4)},
+    };
+    for (const Caption& c : captions) {
+        SCOPED_TRACE(c.name);
+        QRect ink;
+        for (int y = c.cell.top(); y <= c.cell.bottom(); ++y)
+            for (int x = c.cell.left(); x <= c.cell.right(); ++x)
+                if (qGray(shown.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_LE(std::abs((ink.left() - c.cell.left()) - (c.cell.right() - ink.right())), 2);
+        EXPECT_LE(std::abs((ink.top() - c.cell.top()) - (c.cell.bottom() - ink.bottom())), 3);
+    }
 }
 
 } // namespace

@@ -17,26 +17,61 @@ bool Hidden(fw::CDialog& d, int id)
     return w && w->Widget() && w->Widget()->isHidden();
 }
 
-TEST_F(GraphDialogsTest, LogarithmicStylesHideTheirSteps)
+// A logarithmic axis has no step: its step and sub-division boxes go,
+// and their captions with them.
+TEST_F(GraphDialogsTest, LogarithmicStylesHideTheirStepsWithTheirCaptions)
 {
+    struct Shown {
+        const char* style;
+        int index;
+        bool xSteps;
+        bool ySteps;
+    };
+    static constexpr Shown kStyles[] = {
+        {"Log-Log", 1, false, false}, {"LogX-Y", 2, false, true}, {"X-LogY", 3, true, false}, {"X-Y", 0, true, true}};
     CKivGraphDraw draw;
     CScaleDlg dialog;
     dialog.LoadScales(draw);
     dialogs.On(CScaleDlg::IDD, [](fw::CDialog& d) {
         auto* style = d.GetDlgItemAs<fw::CComboBox>(CScaleDlg::IDC_STYLE);
-        EXPECT_FALSE(Hidden(d, CScaleDlg::IDC_X_STEP));
-        style->UserSelect(1);  // Log-Log
-        EXPECT_TRUE(Hidden(d, CScaleDlg::IDC_X_STEP));
-        EXPECT_TRUE(Hidden(d, CScaleDlg::IDC_Y_SUB));
-        style->UserSelect(2);  // LogX-Y
-        EXPECT_TRUE(Hidden(d, CScaleDlg::IDC_X_SUB));
-        EXPECT_FALSE(Hidden(d, CScaleDlg::IDC_Y_STEP));
+        for (const Shown& row : kStyles) {
+            SCOPED_TRACE(row.style);
+            style->UserSelect(row.index);
+            for (int field : {CScaleDlg::IDC_X_STEP, CScaleDlg::IDC_X_SUB}) {
+                EXPECT_EQ(Hidden(d, field), !row.xSteps) << field;
+                EXPECT_EQ(Hidden(d, CScaleDlg::LabelOf(field)), !row.xSteps) << field;
+            }
+            for (int field : {CScaleDlg::IDC_Y_STEP, CScaleDlg::IDC_Y_SUB}) {
+                EXPECT_EQ(Hidden(d, field), !row.ySteps) << field;
+                EXPECT_EQ(Hidden(d, CScaleDlg::LabelOf(field)), !row.ySteps) << field;
+            }
+        }
+        style->UserSelect(2);
         Click(d, fw::IDOK);
         return 0;
     });
     ASSERT_EQ(dialog.DoModal(), fw::IDOK);
     dialog.StoreScales(draw);
     EXPECT_EQ(draw.Scale().m_scaleType, 3);
+}
+
+// With auto-scroll the right end follows the data: its box and caption go,
+// and the left end's box, holding the width, is captioned as the range.
+TEST_F(GraphDialogsTest, AutoScrollShowsThePlotRangeInsteadOfTheEnds)
+{
+    CKivGraphDraw draw;
+    draw.m_autoScroll = 1;
+    CScaleDlg dialog;
+    dialog.LoadScales(draw);
+    dialogs.On(CScaleDlg::IDD, [](fw::CDialog& d) {
+        EXPECT_TRUE(Hidden(d, CScaleDlg::IDC_X_MAX));
+        EXPECT_TRUE(Hidden(d, CScaleDlg::LabelOf(CScaleDlg::IDC_X_MAX)));
+        EXPECT_FALSE(Hidden(d, CScaleDlg::IDC_X_MIN));
+        EXPECT_EQ(d.GetDlgItem(CScaleDlg::LabelOf(CScaleDlg::IDC_X_MIN))->GetWindowText(), fw::CString("作図範囲"));
+        Click(d, fw::IDCANCEL);
+        return 0;
+    });
+    EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
 }
 
 TEST_F(GraphDialogsTest, SubdivisionsOutOfRangeAreRefused)
