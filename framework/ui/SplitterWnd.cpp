@@ -149,6 +149,8 @@ QSplitter* CSplitterWnd::AddRowSplitter(int row)
     return line;
 }
 
+QSplitter* CSplitterWnd::Outer() const { return m_outer.data(); }
+
 QSplitter* CSplitterWnd::RowSplitter(int row) const
 {
     QSplitter* outer = Outer();

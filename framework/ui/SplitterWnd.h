@@ -80,7 +80,7 @@ protected:
 
 private:
     class ResizeWatch;
-    QSplitter* Outer() const { return m_outer.data(); }
+    QSplitter* Outer() const;
     QSplitter* AddRowSplitter(int row);
     void SyncColumns(int fromRow);
     void ApplyIdealSizes();
