@@ -284,6 +284,22 @@ CZELSpredView* CZELGridSplitter::ViewAt(int row, int col) const
     return dynamic_cast<CZELSpredView*>(GetPane(row, col));
 }
 
+void CZELGridSplitter::OnPanesChanged(bool split)
+{
+    for (int r = 0; r < GetRowCount(); ++r)
+        for (int c = 0; c < GetColumnCount(); ++c)
+            if (CZELSpredView* view = ViewAt(r, c)) {
+                view->ArrangeSplitterHeaders();
+                view->GetGrid()->RecalcLayout(true);
+            }
+    fw::CFrameWnd* frame = split ? GetParentFrame() : nullptr;
+    auto* active = frame ? dynamic_cast<CZELSpredView*>(frame->GetActiveView()) : nullptr;
+    int row = 0;
+    int col = 0;
+    if (active && FindPane(active, row, col))
+        active->SendMessage(WM_GRID_SELCHANGE, 0, 1);
+}
+
 void CZELGridSplitter::SyncScroll(CZELSpredView* view)
 {
     int row = 0;
