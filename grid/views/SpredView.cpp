@@ -292,7 +292,17 @@ void CZELGridSplitter::OnPanesChanged(bool split)
                 view->ArrangeSplitterHeaders();
                 view->GetGrid()->RecalcLayout(true);
             }
-    fw::CFrameWnd* frame = split ? GetParentFrame() : nullptr;
+    if (!split)
+        return;
+    // A new pane continues its neighbours and takes the first pane's
+    // selection now: its grid paints itself, so the view's own paint that
+    // would do it need not come. Row by row, each after the panes it
+    // continues.
+    for (int r = 0; r < GetRowCount(); ++r)
+        for (int c = 0; c < GetColumnCount(); ++c)
+            if (CZELSpredView* view = ViewAt(r, c))
+                view->SyncSplitterIfPending();
+    fw::CFrameWnd* frame = GetParentFrame();
     auto* active = frame ? dynamic_cast<CZELSpredView*>(frame->GetActiveView()) : nullptr;
     int row = 0;
     int col = 0;
