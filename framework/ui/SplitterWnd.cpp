@@ -341,9 +341,13 @@ bool CSplitterWnd::SplitColumn(int before)
     const int col = m_cols;
     ++m_cols;
     m_colIdeal.push_back(0);
+    // Every row has its new column before any new view looks at its
+    // neighbours.
     for (int r = 0; r < m_rows; ++r) {
         m_panes[static_cast<size_t>(r)].emplace_back();
         RowSplitter(r)->addWidget(new QWidget);
+    }
+    for (int r = 0; r < m_rows; ++r) {
         NewDynamicView(r, col, DocumentOf(GetPane(r, col - 1)));
         RowSplitter(r)->setStretchFactor(col - 1, 0);
         RowSplitter(r)->setStretchFactor(col, 1);
