@@ -47,6 +47,11 @@ constexpr PageInfo kPages[] = {
     {kPageVoice, kFamilyCanGps, "音声履歴"},
 };
 
+// A table page can be split in four; the map has no scroll bars and so no
+// split boxes.
+constexpr DynamicPage kTablePage = {2, 2, 10, 10};
+constexpr DynamicPage kMapPage = {2, 2, 10, 10, false};
+
 std::map<unsigned, const fw::CRuntimeClass*>& ExtraPages()
 {
     static std::map<unsigned, const fw::CRuntimeClass*> pages;
@@ -145,7 +150,16 @@ bool CKivDataFrame::OnCreateClient(fw::CDocument* document, const fw::CRuntimeCl
     CreatePageStack();
     for (const PageInfo& entry : kPages) {
         const fw::CRuntimeClass* pageClass = PageClass(entry.id, viewClass);
-        if (pageClass && !AddViewPage(entry.id, FW_RUNTIME_CLASS(CZELGridSplitter), pageClass, document))
+        if (!pageClass)
+            continue;
+        bool made = false;
+        if (entry.id == kPageGps)
+            made = AddViewPage(entry.id, FW_RUNTIME_CLASS(fw::CSplitterWnd), pageClass, document);
+        else if (entry.id == kPageGpsMap)
+            made = AddDynamicPage(entry.id, FW_RUNTIME_CLASS(fw::CSplitterWnd), pageClass, document, kMapPage);
+        else
+            made = AddDynamicPage(entry.id, FW_RUNTIME_CLASS(CZELGridSplitter), pageClass, document, kTablePage);
+        if (!made)
             return false;
     }
     return HasPages();
@@ -334,8 +348,9 @@ void CKivDataFrame::OnMarkerShow()
 void CKivDataFrame::OnMarkerSelect()
 {
     m_nMarkerMode = m_nMarkerMode == 1 ? 0 : 1;
-    if (auto* graph = dynamic_cast<CKivDataGraphView*>(PageView(kPageGraph)))
-        graph->SetMarkerSelectMode(m_nMarkerMode != 0);
+    for (fw::CView* view : PageViews(kPageGraph))
+        if (auto* graph = dynamic_cast<CKivDataGraphView*>(view))
+            graph->SetMarkerSelectMode(m_nMarkerMode != 0);
     if (fw::CDocument* doc = GetActiveDocument())
         for (fw::POSITION pos = doc->GetFirstViewPosition(); pos;) {
             fw::CView* view = doc->GetNextView(pos);

@@ -235,6 +235,20 @@ bool CPageFrame::AddViewPage(unsigned id, const fw::CRuntimeClass* splitterClass
     });
 }
 
+bool CPageFrame::AddDynamicPage(unsigned id, const fw::CRuntimeClass* splitterClass,
+                                const fw::CRuntimeClass* viewClass, fw::CDocument* document,
+                                const DynamicPage& shape)
+{
+    std::unique_ptr<fw::CSplitterWnd> splitter(dynamic_cast<fw::CSplitterWnd*>(splitterClass->CreateObject()));
+    if (!splitter || !m_pStack ||
+        !splitter->CreateDynamic(nullptr, shape.maxRows, shape.maxCols, fw::CSize(shape.minWidth, shape.minHeight),
+                                 viewClass, document, fw::AFX_IDW_PANE_FIRST + 1, shape.splitBoxes))
+        return false;
+    m_pStack->addWidget(splitter->Widget());
+    FinishPage(id, std::move(splitter));
+    return true;
+}
+
 fw::CSplitterWnd* CPageFrame::PageSplitter(unsigned id) const
 {
     for (const Page& p : m_pages)
@@ -250,6 +264,17 @@ fw::CView* CPageFrame::PageView(unsigned id) const
     if (auto* inner = dynamic_cast<fw::CSplitterWnd*>(pane))
         pane = inner->GetPane(0, 0);
     return dynamic_cast<fw::CView*>(pane);
+}
+
+std::vector<fw::CView*> CPageFrame::PageViews(unsigned id) const
+{
+    std::vector<fw::CView*> views;
+    fw::CSplitterWnd* page = PageSplitter(id);
+    for (int row = 0; page && row < page->GetRowCount(); ++row)
+        for (int col = 0; col < page->GetColumnCount(); ++col)
+            if (auto* view = dynamic_cast<fw::CView*>(page->GetPane(row, col)))
+                views.push_back(view);
+    return views;
 }
 
 void CPageFrame::ShowPage(unsigned id)

@@ -33,6 +33,15 @@ struct PageGroup {
     const char* text;
 };
 
+// How far the user may split a page, and whether split boxes offer it.
+struct DynamicPage {
+    int maxRows;
+    int maxCols;
+    int minWidth;
+    int minHeight;
+    bool splitBoxes = true;
+};
+
 // A page: its command, its group and the caption the title shows.
 struct PageInfo {
     unsigned id;
@@ -63,6 +72,9 @@ public:
     fw::CSplitterWnd* PageSplitter(unsigned id) const;
     // Pane (0, 0) of a page, or of the splitter standing there.
     fw::CView* PageView(unsigned id) const;
+    // Every pane of a page that is a view: more than one once the user
+    // split it.
+    std::vector<fw::CView*> PageViews(unsigned id) const;
     fw::CSplitterWnd* VisiblePage() const { return PageSplitter(m_nShown); }
     fw::CToolBar& PageToolBar() { return m_toolBar; }
     unsigned GroupOf(unsigned id) const;
@@ -92,6 +104,10 @@ protected:
     // A page of one view in a new splitter of `splitterClass`.
     bool AddViewPage(unsigned id, const fw::CRuntimeClass* splitterClass, const fw::CRuntimeClass* viewClass,
                      fw::CDocument* document);
+    // A page the user can split: a dynamic splitter of `splitterClass`
+    // whose first pane is a view of `viewClass`.
+    bool AddDynamicPage(unsigned id, const fw::CRuntimeClass* splitterClass, const fw::CRuntimeClass* viewClass,
+                        fw::CDocument* document, const DynamicPage& shape);
     // A page whose splitter `fill` makes its views in; the splitter stands
     // in the frame before, so that its views know their frame.
     template <class Fill>

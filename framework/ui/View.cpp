@@ -7,7 +7,9 @@
 #include "framework/ui/ViewPaint.h"
 #include "framework/ui/WndBridge.h"
 
+#include <QApplication>
 #include <QPaintEvent>
+#include <QPointer>
 
 namespace fw {
 
@@ -30,6 +32,32 @@ protected:
 private:
     CView* m_view;
 };
+
+// The view that holds the keyboard focus becomes its frame's active view,
+// as a click into a view activated it on the original's platform: with a
+// page split in panes, commands go to the pane the user works in.
+void ActivateFocusedView(QWidget* now)
+{
+    for (QWidget* w = now; w; w = w->parentWidget()) {
+        auto* view = dynamic_cast<CView*>(CWnd::FromWidget(w));
+        if (!view)
+            continue;
+        CFrameWnd* frame = view->GetParentFrame();
+        if (frame && frame->GetActiveView() != view)
+            frame->SetActiveView(view);
+        return;
+    }
+}
+
+void WatchFocus()
+{
+    static QPointer<QApplication> watched;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || watched == app)
+        return;
+    watched = app;
+    QObject::connect(app, &QApplication::focusChanged, app, [](QWidget*, QWidget* now) { ActivateFocusedView(now); });
+}
 
 } // namespace
 
@@ -61,6 +89,7 @@ QWidget* CView::CreateViewWidget(QWidget* parent)
 bool CView::Create(QWidget* parent, CDocument* document)
 {
     Attach(CreateViewWidget(parent));
+    WatchFocus();
     m_frame = GetParentFrame();
     if (m_frame)
         m_frame->AttachView(this);

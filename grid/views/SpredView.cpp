@@ -284,6 +284,32 @@ CZELSpredView* CZELGridSplitter::ViewAt(int row, int col) const
     return dynamic_cast<CZELSpredView*>(GetPane(row, col));
 }
 
+void CZELGridSplitter::OnPanesChanged(bool split)
+{
+    for (int r = 0; r < GetRowCount(); ++r)
+        for (int c = 0; c < GetColumnCount(); ++c)
+            if (CZELSpredView* view = ViewAt(r, c)) {
+                view->ArrangeSplitterHeaders();
+                view->GetGrid()->RecalcLayout(true);
+            }
+    if (!split)
+        return;
+    // A new pane continues its neighbours and takes the first pane's
+    // selection now: its grid paints itself, so the view's own paint that
+    // would do it need not come. Row by row, each after the panes it
+    // continues.
+    for (int r = 0; r < GetRowCount(); ++r)
+        for (int c = 0; c < GetColumnCount(); ++c)
+            if (CZELSpredView* view = ViewAt(r, c))
+                view->SyncSplitterIfPending();
+    fw::CFrameWnd* frame = GetParentFrame();
+    auto* active = frame ? dynamic_cast<CZELSpredView*>(frame->GetActiveView()) : nullptr;
+    int row = 0;
+    int col = 0;
+    if (active && FindPane(active, row, col))
+        active->SendMessage(WM_GRID_SELCHANGE, 0, 1);
+}
+
 void CZELGridSplitter::SyncScroll(CZELSpredView* view)
 {
     int row = 0;

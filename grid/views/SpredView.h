@@ -98,6 +98,11 @@ public:
     // The splitter row and column of a view; false when it is not a pane here.
     bool FindPane(const fw::CWnd* view, int& row, int& col) const;
     CZELSpredView* ViewAt(int row, int col) const;
+
+protected:
+    // Panes show their headers and scroll bars by where they stand; after
+    // a split the active pane's neighbours follow its scroll position.
+    void OnPanesChanged(bool split) override;
 };
 
 class CZELSpredView : public fw::CView {

@@ -68,6 +68,11 @@ constexpr PageInfo kPages[] = {
     {kPageDigitalIO, kGroupChannel, "デジタル入出力"},
 };
 
+// A table page can be split in four; the units' form only side by side,
+// each half wide enough for the form's fields.
+constexpr DynamicPage kTablePage = {2, 2, 10, 10};
+constexpr DynamicPage kFormPage = {1, 2, 100, 400};
+
 const fw::CRuntimeClass* PageClass(unsigned id, const fw::CRuntimeClass* first)
 {
     switch (id) {
@@ -185,7 +190,16 @@ bool CProjectFrame::OnCreateClient(fw::CDocument* document, const fw::CRuntimeCl
             continue;
         }
         const fw::CRuntimeClass* pageClass = PageClass(entry.id, viewClass);
-        if (pageClass && !AddViewPage(entry.id, FW_RUNTIME_CLASS(CZELGridSplitter), pageClass, document))
+        if (!pageClass)
+            continue;
+        bool made = false;
+        if (entry.id == kPageCanData)
+            made = AddViewPage(entry.id, FW_RUNTIME_CLASS(fw::CSplitterWnd), pageClass, document);
+        else if (entry.id == kPageCanSettings)
+            made = AddDynamicPage(entry.id, FW_RUNTIME_CLASS(fw::CSplitterWnd), pageClass, document, kFormPage);
+        else
+            made = AddDynamicPage(entry.id, FW_RUNTIME_CLASS(CZELGridSplitter), pageClass, document, kTablePage);
+        if (!made)
             return false;
     }
     return HasPages();

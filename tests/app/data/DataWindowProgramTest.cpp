@@ -20,6 +20,8 @@
 #include "framework/core/StandardCommands.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Controls.h"
+#include "framework/ui/SplitterWnd.h"
+#include "grid/views/SpredView.h"
 #include "graphdoc/model/GraphViewDoc.h"
 #include "graphdoc/model/objects/DrawLegObj.h"
 #include "app/shell/GraphListHooks.h"
@@ -32,6 +34,9 @@
 
 #include "framework/core/DC.h"
 #include "framework/core/RecordingSink.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
 
 #include <cstdio>
 #include <cstring>
@@ -117,6 +122,48 @@ protected:
         return s.str();
     }
 };
+
+// The data window's table pages split in four, the GPS page not; the pane
+// the user works in takes the commands.
+TEST_F(DataWindowProgramTest, TheTablePagesSplitIntoViewsOfTheData)
+{
+    ASSERT_TRUE(Start());
+    CKivDataDoc* doc = OpenData(40);
+    ASSERT_NE(doc, nullptr);
+    CKivDataFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    for (unsigned id : {datacmd::kPageInput, datacmd::kPageCalc, datacmd::kPageValues, datacmd::kPageGraph,
+                        datacmd::kPageCan, datacmd::kPageVoice}) {
+        fw::CSplitterWnd* page = frame->PageSplitter(id);
+        ASSERT_NE(page, nullptr) << id;
+        EXPECT_TRUE(page->IsDynamic()) << id;
+        EXPECT_EQ(page->GetMaxRowCount() * page->GetMaxColumnCount(), 4) << id;
+        EXPECT_NE(page->RowSplitBox(), nullptr) << id;
+    }
+    ASSERT_NE(frame->PageSplitter(datacmd::kPageGps), nullptr);
+    EXPECT_FALSE(frame->PageSplitter(datacmd::kPageGps)->IsDynamic());
+
+    auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
+    ASSERT_NE(main, nullptr);
+    main->Widget()->resize(1200, 900);
+    main->ShowWindow(fw::SW_SHOW);
+    frame->SubWindow()->showMaximized();
+    frame->ExecuteCommand(datacmd::kPageValues);
+    QApplication::processEvents();
+    const size_t views = doc->GetViewCount();
+    auto* page = dynamic_cast<CZELGridSplitter*>(frame->PageSplitter(datacmd::kPageValues));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->SplitColumn(400));
+    auto* right = dynamic_cast<CZELSpredView*>(page->GetPane(0, 1));
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->GetRuntimeClass(), page->GetPane(0, 0)->GetRuntimeClass());
+    EXPECT_EQ(doc->GetViewCount(), views + 1);
+    right->GetGrid()->OnPaneFocus();
+    EXPECT_EQ(frame->GetActiveView(), right);
+    fw::CmdHandlerInfo info;
+    ASSERT_TRUE(frame->OnCmdMsg(fw::ID_EDIT_PASTE, fw::CN_COMMAND, nullptr, &info));
+    EXPECT_EQ(info.target, right);
+}
 
 TEST_F(DataWindowProgramTest, TheGraphListDeletesBetweenTheCursorsAndUndoesIt)
 {

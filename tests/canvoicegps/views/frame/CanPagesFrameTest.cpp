@@ -129,7 +129,7 @@ protected:
     }
     template <class V> V* PaneOf(unsigned page) const
     {
-        CZELGridSplitter* window = frame->PageWindow(page);
+        fw::CSplitterWnd* window = frame->PageSplitter(page);
         return window ? dynamic_cast<V*>(window->GetPane(0, 0)) : nullptr;
     }
 
