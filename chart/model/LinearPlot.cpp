@@ -258,14 +258,19 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
     m_takenBeyond = 0;
     m_fromSummaries = 0;
     m_columnTotal = 0;
+    m_pieceThinned = false;
+    bool keepPiece = false;
     for (;;) {
-        m_piece.clear();
         fw::CPoint previous;
         bool hasPrevious = false;
-        if (!m_penUp) {
-            previous = dc.GetCurrentPosition();
-            m_piece.push_back(previous);
-            hasPrevious = true;
+        if (!keepPiece) {
+            m_piece.clear();
+            m_pieceThinned = false;
+            if (!m_penUp) {
+                previous = dc.GetCurrentPosition();
+                m_piece.push_back(previous);
+                hasPrevious = true;
+            }
         }
         bool gap = false;
         while (left > 0) {
@@ -289,14 +294,18 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
             hasPrevious = true;
         }
         // A pixel column that the next batch goes on filling stays open,
-        // so a dense column costs four vertices, not four per batch.
-        const bool carry = inlineMapping && !gap && m_columnTotal >= kPointsPerColumn && done + batch < n;
+        // so a dense column costs four vertices, not four per batch; and a
+        // piece of thinned columns goes on into the next batch, so that
+        // joining pieces costs no vertex either. A line of sparse points
+        // keeps its batches.
+        const bool more = inlineMapping && !gap && done + batch < n;
+        const bool denseColumn = m_columnTotal >= kPointsPerColumn;
+        keepPiece = more && (denseColumn || m_pieceThinned) && m_piece.size() < kMaxPiece;
+        const bool carry = keepPiece || (more && denseColumn);
         if (!carry)
             CloseColumn();
-        if (!carry || m_piece.size() > (hasPrevious ? 1u : 0u))
+        if (!keepPiece)
             FlushPiece(dc);
-        else
-            m_piece.clear();
         // Only a piece that holds a point may be continued: a batch that
         // ended in a gap must not join the next batch across it.
         if (gap)
@@ -431,6 +440,7 @@ void CLinearPlot::AddColumnPoint(int x, double y)
 
 void CLinearPlot::CloseColumn()
 {
+    m_pieceThinned = m_pieceThinned || m_columnTotal > kPointsPerColumn;
     if (m_columnTotal <= kPointsPerColumn) {
         m_piece.insert(m_piece.end(), m_column, m_column + m_columnTotal);
     } else {

@@ -34,6 +34,13 @@ public:
     void Reserve(int64_t count);
     // Takes the next n values and whether each is valid.
     void Append(const double* values, const uint8_t* valid, int n);
+    // Takes the next n values of a tank's own array: valid when finite
+    // (`checkFinite`) or other than `marker`, as the tank's cursors read
+    // them. One pass in the values' own type, without a copy.
+    template <class T> void AppendRun(const T* values, int n, bool checkFinite, T marker);
+    // Counts the truncations that removed values, so that a reader can
+    // tell that what it appends no longer lines up.
+    uint64_t Truncations() const { return m_truncations; }
     // Forgets the values from `index` on (from the start of the largest
     // block that holds it, so that no running block needs rebuilding).
     void Truncate(int64_t index);
@@ -47,9 +54,12 @@ private:
         int64_t filled = 0;
     };
     void AddLeaf(const tBlock& leaf);
+    // Adds the extremes of the next k values (k not beyond the running leaf).
+    void TakeIntoLeaf(const tBlock& part, int k);
     static void Merge(tRunning& into, const tBlock& block);
 
     int64_t m_count = 0;
+    uint64_t m_truncations = 0;
     std::vector<tBlock> m_levels[kLevels];
     tRunning m_running[kLevels];
 };
