@@ -445,12 +445,21 @@ void CLinearPlot::CloseColumn()
         m_piece.insert(m_piece.end(), m_column, m_column + m_columnTotal);
     } else {
         // All these points share one pixel column: its first, lowest,
-        // highest and last cover every pixel the full line would.
+        // highest and last cover every pixel the full line would. An
+        // extreme that the first or last point already is stays out, so
+        // that the line turns only where the full line turns (a pen draws
+        // a line's end and a turn apart).
         const int x = m_column[0].x;
+        const int first = m_column[0].y;
+        const int low = RoundDevice(m_columnLow);
+        const int high = RoundDevice(m_columnHigh);
+        const int last = RoundDevice(m_columnLast);
         m_piece.push_back(m_column[0]);
-        m_piece.emplace_back(x, RoundDevice(m_columnLow));
-        m_piece.emplace_back(x, RoundDevice(m_columnHigh));
-        m_piece.emplace_back(x, RoundDevice(m_columnLast));
+        if (low != first && low != last)
+            m_piece.emplace_back(x, low);
+        if (high != first && high != last)
+            m_piece.emplace_back(x, high);
+        m_piece.emplace_back(x, last);
     }
     m_columnTotal = 0;
 }

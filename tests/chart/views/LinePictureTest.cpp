@@ -2,8 +2,9 @@
 // pixel column, must paint the pixels that drawing every sample paints:
 // painted by Qt into images and compared pixel for pixel. Qt's one-pixel pen
 // draws the end pixel of a line, and clips a long segment, by the direction
-// it comes from: where a dense column starts or ends a line, or a thinned
-// segment reaches far beyond the plot, a single pixel may differ.
+// it comes from: where a dense column ends a line before a gap or at its
+// end, or a thinned segment reaches far beyond the plot, a single pixel may
+// differ.
 
 #include "chart/model/GrRecord.h"
 #include "chart/model/LinearPlot.h"
@@ -167,10 +168,10 @@ TEST_F(LinePicture, PaintsWhatEverySamplePaints)
         int endPixels; // pixels where Qt caps or clips a thinned column its own way
     };
     const Case cases[] = {
-        {"whole channel", 0, kCount, {0, kCount - 1.0, -6, 6, 1000}, 1},
+        {"whole channel", 0, kCount, {0, kCount - 1.0, -6, 6, 1000}, 0},
         {"scrolled off the block grid", 33'345, 40'001, {33'345, 73'345, -6, 6, 800}, 0},
         {"zoomed into the gaps", 140'000, 120'000, {140'000, 260'000, -5, 5, 600}, 1},
-        {"lines leaving the plot", 0, kCount, {0, kCount - 1.0, -2, 2, 700}, 3},
+        {"lines leaving the plot", 0, kCount, {0, kCount - 1.0, -2, 2, 700}, 2},
         {"a few samples a column", 20'000, 3'000, {20'000, 23'000, -6, 6, 1000}, 1},
         {"one sample a column", 90'000, 900, {90'000, 90'899, -6, 6, 900}, 0},
     };
