@@ -85,7 +85,7 @@ int CLinearPlot::TakeColumnBlocks(int position, int limit, int column, int& tota
     // The largest level whose block boundary the index lies on.
     auto topLevel = [&](int64_t index) {
         int level = 0;
-        while (level + 1 < CValueSummary::kLevels && index % CValueSummary::BlockSize(level + 1) == 0)
+        while (level + 1 < CValueSummary::kLevels && CValueSummary::OnBoundary(level + 1, index))
             ++level;
         return level;
     };
@@ -135,6 +135,6 @@ int CLinearPlot::ReadAheadCount(int position, int want) const
     if (!m_summary.ys)
         return want;
     const int64_t leaf = CValueSummary::BlockSize(0);
-    const int64_t into = (m_summary.yStart + position) % leaf;
+    const int64_t into = (m_summary.yStart + position) & (leaf - 1);
     return static_cast<int>(std::min<int64_t>(want, leaf - into));
 }

@@ -162,8 +162,8 @@ void CValueSummary::Truncate(int64_t index)
 
 const CValueSummary::tBlock* CValueSummary::Find(int level, int64_t index) const
 {
-    if (level < 0 || level >= kLevels || index < 0 || index % BlockSize(level) != 0)
+    if (level < 0 || level >= kLevels || index < 0 || !OnBoundary(level, index))
         return nullptr;
-    const auto i = static_cast<size_t>(index / BlockSize(level));
+    const auto i = static_cast<size_t>(index >> BlockShift(level));
     return i < m_levels[level].size() ? &m_levels[level][i] : nullptr;
 }

@@ -25,7 +25,10 @@ public:
         bool usable = true;
     };
 
-    static constexpr int64_t BlockSize(int level) { return int64_t(1) << (kLeafShift + level * kLevelShift); }
+    static constexpr int BlockShift(int level) { return kLeafShift + level * kLevelShift; }
+    static constexpr int64_t BlockSize(int level) { return int64_t(1) << BlockShift(level); }
+    // Whether `index` lies on the block boundary of `level` (index >= 0).
+    static constexpr bool OnBoundary(int level, int64_t index) { return (index & (BlockSize(level) - 1)) == 0; }
 
     // The values seen so far, whole blocks and the running ones.
     int64_t Count() const { return m_count; }
