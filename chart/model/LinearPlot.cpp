@@ -258,14 +258,19 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
     m_takenBeyond = 0;
     m_fromSummaries = 0;
     m_columnTotal = 0;
+    m_pieceThinned = false;
+    bool keepPiece = false;
     for (;;) {
-        m_piece.clear();
         fw::CPoint previous;
         bool hasPrevious = false;
-        if (!m_penUp) {
-            previous = dc.GetCurrentPosition();
-            m_piece.push_back(previous);
-            hasPrevious = true;
+        if (!keepPiece) {
+            m_piece.clear();
+            m_pieceThinned = false;
+            if (!m_penUp) {
+                previous = dc.GetCurrentPosition();
+                m_piece.push_back(previous);
+                hasPrevious = true;
+            }
         }
         bool gap = false;
         while (left > 0) {
@@ -289,14 +294,18 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
             hasPrevious = true;
         }
         // A pixel column that the next batch goes on filling stays open,
-        // so a dense column costs four vertices, not four per batch.
-        const bool carry = inlineMapping && !gap && m_columnTotal >= kPointsPerColumn && done + batch < n;
+        // so a dense column costs four vertices, not four per batch; and a
+        // piece of thinned columns goes on into the next batch, so that
+        // joining pieces costs no vertex either. A line of sparse points
+        // keeps its batches.
+        const bool more = inlineMapping && !gap && done + batch < n;
+        const bool denseColumn = m_columnTotal >= kPointsPerColumn;
+        keepPiece = more && (denseColumn || m_pieceThinned) && m_piece.size() < kMaxPiece;
+        const bool carry = keepPiece || (more && denseColumn);
         if (!carry)
             CloseColumn();
-        if (!carry || m_piece.size() > (hasPrevious ? 1u : 0u))
+        if (!keepPiece)
             FlushPiece(dc);
-        else
-            m_piece.clear();
         // Only a piece that holds a point may be continued: a batch that
         // ended in a gap must not join the next batch across it.
         if (gap)
@@ -431,16 +440,26 @@ void CLinearPlot::AddColumnPoint(int x, double y)
 
 void CLinearPlot::CloseColumn()
 {
+    m_pieceThinned = m_pieceThinned || m_columnTotal > kPointsPerColumn;
     if (m_columnTotal <= kPointsPerColumn) {
         m_piece.insert(m_piece.end(), m_column, m_column + m_columnTotal);
     } else {
         // All these points share one pixel column: its first, lowest,
-        // highest and last cover every pixel the full line would.
+        // highest and last cover every pixel the full line would. An
+        // extreme that the first or last point already is stays out, so
+        // that the line turns only where the full line turns (a pen draws
+        // a line's end and a turn apart).
         const int x = m_column[0].x;
+        const int first = m_column[0].y;
+        const int low = RoundDevice(m_columnLow);
+        const int high = RoundDevice(m_columnHigh);
+        const int last = RoundDevice(m_columnLast);
         m_piece.push_back(m_column[0]);
-        m_piece.emplace_back(x, RoundDevice(m_columnLow));
-        m_piece.emplace_back(x, RoundDevice(m_columnHigh));
-        m_piece.emplace_back(x, RoundDevice(m_columnLast));
+        if (low != first && low != last)
+            m_piece.emplace_back(x, low);
+        if (high != first && high != last)
+            m_piece.emplace_back(x, high);
+        m_piece.emplace_back(x, last);
     }
     m_columnTotal = 0;
 }

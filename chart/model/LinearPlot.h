@@ -35,6 +35,9 @@ public:
     static constexpr int kMaxRuns = 17;
     // More points than this in one pixel column are thinned to four.
     static constexpr int kPointsPerColumn = 4;
+    // A line of thinned columns goes out in pieces of about this many
+    // vertices: one for a plot of up to 16,384 columns.
+    static constexpr size_t kMaxPiece = size_t(1) << 16;
 
     CLinearPlot();
 
@@ -148,6 +151,7 @@ protected:
         // X from a tank's summary, or computed along a time axis.
         const CValueSummary* xs = nullptr;
         CTimeDataTank* timeAxis = nullptr;
+        int timeCount = 0;
         int64_t yStart = 0;
         int64_t xStart = 0;
     };
@@ -213,6 +217,8 @@ protected:
 
     // The pending solid piece and the pixel column being gathered.
     std::vector<fw::CPoint> m_piece;
+    // The pending piece holds a column of more than four points.
+    bool m_pieceThinned = false;
     fw::CPoint m_column[kPointsPerColumn];
     int m_columnTotal = 0;
     double m_columnLow = 0.0, m_columnHigh = 0.0, m_columnLast = 0.0;

@@ -35,6 +35,7 @@ void CLinearPlot::FindSummaries(CZELDataPoter* xs, CZELDataPoter* ys)
     found.yStart = ys->GetStartIndex();
     if (auto* time = dynamic_cast<CTimeDataTank*>(xTank)) {
         found.timeAxis = time;
+        found.timeCount = time->GetDataCount();
         found.xStart = time->GetAccessorStart();
     } else {
         found.xs = xTank->GetValueSummary();
@@ -60,10 +61,10 @@ bool CLinearPlot::BlockXRange(int level, int64_t position, double& low, double& 
     }
     // start + index * step grows or falls with the index: its ends bound it.
     const int64_t lastIndex = index + CValueSummary::BlockSize(level) - 1;
-    if (index < 0 || lastIndex >= m_summary.timeAxis->GetDataCount())
+    if (index < 0 || lastIndex >= m_summary.timeCount)
         return false;
-    const double a = m_summary.timeAxis->GetValue(static_cast<int>(index));
-    const double b = m_summary.timeAxis->GetValue(static_cast<int>(lastIndex));
+    const double a = m_summary.timeAxis->TimeAt(static_cast<int>(index), m_summary.timeCount);
+    const double b = m_summary.timeAxis->TimeAt(static_cast<int>(lastIndex), m_summary.timeCount);
     if (!std::isfinite(a) || !std::isfinite(b))
         return false;
     low = std::min(a, b);
@@ -84,21 +85,32 @@ int CLinearPlot::TakeColumnBlocks(int position, int limit, int column, int& tota
     // The largest level whose block boundary the index lies on.
     auto topLevel = [&](int64_t index) {
         int level = 0;
-        while (level + 1 < CValueSummary::kLevels && index % CValueSummary::BlockSize(level + 1) == 0)
+        while (level + 1 < CValueSummary::kLevels && CValueSummary::OnBoundary(level + 1, index))
             ++level;
         return level;
     };
+    // A block that reaches past the column or the points left rules out
+    // every larger block after it while X grows; where X does not, smaller
+    // blocks are only taken where larger ones would have done.
+    int cap = CValueSummary::kLevels - 1;
     int taken = 0;
-    for (int level = topLevel(m_summary.yStart + position); level >= 0;) {
+    for (int level = std::min(cap, topLevel(m_summary.yStart + position)); level >= 0;) {
         const int64_t size = CValueSummary::BlockSize(level);
         const int64_t at = int64_t(position) + taken;
-        const CValueSummary::tBlock* yb = size <= limit - taken ? m_summary.ys->Find(level, m_summary.yStart + at)
-                                                                : nullptr;
+        if (size > limit - taken) {
+            cap = --level;
+            continue;
+        }
+        const CValueSummary::tBlock* yb = m_summary.ys->Find(level, m_summary.yStart + at);
         double xLow = 0, xHigh = 0;
+        if (!yb || !yb->usable || !BlockXRange(level, at, xLow, xHigh)) {
+            --level;
+            continue;
+        }
         // The mapping is monotonic, so the extremes of the block's X and Y
         // map to the extremes of its points.
-        if (!yb || !yb->usable || !BlockXRange(level, at, xLow, xHigh) || !inColumn(xLow) || !inColumn(xHigh)) {
-            --level;
+        if (!inColumn(xLow) || !inColumn(xHigh)) {
+            cap = --level;
             continue;
         }
         const double dLow = yOffset - yScale * yb->low;
@@ -113,7 +125,7 @@ int CLinearPlot::TakeColumnBlocks(int position, int limit, int column, int& tota
         total += static_cast<int>(size);
         taken += static_cast<int>(size);
         // The next block may start a larger one again.
-        level = topLevel(m_summary.yStart + position + taken);
+        level = std::min(cap, topLevel(m_summary.yStart + position + taken));
     }
     return taken;
 }
@@ -123,6 +135,6 @@ int CLinearPlot::ReadAheadCount(int position, int want) const
     if (!m_summary.ys)
         return want;
     const int64_t leaf = CValueSummary::BlockSize(0);
-    const int64_t into = (m_summary.yStart + position) % leaf;
+    const int64_t into = (m_summary.yStart + position) & (leaf - 1);
     return static_cast<int>(std::min<int64_t>(want, leaf - into));
 }

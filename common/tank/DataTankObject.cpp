@@ -50,19 +50,15 @@ const CValueSummary* CDataTankObject::GetValueSummary()
     std::unique_ptr<CZELDataPtr> cursor(poter ? poter->CreateCursor() : nullptr);
     if (!cursor)
         return m_summary.get();
-    constexpr int kChunk = 4096;
-    auto values = std::make_unique<double[]>(kChunk);
-    auto valid = std::make_unique<uint8_t[]>(kChunk);
     m_summary->Reserve(from + poter->GetCount());
-    int64_t next = from;
+    // A reading that changed what was summarised leaves the rest for the
+    // next call, which starts where the summary then ends.
+    constexpr int kChunk = 1 << 20;
     for (int left = poter->GetCount(); left > 0;) {
-        const int got = cursor->ReadBlock(values.get(), valid.get(), std::min(left, kChunk));
-        // A reading that changed what was summarised leaves the rest for the
-        // next call, which starts where the summary then ends.
-        if (got <= 0 || m_summary->Count() != next)
+        const int want = std::min(left, kChunk);
+        const int got = cursor->SummariseNext(*m_summary, want);
+        if (got < want)
             break;
-        next += got;
-        m_summary->Append(values.get(), valid.get(), got);
         left -= got;
     }
     return m_summary.get();

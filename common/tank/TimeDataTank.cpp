@@ -70,9 +70,7 @@ void CTimeDataTank::SetDataCount(int count)
 
 double CTimeDataTank::GetValue(int index)
 {
-    if (index >= GetDataCount())
-        return HUGE_VAL;
-    return m_startTime + double(index) * m_step;
+    return TimeAt(index, GetDataCount());
 }
 
 void CTimeDataTank::GetValueText(int index, fw::CString& out, bool useFormat)

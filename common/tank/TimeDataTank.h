@@ -24,7 +24,12 @@ public:
     // The scale record follows the axis: minimum value 0, maximum value n - 1.
     void SetDataCount(int count) override;
     // start + index * step below the value count, else HUGE_VAL.
-    double GetValue(int index) override;
+    double GetValue(int index) final;
+    // The same, where a reader goes through many values.
+    double TimeAt(int index, int count) const
+    {
+        return index >= count ? HUGE_VAL : m_startTime + double(index) * m_step;
+    }
     void GetValueText(int index, fw::CString& out, bool useFormat) override;
     // Copies nothing: a time axis is its step and start.
     bool CopyRange(int srcStart, int count, CDataTankObject* src, int dstStart) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 void CValueSummary::Append(const double* values, const uint8_t* valid, int n)
 {
@@ -19,19 +20,95 @@ void CValueSummary::Append(const double* values, const uint8_t* valid, int n)
             low = v < low ? v : low;
             high = v > high ? v : high;
         }
-        Merge(running, {low, high, values[k - 1], usable});
-        running.filled += k;
-        m_count += k;
+        TakeIntoLeaf({low, high, values[k - 1], usable}, k);
         values += k;
         valid += k;
         n -= k;
-        if (running.filled == leaf) {
-            const tBlock whole = running.block;
-            running = {};
-            AddLeaf(whole);
-        }
     }
 }
+
+void CValueSummary::TakeIntoLeaf(const tBlock& part, int k)
+{
+    tRunning& running = m_running[0];
+    Merge(running, part);
+    running.filled += k;
+    m_count += k;
+    if (running.filled == BlockSize(0)) {
+        const tBlock whole = running.block;
+        running = {};
+        AddLeaf(whole);
+    }
+}
+
+namespace {
+
+// Not finite fails x - x == 0. Whatever the cursor takes, a summary block
+// holds only finite values.
+template <class T, bool CheckFinite> inline int Invalid(T x, T marker)
+{
+    int bad = 0;
+    if constexpr (!CheckFinite)
+        bad |= x == marker;
+    if constexpr (std::is_floating_point_v<T>)
+        bad |= !(x - x == T(0));
+    return bad;
+}
+
+// The extremes of k values of a run and whether all are valid. Eight
+// independent lanes, so that the compiler keeps them in vector registers;
+// the lanes of an invalid value may hold anything, as the block is then
+// unusable and its extremes unread.
+template <class T, bool CheckFinite>
+CValueSummary::tBlock RunExtremes(const T* v, int k, T marker)
+{
+    constexpr int kLanes = 8;
+    T low[kLanes], high[kLanes];
+    int bad[kLanes] = {};
+    for (int j = 0; j < kLanes; ++j)
+        low[j] = high[j] = v[0];
+    int i = 0;
+    for (; i + kLanes <= k; i += kLanes) {
+        for (int j = 0; j < kLanes; ++j) {
+            const T x = v[i + j];
+            bad[j] |= Invalid<T, CheckFinite>(x, marker);
+            low[j] = x < low[j] ? x : low[j];
+            high[j] = x > high[j] ? x : high[j];
+        }
+    }
+    for (; i < k; ++i) {
+        const T x = v[i];
+        bad[0] |= Invalid<T, CheckFinite>(x, marker);
+        low[0] = x < low[0] ? x : low[0];
+        high[0] = x > high[0] ? x : high[0];
+    }
+    int anyBad = 0;
+    T lo = low[0], hi = high[0];
+    for (int j = 0; j < kLanes; ++j) {
+        anyBad |= bad[j];
+        lo = low[j] < lo ? low[j] : lo;
+        hi = high[j] > hi ? high[j] : hi;
+    }
+    return {static_cast<double>(lo), static_cast<double>(hi), static_cast<double>(v[k - 1]), anyBad == 0};
+}
+
+} // namespace
+
+template <class T> void CValueSummary::AppendRun(const T* values, int n, bool checkFinite, T marker)
+{
+    while (n > 0) {
+        const int k = static_cast<int>(std::min<int64_t>(n, BlockSize(0) - m_running[0].filled));
+        TakeIntoLeaf(checkFinite ? RunExtremes<T, true>(values, k, marker) : RunExtremes<T, false>(values, k, marker),
+                     k);
+        values += k;
+        n -= k;
+    }
+}
+
+template void CValueSummary::AppendRun<float>(const float*, int, bool, float);
+template void CValueSummary::AppendRun<double>(const double*, int, bool, double);
+template void CValueSummary::AppendRun<int16_t>(const int16_t*, int, bool, int16_t);
+template void CValueSummary::AppendRun<int32_t>(const int32_t*, int, bool, int32_t);
+template void CValueSummary::AppendRun<uint32_t>(const uint32_t*, int, bool, uint32_t);
 
 void CValueSummary::Reserve(int64_t count)
 {
@@ -73,6 +150,7 @@ void CValueSummary::Truncate(int64_t index)
 {
     if (index >= m_count)
         return;
+    ++m_truncations;
     const int64_t top = BlockSize(kLevels - 1);
     const int64_t keep = std::max<int64_t>(index, 0) / top * top;
     for (int level = 0; level < kLevels; ++level) {
@@ -84,8 +162,8 @@ void CValueSummary::Truncate(int64_t index)
 
 const CValueSummary::tBlock* CValueSummary::Find(int level, int64_t index) const
 {
-    if (level < 0 || level >= kLevels || index < 0 || index % BlockSize(level) != 0)
+    if (level < 0 || level >= kLevels || index < 0 || !OnBoundary(level, index))
         return nullptr;
-    const auto i = static_cast<size_t>(index / BlockSize(level));
+    const auto i = static_cast<size_t>(index >> BlockShift(level));
     return i < m_levels[level].size() ? &m_levels[level][i] : nullptr;
 }

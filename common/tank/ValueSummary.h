@@ -25,7 +25,10 @@ public:
         bool usable = true;
     };
 
-    static constexpr int64_t BlockSize(int level) { return int64_t(1) << (kLeafShift + level * kLevelShift); }
+    static constexpr int BlockShift(int level) { return kLeafShift + level * kLevelShift; }
+    static constexpr int64_t BlockSize(int level) { return int64_t(1) << BlockShift(level); }
+    // Whether `index` lies on the block boundary of `level` (index >= 0).
+    static constexpr bool OnBoundary(int level, int64_t index) { return (index & (BlockSize(level) - 1)) == 0; }
 
     // The values seen so far, whole blocks and the running ones.
     int64_t Count() const { return m_count; }
@@ -34,6 +37,13 @@ public:
     void Reserve(int64_t count);
     // Takes the next n values and whether each is valid.
     void Append(const double* values, const uint8_t* valid, int n);
+    // Takes the next n values of a tank's own array: valid when finite
+    // (`checkFinite`) or other than `marker`, as the tank's cursors read
+    // them. One pass in the values' own type, without a copy.
+    template <class T> void AppendRun(const T* values, int n, bool checkFinite, T marker);
+    // Counts the truncations that removed values, so that a reader can
+    // tell that what it appends no longer lines up.
+    uint64_t Truncations() const { return m_truncations; }
     // Forgets the values from `index` on (from the start of the largest
     // block that holds it, so that no running block needs rebuilding).
     void Truncate(int64_t index);
@@ -47,9 +57,12 @@ private:
         int64_t filled = 0;
     };
     void AddLeaf(const tBlock& leaf);
+    // Adds the extremes of the next k values (k not beyond the running leaf).
+    void TakeIntoLeaf(const tBlock& part, int k);
     static void Merge(tRunning& into, const tBlock& block);
 
     int64_t m_count = 0;
+    uint64_t m_truncations = 0;
     std::vector<tBlock> m_levels[kLevels];
     tRunning m_running[kLevels];
 };

@@ -2,6 +2,7 @@
 
 #include "common/base/ValueFormat.h"
 #include "common/tank/TimeDataTank.h"
+#include "common/tank/ValueSummary.h"
 
 #include <algorithm>
 #include <limits>
@@ -191,6 +192,23 @@ int CZELDataPtr::ReadBlock(double* values, uint8_t* valid, int n)
     for (int i = 0; i < n; ++i)
         valid[i] = ReadNext(values[i]) ? 1 : 0;
     return std::max(n, 0);
+}
+
+int CZELDataPtr::SummariseNext(CValueSummary& into, int n)
+{
+    constexpr int kChunk = 1024;
+    double values[kChunk];
+    uint8_t valid[kChunk];
+    const uint64_t truncations = into.Truncations();
+    int taken = 0;
+    while (taken < n) {
+        const int got = ReadBlock(values, valid, std::min(kChunk, n - taken));
+        if (got <= 0 || into.Truncations() != truncations)
+            break;
+        into.Append(values, valid, got);
+        taken += got;
+    }
+    return taken;
 }
 
 void CZELDataPtr::Skip(int64_t n)
@@ -471,6 +489,22 @@ template <class T> double CZELTypePtr<T>::GetAt(int index)
     return static_cast<double>(m_pValue[index]);
 }
 
+template <class T> int CZELTypePtr<T>::SummariseNext(CValueSummary& into, int n)
+{
+    const uint64_t truncations = into.Truncations();
+    bool stopped = false;
+    int taken = 0;
+    ForEachRun(std::max(n, 0), [&](const T* first, const T* last) {
+        stopped = stopped || into.Truncations() != truncations;
+        if (stopped)
+            return;
+        const int count = static_cast<int>(last - first);
+        into.AppendRun(first, count, m_checkFinite, m_emptyMarker);
+        taken += count;
+    });
+    return taken;
+}
+
 template <class T> int CZELTypePtr<T>::ReadBlock(double* values, uint8_t* valid, int n)
 {
     // Locals, so that the stores into `valid` (bytes may alias anything)
@@ -557,6 +591,19 @@ bool CZELTimePtr::ReadNext(double& value)
     value = m_tank ? m_tank->GetValue(m_index) : HUGE_VAL;
     ++m_index;
     return std::isfinite(value);
+}
+
+int CZELTimePtr::ReadBlock(double* values, uint8_t* valid, int n)
+{
+    if (!m_tank)
+        return CZELDataPtr::ReadBlock(values, valid, n);
+    const int count = m_tank->GetDataCount();
+    for (int i = 0; i < n; ++i) {
+        values[i] = m_tank->TimeAt(m_index + i, count);
+        valid[i] = std::isfinite(values[i]) ? 1 : 0;
+    }
+    m_index += std::max(n, 0);
+    return std::max(n, 0);
 }
 
 bool CZELTimePtr::IsCurrentValid() { return m_tank && std::isfinite(m_tank->GetValue(m_index)); }

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class CTimeDataTank;
+class CValueSummary;
 
 class CZELDataPtr : public fw::CObject {
     FW_DECLARE_DYNCREATE(CZELDataPtr)
@@ -46,6 +47,11 @@ public:
     // the count read (fewer only where a typed cursor's values end).
     // Typed cursors read their runs without a call per value.
     virtual int ReadBlock(double* values, uint8_t* valid, int n);
+    // Up to n values appended to `into` as ReadBlock hands them out; the
+    // count taken. Stops early when `into` is truncated meanwhile (a window
+    // load that changes values already summarised). Typed cursors summarise
+    // their runs in place.
+    virtual int SummariseNext(CValueSummary& into, int n);
     // Moves the read position n values on without handing them out; window
     // cursors load only the window they land in.
     void SkipValues(int64_t n) { Skip(n); }
@@ -87,6 +93,7 @@ public:
     // the values in reach.
     double GetAt(int index) override;
     int ReadBlock(double* values, uint8_t* valid, int n) override;
+    int SummariseNext(CValueSummary& into, int n) override;
     virtual void SetEmptyMarker(T marker);
 
     T GetEmptyMarker() const { return m_emptyMarker; }
@@ -169,6 +176,7 @@ public:
     bool ReadNext(double& value) override;
     bool IsCurrentValid() override;
     double GetAt(int index) override;
+    int ReadBlock(double* values, uint8_t* valid, int n) override;
 
     CTimeDataTank* GetTank() const { return m_tank; }
 

@@ -275,8 +275,8 @@ TEST_F(SummarisedLine, CostsAtMostFourVerticesAPixelColumn)
     const View view{0, kCount - 1.0, -6, 6, 250};
     VertexSink sink;
     DrawnFromTanks(xTank, yTank, 0, kCount, view, sink);
-    // Pieces joined to the last one repeat its end vertex.
-    EXPECT_LE(sink.vertices - sink.pieces, size_t(4 * 250));
+    // Joins included: a line of thinned columns goes out in one piece.
+    EXPECT_LE(sink.vertices, size_t(4 * 250));
 }
 
 TEST(SummarisedCachedLine, GivesThePictureOfEveryPoint)

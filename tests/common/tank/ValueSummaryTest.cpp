@@ -1,11 +1,18 @@
+#include "common/tank/DblDataTank.h"
 #include "common/tank/FltDataTank.h"
+#include "common/tank/LongDataTank.h"
+#include "common/tank/ShortDataTank.h"
+#include "common/tank/UnLongDataTank.h"
 #include "common/tank/ValueSummary.h"
+#include "common/tank/ZELDataPoter.h"
+#include "common/tank/ZELDataPtr.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -126,6 +133,55 @@ TEST(ValueSummary, ATankKeepsItsSummaryUpToDate)
     expectCurrent("shortened");
     tank.Values()[10] = 42.0f;
     expectCurrent("written through the array");
+}
+
+// What the tank's own cursor hands out, value by value.
+Values ReadThroughCursor(CDataTankObject& tank)
+{
+    Values out;
+    std::unique_ptr<CZELDataPoter> poter(tank.CreatePoter(0, -1));
+    std::unique_ptr<CZELDataPtr> cursor(poter->CreateCursor());
+    for (int i = 0; i < poter->GetCount(); ++i) {
+        double v = 0;
+        out.valid.push_back(cursor->ReadNext(v) ? 1 : 0);
+        out.v.push_back(v);
+    }
+    return out;
+}
+
+// A tank of each value type with empty markers, and for the floating
+// types values that are not finite, at places inside and across blocks.
+template <class Tank> void ExpectSummaryAsCursorReads(const char* name)
+{
+    SCOPED_TRACE(name);
+    using T = typename Tank::value_type;
+    Tank tank;
+    const int n = int(CValueSummary::BlockSize(2) * 3 + 101);
+    tank.SetSize(n, false);
+    for (int i = 0; i < n; ++i)
+        tank.SetAt(i, static_cast<T>((i * 37) % 1000));
+    for (int i : {0, 70, 4095, 5000})
+        tank.SetAt(i, tank.GetEmptyMarker());
+    if constexpr (std::is_floating_point_v<T>) {
+        tank.SetAt(130, std::numeric_limits<T>::quiet_NaN());
+        tank.SetAt(700, -std::numeric_limits<T>::infinity());
+    }
+    const CValueSummary* s = tank.GetValueSummary();
+    ASSERT_NE(s, nullptr);
+    ExpectBlocksOf(*s, ReadThroughCursor(tank));
+    // Appended and edited after the first reading.
+    tank.SetAt(64 * 9 + 3, static_cast<T>(5));
+    tank.SetValue(n + 200, 7.0);
+    ExpectBlocksOf(*tank.GetValueSummary(), ReadThroughCursor(tank));
+}
+
+TEST(ValueSummary, EveryValueTypeIsSummarisedAsItsCursorReadsIt)
+{
+    ExpectSummaryAsCursorReads<CFltDataTank>("float");
+    ExpectSummaryAsCursorReads<CDblDataTank>("double");
+    ExpectSummaryAsCursorReads<CShortDataTank>("16-bit");
+    ExpectSummaryAsCursorReads<CLongDataTank>("32-bit");
+    ExpectSummaryAsCursorReads<CUnLongDataTank>("unsigned");
 }
 
 } // namespace
