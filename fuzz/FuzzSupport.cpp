@@ -10,6 +10,7 @@
 #include "common/cache/CacheClasses.h"
 #include "common/calc/CalcClasses.h"
 #include "common/tank/TankClasses.h"
+#include "docbase/doc/DataDocHost.h"
 #include "docbase/graphpage/GraphPageClasses.h"
 #include "framework/core/Archive.h"
 #include "framework/core/File.h"
@@ -93,6 +94,10 @@ void RegisterEverything()
         // Project files read here open no window and reach no panel.
         static kivtest::ProjectHostStub projectHost;
         fw::Install<IProjectHost>(&projectHost);
+        // Documents read here take identities and look for one another
+        // among none.
+        static CDataDocHost documents;
+        InstallDataDocHost(&documents);
         return true;
     }();
     (void)done;

@@ -6,7 +6,8 @@
 #       to some test programs (a ctest -R expression), or to those that
 #       open no window with KIV_ASAN_TESTS=headless (no Qt views to build).
 # tsan: the test programs that run threads (link, emulator, USB, caches,
-#       the framework's threads, the poll and transfer workers) with
+#       the framework's threads, the poll and transfer workers, the data
+#       document's side-by-side channel-file read and statistics pass) with
 #       ThreadSanitizer (./build-tsan). The window programs are left out:
 #       their threads hand work to the interface thread through Qt's event
 #       queue, whose locks the sanitizer cannot see in an uninstrumented Qt,
@@ -48,7 +49,7 @@ if [ "$which" = asan ] || [ "$which" = both ]; then
 fi
 if [ "$which" = tsan ] || [ "$which" = both ]; then
     configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer"
-    tests=${KIV_TSAN_TESTS:-"fw_core_tests|cache_tests|instrument_tests|canvoicegps_tests|usb_core_tests|usb_library_tests|usb_link_tests|measure_tests"}
+    tests=${KIV_TSAN_TESTS:-"^(emulator|fw_core|common_base|tank|cache|instrument|canvoicegps|usb_core|usb_library|usb_link|measure|data)_tests\$"}
     mapfile -t targets < <(cd build-tsan && ctest -N -R "$tests" | sed -n 's/^ *Test *#[0-9]*: //p')
     cmake --build build-tsan -j "$jobs" --target "${targets[@]}"
     (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$PWD/../tools/tsan.supp" \

@@ -122,7 +122,6 @@ bool CKIV5980App::InitInstance()
     auto* manager = new CKivDocManager;
     manager->SetStartUpGraphsFlag(&m_bOpenStartUpGraphs);
     SetDocManager(manager);
-    AttachDocManager();
 
     SetRegistryKey("ZEL");
     LoadSettings();

@@ -6,6 +6,7 @@
 #include "app/shell/GraphListHooks.h"
 #include "app/shell/KIV5980App.h"
 #include "app/shell/ShellIds.h"
+#include "app/shell/ZELApp.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/ProgramClasses.h"
 #include "app/shell/ProgramWindowIcons.h"
@@ -93,6 +94,7 @@ void ComposeProgram()
     InstallGraphListHooks();
     static CProgramListGraphDialogs listGraphDialogs;
     fw::Install<IListGraphDialogs>(&listGraphDialogs);
+    InstallDataDocHost(&CAppDataDocHost::Program());
     static CAppProjectHost projectHost;
     fw::Install<IProjectHost>(&projectHost);
     // The project makes the data document of a finished measurement

@@ -46,33 +46,34 @@ IPlacedView* CAppDataDocHost::OpenNewFrame(fw::CDocument* document)
 
 void CAppDataDocHost::OnPathAlreadyOpen(fw::CDocument* other)
 {
-    m_app.OnPathAlreadyOpen(other);
+    if (CZELApp* app = CZELApp::GetZELApp())
+        app->OnPathAlreadyOpen(other);
 }
 
-CZELApp::CZELApp() : m_appStartTime(std::time(nullptr)), m_dataDocHost(*this)
+CAppDataDocHost& CAppDataDocHost::Program()
 {
-    AttachDocManager();
-    m_previousHost = InstallDataDocHost(&m_dataDocHost);
+    static CAppDataDocHost host;
+    return host;
 }
 
-CZELApp::~CZELApp()
+fw::CDocManager* CAppDataDocHost::GetDocManager() const
 {
-    InstallDataDocHost(m_previousHost);
+    fw::CWinApp* app = fw::AfxGetApp();
+    return app ? app->m_pDocManager : nullptr;
 }
+
+CZELApp::CZELApp() : m_appStartTime(std::time(nullptr)) {}
+
+CZELApp::~CZELApp() = default;
 
 CZELApp* CZELApp::GetZELApp()
 {
     return dynamic_cast<CZELApp*>(fw::AfxGetApp());
 }
 
-void CZELApp::AttachDocManager()
-{
-    m_dataDocHost.SetDocManager(m_pDocManager);
-}
-
 CZELDataDoc* CZELApp::FindDocument(const CDocIdent& ident) const
 {
-    return m_dataDocHost.FindDocument(ident);
+    return CAppDataDocHost::Program().FindDocument(ident);
 }
 
 fw::CDocTemplate* CZELApp::FindDocTemplate(unsigned stringId) const
@@ -99,22 +100,22 @@ fw::CDocument* CZELApp::OpenDocumentByTemplate(unsigned stringId, const fw::CStr
 
 void CZELApp::UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject)
 {
-    m_dataDocHost.UpdateAllGraphDocs(hint, hintObject);
+    CAppDataDocHost::Program().UpdateAllGraphDocs(hint, hintObject);
 }
 
 void CZELApp::SendDataDocsToGraphDoc(IGraphPageDoc& page) const
 {
-    m_dataDocHost.SendDataDocsToGraphDoc(page);
+    CAppDataDocHost::Program().SendDataDocsToGraphDoc(page);
 }
 
 bool CZELApp::IsPathOpenElsewhere(fw::CDocument* document, const fw::CString& path, bool notify)
 {
-    return m_dataDocHost.IsPathOpenElsewhere(document, path, notify);
+    return CAppDataDocHost::Program().IsPathOpenElsewhere(document, path, notify);
 }
 
 CDocIdent CZELApp::NewDocIdent()
 {
-    return m_dataDocHost.NewDocIdent();
+    return CAppDataDocHost::Program().NewDocIdent();
 }
 
 fw::CDocument* CZELApp::OpenDocumentFile(const fw::CString& path)

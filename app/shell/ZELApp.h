@@ -19,18 +19,22 @@ class CFont;
 
 class CZELApp;
 
-// The application's document services, installed for data documents; it
-// opens further frames and tells the application of a path open elsewhere.
+// The application's document services, installed for data documents when
+// the program is put together: it walks the running application's
+// documents, opens further frames and tells the application of a path open
+// elsewhere. One for the whole run, so document identifiers never repeat.
 class CAppDataDocHost final : public CDataDocHost {
 public:
-    explicit CAppDataDocHost(CZELApp& app) : m_app(app) {}
+    static CAppDataDocHost& Program();
+
+    fw::CDocManager* GetDocManager() const override;
     IPlacedView* OpenNewFrame(fw::CDocument* document) override;
 
 protected:
     void OnPathAlreadyOpen(fw::CDocument* other) override;
 
 private:
-    CZELApp& m_app;
+    CAppDataDocHost() = default;
 };
 
 class CZELApp : public fw::CWinApp {
@@ -68,18 +72,11 @@ public:
 
     time_t GetStartTime() const { return m_appStartTime; }
     unsigned GetNewDocTemplateId() const { return m_nNewDocTemplateId; }
-    CAppDataDocHost& DocHost() { return m_dataDocHost; }
+    CAppDataDocHost& DocHost() { return CAppDataDocHost::Program(); }
 
     static CZELApp* GetZELApp();
 
 protected:
-    // Keeps the document services on the current document manager.
-    void AttachDocManager();
-
     time_t m_appStartTime;
     unsigned m_nNewDocTemplateId = 0;
-
-private:
-    CAppDataDocHost m_dataDocHost;
-    IDataDocHost* m_previousHost = nullptr;
 };

@@ -5,18 +5,11 @@
 #include "framework/core/DocManager.h"
 #include "framework/core/DocTemplate.h"
 #include "framework/core/Document.h"
+#include "framework/core/ServiceSlot.h"
 
 #include <vector>
 
 namespace {
-
-IDataDocHost* g_host = nullptr;
-
-CDataDocHost& DefaultHost()
-{
-    static CDataDocHost host;
-    return host;
-}
 
 // The documents of one template are all of one class: the walk of a
 // template ends at its first document of another kind.
@@ -45,14 +38,12 @@ template <class T, class F> void ForEachDocumentOf(fw::CDocManager* manager, F&&
 
 IDataDocHost& DataDocHost()
 {
-    return g_host ? *g_host : DefaultHost();
+    return fw::Required<IDataDocHost>("The data documents' host");
 }
 
 IDataDocHost* InstallDataDocHost(IDataDocHost* host)
 {
-    IDataDocHost* old = g_host;
-    g_host = host;
-    return old;
+    return fw::Install<IDataDocHost>(host);
 }
 
 bool CDataDocHost::IsPathOpenElsewhere(fw::CDocument* document, const fw::CString& path, bool notify)
@@ -76,7 +67,7 @@ bool CDataDocHost::IsPathOpenElsewhere(fw::CDocument* document, const fw::CStrin
 
 void CDataDocHost::UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject)
 {
-    ForEachDocumentOf<IGraphPageDoc>(m_pManager, [&](IGraphPageDoc& page) {
+    ForEachDocumentOf<IGraphPageDoc>(GetDocManager(), [&](IGraphPageDoc& page) {
         page.DispatchUpdate(hint, hintObject);
         return false;
     });
@@ -85,7 +76,7 @@ void CDataDocHost::UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject)
 CZELDataDoc* CDataDocHost::FindDocument(const CDocIdent& ident) const
 {
     CZELDataDoc* found = nullptr;
-    ForEachDocumentOf<CZELDataDoc>(m_pManager, [&](CZELDataDoc& doc) {
+    ForEachDocumentOf<CZELDataDoc>(GetDocManager(), [&](CZELDataDoc& doc) {
         if (doc.GetDocIdent() == ident)
             found = &doc;
         return found != nullptr;
@@ -95,7 +86,7 @@ CZELDataDoc* CDataDocHost::FindDocument(const CDocIdent& ident) const
 
 void CDataDocHost::SendDataDocsToGraphDoc(IGraphPageDoc& page) const
 {
-    ForEachDocumentOf<CZELDataDoc>(m_pManager, [&](CZELDataDoc& doc) {
+    ForEachDocumentOf<CZELDataDoc>(GetDocManager(), [&](CZELDataDoc& doc) {
         CUpdateDataDoc hint(&doc);
         page.DispatchUpdate(kHintDataDocOpened, &hint);
         return false;

@@ -2,9 +2,9 @@
 
 // What data documents ask of the application object: new identifiers, the
 // check that a path is not open in another document, the broadcast of hints
-// to every graph page, and a further frame on a document. The application
-// installs itself (or a CDataDocHost over its document manager); without
-// one, a CDataDocHost without documents answers.
+// to every graph page, and a further frame on a document. The program
+// installs its host at start-up (a test installs its own); a document made
+// before any is installed is a fault, and says so.
 
 #include "docbase/doc/DocIdent.h"
 #include "framework/core/CString.h"
@@ -43,8 +43,9 @@ public:
     virtual IPlacedView* OpenNewFrame(fw::CDocument* document) = 0;
 };
 
+// The installed host; throws std::logic_error when none is.
 IDataDocHost& DataDocHost();
-// Returns the previous host; nullptr restores the default.
+// Returns the previous host; nullptr removes it.
 IDataDocHost* InstallDataDocHost(IDataDocHost* host);
 
 // The application's document services over a document manager.
@@ -53,7 +54,9 @@ public:
     explicit CDataDocHost(fw::CDocManager* manager = nullptr) : m_pManager(manager) {}
 
     void SetDocManager(fw::CDocManager* manager) { m_pManager = manager; }
-    fw::CDocManager* GetDocManager() const { return m_pManager; }
+    // The documents the host walks; the program's host follows the running
+    // application's manager.
+    virtual fw::CDocManager* GetDocManager() const { return m_pManager; }
     CDocIdentSource& IdentSource() { return m_idents; }
 
     CDocIdent NewDocIdent() override { return m_idents.NewDocIdent(); }

@@ -2,13 +2,12 @@
 
 // What graph pages ask of the application: its print options, its batch
 // print list, the default frame style of new objects, the open graph pages
-// and a new empty one. The program installs its implementation; without
-// one a plain host answers with its own values and no pages.
+// and a new empty one. The program installs its implementation at start-up;
+// a page that asks before then is a fault, and says so.
 
 #include "docbase/graphpage/DrawObjPrf.h"
 #include "graphdoc/model/PrintJobList.h"
 
-#include <map>
 #include <vector>
 
 class CGraphViewDoc;
@@ -27,36 +26,12 @@ public:
     // A new empty page with its window; null when none could be made.
     virtual CGraphViewDoc* OpenNewGraphPage() = 0;
     // The main window takes no input while a batch prints.
-    virtual void EnableMainWindow(bool enable) {}
+    virtual void EnableMainWindow(bool enable) = 0;
     // The open instrument documents of template `templateId` (129 project,
     // 130 measurement data, 132 frequency data); false when the program has
     // no such template.
     virtual bool DocumentsOfTemplate(unsigned templateId, std::vector<CKivDocBase*>& out) = 0;
 };
 
-// Keeps the values itself.
-class CGraphPageHost : public IGraphPageHost {
-public:
-    bool PrintAtPaperSize() override { return m_paperSize; }
-    void SetPrintAtPaperSize(bool on) override { m_paperSize = on; }
-    CPrintJobList& PrintJobs() override { return m_jobs; }
-    CDrawObjPrf& DefaultFrameStyle() override { return m_frameStyle; }
-    std::vector<CGraphViewDoc*> OpenGraphPages() override { return m_pages; }
-    CGraphViewDoc* OpenNewGraphPage() override { return nullptr; }
-    bool DocumentsOfTemplate(unsigned templateId, std::vector<CKivDocBase*>& out) override
-    {
-        const auto it = m_documents.find(templateId);
-        if (it == m_documents.end())
-            return false;
-        out = it->second;
-        return true;
-    }
-
-    bool m_paperSize = true;
-    CPrintJobList m_jobs;
-    CDrawObjPrf m_frameStyle;
-    std::vector<CGraphViewDoc*> m_pages;
-    std::map<unsigned, std::vector<CKivDocBase*>> m_documents;
-};
-
+// The installed host; throws std::logic_error when none is.
 IGraphPageHost& GraphPageHost();

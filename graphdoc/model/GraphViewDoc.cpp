@@ -71,16 +71,12 @@ bool IsKindOfClassName(const fw::CObject* object, const char* className)
 
 IGraphPageHost& GraphPageHost()
 {
-    static CGraphPageHost standalone;
-    IGraphPageHost* installed = fw::Installed<IGraphPageHost>();
-    return installed ? *installed : standalone;
+    return fw::Required<IGraphPageHost>("The graph pages' host");
 }
 
 IGraphDocDialogs& GraphDocDialogs()
 {
-    static IGraphDocDialogs none;
-    IGraphDocDialogs* installed = fw::Installed<IGraphDocDialogs>();
-    return installed ? *installed : none;
+    return fw::Required<IGraphDocDialogs>("The graph dialogs");
 }
 
 fw::CString GraphDocText(unsigned id, const char* fallback)

@@ -3,10 +3,14 @@
 
 #include "tests/measure/TransferFixture.h"
 
+#include "framework/core/StringTable.h"
 #include "measure/model/CFMeterUpdate.h"
 #include "measure/model/TransferRun.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -204,5 +208,106 @@ INSTANTIATE_TEST_SUITE_P(
                                    f.Add(rule);
                                }}),
     [](const ::testing::TestParamInfo<FaultRow>& info) { return std::string(info.param.name); });
+
+// The bytes of the data file the chunks are written to, as they stand.
+std::vector<uint8_t> FileBytes(const fw::CString& path)
+{
+    std::ifstream in(path.str(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct ChunkFaultRow {
+    const char* name;
+    kivemu::FaultRule rule;  // armed for the second "BDT"
+    // The chunk fails with the invalid-reply error, else with the link's
+    // time-out.
+    bool invalidReply;
+};
+
+kivemu::FaultRule SecondBlock(kivemu::FaultRule::Kind kind)
+{
+    kivemu::FaultRule rule;
+    rule.kind = kind;
+    rule.word = "BDT";
+    rule.skip = 1;
+    return rule;
+}
+
+kivemu::FaultRule TextLineBeforeTheBlock()
+{
+    kivemu::FaultRule rule = SecondBlock(kivemu::FaultRule::Kind::Garbage);
+    rule.bytes = {'O', 'K', '\r', '\n'};
+    return rule;
+}
+
+kivemu::FaultRule BytesWaitingAfterTheBlock()
+{
+    kivemu::FaultRule rule = TextLineBeforeTheBlock();
+    rule.afterReply = true;
+    return rule;
+}
+
+kivemu::FaultRule LateBlock()
+{
+    kivemu::FaultRule rule = SecondBlock(kivemu::FaultRule::Kind::DelayReply);
+    rule.delayMs = 2500;
+    return rule;
+}
+
+class WholeMemoryReadTest : public MemoryTransferTest, public ::testing::WithParamInterface<ChunkFaultRow> {
+protected:
+    static constexpr int kRows = 1000;
+    static constexpr unsigned kChunkRows = 384;  // 80 channels of 16 bits
+    static constexpr size_t kRowBytes = 160;
+};
+
+TEST_F(WholeMemoryReadTest, ACleanReadWritesTheUnitsBytesExactly)
+{
+    Start({10}, kRows);
+    CCFMeterUpdate transfer(host);
+    ASSERT_TRUE(transfer.Prepare());
+    CTransferRun run(host);
+    ASSERT_EQ(run.RunThroughUnits(transfer), CTransferRun::kCompleted);
+    EXPECT_TRUE(transfer.GetErrorText().IsEmpty());
+    const std::vector<uint8_t> written = FileBytes(transfer.GetTempPath());
+    ASSERT_EQ(written.size(), kRows * kRowBytes);
+    EXPECT_TRUE(written == kivemu::RecordedRows(memories[0]->widths, 0, kRows)) << "the data file differs";
+}
+
+TEST_P(WholeMemoryReadTest, AMisframedBlockFailsItsChunkAndLeavesNoHalfWrittenFile)
+{
+    link.SetReplyTimeout(1);
+    Start({10}, kRows);
+    FaultsOf(0).Add(GetParam().rule);
+    host.answers = {false};
+    std::filesystem::path dataFile;
+    {
+        CCFMeterUpdate transfer(host);
+        ASSERT_TRUE(transfer.Prepare());
+        CTransferRun run(host);
+        run.SetReplyTimeout(1);
+        EXPECT_EQ(run.RunThroughUnits(transfer), CTransferRun::kFailed);
+        // The question carries the transfer's error, and nothing else asked.
+        ASSERT_EQ(host.asked, std::vector<std::string>{transfer.GetErrorText().str()});
+        const std::string invalid = fw::LoadStringText(CKivMeter::kMsgInvalidReply).str();
+        EXPECT_FALSE(host.asked[0].empty());
+        EXPECT_EQ(host.asked[0] == invalid, GetParam().invalidReply) << host.asked[0];
+        EXPECT_EQ(DataLines(0), (Lines{"ADR0", "BDT384", "ADR384", "BDT384"}));
+        // The first chunk alone, exactly; nothing of the failed one.
+        dataFile = transfer.GetTempPath().str();
+        const std::vector<uint8_t> written = FileBytes(transfer.GetTempPath());
+        EXPECT_EQ(written.size(), kChunkRows * kRowBytes);
+        EXPECT_TRUE(written == kivemu::RecordedRows(memories[0]->widths, 0, kChunkRows)) << "the data file differs";
+    }
+    EXPECT_FALSE(std::filesystem::exists(dataFile)) << "the failed transfer left its data file";
+    EXPECT_EQ(link.GetReplyTimeout(), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WholeMemoryReadTest,
+    ::testing::Values(ChunkFaultRow{"TextLineBeforeTheBlock", TextLineBeforeTheBlock(), true},
+                      ChunkFaultRow{"BytesWaitingAfterTheBlock", BytesWaitingAfterTheBlock(), true},
+                      ChunkFaultRow{"LateBlock", LateBlock(), false}),
+    [](const ::testing::TestParamInfo<ChunkFaultRow>& info) { return std::string(info.param.name); });
 
 } // namespace

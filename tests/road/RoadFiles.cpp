@@ -6,6 +6,7 @@
 #include "data/model/DataClasses.h"
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/doc/KivDocManager.h"
+#include "framework/core/ServiceSlot.h"
 #include "frequency/document/FrequencyDocClasses.h"
 #include "frequency/document/HistDoc.h"
 #include "frequency/model/FrequencyModelClasses.h"
@@ -41,7 +42,7 @@ bool WriteDataFile(const std::string& path)
     CCacheDataTank<double>::SetTempFolder(cache.c_str());
     CKivDocManager manager;
     CDataDocHost host{&manager};
-    InstallDataDocHost(&host);
+    fw::ScopedInstall<IDataDocHost> installHost{host};
     const bool saved = kivtest::WriteMeasurementDataFile(path, 200);
     std::filesystem::remove_all(cache);
     return saved;
@@ -53,6 +54,8 @@ bool WriteFrequencyFile(const std::string& folder, const std::string& answer)
     RegisterFrequencyModelClasses();
     RegisterGridClasses();
     RegisterFrequencyDocClasses();
+    CDataDocHost host;
+    fw::ScopedInstall<IDataDocHost> installHost{host};
     CHistDoc doc;
     if (!doc.CreateNewContents() || !doc.CreateFile(fw::CString(folder), fw::CString(), fw::CString("頻度試験"),
                                                     histtest::FixtureRecord().release(), "HIST0001.DAT"))

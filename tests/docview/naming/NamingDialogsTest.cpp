@@ -8,6 +8,7 @@
 #include "docview/naming/NameSelectDlg.h"
 #include "docview/naming/NameSetDlg.h"
 #include "tests/support/ui/DialogFixture.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@ using appuitest::Shown;
 
 class NameSelect : public appuitest::DialogFixture {
 protected:
+    kivtest::DataDocHostScope documents;
     void SetUp() override
     {
         // Channel 2 and calculated channel 500 are named; 0 is not.

@@ -10,6 +10,7 @@
 #include "tests/frequency/document/HistDocFixture.h"
 #include "tests/frequency/document/Vo8025Golden.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,7 @@ protected:
     }
 
     fw::test::ServiceScope services;
+    kivtest::DataDocHostScope documents;
     FixedVersion fixed;
     fw::ScopedInstall<IProgramFileVersion> version;
     kivtest::TempDir dir;

@@ -11,6 +11,7 @@
 #include "tests/frequency/document/HistDocFixture.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,7 @@ protected:
     }
 
     fw::test::ServiceScope services;
+    kivtest::DataDocHostScope documents;
     kivtest::TempDir dir;
 };
 

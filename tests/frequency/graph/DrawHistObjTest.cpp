@@ -16,6 +16,7 @@
 #include "tests/frequency/views/HistWindowFixture.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ protected:
     }
 
     fw::test::ServiceScope services;
+    kivtest::DataDocHostScope documents;
     CHistDoc doc;
     CHistGraphPrf profile;
     CDrawHistObj graph{fw::CRect(0, 0, 1000, 800)};

@@ -18,7 +18,7 @@
 #include "frequency/document/HistDoc.h"
 #include "frequency/graph/DrawHistObj.h"
 #include "frequency/model/HistTables.h"
-#include "graphdoc/model/GraphDocHooks.h"
+#include "tests/support/graphdoc/GraphDocDialogsStub.h"
 #include "graphdoc/model/GraphPrf.h"
 #include "graphdoc/model/objects/ObjectDialogs.h"
 #include "graphdoc/views/ScaleDlg.h"
@@ -29,6 +29,7 @@
 #include "tests/frequency/views/HistWindowFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/project/ProjectHostStub.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ public:
     const fw::CDocument* FindDocument(const CDocIdent&) const override { return nullptr; }
 };
 
-class GridDialog final : public IGraphDocDialogs {
+class GridDialog final : public kivtest::GraphDocDialogsStub {
 public:
     bool EditGrid(GrFrameRec& frame) override
     {
@@ -131,6 +132,7 @@ protected:
     }
 
     fw::test::ServiceScope services;
+    kivtest::DataDocHostScope documents;
     fw::test::ScriptedDialogs dialogs;
     CHistDoc doc;
     OneDocumentLookup lookup{doc};

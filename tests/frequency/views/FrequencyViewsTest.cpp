@@ -17,6 +17,7 @@
 #include "framework/core/testing/ScriptedFileDialogs.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 #include "tests/support/ui/DialogFixture.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ bool Checked(fw::CDialog& d, int id)
 
 class FrequencyDialogs : public appuitest::DialogFixture {
 protected:
+    kivtest::DataDocHostScope documents;
     ~FrequencyDialogs() override { EXPECT_EQ(files.Problems(), ""); }
     fw::test::ScriptedFileDialogs files;
 };

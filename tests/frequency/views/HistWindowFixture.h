@@ -18,6 +18,7 @@
 #include "frequency/views/HistFrame.h"
 #include "frequency/views/HistOpeView.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ protected:
     static std::string ReadAll(const std::filesystem::path& path);
 
     fw::test::ServiceScope services;
+    kivtest::DataDocHostScope documents;
     fw::test::ScriptedFileDialogs files;
     fw::test::ScriptedDialogs dialogs;
     kivtest::TempDir dir;

@@ -10,6 +10,7 @@
 #include "graphdoc/model/GraphViewDoc.h"
 #include "framework/core/ServiceSlot.h"
 #include "tests/support/project/ProjectHostStub.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,7 @@ private:
 
 class GraphDocTest : public ::testing::Test {
 protected:
+    kivtest::DataDocHostScope documents;
     GraphDocTest();
     ~GraphDocTest() override;
 

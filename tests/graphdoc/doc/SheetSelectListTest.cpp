@@ -1,7 +1,8 @@
 #include "docbase/doc/KivDocBase.h"
 #include "framework/core/ServiceSlot.h"
-#include "graphdoc/model/GraphPageHost.h"
+#include "tests/support/graphdoc/GraphPageHostStub.h"
 #include "graphdoc/model/SheetSelectList.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@ namespace {
 
 class SheetSelectListTest : public ::testing::Test {
 protected:
+    kivtest::DataDocHostScope documents;
     SheetSelectListTest() : scope(host), project(Doc(0)), data(Doc(1)), unset(Doc(2)), frequency(Doc(3))
     {
         project.SetTitle("p.kivp");
@@ -31,7 +33,7 @@ protected:
         return texts;
     }
 
-    CGraphPageHost host;
+    kivtest::GraphPageHostStub host;
     fw::ScopedInstall<IGraphPageHost> scope;
     CKivDocBase &project, &data, &unset, &frequency;
 

@@ -10,6 +10,7 @@
 #include "framework/core/RecordingSink.h"
 #include "graphdoc/model/DisplayContext.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -63,11 +64,17 @@ protected:
 class MonitorTest : public ::testing::Test {
 protected:
     // A document takes a new identifier, at most one a second: one for all.
-    static void SetUpTestSuite() { s_doc = new ChannelDoc(520); }
+    static void SetUpTestSuite()
+    {
+        s_documents = new kivtest::DataDocHostScope;
+        s_doc = new ChannelDoc(520);
+    }
     static void TearDownTestSuite()
     {
         delete s_doc;
         s_doc = nullptr;
+        delete s_documents;
+        s_documents = nullptr;
     }
     void SetUp() override
     {
@@ -90,12 +97,14 @@ protected:
         return hint;
     }
 
+    static kivtest::DataDocHostScope* s_documents;
     static ChannelDoc* s_doc;
     ChannelDoc& doc = *s_doc;
     OneDocument lookup;
     fw::ScopedInstall<IGraphDocumentLookup> installed{lookup};
 };
 
+kivtest::DataDocHostScope* MonitorTest::s_documents = nullptr;
 ChannelDoc* MonitorTest::s_doc = nullptr;
 
 TEST_F(MonitorTest, ShowsItsChannelsValueOnceAttached)

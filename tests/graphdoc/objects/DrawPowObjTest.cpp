@@ -20,6 +20,7 @@
 #include "graphdoc/model/objects/GraphObjectClasses.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -75,11 +76,13 @@ protected:
         RegisterGraphObjectClasses();
         s_dir = new kivtest::TempDir;
         SetCacheTankFolder(s_dir->Path().string());
+        s_documents = new kivtest::DataDocHostScope;
         s_doc = new SineDoc;
     }
     static void TearDownTestSuite()
     {
         delete s_doc;
+        delete s_documents;
         SetCacheTankFolder("");
         delete s_dir;
     }
@@ -100,6 +103,7 @@ protected:
     }
 
     static kivtest::TempDir* s_dir;
+    static kivtest::DataDocHostScope* s_documents;
     static SineDoc* s_doc;
     Lookup lookup;
     fw::ScopedInstall<IGraphDocumentLookup> installed{lookup};
@@ -107,6 +111,7 @@ protected:
 };
 
 kivtest::TempDir* SpectrumGraphTest::s_dir = nullptr;
+kivtest::DataDocHostScope* SpectrumGraphTest::s_documents = nullptr;
 SineDoc* SpectrumGraphTest::s_doc = nullptr;
 
 TEST_F(SpectrumGraphTest, ComputesPeakUnitAndLegendFromTheSource)

@@ -11,6 +11,7 @@
 #include "graphdoc/model/GraphViewDoc.h"
 #include "graphdoc/model/objects/DrawMoniDataObj.h"
 #include "graphdoc/model/objects/SimpleGraphObj.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ public:
 
 TEST(LivePoll, ObjectsMarkTheirAreasAndThePageRepaintsOnce)
 {
+    kivtest::DataDocHostScope documents;
     PolledDoc project;
     OneDoc lookup;
     lookup.doc = &project;

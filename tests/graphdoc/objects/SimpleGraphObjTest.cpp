@@ -5,6 +5,7 @@
 #include "graphdoc/model/GraphDocClasses.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace {
 
 class SimpleGraphTest : public ::testing::Test {
 protected:
+    kivtest::DataDocHostScope documents;
     static void SetUpTestSuite()
     {
         kivtest::RegisterAllClasses();

@@ -20,6 +20,7 @@
 #include "project/model/ProjectHost.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/project/ProjectHostStub.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,7 @@ public:
 
 class SimpleGraphEditTest : public ::testing::Test {
 protected:
+    kivtest::DataDocHostScope documents;
     static void SetUpTestSuite()
     {
         kivtest::RegisterAllClasses();

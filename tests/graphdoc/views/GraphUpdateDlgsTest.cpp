@@ -3,7 +3,7 @@
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "graphdoc/model/GraphDocClasses.h"
-#include "graphdoc/model/GraphPageHost.h"
+#include "tests/support/graphdoc/GraphPageHostStub.h"
 #include "graphdoc/model/GraphViewDoc.h"
 #include "graphdoc/views/GraphUpdateDlgs.h"
 #include "graphdoc/views/GraphView.h"
@@ -44,7 +44,7 @@ protected:
     }
     ~GraphUpdateDlgsTest() override { view.AttachDocument(nullptr); }
 
-    CGraphPageHost host;
+    kivtest::GraphPageHostStub host;
     fw::ScopedInstall<IGraphPageHost> scope;
     CGraphViewDoc doc;
     CGraphView view;

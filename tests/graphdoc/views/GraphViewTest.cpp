@@ -8,8 +8,8 @@
 #include "graphdoc/model/DrawTextObj.h"
 #include "graphdoc/model/EmfWriter.h"
 #include "graphdoc/model/GraphDocClasses.h"
-#include "graphdoc/model/GraphDocHooks.h"
-#include "graphdoc/model/GraphPageHost.h"
+#include "tests/support/graphdoc/GraphDocDialogsStub.h"
+#include "tests/support/graphdoc/GraphPageHostStub.h"
 #include "graphdoc/model/GraphViewDoc.h"
 #include "graphdoc/views/GraphFontChooser.h"
 #include "graphdoc/views/GraphView.h"
@@ -58,7 +58,7 @@ struct Page {
     CGraphView view;
 };
 
-class ScriptedDialogs final : public IGraphDocDialogs {
+class ScriptedDialogs final : public kivtest::GraphDocDialogsStub {
 public:
     bool EditText(fw::CString& text, bool& vertical, bool) override
     {
@@ -92,7 +92,7 @@ protected:
     }
 
     fw::test::ServiceScope services;
-    CGraphPageHost host;
+    kivtest::GraphPageHostStub host;
     fw::ScopedInstall<IGraphPageHost> hostScope;
     ScriptedDialogs dialogs;
     fw::ScopedInstall<IGraphDocDialogs> dialogScope;

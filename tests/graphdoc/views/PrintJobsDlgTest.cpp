@@ -1,7 +1,7 @@
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "graphdoc/model/GraphDocClasses.h"
-#include "graphdoc/model/GraphPageHost.h"
+#include "tests/support/graphdoc/GraphPageHostStub.h"
 #include "graphdoc/model/GraphViewDoc.h"
 #include "graphdoc/views/PrintJobsDlg.h"
 #include "tests/support/ui/DialogFixture.h"
@@ -48,7 +48,7 @@ protected:
         return texts;
     }
 
-    CGraphPageHost host;
+    kivtest::GraphPageHostStub host;
     fw::ScopedInstall<IGraphPageHost> scope;
     std::vector<std::unique_ptr<CGraphViewDoc>> pages;
     CPrintJobsDlg dialog;

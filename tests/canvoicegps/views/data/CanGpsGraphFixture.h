@@ -18,6 +18,7 @@
 #include "grid/model/GridClasses.h"
 #include "instrument/system/SystemClasses.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,7 @@ protected:
     }
 
     fw::test::ServiceScope services;
+    kivtest::DataDocHostScope documents;
     KindFactory factory;
     fw::ScopedInstall<IGraphTimeListFactory> installFactory{factory};
     fw::ScopedInstall<IDataGraphAccess> installAccess{factory};

@@ -10,6 +10,7 @@
 #include "framework/core/testing/ServiceScope.h"
 #include "grid/model/GridClasses.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ protected:
     }
 
     fw::test::ServiceScope services;
+    kivtest::DataDocHostScope documents;
     CKivDataDoc doc;
 };
 

@@ -19,6 +19,7 @@
 #include "project/model/ProjectHost.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/project/ProjectHostStub.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <QWidget>
 
@@ -60,6 +61,7 @@ protected:
     static void Type(CZELSpredView* view, int32_t col, int32_t row, const char* text);
 
     fw::test::ServiceScope services;
+    kivtest::DataDocHostScope documents;
     kivtest::TempDir dir;
     bool cacheReady = PrepareCache();
     CTestProjectHost host;

@@ -10,6 +10,7 @@
 #include "framework/core/Profile.h"
 #include "framework/core/testing/ServiceScope.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ TEST(DataDocMapFilesTest, ADocumentWithoutATrackWritesNothing)
 {
     kivtest::RegisterAllClasses();
     fw::test::ServiceScope services;
+    kivtest::DataDocHostScope documents;
     kivtest::TempDir dir;
     fw::CProfile profile(dir / "kiv.ini");
     CGpsMapUploader uploader(profile);

@@ -9,6 +9,7 @@
 #include "framework/core/testing/ServiceScope.h"
 #include "framework/ui/DataExchange.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <QLineEdit>
 #include <QSlider>
@@ -51,6 +52,7 @@ protected:
     }
 
     fw::test::ServiceScope services;
+    kivtest::DataDocHostScope documents;
     kivtest::TempDir dir;
     fw::CProfile profile{dir / "kiv.ini"};
     CountingOpener opener;

@@ -5,12 +5,13 @@
 
 #include "docview/naming/NameListCtrl.h"
 #include "framework/core/ServiceSlot.h"
-#include "graphdoc/model/GraphPageHost.h"
+#include "tests/support/graphdoc/GraphPageHostStub.h"
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 #include "graphdoc/views/GraphDataPages.h"
 #include "graphdoc/views/GraphPropaty.h"
 #include "project/model/KIV5980Doc.h"
 #include "tests/support/ui/DialogFixture.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <QTableWidget>
 
@@ -32,6 +33,7 @@ std::vector<Row> Rows(CNameListCtrl& control)
 
 class HistoryRowsTest : public appuitest::DialogFixture {
 protected:
+    kivtest::DataDocHostScope documents;
     HistoryRowsTest() : scope(host)
     {
         project.SetTitle("bench.kivp");
@@ -52,7 +54,7 @@ protected:
     }
 
     CKIV5980Doc project;
-    CGraphPageHost host;
+    kivtest::GraphPageHostStub host;
     fw::ScopedInstall<IGraphPageHost> scope;
     CSimpleGraphPrfList list;
 };

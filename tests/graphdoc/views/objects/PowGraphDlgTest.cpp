@@ -10,6 +10,7 @@
 #include "framework/ui/testing/ScriptedDialogs.h"
 #include "graphdoc/model/objects/PowPrf.h"
 #include "graphdoc/views/objects/PowGraphDlg.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,16 @@ public:
 
 class PowGraphDlgTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_doc = new NamedChannels; }
-    static void TearDownTestSuite() { delete s_doc; }
+    static void SetUpTestSuite()
+    {
+        s_documents = new kivtest::DataDocHostScope;
+        s_doc = new NamedChannels;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_doc;
+        delete s_documents;
+    }
     void SetUp() override
     {
         list.Add(new CGraphPrf);
@@ -56,12 +65,14 @@ protected:
         return rows;
     }
 
+    static kivtest::DataDocHostScope* s_documents;
     static NamedChannels* s_doc;
     fw::test::ServiceScope services;
     fw::test::ScriptedDialogs runner;
     CPowGraphPrfList list;
 };
 
+kivtest::DataDocHostScope* PowGraphDlgTest::s_documents = nullptr;
 NamedChannels* PowGraphDlgTest::s_doc = nullptr;
 
 TEST_F(PowGraphDlgTest, ListsNamedChannelsAndWritesTheChoicesBack)

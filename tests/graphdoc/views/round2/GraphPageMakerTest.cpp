@@ -10,7 +10,7 @@
 #include "framework/core/ServiceSlot.h"
 #include "graphdoc/model/DrawTextObj.h"
 #include "graphdoc/model/GraphDocClasses.h"
-#include "graphdoc/model/GraphPageHost.h"
+#include "tests/support/graphdoc/GraphPageHostStub.h"
 #include "graphdoc/model/GraphViewDoc.h"
 #include "graphdoc/model/objects/DrawPowObj.h"
 #include "graphdoc/model/objects/GraphObjectClasses.h"
@@ -23,6 +23,7 @@
 #include "project/model/ProjectHost.h"
 #include "tests/support/ui/DialogFixture.h"
 #include "tests/support/project/ProjectHostStub.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <QItemSelectionModel>
 #include <QTableWidget>
@@ -52,7 +53,7 @@ public:
     CDataTankList m_list;
 };
 
-class PageHost : public CGraphPageHost {
+class PageHost : public kivtest::GraphPageHostStub {
 public:
     CGraphViewDoc* OpenNewGraphPage() override
     {
@@ -87,6 +88,7 @@ public:
 
 class GraphPageMakerTest : public appuitest::DialogFixture {
 protected:
+    kivtest::DataDocHostScope documents;
     GraphPageMakerTest() : hostScope(host), pollingScope(polling), lookupScope(lookup)
     {
         RegisterGraphDocClasses();

@@ -12,12 +12,13 @@
 #include "docview/naming/NameListCtrl.h"
 #include "framework/core/Format.h"
 #include "framework/core/ServiceSlot.h"
-#include "graphdoc/model/GraphPageHost.h"
+#include "tests/support/graphdoc/GraphPageHostStub.h"
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 #include "graphdoc/views/GraphDataPages.h"
 #include "graphdoc/views/GraphPropaty.h"
 #include "graphdoc/views/SheetSelectCombBox.h"
 #include "tests/support/ui/DialogFixture.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <QItemSelectionModel>
 #include <QListWidget>
@@ -53,6 +54,7 @@ public:
 
 class GraphPropatyTest : public appuitest::DialogFixture {
 protected:
+    kivtest::DataDocHostScope documents;
     GraphPropatyTest() : scope(host)
     {
         host.m_documents[129] = {};
@@ -89,7 +91,7 @@ protected:
 
     ChannelDoc first{1, "first.kivd"};
     ChannelDoc second{2, "second.kivd", false};
-    CGraphPageHost host;
+    kivtest::GraphPageHostStub host;
     fw::ScopedInstall<IGraphPageHost> scope;
     CSimpleGraphPrfList list;
 };

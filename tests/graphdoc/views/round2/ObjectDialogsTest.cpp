@@ -10,7 +10,7 @@
 #include "framework/core/Format.h"
 #include "framework/core/ServiceSlot.h"
 #include "graphdoc/model/GraphDocClasses.h"
-#include "graphdoc/model/GraphPageHost.h"
+#include "tests/support/graphdoc/GraphPageHostStub.h"
 #include "graphdoc/model/GraphPrf.h"
 #include "graphdoc/model/GraphViewDoc.h"
 #include "graphdoc/model/objects/DrawLegObj.h"
@@ -22,6 +22,7 @@
 #include "graphdoc/views/objects/MoniDataDialog.h"
 #include "graphdoc/views/objects/PlotLineDlgs.h"
 #include "tests/support/ui/DialogFixture.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <QListWidget>
 #include <QTableWidget>
@@ -52,6 +53,7 @@ public:
 
 class MoniDataDialogTest : public appuitest::DialogFixture {
 protected:
+    kivtest::DataDocHostScope documents;
     MoniDataDialogTest() : scope(host)
     {
         host.m_documents[129] = {&a, &b};
@@ -67,7 +69,7 @@ protected:
 
     Project a{1, "a", {0, 3}};
     Project b{2, "b", {1, 501}};
-    CGraphPageHost host;
+    kivtest::GraphPageHostStub host;
     fw::ScopedInstall<IGraphPageHost> scope;
     CMoniDataPrf profile;
 };
