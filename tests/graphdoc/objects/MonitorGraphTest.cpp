@@ -13,6 +13,7 @@
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 #include "project/model/KIV5980Doc.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,7 @@ protected:
     }
 
     static constexpr int kChannel = 3;
+    kivtest::DataDocHostScope documents;
     CKIV5980Doc project;
     OneProject lookup;
     fw::ScopedInstall<IGraphDocumentLookup> scope;
