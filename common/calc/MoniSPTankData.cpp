@@ -87,6 +87,15 @@ void CMoniSPTankData::AppendElapsedTime()
     if (time->GetDataCount() < GetDataCount() + 1)
         time->SetSize(GetDataCount() + 1, false);
     time->SetValue(GetDataCount(), x);
+    SetCurrentValue(time, x);
+}
+
+// Live graphs scale to the newest sample through the tank's current result.
+void CMoniSPTankData::SetCurrentValue(CDataTankObject* tank, double value)
+{
+    auto* calc = dynamic_cast<CCalcuDataTank*>(tank);
+    if (calc && calc->GetOrder())
+        calc->GetOrder()->SetResult(value);
 }
 
 void CMoniSPTankData::StoreValues(CKivSPTankData& channels, const std::vector<int16_t>& watched)
@@ -106,7 +115,9 @@ void CMoniSPTankData::StoreValues(CKivSPTankData& channels, const std::vector<in
         }
         if (tank->GetDataCount() < at + 1)
             tank->SetSize(at + 1, false);
-        tank->SetValue(at, source->GetResult());
+        const double value = source->GetResult();
+        tank->SetValue(at, value);
+        SetCurrentValue(tank, value);
         WriteBackWindow(tank, ch, at);
     }
     AppendElapsedTime();

@@ -47,6 +47,7 @@ public:
 
 private:
     void WriteBackWindow(CDataTankObject* tank, int channel, int32_t at);
+    static void SetCurrentValue(CDataTankObject* tank, double value);
 
     uint32_t m_startTick = 0;
     std::atomic<uint32_t> m_lastTick{0};

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class OneProject : public IGraphDocumentLookup {
@@ -97,6 +99,8 @@ TEST_F(MonitorGraph, SeriesReadTheMonitorTanksAndGrowWithEachPoll)
         graph.OnUpdate(20, nullptr);
     }
     EXPECT_EQ(series.GetUsableCount(), 3);
+    // The live scaling reads the newest sample through the current value.
+    EXPECT_TRUE(std::isfinite(series.GetXCurrent()));
     EXPECT_EQ(series.GetItemTank(1)->GetName(), channel->GetName()) << "a monitor tank presents its channel";
 }
 
