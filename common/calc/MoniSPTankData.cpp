@@ -30,6 +30,16 @@ CMoniCalcuDataTank* CMoniSPTankData::CreateItem(int16_t index, int16_t code)
     return tank;
 }
 
+CDataTankObject* CMoniSPTankData::LinkedItem(int16_t index, int16_t code, CDataTankObject* source)
+{
+    if (CDataTankObject* tank = index < GetSize() ? GetObjectAt(index) : nullptr)
+        return tank;
+    CMoniCalcuDataTank* made = CreateItem(index, code);
+    if (made)
+        made->SetSourceTank(source);
+    return made;
+}
+
 void CMoniSPTankData::LinkSources(CDataTankList& channels)
 {
     for (int i = 0; i < GetSize(); ++i) {
@@ -107,12 +117,7 @@ void CMoniSPTankData::StoreValues(CKivSPTankData& channels, const std::vector<in
         auto* source = dynamic_cast<CCalcuDataTank*>(channels.GetObjectAt(ch));
         if (!source || ch == kTimeIndex)
             continue;
-        CDataTankObject* tank = ch < GetSize() ? GetObjectAt(ch) : nullptr;
-        if (!tank) {
-            CMoniCalcuDataTank* made = CreateItem(ch, -1);
-            made->SetSourceTank(source);
-            tank = made;
-        }
+        CDataTankObject* tank = LinkedItem(ch, -1, source);
         if (tank->GetDataCount() < at + 1)
             tank->SetSize(at + 1, false);
         const double value = source->GetResult();

@@ -25,6 +25,9 @@ public:
     // A monitor tank at `index` (the list grows to hold it), sized to the
     // data count, not yet linked. On failure nothing is left in the list.
     CMoniCalcuDataTank* CreateItem(int16_t index, int16_t code);
+    // The monitor tank at `index`; when there is none, one of kind `code`
+    // is made there and linked to `source`.
+    CDataTankObject* LinkedItem(int16_t index, int16_t code, CDataTankObject* source);
     // Every monitor tank but the elapsed time follows the channel tank of
     // the same number in `channels` (none where that has no tank).
     void LinkSources(CDataTankList& channels);

@@ -20,17 +20,11 @@ CDataTankObject* MonitorTank(CKIV5980Doc& project, int channel)
     CMoniSPTankData& set = project.GetMonitorChannelSet();
     if (channel == CKivSPTankData::kTimeIndex)
         return set.GetTimeTank();
-    if (channel < set.GetSize())
-        if (CDataTankObject* tank = set.GetObjectAt(channel))
-            return tank;
     CDataTankList* channels = project.GetChannelTankList();
     CDataTankObject* source = channels && channel < channels->GetSize() ? channels->GetObjectAt(channel) : nullptr;
     if (!source)
-        return nullptr;
-    CMoniCalcuDataTank* tank = set.CreateItem(static_cast<int16_t>(channel), static_cast<int16_t>(source->GetKind()));
-    if (tank)
-        tank->SetSourceTank(source);
-    return tank;
+        return channel < set.GetSize() ? set.GetObjectAt(channel) : nullptr;
+    return set.LinkedItem(static_cast<int16_t>(channel), static_cast<int16_t>(source->GetKind()), source);
 }
 
 } // namespace
