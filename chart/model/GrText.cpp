@@ -4,26 +4,10 @@
 
 namespace {
 
-constexpr int kMarkerLength = 6;
 // Output precision of a font made from outlines only.
 constexpr uint8_t kOutTrueTypeOnly = 7;
 constexpr unsigned kHorizontalAlignMask = fw::TA_CENTER;
 constexpr unsigned kVerticalAlignMask = fw::TA_BASELINE;
-
-std::vector<fw::CString> SplitAtMarkers(const fw::CString& text)
-{
-    std::vector<fw::CString> pieces;
-    int start = 0;
-    for (;;) {
-        const int at = text.Find(kSuperMarker, start);
-        if (at < 0) {
-            pieces.push_back(text.Mid(start));
-            return pieces;
-        }
-        pieces.push_back(text.Mid(start, at - start));
-        start = at + kMarkerLength;
-    }
-}
 
 // How far the superscript pieces rise so that their top meets the top of
 // the normal text.
@@ -51,7 +35,7 @@ void GrTextOut(fw::CDC& dc, int x, int y, const fw::CString& text, bool vertical
         dc.ExtTextOut(x, y, options, clipRect, text);
         return;
     }
-    const std::vector<fw::CString> pieces = SplitAtMarkers(text);
+    const std::vector<fw::CString> pieces = SplitSuperscript(text);
     fw::LOGFONT lf = dc.GetCurrentFont().Info();
     fw::TEXTMETRIC normalMetrics;
     dc.GetTextMetrics(&normalMetrics);
@@ -125,7 +109,7 @@ void GrTextOut(fw::CDC& dc, int x, int y, const fw::CString& text, bool vertical
 fw::CString StripSuperMarkers(const fw::CString& text)
 {
     fw::CString plain;
-    for (const fw::CString& piece : SplitAtMarkers(text))
+    for (const fw::CString& piece : SplitSuperscript(text))
         plain += piece;
     return plain;
 }

@@ -3,10 +3,9 @@
 // Text with superscript runs: unit texts and graph titles mark them with
 // "\super" (m\super2\super is m squared).
 
+#include "common/base/SuperText.h"
 #include "framework/core/CString.h"
 #include "framework/core/DC.h"
-
-inline constexpr const char kSuperMarker[] = "\\super";
 
 // Writes `text` at (x, y). Without a marker: one ExtTextOut with the
 // caller's options and clip rectangle. With markers the pieces alternate

@@ -21,23 +21,6 @@ int32_t SuperscriptRaise(int32_t charHeight)
     return static_cast<int32_t>(charHeight * static_cast<double>(0.2f));
 }
 
-std::vector<CString> SplitSuperscript(const CString& text)
-{
-    std::vector<CString> pieces;
-    const std::string& s = text.str();
-    const std::string marker = kSuperMarker;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = s.find(marker, start);
-        if (at == std::string::npos) {
-            pieces.emplace_back(s.substr(start));
-            return pieces;
-        }
-        pieces.emplace_back(s.substr(start, at - start));
-        start = at + marker.size();
-    }
-}
-
 struct CZELDrawCell::Saved {
     fw::COLORREF text = 0;
     fw::COLORREF back = 0;

@@ -6,6 +6,7 @@
 // alignment, background, line breaks, the "\super" markup and the mark
 // of the current cell.
 
+#include "common/base/SuperText.h"
 #include "framework/core/CString.h"
 #include "framework/core/Geometry.h"
 #include "grid/model/CellFormat.h"
@@ -28,15 +29,10 @@ enum DrawCellArrow : int32_t {
     kArrowRight = 2,
 };
 
-// The marker that switches between normal and raised text.
-inline constexpr const char* kSuperMarker = "\\super";
-
 // Height of the raised font: the normal height times 0.9 in single precision.
 int32_t SuperscriptHeight(int32_t height);
 // How far raised text goes up above the line.
 int32_t SuperscriptRaise(int32_t charHeight);
-// The pieces of a marked-up text: normal first, then alternating.
-std::vector<fw::CString> SplitSuperscript(const fw::CString& text);
 
 class CZELDrawCell {
 public:
