@@ -50,7 +50,7 @@ public:
     // empty, every row with channels gets one series of its document's
     // tanks, or of the entry's series record while the document is closed.
     // A list without entries throws the invalid-argument exception.
-    virtual void ApplyRowProfiles(const CGraphPrfList& profiles);
+    virtual void ApplyRowProfiles(const CGraphListPrfList& profiles);
     // A new row drawer with the list's frame and the row defaults.
     virtual CListGraphDraw* CreateRow();
 

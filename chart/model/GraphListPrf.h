@@ -64,7 +64,7 @@ struct CGraphListPrf {
     fw::CString legendName;
 };
 
-using CGraphPrfList = std::vector<std::unique_ptr<CGraphListPrf>>;
+using CGraphListPrfList = std::vector<std::unique_ptr<CGraphListPrf>>;
 
 class IGraphDocumentTanks {
 public:

@@ -65,7 +65,7 @@ void TitleTexts(CPlotLabel& label, fw::CString& title, fw::CString& unit)
 
 } // namespace
 
-void CGraphListObj::ApplyRowProfiles(const CGraphPrfList& profiles)
+void CGraphListObj::ApplyRowProfiles(const CGraphListPrfList& profiles)
 {
     if (profiles.empty() || !profiles.front())
         fw::ThrowInvalidArgException();
@@ -139,7 +139,7 @@ void CGraphListObj::ApplyRowProfile(CListGraphDraw& row, const CGraphListPrf& en
     row.AutoScale();
 }
 
-bool CGraphTimeListObj::GetRowProfiles(CGraphPrfList& profiles) const
+bool CGraphTimeListObj::GetRowProfiles(CGraphListPrfList& profiles) const
 {
     try {
         CGraphListPrf head;
@@ -213,7 +213,7 @@ bool CGraphTimeListObj::GetRowProfiles(CGraphPrfList& profiles) const
     return true;
 }
 
-void CGraphTimeListObj::EditRows(const CGraphPrfList& profiles)
+void CGraphTimeListObj::EditRows(const CGraphListPrfList& profiles)
 {
     if (profiles.empty())
         fw::ThrowInvalidArgException();

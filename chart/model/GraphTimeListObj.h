@@ -58,10 +58,10 @@ public:
     // The rows as profiles: the header, then an entry per series of each
     // row (an empty row as an entry with channels -1). False when memory
     // ran out; the entries made so far stay.
-    bool GetRowProfiles(CGraphPrfList& profiles) const;
+    bool GetRowProfiles(CGraphListPrfList& profiles) const;
     // Takes every series out of the rows and builds them again from the
     // profiles; an empty list throws the invalid-argument exception.
-    void EditRows(const CGraphPrfList& profiles);
+    void EditRows(const CGraphListPrfList& profiles);
 
     // The X tank of the row's first series; null for an empty row or a row
     // without one.

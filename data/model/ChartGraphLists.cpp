@@ -33,7 +33,7 @@ std::unique_ptr<CGraphListPrf> ToChartProfile(const GraphListProfile& row)
 void CChartGraphTimeList::EditRows(const GraphProfileList& profiles)
 {
     m_profiles.EditRows(profiles);
-    CGraphPrfList chart;
+    CGraphListPrfList chart;
     chart.push_back(ToChartProfile(m_profiles.GetHead()));
     for (const GraphListProfile& row : m_profiles.GetRowProfiles())
         chart.push_back(ToChartProfile(row));

@@ -73,9 +73,9 @@ protected:
         RegisterGraphClasses();
         RegisterListGraphClasses();
     }
-    CGraphPrfList Profiles()
+    CGraphListPrfList Profiles()
     {
-        CGraphPrfList profiles;
+        CGraphListPrfList profiles;
         auto head = std::make_unique<CGraphListPrf>();
         head->document = kOpen;
         profiles.push_back(std::move(head));
@@ -110,12 +110,12 @@ TEST_F(ListGraphProfiles, RowsAreBuiltFromTheDocumentsTanks)
     EXPECT_DOUBLE_EQ(list.SampleToTime(3), 1.5) << "the time tank's step";
     EXPECT_EQ(documents.used.GetAt(0)->GetRefCount(), 3) << "the list and two rows";
 
-    CGraphPrfList headOnly;
+    CGraphListPrfList headOnly;
     headOnly.push_back(std::make_unique<CGraphListPrf>());
     list.EditRows(headOnly);
     EXPECT_EQ(list.GetRowCount(), 0);
     EXPECT_EQ(documents.used.GetAt(0)->GetRefCount(), 1);
-    EXPECT_THROW(list.EditRows(CGraphPrfList()), fw::CInvalidArgException);
+    EXPECT_THROW(list.EditRows(CGraphListPrfList()), fw::CInvalidArgException);
 }
 
 TEST_F(ListGraphProfiles, ProfilesGoBackAndForth)
@@ -125,7 +125,7 @@ TEST_F(ListGraphProfiles, ProfilesGoBackAndForth)
     tSeriesStyle steps = list.GetRow(2)->GetSeries(0)->GetStyle();
     steps.drawType = 1;
     list.GetRow(2)->GetSeries(0)->SetStyle(steps);
-    CGraphPrfList out;
+    CGraphListPrfList out;
     ASSERT_TRUE(list.GetRowProfiles(out));
     ASSERT_EQ(out.size(), 4u) << "the header, two series and the empty row";
     EXPECT_EQ(out[0]->document, kOpen);
