@@ -154,6 +154,9 @@ TEST_F(PanelWindowTest, AChannelAboveItsUpperLimitIsListedInTheAlarmWindowAndSou
     const fw::CString row = alarms->List().Rows().front().text;
     EXPECT_EQ(CAlarmList::Field(row, 0), fw::CString("CH1"));
     EXPECT_EQ(CAlarmList::Field(row, 3), fw::CString("Upp"));
+    fw::CString shown;
+    ASSERT_TRUE(alarms->View().GetGrid()->GetSheetText(shown, 3, 0, 0)) << "the window's list shows the row";
+    EXPECT_EQ(shown, fw::CString("Upp"));
     ASSERT_TRUE(Pump([&] { return !shell.output.calls.empty(); }));
     EXPECT_EQ(shell.raised.front(), 2);
     EXPECT_EQ(shell.output.calls.front(), "purge");
