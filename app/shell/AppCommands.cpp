@@ -13,6 +13,7 @@
 #include "frequency/views/HistGraphMaker.h"
 #include "frequency/views/HistViewIds.h"
 #include "graphdoc/views/GraphPageMaker.h"
+#include "graphdoc/views/GraphView.h"
 #include "project/model/KIV5980Doc.h"
 
 FW_BEGIN_COMMANDS(CKIV5980App, CZELApp)
@@ -127,8 +128,7 @@ void CKIV5980App::OnPrintOption()
 
 void CKIV5980App::OnGraphBatchPrint()
 {
-    // The batch-print dialog and the graph views that print the jobs come
-    // with the graph documents; until then there is nothing to print.
+    CGraphView::BatchPrint(m_pMainWnd);
 }
 
 void CKIV5980App::OnUpdateGraphBatchPrint(fw::CCmdUI* ui)

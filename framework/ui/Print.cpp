@@ -26,12 +26,12 @@ QString JobName(const CPrintInfo& info)
     return ToQ(CString(cp932::Truncate(info.m_strDocName.view(), 31)));
 }
 
-void ShowCouldNotStart()
+} // namespace
+
+void ShowPrintFailure()
 {
     Prompt().MessageBox(LoadStringText(kIdpFailedToStartPrint), MB_ICONEXCLAMATION, kIdpFailedToStartPrint);
 }
-
-} // namespace
 
 PrintResult RunPrintLoop(CView& view, QPagedPaintDevice& device, int dpi, CPrintInfo& info)
 {
@@ -42,7 +42,8 @@ PrintResult RunPrintLoop(CView& view, QPagedPaintDevice& device, int dpi, CPrint
     return RunPreparedPrintLoop(view, device, dpi, info);
 }
 
-PrintResult RunPreparedPrintLoop(CView& view, QPagedPaintDevice& device, int dpi, CPrintInfo& info)
+PrintResult RunPreparedPrintLoop(CView& view, QPagedPaintDevice& device, int dpi, CPrintInfo& info,
+                                 IPrintProgress* progress)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -52,6 +53,7 @@ PrintResult RunPreparedPrintLoop(CView& view, QPagedPaintDevice& device, int dpi
     info.m_rectDraw = CRect(0, 0, device.width(), device.height());
     view.Guard([&] { view.OnBeginPrinting(&dc, &info); });
     bool firstPage = true;
+    bool aborted = false;
     for (info.m_nCurPage = info.GetFromPage(); info.m_nCurPage <= info.GetToPage(); ++info.m_nCurPage) {
         // Every page starts from the DC's initial state, as a new printer page did.
         const int level = dc.SaveDC();
@@ -61,16 +63,28 @@ PrintResult RunPreparedPrintLoop(CView& view, QPagedPaintDevice& device, int dpi
             dc.RestoreDC(level);
             break;
         }
+        if (progress)
+            progress->PageStarting(info.m_nCurPage);
         if (!firstPage)
             device.newPage();
         firstPage = false;
         view.Guard([&] { view.OnPrint(&dc, &info); });
         dc.RestoreDC(level);
+        if (progress && !progress->PageDone()) {
+            aborted = true;
+            break;
+        }
         if (info.m_nCurPage == CPrintInfo::kUnknownPages)
             break;
     }
     view.Guard([&] { view.OnEndPrinting(&dc, &info); });
+    if (aborted) {
+        if (auto* printer = dynamic_cast<QPrinter*>(&device))
+            printer->abort();
+    }
     painter.end();
+    if (aborted)
+        return PrintResult::aborted;
     return firstPage ? PrintResult::failed : PrintResult::printed;
 }
 
@@ -84,7 +98,7 @@ bool PrintViewToPdf(CView& view, const CString& path, CPrintInfo& info)
     const PrintResult result = RunPrintLoop(view, writer, kPdfDpi, info);
     if (result != PrintResult::failed)
         return result == PrintResult::printed;
-    ShowCouldNotStart();
+    ShowPrintFailure();
     return false;
 }
 
@@ -100,8 +114,26 @@ bool PrintView(CView& view, CPrintInfo& info)
     printer.setDocName(JobName(info));
     if (RunPreparedPrintLoop(view, printer, printer.resolution(), info) == PrintResult::printed)
         return true;
-    ShowCouldNotStart();
+    ShowPrintFailure();
     return false;
+}
+
+PrintResult PrintOnAppPrinter(CView& view, CPrintInfo& info, IPrintProgress& progress)
+{
+    QPrinter& printer = AppPrinter();
+    printer.setDocName(JobName(info));
+    return RunPreparedPrintLoop(view, printer, printer.resolution(), info, &progress);
+}
+
+CString AppPrinterName()
+{
+    return FromQ(AppPrinter().printerName());
+}
+
+CString AppPrinterPort()
+{
+    const QPrinter& printer = AppPrinter();
+    return FromQ(printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName());
 }
 
 } // namespace fw

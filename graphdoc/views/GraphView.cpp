@@ -11,6 +11,7 @@
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/Print.h"
+#include "framework/ui/WinApp.h"
 #include "graphdoc/model/DrawGraphObj.h"
 #include "graphdoc/model/DrawTextObj.h"
 #include "graphdoc/model/GraphDocHooks.h"
@@ -21,6 +22,7 @@
 #include "graphdoc/views/GraphFontChooser.h"
 #include "graphdoc/views/PagePicture.h"
 #include "graphdoc/views/PrintJobsDlg.h"
+#include "graphdoc/views/ZELPrintingDialog.h"
 #include "graphdoc/model/objects/DrawMoniDataObj.h"
 #include "graphdoc/model/objects/MoniDataPrf.h"
 #include "graphdoc/model/objects/ObjectDialogs.h"
@@ -50,7 +52,6 @@ FW_ON_COMMAND(ID_GRAPH_EDIT_LOCK, &CGraphView::OnGraphEditLock)
 FW_ON_UPDATE(ID_GRAPH_EDIT_LOCK, &CGraphView::OnUpdateGraphEditLock)
 FW_ON_COMMAND(ID_GRAPH_SAVE_PICTURE, &CGraphView::OnSavePicture)
 FW_ON_COMMAND(ID_GRAPH_BLANK_FORM, &CGraphView::OnBlankForm)
-FW_ON_COMMAND(ID_GRAPH_BATCH_PRINT, &CGraphView::OnGraphBatchPrint)
 FW_ON_COMMAND(ID_GRAPH_PLOT_RANGE, &CGraphView::OnUpdatePlotRange)
 FW_ON_COMMAND(ID_GRAPH_REFERENCE, &CGraphView::OnChangeReference)
 FW_ON_COMMAND(ID_DRAW_AREA_LOCK, &CGraphView::OnDrawAreaLock)
@@ -314,11 +315,22 @@ bool CGraphView::PrintJobs()
         return false;
     fw::CPrintInfo info;
     PrepareBatch(info);
+    bool prepared = false;
+    Guard([&] { prepared = OnPreparePrinting(&info); });
+    if (!prepared) {
+        m_batch = false;
+        return false;
+    }
     GraphPageHost().EnableMainWindow(false);
-    const bool printed = fw::PrintView(*this, info);
+    CZELPrintingDialog progress(fw::AfxGetMainWnd());
+    progress.Start(info.m_strDocName, fw::AppPrinterName(), fw::AppPrinterPort());
+    const fw::PrintResult result = fw::PrintOnAppPrinter(*this, info, progress);
     GraphPageHost().EnableMainWindow(true);
+    progress.DestroyWindow();
     m_batch = false;
-    return printed;
+    if (result == fw::PrintResult::failed)
+        fw::ShowPrintFailure();
+    return result == fw::PrintResult::printed;
 }
 
 void CGraphView::PrintBatchSheet(fw::CDC* dc, fw::CPrintInfo* info)
@@ -545,9 +557,9 @@ void CGraphView::OnBlankForm()
     GraphPageHost().OpenNewGraphPage();
 }
 
-void CGraphView::OnGraphBatchPrint()
+void CGraphView::BatchPrint(fw::CWnd* parent)
 {
-    CPrintJobsDlg dialog;
+    CPrintJobsDlg dialog(parent);
     dialog.m_pages = GraphPageHost().OpenGraphPages();
     dialog.m_jobs = GraphPageHost().PrintJobs();
     if (dialog.DoModal() != fw::IDOK)

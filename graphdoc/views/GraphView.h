@@ -52,8 +52,13 @@ public:
     // This page into the cell `info->m_rectDraw` (logical units).
     void PrintCell(fw::CDC* dc, fw::CPrintInfo* info);
     // The application's batch list on the current printer: the pages of the
-    // titles, columns x rows on a sheet. False when nothing was printed.
+    // titles, columns x rows on a sheet, with the printing-progress window
+    // whose Cancel stops the batch after the sheet in hand. False when the
+    // batch was not printed to its end.
     bool PrintJobs();
+    // The batch-print dialog on the application's list, then the batch
+    // through the first open page of its first title.
+    static void BatchPrint(fw::CWnd* parent);
     // Sets up `info` for the batch (sheets, job name, direct); the print
     // loop then prints the sheets through this view.
     void PrepareBatch(fw::CPrintInfo& info);
@@ -81,8 +86,6 @@ public:
     void OnUpdateGraphEditLock(fw::CCmdUI* ui);
     void OnSavePicture();
     void OnBlankForm();
-    // The batch-print dialog, then the batch.
-    void OnGraphBatchPrint();
     // The plot range of one source document, here or on every page.
     void OnUpdatePlotRange();
     // One source document replaced by another, here or on every page.

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -21,6 +24,16 @@ void RegisterAllClasses()
     RegisterTankClasses();
     RegisterCacheClasses();
     RegisterCalcClasses();
+}
+
+int PdfPageCount(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.rfind("%PDF", 0) != 0)
+        return -1;
+    const std::regex page("/Type\\s*/Page[^s]");
+    return static_cast<int>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
 }
 
 TempDir::TempDir()

@@ -9,6 +9,10 @@ namespace kivtest {
 // program does at start-up.
 void RegisterAllClasses();
 
+// The pages of a PDF file as its page objects count them; -1 when the
+// file is no PDF.
+int PdfPageCount(const std::filesystem::path& path);
+
 // A fresh folder for one test, removed again when the test passed.
 class TempDir {
 public:

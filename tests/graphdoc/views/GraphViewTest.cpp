@@ -23,19 +23,10 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <regex>
 
 namespace {
 
-int PdfPageCount(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.rfind("%PDF", 0) != 0)
-        return -1;
-    const std::regex page("/Type\\s*/Page[^s]");
-    return static_cast<int>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
-}
+using kivtest::PdfPageCount;
 
 uint32_t U32(const std::vector<uint8_t>& b, size_t at)
 {

@@ -1,0 +1,85 @@
+#include "graphdoc/views/ZELPrintingDialog.h"
+
+#include "framework/core/StringTable.h"
+#include "framework/ui/DialogBuilder.h"
+#include "framework/ui/QtText.h"
+#include "framework/ui/WinApp.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+
+FW_IMPLEMENT_DYNAMIC(CZELPrintingDialog, fw::CDialog)
+
+bool CZELPrintingDialog::s_userAbort = false;
+
+CZELPrintingDialog::CZELPrintingDialog(fw::CWnd* parent) : fw::CDialog(IDD, parent)
+{
+}
+
+CZELPrintingDialog::~CZELPrintingDialog() = default;
+
+void CZELPrintingDialog::BuildControls(fw::DialogBuilder& b)
+{
+    b.Static(static_cast<int>(fw::IDC_STATIC), "印刷中");
+    b.Row();
+    b.Static(IDC_DOCUMENT, "");
+    b.Row();
+    b.Static(IDC_PRINTER, "");
+    b.Row();
+    b.Static(IDC_PORT, "");
+    b.Row();
+    b.Static(IDC_PAGE, "");
+    b.Row();
+    b.Button(fw::IDCANCEL, "キャンセル", true);
+}
+
+bool CZELPrintingDialog::OnInitDialog()
+{
+    fw::CDialog::OnInitDialog();
+    QDialog* dialog = Dialog();
+    if (!dialog)
+        return true;
+    if (fw::CWinApp* app = fw::AfxGetApp())
+        dialog->setWindowTitle(fw::ToQ(app->m_pszAppName));
+    dialog->adjustSize();
+    QRect area;
+    if (ParentWnd() && ParentWnd()->Widget())
+        area = ParentWnd()->Widget()->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    dialog->move(area.center() - dialog->rect().center());
+    return true;
+}
+
+void CZELPrintingDialog::OnCancel()
+{
+    s_userAbort = true;
+    DestroyWindow();
+}
+
+void CZELPrintingDialog::Start(const fw::CString& document, const fw::CString& printer, const fw::CString& port)
+{
+    s_userAbort = false;
+    Create(ParentWnd());
+    SetDlgItemText(IDC_DOCUMENT, document);
+    SetDlgItemText(IDC_PRINTER, printer);
+    SetDlgItemText(IDC_PORT, fw::FormatString(kIdsOnPort, port));
+    // The main window takes no input during a batch; this window must.
+    if (QDialog* dialog = Dialog())
+        dialog->setEnabled(true);
+}
+
+void CZELPrintingDialog::PageStarting(unsigned page)
+{
+    fw::CString text;
+    text.Format(fw::LoadStringText(kIdsPage).c_str(), page);
+    SetDlgItemText(IDC_PAGE, text);
+}
+
+bool CZELPrintingDialog::PageDone()
+{
+    QCoreApplication::processEvents();
+    return !s_userAbort && !QCoreApplication::closingDown();
+}
