@@ -132,9 +132,13 @@ int CGraphPageMaker::TypeOfCommand(unsigned command)
 
 CGraphPageMaker::CGraphPageMaker()
 {
-    m_spectrum.Add(new CGraphPrf);
+    // Entry 0 stays empty; entry 1 remembers the channel of the last
+    // spectrum, first channel 1 of the used tanks over the elapsed time.
+    m_spectrum.Add(nullptr);
     auto* series = new CGraphPrf;
+    series->m_xChannels = {CKivDocBase::kTimeChannel};
     series->m_yChannels = {0};
+    series->m_xListKinds = {CKivDocBase::kChannelList};
     series->m_yListKinds = {CKivDocBase::kChannelList};
     m_spectrum.Add(series);
 }
