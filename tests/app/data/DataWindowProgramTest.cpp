@@ -20,6 +20,8 @@
 #include "framework/core/StandardCommands.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Controls.h"
+#include "framework/ui/PrintDialogs.h"
+#include "framework/ui/testing/ScriptedPrintDialogs.h"
 #include "framework/ui/SplitterWnd.h"
 #include "grid/views/SpredView.h"
 #include "graphdoc/model/GraphViewDoc.h"
@@ -36,6 +38,9 @@
 #include "framework/core/RecordingSink.h"
 
 #include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QMdiSubWindow>
 
 #include <cstdio>
@@ -265,6 +270,47 @@ TEST_F(DataWindowProgramTest, TheChannelTablesSizeCommandsFollowTheEditLock)
     ASSERT_TRUE(doc->IsEditLocked());
     for (unsigned id : {32836u, 32837u, 32838u})
         EXPECT_FALSE(IsEnabled(frame, id)) << id;
+}
+
+// Print, print preview and printer set-up reach the table the user works
+// in through the data window's own route; printing writes its pages.
+TEST_F(DataWindowProgramTest, TheTablePagesPrintPreviewAndSetUpThePrinter)
+{
+    ASSERT_TRUE(Start());
+    CKivDataDoc* doc = OpenData(30);
+    ASSERT_NE(doc, nullptr);
+    CKivDataFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    // As the menus send them: through the main window to the active window.
+    auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->MDIGetActive(), frame);
+    fw::test::ScriptedPrintDialogs printDialogs;
+    printDialogs.onPrint = [](QPrinter&, fw::CPrintInfo&) { return true; };
+    printDialogs.onPageSetup = [](QPrinter&) { return true; };
+    int previewPages = 0;
+    printDialogs.onPreview = [&](QPrintPreviewDialog& dialog) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        if (auto* pages = dialog.findChild<QPrintPreviewWidget*>())
+            previewPages = pages->pageCount();
+        dialog.close();
+    };
+    for (unsigned page : {datacmd::kPageInput, datacmd::kPageValues}) {
+        frame->ExecuteCommand(page);
+        const fs::path pdf = dir / ("page" + std::to_string(page) + ".pdf");
+        fw::AppPrinter().setOutputFormat(QPrinter::PdfFormat);
+        fw::AppPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
+        main->ExecuteCommand(fw::ID_FILE_PRINT);
+        EXPECT_GT(kivtest::PdfPageCount(pdf), 0) << page;
+        previewPages = 0;
+        main->ExecuteCommand(fw::ID_FILE_PRINT_PREVIEW);
+        EXPECT_GT(previewPages, 0) << page;
+    }
+    EXPECT_EQ(printDialogs.printCalls, 2);
+    EXPECT_EQ(printDialogs.previewCalls, 2);
+    main->ExecuteCommand(fw::ID_FILE_PRINT_SETUP);
+    EXPECT_EQ(printDialogs.pageSetupCalls, 1);
 }
 
 TEST_F(DataWindowProgramTest, AMeasurementsDataTakesTheProjectsGraphLayout)

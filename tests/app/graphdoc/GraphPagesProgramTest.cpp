@@ -1,0 +1,233 @@
+// Graph pages as the running program has them: its own composition, graph
+// template and commands; the batch print of several pages with its
+// progress window, and the spectrum settings the program starts with.
+
+#include "tests/app/shell/ShellFixture.h"
+
+#include "app/shell/MainFrame.h"
+#include "chart/model/GrScaleRec.h"
+#include "docview/controls/LineListBox.h"
+#include "docview/graphpage/ZELGraphView.h"
+#include "docview/naming/NameListCtrl.h"
+#include "docbase/doc/KivDocBase.h"
+#include "framework/ui/CmdUI.h"
+#include "framework/ui/Controls.h"
+#include "framework/ui/PrintDialogs.h"
+#include "framework/ui/testing/ScriptedPrintDialogs.h"
+#include "graphdoc/model/DrawTextObj.h"
+#include "graphdoc/model/GraphViewDoc.h"
+#include "graphdoc/model/objects/PowPrf.h"
+#include "graphdoc/model/objects/SimpleGraphObj.h"
+#include "graphdoc/views/GraphDataPages.h"
+#include "graphdoc/views/GraphPropaty.h"
+#include "graphdoc/views/GraphPageMaker.h"
+#include "graphdoc/views/GraphView.h"
+#include "graphdoc/views/PrintJobsDlg.h"
+#include "graphdoc/views/ZELPrintingDialog.h"
+#include "project/model/KIV5980Doc.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QPrinter>
+#include <QTimer>
+
+#include <functional>
+
+namespace shelltest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned kLineMonitorCommand = 32821;
+
+class GraphPagesProgramTest : public ShellTest {
+protected:
+    // Pages of the program's graph template, each with its title as a text.
+    void OpenPages(std::initializer_list<const char*> titles)
+    {
+        for (const char* title : titles) {
+            auto* page = dynamic_cast<CGraphViewDoc*>(
+                app.OpenDocumentByTemplate(CGraphViewDoc::kTemplateId, fw::CString(), true));
+            ASSERT_NE(page, nullptr) << "the program's graph template";
+            page->SetTitle(title);
+            page->AddObject(new CDrawTextObj(fw::CRect(40, 40, 0, 0), title));
+        }
+    }
+
+    // The user puts every open page on the print list, as they stand.
+    void ListEveryPage()
+    {
+        dialogs.On(CPrintJobsDlg::IDD, [](fw::CDialog& d) {
+            QListWidget* candidates = d.GetDlgItemAs<fw::CListBox>(CPrintJobsDlg::IDC_CANDIDATES)->List();
+            candidates->selectAll();
+            d.GetDlgItemAs<fw::CButton>(CPrintJobsDlg::IDC_REGISTER)->Click();
+            d.OnOK();
+            return fw::IDOK;
+        });
+    }
+
+    // The printer writes into `pdf`.
+    void PrintInto(const fs::path& pdf)
+    {
+        fw::AppPrinter().setOutputFormat(QPrinter::PdfFormat);
+        fw::AppPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
+    }
+
+    static CZELPrintingDialog* ShownPrintingDialog()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<CZELPrintingDialog*>(fw::CWnd::FromWidget(w)); d && w->isVisible())
+                return d;
+        return nullptr;
+    }
+
+    // Runs `step` once the printing window is up (it is only while a batch runs).
+    static void WhenPrinting(std::function<void(CZELPrintingDialog&)> step)
+    {
+        QTimer::singleShot(0, [step] {
+            if (CZELPrintingDialog* d = ShownPrintingDialog())
+                step(*d);
+            else
+                WhenPrinting(step);
+        });
+    }
+
+    fw::test::ScriptedPrintDialogs printDialogs;
+};
+
+TEST_F(GraphPagesProgramTest, TheBatchPrintCommandPrintsEveryListedPageOnItsSheet)
+{
+    ASSERT_TRUE(Start());
+    OpenPages({"g1", "g2"});
+    ListEveryPage();
+    const fs::path pdf = dir / "batch.pdf";
+    PrintInto(pdf);
+    auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
+    ASSERT_NE(main, nullptr);
+    bool mainTookInput = true;
+    fw::CString caption, document, page;
+    WhenPrinting([&](CZELPrintingDialog& d) {
+        mainTookInput = main->IsWindowEnabled();
+        caption = fw::CString(d.Dialog()->windowTitle().toStdString());
+        document = d.GetDlgItemText(CZELPrintingDialog::IDC_DOCUMENT);
+        page = d.GetDlgItemText(CZELPrintingDialog::IDC_PAGE);
+    });
+    main->ExecuteCommand(ID_GRAPH_BATCH_PRINT);
+    EXPECT_EQ(dialogs.Shown(), (std::vector<unsigned>{CPrintJobsDlg::IDD}));
+    EXPECT_EQ(printDialogs.printCalls, 0) << "a batch prints without asking";
+    EXPECT_EQ(kivtest::PdfPageCount(pdf), 2) << "one page on each sheet";
+    EXPECT_FALSE(mainTookInput) << "the main window rests while the batch prints";
+    EXPECT_TRUE(main->IsWindowEnabled());
+    EXPECT_EQ(caption, app.m_pszAppName);
+    EXPECT_EQ(document, "一括印刷");
+    EXPECT_EQ(page, "ページ 1");
+    EXPECT_EQ(ShownPrintingDialog(), nullptr) << "the progress window goes with the batch";
+    EXPECT_FALSE(CZELPrintingDialog::UserAborted());
+}
+
+TEST_F(GraphPagesProgramTest, CancellingTheProgressWindowStopsTheBatchAfterTheSheetInHand)
+{
+    ASSERT_TRUE(Start());
+    OpenPages({"g1", "g2", "g3"});
+    ListEveryPage();
+    const fs::path pdf = dir / "stopped.pdf";
+    PrintInto(pdf);
+    WhenPrinting([](CZELPrintingDialog& d) { d.GetDlgItemAs<fw::CButton>(fw::IDCANCEL)->Click(); });
+    auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
+    ASSERT_NE(main, nullptr);
+    main->ExecuteCommand(ID_GRAPH_BATCH_PRINT);
+    EXPECT_TRUE(CZELPrintingDialog::UserAborted());
+    EXPECT_EQ(kivtest::PdfPageCount(pdf), 1) << "three sheets were due";
+    EXPECT_TRUE(services.prompt.Prompts().empty()) << "a cancelled batch is no failure";
+    EXPECT_TRUE(main->IsWindowEnabled());
+}
+
+TEST_F(GraphPagesProgramTest, WithoutAGraphPageThereIsNothingToBatchPrint)
+{
+    ASSERT_TRUE(Start());
+    fw::CCmdUI ui;
+    ui.m_nID = ID_GRAPH_BATCH_PRINT;
+    app.GetMainWnd()->OnCmdMsg(ID_GRAPH_BATCH_PRINT, fw::CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_FALSE(ui.m_bEnabled);
+    OpenPages({"g1"});
+    app.GetMainWnd()->OnCmdMsg(ID_GRAPH_BATCH_PRINT, fw::CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_TRUE(ui.m_bEnabled);
+}
+
+// The spectrum command starts from the elapsed time against the first
+// channel of the used tanks; entry 0 holds nothing.
+TEST_F(GraphPagesProgramTest, TheProgramStartsWithItsSpectrumChannel)
+{
+    ASSERT_TRUE(Start());
+    CPowGraphPrfList& list = GraphPageMaker().SpectrumProfiles();
+    ASSERT_EQ(list.GetSize(), 2);
+    EXPECT_EQ(list.GetAt(0), nullptr);
+    const CGraphPrf& channel = *list.GetAt(1);
+    EXPECT_EQ(channel.m_xChannels, (std::vector<int32_t>{CKivDocBase::kTimeChannel}));
+    EXPECT_EQ(channel.m_yChannels, (std::vector<int32_t>{0}));
+    EXPECT_EQ(channel.m_xListKinds, (std::vector<int16_t>{CKivDocBase::kChannelList}));
+    EXPECT_EQ(channel.m_yListKinds, (std::vector<int16_t>{CKivDocBase::kChannelList}));
+}
+
+// A line monitor of the program's new project, its axes set to log-log:
+// switching its auto-scroll on in its properties leaves the X axis linear
+// in the graph type and in the scale record alike.
+TEST_F(GraphPagesProgramTest, AutoScrollTurnsTheLogXAxisOfAMonitorGraphLinear)
+{
+    UnregisterProjectType();
+    ASSERT_TRUE(Start());
+    app.CloseAllDocuments(false);
+    app.OnFileNew();
+    auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(dynamic_cast<CKIV5980Doc*>(main->MDIGetActive()->GetActiveDocument()), nullptr);
+    dialogs.On(CGraphPropaty::IDD, [](fw::CDialog& base) {
+        auto& d = static_cast<CGraphPropaty&>(base);
+        // CH2 over CH1.
+        auto select = [](CNameListCtrl& list, int row) {
+            QTableWidget* table = list.Table();
+            table->selectionModel()->select(table->model()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        };
+        select(*d.DataPage()->XList(), 0);
+        select(*d.DataPage()->YList(), 1);
+        d.GetDlgItemAs<fw::CButton>(CGraphPropaty::IDC_CREATE)->Click();
+        d.OnOK();
+        return fw::IDOK;
+    });
+    main->ExecuteCommand(kLineMonitorCommand);
+    ASSERT_EQ(dialogs.Shown().size(), 1u) << dialogs.Problems();
+    auto* frame = dynamic_cast<fw::CFrameWnd*>(main->MDIGetActive());
+    auto* view = frame ? dynamic_cast<CGraphView*>(frame->GetActiveView()) : nullptr;
+    ASSERT_NE(view, nullptr) << "the monitor's page";
+    CSimpleGraphObj* graph = nullptr;
+    for (CDrawObj* object : view->GetGraphDocument()->GetObjects())
+        if (!graph)
+            graph = dynamic_cast<CSimpleGraphObj*>(object);
+    ASSERT_NE(graph, nullptr);
+    ASSERT_GT(graph->GraphDraw().GetSeriesCount(), 0);
+    graph->GraphDraw().Scale().m_scaleType = GrScaleRec::kLogXY;
+    graph->GraphDraw().SetGraphType(GrScaleRec::kLogXY);
+
+    dialogs.On(CGraphPropaty::IDD, [](fw::CDialog& base) {
+        auto& d = static_cast<CGraphPropaty&>(base);
+        auto* lines = d.GetDlgItemAs<CLineListBox>(CGraphPropaty::IDC_LINES);
+        lines->UserSelect(lines->GetCount() - 1);
+        d.MethodPage()->GetDlgItemAs<fw::CButton>(CGraphMoniPage::IDC_AUTO_SCROLL)->SetCheck(1);
+        d.OnOK();
+        return fw::IDOK;
+    });
+    view->Select(graph);
+    frame->ExecuteCommand(ID_OBJECT_PROPERTIES);
+    ASSERT_EQ(dialogs.Shown().size(), 2u) << dialogs.Problems();
+    EXPECT_NE(graph->GraphDraw().m_autoScroll, 0);
+    EXPECT_EQ(graph->GraphDraw().Scale().m_scaleType, GrScaleRec::kLogY);
+    EXPECT_EQ(graph->GraphDraw().Info().m_graphType, GrScaleRec::kLogY);
+    EXPECT_EQ(graph->GraphDraw().ScaleAxis('X')->minimum, 0.0);
+}
+
+} // namespace
+} // namespace shelltest
