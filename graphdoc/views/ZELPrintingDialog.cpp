@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 
 FW_IMPLEMENT_DYNAMIC(CZELPrintingDialog, fw::CDialog)
@@ -38,11 +39,22 @@ void CZELPrintingDialog::BuildControls(fw::DialogBuilder& b)
 bool CZELPrintingDialog::OnInitDialog()
 {
     fw::CDialog::OnInitDialog();
+    if (QDialog* dialog = Dialog()) {
+        if (fw::CWinApp* app = fw::AfxGetApp())
+            dialog->setWindowTitle(fw::ToQ(app->m_pszAppName));
+    }
+    Centre();
+    return true;
+}
+
+void CZELPrintingDialog::Centre()
+{
     QDialog* dialog = Dialog();
     if (!dialog)
-        return true;
-    if (fw::CWinApp* app = fw::AfxGetApp())
-        dialog->setWindowTitle(fw::ToQ(app->m_pszAppName));
+        return;
+    // Laid out now, not at its first showing, so that its size is its own.
+    if (QLayout* layout = dialog->layout())
+        layout->activate();
     dialog->adjustSize();
     QRect area;
     if (ParentWnd() && ParentWnd()->Widget())
@@ -50,7 +62,6 @@ bool CZELPrintingDialog::OnInitDialog()
     else if (QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
     dialog->move(area.center() - dialog->rect().center());
-    return true;
 }
 
 void CZELPrintingDialog::OnCancel()
@@ -66,6 +77,8 @@ void CZELPrintingDialog::Start(const fw::CString& document, const fw::CString& p
     SetDlgItemText(IDC_DOCUMENT, document);
     SetDlgItemText(IDC_PRINTER, printer);
     SetDlgItemText(IDC_PORT, fw::FormatString(kIdsOnPort, port));
+    // The texts may have widened it.
+    Centre();
     // The main window takes no input during a batch; this window must.
     if (QDialog* dialog = Dialog())
         dialog->setEnabled(true);

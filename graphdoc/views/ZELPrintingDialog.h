@@ -40,5 +40,8 @@ public:
     bool PageDone() override;
 
 private:
+    // Centred on its parent, or on the screen without one.
+    void Centre();
+
     static bool s_userAbort;
 };
