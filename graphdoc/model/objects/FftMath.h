@@ -5,10 +5,11 @@
 // signal. Everything works in place on doubles; the graph stores the
 // results as floats.
 //
-// The spectra run kissfft's transform on a real signal of N values with
-// at most N more doubles of working memory (half for the transform's own
-// tables, half for one quarter-length result), so a channel of 10^7 samples
-// needs twice its padded length in doubles, not four or six times.
+// The spectra transform a real signal of N values as N/2 complex values in
+// the signal's own memory (fft::ForwardFft) and split the result into the
+// real signal's bins there too: the working memory is a few tables of about
+// sqrt(N) entries, so a channel of 10^7 samples needs its padded length in
+// doubles and little more.
 
 #include <cstdint>
 

@@ -79,7 +79,7 @@ TEST(SpectrumMath, PowerMatchesTheRadix2Transform)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> value(-5.0, 5.0);
-    for (int n : {2, 4, 8, 16, 32, 64, 1024, 8192, 1 << 17}) {
+    for (int n : {2, 4, 8, 16, 32, 64, 1024, 8192, 1 << 17, 1 << 20}) {
         std::vector<double> v(n), re(n), im(n, 0.0);
         for (int i = 0; i < n; ++i)
             v[i] = re[i] = value(random);
