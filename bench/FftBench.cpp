@@ -8,7 +8,8 @@
 // Working memory is counted by this program's allocator: the end-to-end
 // run reports the largest amount it held beyond what was allocated before
 // it started (the tanks' windows included) per padded sample, and fails
-// when that exceeds two doubles per sample plus the tanks' bounded windows.
+// when that exceeds the padded signal as doubles (and a sixteenth more for
+// the transform's tables) plus the tanks' bounded windows.
 //
 // The tank files live in KIV_BENCH_DIR (default: the system's temporary
 // folder): 4 and 40 MB.
@@ -157,8 +158,8 @@ void BM_SpectrumEndToEnd(benchmark::State& state)
     const double doubles = static_cast<double>(worst) / sizeof(double) / length;
     state.counters["extra_doubles_per_sample"] = doubles;
     const int64_t windows = 2 * int64_t(CCacheDataTank<float>::kMaxWindowBytes);
-    if (worst > 2 * int64_t(sizeof(double)) * length + windows)
-        state.SkipWithError("working memory above two doubles per sample");
+    if (worst > int64_t(sizeof(double)) * (length + length / 16) + windows)
+        state.SkipWithError("working memory above the signal and its tables");
     state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -171,7 +172,8 @@ std::vector<double> Signal(int length)
     return v;
 }
 
-void BM_TransformLibrary(benchmark::State& state)
+// The program's power spectrum of the padded signal: transform, split and power.
+void BM_TransformProgram(benchmark::State& state)
 {
     const int length = SpectrumLength(static_cast<int>(state.range(0)), spectrum::countZeroPad);
     const std::vector<double> signal = Signal(length);
@@ -210,7 +212,7 @@ void BM_TransformRadix2(benchmark::State& state)
 // The baseline: FFTW's real-input transform planned with FFTW_ESTIMATE (or
 // FFTW_MEASURE, planned once outside the timing), then the same one-sided
 // power from its half-complex bins. Its buffers are touched once before any
-// timing, as the library's signal is, so that neither pays for first page
+// timing, as the spectrum's signal is, so that neither pays for first page
 // faults.
 class FftwPower {
 public:
@@ -268,10 +270,10 @@ double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_c
     return std::chrono::duration<double>(to - from).count();
 }
 
-// The library's power spectrum and FFTW_ESTIMATE's in turns within one loop,
+// The program's power spectrum and FFTW_ESTIMATE's in turns within one loop,
 // so that a busy machine slows both alike: the counter is the median of the
-// per-iteration ratios (library time / FFTW time), and the iteration time is
-// the library's.
+// per-iteration ratios (program time / FFTW time), and the iteration time is
+// the program's.
 void BM_TransformAgainstFftwEstimate(benchmark::State& state)
 {
     const int length = SpectrumLength(static_cast<int>(state.range(0)), spectrum::countZeroPad);
@@ -303,7 +305,7 @@ void BM_TransformAgainstFftwEstimate(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SpectrumEndToEnd)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TransformLibrary)->Arg(1 << 20)->Arg(1'000'000)->Arg(10'000'000)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformProgram)->Arg(1 << 20)->Arg(1'000'000)->Arg(10'000'000)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransformRadix2)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 #ifdef KIV_BENCH_FFTW
 BENCHMARK(BM_TransformFftwEstimate)->Arg(1 << 20)->Arg(1'000'000)->Arg(10'000'000)->Arg(1 << 24)->Unit(benchmark::kMillisecond);

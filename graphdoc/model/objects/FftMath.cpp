@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <complex>
-#include <memory>
 #include <new>
 
 namespace {

@@ -45,7 +45,7 @@ void ApplyHanningWindow(double* v, int n);
 
 // In-place radix-2 transform of n complex values (n a power of two);
 // sign -1 forward and scaled by 1/n, +1 inverse and unscaled. The plain
-// textbook form: the reference the library transform is checked against.
+// textbook form: the reference the fast transform is checked against.
 void ComplexFft(double* re, double* im, int n, double sign);
 
 // The one-sided power of a real signal of n values (n a power of two, at

@@ -73,7 +73,7 @@ TEST(SpectrumMath, SineOnABinGivesItsAmplitudeInEveryKind)
     }
 }
 
-// The library transform against the textbook one over random signals of
+// The fast transform against the textbook one over random signals of
 // every length the split handles differently.
 TEST(SpectrumMath, PowerMatchesTheRadix2Transform)
 {
