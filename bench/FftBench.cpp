@@ -2,12 +2,14 @@
 // end to end (read in blocks, mean removal, Hanning window, transform,
 // spectrum written to its tank), and the transform alone against a plain
 // radix-2 complex transform and FFTW's real-input transform (where the
-// build found it) of the same length in the same run.
+// build found it) of the same length in the same run, and once more in
+// turns with FFTW_ESTIMATE in one loop for their ratio.
 //
 // Working memory is counted by this program's allocator: the end-to-end
 // run reports the largest amount it held beyond what was allocated before
 // it started (the tanks' windows included) per padded sample, and fails
-// when that exceeds two doubles per sample plus the tanks' bounded windows.
+// when that exceeds the padded signal as doubles (and a sixteenth more for
+// the transform's tables) plus the tanks' bounded windows.
 //
 // The tank files live in KIV_BENCH_DIR (default: the system's temporary
 // folder): 4 and 40 MB.
@@ -22,7 +24,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -154,8 +158,8 @@ void BM_SpectrumEndToEnd(benchmark::State& state)
     const double doubles = static_cast<double>(worst) / sizeof(double) / length;
     state.counters["extra_doubles_per_sample"] = doubles;
     const int64_t windows = 2 * int64_t(CCacheDataTank<float>::kMaxWindowBytes);
-    if (worst > 2 * int64_t(sizeof(double)) * length + windows)
-        state.SkipWithError("working memory above two doubles per sample");
+    if (worst > int64_t(sizeof(double)) * (length + length / 16) + windows)
+        state.SkipWithError("working memory above the signal and its tables");
     state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -168,7 +172,8 @@ std::vector<double> Signal(int length)
     return v;
 }
 
-void BM_TransformLibrary(benchmark::State& state)
+// The program's power spectrum of the padded signal: transform, split and power.
+void BM_TransformProgram(benchmark::State& state)
 {
     const int length = SpectrumLength(static_cast<int>(state.range(0)), spectrum::countZeroPad);
     const std::vector<double> signal = Signal(length);
@@ -204,44 +209,108 @@ void BM_TransformRadix2(benchmark::State& state)
 }
 
 #ifdef KIV_BENCH_FFTW
-// The baseline: FFTW's real-input transform planned with FFTW_ESTIMATE (and
+// The baseline: FFTW's real-input transform planned with FFTW_ESTIMATE (or
 // FFTW_MEASURE, planned once outside the timing), then the same one-sided
-// power from its half-complex bins.
-void FftwPower(benchmark::State& state, unsigned flags)
+// power from its half-complex bins. Its buffers are touched once before any
+// timing, as the spectrum's signal is, so that neither pays for first page
+// faults.
+class FftwPower {
+public:
+    FftwPower(int length, unsigned flags)
+        : m_length(length), m_in(fftw_alloc_real(size_t(length))), m_out(fftw_alloc_complex(size_t(length / 2 + 1))),
+          m_plan(fftw_plan_dft_r2c_1d(length, m_in, m_out, flags))
+    {
+        std::fill(m_in, m_in + length, 0.0);
+        fftw_execute(m_plan);
+    }
+    ~FftwPower()
+    {
+        fftw_destroy_plan(m_plan);
+        fftw_free(m_out);
+        fftw_free(m_in);
+    }
+    FftwPower(const FftwPower&) = delete;
+    FftwPower& operator=(const FftwPower&) = delete;
+
+    void Run(const std::vector<double>& signal, std::vector<double>& v)
+    {
+        std::copy(signal.begin(), signal.end(), m_in);
+        fftw_execute(m_plan);
+        const double scale = 1.0 / (double(m_length) * m_length);
+        v[0] = m_out[0][0] * m_out[0][0] * scale;
+        for (int k = 1; k < m_length / 2; ++k)
+            v[k] = 4.0 * (m_out[k][0] * m_out[k][0] + m_out[k][1] * m_out[k][1]) * scale;
+    }
+
+private:
+    int m_length;
+    double* m_in;
+    fftw_complex* m_out;
+    fftw_plan m_plan;
+};
+
+void FftwTransform(benchmark::State& state, unsigned flags)
 {
     const int length = SpectrumLength(static_cast<int>(state.range(0)), spectrum::countZeroPad);
     const std::vector<double> signal = Signal(length);
-    double* in = fftw_alloc_real(size_t(length));
-    fftw_complex* out = fftw_alloc_complex(size_t(length / 2 + 1));
-    fftw_plan plan = fftw_plan_dft_r2c_1d(length, in, out, flags);
+    FftwPower fftw(length, flags);
     std::vector<double> v(length);
-    const double scale = 1.0 / (double(length) * length);
     for (auto _ : state) {
-        std::copy(signal.begin(), signal.end(), in);
-        fftw_execute(plan);
-        v[0] = out[0][0] * out[0][0] * scale;
-        for (int k = 1; k < length / 2; ++k)
-            v[k] = 4.0 * (out[k][0] * out[k][0] + out[k][1] * out[k][1]) * scale;
+        fftw.Run(signal, v);
         benchmark::DoNotOptimize(v.data());
     }
-    fftw_destroy_plan(plan);
-    fftw_free(out);
-    fftw_free(in);
     state.SetItemsProcessed(state.iterations() * length);
 }
 
-void BM_TransformFftwEstimate(benchmark::State& state) { FftwPower(state, FFTW_ESTIMATE); }
-void BM_TransformFftwMeasure(benchmark::State& state) { FftwPower(state, FFTW_MEASURE); }
+void BM_TransformFftwEstimate(benchmark::State& state) { FftwTransform(state, FFTW_ESTIMATE); }
+void BM_TransformFftwMeasure(benchmark::State& state) { FftwTransform(state, FFTW_MEASURE); }
+
+double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// The program's power spectrum and FFTW_ESTIMATE's in turns within one loop,
+// so that a busy machine slows both alike: the counter is the median of the
+// per-iteration ratios (program time / FFTW time), and the iteration time is
+// the program's.
+void BM_TransformAgainstFftwEstimate(benchmark::State& state)
+{
+    const int length = SpectrumLength(static_cast<int>(state.range(0)), spectrum::countZeroPad);
+    const std::vector<double> signal = Signal(length);
+    FftwPower fftw(length, FFTW_ESTIMATE);
+    std::vector<double> v(length);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        fftw.Run(signal, v);
+        benchmark::DoNotOptimize(v.data());
+        const auto middle = std::chrono::steady_clock::now();
+        std::copy(signal.begin(), signal.end(), v.begin());
+        if (!PowerSpectrum(v.data(), length)) {
+            state.SkipWithError("no memory");
+            return;
+        }
+        benchmark::DoNotOptimize(v.data());
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(Seconds(middle, end));
+        ratios.push_back(Seconds(middle, end) / Seconds(start, middle));
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    state.counters["x_fftw_estimate"] = ratios[ratios.size() / 2];
+    state.SetItemsProcessed(state.iterations() * length);
+}
 #endif
 
 } // namespace
 
 BENCHMARK(BM_SpectrumEndToEnd)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TransformLibrary)->Arg(1 << 20)->Arg(1'000'000)->Arg(10'000'000)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformProgram)->Arg(1 << 20)->Arg(1'000'000)->Arg(10'000'000)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransformRadix2)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 #ifdef KIV_BENCH_FFTW
 BENCHMARK(BM_TransformFftwEstimate)->Arg(1 << 20)->Arg(1'000'000)->Arg(10'000'000)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransformFftwMeasure)->Arg(1 << 20)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformAgainstFftwEstimate)->Arg(1 << 20)->Arg(1 << 24)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
 
 int main(int argc, char** argv)

@@ -5,8 +5,8 @@
 // windows them, transforms and writes the one-sided spectrum into the
 // graph's two result tanks and finds its peak.
 //
-// Working memory: the padded signal as doubles plus as much again for the
-// transform; the tanks keep their own bounded windows.
+// Working memory: the padded signal as doubles, which the transform works
+// in, and its short tables; the tanks keep their own bounded windows.
 
 #include "framework/core/CString.h"
 #include "graphdoc/model/objects/FftMath.h"

@@ -1,12 +1,10 @@
 #include "graphdoc/model/objects/FftMath.h"
 
 #include "chart/model/Regress.h"
-
-#include <kissfft.hh>
+#include "graphdoc/model/objects/PowerOfTwoFft.h"
 
 #include <cmath>
 #include <complex>
-#include <memory>
 #include <new>
 
 namespace {
@@ -14,30 +12,6 @@ namespace {
 using Complex = std::complex<double>;
 
 constexpr double kPi = 3.14159265358979323846;
-
-// exp(-2 pi i k / length) for k = 0, 1, 2, ...: a rotation per step,
-// recomputed exactly every few steps so that rounding cannot build up over
-// millions of bins.
-class Rotor {
-public:
-    explicit Rotor(double length) : m_angle(-2.0 * kPi / length), m_step(std::polar(1.0, m_angle)) {}
-    Complex Next()
-    {
-        if (m_k % kExactEvery == 0)
-            m_w = std::polar(1.0, m_angle * static_cast<double>(m_k));
-        else
-            m_w *= m_step;
-        ++m_k;
-        return m_w;
-    }
-
-private:
-    static constexpr int64_t kExactEvery = 32;
-    double m_angle;
-    Complex m_step;
-    Complex m_w{1.0, 0.0};
-    int64_t m_k = 0;
-};
 
 // Short signals: the sums themselves.
 void SmallPower(double* v, int n)
@@ -55,57 +29,22 @@ void SmallPower(double* v, int n)
         v[k] = power[k];
 }
 
-// The spectrum of N real values as the transform of N/2 complex values z
-// (even samples real, odd imaginary), itself split into two quarter-length
-// transforms so that only one quarter-length result needs memory of its own.
+// The transform runs in the signal's own memory; the power of bin k then
+// moves down from the complex value k.
 bool LargePower(double* v, int n)
 {
-    const int half = n / 2;       // M: length of the complex transform
-    const int quarter = half / 2; // Q
-    Complex* z = reinterpret_cast<Complex*>(v);
-    std::unique_ptr<Complex[]> even;
-    std::unique_ptr<kissfft<double>> fft;
     try {
-        fft = std::make_unique<kissfft<double>>(quarter, false);
-        even.reset(new Complex[quarter]);
+        fft::RealForwardFft(v, n);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    fft->transform(z, even.get(), 0, 1, 2);
-    // The odd values move to the front; the back half receives their transform.
-    for (int q = 0; q < quarter; ++q)
-        z[q] = z[2 * q + 1];
-    fft->transform(z, z + quarter);
-    fft.reset();
-
-    Rotor halfTurn(half);
-    for (int k = 0; k < quarter; ++k) {
-        const Complex t = halfTurn.Next() * z[quarter + k];
-        z[k] = even[k] + t;
-        z[quarter + k] = even[k] - t;
-    }
-    even.reset();
-
-    // z now holds the transform of the complex signal; unpack the real one.
-    const double z0re = z[0].real();
-    const double z0im = z[0].imag();
-    Rotor fullTurn(n);
-    fullTurn.Next();
-    for (int k = 1; k < quarter; ++k) {
-        const Complex a = z[k];
-        const Complex b = std::conj(z[half - k]);
-        const Complex fe = 0.5 * (a + b);
-        const Complex fo = Complex(0.0, -0.5) * (a - b);
-        const Complex t = fullTurn.Next() * fo;
-        z[k] = fe + t;
-        z[half - k] = std::conj(fe - t);
-    }
-    // Bin M/2 is the conjugate of z[M/2]: its power is unchanged.
     const double scale = 1.0 / (double(n) * n);
-    const double dc = z0re + z0im;
-    v[0] = dc * dc * scale;
-    for (int k = 1; k < half; ++k)
-        v[k] = 4.0 * std::norm(z[k]) * scale;
+    v[0] = v[0] * v[0] * scale;
+    for (int k = 1; k < n / 2; ++k) {
+        const double re = v[2 * size_t(k)];
+        const double im = v[2 * size_t(k) + 1];
+        v[k] = 4.0 * (re * re + im * im) * scale;
+    }
     return true;
 }
 

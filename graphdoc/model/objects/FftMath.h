@@ -5,10 +5,11 @@
 // signal. Everything works in place on doubles; the graph stores the
 // results as floats.
 //
-// The spectra run kissfft's transform on a real signal of N values with
-// at most N more doubles of working memory (half for the transform's own
-// tables, half for one quarter-length result), so a channel of 10^7 samples
-// needs twice its padded length in doubles, not four or six times.
+// The spectra transform a real signal of N values as N/2 complex values in
+// the signal's own memory (fft::ForwardFft) and split the result into the
+// real signal's bins there too: the working memory is a few tables of about
+// sqrt(N) entries, so a channel of 10^7 samples needs its padded length in
+// doubles and little more.
 
 #include <cstdint>
 
@@ -44,7 +45,7 @@ void ApplyHanningWindow(double* v, int n);
 
 // In-place radix-2 transform of n complex values (n a power of two);
 // sign -1 forward and scaled by 1/n, +1 inverse and unscaled. The plain
-// textbook form: the reference the library transform is checked against.
+// textbook form: the reference the fast transform is checked against.
 void ComplexFft(double* re, double* im, int n, double sign);
 
 // The one-sided power of a real signal of n values (n a power of two, at

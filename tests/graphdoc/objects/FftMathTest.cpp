@@ -73,13 +73,13 @@ TEST(SpectrumMath, SineOnABinGivesItsAmplitudeInEveryKind)
     }
 }
 
-// The library transform against the textbook one over random signals of
+// The fast transform against the textbook one over random signals of
 // every length the split handles differently.
 TEST(SpectrumMath, PowerMatchesTheRadix2Transform)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> value(-5.0, 5.0);
-    for (int n : {2, 4, 8, 16, 32, 64, 1024, 8192, 1 << 17}) {
+    for (int n : {2, 4, 8, 16, 32, 64, 1024, 8192, 1 << 17, 1 << 20}) {
         std::vector<double> v(n), re(n), im(n, 0.0);
         for (int i = 0; i < n; ++i)
             v[i] = re[i] = value(random);
