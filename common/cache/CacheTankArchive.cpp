@@ -381,8 +381,8 @@ template <class T> void CCacheDataTank<T>::LoadCacheFile(fw::CArchive& ar, bool 
     if (count >= 1 && mode == kCacheStoreCompressed) {
         if (!ExpandFromArchive(ar, count))
             fw::ThrowUserException();
-    } else if (inPlace && mode == kCacheStoreRaw && count >= 1 && BorrowValues(ar, count)) {
-        // read where they are
+    } else if (inPlace && count >= 1 && BorrowValues(ar, count)) {
+        // Raw values, whatever the mode stored: read where they are.
     } else {
         if (!ResizeArray(count))
             fw::ThrowUserException();
