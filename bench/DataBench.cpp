@@ -414,19 +414,33 @@ double ProcessCpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// Arg 0: plain or compressed files; arg 1: threads (0: one per core). The
-// cpu_ms counter is the processor time of all threads: on a machine that
-// other work keeps busy, cpu_ms over the wall time tells how many cores
-// the load kept busy.
+// Bytes of the files in the work folder of the cache tanks.
+uint64_t WorkFolderBytes()
+{
+    uint64_t bytes = 0;
+    for (const auto& e : fs::directory_iterator(BenchDir() / "cache"))
+        bytes += e.file_size();
+    return bytes;
+}
+
+// Arg 0: plain or compressed files; arg 1: threads (0: one per core); arg
+// 2: 1 when every value of every channel is then read once (the summary a
+// first drawing builds), so that the time compares with reading the files'
+// bytes. The cpu_ms counter is the processor time of all threads: on a
+// machine that other work keeps busy, cpu_ms over the wall time tells how
+// many cores the load kept busy. work_MiB: what the open put into the work
+// folder (plain files are read where they are).
 void BM_OpenChannelFiles(benchmark::State& state)
 {
     const bool compress = state.range(0) == 1;
+    const bool scan = state.range(2) == 1;
     const fs::path path = SavedChannelDocument(compress);
     if (path.empty()) {
         state.SkipWithError("the document could not be saved");
         return;
     }
     double cpuMs = 0;
+    uint64_t workBytes = 0;
     for (auto _ : state) {
         const double cpuBefore = ProcessCpuMs();
         CKivDataDoc doc;
@@ -435,9 +449,18 @@ void BM_OpenChannelFiles(benchmark::State& state)
             state.SkipWithError("the document did not open");
             break;
         }
+        CKivSPTankData& list = doc.GetBoxArray().GetTankList();
+        if (scan) {
+            for (int ch = 0; ch < kOpenChannels; ++ch) {
+                auto* channel = dynamic_cast<CCalcuDataTank*>(list.GetObjectAt(ch));
+                if (!channel || !channel->GetResultTank()->GetValueSummary())
+                    state.SkipWithError("a channel has no summary");
+            }
+        }
         state.PauseTiming();
         cpuMs += ProcessCpuMs() - cpuBefore;
-        const int count = doc.GetBoxArray().GetTankList().GetObjectAt(kOpenChannels - 1)->GetDataCount();
+        workBytes += WorkFolderBytes();
+        const int count = list.GetObjectAt(kOpenChannels - 1)->GetDataCount();
         if (count != kOpenRows)
             state.SkipWithError("the last channel came back short");
         // Dropping the document removes its work files: not part of opening.
@@ -446,10 +469,12 @@ void BM_OpenChannelFiles(benchmark::State& state)
         state.SetBytesProcessed(state.bytes_processed() + int64_t(kOpenChannels) * kOpenRows * int64_t(sizeof(float)));
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["work_MiB"] =
+        benchmark::Counter(static_cast<double>(workBytes) / (1 << 20), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OpenChannelFiles)
-    ->ArgsProduct({{0, 1}, {1, 0}})
-    ->ArgNames({"compressed", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 0}, {0, 1}})
+    ->ArgNames({"compressed", "threads", "scan"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
@@ -471,6 +496,26 @@ void BM_OpenChannelFilesFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenChannelFilesFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// `cat` of the plain document's folder: every file, the ".kivd" included,
+// read through a buffer of cat's size.
+void BM_OpenFolderCatFloor(benchmark::State& state)
+{
+    const fs::path folder = SavedChannelDocument(false).parent_path();
+    std::vector<char> buffer(128 << 10);
+    for (auto _ : state) {
+        int64_t bytes = 0;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            const int fd = ::open(e.path().c_str(), O_RDONLY);
+            for (ssize_t got = 0; fd >= 0 && (got = ::read(fd, buffer.data(), buffer.size())) > 0;)
+                bytes += got;
+            if (fd >= 0)
+                ::close(fd);
+        }
+        state.SetBytesProcessed(state.bytes_processed() + bytes);
+    }
+}
+BENCHMARK(BM_OpenFolderCatFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -209,10 +209,19 @@ template <class T> bool CCacheDataTank<T>::MaterializeFillTail()
 template <class T> const fw::CString& CCacheDataTank<T>::GetFilePath() const
 {
     // Tanks are never made const; the path is handed out as a view of the
-    // values, so the tail they hold is written first.
-    if (m_fillFrom != kNoFillTail)
-        const_cast<CCacheDataTank*>(this)->MaterializeFillTail();
+    // values, so the values read elsewhere and the tail they hold are
+    // written first.
+    auto* self = const_cast<CCacheDataTank*>(this);
+    if (self->OwnValues() && m_fillFrom != kNoFillTail)
+        self->MaterializeFillTail();
     return m_filePath;
+}
+
+template <class T> bool CCacheDataTank<T>::OwnValues()
+{
+    if (!m_file.IsBorrowing())
+        return true;
+    return ReportingFileErrors([&] { m_file.OwnBorrowed(); });
 }
 
 template <class T> bool CCacheDataTank<T>::WriteFill(int64_t start, int64_t end)
@@ -234,6 +243,7 @@ template <class T> bool CCacheDataTank<T>::WriteFill(int64_t start, int64_t end)
 template <class T> void CCacheDataTank<T>::DiscardFiles()
 {
     this->NoteValuesChanged(0);
+    m_file.ReturnBorrowed();
     m_file.Drop();
     m_open = false;
     if (!m_prevPath.IsEmpty())
@@ -281,6 +291,7 @@ template <class T> bool CCacheDataTank<T>::CreateCacheFile()
     this->NoteValuesChanged(0);
     if (!m_filePath.IsEmpty() || !m_prevPath.IsEmpty()) {
         // A second file would otherwise be left behind unowned.
+        m_file.ReturnBorrowed();
         m_file.Drop();
         m_open = false;
         if (!m_prevPath.IsEmpty())

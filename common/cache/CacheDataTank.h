@@ -106,6 +106,11 @@ public:
     // the measurement documents). Compressed exactly when the mode written
     // is 1, which `compress` or storage mode 1 choose.
     virtual void SerializeCacheFile(fw::CArchive& ar, bool compress);
+    // Loading the same value part from a file that is only ever replaced,
+    // never changed where it is (a document's channel file): raw values are
+    // read where they are, until the tank first changes them, and only then
+    // copied into its own file; coded ones are expanded as always.
+    void LoadCacheFileInPlace(fw::CArchive& ar);
     virtual bool OpenIfClosed(bool& wasOpen);
     virtual bool CloseIfOpened(bool wasOpen);
     virtual bool CreateTempFile();
@@ -135,9 +140,15 @@ public:
     int GetWindowEnd() const { return m_winEnd; }
     bool IsFileOpen() const { return m_open; }
     bool IsDirty() const { return m_dirty; }
-    // The file, with every value written out (a filled tail included), for
-    // callers that read or copy it by name.
+    // The file, with every value written out (a filled tail, and values
+    // still read where they were loaded from, included), for callers that
+    // read or copy it by name.
     const fw::CString& GetFilePath() const;
+    // Whether the tank has a file (its values may still be read where they
+    // were loaded from).
+    bool HasFile() const { return !m_filePath.IsEmpty(); }
+    // Whether the values are still read where they were loaded from.
+    bool ReadsInPlace() const { return m_file.IsBorrowing(); }
     const fw::CString& GetPreviousPath() const { return m_prevPath; }
 
     // Folder of the temporary files of this value type (the system's
@@ -209,7 +220,15 @@ private:
     void StoreValuePart(fw::CArchive& ar, int32_t mode, bool valuesInEveryMode);
     void CheckArchiveHolds(fw::CArchive& ar, int64_t count);
     void LoadValueArray(fw::CArchive& ar, int64_t count);
-    void StoreFileBytes(fw::CArchive& ar, const fw::CString& path, uint64_t bytes);
+    // The first `bytes` of the tank's current file.
+    void StoreFileBytes(fw::CArchive& ar, uint64_t bytes);
+    void LoadCacheFile(fw::CArchive& ar, bool inPlace);
+    // The count values that follow in `ar`, left where they are in its file
+    // and read there; false when they cannot be (the caller copies them).
+    bool BorrowValues(fw::CArchive& ar, int64_t count);
+    // Values still read where they were loaded from copied into the tank's
+    // own file (a failure is shown).
+    bool OwnValues();
     void StoreFillMarkers(fw::CArchive& ar, int64_t count);
     void SyncHeaderCount();
     // A fresh, closed temporary file to code `from` into, with `from` kept

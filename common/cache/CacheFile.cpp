@@ -3,10 +3,12 @@
 #include "framework/core/FileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -84,6 +86,58 @@ namespace {
 
 bool OutOfDescriptors(int err) { return err == EMFILE || err == ENFILE; }
 
+// Views held by every cache file of the process.
+std::atomic<int> g_borrows{0};
+
+// Copies `bytes` from `from` at `in` to `to` at 0, in the kernel where it
+// can (a copy on the same file system may then share the blocks); answers
+// the bytes copied, fewer when `from` ends first; errno on failure.
+bool CopyRange(int from, uint64_t in, int to, uint64_t bytes, uint64_t& copied)
+{
+    copied = 0;
+    auto inPos = static_cast<off_t>(in);
+    off_t outPos = 0;
+    while (copied < bytes) {
+        const ssize_t n = ::copy_file_range(from, &inPos, to, &outPos, size_t(bytes - copied), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+            break; // no kernel copy between these files: by hand below
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        copied += uint64_t(n);
+    }
+    if (copied == bytes)
+        return true;
+    constexpr size_t kChunk = size_t{1} << 20;
+    auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
+    while (copied < bytes) {
+        const ssize_t got = ::pread(from, buffer.get(), size_t(std::min<uint64_t>(kChunk, bytes - copied)),
+                                    static_cast<off_t>(in + copied));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::pwrite(to, buffer.get() + done, size_t(got - done), static_cast<off_t>(copied + done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                if (put == 0)
+                    errno = ENOSPC;
+                return false;
+            }
+            done += put;
+        }
+        copied += uint64_t(got);
+    }
+    return true;
+}
+
 // The number after the last one made: a new name is found at once, where a
 // search from a fresh start would try every name taken before it (thousands
 // of channels made one search per channel grow with their count).
@@ -109,7 +163,11 @@ bool MakeName(const fw::CString& folder, const char* prefix, fw::CString& path)
 
 } // namespace
 
-CCacheFile::~CCacheFile() { Drop(); }
+CCacheFile::~CCacheFile()
+{
+    Drop();
+    ReturnBorrowed();
+}
 
 int CCacheFile::GetDescriptorLimit()
 {
@@ -189,11 +247,14 @@ void CCacheFile::SetPath(const fw::CString& path)
     if (path == m_path)
         return;
     Drop();
+    ReturnBorrowed();
     m_path = path;
 }
 
 bool CCacheFile::Open(fw::CFileException& err)
 {
+    if (IsBorrowing())
+        return true;
     try {
         Use use(*this);
         return true;
@@ -216,6 +277,8 @@ void CCacheFile::Drop()
 
 size_t CCacheFile::ReadAt(uint64_t offset, void* dest, size_t bytes)
 {
+    if (IsBorrowing())
+        return ReadBorrowed(offset, dest, bytes);
     Use use(*this);
     auto* p = static_cast<char*>(dest);
     size_t done = 0;
@@ -235,6 +298,8 @@ size_t CCacheFile::ReadAt(uint64_t offset, void* dest, size_t bytes)
 
 void CCacheFile::WriteAt(uint64_t offset, const void* src, size_t bytes)
 {
+    if (IsBorrowing())
+        OwnBorrowed();
     Use use(*this);
     const auto* p = static_cast<const char*>(src);
     size_t done = 0;
@@ -253,6 +318,9 @@ void CCacheFile::WriteAt(uint64_t offset, const void* src, size_t bytes)
 
 void CCacheFile::SetLength(uint64_t length)
 {
+    // Viewed bytes beyond the new end are never copied.
+    if (IsBorrowing())
+        CopyBorrowed(std::min(length, m_borrowedLength));
     Use use(*this);
     while (::ftruncate(use.Fd(), static_cast<off_t>(length)) != 0) {
         if (errno != EINTR)
@@ -262,11 +330,107 @@ void CCacheFile::SetLength(uint64_t length)
 
 uint64_t CCacheFile::GetLength()
 {
+    if (IsBorrowing())
+        return m_borrowedLength;
     Use use(*this);
     struct stat st {};
     if (::fstat(use.Fd(), &st) != 0)
         fw::ThrowFileErrno(errno, m_path);
     return static_cast<uint64_t>(st.st_size);
+}
+
+int CCacheFile::GetBorrowLimit()
+{
+    // A quarter of the soft limit: the shared set takes half, and links,
+    // documents and the toolkit keep the rest.
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
+        return kMaxBorrows;
+    return static_cast<int>(std::min<uint64_t>(lim.rlim_cur / 4, kMaxBorrows));
+}
+
+int CCacheFile::GetBorrowsHeld() { return g_borrows.load(); }
+
+bool CCacheFile::Borrow(int fd, const fw::CString& source, uint64_t offset, uint64_t length)
+{
+    ReturnBorrowed();
+    if (g_borrows.fetch_add(1) >= GetBorrowLimit()) {
+        g_borrows.fetch_sub(1);
+        return false;
+    }
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) {
+        g_borrows.fetch_sub(1);
+        return false;
+    }
+    m_borrowed = copy;
+    m_borrowedPath = source;
+    m_borrowedOffset = offset;
+    m_borrowedLength = length;
+    return true;
+}
+
+void CCacheFile::ReturnBorrowed()
+{
+    if (!IsBorrowing())
+        return;
+    ::close(m_borrowed);
+    m_borrowed = -1;
+    m_borrowedPath.Empty();
+    m_borrowedOffset = m_borrowedLength = 0;
+    g_borrows.fetch_sub(1);
+}
+
+void CCacheFile::OwnBorrowed()
+{
+    if (IsBorrowing())
+        CopyBorrowed(m_borrowedLength);
+}
+
+void CCacheFile::CopyBorrowed(uint64_t bytes)
+{
+    {
+        Use use(*this);
+        // What the file held before the view is no value of it.
+        while (::ftruncate(use.Fd(), 0) != 0) {
+            if (errno != EINTR)
+                fw::ThrowFileErrno(errno, m_path);
+        }
+        uint64_t copied = 0;
+        if (!CopyRange(m_borrowed, m_borrowedOffset, use.Fd(), bytes, copied))
+            fw::ThrowFileErrno(errno, m_path);
+        // A view cut short under it (the source cut by someone else) lost
+        // values: the view stays, and the failure is told.
+        if (copied < bytes)
+            throw fw::CFileException(fw::CFileException::endOfFile, -1, m_borrowedPath);
+        while (::ftruncate(use.Fd(), static_cast<off_t>(m_borrowedLength)) != 0) {
+            if (errno != EINTR)
+                fw::ThrowFileErrno(errno, m_path);
+        }
+    }
+    ReturnBorrowed();
+}
+
+size_t CCacheFile::ReadBorrowed(uint64_t offset, void* dest, size_t bytes)
+{
+    if (offset >= m_borrowedLength)
+        return 0;
+    bytes = size_t(std::min<uint64_t>(bytes, m_borrowedLength - offset));
+    auto* p = static_cast<char*>(dest);
+    size_t done = 0;
+    while (done < bytes) {
+        const ssize_t got =
+            ::pread(m_borrowed, p + done, bytes - done, static_cast<off_t>(m_borrowedOffset + offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fw::ThrowFileErrno(errno, m_borrowedPath);
+        }
+        if (got == 0)
+            break;
+        done += size_t(got);
+    }
+    return done;
 }
 
 bool CCacheFile::CreateUnique(const fw::CString& folder, const char* prefix, fw::CString& path,

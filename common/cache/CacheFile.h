@@ -12,6 +12,15 @@
 //
 // Values reach the file with plain writes at once: a descriptor that goes
 // holds nothing unwritten, so closing it loses nothing.
+//
+// A cache file may start as a view of bytes of another file (the values of
+// a document's channel file, which is only ever replaced by renames, never
+// changed where it is): they are read there, through a descriptor of the
+// file's own that keeps them whatever becomes of the name, until the first
+// write or change of length copies them into the file. Opening a document
+// thus costs no copy of the values it only reads. These descriptors stay
+// for as long as the view does (the name may name other bytes by then), so
+// they are not in the shared set but under a bound of their own.
 
 #include "framework/core/CString.h"
 #include "framework/core/Exceptions.h"
@@ -23,6 +32,7 @@ class CCacheFile {
 public:
     static constexpr int kMinDescriptors = 8;
     static constexpr int kMaxDescriptors = 4096;
+    static constexpr int kMaxBorrows = 16384;
 
     CCacheFile() = default;
     ~CCacheFile();
@@ -30,12 +40,12 @@ public:
     CCacheFile& operator=(const CCacheFile&) = delete;
 
     // The file the descriptor is for; a different path gives up the old
-    // descriptor.
+    // descriptor (and a view: its bytes were for the old file).
     void SetPath(const fw::CString& path);
     const fw::CString& GetPath() const { return m_path; }
 
-    // Makes sure the file can be opened for reading and writing now; false
-    // with the cause in err.
+    // Makes sure the file can be opened for reading and writing now (a view
+    // is read without it); false with the cause in err.
     bool Open(fw::CFileException& err);
     // Gives the descriptor back (the file stays).
     void Drop();
@@ -47,6 +57,25 @@ public:
     void WriteAt(uint64_t offset, const void* src, size_t bytes);
     void SetLength(uint64_t length);
     uint64_t GetLength();
+
+    // --- a view of another file's bytes -------------------------------------
+    // The file's content becomes the `length` bytes from `offset` on of the
+    // open file `fd` (named `source`, for messages), read through a
+    // duplicate of `fd`. False, with nothing changed, when no descriptor can
+    // be spared for it: the caller then copies the bytes itself.
+    bool Borrow(int fd, const fw::CString& source, uint64_t offset, uint64_t length);
+    bool IsBorrowing() const { return m_borrowed >= 0; }
+    // Copies the viewed bytes into the file now (for code that reads the
+    // file by name); CFileException when they cannot be copied, the view
+    // staying.
+    void OwnBorrowed();
+    // Gives the view up without copying: the file's own content counts
+    // again (its values are being replaced).
+    void ReturnBorrowed();
+    // The bound of the views' descriptors at the current soft limit, and
+    // the views held.
+    static int GetBorrowLimit();
+    static int GetBorrowsHeld();
 
     // A new empty file "<prefix>XXXX.tmp" in folder; false with the cause
     // in err. The name is made while a descriptor is free.
@@ -70,10 +99,20 @@ private:
     void Acquire();
     void Link();
     void Unlink();
+    size_t ReadBorrowed(uint64_t offset, void* dest, size_t bytes);
+    // The first `bytes` viewed bytes into the file, which then ends where the
+    // view did; the view goes.
+    void CopyBorrowed(uint64_t bytes);
 
     fw::CString m_path;
     int m_fd = -1;
     int m_busy = 0; // reads and writes running on the descriptor
     CCacheFile* m_newer = nullptr;
     CCacheFile* m_older = nullptr;
+    // The view: its descriptor (-1 when none), where its bytes start in
+    // that file and how many there are.
+    int m_borrowed = -1;
+    fw::CString m_borrowedPath;
+    uint64_t m_borrowedOffset = 0;
+    uint64_t m_borrowedLength = 0;
 };

@@ -102,6 +102,41 @@ private:
     uint64_t m_length = 0;
 };
 
+// A cache file read by the coder from its start, twice over: values still
+// read where they were loaded from are coded from there.
+class CacheFileSource : public fw::CFile {
+public:
+    CacheFileSource(CCacheFile& file, const fw::CString& path) : m_file(file), m_length(file.GetLength())
+    {
+        SetFilePath(path);
+    }
+    size_t Read(void* buffer, size_t count) override
+    {
+        const size_t got = m_file.ReadAt(m_position, buffer, size_t(std::min<uint64_t>(count, m_length - m_position)));
+        m_position += got;
+        return got;
+    }
+    void Write(const void*, size_t) override
+    {
+        throw fw::CFileException(fw::CFileException::accessDenied, -1, GetFilePath());
+    }
+    uint64_t Seek(int64_t offset, SeekPosition from) override
+    {
+        const int64_t base = from == begin ? 0 : from == current ? int64_t(m_position) : int64_t(m_length);
+        if (base + offset < 0 || uint64_t(base + offset) > m_length)
+            throw fw::CFileException(fw::CFileException::badSeek, -1, GetFilePath());
+        m_position = uint64_t(base + offset);
+        return m_position;
+    }
+    uint64_t GetPosition() const override { return m_position; }
+    uint64_t GetLength() const override { return m_length; }
+
+private:
+    CCacheFile& m_file;
+    uint64_t m_length;
+    uint64_t m_position = 0;
+};
+
 // The archive as the coder's destination.
 class ArchiveSink : public ForwardSink {
 public:
@@ -154,7 +189,7 @@ template <class T> void CCacheDataTank<T>::SyncHeaderCount()
         this->SetDataCount(static_cast<int>(m_storeCount));
 }
 
-template <class T> void CCacheDataTank<T>::StoreFileBytes(fw::CArchive& ar, const fw::CString& path, uint64_t bytes)
+template <class T> void CCacheDataTank<T>::StoreFileBytes(fw::CArchive& ar, uint64_t bytes)
 {
     if (bytes == 0)
         return;
@@ -162,16 +197,17 @@ template <class T> void CCacheDataTank<T>::StoreFileBytes(fw::CArchive& ar, cons
     auto buffer = AllocateBuffer(int64_t(bytes / sizeof(T)), chunk);
     if (!buffer)
         throw std::bad_alloc();
-    fw::CFile file(path, fw::CFile::modeRead | fw::CFile::shareDenyWrite);
+    // Through the tank's file: values still read where they were loaded
+    // from are saved from there, uncopied.
+    m_file.SetPath(m_filePath);
     const uint64_t chunkBytes = uint64_t(chunk) * sizeof(T);
     for (uint64_t done = 0; done < bytes;) {
         const size_t n = size_t(std::min(chunkBytes, bytes - done));
-        if (file.Read(buffer.get(), n) != n)
-            fw::ThrowFileException(fw::CFileException::endOfFile, -1, path);
+        if (m_file.ReadAt(done, buffer.get(), n) != n)
+            fw::ThrowFileException(fw::CFileException::endOfFile, -1, m_filePath);
         ar.Write(buffer.get(), n);
         done += n;
     }
-    file.Close();
 }
 
 template <class T> void CCacheDataTank<T>::StoreValuePart(fw::CArchive& ar, int32_t mode, bool valuesInEveryMode)
@@ -194,7 +230,7 @@ template <class T> void CCacheDataTank<T>::StoreValuePart(fw::CArchive& ar, int3
         if (units > uint64_t(INT32_MAX))
             fw::ThrowArchiveException(fw::CArchiveException::genericException, ar.m_strFileName);
         ar << static_cast<int32_t>(units);
-        StoreFileBytes(ar, m_filePath, units * sizeof(T));
+        StoreFileBytes(ar, units * sizeof(T));
         return;
     }
     const int32_t count = GetArraySize();
@@ -205,7 +241,7 @@ template <class T> void CCacheDataTank<T>::StoreValuePart(fw::CArchive& ar, int3
         fw::ThrowUserException();
     // An unwritten fill tail goes out as markers, not through the file.
     const int64_t written = std::min<int64_t>(count, m_fillFrom);
-    StoreFileBytes(ar, m_filePath, uint64_t(written) * sizeof(T));
+    StoreFileBytes(ar, uint64_t(written) * sizeof(T));
     StoreFillMarkers(ar, count - written);
 }
 
@@ -314,6 +350,18 @@ template <class T> void CCacheDataTank<T>::SerializeCacheFile(fw::CArchive& ar, 
         StoreValuePart(ar, mode, true);
         return;
     }
+    LoadCacheFile(ar, false);
+}
+
+template <class T> void CCacheDataTank<T>::LoadCacheFileInPlace(fw::CArchive& ar)
+{
+    StatusClearer clearer;
+    this->NoteValuesChanged(0);
+    LoadCacheFile(ar, true);
+}
+
+template <class T> void CCacheDataTank<T>::LoadCacheFile(fw::CArchive& ar, bool inPlace)
+{
     ShowStatus(kIdsReading);
     if (!OpenCacheFile())
         fw::ThrowUserException();
@@ -324,11 +372,17 @@ template <class T> void CCacheDataTank<T>::SerializeCacheFile(fw::CArchive& ar, 
         fw::ThrowArchiveException(fw::CArchiveException::genericException, ar.m_strFileName);
     m_storageMode = mode;
     CheckArchiveHolds(ar, count);
-    // The file's values are replaced, unsaved window changes included.
+    // The file's values are replaced, unsaved window changes and values
+    // read elsewhere included.
     DropWindow();
+    m_file.ReturnBorrowed();
+    if (!SetFileLength(0))
+        fw::ThrowUserException();
     if (count >= 1 && mode == kCacheStoreCompressed) {
         if (!ExpandFromArchive(ar, count))
             fw::ThrowUserException();
+    } else if (inPlace && count >= 1 && BorrowValues(ar, count)) {
+        // Raw values, whatever the mode stored: read where they are.
     } else {
         if (!ResizeArray(count))
             fw::ThrowUserException();
@@ -338,6 +392,22 @@ template <class T> void CCacheDataTank<T>::SerializeCacheFile(fw::CArchive& ar, 
     if (!CloseCacheFile())
         fw::ThrowUserException();
     SyncHeaderCount();
+}
+
+template <class T> bool CCacheDataTank<T>::BorrowValues(fw::CArchive& ar, int64_t count)
+{
+    fw::CFile* file = ar.GetFile();
+    if (!file || file->GetHandle() < 0)
+        return false; // an archive in memory
+    const uint64_t at = ar.Tell();
+    const uint64_t bytes = uint64_t(count) * sizeof(T);
+    m_file.SetPath(m_filePath);
+    if (!m_file.Borrow(file->GetHandle(), file->GetFilePath(), at, bytes))
+        return false;
+    ar.Seek(at + bytes);
+    m_storeCount = count;
+    m_fillFrom = kNoFillTail;
+    return true;
 }
 
 template <class T> bool CCacheDataTank<T>::StartCodedCopy(const fw::CString& from)
@@ -357,8 +427,9 @@ template <class T> bool CCacheDataTank<T>::CompressFile()
     this->NoteValuesChanged(0);
     ShowStatus(kIdsCompressing);
     // The coder reads the file by name: every value must be in it, those of
-    // a window changed while the file was closed too.
-    if (!FlushWindow() || !MaterializeFillTail() || !CloseCacheFile())
+    // a window changed while the file was closed and those still read where
+    // they were loaded from too.
+    if (!OwnValues() || !FlushWindow() || !MaterializeFillTail() || !CloseCacheFile())
         return false;
     const fw::CString raw = m_filePath;
     if (!StartCodedCopy(raw))
@@ -378,17 +449,17 @@ template <class T> bool CCacheDataTank<T>::CompressFile()
 template <class T> void CCacheDataTank<T>::StoreCodedValues(fw::CArchive& ar)
 {
     ShowStatus(kIdsCompressing);
-    // The coder reads the file by name: every value must be in it, those of
-    // a window changed while the file was closed too.
+    // The coder reads the file from its start: every value must be in it,
+    // those of a window changed while the file was closed too.
     if (!FlushWindow() || !MaterializeFillTail() || !CloseCacheFile())
         fw::ThrowUserException();
-    CCacheFile::MakeRoom(1);
-    fw::CFile in;
+    m_file.SetPath(m_filePath);
     fw::CFileException err;
-    if (!in.Open(m_filePath, fw::CFile::modeRead | fw::CFile::shareDenyWrite, &err)) {
+    if (!m_file.Open(err)) {
         ReportCacheFileError(err);
         fw::ThrowUserException();
     }
+    CacheFileSource in(m_file, m_filePath);
     CHuffmanFile coder;
     uint64_t bytes = 0;
     if (!coder.PrepareShowingErrors(in, kUnitSize, bytes))
@@ -400,7 +471,6 @@ template <class T> void CCacheDataTank<T>::StoreCodedValues(fw::CArchive& ar)
     // Straight into the archive: the count is known before the first byte.
     ArchiveSink out(ar);
     coder.WriteEncoding(out);
-    in.Close();
 }
 
 template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, int64_t units)
@@ -464,7 +534,7 @@ template <class T> bool CCacheDataTank<T>::ExpandFile()
 {
     this->NoteValuesChanged(0);
     ShowStatus(kIdsExpanding);
-    if (!CloseCacheFile())
+    if (!OwnValues() || !CloseCacheFile())
         return false;
     DropWindow();
     const fw::CString packed = m_filePath;
@@ -490,13 +560,16 @@ template <class T> bool CCacheDataTank<T>::ExpandFile()
 #define KIV_CACHE_ARCHIVE_MEMBERS(T)                                                              \
     template void CCacheDataTank<T>::ShowStatus(unsigned);                                        \
     template void CCacheDataTank<T>::SyncHeaderCount();                                           \
-    template void CCacheDataTank<T>::StoreFileBytes(fw::CArchive&, const fw::CString&, uint64_t); \
+    template void CCacheDataTank<T>::StoreFileBytes(fw::CArchive&, uint64_t);                    \
     template void CCacheDataTank<T>::StoreFillMarkers(fw::CArchive&, int64_t);                  \
     template void CCacheDataTank<T>::StoreValuePart(fw::CArchive&, int32_t, bool);                \
     template void CCacheDataTank<T>::LoadValueArray(fw::CArchive&, int64_t);                      \
     template void CCacheDataTank<T>::CheckArchiveHolds(fw::CArchive&, int64_t);                   \
     template void CCacheDataTank<T>::SerializeValues(fw::CArchive&);                              \
     template void CCacheDataTank<T>::SerializeCacheFile(fw::CArchive&, bool);                     \
+    template void CCacheDataTank<T>::LoadCacheFileInPlace(fw::CArchive&);                         \
+    template void CCacheDataTank<T>::LoadCacheFile(fw::CArchive&, bool);                          \
+    template bool CCacheDataTank<T>::BorrowValues(fw::CArchive&, int64_t);                       \
     template bool CCacheDataTank<T>::StartCodedCopy(const fw::CString&);                          \
     template bool CCacheDataTank<T>::CompressFile();                                              \
     template bool CCacheDataTank<T>::DropCompressedFile();                                        \

@@ -155,6 +155,16 @@ int CCashCalcuDataTank::SerializeCacheFile(fw::CArchive& ar, bool compress)
     return done;
 }
 
+int CCashCalcuDataTank::LoadCacheFileInPlace(fw::CArchive& ar)
+{
+    int done = 0;
+    VisitCacheTank(m_result.get(), [&](auto& cache) {
+        cache.LoadCacheFileInPlace(ar);
+        done = 1;
+    });
+    return done;
+}
+
 void CCashCalcuDataTank::ResetPeaks() { m_peakMax = m_peakMin = GetResult(); }
 
 void CCashCalcuDataTank::UpdatePeaks()

@@ -23,6 +23,10 @@ public:
     // The value part of a cache-backed result tank for its existing file;
     // 0 (nothing written) otherwise.
     virtual int SerializeCacheFile(fw::CArchive& ar, bool compress);
+    // Loading the value part from a file that is only ever replaced, never
+    // changed where it is: raw values are read there until first changed
+    // (CCacheDataTank::LoadCacheFileInPlace); 0 as above.
+    int LoadCacheFileInPlace(fw::CArchive& ar);
 
     void GetListValueText(int index, fw::CString& out) override;
 

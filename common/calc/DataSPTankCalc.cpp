@@ -166,7 +166,7 @@ void CDataSPTankData::OpenCacheFiles()
         CDataTankObject* tank = ValueTankOf(GetAt(i));
         VisitCacheTank(tank, [&](auto& cache) {
             bool wasOpen = false;
-            if (!cache.GetFilePath().IsEmpty() && cache.OpenIfClosed(wasOpen))
+            if (cache.HasFile() && cache.OpenIfClosed(wasOpen))
                 m_openedFiles.push_back({tank, wasOpen});
         });
     }

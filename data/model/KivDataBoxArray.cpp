@@ -242,7 +242,9 @@ int CKivDataBoxArray::ReadChannelFile(fw::CArchive& ar, const fw::CString& path,
     channel.m_pDocument = ar.m_pDocument;
     channel.m_strFileName = path;
     const int expected = cached->GetDataCount();
-    cached->SerializeCacheFile(channel, m_bCompress);
+    // A document's channel files are only ever replaced, by renames: their
+    // values are read where they are, and copied only once changed.
+    cached->LoadCacheFileInPlace(channel);
     channel.Close();
     file.Close();
     return expected;

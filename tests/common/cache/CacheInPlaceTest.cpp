@@ -1,0 +1,225 @@
+// A tank loaded from a file that is only ever replaced (a document's
+// channel file) reads the raw values where they are and copies them into
+// its own file only when it first changes them.
+
+#include "tests/common/cache/CacheTestSupport.h"
+
+#include "common/cache/CacheFile.h"
+#include "framework/core/Archive.h"
+#include "framework/core/File.h"
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+using cachetest::CacheTankTest;
+using cachetest::Fill;
+using cachetest::ReadBytes;
+using cachetest::Values;
+using Bytes = std::vector<uint8_t>;
+
+std::vector<float> Wave(int n, float shift = 0)
+{
+    std::vector<float> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[size_t(i)] = i % 97 == 3 ? HUGE_VALF : std::sin(i * 0.01f) * 100.0f + shift;
+    return v;
+}
+
+class CacheInPlaceTest : public CacheTankTest {
+protected:
+    // A channel file of `values` (value part of a cache file, raw or coded).
+    fs::path WriteChannelFile(const std::string& name, const std::vector<float>& values, bool compress = false)
+    {
+        CCacheFltDataTank tank;
+        Fill(tank, int(values.size()), [&](int i) { return values[size_t(i)]; });
+        const fs::path path = sources / name;
+        fw::CFile file(fw::CString(path.string()), fw::CFile::modeCreate | fw::CFile::modeWrite);
+        fw::CArchive ar(&file, fw::CArchive::store);
+        tank.SerializeCacheFile(ar, compress);
+        ar.Close();
+        file.Close();
+        return path;
+    }
+
+    static void LoadInPlace(CCacheFltDataTank& tank, const fs::path& path)
+    {
+        if (!tank.HasFile()) {
+            ASSERT_TRUE(tank.CreateCacheFile());
+        }
+        fw::CFile file(fw::CString(path.string()), fw::CFile::modeRead);
+        fw::CArchive ar(&file, fw::CArchive::load);
+        tank.LoadCacheFileInPlace(ar);
+        EXPECT_EQ(ar.BytesLeft(), 0u);
+        ar.Close();
+    }
+
+    // Bytes the tanks' own files hold.
+    uint64_t CacheBytes() const
+    {
+        uint64_t bytes = 0;
+        for (const std::string& name : CacheFiles())
+            bytes += fs::file_size(dir.Path() / name);
+        return bytes;
+    }
+
+    static Bytes Saved(CCacheFltDataTank& tank, bool compress)
+    {
+        fw::CMemFile file;
+        fw::CArchive ar(&file, fw::CArchive::store);
+        tank.SerializeCacheFile(ar, compress);
+        ar.Close();
+        return file.Detach();
+    }
+
+    fs::path sources = [this] {
+        fs::create_directories(dir.Path() / "doc");
+        return dir.Path() / "doc";
+    }();
+};
+
+TEST_F(CacheInPlaceTest, RawValuesAreReadWhereTheyAreUntilFirstChanged)
+{
+    const std::vector<float> values = Wave(50000);
+    const fs::path path = WriteChannelFile("CH1", values);
+    const Bytes source = ReadBytes(path);
+
+    CCacheFltDataTank tank;
+    LoadInPlace(tank, path);
+    EXPECT_TRUE(tank.ReadsInPlace());
+    EXPECT_EQ(tank.GetArraySize(), 50000);
+    EXPECT_EQ(Values(tank), values);
+    EXPECT_EQ(CacheBytes(), 0u);
+    // Saved as it came, without a copy.
+    EXPECT_EQ(Saved(tank, false), source);
+    EXPECT_TRUE(tank.ReadsInPlace());
+
+    // The first change copies the values, and only into the tank's file.
+    ASSERT_TRUE(tank.SetAt(7, 1.5f));
+    ASSERT_TRUE(tank.CloseCacheFile());
+    tank.ReleaseWindow();
+    EXPECT_FALSE(tank.ReadsInPlace());
+    EXPECT_EQ(CacheBytes(), 50000u * sizeof(float));
+    std::vector<float> changed = values;
+    changed[7] = 1.5f;
+    EXPECT_EQ(Values(tank), changed);
+    EXPECT_EQ(ReadBytes(path), source);
+}
+
+// The owner replaces the file by a rename and removes it: the values the
+// tank read stay what they were, and a save writes them unchanged.
+TEST_F(CacheInPlaceTest, ValuesOutliveTheirFileBeingReplacedAndRemoved)
+{
+    const std::vector<float> values = Wave(20000);
+    const fs::path path = WriteChannelFile("CH1", values);
+    const Bytes source = ReadBytes(path);
+    CCacheFltDataTank tank;
+    LoadInPlace(tank, path);
+
+    fs::rename(WriteChannelFile("NEW", Wave(300, 5)), path);
+    EXPECT_EQ(Values(tank), values);
+    fs::remove(path);
+    EXPECT_EQ(Values(tank), values);
+    EXPECT_EQ(Saved(tank, false), source);
+
+    // Coded from where it is, and back again.
+    const Bytes coded = Saved(tank, true);
+    EXPECT_TRUE(tank.ReadsInPlace());
+    CCacheFltDataTank back;
+    ASSERT_TRUE(back.CreateCacheFile());
+    fw::CMemFile in{std::span<const uint8_t>(coded)};
+    fw::CArchive ar(&in, fw::CArchive::load);
+    back.SerializeCacheFile(ar, false);
+    EXPECT_EQ(Values(back), values);
+
+    // Read by name, the values are in the tank's file.
+    const fs::path own = tank.GetFilePath().str();
+    EXPECT_FALSE(tank.ReadsInPlace());
+    EXPECT_EQ(ReadBytes(own), Bytes(source.begin() + 8, source.end()));
+}
+
+struct CutCase {
+    const char* name;
+    int keep;
+};
+
+class CacheInPlaceCutTest : public CacheInPlaceTest, public ::testing::WithParamInterface<CutCase> {};
+
+// A cut or a clear copies nothing beyond the new end.
+TEST_P(CacheInPlaceCutTest, CutCopiesOnlyWhatStays)
+{
+    const std::vector<float> values = Wave(30000);
+    const fs::path path = WriteChannelFile("CH1", values);
+    CCacheFltDataTank tank;
+    LoadInPlace(tank, path);
+    const int keep = GetParam().keep;
+    if (keep == 0)
+        tank.Clear();
+    else
+        ASSERT_TRUE(tank.ResizeArray(keep));
+    EXPECT_FALSE(tank.ReadsInPlace());
+    EXPECT_EQ(CacheBytes(), uint64_t(keep) * sizeof(float));
+    EXPECT_EQ(Values(tank), std::vector<float>(values.begin(), values.begin() + keep));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, CacheInPlaceCutTest,
+                         ::testing::Values(CutCase{"Clear", 0}, CutCase{"Shrink", 1000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Coded values are expanded, and an archive in memory has no file to read
+// from: both are copied as before.
+TEST_F(CacheInPlaceTest, CodedAndInMemoryValuesAreCopied)
+{
+    const std::vector<float> values = Wave(20000);
+    CCacheFltDataTank coded;
+    LoadInPlace(coded, WriteChannelFile("CH1", values, true));
+    EXPECT_FALSE(coded.ReadsInPlace());
+    EXPECT_EQ(Values(coded), values);
+
+    const Bytes raw = ReadBytes(WriteChannelFile("CH2", values));
+    CCacheFltDataTank inMemory;
+    ASSERT_TRUE(inMemory.CreateCacheFile());
+    fw::CMemFile in{std::span<const uint8_t>(raw)};
+    fw::CArchive ar(&in, fw::CArchive::load);
+    inMemory.LoadCacheFileInPlace(ar);
+    EXPECT_FALSE(inMemory.ReadsInPlace());
+    EXPECT_EQ(Values(inMemory), values);
+}
+
+// The views keep descriptors of their own under a bound; beyond it, tanks
+// copy their values as before.
+TEST_F(CacheInPlaceTest, TanksBeyondTheViewsBoundCopyTheirValues)
+{
+    rlimit old{};
+    getrlimit(RLIMIT_NOFILE, &old);
+    rlimit lowered = old;
+    lowered.rlim_cur = std::min<rlim_t>(128, old.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &lowered);
+    const int bound = CCacheFile::GetBorrowLimit();
+    EXPECT_EQ(bound, int(lowered.rlim_cur / 4));
+
+    const std::vector<float> values = Wave(3000);
+    const fs::path path = WriteChannelFile("CH1", values);
+    const int before = CCacheFile::GetBorrowsHeld();
+    std::vector<std::unique_ptr<CCacheFltDataTank>> tanks;
+    int inPlace = 0;
+    for (int i = 0; i < bound + 5; ++i) {
+        tanks.push_back(std::make_unique<CCacheFltDataTank>());
+        LoadInPlace(*tanks.back(), path);
+        inPlace += tanks.back()->ReadsInPlace();
+    }
+    EXPECT_EQ(inPlace, bound - before);
+    EXPECT_EQ(CCacheFile::GetBorrowsHeld(), bound);
+    for (auto& tank : tanks)
+        EXPECT_EQ(Values(*tank), values);
+    tanks.clear();
+    EXPECT_EQ(CCacheFile::GetBorrowsHeld(), before);
+    setrlimit(RLIMIT_NOFILE, &old);
+}
+
+} // namespace
