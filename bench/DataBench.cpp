@@ -43,6 +43,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -254,10 +255,20 @@ void WritePlainLines(const fs::path& path, const Layout& layout)
     ::close(fd);
 }
 
+// The processor time of this thread, in seconds: on a machine that other
+// work keeps busy, the export and its floor are compared by the time they
+// ran, not by the time they waited.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // The value list's export of the whole sheet, arg: the layout. Counters:
-// `of_floor`, the export's pace over the floor's (the same sample lines
-// written by WritePlainLines, timed right after in the same run), and the
-// growth of the peak memory.
+// `of_floor`, the export's pace over the floor's in processor time (the
+// same sample lines written by WritePlainLines, timed right after in the
+// same run), and the growth of the peak memory.
 void BM_ValueListExport(benchmark::State& state)
 {
     static ExportDocument document;
@@ -266,14 +277,13 @@ void BM_ValueListExport(benchmark::State& state)
     const fs::path out = BenchDir() / "export";
     const fs::path written = out / layout.file;
     const int64_t before = PeakKiB();
-    using Clock = std::chrono::steady_clock;
-    Clock::duration ours{};
+    double ours = 0.0;
     for (auto _ : state) {
         fs::remove_all(out);
         fs::create_directories(out);
-        const auto start = Clock::now();
+        const double start = ThreadSeconds();
         document.view->WriteSplitText(fw::CString((out / "export.KIVD").string()), WholeSheet(layout));
-        ours += Clock::now() - start;
+        ours += ThreadSeconds() - start;
         state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(fs::file_size(written)));
     }
     state.counters["peak_growth_MiB"] = static_cast<double>(PeakKiB() - before) / 1024.0;
@@ -281,15 +291,15 @@ void BM_ValueListExport(benchmark::State& state)
     // The floor has to have written the very same sample lines.
     const fs::path plain = BenchDir() / "plain.txt";
     PlainValues();
-    const auto start = Clock::now();
+    const double start = ThreadSeconds();
     WritePlainLines(plain, layout);
-    const Clock::duration floor = Clock::now() - start;
+    const double floor = ThreadSeconds() - start;
     const std::string ours_text = ReadFile(written);
     const std::string floor_text = ReadFile(plain);
     if (!std::string_view(ours_text).ends_with(floor_text))
         state.SkipWithError("the export and the floor wrote different sample lines");
-    const double perExport = std::chrono::duration<double>(ours).count() / static_cast<double>(state.iterations());
-    state.counters["of_floor"] = std::chrono::duration<double>(floor).count() / perExport *
+    const double perExport = ours / static_cast<double>(state.iterations());
+    state.counters["of_floor"] = floor / perExport *
                                  static_cast<double>(ours_text.size()) / static_cast<double>(floor_text.size());
     fs::remove_all(out);
     fs::remove(plain);
