@@ -3,8 +3,10 @@
 // the same values, the floor of what any drawing that reads them must cost.
 // X is the channel's time axis, Y a float tank. Measured:
 // - the redraw through the tank's block summary (the channel drawn or
-//   loaded before), over the whole channel and over a tenth of it scrolled
-//   off the block grid;
+//   loaded before), over the whole channel and scrolled off the block grid
+//   at about 1,000, 10,000 and 100,000 samples a pixel column; each reports
+//   `x_scan`, its processor time over the floor's for the same samples,
+//   timed in the same run;
 // - the first draw of a fresh channel, which builds the summary;
 // - the same line read point by point (accessors without a tank), as every
 //   draw cost before the summary.
@@ -33,6 +35,8 @@
 #include <memory>
 #include <span>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -103,8 +107,13 @@ struct Visible {
 };
 
 Visible WholeChannel(int n) { return {0, n}; }
-// A tenth of the channel, scrolled to a start off every block boundary.
-Visible ScrolledTenth(int n) { return {n / 3 + 12'345, n / 10}; }
+// About `perColumn` samples a pixel column, scrolled to a start off every
+// block boundary (as far as the channel reaches).
+constexpr int kScrolledStart = 12'345;
+Visible Scrolled(int n, int perColumn)
+{
+    return {kScrolledStart, static_cast<int>(std::min<int64_t>(int64_t(perColumn) * kColumns, n - 2 * kScrolledStart))};
+}
 
 // The channel lengths every drawing is timed at, in milliseconds; the
 // cached channel's file stops at 10^7.
@@ -116,6 +125,78 @@ void LongChannels(benchmark::internal::Benchmark* b)
 void CachedChannels(benchmark::internal::Benchmark* b)
 {
     b->RangeMultiplier(10)->Range(1'000'000, 10'000'000)->Unit(benchmark::kMillisecond);
+}
+
+// Channel length and samples a column of the scrolled views.
+void ScrolledViews(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"n", "perColumn"});
+    for (int n : {1'000'000, 10'000'000, 100'000'000})
+        for (int perColumn : {1'000, 10'000, 100'000})
+            if (int64_t(perColumn) * kColumns / 10 < n)
+                b->Args({n, perColumn});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+// The floor: the lowest and highest value of every pixel column, in eight
+// lanes as the tank's own scans run, so that the compiler keeps them in
+// vector registers.
+void ScanColumns(std::span<const float> ys, std::vector<float>& low, std::vector<float>& high)
+{
+    constexpr int kLanes = 8;
+    const size_t count = ys.size();
+    for (int col = 0; col < kColumns; ++col) {
+        const size_t from = size_t(int64_t(count) * col / kColumns);
+        const size_t to = size_t(int64_t(count) * (col + 1) / kColumns);
+        float lo[kLanes], hi[kLanes];
+        for (int j = 0; j < kLanes; ++j)
+            lo[j] = hi[j] = ys[from];
+        size_t i = from;
+        for (; i + kLanes <= to; i += kLanes) {
+            for (int j = 0; j < kLanes; ++j) {
+                const float y = ys[i + size_t(j)];
+                lo[j] = y < lo[j] ? y : lo[j];
+                hi[j] = y > hi[j] ? y : hi[j];
+            }
+        }
+        for (; i < to; ++i) {
+            lo[0] = ys[i] < lo[0] ? ys[i] : lo[0];
+            hi[0] = ys[i] > hi[0] ? ys[i] : hi[0];
+        }
+        for (int j = 1; j < kLanes; ++j) {
+            lo[0] = lo[j] < lo[0] ? lo[j] : lo[0];
+            hi[0] = hi[j] > hi[0] ? hi[j] : hi[0];
+        }
+        low[size_t(col)] = lo[0];
+        high[size_t(col)] = hi[0];
+    }
+    benchmark::DoNotOptimize(low.data());
+    benchmark::DoNotOptimize(high.data());
+}
+
+// The processor time of this thread, in seconds: on a machine that other
+// work keeps busy, the drawing and its floor are compared by the time they
+// ran, not by the time they waited.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The floor's median time over `v`, in seconds.
+double ScanSeconds(Channel& c, Visible v)
+{
+    const std::span<const float> ys = c.Ys().subspan(size_t(v.start), size_t(v.count));
+    std::vector<float> low(kColumns), high(kColumns);
+    std::vector<double> times;
+    for (int round = 0; round < 7; ++round) {
+        const double begin = ThreadSeconds();
+        ScanColumns(ys, low, high);
+        times.push_back(ThreadSeconds() - begin);
+    }
+    std::nth_element(times.begin(), times.begin() + 3, times.end());
+    return times[3];
 }
 
 void Draw(benchmark::State& state, CZELDataPoter* xs, CZELDataPoter* ys, Visible v, Channel& c,
@@ -143,19 +224,37 @@ void Draw(benchmark::State& state, CZELDataPoter* xs, CZELDataPoter* ys, Visible
     state.SetItemsProcessed(state.iterations() * v.count);
 }
 
-void RedrawThroughSummary(benchmark::State& state, Visible (*visible)(int))
+// Times against the floor over the same samples, measured after the
+// drawing so that both read warm values.
+void ReportAgainstScan(benchmark::State& state, Channel& c, Visible v, double seconds)
 {
-    const int n = static_cast<int>(state.range(0));
-    Channel& c = SharedChannel(n);
-    const Visible v = visible(n);
+    const double perDraw = seconds / static_cast<double>(state.iterations());
+    state.counters["x_scan"] = perDraw / ScanSeconds(c, v);
+}
+
+void RedrawThroughSummary(benchmark::State& state, Channel& c, Visible v)
+{
     std::unique_ptr<CZELDataPoter> xs(c.time.CreatePoter(v.start, v.count));
     std::unique_ptr<CZELDataPoter> ys(c.values.CreatePoter(v.start, v.count));
     c.values.GetValueSummary(); // drawn before
+    const double begin = ThreadSeconds();
     Draw(state, xs.get(), ys.get(), v, c);
+    ReportAgainstScan(state, c, v, ThreadSeconds() - begin);
 }
 
-BENCHMARK_CAPTURE(RedrawThroughSummary, WholeChannel, WholeChannel)->Apply(LongChannels);
-BENCHMARK_CAPTURE(RedrawThroughSummary, ScrolledTenth, ScrolledTenth)->Apply(LongChannels);
+void BM_RedrawWholeChannel(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    RedrawThroughSummary(state, SharedChannel(n), WholeChannel(n));
+}
+BENCHMARK(BM_RedrawWholeChannel)->Apply(LongChannels);
+
+void BM_RedrawScrolled(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    RedrawThroughSummary(state, SharedChannel(n), Scrolled(n, static_cast<int>(state.range(1))));
+}
+BENCHMARK(BM_RedrawScrolled)->Apply(ScrolledViews);
 
 void BM_FirstDrawOfFreshChannel(benchmark::State& state)
 {
@@ -193,33 +292,29 @@ void BM_DrawEveryPoint(benchmark::State& state)
 }
 BENCHMARK(BM_DrawEveryPoint)->Apply(LongChannels);
 
-// The baseline: the lowest and highest value of every pixel column.
-void PerColumnScan(benchmark::State& state, Visible (*visible)(int))
+// The floor alone.
+void BM_PerColumnScanWhole(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    const Visible v = visible(n);
+    const std::span<const float> ys = SharedChannel(n).Ys();
+    std::vector<float> low(kColumns), high(kColumns);
+    for (auto _ : state)
+        ScanColumns(ys, low, high);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_PerColumnScanWhole)->Apply(LongChannels);
+
+void BM_PerColumnScanScrolled(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const Visible v = Scrolled(n, static_cast<int>(state.range(1)));
     const std::span<const float> ys = SharedChannel(n).Ys().subspan(size_t(v.start), size_t(v.count));
     std::vector<float> low(kColumns), high(kColumns);
-    for (auto _ : state) {
-        for (int col = 0; col < kColumns; ++col) {
-            const size_t from = size_t(int64_t(v.count) * col / kColumns);
-            const size_t to = size_t(int64_t(v.count) * (col + 1) / kColumns);
-            float lo = ys[from], hi = ys[from];
-            for (size_t i = from; i < to; ++i) {
-                lo = ys[i] < lo ? ys[i] : lo;
-                hi = ys[i] > hi ? ys[i] : hi;
-            }
-            low[size_t(col)] = lo;
-            high[size_t(col)] = hi;
-        }
-        benchmark::DoNotOptimize(low.data());
-        benchmark::DoNotOptimize(high.data());
-    }
+    for (auto _ : state)
+        ScanColumns(ys, low, high);
     state.SetItemsProcessed(state.iterations() * v.count);
 }
-
-BENCHMARK_CAPTURE(PerColumnScan, WholeChannel, WholeChannel)->Apply(LongChannels);
-BENCHMARK_CAPTURE(PerColumnScan, ScrolledTenth, ScrolledTenth)->Apply(LongChannels);
+BENCHMARK(BM_PerColumnScanScrolled)->Apply(ScrolledViews);
 
 void BM_RedrawCachedChannel(benchmark::State& state)
 {

@@ -43,6 +43,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -145,11 +146,27 @@ struct ExportDocument {
     CKivDataChDataView* view = new CKivDataChDataView;
 };
 
-tTextConvParam WholeSheet(int32_t format)
+// The layouts of the export benchmark: its argument.
+struct Layout {
+    const char* name;
+    int32_t page, format;
+    const char* file; // the sample lines' file
+    char separator;
+    bool rowNumber; // lines begin with the row number
+    int16_t timeCode; // then the time in this format, or none (0)
+};
+constexpr Layout kLayouts[] = {
+    {"TXT", tTextConvParam::kPageList, tTextConvParam::kTxt, "export_1_1.TXT", '\t', true, 3},
+    {"CSV", tTextConvParam::kPageList, tTextConvParam::kCsv, "export_1_1.CSV", ',', true, 3},
+    {"LOB", tTextConvParam::kPageLob, tTextConvParam::kCsv, "export_1_1.CSV", ',', true, 0},
+    {"DADiSP", tTextConvParam::kPageDadisp, tTextConvParam::kHed, "export_1_1.DAT", ',', false, -10001},
+};
+
+tTextConvParam WholeSheet(const Layout& layout)
 {
     tTextConvParam options;
-    options.page = tTextConvParam::kPageList;
-    options.format = format;
+    options.page = layout.page;
+    options.format = layout.format;
     options.bTitle = false;
     options.columnLimit = tTextConvParam::kMaxColumnLimit;
     options.rowLimit = tTextConvParam::kMaxRowLimit;
@@ -173,18 +190,16 @@ std::string ReadFile(const fs::path& path)
     return bytes;
 }
 
-// The sample lines of an export: from the line of sample 1 on.
-std::string_view SampleLines(const std::string& text, char separator)
-{
-    const size_t at = text.find(std::string("\r\n1") + separator);
-    return at == std::string::npos ? std::string_view() : std::string_view(text).substr(at + 2);
-}
-
+// The value as the list shows it by format code: fixed decimals, exponent
+// forms with three-digit exponents, "%.18g".
 void PutNumber(std::string& line, double value, int16_t code)
 {
     char text[64];
-    const std::chars_format form = code >= 51 ? std::chars_format::scientific : std::chars_format::fixed;
-    char* end = std::to_chars(text, text + sizeof text, value, form, code >= 51 ? code - 50 : code).ptr;
+    const std::chars_format form = code == -10001 ? std::chars_format::general
+                                   : code >= 51   ? std::chars_format::scientific
+                                                  : std::chars_format::fixed;
+    const int precision = code == -10001 ? 18 : code >= 51 ? code - 50 : code;
+    char* end = std::to_chars(text, text + sizeof text, value, form, precision).ptr;
     char* e = std::find(text, end, 'e');
     if (e != end && end - e == 4) {
         std::memmove(e + 3, e + 2, 2);
@@ -208,21 +223,24 @@ const std::vector<float>& PlainValues()
     return values;
 }
 
-// The sample lines by hand: row number, time in seconds (milliseconds
-// shown), the values.
-void WritePlainLines(const fs::path& path, char separator)
+// The sample lines by hand: row number, time in seconds, the values.
+void WritePlainLines(const fs::path& path, const Layout& layout)
 {
     const std::vector<float>& values = PlainValues();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string buffer;
     buffer.reserve((1 << 20) + 4096);
     for (int i = 0; i < kExportRows; ++i) {
-        char text[16];
-        buffer.append(text, std::to_chars(text, text + sizeof text, i + 1).ptr);
-        buffer += separator;
-        PutNumber(buffer, i * 0.001, 3);
+        if (layout.rowNumber) {
+            char text[16];
+            buffer.append(text, std::to_chars(text, text + sizeof text, i + 1).ptr);
+            if (layout.timeCode)
+                buffer += layout.separator;
+        }
+        if (layout.timeCode)
+            PutNumber(buffer, i * 0.001, layout.timeCode);
         for (int ch = 0; ch < kExportChannels; ++ch) {
-            buffer += separator;
+            buffer += layout.separator;
             PutNumber(buffer, values[static_cast<size_t>(i) * kExportChannels + ch], ChannelFormat(ch));
         }
         buffer += "\r\n";
@@ -237,45 +255,70 @@ void WritePlainLines(const fs::path& path, char separator)
     ::close(fd);
 }
 
-// Arg 0: TAB list, 1: CSV.
+// The processor time of this thread, in seconds: on a machine that other
+// work keeps busy, the export and its floor are compared by the time they
+// ran, not by the time they waited.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The value list's export of the whole sheet, arg: the layout. Counters:
+// `of_floor`, the export's pace over the floor's in processor time (the
+// same sample lines written by WritePlainLines, timed right after in the
+// same run), and the growth of the peak memory.
 void BM_ValueListExport(benchmark::State& state)
 {
     static ExportDocument document;
-    const bool csv = state.range(0) == 1;
-    const fs::path base = BenchDir() / "export.KIVD";
-    const fs::path written = BenchDir() / (csv ? "export_1_1.CSV" : "export_1_1.TXT");
+    const Layout& layout = kLayouts[state.range(0)];
+    state.SetLabel(layout.name);
+    const fs::path out = BenchDir() / "export";
+    const fs::path written = out / layout.file;
     const int64_t before = PeakKiB();
+    double ours = 0.0;
     for (auto _ : state) {
-        fs::remove(written);
-        document.view->WriteSplitText(fw::CString(base.string()), WholeSheet(csv ? tTextConvParam::kCsv : tTextConvParam::kTxt));
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const double start = ThreadSeconds();
+        document.view->WriteSplitText(fw::CString((out / "export.KIVD").string()), WholeSheet(layout));
+        ours += ThreadSeconds() - start;
         state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(fs::file_size(written)));
     }
     state.counters["peak_growth_MiB"] = static_cast<double>(PeakKiB() - before) / 1024.0;
 
     // The floor has to have written the very same sample lines.
     const fs::path plain = BenchDir() / "plain.txt";
-    WritePlainLines(plain, csv ? ',' : '\t');
-    const std::string ours = ReadFile(written);
-    const std::string floor = ReadFile(plain);
-    if (SampleLines(ours, csv ? ',' : '\t') != floor)
+    PlainValues();
+    const double start = ThreadSeconds();
+    WritePlainLines(plain, layout);
+    const double floor = ThreadSeconds() - start;
+    const std::string ours_text = ReadFile(written);
+    const std::string floor_text = ReadFile(plain);
+    if (!std::string_view(ours_text).ends_with(floor_text))
         state.SkipWithError("the export and the floor wrote different sample lines");
-    fs::remove(written);
+    const double perExport = ours / static_cast<double>(state.iterations());
+    state.counters["of_floor"] = floor / perExport *
+                                 static_cast<double>(ours_text.size()) / static_cast<double>(floor_text.size());
+    fs::remove_all(out);
     fs::remove(plain);
 }
-BENCHMARK(BM_ValueListExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ValueListExport)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ValueListExportFloor(benchmark::State& state)
 {
-    const char separator = state.range(0) == 1 ? ',' : '\t';
+    const Layout& layout = kLayouts[state.range(0)];
+    state.SetLabel(layout.name);
     const fs::path plain = BenchDir() / "plain.txt";
     PlainValues();
     for (auto _ : state) {
-        WritePlainLines(plain, separator);
+        WritePlainLines(plain, layout);
         state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(fs::file_size(plain)));
     }
     fs::remove(plain);
 }
-BENCHMARK(BM_ValueListExportFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ValueListExportFloor)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 64 channels of 10^6 values in a document of its own.
 std::unique_ptr<CKivDataDoc> MakeChannels()

@@ -178,9 +178,9 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
             m_summary = {};
             if (xc && yc) {
                 const bool steps = m_drawType != 0;
-                if (!steps && m_linePattern == kSolid && typeid(*this) == typeid(CLinearPlot))
-                    FindSummaries(xs, ys);
                 const bool transform = m_xFactor > 0.0;
+                if (!steps && m_linePattern == kSolid && typeid(*this) == typeid(CLinearPlot))
+                    FindSummaries(xs, ys, transform);
                 if (steps)
                     transform ? DrawStepsX(dc, n, xc.get(), yc.get(), rec) : DrawSteps(dc, n, xc.get(), yc.get(), rec);
                 else
@@ -257,6 +257,7 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
     m_seriesCount = n;
     m_takenBeyond = 0;
     m_fromSummaries = 0;
+    m_columnTaken = false;
     m_columnTotal = 0;
     m_pieceThinned = false;
     bool keepPiece = false;
@@ -345,11 +346,9 @@ bool CLinearPlot::ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, b
     while (left > 0 && usable) {
         if (m_blockPos == m_blockCount) {
             if (m_summary.ys && total >= kPointsPerColumn) {
-                const int taken = TakeColumnBlocks(m_seriesCount - m_unread, m_unread, column, total, low, high,
-                                                   last, transform);
+                const int taken = TakeFromSummaries(xs, ys, m_seriesCount - m_unread, m_unread, column, total, low,
+                                                    high, last, transform);
                 if (taken > 0) {
-                    xs->SkipValues(taken);
-                    ys->SkipValues(taken);
                     m_unread -= taken;
                     m_fromSummaries += taken;
                     if (taken >= left) {
@@ -360,7 +359,12 @@ bool CLinearPlot::ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, b
                     left -= taken;
                 }
             }
-            const int want = ReadAheadCount(m_seriesCount - m_unread, std::min(kBlock, m_unread));
+            int want = ReadAheadCount(m_seriesCount - m_unread, std::min(kBlock, m_unread));
+            if (m_columnTaken) {
+                // The next column's first points, then the rest of it at once.
+                want = std::min(want, kPointsPerColumn);
+                m_columnTaken = false;
+            }
             const int gotX = want > 0 ? xs->ReadBlock(m_blockX, m_validX, want) : 0;
             const int gotY = want > 0 ? ys->ReadBlock(m_blockY, m_validY, want) : 0;
             m_blockPos = 0;

@@ -154,10 +154,28 @@ protected:
         int timeCount = 0;
         int64_t yStart = 0;
         int64_t xStart = 0;
+        // Along a time axis whose columns hold many points: the device X
+        // a point moves on, so that a column's end is found by its index.
+        double xPerPoint = 0.0;
     };
     // Both sides' summaries, or none; after the cursors are made, since
     // a time axis' cursor starts where the axis' last accessor did.
-    void FindSummaries(CZELDataPoter* xs, CZELDataPoter* ys);
+    void FindSummaries(CZELDataPoter* xs, CZELDataPoter* ys, bool transform);
+    // Points from `position` on, at most `limit`, that the summaries
+    // give for pixel column `column` without reading each: taken into the
+    // column's extremes, both cursors moved past them; answers the count.
+    int TakeFromSummaries(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column, int& total,
+                          double& low, double& high, double& last, bool transform);
+    // Along a time axis: the rest of the column at once, its whole blocks
+    // from the summary and the parts of the blocks at its two ends read
+    // only where they could hold an extreme or hold its last point.
+    int TakeTimeColumn(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column, double& low,
+                       double& high, double& last, bool transform);
+    // The device X of the point at `position` on the time axis.
+    double TimeDeviceX(int64_t position, bool transform) const;
+    // The first position from `position` on (before `end`, else `end`)
+    // that lies outside pixel column `column`.
+    int64_t TimeColumnEnd(int64_t position, int64_t end, int column, bool transform) const;
     // Whole blocks from `position` on, at most `limit` points, whose
     // points all map into pixel column `column`: taken into the column's
     // extremes; answers the points taken.
@@ -214,6 +232,9 @@ protected:
     int m_takenBeyond = 0;
     int64_t m_fromSummaries = 0;
     tSeriesSummary m_summary;
+    // A column was taken to its end along the time axis: the next one
+    // reads only its first few points before it is taken too.
+    bool m_columnTaken = false;
 
     // The pending solid piece and the pixel column being gathered.
     std::vector<fw::CPoint> m_piece;

@@ -4,6 +4,7 @@
 #include "common/tank/TimeDataTank.h"
 #include "common/tank/ValueSummary.h"
 #include "common/tank/ZELDataPoter.h"
+#include "common/tank/ZELDataPtr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +20,13 @@ inline int RoundColumn(double x)
 
 inline bool InDeviceRange(double v) { return v >= -32768.0 && v <= 32767.0; }
 
+// Points a pixel column holds at least before its end is looked up by
+// index along a time axis rather than met point by point.
+constexpr double kDenseColumn = 2.0 * CValueSummary::BlockSize(0);
+
 } // namespace
 
-void CLinearPlot::FindSummaries(CZELDataPoter* xs, CZELDataPoter* ys)
+void CLinearPlot::FindSummaries(CZELDataPoter* xs, CZELDataPoter* ys, bool transform)
 {
     m_summary = {};
     CDataTankObject* yTank = ys->GetTank();
@@ -44,8 +49,207 @@ void CLinearPlot::FindSummaries(CZELDataPoter* xs, CZELDataPoter* ys)
             return;
     }
     found.ys = yTank->GetValueSummary();
-    if (found.ys)
-        m_summary = found;
+    if (!found.ys)
+        return;
+    m_summary = found;
+    if (m_summary.timeAxis) {
+        // Columns of fewer points gain nothing from being found by index.
+        const int64_t last = std::min(xs->GetCount(), ys->GetCount()) - 1;
+        const double perPoint = (TimeDeviceX(last, transform) - TimeDeviceX(0, transform)) / double(last);
+        if (std::isfinite(perPoint) && perPoint != 0.0 && std::fabs(perPoint) * kDenseColumn <= 1.0)
+            m_summary.xPerPoint = perPoint;
+    }
+}
+
+double CLinearPlot::TimeDeviceX(int64_t position, bool transform) const
+{
+    const int64_t index = m_summary.xStart + position;
+    if (index < 0 || index >= m_summary.timeCount)
+        return HUGE_VAL;
+    double x = m_summary.timeAxis->TimeAt(static_cast<int>(index), m_summary.timeCount);
+    if (transform)
+        x = (x - m_xOrigin) * m_xFactor;
+    return m_xScale * x + m_xOffset;
+}
+
+int64_t CLinearPlot::TimeColumnEnd(int64_t position, int64_t end, int column, bool transform) const
+{
+    // The mapping only grows or only falls with the index, so the points
+    // of a column follow one another: a guess from the column's edge, then
+    // a widening step and halving until the end is pinned between a point
+    // inside and the next outside.
+    auto inColumn = [&](int64_t q) {
+        if (q >= end)
+            return false;
+        const double dx = TimeDeviceX(q, transform);
+        return InDeviceRange(dx) && RoundColumn(dx) == column;
+    };
+    const double edge = m_summary.xPerPoint > 0 ? column + 0.5 : column - 0.5;
+    double ahead = (edge - TimeDeviceX(position, transform)) / m_summary.xPerPoint;
+    ahead = std::isfinite(ahead) ? std::clamp(std::ceil(ahead), 0.0, double(end - position)) : 0.0;
+    const int64_t guess = position + static_cast<int64_t>(ahead);
+    int64_t inside = position - 1, outside = guess;
+    if (inColumn(guess)) {
+        inside = guess;
+        for (int64_t step = 1;; step *= 2) {
+            outside = std::min(inside + step, end);
+            if (!inColumn(outside))
+                break;
+            inside = outside;
+        }
+    } else {
+        for (int64_t step = 1;; step *= 2) {
+            const int64_t q = std::max(outside - step, position - 1);
+            if (q < position || inColumn(q)) {
+                inside = q;
+                break;
+            }
+            outside = q;
+        }
+    }
+    while (outside - inside > 1) {
+        const int64_t middle = inside + (outside - inside) / 2;
+        (inColumn(middle) ? inside : outside) = middle;
+    }
+    return outside;
+}
+
+int CLinearPlot::TakeFromSummaries(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column,
+                                   int& total, double& low, double& high, double& last, bool transform)
+{
+    if (m_summary.xPerPoint != 0.0) {
+        const int taken = TakeTimeColumn(xs, ys, position, limit, column, low, high, last, transform);
+        if (taken > 0) {
+            total += taken;
+            return taken;
+        }
+    }
+    const int taken = TakeColumnBlocks(position, limit, column, total, low, high, last, transform);
+    if (taken > 0) {
+        xs->SkipValues(taken);
+        ys->SkipValues(taken);
+    }
+    return taken;
+}
+
+int CLinearPlot::TakeTimeColumn(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column,
+                                double& low, double& high, double& last, bool transform)
+{
+    using tBlock = CValueSummary::tBlock;
+    const CValueSummary& summary = *m_summary.ys;
+    const int64_t leaf = CValueSummary::BlockSize(0);
+    const int64_t from = m_summary.yStart + position;
+    const int64_t columnEnd = m_summary.yStart + TimeColumnEnd(position, int64_t(position) + limit, column, transform);
+    int64_t to = columnEnd;
+    if (to <= from)
+        return 0;
+
+    // [from, to) in three parts: the end of the leaf `from` falls in, whole
+    // blocks, the start of the leaf `to` falls in.
+    const int64_t headEnd = std::min(to, (from + leaf - 1) & ~(leaf - 1));
+    int64_t tailStart = std::max(headEnd, to & ~(leaf - 1));
+    const tBlock* headLeaf = nullptr;
+    if (headEnd > from) {
+        headLeaf = summary.Find(0, from & ~(leaf - 1));
+        if (!headLeaf || !headLeaf->usable)
+            return 0;
+    }
+    // The blocks between stop before the first leaf that is not whole or
+    // holds an unusable value; the column is taken up to there.
+    tBlock middle;
+    bool hasMiddle = false;
+    for (int64_t at = headEnd; at < tailStart;) {
+        int level = 0;
+        while (level + 1 < CValueSummary::kLevels && CValueSummary::OnBoundary(level + 1, at) &&
+               at + CValueSummary::BlockSize(level + 1) <= tailStart)
+            ++level;
+        const tBlock* b = nullptr;
+        for (; level >= 0; --level) {
+            b = summary.Find(level, at);
+            if (b && b->usable)
+                break;
+        }
+        if (level < 0) {
+            to = tailStart = at;
+            break;
+        }
+        if (hasMiddle)
+            CValueSummary::Combine(middle, *b);
+        else
+            middle = *b;
+        hasMiddle = true;
+        at += CValueSummary::BlockSize(level);
+    }
+    const tBlock* tailLeaf = nullptr;
+    if (to > tailStart) {
+        tailLeaf = summary.Find(0, tailStart);
+        if (!tailLeaf || !tailLeaf->usable)
+            to = tailStart;
+    }
+    if (to <= from)
+        return 0;
+
+    // Every point must map into the device range: the blocks' extremes
+    // bound them all.
+    const double yScale = m_yScale, yOffset = m_yOffset;
+    double bandLow = low, bandHigh = high;
+    auto inBand = [&](const tBlock& b) {
+        const double a = yOffset - yScale * b.low, c = yOffset - yScale * b.high;
+        return std::min(a, c) >= bandLow && std::max(a, c) <= bandHigh;
+    };
+    auto widen = [&](const tBlock& b) {
+        const double a = yOffset - yScale * b.low, c = yOffset - yScale * b.high;
+        bandLow = std::min({bandLow, a, c});
+        bandHigh = std::max({bandHigh, a, c});
+    };
+    const tBlock* const bounds[] = {headLeaf, hasMiddle ? &middle : nullptr, to > tailStart ? tailLeaf : nullptr};
+    for (const tBlock* b : bounds) {
+        if (b && (!InDeviceRange(yOffset - yScale * b->low) || !InDeviceRange(yOffset - yScale * b->high)))
+            return 0;
+    }
+
+    // A part of a leaf is read only where the leaf's extremes reach past
+    // what the column already holds, or where it ends the column.
+    if (hasMiddle)
+        widen(middle);
+    int64_t skip = 0;
+    double lastValue = hasMiddle ? middle.last : headLeaf ? headLeaf->last : 0.0;
+    auto part = [&](int64_t begin, int64_t end, const tBlock& leafBlock) {
+        const bool endsUnaligned = end == to && (to & (leaf - 1)) != 0;
+        if (!inBand(leafBlock)) {
+            ys->SkipValues(skip);
+            skip = 0;
+            tBlock read;
+            ys->ReadExtremes(read, static_cast<int>(end - begin));
+            widen(read);
+            lastValue = read.last;
+        } else if (endsUnaligned) {
+            ys->SkipValues(skip + (end - begin - 1));
+            skip = 0;
+            tBlock read;
+            ys->ReadExtremes(read, 1);
+            lastValue = read.last;
+        } else {
+            skip += end - begin;
+            lastValue = leafBlock.last;
+        }
+    };
+    if (headLeaf)
+        part(from, headEnd, *headLeaf);
+    if (hasMiddle) {
+        skip += tailStart - headEnd;
+        lastValue = middle.last;
+    }
+    if (to > tailStart)
+        part(tailStart, to, *tailLeaf);
+    ys->SkipValues(skip);
+    xs->SkipValues(to - from);
+
+    low = bandLow;
+    high = bandHigh;
+    last = yOffset - yScale * lastValue;
+    m_columnTaken = to == columnEnd && columnEnd < from + limit;
+    return static_cast<int>(to - from);
 }
 
 bool CLinearPlot::BlockXRange(int level, int64_t position, double& low, double& high) const

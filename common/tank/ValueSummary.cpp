@@ -93,12 +93,16 @@ CValueSummary::tBlock RunExtremes(const T* v, int k, T marker)
 
 } // namespace
 
+template <class T> CValueSummary::tBlock CValueSummary::Extremes(const T* values, int n, bool checkFinite, T marker)
+{
+    return checkFinite ? RunExtremes<T, true>(values, n, marker) : RunExtremes<T, false>(values, n, marker);
+}
+
 template <class T> void CValueSummary::AppendRun(const T* values, int n, bool checkFinite, T marker)
 {
     while (n > 0) {
         const int k = static_cast<int>(std::min<int64_t>(n, BlockSize(0) - m_running[0].filled));
-        TakeIntoLeaf(checkFinite ? RunExtremes<T, true>(values, k, marker) : RunExtremes<T, false>(values, k, marker),
-                     k);
+        TakeIntoLeaf(Extremes(values, k, checkFinite, marker), k);
         values += k;
         n -= k;
     }
@@ -109,6 +113,11 @@ template void CValueSummary::AppendRun<double>(const double*, int, bool, double)
 template void CValueSummary::AppendRun<int16_t>(const int16_t*, int, bool, int16_t);
 template void CValueSummary::AppendRun<int32_t>(const int32_t*, int, bool, int32_t);
 template void CValueSummary::AppendRun<uint32_t>(const uint32_t*, int, bool, uint32_t);
+template CValueSummary::tBlock CValueSummary::Extremes<float>(const float*, int, bool, float);
+template CValueSummary::tBlock CValueSummary::Extremes<double>(const double*, int, bool, double);
+template CValueSummary::tBlock CValueSummary::Extremes<int16_t>(const int16_t*, int, bool, int16_t);
+template CValueSummary::tBlock CValueSummary::Extremes<int32_t>(const int32_t*, int, bool, int32_t);
+template CValueSummary::tBlock CValueSummary::Extremes<uint32_t>(const uint32_t*, int, bool, uint32_t);
 
 void CValueSummary::Reserve(int64_t count)
 {
@@ -118,15 +127,18 @@ void CValueSummary::Reserve(int64_t count)
 
 void CValueSummary::Merge(tRunning& into, const tBlock& block)
 {
-    if (into.filled == 0) {
+    if (into.filled == 0)
         into.block = block;
-        return;
-    }
-    tBlock& b = into.block;
-    b.low = std::min(b.low, block.low);
-    b.high = std::max(b.high, block.high);
-    b.last = block.last;
-    b.usable = b.usable && block.usable;
+    else
+        Combine(into.block, block);
+}
+
+void CValueSummary::Combine(tBlock& into, const tBlock& next)
+{
+    into.low = std::min(into.low, next.low);
+    into.high = std::max(into.high, next.high);
+    into.last = next.last;
+    into.usable = into.usable && next.usable;
 }
 
 void CValueSummary::AddLeaf(const tBlock& leaf)

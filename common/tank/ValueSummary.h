@@ -51,6 +51,12 @@ public:
     // index is not on the level's block boundary or the block is not whole.
     const tBlock* Find(int level, int64_t index) const;
 
+    // The extremes and last of n values (n > 0) of a tank's own array,
+    // usable when all are valid as AppendRun takes them.
+    template <class T> static tBlock Extremes(const T* values, int n, bool checkFinite, T marker);
+    // `next`, which follows `into`'s values, taken into `into`.
+    static void Combine(tBlock& into, const tBlock& next);
+
 private:
     struct tRunning {
         tBlock block;

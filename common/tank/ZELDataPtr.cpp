@@ -211,6 +211,28 @@ int CZELDataPtr::SummariseNext(CValueSummary& into, int n)
     return taken;
 }
 
+int CZELDataPtr::ReadExtremes(CValueSummary::tBlock& out, int n)
+{
+    constexpr int kChunk = 256;
+    double values[kChunk];
+    uint8_t valid[kChunk];
+    int taken = 0;
+    while (taken < n) {
+        const int got = ReadBlock(values, valid, std::min(kChunk, n - taken));
+        if (got <= 0)
+            break;
+        CValueSummary::tBlock part = CValueSummary::Extremes(values, got, true, 0.0);
+        for (int i = 0; i < got; ++i)
+            part.usable = part.usable && valid[i] != 0;
+        if (taken == 0)
+            out = part;
+        else
+            CValueSummary::Combine(out, part);
+        taken += got;
+    }
+    return taken;
+}
+
 void CZELDataPtr::Skip(int64_t n)
 {
     double ignored;
@@ -500,6 +522,21 @@ template <class T> int CZELTypePtr<T>::SummariseNext(CValueSummary& into, int n)
             return;
         const int count = static_cast<int>(last - first);
         into.AppendRun(first, count, m_checkFinite, m_emptyMarker);
+        taken += count;
+    });
+    return taken;
+}
+
+template <class T> int CZELTypePtr<T>::ReadExtremes(CValueSummary::tBlock& out, int n)
+{
+    int taken = 0;
+    ForEachRun(std::max(n, 0), [&](const T* first, const T* last) {
+        const int count = static_cast<int>(last - first);
+        const CValueSummary::tBlock part = CValueSummary::Extremes(first, count, m_checkFinite, m_emptyMarker);
+        if (taken == 0)
+            out = part;
+        else
+            CValueSummary::Combine(out, part);
         taken += count;
     });
     return taken;

@@ -9,13 +9,13 @@
 // windows (the cache cursors) keeps one window in that run and loads the
 // next in LoadMore when the run is used up.
 
+#include "common/tank/ValueSummary.h"
 #include "framework/core/Object.h"
 
 #include <cmath>
 #include <cstdint>
 
 class CTimeDataTank;
-class CValueSummary;
 
 class CZELDataPtr : public fw::CObject {
     FW_DECLARE_DYNCREATE(CZELDataPtr)
@@ -52,6 +52,10 @@ public:
     // load that changes values already summarised). Typed cursors summarise
     // their runs in place.
     virtual int SummariseNext(CValueSummary& into, int n);
+    // The lowest, highest and last of the next n values (n > 0) and whether
+    // all are valid, into `out`; the count read, as ReadBlock counts.
+    // Typed cursors scan their runs in place.
+    virtual int ReadExtremes(CValueSummary::tBlock& out, int n);
     // Moves the read position n values on without handing them out; window
     // cursors load only the window they land in.
     void SkipValues(int64_t n) { Skip(n); }
@@ -94,6 +98,7 @@ public:
     double GetAt(int index) override;
     int ReadBlock(double* values, uint8_t* valid, int n) override;
     int SummariseNext(CValueSummary& into, int n) override;
+    int ReadExtremes(CValueSummary::tBlock& out, int n) override;
     virtual void SetEmptyMarker(T marker);
 
     T GetEmptyMarker() const { return m_emptyMarker; }

@@ -6,6 +6,8 @@
 
 #include "framework/core/CString.h"
 
+class CTextColumn;
+
 class IDataSheetSource {
 public:
     static constexpr int kHeaderRows = 5;
@@ -21,6 +23,11 @@ public:
     virtual fw::CString GetRowHeaderText(int row, int col) const = 0;
     // Into `text`, whose buffer the caller keeps from cell to cell.
     virtual void GetCellText(int row, int col, fw::CString& text) const = 0;
+    // The texts of `count` cells of a sheet column (or of a row-header
+    // column) from `row` on, a cell each, appended to `out`: a writer of
+    // many rows reads a run of a column at once. Cell by cell here.
+    virtual void GetCellTexts(int row, int count, int col, CTextColumn& out) const;
+    virtual void GetRowHeaderTexts(int row, int count, int col, CTextColumn& out) const;
     // The channel index a sheet column shows.
     virtual int GetColumnChannel(int col) const = 0;
     // The measurement fields of the data frame, joined by `separator`.

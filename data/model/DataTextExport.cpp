@@ -13,8 +13,12 @@
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 
+#include "common/base/TextColumn.h"
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -37,6 +41,89 @@ std::string WithoutTabs(std::string text)
 {
     text.erase(std::remove(text.begin(), text.end(), '\t'), text.end());
     return text;
+}
+
+// The cells of a block of sheet rows, read a column run at a time so that
+// a long export costs a few calls per run instead of several per cell. The
+// block holds about the same number of cells whatever the column count, so
+// memory stays flat.
+class CRowBlock {
+public:
+    CRowBlock(const IDataSheetSource& sheet, const std::vector<int>& columns, bool rowHeaders, char separator)
+        : m_sheet(sheet), m_columns(columns), m_separator(separator),
+          m_headers(rowHeaders ? static_cast<size_t>(std::max(sheet.GetRowHeaderColumns(), 0)) : 0),
+          m_cells(columns.size()), m_plainHeaders(m_headers.size()), m_plainCells(columns.size())
+    {
+    }
+
+    // Rows a block reads at once.
+    int BlockRows() const
+    {
+        constexpr int kCells = 1 << 15;
+        return std::clamp(kCells / static_cast<int>(std::max<size_t>(m_headers.size() + m_cells.size(), 1)), 16, 4096);
+    }
+    void Read(int first, int count)
+    {
+        for (size_t c = 0; c < m_headers.size(); ++c) {
+            m_headers[c].Clear();
+            m_sheet.GetRowHeaderTexts(first, count, static_cast<int>(c), m_headers[c]);
+            m_plainHeaders[c] = CExportTextWriter::IsPlainField(m_headers[c].AllText(), m_separator);
+        }
+        for (size_t c = 0; c < m_cells.size(); ++c) {
+            m_cells[c].Clear();
+            m_sheet.GetCellTexts(first, count, m_columns[c], m_cells[c]);
+            m_plainCells[c] = CExportTextWriter::IsPlainField(m_cells[c].AllText(), m_separator);
+        }
+    }
+    // Row k of the block: its row-header cells, separated, then a
+    // separator and a cell for each column.
+    void AppendRow(std::string& line, int k) const
+    {
+        for (size_t c = 0; c < m_headers.size(); ++c) {
+            if (c)
+                line += m_separator;
+            Put(line, m_headers[c], m_plainHeaders[c], k);
+        }
+        for (size_t c = 0; c < m_cells.size(); ++c) {
+            line += m_separator;
+            Put(line, m_cells[c], m_plainCells[c], k);
+        }
+    }
+
+private:
+    void Put(std::string& line, const CTextColumn& column, bool plain, int k) const
+    {
+        const std::string_view cell = column.Cell(static_cast<size_t>(k));
+        if (plain)
+            line.append(cell);
+        else
+            CExportTextWriter::AppendField(line, cell, m_separator);
+    }
+
+    const IDataSheetSource& m_sheet;
+    const std::vector<int>& m_columns;
+    char m_separator;
+    std::vector<CTextColumn> m_headers, m_cells;
+    std::vector<char> m_plainHeaders, m_plainCells;
+};
+
+// Sheet rows first..last (from 0), a line each: `start` begins the line of
+// a row, the block adds its cells.
+template <class Start>
+void WriteSheetRows(CExportTextWriter& out, CRowBlock& block, int first, int last, Start&& start)
+{
+    std::string line;
+    const int step = block.BlockRows();
+    for (int from = first; from <= last; from += step) {
+        const int count = std::min(step, last - from + 1);
+        block.Read(from, count);
+        for (int k = 0; k < count; ++k) {
+            line.clear();
+            start(line, from + k);
+            block.AppendRow(line, k);
+            out.WriteLine(line);
+        }
+    }
 }
 
 void ReportCreateFailed(const fw::CString& path)
@@ -64,22 +151,6 @@ std::string CDataTextExport::CornerCells(int headerRow, char separator) const
         line += CExportTextWriter::Field(m_sheet.GetCornerText(headerRow, c).str(), separator);
     }
     return line;
-}
-
-std::string CDataTextExport::RowHeaderCells(int row, char separator) const
-{
-    std::string line;
-    AppendRowHeaderCells(line, row, separator);
-    return line;
-}
-
-void CDataTextExport::AppendRowHeaderCells(std::string& line, int row, char separator) const
-{
-    for (int c = 0; c < m_sheet.GetRowHeaderColumns(); ++c) {
-        if (c)
-            line += separator;
-        CExportTextWriter::AppendField(line, m_sheet.GetRowHeaderText(row, c).view(), separator);
-    }
 }
 
 void CDataTextExport::WriteHeaderRow(CExportTextWriter& out, int headerRow, char separator,
@@ -115,19 +186,8 @@ void CDataTextExport::WriteCsvText(CExportTextWriter& out, bool csv, const tText
         for (int r = IDataSheetSource::kRowMax; r <= IDataSheetSource::kRowMean; ++r)
             WriteHeaderRow(out, r, sep, options);
     }
-    // One line buffer for all rows: no allocation per row or cell.
-    std::string line;
-    fw::CString cell;
-    for (int r = options.firstRow - 1; r <= options.lastRow - 1; ++r) {
-        line.clear();
-        AppendRowHeaderCells(line, r, sep);
-        for (int col : options.columns) {
-            line += sep;
-            m_sheet.GetCellText(r, col, cell);
-            CExportTextWriter::AppendField(line, cell.view(), sep);
-        }
-        out.WriteLine(line);
-    }
+    CRowBlock block(m_sheet, options.columns, true, sep);
+    WriteSheetRows(out, block, options.firstRow - 1, options.lastRow - 1, [](std::string&, int) {});
 }
 
 void CDataTextExport::WriteLobText(CExportTextWriter& out, const tTextConvParam& options) const
@@ -175,17 +235,11 @@ void CDataTextExport::WriteLobText(CExportTextWriter& out, const tTextConvParam&
             Append(line, ',', CExportTextWriter::Field(m_sheet.GetColumnHeaderText(r, col).str(), ','));
         out.WriteLine(line);
     }
-    std::string line;
-    fw::CString cell;
-    for (int r = options.firstRow - 1; r <= options.lastRow - 1; ++r) {
-        line = std::to_string(r + 1);
-        for (int col : columns) {
-            line += ',';
-            m_sheet.GetCellText(r, col, cell);
-            CExportTextWriter::AppendField(line, cell.view(), ',');
-        }
-        out.WriteLine(line);
-    }
+    CRowBlock block(m_sheet, columns, false, ',');
+    WriteSheetRows(out, block, options.firstRow - 1, options.lastRow - 1, [](std::string& line, int r) {
+        char number[16];
+        line.append(number, std::to_chars(number, number + sizeof number, r + 1).ptr);
+    });
 }
 
 fw::CString CDataTextExport::DadispDataPath(const fw::CString& headerPath)
@@ -292,19 +346,12 @@ void CDataTextExport::WriteDadispData(CExportTextWriter& out, const tTextConvPar
             Append(line, ',', CExportTextWriter::Field(m_sheet.GetColumnHeaderText(IDataSheetSource::kRowUnit, col).str(), ','));
         out.WriteLine(line);
     }
-    std::string line;
-    fw::CString cell;
-    for (int r = options.firstRow - 1; r <= options.lastRow - 1; ++r) {
-        fw::CString time;
+    CRowBlock block(m_sheet, options.columns, false, ',');
+    fw::CString time;
+    WriteSheetRows(out, block, options.firstRow - 1, options.lastRow - 1, [&](std::string& line, int r) {
         FormatDataValue(r < ad.m_nNum ? r * interval : HUGE_VAL, kTimeFormat, time);
-        line.assign(time.view());
-        for (int col : options.columns) {
-            line += ',';
-            m_sheet.GetCellText(r, col, cell);
-            CExportTextWriter::AppendField(line, cell.view(), ',');
-        }
-        out.WriteLine(line);
-    }
+        line.append(time.view());
+    });
 }
 
 fw::CString CDataTextExport::SplitFileName(const fw::CString& path, int32_t format, int g, int i)

@@ -64,6 +64,17 @@ std::string CExportTextWriter::Field(std::string_view text, char separator)
     return out;
 }
 
+bool CExportTextWriter::IsPlainField(std::string_view text, char separator)
+{
+    const char third = separator == ',' ? ',' : '\t';
+    const char fourth = separator == ',' ? '"' : '\t';
+    for (char c : text) {
+        if (c == '\r' || c == '\n' || c == third || c == fourth)
+            return false;
+    }
+    return true;
+}
+
 void CExportTextWriter::AppendField(std::string& line, std::string_view text, char separator)
 {
     if (separator != ',') {

@@ -30,6 +30,9 @@ public:
     static std::string Field(std::string_view text, char separator);
     // The same, appended to `line` without a string of its own.
     static void AppendField(std::string& line, std::string_view text, char separator);
+    // Whether AppendField would append `text` unchanged: a check once over
+    // many cells' texts.
+    static bool IsPlainField(std::string_view text, char separator);
 
 private:
     fw::CFile& m_file;

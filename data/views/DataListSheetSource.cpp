@@ -40,6 +40,16 @@ void CDataListSheetSource::GetCellText(int row, int col, fw::CString& text) cons
     m_view.GetSheetText(text, col, row, 0);
 }
 
+void CDataListSheetSource::GetCellTexts(int row, int count, int col, CTextColumn& out) const
+{
+    m_view.GetSheetTexts(col, row, count, out);
+}
+
+void CDataListSheetSource::GetRowHeaderTexts(int row, int count, int col, CTextColumn& out) const
+{
+    m_view.GetRowHeaderTexts(col, row, count, out);
+}
+
 int CDataListSheetSource::GetColumnChannel(int col) const
 {
     CDataTankObject* tank = m_view.GetColumnTank(col);

@@ -19,6 +19,8 @@ public:
     fw::CString GetColumnHeaderText(int headerRow, int col) const override;
     fw::CString GetRowHeaderText(int row, int col) const override;
     void GetCellText(int row, int col, fw::CString& text) const override;
+    void GetCellTexts(int row, int count, int col, CTextColumn& out) const override;
+    void GetRowHeaderTexts(int row, int count, int col, CTextColumn& out) const override;
     int GetColumnChannel(int col) const override;
     fw::CString GetRecordText(char separator) const override;
     fw::CString GetTimingText(char separator) const override;

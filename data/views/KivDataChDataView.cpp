@@ -1,6 +1,8 @@
 #include "data/views/KivDataChDataView.h"
 
+#include "common/base/TextColumn.h"
 #include "common/calc/KivSPTankData.h"
+#include "common/calc/ListValueTexts.h"
 #include "common/tank/UseTankList.h"
 #include "data/model/KivDataDoc.h"
 #include "data/views/KivDataFrame.h"
@@ -120,6 +122,37 @@ bool CKivDataChDataView::GetSheetText(fw::CString& text, int32_t col, int32_t ro
     if (CDataTankObject* tank = GetColumnTank(col))
         tank->GetListValueText(row, text);
     return true;
+}
+
+void CKivDataChDataView::GetSheetTexts(int32_t col, int32_t first, int32_t count, CTextColumn& out)
+{
+    if (CDataTankObject* tank = GetColumnTank(col)) {
+        AppendListValueTexts(*tank, first, count, out);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        out.EndCell();
+}
+
+void CKivDataChDataView::GetRowHeaderTexts(int32_t col, int32_t first, int32_t count, CTextColumn& out)
+{
+    if (col == 0) {
+        std::string& text = out.Text();
+        for (int32_t row = first; row < first + count; ++row) {
+            char number[16];
+            text.append(number, std::to_chars(number, number + sizeof number, row + 1).ptr);
+            out.EndCell();
+        }
+        return;
+    }
+    // The time column shows the time tank's texts as its list does.
+    CKivDataDoc* doc = GetDataDoc();
+    if (CDataTankObject* time = doc ? doc->GetBoxArray().GetTankList().GetTimeTank() : nullptr) {
+        AppendListValueTexts(*time, first, count, out);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        out.EndCell();
 }
 
 int32_t CKivDataChDataView::GetLastUsedRow(int32_t firstCol, int32_t lastCol)

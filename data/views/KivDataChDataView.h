@@ -19,6 +19,9 @@ public:
     bool GetColumnHeaderText(fw::CString& text, int32_t col, int32_t row, int display) override;
     bool GetRowHeaderText(fw::CString& text, int32_t col, int32_t row, int display) override;
     bool GetSheetText(fw::CString& text, int32_t col, int32_t row, int display) override;
+    // Runs of a column from its tank at once.
+    void GetSheetTexts(int32_t col, int32_t first, int32_t count, CTextColumn& out) override;
+    void GetRowHeaderTexts(int32_t col, int32_t first, int32_t count, CTextColumn& out) override;
     int32_t GetLastUsedRow(int32_t firstCol, int32_t lastCol) override;
     bool CanInsertRows() override { return WholeRowsSelected(); }
     bool CanDeleteRows() override { return WholeRowsSelected(); }

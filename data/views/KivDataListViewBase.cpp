@@ -1,6 +1,7 @@
 #include "data/views/KivDataListViewBase.h"
 
 #include "chart/model/GraphTimeListObj.h"
+#include "common/base/TextColumn.h"
 #include "common/tank/UseTankList.h"
 #include "common/tank/ZELDataPoter.h"
 #include "data/model/KivDataDoc.h"
@@ -54,6 +55,24 @@ CDataTankObject* CKivDataListViewBase::GetColumnTank(int32_t col)
 }
 
 CDataTankList* CKivDataListViewBase::GetColumnList() { return m_pColumns; }
+
+void CKivDataListViewBase::GetSheetTexts(int32_t col, int32_t first, int32_t count, CTextColumn& out)
+{
+    fw::CString text;
+    for (int32_t row = first; row < first + count; ++row) {
+        GetSheetText(text, col, row, 0);
+        out.Append(text.view());
+    }
+}
+
+void CKivDataListViewBase::GetRowHeaderTexts(int32_t col, int32_t first, int32_t count, CTextColumn& out)
+{
+    fw::CString text;
+    for (int32_t row = first; row < first + count; ++row) {
+        GetRowHeaderText(text, col, row, 0);
+        out.Append(text.view());
+    }
+}
 
 // ---- cells -------------------------------------------------------------------------------------------
 

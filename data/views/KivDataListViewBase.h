@@ -10,6 +10,7 @@
 #include "data/model/DataSheetSource.h"
 #include "data/views/KivDataViewBase.h"
 
+class CTextColumn;
 class CUseTankList;
 class CDataTankList;
 struct tTextConvParam;
@@ -48,6 +49,10 @@ public:
     void DeleteRows(int32_t firstCol, int32_t firstRow, int32_t lastCol, int32_t lastRow) override;
     void DeleteOutsideRows(int32_t firstCol, int32_t firstRow, int32_t lastCol, int32_t lastRow) override;
 
+    // The texts of `count` sheet (or row-header) cells of column `col` from
+    // row `first` on, a cell each, for the text exports; cell by cell here.
+    virtual void GetSheetTexts(int32_t col, int32_t first, int32_t count, CTextColumn& out);
+    virtual void GetRowHeaderTexts(int32_t col, int32_t first, int32_t count, CTextColumn& out);
     // 1-based rows of a whole-row selection; false in the base.
     virtual bool GetSelectedRows(int32_t& first, int32_t& last) { return false; }
     virtual void SelectRows(int32_t first, int32_t last) {}

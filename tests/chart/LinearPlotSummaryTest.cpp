@@ -270,6 +270,58 @@ TEST_F(SummarisedLine, TakesXFromATimeAxisAndItsTransform)
     }
 }
 
+// Along a time axis a dense column is found by index and taken at once: its
+// whole blocks from the summary, the parts of blocks at its ends read only
+// where they may hold an extreme. Gaps, values beyond the device range and
+// a falling X must still give the picture of every point.
+TEST_F(SummarisedLine, FindsTheColumnsOfATimeAxisByIndexAsEveryPointWouldFallInThem)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int i : {70'000, 70'001, 150'000}) {
+        ys[size_t(i)] = nan;
+        yTank.SetValue(i, HUGE_VAL);
+    }
+    ys[200'000] = 1e30f;
+    yTank.SetValue(200'000, 1e30);
+    CTimeDataTank time;
+    time.SetStartTime(0.0);
+    time.SetInterval(0.001);
+    time.SetDataCount(kCount);
+    std::vector<double> tx(static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; ++i)
+        tx[size_t(i)] = time.GetValue(i);
+    struct Case {
+        const char* name;
+        int start, count;
+        View view;
+        bool dense; // most points taken from the summary
+    };
+    const Case cases[] = {
+        {"whole channel", 0, kCount, {0, 300, -6, 6, 1000}, true},
+        {"many blocks a column", 0, kCount, {0, 300, -6, 6, 9}, true},
+        {"scrolled off the block grid", 12'345, 200'001, {12.345, 212.345, -6, 6, 700}, true},
+        {"X falling to the right", 0, kCount, {300, 0, -6, 6, 640}, true},
+        {"zoomed into Y beyond the device range", 0, kCount, {0, 300, -0.01, 0.01, 800}, false},
+        {"the view past the last point", 0, kCount - 7, {-20, 330, -6, 6, 500}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZELDblDataPoter px;
+        CZELFltDataPoter py;
+        px.Init(FW_RUNTIME_CLASS(CZELDoublePtr), tx.data() + c.start, c.start, c.count, nullptr);
+        py.Init(FW_RUNTIME_CLASS(CZELFloatPtr), ys.data() + c.start, c.start, c.count, nullptr);
+        VertexSink plain;
+        fw::CDC dc(&plain);
+        OGPRecord rec = Record(c.view);
+        CLinearPlot plot;
+        plot.DrawSeries(dc, &px, &py, &rec, 1);
+        VertexSink sink;
+        EXPECT_EQ(Difference(DrawnFromTanks(time, yTank, c.start, c.count, c.view, sink), plain.line), "");
+        EXPECT_FALSE(plain.line.empty());
+        EXPECT_EQ(sink.fromSummaries > c.count / 2, c.dense) << sink.fromSummaries;
+    }
+}
+
 TEST_F(SummarisedLine, CostsAtMostFourVerticesAPixelColumn)
 {
     const View view{0, kCount - 1.0, -6, 6, 250};

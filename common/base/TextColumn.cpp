@@ -1,0 +1,7 @@
+#include "common/base/TextColumn.h"
+
+void CTextColumn::Clear()
+{
+    m_text.clear();
+    m_ends.clear();
+}

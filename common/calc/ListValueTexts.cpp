@@ -1,0 +1,112 @@
+#include "common/calc/ListValueTexts.h"
+
+#include "common/base/TextColumn.h"
+#include "common/base/ValueFormat.h"
+#include "common/cache/CacheTanks.h"
+#include "common/calc/CashCalcuDataTank.h"
+#include "common/tank/DblDataTank.h"
+#include "common/tank/FltDataTank.h"
+#include "common/tank/LongDataTank.h"
+#include "common/tank/ShortDataTank.h"
+#include "common/tank/TimeDataTank.h"
+#include "common/tank/UnLongDataTank.h"
+#include "common/tank/ZELDataPoter.h"
+#include "common/tank/ZELDataPtr.h"
+
+#include <algorithm>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+void AppendCellByCell(CDataTankObject& tank, int first, int count, CTextColumn& out)
+{
+    fw::CString text;
+    for (int i = first; i < first + count; ++i) {
+        tank.GetListValueText(i, text);
+        out.Append(text.view());
+    }
+}
+
+// Exactly these classes show a value as its display format gives it and
+// an empty value as nothing; a subclass may have texts of its own.
+bool ShowsFormattedValues(const CDataTankObject& tank)
+{
+    const std::type_info& type = typeid(tank);
+    return type == typeid(CFltDataTank) || type == typeid(CDblDataTank) || type == typeid(CShortDataTank) ||
+           type == typeid(CLongDataTank) || type == typeid(CUnLongDataTank) || type == typeid(CCacheFltDataTank) ||
+           type == typeid(CCacheDblDataTank) || type == typeid(CCacheLongDataTank) ||
+           type == typeid(CCacheUnLongDataTank);
+}
+
+// The values through a cursor, which marks the empty ones invalid as the
+// tank's own text leaves them out; a cached tank's windows follow the run.
+void AppendThroughCursor(CDataTankObject& tank, int first, int count, CTextColumn& out)
+{
+    const int end = first + count;
+    const int values = tank.HasHeader() ? std::min(end, tank.GetDataCount()) : first;
+    int at = first;
+    if (first >= 0 && values > first) {
+        std::unique_ptr<CZELDataPoter> poter(tank.CreatePoter(first, values - first));
+        std::unique_ptr<CZELDataPtr> cursor(poter ? poter->CreateCursor() : nullptr);
+        if (cursor) {
+            const int16_t code = tank.GetFormat();
+            constexpr int kChunk = 256;
+            double chunk[kChunk];
+            uint8_t valid[kChunk];
+            fw::CString text;
+            while (at < values) {
+                const int got = cursor->ReadBlock(chunk, valid, std::min(kChunk, values - at));
+                if (got <= 0)
+                    break;
+                for (int k = 0; k < got; ++k) {
+                    if (valid[k]) {
+                        FormatDataValue(chunk[k], code, text);
+                        out.Append(text.view());
+                    } else {
+                        out.EndCell();
+                    }
+                }
+                at += got;
+            }
+        }
+    }
+    // Beyond the values, or where the cursor stopped: as the tank says.
+    AppendCellByCell(tank, at, end - at, out);
+}
+
+void AppendTimes(CTimeDataTank& time, int first, int count, CTextColumn& out)
+{
+    const int n = time.GetDataCount();
+    const int16_t code = time.GetFormat();
+    fw::CString text;
+    for (int i = first; i < first + count; ++i) {
+        if (i < n) {
+            FormatDataValue(time.TimeAt(i, n), code, text);
+            out.Append(text.view());
+        } else {
+            out.EndCell();
+        }
+    }
+}
+
+} // namespace
+
+void AppendListValueTexts(CDataTankObject& tank, int first, int count, CTextColumn& out)
+{
+    count = std::max(count, 0);
+    const std::type_info& type = typeid(tank);
+    if (type == typeid(CCashCalcuDataTank)) {
+        // The list shows the result tank's texts.
+        if (CDataTankObject* result = static_cast<CCashCalcuDataTank&>(tank).GetResultTank())
+            AppendListValueTexts(*result, first, count, out);
+        else
+            AppendCellByCell(tank, first, count, out);
+    } else if (type == typeid(CTimeDataTank)) {
+        AppendTimes(static_cast<CTimeDataTank&>(tank), first, count, out);
+    } else if (ShowsFormattedValues(tank)) {
+        AppendThroughCursor(tank, first, count, out);
+    } else {
+        AppendCellByCell(tank, first, count, out);
+    }
+}
