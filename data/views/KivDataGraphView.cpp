@@ -7,6 +7,7 @@
 #include "data/model/KivDataDoc.h"
 #include "data/model/DataGraphAccess.h"
 #include "data/views/KivDataChDataView.h"
+#include "data/views/KivDataFrame.h"
 #include "data/views/KivDataGraphGrid.h"
 #include "docbase/doc/UpdateHints.h"
 #include "docbase/graphpage/ZELOffScreenBitmap.h"
@@ -111,6 +112,9 @@ void CKivDataGraphView::OnInitialUpdate()
         graph->Recalculate(true);
     DeleteRowGraphs(-1);
     RebuildMarkers();
+    // A pane split off while the markers are being selected joins in.
+    if (auto* frame = dynamic_cast<CKivDataFrame*>(GetParentFrame()); frame && frame->IsMarkerSelectMode())
+        SetMarkerSelectMode(true);
 }
 
 void CKivDataGraphView::DeleteRowGraphs(int32_t row)

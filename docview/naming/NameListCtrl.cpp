@@ -131,8 +131,12 @@ void CNameListCtrl::SetSelectedRow(int row)
         // scrolls is the caller's choice.
         QScrollBar* bar = table->verticalScrollBar();
         const int top = bar->value();
-        table->setCurrentCell(row, 0);
-        table->selectRow(row);
+        // Through the selection model: the view's own row selection
+        // toggles in a multiple-selection list, which would leave the row
+        // unselected.
+        const QModelIndex index = table->model()->index(row, 0);
+        table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
         bar->setValue(top);
     }
 }

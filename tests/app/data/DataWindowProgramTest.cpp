@@ -216,8 +216,25 @@ TEST_F(DataWindowProgramTest, TheGraphListDeletesBetweenTheCursorsAndUndoesIt)
     auto* pane = dynamic_cast<CKivDataGraphGridPane*>(view->GetGrid()->GetSheetPane());
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->GetActiveTool(), 1);
+    // A pane split off meanwhile takes the marker tool too, and gives it
+    // up with the others.
+    auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
+    ASSERT_NE(main, nullptr);
+    main->Widget()->resize(1200, 900);
+    main->ShowWindow(fw::SW_SHOW);
+    frame->SubWindow()->showMaximized();
+    QApplication::processEvents();
+    auto* splitter = dynamic_cast<CZELGridSplitter*>(frame->PageSplitter(datacmd::kPageGraph));
+    ASSERT_NE(splitter, nullptr);
+    ASSERT_TRUE(splitter->SplitRow(200));
+    auto* lower = dynamic_cast<CKivDataGraphView*>(splitter->GetPane(1, 0));
+    ASSERT_NE(lower, nullptr);
+    auto* lowerPane = dynamic_cast<CKivDataGraphGridPane*>(lower->GetGrid()->GetSheetPane());
+    ASSERT_NE(lowerPane, nullptr);
+    EXPECT_EQ(lowerPane->GetActiveTool(), 1);
     frame->ExecuteCommand(33535);
     EXPECT_EQ(pane->GetActiveTool(), 0);
+    EXPECT_EQ(lowerPane->GetActiveTool(), 0);
 }
 
 TEST_F(DataWindowProgramTest, TheGraphListsTextSaveWritesTheSamplesBetweenTheCursors)

@@ -84,6 +84,13 @@ TEST(NameListCtrl, RowsCarryTheirListAndTankAndCountFromTheFirstIndex)
     EXPECT_LT(list.SelectItem(3, 2, false), 0) << "a tank without a row";
     list.ClearSelection();
     EXPECT_EQ(list.GetSelectedRow(), -1);
+    // A list that takes several rows gets the one row all the same.
+    list.Table()->setSelectionMode(QAbstractItemView::MultiSelection);
+    EXPECT_EQ(list.SelectItem(4, 5, false), 3);
+    EXPECT_EQ(list.SelectItem(4, 2, false), 1);
+    EXPECT_EQ(list.Table()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(list.GetSelectedRow(), 1);
+    list.ClearSelection();
 
     CNameListCtrl noDoubles;
     noDoubles.SetSkipDoubles(true);
