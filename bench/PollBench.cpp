@@ -13,10 +13,20 @@
 // went (2.7 MB over 3000 polls). The bench empties them as it goes and
 // measures after a warm-up, so the growth it reports is the program's own.
 //
+// The bare poll is also timed against a minimal peer (bench/support's
+// LinePeer: one thread per connection that only answers, with the bytes the
+// emulator gave for the same commands), beside the floor of the same cycle
+// written plainly: the four commands sent to every unit, then poll() over
+// the units' sockets and one recv() per reply. Against the emulator, four
+// units also measure the emulator's threads (their locks, transcripts and
+// wake-ups on shared cores); against the minimal peer they measure the
+// program.
+//
 // The trend's cache files live in KIV_BENCH_DIR (default: the system's
 // temporary folder).
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/LinePeer.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheTanks.h"
 #include "common/calc/CalcClasses.h"
@@ -42,10 +52,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -59,6 +77,8 @@ constexpr int kPollsPerRun = 3000;
 constexpr int kWarmUpPolls = 300;
 constexpr int kTranscriptPolls = 100;
 constexpr uint32_t kLoopback = 0x7F000001;
+// What one bare poll asks every unit, in its order.
+const char* const kPollCommands[] = {"STA1", "STA10", "FLN", "MDT"};
 
 class BenchHost final : public kivtest::PanelHostStub {
 public:
@@ -142,6 +162,27 @@ struct Rig {
         tanks.OrderPasses();
         host.monitor.m_bPeakRes = 0;
         host.trend.SetDataCount(CMoniSPTankData::kMaxSamples - kWarmUpPolls - kPollsPerRun / 2, true);
+    }
+
+    // The replies the emulator's first unit gives to the poll's commands,
+    // line ends included.
+    std::map<std::string, std::string> PollReplies()
+    {
+        std::map<std::string, std::string> replies;
+        for (const char* command : kPollCommands) {
+            link.SendAndRead(0, command, "CR LF");
+            replies[command] = std::string(link.GetReply().c_str()) + "\r\n";
+        }
+        return replies;
+    }
+
+    // The links' slots reconnect to `peer`, which answers as the emulator
+    // did; the control units stay identified.
+    void AnswerBy(benchpeer::LinePeer& peer, int units)
+    {
+        for (int i = 0; i < units; ++i)
+            link.SetSlot(i, kLoopback, peer.AddPort());
+        link.Open();
     }
 
     fw::test::ServiceScope services;
@@ -261,6 +302,103 @@ void BM_BareLoopbackPoll(benchmark::State& state)
     state.counters["polls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BareLoopbackPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same poll (states, analysis states, file counts, values) against the
+// minimal peer.
+void BM_MinimalPeerPoll(benchmark::State& state)
+{
+    const int units = static_cast<int>(state.range(0));
+    Rig rig(units);
+    if (!rig.ok) {
+        state.SkipWithError("the emulated system could not be set up");
+        return;
+    }
+    benchpeer::LinePeer peer(rig.PollReplies());
+    rig.AnswerBy(peer, units);
+    std::vector<int16_t> boxes;
+    for (int b = 0; b < units; ++b)
+        boxes.push_back(static_cast<int16_t>(b));
+    for (auto _ : state) {
+        rig.system.CollectBoxStates();
+        rig.system.CheckMeters();
+        rig.system.HasNewFiles();
+        rig.system.ReadCurrentValues(boxes);
+    }
+    state.counters["polls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MinimalPeerPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The floor: the same bytes over the same kind of connections to the
+// minimal peer, written plainly. Each command goes to every unit, then
+// poll() waits on the units still owing a reply and recv() takes what came.
+void BM_PlainPollFloor(benchmark::State& state)
+{
+    const int units = static_cast<int>(state.range(0));
+    std::map<std::string, std::string> replies;
+    {
+        Rig rig(1);
+        if (!rig.ok) {
+            state.SkipWithError("the emulated system could not be set up");
+            return;
+        }
+        replies = rig.PollReplies();
+    }
+    benchpeer::LinePeer peer(replies);
+    std::vector<int> fds;
+    for (int i = 0; i < units; ++i) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(kLoopback);
+        addr.sin_port = htons(peer.AddPort());
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            state.SkipWithError("no connection to the peer");
+            return;
+        }
+        fds.push_back(fd);
+    }
+    std::vector<size_t> have(fds.size());
+    std::vector<pollfd> waiting;
+    char buffer[8192];
+    bool right = true;
+    for (auto _ : state) {
+        for (const char* command : kPollCommands) {
+            const std::string line = std::string(command) + "\r\n";
+            const size_t expected = replies[command].size();
+            for (int fd : fds)
+                ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+            std::fill(have.begin(), have.end(), 0);
+            size_t done = 0;
+            while (done < fds.size()) {
+                waiting.clear();
+                for (size_t i = 0; i < fds.size(); ++i) {
+                    if (have[i] < expected)
+                        waiting.push_back({fds[i], POLLIN, 0});
+                }
+                if (::poll(waiting.data(), waiting.size(), 1000) <= 0) {
+                    right = false;
+                    break;
+                }
+                for (const pollfd& p : waiting) {
+                    if (!p.revents)
+                        continue;
+                    const size_t i = static_cast<size_t>(std::find(fds.begin(), fds.end(), p.fd) - fds.begin());
+                    const ssize_t got = ::recv(p.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                    if (got > 0 && (have[i] += static_cast<size_t>(got)) >= expected)
+                        ++done;
+                }
+            }
+        }
+    }
+    for (int fd : fds)
+        ::close(fd);
+    if (!right)
+        state.SkipWithError("a reply did not come");
+    state.counters["polls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainPollFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

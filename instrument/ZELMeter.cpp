@@ -188,7 +188,9 @@ void CZELMeter::ReadReplyText(fw::CString& text)
     link.SetWaitMs(m_waitMs);
     link.ReadLine(m_address, m_delimiter);
     text = link.GetReply();
-    CheckErr(LastCommand());
+    // The shared last-command text is fetched only for an error report.
+    if (ParseErrorCode(link.GetReply()) >= 0)
+        CheckErr(LastCommand());
 }
 
 void CZELMeter::ReadReply()
@@ -196,7 +198,9 @@ void CZELMeter::ReadReply()
     CMeterInterface& link = Link();
     link.SetWaitMs(m_waitMs);
     link.ReadLine(m_address, m_delimiter);
-    CheckErr(LastCommand());
+    // The shared last-command text is fetched only for an error report.
+    if (ParseErrorCode(link.GetReply()) >= 0)
+        CheckErr(LastCommand());
 }
 
 void CZELMeter::SendToList2(const tagUNITLIST& list, const fw::CString& first, const fw::CString& second)

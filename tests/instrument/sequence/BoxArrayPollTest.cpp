@@ -328,6 +328,36 @@ TEST_F(AskAllFirstTest, AFailingUnitIsReportedAndLeavesNoReplyBehind)
         EXPECT_EQ(MeterOf(u).GetState(), 2 + u) << "unit " << u;
 }
 
+TEST_F(AskAllFirstTest, ASlowFirstUnitsAnswerAndFailureStillComeFirst)
+{
+    // Unit 0 answers last; its answer and its failure are the ones taken.
+    for (int u = 0; u < kUnits; ++u) {
+        SetStatus(u, 1, 0, -1);
+        MeterOf(u).SetAnalysisAvailable(true);
+        Dev(u).With([u](Measure&, Meter&, State& s) { s.analysisState = u == 2 ? 1 : 3 + 2 * u; });
+    }
+    FaultsOf(0).DelayReply("STA10", kSlowReplyMs);
+    EXPECT_EQ(system.CheckMeters(), 3);
+
+    FaultsOf(0).DelayReply("STA1", kSlowReplyMs);
+    FaultsOf(0).ErrorOn("STA1", 7);
+    FaultsOf(1).ErrorOn("STA1", 9);
+    ClearLines();
+    try {
+        system.CollectBoxStates();
+        ADD_FAILURE() << "no failure raised";
+    } catch (const CZelException& e) {
+        EXPECT_EQ(e.m_nErrorCode, 0x10007);
+    }
+    for (int u = 0; u < kUnits; ++u) {
+        EXPECT_EQ(LinesOf(u), Lines{"STA1"}) << "unit " << u;
+        SetStatus(u, 2 + u, 0, -1);
+    }
+    system.CollectBoxStates();
+    for (int u = 0; u < kUnits; ++u)
+        EXPECT_EQ(MeterOf(u).GetState(), 2 + u) << "unit " << u;
+}
+
 TEST_F(AskAllFirstTest, AUnitLostLaterInTheListStillLetsTheOthersRepliesBeRead)
 {
     // Unit 2's connection is gone, so asking it for values fails after
