@@ -62,6 +62,9 @@ public:
     virtual int ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swap) { return 0; }
     virtual bool SendChecked(int16_t address, const fw::CString& command, const fw::CString& delimiter) { return false; }
     virtual int HasData(int16_t address) { return 0; }
+    // 1 when bytes for the unit are waiting or arrive within `waitMs`
+    // milliseconds; a link that cannot wait only looks.
+    virtual int DataArrivesWithin(int16_t address, int waitMs) { return HasData(address); }
     virtual int IsUnitPresent(int16_t address) { return 0; }
     virtual void Reserved2(int16_t address) {}
     virtual bool IsOk() const { return m_status == statusOk; }

@@ -6,6 +6,7 @@
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -350,11 +351,16 @@ int CMeterSocket::WaitForData(int16_t address, int seconds, bool raise)
 
 int CMeterSocket::HasData(int16_t address)
 {
+    return DataArrivesWithin(address, 0);
+}
+
+int CMeterSocket::DataArrivesWithin(int16_t address, int waitMs)
+{
     if (address < 0 || address >= kSlots || !m_connections[address])
         return 0;
     if (address == m_lastReadAddress && m_readPosition < m_byteCount)
         return 1;
-    return m_connections[address]->Socket().WaitReadable(0) > 0 ? 1 : 0;
+    return m_connections[address]->Socket().WaitReadable(std::max(waitMs, 0)) > 0 ? 1 : 0;
 }
 
 int CMeterSocket::IsUnitPresent(int16_t address)

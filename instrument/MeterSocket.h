@@ -53,6 +53,7 @@ public:
     int ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swap) override;
     bool SendChecked(int16_t address, const fw::CString& command, const fw::CString& delimiter) override;
     int HasData(int16_t address) override;
+    int DataArrivesWithin(int16_t address, int waitMs) override;
     int IsUnitPresent(int16_t address) override;
     void Reopen() override;
     void SetReplyTimeout(int seconds) override { m_replyTimeoutS = seconds; }

@@ -267,6 +267,10 @@ void CFrameWnd::AddControlBar(CControlBar* bar)
 void CFrameWnd::RemoveControlBar(CControlBar* bar)
 {
     std::erase(m_bars, bar);
+    // A bar taken off outlives this frame's care: its end must not reach
+    // back into a frame that may be gone by then.
+    if (bar->m_frame == this)
+        bar->m_frame = nullptr;
 }
 
 CControlBar* CFrameWnd::GetControlBar(unsigned id) const

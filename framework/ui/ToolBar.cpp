@@ -202,8 +202,13 @@ void CToolBar::ShowDropDownArrow(const Item& item, bool on)
     auto* button = qobject_cast<QToolButton*>(Bar()->widgetForAction(item.action));
     if (!button)
         return;
-    for (auto* filter : button->findChildren<DropDownArrow*>(Qt::FindDirectChildrenOnly))
-        delete filter;
+    // The filter has no meta-object of its own: findChildren would take
+    // every child of the button for one (the menu, Qt's own objects).
+    const QObjectList children = button->children();  // a copy: deleting shortens the list
+    for (QObject* child : children) {
+        if (auto* filter = dynamic_cast<DropDownArrow*>(child))
+            delete filter;
+    }
     delete button->menu();
     if (!on) {
         button->setPopupMode(QToolButton::DelayedPopup);

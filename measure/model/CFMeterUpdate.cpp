@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-CCFMeterUpdate::CCFMeterUpdate(ITransferHost& host) : CCFUpdate(host) {}
+CCFMeterUpdate::CCFMeterUpdate(ITransferHost& host) : CCFUpdate(host), m_blockTailWaitMs(kBlockTailWaitMs) {}
 
 CCFMeterUpdate::~CCFMeterUpdate()
 {
@@ -116,7 +116,7 @@ bool CCFMeterUpdate::TransferChunk()
         DropStaleInput(meter);
         meter.Send(fw::Format("BDT%u", m_chunkRows));
         ReadDataStream(meter, m_data, "BDT");
-        ExpectNothingAfterBlock(meter);
+        ExpectNothingAfterBlock(meter, m_blockTailWaitMs);
         return WriteChunk(bytes);
     } catch (const std::exception& e) {
         m_data.clear();

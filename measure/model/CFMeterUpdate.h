@@ -37,6 +37,8 @@ public:
     bool HasUnit463() const override { return false; }
 
     unsigned GetChunkRows() const { return m_chunkRows; }
+    // Milliseconds each block waits for stray bytes behind it (kBlockTailWaitMs).
+    void SetBlockTailWaitMs(int ms) { m_blockTailWaitMs = ms; }
 
 protected:
     // Both handles back to the start of the file, so every item starts it
@@ -49,6 +51,7 @@ protected:
 
     std::atomic<unsigned> m_transferred{0};
     unsigned m_chunkRows = 0;
+    int m_blockTailWaitMs;
     ByteBuffer m_readBuffer;
     fw::CFile m_writeFile;
     fw::CFile m_readFile;

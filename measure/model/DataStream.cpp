@@ -45,10 +45,10 @@ int ParseErrorLine(std::span<const uint8_t> bytes)
     return -2;
 }
 
-void ExpectNothingAfterBlock(CKivMeter& meter)
+void ExpectNothingAfterBlock(CKivMeter& meter, int waitMs)
 {
     CMeterInterface* link = meter.GetInterface();
-    if (link && link->HasData(meter.GetAddress()) != 0)
+    if (link && link->DataArrivesWithin(meter.GetAddress(), waitMs) != 0)
         throw CZelException(CKivMeter::kErrInvalid, CKivMeter::kMsgInvalidReply);
 }
 

@@ -368,6 +368,26 @@ TEST_F(LinkTest, HasDataAndWaitForDataKeepTheBytes)
     EXPECT_EQ(RaisedBy([&] { link.WaitForData(0, 0, true); }).m_nErrorCode, 10001);
 }
 
+TEST_F(LinkTest, DataArrivesWithinWaitsNoLongerThanItsBoundForBytesStillOnTheWay)
+{
+    Unit().AddCommand("TWO", ReplyLines({"A", "B"}));
+    Unit().GetFaults().SplitReply("TWO", 3, 300);
+    link.Send(0, "TWO", "CR LF");
+    link.ReadLine(0, "CR LF");
+    EXPECT_EQ(link.GetReply(), "A");
+    // "B" is still on its way: a look sees nothing, a wait sees it come.
+    EXPECT_EQ(link.HasData(0), 0);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(link.DataArrivesWithin(0, 5000), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    link.ReadLine(0, "CR LF");
+    EXPECT_EQ(link.GetReply(), "B");
+    // Nothing more comes: the wait ends at its bound.
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(link.DataArrivesWithin(0, 30), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+}
+
 TEST_F(TwoUnitLinkTest, ListCommandsGoToEachUnitAndRepliesAreReadPerConnection)
 {
     Unit(1).WithState([](kivemu::DeviceState& s) { s.firmware = "1.4B"; });

@@ -218,7 +218,7 @@ std::vector<uint8_t> FileBytes(const fw::CString& path)
 
 struct ChunkFaultRow {
     const char* name;
-    kivemu::FaultRule rule;  // armed for the second "BDT"
+    std::vector<kivemu::FaultRule> rules;  // armed for the second "BDT"
     // The chunk fails with the invalid-reply error, else with the link's
     // time-out.
     bool invalidReply;
@@ -247,6 +247,12 @@ kivemu::FaultRule BytesWaitingAfterTheBlock()
     return rule;
 }
 
+// The emulator holds the last bytes of what it sends back for this long;
+// the transfer waits for stray bytes ten times as long, so a loaded machine
+// does not make the test pass or fail by chance.
+constexpr int kTailPauseMs = 50;
+constexpr int kTestTailWaitMs = 10 * kTailPauseMs;
+
 kivemu::FaultRule LateBlock()
 {
     kivemu::FaultRule rule = SecondBlock(kivemu::FaultRule::Kind::DelayReply);
@@ -255,11 +261,21 @@ kivemu::FaultRule LateBlock()
 }
 
 class WholeMemoryReadTest : public MemoryTransferTest, public ::testing::WithParamInterface<ChunkFaultRow> {
-protected:
+public:
     static constexpr int kRows = 1000;
     static constexpr unsigned kChunkRows = 384;  // 80 channels of 16 bits
     static constexpr size_t kRowBytes = 160;
 };
+
+// The reply of the second "BDT" (a text line and the block) leaves whole but
+// for its last 4 bytes, which follow a moment later.
+kivemu::FaultRule TailOfTheReplyLate()
+{
+    kivemu::FaultRule rule = SecondBlock(kivemu::FaultRule::Kind::SplitReply);
+    rule.splitAt = WholeMemoryReadTest::kChunkRows * WholeMemoryReadTest::kRowBytes;
+    rule.delayMs = kTailPauseMs;
+    return rule;
+}
 
 TEST_F(WholeMemoryReadTest, ACleanReadWritesTheUnitsBytesExactly)
 {
@@ -278,11 +294,13 @@ TEST_P(WholeMemoryReadTest, AMisframedBlockFailsItsChunkAndLeavesNoHalfWrittenFi
 {
     link.SetReplyTimeout(1);
     Start({10}, kRows);
-    FaultsOf(0).Add(GetParam().rule);
+    for (const kivemu::FaultRule& rule : GetParam().rules)
+        FaultsOf(0).Add(rule);
     host.answers = {false};
     std::filesystem::path dataFile;
     {
         CCFMeterUpdate transfer(host);
+        transfer.SetBlockTailWaitMs(kTestTailWaitMs);
         ASSERT_TRUE(transfer.Prepare());
         CTransferRun run(host);
         run.SetReplyTimeout(1);
@@ -305,9 +323,13 @@ TEST_P(WholeMemoryReadTest, AMisframedBlockFailsItsChunkAndLeavesNoHalfWrittenFi
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, WholeMemoryReadTest,
-    ::testing::Values(ChunkFaultRow{"TextLineBeforeTheBlock", TextLineBeforeTheBlock(), true},
-                      ChunkFaultRow{"BytesWaitingAfterTheBlock", BytesWaitingAfterTheBlock(), true},
-                      ChunkFaultRow{"LateBlock", LateBlock(), false}),
+    ::testing::Values(ChunkFaultRow{"TextLineBeforeTheBlock", {TextLineBeforeTheBlock()}, true},
+                      // The block is read whole before its misframed tail
+                      // arrives: only the wait for stray bytes sees it.
+                      ChunkFaultRow{"TextLineBeforeTheBlockWithItsTailLate",
+                                    {TextLineBeforeTheBlock(), TailOfTheReplyLate()}, true},
+                      ChunkFaultRow{"BytesWaitingAfterTheBlock", {BytesWaitingAfterTheBlock()}, true},
+                      ChunkFaultRow{"LateBlock", {LateBlock()}, false}),
     [](const ::testing::TestParamInfo<ChunkFaultRow>& info) { return std::string(info.param.name); });
 
 } // namespace
