@@ -34,7 +34,7 @@ KIV_FUZZ_TARGET(retrieval_fuzz)
         case 1: {
             std::vector<uint8_t> block(static_cast<size_t>(count));
             ReadDataStream(meter, block, "BDT");
-            ExpectNothingAfterBlock(meter, kBlockTailWaitMs);
+            ExpectNothingAfterBlock(meter, block, kBlockTailWaitMs);
             break;
         }
         default:

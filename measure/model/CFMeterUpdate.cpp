@@ -116,7 +116,7 @@ bool CCFMeterUpdate::TransferChunk()
         DropStaleInput(meter);
         meter.Send(fw::Format("BDT%u", m_chunkRows));
         ReadDataStream(meter, m_data, "BDT");
-        ExpectNothingAfterBlock(meter, m_blockTailWaitMs);
+        ExpectNothingAfterBlock(meter, m_data, m_blockTailWaitMs);
         return WriteChunk(bytes);
     } catch (const std::exception& e) {
         m_data.clear();

@@ -37,7 +37,7 @@ public:
     bool HasUnit463() const override { return false; }
 
     unsigned GetChunkRows() const { return m_chunkRows; }
-    // Milliseconds each block waits for stray bytes behind it (kBlockTailWaitMs).
+    // Milliseconds a block that opens with text waits for stray bytes behind it.
     void SetBlockTailWaitMs(int ms) { m_blockTailWaitMs = ms; }
 
 protected:

@@ -45,10 +45,26 @@ int ParseErrorLine(std::span<const uint8_t> bytes)
     return -2;
 }
 
-void ExpectNothingAfterBlock(CKivMeter& meter, int waitMs)
+bool OpensWithTextLine(std::span<const uint8_t> block)
+{
+    // Replies are short lines; a longer run of text is sample data.
+    constexpr size_t kMaxLineBytes = 128;
+    const size_t n = std::min(block.size(), kMaxLineBytes);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t c = block[i];
+        if (c == '\n')
+            return i > 0;
+        if (c != '\r' && (c < 0x20 || c > 0x7e))
+            return false;
+    }
+    return false;
+}
+
+void ExpectNothingAfterBlock(CKivMeter& meter, std::span<const uint8_t> block, int waitMs)
 {
     CMeterInterface* link = meter.GetInterface();
-    if (link && link->DataArrivesWithin(meter.GetAddress(), waitMs) != 0)
+    const int wait = OpensWithTextLine(block) ? waitMs : 0;
+    if (link && link->DataArrivesWithin(meter.GetAddress(), wait) != 0)
         throw CZelException(CKivMeter::kErrInvalid, CKivMeter::kMsgInvalidReply);
 }
 

@@ -15,17 +15,23 @@ class CKivMeter;
 // `word`; link failures pass through.
 void ReadDataStream(CKivMeter& meter, std::span<uint8_t> buffer, const char* word);
 
-// How long, in milliseconds, a block's reader waits for bytes behind it.
-// The tail of a block read out of step may trail in a segment of its own,
-// a moment after the rest; every sound chunk pays the whole wait, so it
-// stays short against the time a 64 KiB chunk takes on the wire.
+// How long, in milliseconds, a block's reader waits for bytes behind a
+// block that opens with a text line. Such a block was read out of step and
+// its tail may trail in a segment of its own, a moment after the rest; a
+// block that opens with sample bytes pays no wait, so sound transfers keep
+// their speed.
 inline constexpr int kBlockTailWaitMs = 5;
 
-// A block is all the unit sends for its command: bytes waiting behind it,
-// or arriving within `waitMs` milliseconds, mean it was read out of step
-// (a text line in front of it), and the read fails as an invalid reply.
-// Links that cannot tell pass.
-void ExpectNothingAfterBlock(CKivMeter& meter, int waitMs);
+// A block is all the unit sends for its command: bytes waiting behind it
+// mean it was read out of step (a text line in front of it), and the read
+// fails as an invalid reply. When `block` itself opens with a text line,
+// bytes arriving within `waitMs` milliseconds count too. Links that cannot
+// tell pass.
+void ExpectNothingAfterBlock(CKivMeter& meter, std::span<const uint8_t> block, int waitMs);
+
+// True when `block` opens with a line of printable text ended by LF, as a
+// stray reply in front of a block does.
+bool OpensWithTextLine(std::span<const uint8_t> block);
 
 // Drops what the link received and nobody read, before a command whose
 // reply is a raw stream: a late reply given up on must not become data.

@@ -8,6 +8,7 @@
 #include "measure/model/TransferRun.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -281,9 +282,15 @@ TEST_F(WholeMemoryReadTest, ACleanReadWritesTheUnitsBytesExactly)
 {
     Start({10}, kRows);
     CCFMeterUpdate transfer(host);
+    // Blocks that open with samples must not wait for stray bytes: with a
+    // long wait each of the three chunks would cost seconds.
+    constexpr int kLongWaitMs = 2000;
+    transfer.SetBlockTailWaitMs(kLongWaitMs);
     ASSERT_TRUE(transfer.Prepare());
     CTransferRun run(host);
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(run.RunThroughUnits(transfer), CTransferRun::kCompleted);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(kLongWaitMs));
     EXPECT_TRUE(transfer.GetErrorText().IsEmpty());
     const std::vector<uint8_t> written = FileBytes(transfer.GetTempPath());
     ASSERT_EQ(written.size(), kRows * kRowBytes);
