@@ -58,26 +58,24 @@ namespace {
 // 256-bit registers, two on a plain 128-bit one.
 struct Lanes4 {
     typedef double V __attribute__((vector_size(32)));
-    typedef long long Index __attribute__((vector_size(32)));
     static constexpr int kWidth = 4;
     static FFT_INLINE V Broadcast(double x) { return V{x, x, x, x}; }
-    static FFT_INLINE V Even(const V& a, const V& b) { return __builtin_shuffle(a, b, Index{0, 2, 4, 6}); }
-    static FFT_INLINE V Odd(const V& a, const V& b) { return __builtin_shuffle(a, b, Index{1, 3, 5, 7}); }
-    static FFT_INLINE V Low(const V& re, const V& im) { return __builtin_shuffle(re, im, Index{0, 4, 1, 5}); }
-    static FFT_INLINE V High(const V& re, const V& im) { return __builtin_shuffle(re, im, Index{2, 6, 3, 7}); }
-    static FFT_INLINE V Reverse(const V& x) { return __builtin_shuffle(x, Index{3, 2, 1, 0}); }
+    static FFT_INLINE V Even(const V& a, const V& b) { return __builtin_shufflevector(a, b, 0, 2, 4, 6); }
+    static FFT_INLINE V Odd(const V& a, const V& b) { return __builtin_shufflevector(a, b, 1, 3, 5, 7); }
+    static FFT_INLINE V Low(const V& re, const V& im) { return __builtin_shufflevector(re, im, 0, 4, 1, 5); }
+    static FFT_INLINE V High(const V& re, const V& im) { return __builtin_shufflevector(re, im, 2, 6, 3, 7); }
+    static FFT_INLINE V Reverse(const V& x) { return __builtin_shufflevector(x, x, 3, 2, 1, 0); }
 };
 
 struct Lanes2 {
     typedef double V __attribute__((vector_size(16)));
-    typedef long long Index __attribute__((vector_size(16)));
     static constexpr int kWidth = 2;
     static FFT_INLINE V Broadcast(double x) { return V{x, x}; }
-    static FFT_INLINE V Even(const V& a, const V& b) { return __builtin_shuffle(a, b, Index{0, 2}); }
-    static FFT_INLINE V Odd(const V& a, const V& b) { return __builtin_shuffle(a, b, Index{1, 3}); }
-    static FFT_INLINE V Low(const V& re, const V& im) { return __builtin_shuffle(re, im, Index{0, 2}); }
-    static FFT_INLINE V High(const V& re, const V& im) { return __builtin_shuffle(re, im, Index{1, 3}); }
-    static FFT_INLINE V Reverse(const V& x) { return __builtin_shuffle(x, Index{1, 0}); }
+    static FFT_INLINE V Even(const V& a, const V& b) { return __builtin_shufflevector(a, b, 0, 2); }
+    static FFT_INLINE V Odd(const V& a, const V& b) { return __builtin_shufflevector(a, b, 1, 3); }
+    static FFT_INLINE V Low(const V& re, const V& im) { return __builtin_shufflevector(re, im, 0, 2); }
+    static FFT_INLINE V High(const V& re, const V& im) { return __builtin_shufflevector(re, im, 1, 3); }
+    static FFT_INLINE V Reverse(const V& x) { return __builtin_shufflevector(x, x, 1, 0); }
 };
 
 template <class L> FFT_INLINE typename L::V Load(const double* p)
