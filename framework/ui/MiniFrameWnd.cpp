@@ -1,11 +1,10 @@
 #include "framework/ui/MiniFrameWnd.h"
 
+#include "framework/ui/CentreWidget.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/WndBridge.h"
 
-#include <QGuiApplication>
 #include <QMainWindow>
-#include <QScreen>
 
 namespace fw {
 
@@ -33,15 +32,7 @@ bool CMiniFrameWnd::CreateMini(const CString& title, CWnd* owner, const CRect& r
 
 void CMiniFrameWnd::CenterWindow()
 {
-    QWidget* w = Widget();
-    if (!w)
-        return;
-    QRect area;
-    if (m_owner && m_owner->Widget())
-        area = m_owner->Widget()->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    w->move(area.center() - w->rect().center());
+    CentreWidget(Widget(), m_owner ? m_owner->Widget() : nullptr);
 }
 
 } // namespace fw

@@ -1,15 +1,14 @@
 #include "graphdoc/views/ZELPrintingDialog.h"
 
 #include "framework/core/StringTable.h"
+#include "framework/ui/CentreWidget.h"
 #include "framework/ui/DialogBuilder.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/WinApp.h"
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QLayout>
-#include <QScreen>
 
 FW_IMPLEMENT_DYNAMIC(CZELPrintingDialog, fw::CDialog)
 
@@ -56,12 +55,7 @@ void CZELPrintingDialog::Centre()
     if (QLayout* layout = dialog->layout())
         layout->activate();
     dialog->adjustSize();
-    QRect area;
-    if (ParentWnd() && ParentWnd()->Widget())
-        area = ParentWnd()->Widget()->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    dialog->move(area.center() - dialog->rect().center());
+    fw::CentreWidget(dialog, ParentWnd() ? ParentWnd()->Widget() : nullptr);
 }
 
 void CZELPrintingDialog::OnCancel()
