@@ -200,6 +200,11 @@ void PagesFromDropDowns(const WindowType& type, size_t minimumButtons)
             Click(again[i].centre);
             const QString caption = PlainCaption(items[i].caption);
             WaitFor([] { return !PopupShown(); }, 5, "the page menu to close");
+            // A loaded machine may take a while to switch the page; an item
+            // that names the page already shown leaves the title as it was.
+            const auto settleEnd = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (ActiveChildTitle() == before && std::chrono::steady_clock::now() < settleEnd)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             const QString title = ActiveChildTitle();
             static const QRegularExpression page(R"( - \((.+)\)$)");
