@@ -1,7 +1,8 @@
 // Recorded-data retrieval: rows stored from a memory buffer into the
 // channel tanks (beside a memcpy of the same bytes), a whole unit-memory
-// transfer from the emulated control unit over loopback, and the decoding
-// of CAN frames into the tanks of their signals.
+// transfer from the emulated control unit over loopback (beside a plain
+// socket and file moving the same bytes in the same chunks), and the
+// decoding of CAN frames into the tanks of their signals.
 //
 // The transfers over loopback report, beside the wall-time rate, the rate
 // per second of processor time of the whole process (the emulator's threads
@@ -41,12 +42,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -241,6 +251,100 @@ void BM_MemoryChunksOverLoopback(benchmark::State& state)
     system.CloseMeters();
 }
 BENCHMARK(BM_MemoryChunksOverLoopback)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The floor of the two transfers above: the same bytes over a loopback TCP
+// connection in the same 64 KiB chunks, each asked for by a short request
+// line and answered whole by a peer thread that does nothing else, written
+// to a temporary file as they arrive. No framing, no checks, no tanks.
+bool ReadFully(int fd, char* into, size_t n)
+{
+    while (n > 0) {
+        const ssize_t got = ::read(fd, into, n);
+        if (got <= 0)
+            return false;
+        into += got;
+        n -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool WriteFully(int fd, const char* from, size_t n)
+{
+    while (n > 0) {
+        const ssize_t put = ::write(fd, from, n);
+        if (put <= 0)
+            return false;
+        from += put;
+        n -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+void ServeChunks(int listener, const std::vector<char>& chunk)
+{
+    const int peer = ::accept(listener, nullptr, nullptr);
+    if (peer < 0)
+        return;
+    const int one = 1;
+    ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    char request[16];
+    while (ReadFully(peer, request, sizeof request) && WriteFully(peer, chunk.data(), chunk.size())) {
+    }
+    ::close(peer);
+}
+
+void BM_PlainSocketAndFileFloor(benchmark::State& state)
+{
+    const int64_t total = state.range(0) * static_cast<int64_t>(kRowBytes);
+    constexpr size_t kChunk = 65536;
+    const std::vector<char> chunk(kChunk, 'x');
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(kLoopback);
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        std::abort();
+    std::thread server(ServeChunks, listener, std::cref(chunk));
+    const int link = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (::connect(link, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        std::abort();
+    const int one = 1;
+    ::setsockopt(link, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const char* dir = std::getenv("KIV_BENCH_DIR");
+    std::string path = std::string(dir ? dir : "/tmp") + "/transfer-floor-XXXXXX";
+    const int file = ::mkstemp(path.data());
+    if (file < 0)
+        std::abort();
+    ::unlink(path.c_str());
+    std::vector<char> buffer(kChunk);
+    const char request[16] = "ADR 00000000\r\n";
+    const double cpuStart = ProcessCpuSeconds();
+    for (auto _ : state) {
+        ::ftruncate(file, 0);
+        ::lseek(file, 0, SEEK_SET);
+        for (int64_t done = 0; done < total; done += kChunk) {
+            const size_t n = static_cast<size_t>(std::min<int64_t>(kChunk, total - done));
+            if (!WriteFully(link, request, sizeof request) || !ReadFully(link, buffer.data(), kChunk) ||
+                !WriteFully(file, buffer.data(), n))
+                std::abort();
+        }
+    }
+    const int64_t bytes = state.iterations() * total;
+    ReportCpuRate(state, bytes, ProcessCpuSeconds() - cpuStart);
+    state.SetBytesProcessed(bytes);
+    ::shutdown(link, SHUT_RDWR);
+    ::close(link);
+    server.join();
+    ::close(listener);
+    ::close(file);
+}
+BENCHMARK(BM_PlainSocketAndFileFloor)
     ->Arg(200000)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
