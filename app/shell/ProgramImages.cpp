@@ -43,16 +43,99 @@ QIcon StyleIcon(QStyle::StandardPixmap which)
     return QApplication::style() ? QApplication::style()->standardIcon(which) : QIcon();
 }
 
+// The main tool bar's pictures are drawn on a 32 x 32 grid. The style's
+// standard icons would cost the start a search of the desktop's icon theme
+// and the loading of every image plug-in.
+void PaintNew(QPainter& p)
+{
+    const QPointF page[] = {{7, 3}, {20, 3}, {26, 9}, {26, 29}, {7, 29}};
+    p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.2));
+    p.setBrush(Qt::white);
+    p.drawPolygon(page, static_cast<int>(std::size(page)));
+    const QPointF fold[] = {{20, 3}, {20, 9}, {26, 9}};
+    p.setBrush(QColor(0xd8, 0xd8, 0xd8));
+    p.drawPolygon(fold, static_cast<int>(std::size(fold)));
+}
+
+void PaintOpen(QPainter& p)
+{
+    p.setPen(QPen(QColor(0x8a, 0x5a, 0x10), 1.2));
+    p.setBrush(QColor(0xe0, 0xa8, 0x3c));
+    const QPointF back[] = {{3, 7}, {11, 7}, {13, 10}, {26, 10}, {26, 26}, {3, 26}};
+    p.drawPolygon(back, static_cast<int>(std::size(back)));
+    p.setBrush(QColor(0xf6, 0xd0, 0x6e));
+    const QPointF flap[] = {{7, 14}, {30, 14}, {26, 26}, {3, 26}};
+    p.drawPolygon(flap, static_cast<int>(std::size(flap)));
+}
+
+void PaintSave(QPainter& p)
+{
+    p.setPen(QPen(QColor(0x1a, 0x3a, 0x6a), 1.2));
+    p.setBrush(QColor(0x2e, 0x62, 0xb0));
+    p.drawRoundedRect(QRectF(4, 4, 24, 24), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(8, 5, 16, 10));
+    p.setBrush(QColor(0xc8, 0xd0, 0xdc));
+    p.drawRect(QRectF(10, 19, 12, 8));
+    p.setBrush(QColor(0x1a, 0x3a, 0x6a));
+    p.drawRect(QRectF(12, 20, 3, 6));
+}
+
+void PaintPrint(QPainter& p)
+{
+    p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 3, 14, 10));
+    p.setBrush(QColor(0xa8, 0xa8, 0xa8));
+    p.drawRoundedRect(QRectF(3, 12, 26, 11), 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 19, 14, 10));
+    p.setPen(QPen(QColor(0x90, 0x90, 0x90), 1));
+    p.drawLine(QPointF(11, 23), QPointF(21, 23));
+    p.drawLine(QPointF(11, 26), QPointF(21, 26));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x7f, 0xd1, 0x4b));
+    p.drawEllipse(QPointF(25, 16), 1.5, 1.5);
+}
+
+void PaintAbout(QPainter& p)
+{
+    p.setPen(QPen(QColor(0x1a, 0x3a, 0x6a), 1.2));
+    p.setBrush(QColor(0x2e, 0x62, 0xb0));
+    p.drawEllipse(QPointF(16, 16), 13, 13);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(16, 9.5), 2.2, 2.2);
+    p.drawRoundedRect(QRectF(14, 13.5, 4, 11), 1, 1);
+}
+
+QIcon DrawnIcon(void (*paint)(QPainter&))
+{
+    QIcon icon;
+    for (int size : {16, 24, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 32.0, size / 32.0);
+        paint(p);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 // The main tool bar: new, open, save, print, the measurement panel, about.
 QIcon MainImage(int index)
 {
     switch (index) {
-    case 0: return StyleIcon(QStyle::SP_FileIcon);
-    case 1: return StyleIcon(QStyle::SP_DialogOpenButton);
-    case 2: return StyleIcon(QStyle::SP_DialogSaveButton);
-    case 3: return StyleIcon(QStyle::SP_FileDialogDetailedView);
+    case 0: return DrawnIcon(PaintNew);
+    case 1: return DrawnIcon(PaintOpen);
+    case 2: return DrawnIcon(PaintSave);
+    case 3: return DrawnIcon(PaintPrint);
     case 4: return ProgramIcon();
-    case 5: return StyleIcon(QStyle::SP_MessageBoxInformation);
+    case 5: return DrawnIcon(PaintAbout);
     default: return {};
     }
 }
