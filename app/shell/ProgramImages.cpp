@@ -3,9 +3,12 @@
 #include "app/shell/ShellIds.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QStyleOption>
 
 #include <iterator>
 
@@ -110,20 +113,50 @@ void PaintAbout(QPainter& p)
     p.drawRoundedRect(QRectF(14, 13.5, 4, 11), 1, 1);
 }
 
-QIcon DrawnIcon(void (*paint)(QPainter&))
-{
-    QIcon icon;
-    for (int size : {16, 24, 32}) {
-        QPixmap pixmap(size, size);
+// A picture drawn at the size it is shown, once for each size and mode: a
+// tool bar shows one size, so a start draws each picture once.
+class CDrawnIconEngine final : public QIconEngine {
+public:
+    CDrawnIconEngine(void (*paint)(QPainter&), qreal grid) : m_paint(paint), m_grid(grid) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const QString key = QStringLiteral("%1x%2/%3").arg(size.width()).arg(size.height()).arg(int(mode));
+        auto found = m_drawn.constFind(key);
+        if (found != m_drawn.constEnd())
+            return *found;
+        QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 32.0, size / 32.0);
-        paint(p);
+        p.scale(size.width() / m_grid, size.height() / m_grid);
+        m_paint(p);
         p.end();
-        icon.addPixmap(pixmap);
+        if (mode == QIcon::Disabled && QApplication::style()) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        m_drawn.insert(key, pixmap);
+        return pixmap;
     }
-    return icon;
+
+    QIconEngine* clone() const override { return new CDrawnIconEngine(*this); }
+
+private:
+    void (*m_paint)(QPainter&);
+    qreal m_grid;
+    QHash<QString, QPixmap> m_drawn;
+};
+
+QIcon DrawnIcon(void (*paint)(QPainter&), qreal grid = 32)
+{
+    return QIcon(new CDrawnIconEngine(paint, grid));
 }
 
 // The main tool bar: new, open, save, print, the measurement panel, about.
@@ -134,7 +167,7 @@ QIcon MainImage(int index)
     case 1: return DrawnIcon(PaintOpen);
     case 2: return DrawnIcon(PaintSave);
     case 3: return DrawnIcon(PaintPrint);
-    case 4: return ProgramIcon();
+    case 4: return DrawnIcon(PaintIcon, 64);
     case 5: return DrawnIcon(PaintAbout);
     default: return {};
     }
