@@ -128,6 +128,7 @@ std::string StartThenPlayAndUpload(const fs::path& root)
 
 TEST(ProgramStart, TheSoundModuleAndTheFtpLibraryComeWithTheirFirstUse)
 {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     kivtest::TempDir dir;
     EXPECT_EXIT(
@@ -139,6 +140,7 @@ TEST(ProgramStart, TheSoundModuleAndTheFtpLibraryComeWithTheirFirstUse)
             std::_Exit(problems.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace
