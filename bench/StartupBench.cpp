@@ -1,6 +1,9 @@
-// Time from starting a process to its first window on the X server, and
-// its resident memory then: the program against a plain Qt hello window
-// started the same way. Needs DISPLAY (an Xvfb is enough).
+// Time from starting a process to its first window on the X server, the
+// processor time it took to get there, and its resident memory then: the
+// program against a plain Qt hello window started the same way. The paired
+// benchmark starts the two in turns, so a change in the machine's load
+// falls on both, and reports the medians and their ratios. Needs DISPLAY
+// (an Xvfb is enough).
 
 #include "bench/support/BenchMain.h"
 
@@ -8,6 +11,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,8 +67,14 @@ std::vector<std::string> FreshEnvironment(const fs::path& home)
 
 struct StartResult {
     double seconds = 0;
+    double processorSeconds = 0;  // user and system, up to the kill
     double residentMiB = 0;
 };
+
+double Seconds(const timeval& t)
+{
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
 
 // Starts `program`, waits for the first window mapped on the root window,
 // and kills it.
@@ -99,58 +110,153 @@ bool TimeFirstWindow(xcb_connection_t* x, const fs::path& program, const std::ve
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.residentMiB = ResidentMiB(pid);
     kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    rusage usage{};
+    wait4(pid, nullptr, 0, &usage);
+    result.processorSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     fs::remove_all(home);
     return mapped;
 }
 
-void StartTimed(benchmark::State& state, const fs::path& program, const std::vector<std::string>& args)
-{
-    int screenNumber = 0;
-    xcb_connection_t* x = xcb_connect(nullptr, &screenNumber);
-    // The server may still be tearing down the last program's windows.
-    for (int retry = 0; retry < 20 && xcb_connection_has_error(x); ++retry) {
-        xcb_disconnect(x);
-        usleep(50000);
-        x = xcb_connect(nullptr, &screenNumber);
+// A connection to the X server that sees every window mapped on the root.
+class WindowWatch {
+public:
+    WindowWatch()
+    {
+        int screenNumber = 0;
+        m_x = xcb_connect(nullptr, &screenNumber);
+        // The server may still be tearing down the last program's windows.
+        for (int retry = 0; retry < 20 && xcb_connection_has_error(m_x); ++retry) {
+            xcb_disconnect(m_x);
+            usleep(50000);
+            m_x = xcb_connect(nullptr, &screenNumber);
+        }
+        if (const int error = xcb_connection_has_error(m_x)) {
+            m_error = "no X server (error " + std::to_string(error) + "): set DISPLAY (an Xvfb will do)";
+            return;
+        }
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_x, screen->root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_x);
     }
-    if (const int error = xcb_connection_has_error(x)) {
-        state.SkipWithError(("no X server (error " + std::to_string(error) + "): set DISPLAY (an Xvfb will do)").c_str());
-        xcb_disconnect(x);
+    ~WindowWatch() { xcb_disconnect(m_x); }
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+    // Empty when the server answers.
+    const std::string& Error() const { return m_error; }
+
+    bool Start(const fs::path& program, StartResult& result) const
+    {
+        return TimeFirstWindow(m_x, program, {}, result);
+    }
+
+private:
+    xcb_connection_t* m_x = nullptr;
+    std::string m_error;
+};
+
+fs::path HelloWidget()
+{
+    return BuildFolder() / "bench" / "bench_hello_widget";
+}
+
+fs::path Program()
+{
+    return BuildFolder() / "kiv5400";
+}
+
+void StartTimed(benchmark::State& state, const fs::path& program)
+{
+    const WindowWatch watch;
+    if (!watch.Error().empty()) {
+        state.SkipWithError(watch.Error().c_str());
         return;
     }
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(x, screen->root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(x);
     double resident = 0;
+    double processor = 0;
     for (auto _ : state) {
         StartResult result;
-        if (!TimeFirstWindow(x, program, args, result)) {
+        if (!watch.Start(program, result)) {
             state.SkipWithError(("could not start " + program.string()).c_str());
             break;
         }
         state.SetIterationTime(result.seconds);
         resident += result.residentMiB;
+        processor += result.processorSeconds * 1e3;
     }
     state.counters["resident_MiB"] = benchmark::Counter(resident, benchmark::Counter::kAvgIterations);
-    xcb_disconnect(x);
+    state.counters["cpu_ms"] = benchmark::Counter(processor, benchmark::Counter::kAvgIterations);
 }
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The medians of one program's starts.
+struct StartMedians {
+    std::vector<double> ms, cpuMs, mib;
+
+    void Add(const StartResult& r)
+    {
+        ms.push_back(r.seconds * 1e3);
+        cpuMs.push_back(r.processorSeconds * 1e3);
+        mib.push_back(r.residentMiB);
+    }
+};
 
 void BM_QtHelloWindow(benchmark::State& state)
 {
-    StartTimed(state, BuildFolder() / "bench" / "bench_hello_widget", {});
+    StartTimed(state, HelloWidget());
 }
 
 void BM_ProgramFirstWindow(benchmark::State& state)
 {
-    StartTimed(state, BuildFolder() / "kiv5400", {});
+    StartTimed(state, Program());
+}
+
+// The goal's measure: the program's start over the hello window's, in wall
+// time, processor time and resident memory, each a ratio of medians.
+void BM_ProgramOverHelloWindow(benchmark::State& state)
+{
+    const WindowWatch watch;
+    if (!watch.Error().empty()) {
+        state.SkipWithError(watch.Error().c_str());
+        return;
+    }
+    StartMedians hello, program;
+    for (auto _ : state) {
+        StartResult floor, ours;
+        if (!watch.Start(HelloWidget(), floor) || !watch.Start(Program(), ours)) {
+            state.SkipWithError("could not start the hello window or the program");
+            break;
+        }
+        state.SetIterationTime(ours.seconds);
+        hello.Add(floor);
+        program.Add(ours);
+    }
+    auto put = [&state](const char* name, double value) { state.counters[name] = value; };
+    put("hello_ms", Median(hello.ms));
+    put("program_ms", Median(program.ms));
+    put("time_ratio", Median(program.ms) / Median(hello.ms));
+    put("hello_cpu_ms", Median(hello.cpuMs));
+    put("program_cpu_ms", Median(program.cpuMs));
+    put("cpu_ratio", Median(program.cpuMs) / Median(hello.cpuMs));
+    put("hello_MiB", Median(hello.mib));
+    put("program_MiB", Median(program.mib));
+    put("memory_ratio", Median(program.mib) / Median(hello.mib));
 }
 
 } // namespace
 
 BENCHMARK(BM_QtHelloWindow)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramFirstWindow)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramOverHelloWindow)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -3,9 +3,12 @@
 #include "app/shell/ShellIds.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QStyleOption>
 
 #include <iterator>
 
@@ -43,16 +46,129 @@ QIcon StyleIcon(QStyle::StandardPixmap which)
     return QApplication::style() ? QApplication::style()->standardIcon(which) : QIcon();
 }
 
+// The main tool bar's pictures are drawn on a 32 x 32 grid. The style's
+// standard icons would cost the start a search of the desktop's icon theme
+// and the loading of every image plug-in.
+void PaintNew(QPainter& p)
+{
+    const QPointF page[] = {{7, 3}, {20, 3}, {26, 9}, {26, 29}, {7, 29}};
+    p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.2));
+    p.setBrush(Qt::white);
+    p.drawPolygon(page, static_cast<int>(std::size(page)));
+    const QPointF fold[] = {{20, 3}, {20, 9}, {26, 9}};
+    p.setBrush(QColor(0xd8, 0xd8, 0xd8));
+    p.drawPolygon(fold, static_cast<int>(std::size(fold)));
+}
+
+void PaintOpen(QPainter& p)
+{
+    p.setPen(QPen(QColor(0x8a, 0x5a, 0x10), 1.2));
+    p.setBrush(QColor(0xe0, 0xa8, 0x3c));
+    const QPointF back[] = {{3, 7}, {11, 7}, {13, 10}, {26, 10}, {26, 26}, {3, 26}};
+    p.drawPolygon(back, static_cast<int>(std::size(back)));
+    p.setBrush(QColor(0xf6, 0xd0, 0x6e));
+    const QPointF flap[] = {{7, 14}, {30, 14}, {26, 26}, {3, 26}};
+    p.drawPolygon(flap, static_cast<int>(std::size(flap)));
+}
+
+void PaintSave(QPainter& p)
+{
+    p.setPen(QPen(QColor(0x1a, 0x3a, 0x6a), 1.2));
+    p.setBrush(QColor(0x2e, 0x62, 0xb0));
+    p.drawRoundedRect(QRectF(4, 4, 24, 24), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(8, 5, 16, 10));
+    p.setBrush(QColor(0xc8, 0xd0, 0xdc));
+    p.drawRect(QRectF(10, 19, 12, 8));
+    p.setBrush(QColor(0x1a, 0x3a, 0x6a));
+    p.drawRect(QRectF(12, 20, 3, 6));
+}
+
+void PaintPrint(QPainter& p)
+{
+    p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 3, 14, 10));
+    p.setBrush(QColor(0xa8, 0xa8, 0xa8));
+    p.drawRoundedRect(QRectF(3, 12, 26, 11), 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 19, 14, 10));
+    p.setPen(QPen(QColor(0x90, 0x90, 0x90), 1));
+    p.drawLine(QPointF(11, 23), QPointF(21, 23));
+    p.drawLine(QPointF(11, 26), QPointF(21, 26));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x7f, 0xd1, 0x4b));
+    p.drawEllipse(QPointF(25, 16), 1.5, 1.5);
+}
+
+void PaintAbout(QPainter& p)
+{
+    p.setPen(QPen(QColor(0x1a, 0x3a, 0x6a), 1.2));
+    p.setBrush(QColor(0x2e, 0x62, 0xb0));
+    p.drawEllipse(QPointF(16, 16), 13, 13);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(16, 9.5), 2.2, 2.2);
+    p.drawRoundedRect(QRectF(14, 13.5, 4, 11), 1, 1);
+}
+
+// A picture drawn at the size it is shown, once for each size and mode: a
+// tool bar shows one size, so a start draws each picture once.
+class CDrawnIconEngine final : public QIconEngine {
+public:
+    CDrawnIconEngine(void (*paint)(QPainter&), qreal grid) : m_paint(paint), m_grid(grid) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const QString key = QStringLiteral("%1x%2/%3").arg(size.width()).arg(size.height()).arg(int(mode));
+        auto found = m_drawn.constFind(key);
+        if (found != m_drawn.constEnd())
+            return *found;
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size.width() / m_grid, size.height() / m_grid);
+        m_paint(p);
+        p.end();
+        if (mode == QIcon::Disabled && QApplication::style()) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        m_drawn.insert(key, pixmap);
+        return pixmap;
+    }
+
+    QIconEngine* clone() const override { return new CDrawnIconEngine(*this); }
+
+private:
+    void (*m_paint)(QPainter&);
+    qreal m_grid;
+    QHash<QString, QPixmap> m_drawn;
+};
+
+QIcon DrawnIcon(void (*paint)(QPainter&), qreal grid = 32)
+{
+    return QIcon(new CDrawnIconEngine(paint, grid));
+}
+
 // The main tool bar: new, open, save, print, the measurement panel, about.
 QIcon MainImage(int index)
 {
     switch (index) {
-    case 0: return StyleIcon(QStyle::SP_FileIcon);
-    case 1: return StyleIcon(QStyle::SP_DialogOpenButton);
-    case 2: return StyleIcon(QStyle::SP_DialogSaveButton);
-    case 3: return StyleIcon(QStyle::SP_FileDialogDetailedView);
-    case 4: return ProgramIcon();
-    case 5: return StyleIcon(QStyle::SP_MessageBoxInformation);
+    case 0: return DrawnIcon(PaintNew);
+    case 1: return DrawnIcon(PaintOpen);
+    case 2: return DrawnIcon(PaintSave);
+    case 3: return DrawnIcon(PaintPrint);
+    case 4: return DrawnIcon(PaintIcon, 64);
+    case 5: return DrawnIcon(PaintAbout);
     default: return {};
     }
 }

@@ -6,6 +6,22 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
+
+namespace {
+
+// The default faces as a LOGFONT keeps them (CP932), so that making the
+// defaults, which the program does while it starts, needs no converter.
+constexpr std::string_view kProportionalFaceCp932 = "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ Ｐゴシック
+constexpr std::string_view kFixedFaceCp932 = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ ゴシック
+
+void SetFaceBytes(LOGFONT& font, std::string_view cp932)
+{
+    std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+    std::memcpy(font.lfFaceName, cp932.data(), std::min(cp932.size(), sizeof font.lfFaceName - 1));
+}
+
+} // namespace
 
 void SetLogFontFace(LOGFONT& font, const char* face)
 {
@@ -49,9 +65,9 @@ void SetDefaultLogFont(LOGFONT* font, bool proportional, int angle)
     font->lfQuality = DRAFT_QUALITY;
     if (proportional) {
         font->lfPitchAndFamily = FF_SWISS | VARIABLE_PITCH;
-        SetLogFontFace(*font, "ＭＳ Ｐゴシック");
+        SetFaceBytes(*font, kProportionalFaceCp932);
     } else {
         font->lfPitchAndFamily = FF_SWISS | FIXED_PITCH;
-        SetLogFontFace(*font, "ＭＳ ゴシック");
+        SetFaceBytes(*font, kFixedFaceCp932);
     }
 }
