@@ -667,5 +667,8 @@ BENCHMARK(BM_OpenFolderCatFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    return benchmain::Run(argc, argv, benchmain::Options(benchmain::App::Widgets));
+    const int status = benchmain::Run(argc, argv, benchmain::Options(benchmain::App::Widgets));
+    // The saved documents take hundreds of megabytes of the temporary folder.
+    fs::remove_all(BenchDir());
+    return status;
 }

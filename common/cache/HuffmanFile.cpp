@@ -820,7 +820,8 @@ void CHuffmanFile::DecodeSymbols(uint64_t length)
         gap = std::min(2 * gap, kRunLookMaxGap);
         do {
             if (length >= kShortCodeBlock && outLen + kShortCodeBlock <= kBufferSize && m_inEnd - pos >= 8) {
-                const DecodeCursor c = DecodeShortCodes(multi, in, m_inEnd, out, {acc, bits, pos, outLen, length}, lookAt);
+                const DecodeCursor c =
+                    DecodeShortCodes(multi, in, m_inEnd, out, {acc, bits, pos, outLen, length}, lookAt);
                 acc = c.acc;
                 bits = c.bits;
                 pos = c.pos;
