@@ -30,6 +30,20 @@ uint64_t LoadBigEndian64(const uint8_t* p)
     return v;
 }
 
+// At least 56 bits at hand in `acc` (`bits` of them valid, left-aligned)
+// from the bytes at `in + pos`, of which eight must be left. The bits below
+// the valid ones are the next input bits or zeros; a byte-wise refill may
+// have left all 64 valid, and then nothing is added.
+void TopUp(const uint8_t* in, uint64_t& acc, int& bits, size_t& pos)
+{
+    if (bits > 56)
+        return;
+    acc |= LoadBigEndian64(in + pos) >> bits;
+    const int bytes = (63 - bits) >> 3;
+    pos += static_cast<size_t>(bytes);
+    bits += bytes * 8;
+}
+
 // The four bytes of `symbols`, first byte lowest, at `p`.
 void StoreSymbols(uint8_t* p, uint32_t symbols)
 {
@@ -682,10 +696,7 @@ CHuffmanFile::DecodeCursor CHuffmanFile::DecodeShortCodes(const MultiEntry* mult
         // Four looks from one refill of at least 56 bits, each of one to
         // four codes within the table's bits: what a look took moves the
         // state on without a branch that depends on it.
-        acc |= LoadBigEndian64(in + pos) >> bits;
-        const int bytes = (63 - bits) >> 3;
-        pos += static_cast<size_t>(bytes);
-        bits += bytes * 8;
+        TopUp(in, acc, bits, pos);
         for (int look = 0; look < 4; ++look) {
             const MultiEntry m = multi[acc >> (64 - kTableBits)];
             if (m.count == 0) // a longer code: for the caller's step
@@ -739,13 +750,7 @@ void CHuffmanFile::DecodeSymbols(uint64_t length)
         pos = m_inPos;
         outLen = m_outLen;
     };
-    // At least 56 bits at hand; eight input bytes must be left.
-    const auto topUp = [&] {
-        acc |= LoadBigEndian64(in + pos) >> bits;
-        const int bytes = (63 - bits) >> 3;
-        pos += static_cast<size_t>(bytes);
-        bits += bytes * 8;
-    };
+    const auto topUp = [&] { TopUp(in, acc, bits, pos); };
     const auto refill = [&] {
         if (bits < 32 && m_inEnd - pos >= 8) [[likely]] {
             topUp();
