@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <charconv>
@@ -466,13 +467,58 @@ uint64_t WorkFolderBytes()
     return bytes;
 }
 
+// One open of the document: the wall and processor time (all threads) of
+// opening it and, when `scan` is set, of reading every value once (the
+// summary a first drawing builds), so that the time compares with reading
+// the files' bytes; then, apart, the time the closing takes (dropping the
+// document removes its work files: not part of opening), and the bytes the
+// open put into the work folder. No `error` when all went well.
+struct OpenRun {
+    double wallMs = 0;
+    double cpuMs = 0;
+    double closeMs = 0;
+    uint64_t workBytes = 0;
+    const char* error = nullptr;
+};
+
+OpenRun OpenOnce(const fs::path& path, unsigned threads, bool scan)
+{
+    using Clock = std::chrono::steady_clock;
+    OpenRun run;
+    const auto start = Clock::now();
+    const double cpuBefore = ProcessCpuMs();
+    auto doc = std::make_unique<CKivDataDoc>();
+    doc->GetBoxArray().SetLoadThreads(threads);
+    if (!doc->OnOpenDocument(fw::CString(path.string()))) {
+        run.error = "the document did not open";
+        return run;
+    }
+    CKivSPTankData& list = doc->GetBoxArray().GetTankList();
+    if (scan) {
+        for (int ch = 0; ch < kOpenChannels; ++ch) {
+            auto* channel = dynamic_cast<CCalcuDataTank*>(list.GetObjectAt(ch));
+            if (!channel || !channel->GetResultTank()->GetValueSummary())
+                run.error = "a channel has no summary";
+        }
+    }
+    run.cpuMs = ProcessCpuMs() - cpuBefore;
+    const auto opened = Clock::now();
+    run.wallMs = std::chrono::duration<double, std::milli>(opened - start).count();
+    run.workBytes = WorkFolderBytes();
+    if (list.GetObjectAt(kOpenChannels - 1)->GetDataCount() != kOpenRows)
+        run.error = "the last channel came back short";
+    doc.reset();
+    run.closeMs = std::chrono::duration<double, std::milli>(Clock::now() - opened).count();
+    return run;
+}
+
 // Arg 0: plain or compressed files; arg 1: threads (0: one per core); arg
-// 2: 1 when every value of every channel is then read once (the summary a
-// first drawing builds), so that the time compares with reading the files'
-// bytes. The cpu_ms counter is the processor time of all threads: on a
-// machine that other work keeps busy, cpu_ms over the wall time tells how
-// many cores the load kept busy. work_MiB: what the open put into the work
-// folder (plain files are read where they are).
+// 2: 1 when every value of every channel is then read once. Each iteration
+// is timed by hand (OpenOnce), the closing left out. The cpu_ms counter is
+// the processor time of all threads: on a machine that other work keeps
+// busy, cpu_ms over the wall time tells how many cores the load kept busy.
+// close_ms: what dropping the document then took. work_MiB: what the open
+// put into the work folder (plain files are read where they are).
 void BM_OpenChannelFiles(benchmark::State& state)
 {
     const bool compress = state.range(0) == 1;
@@ -483,35 +529,22 @@ void BM_OpenChannelFiles(benchmark::State& state)
         return;
     }
     double cpuMs = 0;
+    double closeMs = 0;
     uint64_t workBytes = 0;
     for (auto _ : state) {
-        const double cpuBefore = ProcessCpuMs();
-        CKivDataDoc doc;
-        doc.GetBoxArray().SetLoadThreads(static_cast<unsigned>(state.range(1)));
-        if (!doc.OnOpenDocument(fw::CString(path.string()))) {
-            state.SkipWithError("the document did not open");
+        const OpenRun run = OpenOnce(path, static_cast<unsigned>(state.range(1)), scan);
+        if (run.error) {
+            state.SkipWithError(run.error);
             break;
         }
-        CKivSPTankData& list = doc.GetBoxArray().GetTankList();
-        if (scan) {
-            for (int ch = 0; ch < kOpenChannels; ++ch) {
-                auto* channel = dynamic_cast<CCalcuDataTank*>(list.GetObjectAt(ch));
-                if (!channel || !channel->GetResultTank()->GetValueSummary())
-                    state.SkipWithError("a channel has no summary");
-            }
-        }
-        state.PauseTiming();
-        cpuMs += ProcessCpuMs() - cpuBefore;
-        workBytes += WorkFolderBytes();
-        const int count = list.GetObjectAt(kOpenChannels - 1)->GetDataCount();
-        if (count != kOpenRows)
-            state.SkipWithError("the last channel came back short");
-        // Dropping the document removes its work files: not part of opening.
-        doc.DeleteContents();
-        state.ResumeTiming();
+        state.SetIterationTime(run.wallMs / 1e3);
+        cpuMs += run.cpuMs;
+        closeMs += run.closeMs;
+        workBytes += run.workBytes;
         state.SetBytesProcessed(state.bytes_processed() + int64_t(kOpenChannels) * kOpenRows * int64_t(sizeof(float)));
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["close_ms"] = benchmark::Counter(closeMs, benchmark::Counter::kAvgIterations);
     state.counters["work_MiB"] =
         benchmark::Counter(static_cast<double>(workBytes) / (1 << 20), benchmark::Counter::kAvgIterations);
 }
@@ -519,8 +552,78 @@ BENCHMARK(BM_OpenChannelFiles)
     ->ArgsProduct({{0, 1}, {1, 0}, {0, 1}})
     ->ArgNames({"compressed", "threads", "scan"})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(3);
+
+// Restricts this thread, and the threads it starts, to `cpus`; answers the
+// set it had.
+cpu_set_t PinTo(const cpu_set_t& cpus)
+{
+    cpu_set_t had;
+    CPU_ZERO(&had);
+    sched_getaffinity(0, sizeof had, &had);
+    sched_setaffinity(0, sizeof cpus, &cpus);
+    return had;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The compressed document opened with a thread per core, in turns on one
+// core of those this process may use (the floor) and on all of them, so
+// that both see the same load. Counters, medians over the iterations:
+// one_core_ms and all_cores_ms (wall), speedup (their ratio),
+// one_core_cpu_ms and all_cores_cpu_ms (processor time of all threads) and
+// busy_cores (all_cores_cpu_ms over all_cores_ms: how many cores the open
+// and the load beside it left to it). The time is that of the turns on all
+// cores.
+void BM_OpenCompressedOneCoreAndAll(benchmark::State& state)
+{
+    const fs::path path = SavedChannelDocument(true);
+    if (path.empty()) {
+        state.SkipWithError("the document could not be saved");
+        return;
+    }
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    sched_getaffinity(0, sizeof all, &all);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    std::vector<double> oneWall, oneCpu, allWall, allCpu;
+    for (auto _ : state) {
+        const cpu_set_t had = PinTo(one);
+        const OpenRun single = OpenOnce(path, 0, false);
+        PinTo(had);
+        const OpenRun many = OpenOnce(path, 0, false);
+        if (single.error || many.error) {
+            state.SkipWithError(single.error ? single.error : many.error);
+            break;
+        }
+        state.SetIterationTime(many.wallMs / 1e3);
+        oneWall.push_back(single.wallMs);
+        oneCpu.push_back(single.cpuMs);
+        allWall.push_back(many.wallMs);
+        allCpu.push_back(many.cpuMs);
+    }
+    state.counters["one_core_ms"] = Median(oneWall);
+    state.counters["all_cores_ms"] = Median(allWall);
+    state.counters["speedup"] = Median(oneWall) / std::max(Median(allWall), 1e-9);
+    state.counters["one_core_cpu_ms"] = Median(oneCpu);
+    state.counters["all_cores_cpu_ms"] = Median(allCpu);
+    state.counters["busy_cores"] = Median(allCpu) / std::max(Median(allWall), 1e-9);
+    state.counters["cores"] = CPU_COUNT(&all);
+}
+BENCHMARK(BM_OpenCompressedOneCoreAndAll)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_OpenChannelFilesFloor(benchmark::State& state)
 {
@@ -564,5 +667,8 @@ BENCHMARK(BM_OpenFolderCatFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    return benchmain::Run(argc, argv, benchmain::Options(benchmain::App::Widgets));
+    const int status = benchmain::Run(argc, argv, benchmain::Options(benchmain::App::Widgets));
+    // The saved documents take hundreds of megabytes of the temporary folder.
+    fs::remove_all(BenchDir());
+    return status;
 }

@@ -53,12 +53,28 @@ float SineAndNoise(size_t i, std::mt19937& gen)
 float Steps(size_t i, std::mt19937&) { return (i / 50000) % 2 == 0 ? 1.0f : 4.0f; }
 float Constant(size_t, std::mt19937&) { return 2.5f; }
 
+// A wave with a slow drift as the data documents' open benchmark saves it:
+// full-precision floats, whose low mantissa bytes take nearly every value.
+std::vector<uint8_t> Drift()
+{
+    std::vector<uint8_t> bytes(kSourceBytes);
+    for (size_t i = 0; i < kSourceBytes / 4; ++i) {
+        const size_t k = i % 1000000;
+        const double ch = static_cast<double>(i / 1000000 % 16) + 1.0;
+        const auto v = static_cast<float>(ch * 12.5 * std::sin(static_cast<double>(k) * 0.001 * ch) +
+                                          static_cast<double>(k) * 1e-4);
+        std::memcpy(&bytes[i * 4], &v, 4);
+    }
+    return bytes;
+}
+
 const std::vector<uint8_t>& Source(int which)
 {
     static const std::vector<uint8_t> sine = Floats(SineAndNoise);
     static const std::vector<uint8_t> steps = Floats(Steps);
     static const std::vector<uint8_t> constant = Floats(Constant);
-    return which == 0 ? sine : which == 1 ? steps : constant;
+    static const std::vector<uint8_t> drift = Drift();
+    return which == 0 ? sine : which == 1 ? steps : which == 2 ? constant : drift;
 }
 
 void Rewind(fw::CMemFile& in, fw::CMemFile& out)
@@ -76,6 +92,8 @@ void BM_HuffmanEncode(benchmark::State& state)
     fw::CMemFile in{std::span<const uint8_t>(source)};
     fw::CMemFile out(kSourceBytes + (1u << 20));
     CHuffmanFile coder;
+    // A first run untimed: the output's pages are in memory before timing.
+    coder.EncodeStream(in, out, 4);
     for (auto _ : state) {
         Rewind(in, out);
         coder.EncodeStream(in, out, 4);
@@ -95,6 +113,7 @@ void BM_HuffmanDecode(benchmark::State& state)
     const std::vector<uint8_t> coded = packed.Detach();
     fw::CMemFile in{std::span<const uint8_t>(coded)};
     fw::CMemFile out(kSourceBytes + (1u << 20));
+    coder.DecodeStream(in, out);
     for (auto _ : state) {
         Rewind(in, out);
         coder.DecodeStream(in, out);
@@ -232,19 +251,20 @@ void BM_Zstd1Decode(benchmark::State& state)
         state.SkipWithError("the decoded bytes differ");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
 }
-BENCHMARK(BM_Zstd1Encode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Zstd1Decode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zstd1Encode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zstd1Decode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace
 
-// Argument 0: sine and noise, 1: steps, 2: a constant.
-BENCHMARK(BM_HuffmanEncode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Zlib1Encode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HuffmanDecode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Zlib1Decode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HuffmanEncodeFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HuffmanDecodeFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+// Argument 0: sine and noise, 1: steps, 2: a constant, 3: full-precision
+// drifting waves.
+BENCHMARK(BM_HuffmanEncode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zlib1Encode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HuffmanDecode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zlib1Decode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HuffmanEncodeFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HuffmanDecodeFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -138,6 +138,25 @@ bool CopyRange(int from, uint64_t in, int to, uint64_t bytes, uint64_t& copied)
     return true;
 }
 
+// Sets the length of the file open as `fd`. A file already of that length
+// is left alone: on ext4 (auto_da_alloc) even a cut of an empty file to
+// nothing has the data written after it forced out to the disk when the
+// descriptor closes, a write of every value the work file then takes. True
+// when the file was cut to nothing from a greater length.
+bool CutTo(int fd, uint64_t length, const fw::CString& path)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        fw::ThrowFileErrno(errno, path);
+    if (static_cast<uint64_t>(st.st_size) == length)
+        return false;
+    while (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
+        if (errno != EINTR)
+            fw::ThrowFileErrno(errno, path);
+    }
+    return length == 0;
+}
+
 // The number after the last one made: a new name is found at once, where a
 // search from a fresh start would try every name taken before it (thousands
 // of channels made one search per channel grow with their count).
@@ -321,11 +340,15 @@ void CCacheFile::SetLength(uint64_t length)
     // Viewed bytes beyond the new end are never copied.
     if (IsBorrowing())
         CopyBorrowed(std::min(length, m_borrowedLength));
-    Use use(*this);
-    while (::ftruncate(use.Fd(), static_cast<off_t>(length)) != 0) {
-        if (errno != EINTR)
-            fw::ThrowFileErrno(errno, m_path);
+    bool cutToNothing = false;
+    {
+        Use use(*this);
+        cutToNothing = CutTo(use.Fd(), length, m_path);
     }
+    // The mark for that forced write goes when the descriptor closes with
+    // nothing to write: the next use opens the file again.
+    if (cutToNothing)
+        Drop();
 }
 
 uint64_t CCacheFile::GetLength()
@@ -392,10 +415,7 @@ void CCacheFile::CopyBorrowed(uint64_t bytes)
     {
         Use use(*this);
         // What the file held before the view is no value of it.
-        while (::ftruncate(use.Fd(), 0) != 0) {
-            if (errno != EINTR)
-                fw::ThrowFileErrno(errno, m_path);
-        }
+        CutTo(use.Fd(), 0, m_path);
         uint64_t copied = 0;
         if (!CopyRange(m_borrowed, m_borrowedOffset, use.Fd(), bytes, copied))
             fw::ThrowFileErrno(errno, m_path);

@@ -30,6 +30,31 @@ uint64_t LoadBigEndian64(const uint8_t* p)
     return v;
 }
 
+// At least 56 bits at hand in `acc` (`bits` of them valid, left-aligned)
+// from the bytes at `in + pos`, of which eight must be left. The bits below
+// the valid ones are the next input bits or zeros; a byte-wise refill may
+// have left all 64 valid, and then nothing is added.
+void TopUp(const uint8_t* in, uint64_t& acc, int& bits, size_t& pos)
+{
+    if (bits > 56)
+        return;
+    acc |= LoadBigEndian64(in + pos) >> bits;
+    const int bytes = (63 - bits) >> 3;
+    pos += static_cast<size_t>(bytes);
+    bits += bytes * 8;
+}
+
+// The four bytes of `symbols`, first byte lowest, at `p`.
+void StoreSymbols(uint8_t* p, uint32_t symbols)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &symbols, 4);
+    } else {
+        for (int k = 0; k < 4; ++k)
+            p[k] = static_cast<uint8_t>(symbols >> (8 * k));
+    }
+}
+
 // Whether `n` bytes (a multiple of 8) are all the byte repeated in `pattern`.
 bool SameBytes(const uint8_t* p, size_t n, uint64_t pattern)
 {
@@ -656,6 +681,36 @@ void CHuffmanFile::WriteRun(uint8_t value, uint64_t count)
     }
 }
 
+CHuffmanFile::DecodeCursor CHuffmanFile::DecodeShortCodes(const MultiEntry* multi, const uint8_t* in, size_t inEnd,
+                                                         uint8_t* out, DecodeCursor c, size_t until)
+{
+    // The state in locals of this function alone, so that it stays in
+    // registers across the stores of the bytes.
+    uint64_t acc = c.acc;
+    int bits = c.bits;
+    size_t pos = c.pos;
+    size_t outLen = c.outLen;
+    uint64_t length = c.length;
+    while (outLen < until && length >= kShortCodeBlock && outLen + kShortCodeBlock <= kBufferSize &&
+           inEnd - pos >= 8) {
+        // Four looks from one refill of at least 56 bits, each of one to
+        // four codes within the table's bits: what a look took moves the
+        // state on without a branch that depends on it.
+        TopUp(in, acc, bits, pos);
+        for (int look = 0; look < 4; ++look) {
+            const MultiEntry m = multi[acc >> (64 - kTableBits)];
+            if (m.count == 0) // a longer code: for the caller's step
+                return {acc, bits, pos, outLen, length};
+            StoreSymbols(out + outLen, m.symbols);
+            outLen += m.count;
+            length -= m.count;
+            acc <<= m.length;
+            bits -= m.length;
+        }
+    }
+    return {acc, bits, pos, outLen, length};
+}
+
 void CHuffmanFile::DecodeSymbols(uint64_t length)
 {
     // Locals for the same reason as in EncodeBuffer; the members are brought
@@ -695,12 +750,10 @@ void CHuffmanFile::DecodeSymbols(uint64_t length)
         pos = m_inPos;
         outLen = m_outLen;
     };
+    const auto topUp = [&] { TopUp(in, acc, bits, pos); };
     const auto refill = [&] {
         if (bits < 32 && m_inEnd - pos >= 8) [[likely]] {
-            acc |= LoadBigEndian64(in + pos) >> bits;
-            const int bytes = (63 - bits) >> 3;
-            pos += static_cast<size_t>(bytes);
-            bits += bytes * 8;
+            topUp();
         } else if (bits < kTableBits) {
             sync();
             Refill();
@@ -708,7 +761,11 @@ void CHuffmanFile::DecodeSymbols(uint64_t length)
         }
     };
     while (length) {
-        refill();
+        // The looks for runs below want as many bits as there can be.
+        if (m_inEnd - pos >= 8)
+            topUp();
+        else
+            refill();
         // Thirty-two bits or more of the one-bit code of a byte: a run of it,
         // which goes on through whole input words of that bit.
         if (runSymbol >= 0 && bits >= 32 && static_cast<uint32_t>(acc >> 32) == runWord) {
@@ -767,6 +824,17 @@ void CHuffmanFile::DecodeSymbols(uint64_t length)
         size_t lookAt = outLen + gap;
         gap = std::min(2 * gap, kRunLookMaxGap);
         do {
+            if (length >= kShortCodeBlock && outLen + kShortCodeBlock <= kBufferSize && m_inEnd - pos >= 8) {
+                const DecodeCursor c =
+                    DecodeShortCodes(multi, in, m_inEnd, out, {acc, bits, pos, outLen, length}, lookAt);
+                acc = c.acc;
+                bits = c.bits;
+                pos = c.pos;
+                outLen = c.outLen;
+                length = c.length;
+                if (length == 0 || outLen >= lookAt)
+                    break;
+            }
             refill();
             // Several short codes within the table's bits come out at once.
             const MultiEntry& m = multi[acc >> (64 - kTableBits)];

@@ -109,7 +109,17 @@ private:
         int reps = 0;
         bool made = false;
     };
+    // Where decoding stands, carried in and out of the loop over short codes.
+    struct DecodeCursor {
+        uint64_t acc;          // input bits, left-aligned
+        int bits;              // how many of them are valid
+        size_t pos;            // next input byte
+        size_t outLen;         // bytes in the output buffer
+        uint64_t length;       // bytes still to decode
+    };
     static constexpr int kTableBits = 12;
+    // Bytes four looks of the multi table may write.
+    static constexpr size_t kShortCodeBlock = 16;
     // Bits of a run's copies compared at once on the way out: a refill
     // leaves at least 56.
     static constexpr int kRunLookBits = 48;
@@ -148,6 +158,11 @@ private:
     void EncodeBuffer(const uint8_t* p, size_t n);
     void WriteRun(uint8_t value, uint64_t count);
     void DecodeSymbols(uint64_t length);
+    // Decodes codes of at most kTableBits bits in blocks of four table looks
+    // while `until` is not reached and a block has room in the input and
+    // the output; stops before a longer code.
+    static DecodeCursor DecodeShortCodes(const MultiEntry* multi, const uint8_t* in, size_t inEnd, uint8_t* out,
+                                         DecodeCursor c, size_t until);
 
     fw::CFile* m_in = nullptr;
     fw::CFile* m_out = nullptr;

@@ -179,6 +179,32 @@ TEST_P(HuffmanRoundTrip, ExpandsToTheSourceWithEitherUnit)
     }
 }
 
+// Coded bytes handed out a few at a time, as a file or an archive may give
+// them: the decoder meets the end of what it holds at every bit position.
+class PieceFile : public fw::CMemFile {
+public:
+    using fw::CMemFile::CMemFile;
+    size_t Read(void* buffer, size_t count) override
+    {
+        m_piece = m_piece % 40 + 1;
+        return fw::CMemFile::Read(buffer, std::min(count, m_piece));
+    }
+
+private:
+    size_t m_piece = 0;
+};
+
+TEST_P(HuffmanRoundTrip, ExpandsFromCodedBytesHandedOutInPieces)
+{
+    const Bytes& source = GetParam().source;
+    const Bytes coded = Encode(source, 4);
+    PieceFile in{std::span<const uint8_t>(coded)};
+    fw::CMemFile out;
+    CHuffmanFile coder;
+    coder.DecodeStream(in, out);
+    EXPECT_EQ(out.Detach(), source);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, HuffmanRoundTrip, ::testing::ValuesIn(RoundTripCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -2,6 +2,7 @@
 
 #include "common/cache/CacheDataTank.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -114,6 +115,37 @@ TEST_F(ChannelFilesSideBySideTest, EveryThreadCountReadsWhatOneThreadReads)
             EXPECT_FALSE(inTurn.messages.empty());
         }
         fs::remove_all(path.parent_path());
+    }
+}
+
+TEST_F(ChannelFilesSideBySideTest, MeasuredLikeValuesComeBackAsSavedOnEveryThreadCount)
+{
+    // Full-precision values, whose coded bytes take nearly every code
+    // length, and channels long enough to cross the coder's buffers.
+    const auto wave = [](int ch, int i) {
+        return static_cast<float>((ch + 1) * 12.5 * std::sin(i * 0.001 * (ch + 1)) + i * 1e-4);
+    };
+    constexpr int kLong = 100000;
+    auto doc = MakeDocument(kLong);
+    CKivSPTankData& list = doc->GetBoxArray().GetTankList();
+    for (int ch = 0; ch < 3; ++ch)
+        for (int i = 0; i < kLong; ++i)
+            list.GetObjectAt(ch)->SetValue(i, wave(ch, i));
+    doc->GetBoxArray().SetCompressFiles(true);
+    const fs::path path = FolderPath("WAVE") / "WAVE.kivd";
+    ASSERT_TRUE(doc->OnSaveDocument(fw::CString(path.string())));
+    doc.reset();
+
+    const Outcome inTurn = OpenWith(path, 1);
+    const Outcome sideBySide = OpenWith(path, 8);
+    ASSERT_TRUE(inTurn.opened);
+    EXPECT_EQ(sideBySide.values, inTurn.values);
+    EXPECT_EQ(sideBySide.statistics, inTurn.statistics);
+    for (int ch = 0; ch < 3; ++ch) {
+        SCOPED_TRACE(ch);
+        ASSERT_EQ(inTurn.values[ch].size(), size_t(kLong));
+        for (int i = 0; i < kLong; ++i)
+            ASSERT_EQ(inTurn.values[ch][i], static_cast<double>(wave(ch, i))) << i;
     }
 }
 
