@@ -30,6 +30,12 @@ void CValueSummary::Append(const double* values, const uint8_t* valid, int n)
 void CValueSummary::TakeIntoLeaf(const tBlock& part, int k)
 {
     tRunning& running = m_running[0];
+    if (running.filled == 0 && k == BlockSize(0)) {
+        // A whole leaf, as long runs come: nothing to merge it with.
+        m_count += k;
+        AddLeaf(part);
+        return;
+    }
     Merge(running, part);
     running.filled += k;
     m_count += k;
@@ -123,22 +129,6 @@ void CValueSummary::Reserve(int64_t count)
 {
     for (int level = 0; level < kLevels; ++level)
         m_levels[level].reserve(static_cast<size_t>(std::max<int64_t>(count, 0) / BlockSize(level)));
-}
-
-void CValueSummary::Merge(tRunning& into, const tBlock& block)
-{
-    if (into.filled == 0)
-        into.block = block;
-    else
-        Combine(into.block, block);
-}
-
-void CValueSummary::Combine(tBlock& into, const tBlock& next)
-{
-    into.low = std::min(into.low, next.low);
-    into.high = std::max(into.high, next.high);
-    into.last = next.last;
-    into.usable = into.usable && next.usable;
 }
 
 void CValueSummary::AddLeaf(const tBlock& leaf)
