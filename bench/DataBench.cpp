@@ -467,9 +467,9 @@ uint64_t WorkFolderBytes()
 }
 
 // Arg 0: plain or compressed files; arg 1: threads (0: one per core); arg
-// 2: 1 when every value of every channel is then read once (the summary a
-// first drawing builds), so that the time compares with reading the files'
-// bytes. The cpu_ms counter is the processor time of all threads: on a
+// 2: 1 when every channel's summary (what a first drawing reads) is then
+// asked for, so that the time covers every value read once, whether the
+// open's statistics pass built the summaries or they are built now. The cpu_ms counter is the processor time of all threads: on a
 // machine that other work keeps busy, cpu_ms over the wall time tells how
 // many cores the load kept busy. work_MiB: what the open put into the work
 // folder (plain files are read where they are).
@@ -564,5 +564,12 @@ BENCHMARK(BM_OpenFolderCatFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    return benchmain::Run(argc, argv, benchmain::Options(benchmain::App::Widgets));
+    benchmain::Options options(benchmain::App::Widgets);
+    // The opened documents are half a gigabyte a run; the work files go
+    // with their tanks.
+    options.tearDown = [] {
+        for (const char* folder : {"open-plain", "open-packed"})
+            fs::remove_all(BenchDir() / folder);
+    };
+    return benchmain::Run(argc, argv, options);
 }

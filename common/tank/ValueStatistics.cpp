@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 // The vector helpers are always inlined, so the ABI of passing vectors
 // between functions built for different instruction sets never arises.
@@ -16,12 +17,10 @@
 
 namespace {
 
-// The vectors of one build: doubles of the lanes, values of each type, and
-// the floats that widen into one vector of doubles.
+// The vectors of one build: doubles of the lanes and values of each type.
 struct Narrow {
     typedef double Doubles __attribute__((vector_size(16)));
     typedef float Floats __attribute__((vector_size(16)));
-    typedef float FloatsToWiden __attribute__((vector_size(8)));
     typedef int32_t FloatMask __attribute__((vector_size(16)));
     typedef int64_t DoubleMask __attribute__((vector_size(16)));
 };
@@ -29,7 +28,6 @@ struct Narrow {
 struct Wide {
     typedef double Doubles __attribute__((vector_size(32)));
     typedef float Floats __attribute__((vector_size(32)));
-    typedef float FloatsToWiden __attribute__((vector_size(16)));
     typedef int32_t FloatMask __attribute__((vector_size(32)));
     typedef int64_t DoubleMask __attribute__((vector_size(32)));
 };
@@ -48,21 +46,63 @@ template <class V, class S> STATS_INLINE V Load(const S* p)
     return v;
 }
 
-// kDoubles values from p as doubles.
-template <class L, class T> STATS_INLINE typename L::Doubles Widen(const T* p)
+// The values of p as one vector of doubles; floats element by element,
+// which compilers turn into one widening load where a vector conversion
+// takes two.
+template <class D, class T, size_t... I> STATS_INLINE D Widen(const T* p, std::index_sequence<I...>)
 {
     if constexpr (std::is_same_v<T, float>)
-        return __builtin_convertvector(Load<typename L::FloatsToWiden>(p), typename L::Doubles);
+        return D{double(p[I])...};
     else
-        return Load<typename L::Doubles>(p);
+        return Load<D>(p);
+}
+
+template <class L, class T> STATS_INLINE typename L::Doubles Widen(const T* p)
+{
+    using D = typename L::Doubles;
+    return Widen<D>(p, std::make_index_sequence<sizeof(D) / sizeof(double)>());
+}
+
+
+// The lanes of v with lane i taken from lane i ^ width: halves, quarters ...
+// swapped, so that a few steps fold all lanes into each.
+template <int Width, class V, size_t... I> STATS_INLINE V SwapLanes(V v, std::index_sequence<I...>)
+{
+    return __builtin_shufflevector(v, v, int(I ^ Width)...);
+}
+
+template <class V> constexpr int LanesOf() { return int(sizeof(V) / sizeof(V{}[0])); }
+
+// The highest of `high`'s lanes and the lowest of `low`'s, in registers.
+template <class V, class T> STATS_INLINE void Fold(V high, V low, T& hi, T& lo)
+{
+    constexpr auto lanes = std::make_index_sequence<LanesOf<V>()>();
+    if constexpr (LanesOf<V>() > 4) {
+        const V h = SwapLanes<4>(high, lanes), l = SwapLanes<4>(low, lanes);
+        high = h > high ? h : high;
+        low = l < low ? l : low;
+    }
+    if constexpr (LanesOf<V>() > 2) {
+        const V h = SwapLanes<2>(high, lanes), l = SwapLanes<2>(low, lanes);
+        high = h > high ? h : high;
+        low = l < low ? l : low;
+    }
+    const V h = SwapLanes<1>(high, lanes), l = SwapLanes<1>(low, lanes);
+    high = h > high ? h : high;
+    low = l < low ? l : low;
+    hi = high[0];
+    lo = low[0];
 }
 
 template <class V> STATS_INLINE bool AnySet(V mask)
 {
-    bool any = false;
-    for (int i = 0; i < int(sizeof(V) / sizeof(mask[0])); ++i)
-        any |= mask[i] != 0;
-    return any;
+    constexpr auto lanes = std::make_index_sequence<LanesOf<V>()>();
+    if constexpr (LanesOf<V>() > 4)
+        mask |= SwapLanes<4>(mask, lanes);
+    if constexpr (LanesOf<V>() > 2)
+        mask |= SwapLanes<2>(mask, lanes);
+    mask |= SwapLanes<1>(mask, lanes);
+    return mask[0] != 0;
 }
 
 // Values of a leaf of the summary: the pieces the vector scan takes at once.
@@ -169,12 +209,8 @@ struct CValueStatistics::Scan {
                     low = x < low ? x : low;
                 }
             }
-            T hi = high[0];
-            T lo = low[0];
-            for (int j = 1; j < V::kValues; ++j) {
-                hi = high[j] > hi ? high[j] : hi;
-                lo = low[j] < lo ? low[j] : lo;
-            }
+            T hi, lo;
+            Fold(high, low, hi, lo);
             s.m_max = hi > s.m_max ? hi : s.m_max;
             s.m_min = lo < s.m_min ? lo : s.m_min;
             s.m_count += k;

@@ -133,18 +133,34 @@ void CValueSummary::Reserve(int64_t count)
 
 void CValueSummary::AddLeaf(const tBlock& leaf)
 {
-    tBlock whole = leaf;
+    // Field by field: copies of whole blocks made of separately stored
+    // fields stall the processor's store forwarding, a leaf every 64 values.
+    double low = leaf.low;
+    double high = leaf.high;
+    double last = leaf.last;
+    bool usable = leaf.usable;
     for (int level = 0; level < kLevels; ++level) {
-        m_levels[level].push_back(whole);
+        tBlock& block = m_levels[level].emplace_back();
+        block.low = low;
+        block.high = high;
+        block.last = last;
+        block.usable = usable;
         if (level + 1 == kLevels)
             break;
         tRunning& above = m_running[level + 1];
-        Merge(above, whole);
+        tBlock& merged = above.block;
+        const bool first = above.filled == 0;
+        merged.low = first || low < merged.low ? low : merged.low;
+        merged.high = first || high > merged.high ? high : merged.high;
+        merged.last = last;
+        merged.usable = (first || merged.usable) && usable;
         above.filled += BlockSize(level);
         if (above.filled < BlockSize(level + 1))
             break;
-        whole = above.block;
-        above = {};
+        low = merged.low;
+        high = merged.high;
+        usable = merged.usable;
+        above.filled = 0;
     }
 }
 

@@ -142,12 +142,22 @@ bool CZELDataPtr::Average(int start, int count, double& average)
         return false;
     double sum = 0.0;
     int64_t n = 0;
-    for (int i = 0; i < count; ++i) {
-        double v;
-        if (ReadNext(v)) {
-            sum += v;
-            ++n;
+    // In blocks, as ReadNext would hand the values out: the time axis of a
+    // long recording is averaged at every open.
+    constexpr int kChunk = 1024;
+    double values[kChunk];
+    uint8_t valid[kChunk];
+    for (int left = count; left > 0;) {
+        const int got = ReadBlock(values, valid, std::min(kChunk, left));
+        if (got <= 0)
+            break;
+        for (int i = 0; i < got; ++i) {
+            if (valid[i]) {
+                sum += values[i];
+                ++n;
+            }
         }
+        left -= got;
     }
     if (n == 0)
         return false;
