@@ -513,12 +513,14 @@ OpenRun OpenOnce(const fs::path& path, unsigned threads, bool scan)
 }
 
 // Arg 0: plain or compressed files; arg 1: threads (0: one per core); arg
-// 2: 1 when every value of every channel is then read once. Each iteration
-// is timed by hand (OpenOnce), the closing left out. The cpu_ms counter is
-// the processor time of all threads: on a machine that other work keeps
-// busy, cpu_ms over the wall time tells how many cores the load kept busy.
-// close_ms: what dropping the document then took. work_MiB: what the open
-// put into the work folder (plain files are read where they are).
+// 2: 1 when every channel's summary (what a first drawing reads) is then
+// asked for, so that the time covers every value read once, whether the
+// open's statistics pass built the summaries or they are built now. Each
+// iteration is timed by hand (OpenOnce), the closing left out. The cpu_ms
+// counter is the processor time of all threads: on a machine that other
+// work keeps busy, cpu_ms over the wall time tells how many cores the load
+// kept busy. close_ms: what dropping the document then took. work_MiB: what
+// the open put into the work folder (plain files are read where they are).
 void BM_OpenChannelFiles(benchmark::State& state)
 {
     const bool compress = state.range(0) == 1;

@@ -2,6 +2,7 @@
 
 #include "common/cache/CacheFileReport.h"
 #include "common/cache/CachePoters.h"
+#include "common/tank/ValueStatistics.h"
 #include "framework/core/AllocLimit.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/FileSystem.h"
@@ -766,6 +767,33 @@ template <class T> CZELDataPoter* CCacheDataTank<T>::CreatePoter(int start, int 
     poter->SetEmptyMarker(this->m_emptyMarker);
     ++m_pinned;
     return poter;
+}
+
+template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& min, double& average)
+{
+    const int64_t n = GetArraySize();
+    if constexpr (std::is_floating_point_v<T>) {
+        if (n > 0 && n <= m_storeCount) {
+            average = HUGE_VAL;
+            // A piece just read is still in the core's second-level cache
+            // when it is scanned, and few enough reads are made for it.
+            constexpr int kPiece = int((size_t{256} << 10) / sizeof(T));
+            thread_local std::unique_ptr<T[]> buffer;
+            if (!buffer)
+                buffer = std::make_unique_for_overwrite<T[]>(kPiece);
+            CValueSummary* summary = this->SummaryToFill(n);
+            CValueStatistics stats;
+            for (int64_t i = 0; i < n; i += kPiece) {
+                const int k = static_cast<int>(std::min<int64_t>(kPiece, n - i));
+                if (!ReadValues(i, k, buffer.get()))
+                    return false;
+                stats.Take(buffer.get(), k, summary);
+            }
+            average = stats.Average();
+            return stats.Extremes(max, min);
+        }
+    }
+    return CDataTank<T>::ReadStatistics(max, min, average);
 }
 
 template <class T> void CCacheDataTank<T>::EndAccess()

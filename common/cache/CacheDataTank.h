@@ -64,6 +64,10 @@ public:
     bool Grow(int n, bool fill) override;
     CZELDataPoter* CreatePoter(int start, int count) override;
     void EndAccess() override;
+    // Float and double tanks read their file in short pieces, into a buffer
+    // that stays in the core's cache while the statistics and the summary
+    // take it, instead of a window as long as the tank.
+    bool ReadStatistics(double& max, double& min, double& average) override;
     bool SetValue(int index, double value) override;
     bool FillRange(int start, int count) override;
     bool CopyRange(int srcStart, int count, CDataTankObject* src, int dstStart) override;

@@ -86,6 +86,26 @@ namespace {
 
 bool OutOfDescriptors(int err) { return err == EMFILE || err == ENFILE; }
 
+// Reads `bytes` at `offset` of `fd`, however the system splits the read;
+// fewer only where the file ends. CFileException naming `name` on failure.
+size_t ReadFullyAt(int fd, uint64_t offset, void* dest, size_t bytes, const fw::CString& name)
+{
+    auto* p = static_cast<char*>(dest);
+    size_t done = 0;
+    while (done < bytes) {
+        const ssize_t got = ::pread(fd, p + done, bytes - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fw::ThrowFileErrno(errno, name);
+        }
+        if (got == 0)
+            break;
+        done += size_t(got);
+    }
+    return done;
+}
+
 // Views held by every cache file of the process.
 std::atomic<int> g_borrows{0};
 
@@ -299,20 +319,7 @@ size_t CCacheFile::ReadAt(uint64_t offset, void* dest, size_t bytes)
     if (IsBorrowing())
         return ReadBorrowed(offset, dest, bytes);
     Use use(*this);
-    auto* p = static_cast<char*>(dest);
-    size_t done = 0;
-    while (done < bytes) {
-        const ssize_t got = ::pread(use.Fd(), p + done, bytes - done, static_cast<off_t>(offset + done));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            fw::ThrowFileErrno(errno, m_path);
-        }
-        if (got == 0)
-            break;
-        done += size_t(got);
-    }
-    return done;
+    return ReadFullyAt(use.Fd(), offset, dest, bytes, m_path);
 }
 
 void CCacheFile::WriteAt(uint64_t offset, const void* src, size_t bytes)
@@ -436,21 +443,7 @@ size_t CCacheFile::ReadBorrowed(uint64_t offset, void* dest, size_t bytes)
     if (offset >= m_borrowedLength)
         return 0;
     bytes = size_t(std::min<uint64_t>(bytes, m_borrowedLength - offset));
-    auto* p = static_cast<char*>(dest);
-    size_t done = 0;
-    while (done < bytes) {
-        const ssize_t got =
-            ::pread(m_borrowed, p + done, bytes - done, static_cast<off_t>(m_borrowedOffset + offset + done));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            fw::ThrowFileErrno(errno, m_borrowedPath);
-        }
-        if (got == 0)
-            break;
-        done += size_t(got);
-    }
-    return done;
+    return ReadFullyAt(m_borrowed, m_borrowedOffset + offset, dest, bytes, m_borrowedPath);
 }
 
 bool CCacheFile::CreateUnique(const fw::CString& folder, const char* prefix, fw::CString& path,

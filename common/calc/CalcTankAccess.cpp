@@ -125,22 +125,6 @@ void WriteFloatRun(CDataTankObject* t, float* dst, int32_t n, const double* valu
     }
 }
 
-// Adds the valid stored values in index order, as the float cursor's
-// average does. Adding 0.0 for an empty value leaves the sum as it is.
-void AddFloatRun(const float* src, int32_t n, CalcValueSum& sum)
-{
-    double s = sum.sum;
-    int64_t k = 0;
-    for (int32_t j = 0; j < n; ++j) {
-        const float v = src[j];
-        const bool ok = std::fabs(v) <= FLT_MAX;
-        s += ok ? static_cast<double>(v) : 0.0;
-        k += ok ? 1 : 0;
-    }
-    sum.sum = s;
-    sum.count += k;
-}
-
 // Whether some value does not fit a float tank. A flag chosen by selection
 // (not a count, whose additions would run one after the other) vectorises.
 bool AnyMisfit(const double* values, int32_t n)
@@ -180,26 +164,18 @@ bool ConvertFittingRun(const double* values, int32_t n, float* dst)
     return true;
 }
 
-// The scale extremes of a converted run, and its sum in index order. The
-// additions run one after the other; the extremes fit beside them.
+// The scale extremes of a converted run, and the run taken into the sum.
 void WidenAndAddFloatRun(CDataTankObject* t, const float* dst, int32_t n, const double* values, CalcValueSum& sum)
 {
     double hi = -HUGE_VAL;
     double lo = HUGE_VAL;
-    double s = sum.sum;
-    int64_t k = 0;
     for (int32_t j = 0; j < n; ++j) {
         const double v = values[j];
         const bool value = v != HUGE_VAL;
         hi = value && v > hi ? v : hi;
         lo = value && v < lo ? v : lo;
-        const float f = dst[j];
-        const bool ok = std::fabs(f) <= FLT_MAX;
-        s += ok ? static_cast<double>(f) : 0.0;
-        k += ok ? 1 : 0;
     }
-    sum.sum = s;
-    sum.count += k;
+    sum.values.Take(dst, n);
     if (hi != -HUGE_VAL) {
         t->UpdateMax(hi);
         t->UpdateMin(lo);
@@ -317,7 +293,7 @@ bool StoreTankValues(CDataTankObject* tank, int32_t first, int32_t n, const doub
         if (float* dst = FloatRunOf(t, first, n)) {
             WriteFloatRun(t, dst, n, values);
             if (sum)
-                AddFloatRun(dst, n, *sum);
+                sum->values.Take(dst, n);
             return true;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "common/cache/CacheTanks.h"
 #include "common/tank/DataTank.h"
+#include "common/tank/ValueStatistics.h"
 
 #include <cstdint>
 #include <vector>
@@ -79,14 +80,13 @@ struct CalcStoreTally {
     }
 };
 
-// The running sum of the values stored into one channel, in index order,
-// so that its average needs no second pass over its file. It is exact only
-// while every run stored could be added up (single-precision tanks); the
-// sum of valid values in index order is what the average of the tank's
-// cursor adds up, bit for bit.
+// The statistics of the values stored into one channel, taken in index
+// order, so that its average needs no second pass over its file. They are
+// exact only while every run stored could be taken (single-precision
+// tanks); taken from index 0, they are what the tank's cursor finds, bit
+// for bit.
 struct CalcValueSum {
-    double sum = 0.0;
-    int64_t count = 0;
+    CValueStatistics values;
     bool exact = true;
 };
 

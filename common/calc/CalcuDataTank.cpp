@@ -153,6 +153,11 @@ CZELDataPoter* CCalcuDataTank::CreatePoter(int start, int count)
 {
     return m_result ? m_result->CreatePoter(start, count) : nullptr;
 }
+bool CCalcuDataTank::ReadStatistics(double& max, double& min, double& average)
+{
+    average = HUGE_VAL;
+    return m_result && m_result->ReadStatistics(max, min, average);
+}
 void CCalcuDataTank::EndAccess()
 {
     if (m_result)

@@ -51,6 +51,8 @@ public:
     void* GetDataBuffer() override;
     CZELDataPoter* CreatePoter(int start, int count) override;
     void EndAccess() override;
+    // The result tank's, whose values and summary they are.
+    bool ReadStatistics(double& max, double& min, double& average) override;
 
     void SetDataCount(int count) override;
     int GetDataCount() const override;

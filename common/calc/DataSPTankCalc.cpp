@@ -227,14 +227,8 @@ void CDataSPTankData::FinishRecalculation()
 double CDataSPTankData::AverageOf(CDataTankObject* tank, int index)
 {
     // The sum gathered while storing stands for a whole pass over the file.
-    if (size_t(index) < m_sums.size() && m_sums[size_t(index)].exact && tank->GetDataCount() == m_dataCount) {
-        const CalcValueSum& s = m_sums[size_t(index)];
-        if (s.count == 0)
-            return HUGE_VAL;
-        double average = s.sum / double(s.count);
-        RoundToSevenDigits(average);
-        return average;
-    }
+    if (size_t(index) < m_sums.size() && m_sums[size_t(index)].exact && tank->GetDataCount() == m_dataCount)
+        return m_sums[size_t(index)].values.Average();
     return GetTankAverage(tank, 0, -1);
 }
 
@@ -323,7 +317,7 @@ bool CDataSPTankData::RecalculateBlocks(int32_t first)
     m_measuredRows.assign(size_t(GetSize()), CalcValueRow{});
     // The averages come from the sums only for channels whose every value
     // this recalculation stores.
-    m_sums.assign(size_t(GetSize()), CalcValueSum{0.0, 0, false});
+    m_sums.assign(size_t(GetSize()), CalcValueSum{{}, false});
     if (first == 0) {
         for (const auto& entry : sequence)
             m_sums[size_t(entry.second)].exact = true;

@@ -232,7 +232,7 @@ void CDataTankList::UpdateAllStatistics(unsigned threads)
         unique.size(), threads == 0 ? fw::CoreCount() : threads,
         [&](size_t i) {
             Statistics& s = found[i];
-            if (!GetTankMaxMinAverage(unique[i], s.max, s.min, s.average, 0, -1))
+            if (!unique[i]->ReadStatistics(s.max, s.min, s.average))
                 s.max = s.min = HUGE_VAL;
         },
         [&](size_t i) {

@@ -37,6 +37,30 @@ void CDataTankObject::NoteValuesChanged(int64_t index)
         m_summary->Truncate(index);
 }
 
+CValueSummary* CDataTankObject::SummaryToFill(int64_t count)
+{
+    if (!ReportsValueChanges())
+        return nullptr;
+    if (!m_summary)
+        m_summary = std::make_unique<CValueSummary>();
+    if (m_summary->Count() != 0)
+        return nullptr;
+    m_summary->Reserve(count);
+    return m_summary.get();
+}
+
+bool CDataTankObject::ReadStatistics(double& max, double& min, double& average)
+{
+    average = HUGE_VAL;
+    std::unique_ptr<CZELDataPoter> poter(CreatePoter(0, -1));
+    // The cursor points into the accessor's values: it goes first.
+    std::unique_ptr<CZELDataPtr> cursor(poter ? poter->CreateCursor() : nullptr);
+    if (!cursor)
+        return false;
+    cursor->SetSummaryToFill(SummaryToFill(poter->GetCount()));
+    return cursor->MaxMinAverage(0, poter->GetCount(), max, min, average);
+}
+
 const CValueSummary* CDataTankObject::GetValueSummary()
 {
     if (!ReportsValueChanges())

@@ -116,6 +116,11 @@ public:
     virtual CZELDataPoter* CreatePoter(int start, int count);
     // Called by an accessor of this tank when it is destroyed.
     virtual void EndAccess();
+    // The maximum, minimum and average of all values, as GetTankMaxMinAverage
+    // gives them from index 0 (false, average HUGE_VAL, when no value is
+    // valid), in one pass that also builds the value summary when none has
+    // been begun, so that a first drawing finds it ready.
+    virtual bool ReadStatistics(double& max, double& min, double& average);
 
     virtual void SetDataCount(int count);
     virtual int GetDataCount() const;
@@ -202,6 +207,9 @@ protected:
     virtual bool ReportsValueChanges() const { return false; }
     // The values from `index` on may no longer be what was summarised.
     void NoteValuesChanged(int64_t index);
+    // The summary for a pass over `count` values from index 0 to build: an
+    // empty one; nullptr when the class keeps none or one is begun already.
+    CValueSummary* SummaryToFill(int64_t count);
 
     bool m_reportRangeErrors = false;
     std::unique_ptr<tDataTankHeader> m_header;

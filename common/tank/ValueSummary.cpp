@@ -30,6 +30,12 @@ void CValueSummary::Append(const double* values, const uint8_t* valid, int n)
 void CValueSummary::TakeIntoLeaf(const tBlock& part, int k)
 {
     tRunning& running = m_running[0];
+    if (running.filled == 0 && k == BlockSize(0)) {
+        // A whole leaf, as long runs come: nothing to merge it with.
+        m_count += k;
+        AddLeaf(part);
+        return;
+    }
     Merge(running, part);
     running.filled += k;
     m_count += k;
@@ -125,36 +131,36 @@ void CValueSummary::Reserve(int64_t count)
         m_levels[level].reserve(static_cast<size_t>(std::max<int64_t>(count, 0) / BlockSize(level)));
 }
 
-void CValueSummary::Merge(tRunning& into, const tBlock& block)
-{
-    if (into.filled == 0)
-        into.block = block;
-    else
-        Combine(into.block, block);
-}
-
-void CValueSummary::Combine(tBlock& into, const tBlock& next)
-{
-    into.low = std::min(into.low, next.low);
-    into.high = std::max(into.high, next.high);
-    into.last = next.last;
-    into.usable = into.usable && next.usable;
-}
-
 void CValueSummary::AddLeaf(const tBlock& leaf)
 {
-    tBlock whole = leaf;
+    // Field by field: copies of whole blocks made of separately stored
+    // fields stall the processor's store forwarding, a leaf every 64 values.
+    double low = leaf.low;
+    double high = leaf.high;
+    double last = leaf.last;
+    bool usable = leaf.usable;
     for (int level = 0; level < kLevels; ++level) {
-        m_levels[level].push_back(whole);
+        tBlock& block = m_levels[level].emplace_back();
+        block.low = low;
+        block.high = high;
+        block.last = last;
+        block.usable = usable;
         if (level + 1 == kLevels)
             break;
         tRunning& above = m_running[level + 1];
-        Merge(above, whole);
+        tBlock& merged = above.block;
+        const bool first = above.filled == 0;
+        merged.low = first || low < merged.low ? low : merged.low;
+        merged.high = first || high > merged.high ? high : merged.high;
+        merged.last = last;
+        merged.usable = (first || merged.usable) && usable;
         above.filled += BlockSize(level);
         if (above.filled < BlockSize(level + 1))
             break;
-        whole = above.block;
-        above = {};
+        low = merged.low;
+        high = merged.high;
+        usable = merged.usable;
+        above.filled = 0;
     }
 }
 

@@ -44,6 +44,9 @@ public:
     // Counts the truncations that removed values, so that a reader can
     // tell that what it appends no longer lines up.
     uint64_t Truncations() const { return m_truncations; }
+    // Takes the extremes of the next k values (k not beyond the running
+    // leaf), for a reader that found them itself.
+    void TakeIntoLeaf(const tBlock& part, int k);
     // Forgets the values from `index` on (from the start of the largest
     // block that holds it, so that no running block needs rebuilding).
     void Truncate(int64_t index);
@@ -55,7 +58,13 @@ public:
     // usable when all are valid as AppendRun takes them.
     template <class T> static tBlock Extremes(const T* values, int n, bool checkFinite, T marker);
     // `next`, which follows `into`'s values, taken into `into`.
-    static void Combine(tBlock& into, const tBlock& next);
+    static void Combine(tBlock& into, const tBlock& next)
+    {
+        into.low = next.low < into.low ? next.low : into.low;
+        into.high = next.high > into.high ? next.high : into.high;
+        into.last = next.last;
+        into.usable = into.usable && next.usable;
+    }
 
 private:
     struct tRunning {
@@ -63,9 +72,13 @@ private:
         int64_t filled = 0;
     };
     void AddLeaf(const tBlock& leaf);
-    // Adds the extremes of the next k values (k not beyond the running leaf).
-    void TakeIntoLeaf(const tBlock& part, int k);
-    static void Merge(tRunning& into, const tBlock& block);
+    static void Merge(tRunning& into, const tBlock& block)
+    {
+        if (into.filled == 0)
+            into.block = block;
+        else
+            Combine(into.block, block);
+    }
 
     int64_t m_count = 0;
     uint64_t m_truncations = 0;

@@ -2,6 +2,7 @@
 
 #include "common/base/ValueFormat.h"
 #include "common/tank/TimeDataTank.h"
+#include "common/tank/ValueStatistics.h"
 #include "common/tank/ValueSummary.h"
 
 #include <algorithm>
@@ -141,12 +142,22 @@ bool CZELDataPtr::Average(int start, int count, double& average)
         return false;
     double sum = 0.0;
     int64_t n = 0;
-    for (int i = 0; i < count; ++i) {
-        double v;
-        if (ReadNext(v)) {
-            sum += v;
-            ++n;
+    // In blocks, as ReadNext would hand the values out: the time axis of a
+    // long recording is averaged at every open.
+    constexpr int kChunk = 1024;
+    double values[kChunk];
+    uint8_t valid[kChunk];
+    for (int left = count; left > 0;) {
+        const int got = ReadBlock(values, valid, std::min(kChunk, left));
+        if (got <= 0)
+            break;
+        for (int i = 0; i < got; ++i) {
+            if (valid[i]) {
+                sum += values[i];
+                ++n;
+            }
         }
+        left -= got;
     }
     if (n == 0)
         return false;
@@ -282,20 +293,15 @@ SpanExtremes<T> ScanExtremes(const T* p, const T* e, T marker, double threshold)
     return r;
 }
 
-template <class T, bool CheckFinite>
-void SumValid(const T* p, const T* e, T marker, double& sum, int64_t& n)
+// The values other than the marker one after the other (float and double
+// cursors that take finite values add in lanes: CValueStatistics).
+template <class T> void SumValid(const T* p, const T* e, T marker, double& sum, int64_t& n)
 {
     double s = sum;
     int64_t k = n;
     for (; p != e; ++p) {
-        const T v = *p;
-        bool ok;
-        if constexpr (CheckFinite)
-            ok = std::fabs(v) <= std::numeric_limits<T>::max();
-        else
-            ok = v != marker;
-        if (ok) {
-            s += static_cast<double>(v);
+        if (*p != marker) {
+            s += static_cast<double>(*p);
             ++k;
         }
     }
@@ -306,55 +312,28 @@ void SumValid(const T* p, const T* e, T marker, double& sum, int64_t& n)
 // The extremes and the sum together, so that a long recording is read once
 // for its statistics; an invalid value adds 0.0, which leaves the sum as
 // SumValid gives it.
-template <class T, bool CheckFinite>
-SpanExtremes<T> ScanExtremesAndSum(const T* p, const T* e, T marker, double& sum, int64_t& n)
+template <class T>
+void TakeSpanAndSum(Extremes& into, const T* p, const T* e, T marker, double& sum, int64_t& n)
 {
-    SpanExtremes<T> r;
-    if constexpr (CheckFinite) {
-        r.hi = -std::numeric_limits<T>::infinity();
-        r.lo = std::numeric_limits<T>::infinity();
-    }
+    T hi = std::numeric_limits<T>::lowest();
+    T lo = std::numeric_limits<T>::max();
     bool any = false;
-    T hi = r.hi;
-    T lo = r.lo;
     double s = sum;
     int64_t k = n;
     for (; p != e; ++p) {
         const T v = *p;
-        bool ok;
-        if constexpr (CheckFinite)
-            ok = std::fabs(v) <= std::numeric_limits<T>::max();
-        else
-            ok = v != marker;
+        const bool ok = v != marker;
         any |= ok;
         hi = (ok && v > hi) ? v : hi;
         lo = (ok && v < lo) ? v : lo;
         s += ok ? static_cast<double>(v) : 0.0;
         k += ok ? 1 : 0;
     }
-    r.any = any;
-    r.hi = hi;
-    r.lo = lo;
     sum = s;
     n = k;
-    return r;
-}
-
-template <class T>
-void TakeSpanAndSum(Extremes& into, const T* p, const T* e, T marker, bool checkFinite, double& sum, int64_t& n)
-{
-    SpanExtremes<T> r;
-    if constexpr (std::is_floating_point_v<T>) {
-        if (checkFinite)
-            r = ScanExtremesAndSum<T, true>(p, e, marker, sum, n);
-        else
-            r = ScanExtremesAndSum<T, false>(p, e, marker, sum, n);
-    } else {
-        r = ScanExtremesAndSum<T, false>(p, e, marker, sum, n);
-    }
-    if (r.any) {
-        into.Take(static_cast<double>(r.hi));
-        into.Take(static_cast<double>(r.lo));
+    if (any) {
+        into.Take(static_cast<double>(hi));
+        into.Take(static_cast<double>(lo));
     }
 }
 
@@ -442,21 +421,39 @@ template <class T> bool CZELTypePtr<T>::MaxMin(int start, int count, double& max
     return e.Give(max, min);
 }
 
+template <class T> bool CZELTypePtr<T>::TakeFiniteStatistics(int start, int count, CValueStatistics& into)
+{
+    if (!SeekRangeStart(start))
+        return false;
+    CValueSummary* summary = m_fill && m_fill->Count() == start ? m_fill : nullptr;
+    const uint64_t truncations = summary ? summary->Truncations() : 0;
+    ForEachRun(std::max(count, 0), [&](const T* first, const T* last) {
+        // A window load that changed values already summarised ends the
+        // summary's part: it goes on from where it stands when next asked.
+        if (summary && summary->Truncations() != truncations)
+            summary = nullptr;
+        if constexpr (std::is_floating_point_v<T>)
+            into.Take(first, last - first, summary);
+    });
+    return true;
+}
+
 template <class T> bool CZELTypePtr<T>::Average(int start, int count, double& average)
 {
     average = HUGE_VAL;
+    if (std::is_floating_point_v<T> && m_checkFinite) {
+        CValueStatistics stats;
+        if (!TakeFiniteStatistics(start, count, stats) || stats.Count() == 0)
+            return false;
+        average = stats.Average();
+        return true;
+    }
     if (!SeekRangeStart(start))
         return false;
     double sum = 0.0;
     int64_t n = 0;
     ForEachRun(std::max(count, 0), [&](const T* first, const T* last) {
-        if constexpr (std::is_floating_point_v<T>) {
-            if (m_checkFinite) {
-                SumValid<T, true>(first, last, m_emptyMarker, sum, n);
-                return;
-            }
-        }
-        SumValid<T, false>(first, last, m_emptyMarker, sum, n);
+        SumValid<T>(first, last, m_emptyMarker, sum, n);
     });
     if (n == 0)
         return false;
@@ -469,13 +466,22 @@ template <class T>
 bool CZELTypePtr<T>::MaxMinAverage(int start, int count, double& max, double& min, double& average)
 {
     average = HUGE_VAL;
+    if (std::is_floating_point_v<T> && m_checkFinite) {
+        CValueStatistics stats;
+        if (!TakeFiniteStatistics(start, count, stats))
+            return false;
+        average = stats.Average();
+        if (const auto preset = PresetMaxMin(m_preset, m_presetMax, m_presetMin, max, min))
+            return *preset;
+        return stats.Extremes(max, min);
+    }
     if (!SeekRangeStart(start))
         return false;
     Extremes e;
     double sum = 0.0;
     int64_t n = 0;
     ForEachRun(std::max(count, 0), [&](const T* first, const T* last) {
-        TakeSpanAndSum<T>(e, first, last, m_emptyMarker, m_checkFinite, sum, n);
+        TakeSpanAndSum<T>(e, first, last, m_emptyMarker, sum, n);
     });
     if (n > 0) {
         average = sum / double(n);

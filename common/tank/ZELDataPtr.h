@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class CTimeDataTank;
+class CValueStatistics;
 
 class CZELDataPtr : public fw::CObject {
     FW_DECLARE_DYNCREATE(CZELDataPtr)
@@ -59,6 +60,10 @@ public:
     // Moves the read position n values on without handing them out; window
     // cursors load only the window they land in.
     void SkipValues(int64_t n) { Skip(n); }
+    // A summary that the next MaxMinAverage appends the values it reads to,
+    // when the summary ends where the range starts and the cursor can do it
+    // in the same pass (float and double cursors); else it is left alone.
+    void SetSummaryToFill(CValueSummary* summary) { m_fill = summary; }
 
     int GetFirstIndex() const { return m_firstIndex; }
     int GetCount() const { return m_count; }
@@ -74,6 +79,7 @@ protected:
     // first index.
     bool SeekRangeStart(int start);
 
+    CValueSummary* m_fill = nullptr;
     uint8_t m_preset = 0;
     double m_presetMax = HUGE_VAL;
     double m_presetMin = HUGE_VAL;
@@ -116,6 +122,9 @@ protected:
     // Walks `count` values on from the read position, run by run as far as
     // there are values, handing each run [first, last) to visit.
     template <class Visit> void ForEachRun(int64_t count, Visit&& visit);
+    // The statistics of the finite values of `count` values from `start`
+    // (float and double cursors), filling the summary to fill on the way.
+    bool TakeFiniteStatistics(int start, int count, CValueStatistics& into);
 
     const T* m_pValue = nullptr;
     const T* m_pEnd = nullptr;

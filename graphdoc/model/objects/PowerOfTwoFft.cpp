@@ -1,7 +1,8 @@
 #include "graphdoc/model/objects/PowerOfTwoFft.h"
 
+#include "framework/core/VectorWidth.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -448,27 +449,14 @@ void CompleteRealPlain(Complex* z, int64_t m, const std::vector<UnitRoots>& root
     CompleteReal<Lanes2>(z, m, roots, realRoots);
 }
 
-std::atomic<bool> g_wideAllowed{true};
-
-bool HasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has && g_wideAllowed.load(std::memory_order_relaxed);
-}
-
 } // namespace
-
-void AllowWideVectors(bool allowed)
-{
-    g_wideAllowed = allowed;
-}
 
 void ForwardFft(Complex* z, int64_t m)
 {
     if (m < 2)
         return;
     const std::vector<UnitRoots> roots = SweepRoots(m);
-    if (HasAvx2())
+    if (fw::WideVectorsUsable())
         CompleteAvx2(z, m, roots);
     else
         CompletePlain(z, m, roots);
@@ -482,7 +470,7 @@ void RealForwardFft(double* v, int64_t n)
     const std::vector<UnitRoots> roots = SweepRoots(m);
     const UnitRoots realRoots(n);
     Complex* z = reinterpret_cast<Complex*>(v);
-    if (HasAvx2())
+    if (fw::WideVectorsUsable())
         CompleteRealAvx2(z, m, roots, realRoots);
     else
         CompleteRealPlain(z, m, roots, realRoots);

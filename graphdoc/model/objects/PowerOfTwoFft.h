@@ -52,8 +52,6 @@ void ForwardFft(Complex* z, int64_t m);
 void RealForwardFft(double* v, int64_t n);
 
 // The transforms run on 256-bit vectors where the processor has AVX2 and
-// FMA, else on 128-bit ones; false keeps them to the latter everywhere (so
-// that tests check both).
-void AllowWideVectors(bool allowed);
+// FMA, else on 128-bit ones (fw::AllowWideVectors).
 
 } // namespace fft

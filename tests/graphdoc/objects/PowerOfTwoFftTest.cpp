@@ -1,5 +1,6 @@
 #include "graphdoc/model/objects/PowerOfTwoFft.h"
 
+#include "framework/core/VectorWidth.h"
 #include "graphdoc/model/objects/FftMath.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,8 @@ private:
 // ones every x86-64 has.
 class PowerOfTwoFft : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { fft::AllowWideVectors(GetParam()); }
-    void TearDown() override { fft::AllowWideVectors(true); }
+    void SetUp() override { fw::AllowWideVectors(GetParam()); }
+    void TearDown() override { fw::AllowWideVectors(true); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Vectors, PowerOfTwoFft, ::testing::Values(true, false),

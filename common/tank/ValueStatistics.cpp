@@ -1,0 +1,287 @@
+#include "common/tank/ValueStatistics.h"
+
+#include "common/base/ValueFormat.h"
+#include "framework/core/VectorWidth.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <utility>
+
+// The vector helpers are always inlined, so the ABI of passing vectors
+// between functions built for different instruction sets never arises.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#define STATS_INLINE inline __attribute__((always_inline))
+
+namespace {
+
+// The vectors of one build: doubles of the lanes and values of each type.
+struct Narrow {
+    typedef double Doubles __attribute__((vector_size(16)));
+    typedef float Floats __attribute__((vector_size(16)));
+    typedef int32_t FloatMask __attribute__((vector_size(16)));
+    typedef int64_t DoubleMask __attribute__((vector_size(16)));
+};
+
+struct Wide {
+    typedef double Doubles __attribute__((vector_size(32)));
+    typedef float Floats __attribute__((vector_size(32)));
+    typedef int32_t FloatMask __attribute__((vector_size(32)));
+    typedef int64_t DoubleMask __attribute__((vector_size(32)));
+};
+
+template <class L, class T> struct VectorsOf {
+    using Values = std::conditional_t<std::is_same_v<T, float>, typename L::Floats, typename L::Doubles>;
+    using Mask = std::conditional_t<std::is_same_v<T, float>, typename L::FloatMask, typename L::DoubleMask>;
+    static constexpr int kValues = int(sizeof(Values) / sizeof(T));
+    static constexpr int kDoubles = int(sizeof(typename L::Doubles) / sizeof(double));
+};
+
+template <class V, class S> STATS_INLINE V Load(const S* p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The values of p as one vector of doubles; floats element by element,
+// which compilers turn into one widening load where a vector conversion
+// takes two.
+template <class D, class T, size_t... I> STATS_INLINE D Widen(const T* p, std::index_sequence<I...>)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return D{double(p[I])...};
+    else
+        return Load<D>(p);
+}
+
+template <class L, class T> STATS_INLINE typename L::Doubles Widen(const T* p)
+{
+    using D = typename L::Doubles;
+    return Widen<D>(p, std::make_index_sequence<sizeof(D) / sizeof(double)>());
+}
+
+
+// The lanes of v with lane i taken from lane i ^ width: halves, quarters ...
+// swapped, so that a few steps fold all lanes into each.
+template <int Width, class V, size_t... I> STATS_INLINE V SwapLanes(V v, std::index_sequence<I...>)
+{
+    return __builtin_shufflevector(v, v, int(I ^ Width)...);
+}
+
+template <class V> constexpr int LanesOf() { return int(sizeof(V) / sizeof(V{}[0])); }
+
+// The highest of `high`'s lanes and the lowest of `low`'s, in registers.
+template <class V, class T> STATS_INLINE void Fold(V high, V low, T& hi, T& lo)
+{
+    constexpr auto lanes = std::make_index_sequence<LanesOf<V>()>();
+    if constexpr (LanesOf<V>() > 4) {
+        const V h = SwapLanes<4>(high, lanes), l = SwapLanes<4>(low, lanes);
+        high = h > high ? h : high;
+        low = l < low ? l : low;
+    }
+    if constexpr (LanesOf<V>() > 2) {
+        const V h = SwapLanes<2>(high, lanes), l = SwapLanes<2>(low, lanes);
+        high = h > high ? h : high;
+        low = l < low ? l : low;
+    }
+    const V h = SwapLanes<1>(high, lanes), l = SwapLanes<1>(low, lanes);
+    high = h > high ? h : high;
+    low = l < low ? l : low;
+    hi = high[0];
+    lo = low[0];
+}
+
+template <class V> STATS_INLINE bool AnySet(V mask)
+{
+    constexpr auto lanes = std::make_index_sequence<LanesOf<V>()>();
+    if constexpr (LanesOf<V>() > 4)
+        mask |= SwapLanes<4>(mask, lanes);
+    if constexpr (LanesOf<V>() > 2)
+        mask |= SwapLanes<2>(mask, lanes);
+    mask |= SwapLanes<1>(mask, lanes);
+    return mask[0] != 0;
+}
+
+// Values of a leaf of the summary: the pieces the vector scan takes at once.
+constexpr int kPiece = int(CValueSummary::BlockSize(0));
+
+bool IsFinite(double x) { return std::fabs(x) <= std::numeric_limits<double>::max(); }
+
+} // namespace
+
+struct CValueStatistics::Scan {
+    // One value after the other: the ends of a run and pieces that hold a
+    // value that is not finite.
+    template <class T> static void OneByOne(CValueStatistics& s, const T* v, int64_t n)
+    {
+        for (int64_t i = 0; i < n; ++i) {
+            const double x = static_cast<double>(v[i]);
+            const int64_t lane = s.m_position++ % kLanes;
+            if (!IsFinite(x))
+                continue;
+            s.m_lanes[lane] += x;
+            ++s.m_count;
+            s.m_max = x > s.m_max ? x : s.m_max;
+            s.m_min = x < s.m_min ? x : s.m_min;
+            NoteZero(s, x);
+        }
+    }
+
+    static void NoteZero(CValueStatistics& s, double x)
+    {
+        if (x == 0.0 && !s.m_zeroSeen) {
+            s.m_zeroSeen = true;
+            s.m_firstZero = x;
+        }
+    }
+
+    template <class T> static void FindFirstZero(CValueStatistics& s, const T* v, int64_t n)
+    {
+        for (int64_t i = 0; i < n && !s.m_zeroSeen; ++i)
+            NoteZero(s, static_cast<double>(v[i]));
+    }
+
+    // The values one by one, appended to the summary as one part.
+    template <class T> static void OneByOne(CValueStatistics& s, const T* v, int64_t n, CValueSummary* summary)
+    {
+        OneByOne(s, v, n);
+        if (summary && n > 0)
+            summary->TakeIntoLeaf(CValueSummary::Extremes(v, static_cast<int>(n), true, T()), static_cast<int>(n));
+    }
+
+    // n values (a multiple of kLanes) from a position on a lane boundary,
+    // in pieces that end on the summary's leaf boundaries. A piece of only
+    // finite values runs in vectors; one with another value one by one.
+    template <class L, class T>
+    static STATS_INLINE void Aligned(CValueStatistics& s, const T* v, int64_t n, CValueSummary* summary)
+    {
+        using V = VectorsOf<L, T>;
+        using Values = typename V::Values;
+        using Mask = typename V::Mask;
+        using Doubles = typename L::Doubles;
+        constexpr int kSums = kLanes / V::kDoubles;
+        constexpr int kSteps = kLanes / V::kValues;
+        // All bits but the sign: the magnitude of a value, as an integer.
+        using Bits = std::remove_reference_t<decltype(Mask{}[0])>;
+        const Mask magnitude = Mask{} + std::numeric_limits<Bits>::max();
+        const Values largest = Values{} + std::numeric_limits<T>::max();
+
+        Doubles sums[kSums];
+        for (int k = 0; k < kSums; ++k)
+            sums[k] = Load<Doubles>(s.m_lanes + k * V::kDoubles);
+        auto store = [&] {
+            for (int k = 0; k < kSums; ++k)
+                std::memcpy(s.m_lanes + k * V::kDoubles, &sums[k], sizeof(Doubles));
+        };
+        for (int64_t i = 0; i < n;) {
+            const int64_t k = std::min<int64_t>(n - i, kPiece - s.m_position % kPiece);
+            const T* p = v + i;
+            Mask bad{};
+            Mask zero{};
+            for (int64_t j = 0; j < k; j += V::kValues) {
+                const Values x = Load<Values>(p + j);
+                bad |= ~((Values)((Mask)x & magnitude) <= largest);
+                zero |= x == Values{};
+            }
+            if (AnySet(bad)) {
+                store();
+                OneByOne(s, p, k, summary);
+                for (int q = 0; q < kSums; ++q)
+                    sums[q] = Load<Doubles>(s.m_lanes + q * V::kDoubles);
+                i += k;
+                continue;
+            }
+            if (AnySet(zero) && !s.m_zeroSeen)
+                FindFirstZero(s, p, k);
+            Values high = Load<Values>(p);
+            Values low = high;
+            for (int64_t j = 0; j < k; j += kLanes) {
+#pragma GCC unroll 8
+                for (int q = 0; q < kSums; ++q)
+                    sums[q] += Widen<L>(p + j + q * V::kDoubles);
+#pragma GCC unroll 8
+                for (int q = 0; q < kSteps; ++q) {
+                    const Values x = Load<Values>(p + j + q * V::kValues);
+                    high = x > high ? x : high;
+                    low = x < low ? x : low;
+                }
+            }
+            T hi, lo;
+            Fold(high, low, hi, lo);
+            s.m_max = hi > s.m_max ? hi : s.m_max;
+            s.m_min = lo < s.m_min ? lo : s.m_min;
+            s.m_count += k;
+            s.m_position += k;
+            if (summary)
+                summary->TakeIntoLeaf({double(lo), double(hi), double(p[k - 1]), true}, static_cast<int>(k));
+            i += k;
+        }
+        store();
+    }
+
+    template <class T> static void AlignedNarrow(CValueStatistics& s, const T* v, int64_t n, CValueSummary* summary)
+    {
+        Aligned<Narrow>(s, v, n, summary);
+    }
+
+#if defined(__x86_64__) || defined(__i386__)
+    template <class T>
+    __attribute__((target("avx2"))) static void AlignedWide(CValueStatistics& s, const T* v, int64_t n,
+                                                           CValueSummary* summary)
+    {
+        Aligned<Wide>(s, v, n, summary);
+    }
+#endif
+};
+
+template <class T> void CValueStatistics::Take(const T* values, int64_t n, CValueSummary* summary)
+{
+    static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
+    if (n <= 0)
+        return;
+    if (summary && (summary->Count() - m_position) % kPiece != 0)
+        summary = nullptr;
+    const int64_t head = std::min<int64_t>(n, (kLanes - m_position % kLanes) % kLanes);
+    Scan::OneByOne(*this, values, head, summary);
+    const int64_t middle = (n - head) / kLanes * kLanes;
+#if defined(__x86_64__) || defined(__i386__)
+    if (fw::WideVectorsUsable())
+        Scan::AlignedWide(*this, values + head, middle, summary);
+    else
+#endif
+        Scan::AlignedNarrow(*this, values + head, middle, summary);
+    Scan::OneByOne(*this, values + head + middle, n - head - middle, summary);
+}
+
+template void CValueStatistics::Take<float>(const float*, int64_t, CValueSummary*);
+template void CValueStatistics::Take<double>(const double*, int64_t, CValueSummary*);
+
+bool CValueStatistics::Extremes(double& max, double& min) const
+{
+    if (m_count == 0)
+        return false;
+    max = m_max == 0.0 ? m_firstZero : m_max;
+    min = m_min == 0.0 ? m_firstZero : m_min;
+    return true;
+}
+
+double CValueStatistics::Sum() const
+{
+    double pairs[kLanes / 2];
+    for (int i = 0; i < kLanes / 2; ++i)
+        pairs[i] = m_lanes[2 * i] + m_lanes[2 * i + 1];
+    const double quads[4] = {pairs[0] + pairs[1], pairs[2] + pairs[3], pairs[4] + pairs[5], pairs[6] + pairs[7]};
+    return (quads[0] + quads[1]) + (quads[2] + quads[3]);
+}
+
+double CValueStatistics::Average() const
+{
+    if (m_count == 0)
+        return HUGE_VAL;
+    double average = Sum() / double(m_count);
+    RoundToSevenDigits(average);
+    return average;
+}

@@ -1,0 +1,27 @@
+#include "framework/core/VectorWidth.h"
+
+#include <atomic>
+
+namespace fw {
+
+namespace {
+
+std::atomic<bool> g_wideAllowed{true};
+
+bool ProcessorHasWideVectors()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+bool WideVectorsUsable() { return ProcessorHasWideVectors() && g_wideAllowed.load(std::memory_order_relaxed); }
+
+void AllowWideVectors(bool allowed) { g_wideAllowed = allowed; }
+
+} // namespace fw

@@ -1,0 +1,255 @@
+// The maximum, minimum and average of float and double channels: what the
+// plain loop over the finite values finds, read from an array tank by its
+// cursor and in one pass with the summary, and from a cache tank's file in
+// pieces, on both vector widths; and the same bits whatever runs the
+// values come in.
+
+#include "tests/common/cache/CacheTestSupport.h"
+
+#include "common/base/ValueFormat.h"
+#include "common/tank/DblDataTank.h"
+#include "common/tank/FltDataTank.h"
+#include "common/tank/ValueStatistics.h"
+#include "common/tank/ValueSummary.h"
+#include "common/tank/ZELDataPoter.h"
+#include "framework/core/VectorWidth.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace cachetest {
+namespace {
+
+struct Found {
+    bool found = false;
+    double max = 0.0;
+    double min = 0.0;
+    double average = HUGE_VAL;
+};
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void ExpectSame(const Found& got, const Found& want, const std::string& how)
+{
+    SCOPED_TRACE(how);
+    EXPECT_EQ(got.found, want.found);
+    if (want.found) {
+        EXPECT_TRUE(SameBits(got.max, want.max)) << got.max << " for " << want.max;
+        EXPECT_TRUE(SameBits(got.min, want.min)) << got.min << " for " << want.min;
+    }
+    EXPECT_TRUE(SameBits(got.average, want.average)) << got.average << " for " << want.average;
+}
+
+// The plain loop: the finite values one after the other, the first of equal
+// extremes kept, one running sum.
+template <class T> Found PlainLoop(const std::vector<T>& values)
+{
+    Found f;
+    double sum = 0.0;
+    int64_t n = 0;
+    for (const T v : values) {
+        const double x = static_cast<double>(v);
+        if (!std::isfinite(x))
+            continue;
+        f.max = !f.found || x > f.max ? x : f.max;
+        f.min = !f.found || x < f.min ? x : f.min;
+        f.found = true;
+        sum += x;
+        ++n;
+    }
+    if (n > 0) {
+        f.average = sum / double(n);
+        RoundToSevenDigits(f.average);
+    }
+    return f;
+}
+
+template <class T> using ArrayTankOf = std::conditional_t<std::is_same_v<T, float>, CFltDataTank, CDblDataTank>;
+template <class T>
+using CacheTankOf = std::conditional_t<std::is_same_v<T, float>, CCacheFltDataTank, CCacheDblDataTank>;
+
+template <class Tank, class T> void Put(Tank& tank, const std::vector<T>& values)
+{
+    ASSERT_TRUE(tank.SetSize(static_cast<int>(values.size()), false));
+    for (size_t i = 0; i < values.size(); ++i)
+        ASSERT_TRUE(tank.SetAt(static_cast<int>(i), values[i]));
+}
+
+Found ByCursor(CDataTankObject& tank)
+{
+    Found f;
+    f.found = GetTankMaxMinAverage(&tank, f.max, f.min, f.average, 0, -1);
+    return f;
+}
+
+Found InOnePass(CDataTankObject& tank)
+{
+    Found f;
+    f.found = tank.ReadStatistics(f.max, f.min, f.average);
+    return f;
+}
+
+// Values i = 0 .. n - 1 from a rule; quarters and small whole numbers, so
+// that every order of adding them gives the same sum.
+template <class T> std::vector<T> Make(int n, const std::function<double(int)>& rule)
+{
+    std::vector<T> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[size_t(i)] = static_cast<T>(rule(i));
+    return v;
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+double Quarters(int i) { return ((i * 37) % 101 - 50) * 0.25; }
+
+struct Input {
+    const char* name;
+    int count;
+    std::function<double(int)> rule;
+};
+
+const Input kInputs[] = {
+    {"OneValue", 1, [](int) { return 2.5; }},
+    {"OnlyEmptyValues", 40, [](int) { return HUGE_VAL; }},
+    {"EmptyMarkersInsideVectors", 200, [](int i) { return i % 23 == 5 ? HUGE_VAL : Quarters(i); }},
+    {"NanAndMinusInfinity", 150,
+     [](int i) { return i == 7 ? std::nan("") : i == 70 ? -kInf : i == 149 ? std::nan("") : Quarters(i); }},
+    {"ShorterThanTheLanes", 15, Quarters},
+    {"OneBeyondTheLanes", 17, Quarters},
+    {"OneShortOfALeaf", 63, Quarters},
+    {"OneBeyondALeaf", 65, Quarters},
+    {"LongWithATail", 16 * 1000 + 7, Quarters},
+    // The later zero on a vector's first lane, the earlier one on another.
+    {"MinusZeroFirstIsTheMaximum", 300, [](int i) { return i == 1 ? -0.0 : i == 16 ? 0.0 : -1.0 - (i % 7); }},
+    {"PlusZeroFirstIsTheMinimum", 300, [](int i) { return i == 1 ? 0.0 : i == 16 ? -0.0 : 1.0 + (i % 5); }},
+    {"ZerosBesideAnEmptyValue", 200,
+     [](int i) { return i == 130 ? -0.0 : i == 131 ? HUGE_VAL : i == 150 ? 0.0 : 0.5 * (i % 3); }},
+    {"LargestAndSmallestMagnitudes", 100,
+     [](int i) { return i == 10 ? 3e38 : i == 11 ? -3e38 : i == 50 ? 1e-40 : (i % 9) * 0.5; }},
+};
+
+class ValueStatisticsTest : public CacheTankTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        CacheTankTest::SetUp();
+        fw::AllowWideVectors(GetParam());
+    }
+    void TearDown() override
+    {
+        fw::AllowWideVectors(true);
+        CacheTankTest::TearDown();
+    }
+
+    template <class T> void CheckAwkwardInputs()
+    {
+        for (const Input& input : kInputs) {
+            SCOPED_TRACE(input.name);
+            const std::vector<T> values = Make<T>(input.count, input.rule);
+            const Found want = PlainLoop(values);
+            ArrayTankOf<T> array;
+            Put(array, values);
+            ExpectSame(ByCursor(array), want, "array tank, cursor");
+            ExpectSame(InOnePass(array), want, "array tank, one pass");
+            CacheTankOf<T> cache;
+            Fill(cache, input.count, [&](int i) { return values[size_t(i)]; });
+            cache.ReleaseWindow();
+            ExpectSame(InOnePass(cache), want, "cache tank, one pass");
+            ExpectSame(ByCursor(cache), want, "cache tank, cursor");
+        }
+    }
+};
+
+TEST_P(ValueStatisticsTest, FloatTanksFindWhatThePlainLoopFinds) { CheckAwkwardInputs<float>(); }
+
+TEST_P(ValueStatisticsTest, DoubleTanksFindWhatThePlainLoopFinds) { CheckAwkwardInputs<double>(); }
+
+// Measured-like values whose sum rounds: the same bits however they are
+// cut into runs, a cache tank's pieces and cursor copies included, and an
+// average within the seven digits of the exact one.
+TEST_P(ValueStatisticsTest, RunsOfAnyLengthGiveTheSameBits)
+{
+    constexpr int kCount = CCacheFltDataTank::kMaxAccessWindow + 4099;
+    std::mt19937 random(46);
+    std::vector<float> values(kCount);
+    long double exact = 0;
+    int64_t valid = 0;
+    for (int i = 0; i < kCount; ++i) {
+        values[size_t(i)] = i % 5003 == 17 ? HUGE_VALF : float(std::sin(i * 1e-3) * 40.0 + i * 1e-5 + 0.1 * double(random() % 1000) / 1000.0);
+        if (std::isfinite(values[size_t(i)])) {
+            exact += values[size_t(i)];
+            ++valid;
+        }
+    }
+    CValueStatistics whole;
+    whole.Take(values.data(), kCount);
+    Found want;
+    want.found = whole.Extremes(want.max, want.min);
+    want.average = whole.Average();
+    EXPECT_NEAR(want.average, double(exact / valid), std::fabs(want.average) * 1e-6);
+
+    CValueStatistics cut;
+    for (int64_t i = 0; i < kCount;) {
+        const int64_t n = std::min<int64_t>(kCount - i, 1 + random() % 300);
+        cut.Take(values.data() + i, n);
+        i += n;
+    }
+    Found runs;
+    runs.found = cut.Extremes(runs.max, runs.min);
+    runs.average = cut.Average();
+    ExpectSame(runs, want, "runs of random lengths");
+
+    CCacheFltDataTank cache;
+    Fill(cache, kCount, [&](int i) { return values[size_t(i)]; });
+    cache.ReleaseWindow();
+    ExpectSame(InOnePass(cache), want, "cache tank, one pass");
+    ExpectSame(ByCursor(cache), want, "cache tank, cursor copies");
+}
+
+// The summary built in the statistics pass is the one a first drawing
+// would have built.
+TEST_P(ValueStatisticsTest, OnePassBuildsTheSummary)
+{
+    const std::vector<float> values = Make<float>(5000 + 33, [](int i) {
+        return i % 700 == 9 ? HUGE_VAL : i == 1234 ? -0.0 : std::sin(i * 0.01) * 100.0;
+    });
+    CValueSummary expected;
+    expected.AppendRun(values.data(), static_cast<int>(values.size()), true, 0.0f);
+    CFltDataTank array;
+    Put(array, values);
+    CCacheFltDataTank cache;
+    Fill(cache, static_cast<int>(values.size()), [&](int i) { return values[size_t(i)]; });
+    cache.ReleaseWindow();
+    for (CDataTankObject* tank : {static_cast<CDataTankObject*>(&array), static_cast<CDataTankObject*>(&cache)}) {
+        InOnePass(*tank);
+        const CValueSummary* summary = tank->GetValueSummary();
+        ASSERT_NE(summary, nullptr);
+        EXPECT_EQ(summary->Count(), expected.Count());
+        for (int level = 0; level < CValueSummary::kLevels; ++level) {
+            for (int64_t at = 0; at < expected.Count(); at += CValueSummary::BlockSize(level)) {
+                const CValueSummary::tBlock* want = expected.Find(level, at);
+                const CValueSummary::tBlock* got = summary->Find(level, at);
+                ASSERT_EQ(got == nullptr, want == nullptr) << level << " " << at;
+                if (!want)
+                    continue;
+                EXPECT_EQ(got->usable, want->usable) << level << " " << at;
+                EXPECT_EQ(got->last, want->last) << level << " " << at;
+                if (want->usable) {
+                    EXPECT_EQ(got->low, want->low) << level << " " << at;
+                    EXPECT_EQ(got->high, want->high) << level << " " << at;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors, ValueStatisticsTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Wide" : "Narrow"; });
+
+} // namespace
+} // namespace cachetest
