@@ -22,7 +22,7 @@ inline bool InDeviceRange(double v) { return v >= -32768.0 && v <= 32767.0; }
 
 // Points a pixel column holds at least before its end is looked up by
 // index along a time axis rather than met point by point.
-constexpr double kDenseColumn = 2.0 * CValueSummary::BlockSize(0);
+constexpr double kDenseColumn = CValueSummary::BlockSize(0) / 2.0;
 
 } // namespace
 

@@ -303,6 +303,7 @@ TEST_F(SummarisedLine, FindsTheColumnsOfATimeAxisByIndexAsEveryPointWouldFallInT
         {"X falling to the right", 0, kCount, {300, 0, -6, 6, 640}, true},
         {"zoomed into Y beyond the device range", 0, kCount, {0, 300, -0.01, 0.01, 800}, false},
         {"the view past the last point", 0, kCount - 7, {-20, 330, -6, 6, 500}, true},
+        {"about 40 points a column", 5, 299'990, {0.005, 299.995, -6, 6, 7'500}, true},
         {"about 150 points a column", 1'234, 298'000, {1.234, 299.234, -6, 6, 2'000}, true},
         {"about 1,000 points a column", 12'345, 287'000, {12.345, 299.345, -6, 6, 287}, true},
         {"about 5,000 points a column, Y zoomed beyond the plot", 3, 290'000, {0.003, 290.003, -1, 1, 58}, true},
