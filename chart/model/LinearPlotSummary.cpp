@@ -405,16 +405,38 @@ bool CLinearPlot::DenseColumnExtremes(const T* values, bool checkFinite, T marke
     double bandLow = 0, bandHigh = 0;
     if (!deviceBand(lowY, highY, bandLow, bandHigh))
         return false;
-    auto takePart = [&](int64_t begin, int64_t end) {
+    auto takePart = [&](int64_t begin, int64_t end) __attribute__((always_inline)) {
         if (end <= begin)
             return true;
         const size_t i = static_cast<size_t>(begin / leaf);
-        double lo = 0, hi = 0;
-        if (i < leaves.size() && leaves[i].usable && deviceBand(leaves[i].low, leaves[i].high, lo, hi) &&
-            RoundColumn(lo) >= RoundColumn(bandLow) && RoundColumn(hi) <= RoundColumn(bandHigh))
-            return true;
-        const tBlock read = CValueSummary::Extremes(values + (begin - m_summary.yStart), static_cast<int>(end - begin),
-                                                    checkFinite, marker);
+        const T* first = values + (begin - m_summary.yStart);
+        const int n = static_cast<int>(end - begin);
+        if (i < leaves.size() && leaves[i].usable) {
+            double lo = 0, hi = 0;
+            if (deviceBand(leaves[i].low, leaves[i].high, lo, hi) && RoundColumn(lo) >= RoundColumn(bandLow) &&
+                RoundColumn(hi) <= RoundColumn(bandHigh))
+                return true;
+            // Less than a leaf of values known valid: four lanes, no checks.
+            T low4[4] = {first[0], first[0], first[0], first[0]}, high4[4] = {first[0], first[0], first[0], first[0]};
+            int k = 0;
+            for (; k + 4 <= n; k += 4) {
+                for (int j = 0; j < 4; ++j) {
+                    const T v = first[k + j];
+                    low4[j] = v < low4[j] ? v : low4[j];
+                    high4[j] = v > high4[j] ? v : high4[j];
+                }
+            }
+            for (; k < n; ++k) {
+                low4[0] = first[k] < low4[0] ? first[k] : low4[0];
+                high4[0] = first[k] > high4[0] ? first[k] : high4[0];
+            }
+            const T runLow = std::min(std::min(low4[0], low4[1]), std::min(low4[2], low4[3]));
+            const T runHigh = std::max(std::max(high4[0], high4[1]), std::max(high4[2], high4[3]));
+            lowY = std::min(lowY, static_cast<double>(runLow));
+            highY = std::max(highY, static_cast<double>(runHigh));
+            return deviceBand(lowY, highY, bandLow, bandHigh);
+        }
+        const tBlock read = CValueSummary::Extremes(first, n, checkFinite, marker);
         if (!read.usable)
             return false;
         lowY = read.low < lowY ? read.low : lowY;
