@@ -479,8 +479,9 @@ int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int6
             x = (x - xOrigin) * xFactor;
         return xScale * x + xOffset;
     };
-    const double perPoint = m_summary.xPerPoint;
-    const double halfPixel = perPoint > 0 ? 0.5 : -0.5;
+    // Only a guess is made with it, and the guess is checked.
+    const double pointsPerUnit = 1.0 / m_summary.xPerPoint;
+    const double halfPixel = m_summary.xPerPoint > 0 ? 0.5 : -0.5;
     int taken = 0;
     double dx = position < runEnd ? deviceX(position) : 0.0;
     for (int64_t at = position; taken < max && at < runEnd;) {
@@ -493,7 +494,7 @@ int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int6
         };
         // The column's width in points nearly always pins its end; two
         // looks confirm it, and a guess that misses goes to the search.
-        const double ahead = std::ceil((column + halfPixel - dx) / perPoint);
+        const double ahead = std::ceil((column + halfPixel - dx) * pointsPerUnit);
         int64_t end = 0;
         double nextDx = 0.0, x = 0.0;
         if (ahead >= 1.0 && ahead < double(seriesEnd - at)) {
