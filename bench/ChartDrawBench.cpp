@@ -4,7 +4,7 @@
 // X is the channel's time axis, Y a float tank. Measured:
 // - the redraw through the tank's block summary (the channel drawn or
 //   loaded before), over the whole channel and scrolled off the block grid
-//   at about 1,000, 10,000 and 100,000 samples a pixel column; each reports
+//   at about 100 to 100,000 samples a pixel column; each reports
 //   `x_scan`, its processor time over the floor's for the same samples,
 //   timed in the same run;
 // - the first draw of a fresh channel, which builds the summary;
@@ -132,7 +132,7 @@ void ScrolledViews(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"n", "perColumn"});
     for (int n : {1'000'000, 10'000'000, 100'000'000})
-        for (int perColumn : {1'000, 10'000, 100'000})
+        for (int perColumn : {100, 300, 1'000, 3'000, 10'000, 100'000})
             if (int64_t(perColumn) * kColumns / 10 < n)
                 b->Args({n, perColumn});
     b->Unit(benchmark::kMicrosecond);

@@ -346,8 +346,22 @@ bool CLinearPlot::ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, b
     while (left > 0 && usable) {
         if (m_blockPos == m_blockCount) {
             if (m_summary.ys && total >= kPointsPerColumn) {
-                const int taken = TakeFromSummaries(xs, ys, m_seriesCount - m_unread, m_unread, column, total, low,
-                                                    high, last, transform);
+                int taken = 0;
+                if (!m_columnTaken)
+                    taken = TakeFromSummaries(xs, ys, m_seriesCount - m_unread, m_unread, column, total, low, high,
+                                              last, transform);
+                if (m_columnTaken && m_summary.xPerPoint != 0.0) {
+                    m_columnTotal = total;
+                    m_columnLow = low;
+                    m_columnHigh = high;
+                    m_columnLast = last;
+                    taken += TakeDenseColumns(xs, ys, m_seriesCount - m_unread + taken, m_unread - taken, transform);
+                    column = m_column[0].x;
+                    total = m_columnTotal;
+                    low = m_columnLow;
+                    high = m_columnHigh;
+                    last = m_columnLast;
+                }
                 if (taken > 0) {
                     m_unread -= taken;
                     m_fromSummaries += taken;
@@ -466,6 +480,17 @@ void CLinearPlot::CloseColumn()
         m_piece.emplace_back(x, last);
     }
     m_columnTotal = 0;
+}
+
+void CLinearPlot::PutDenseColumn(const tDenseColumn& column)
+{
+    if (m_columnTotal > 0)
+        CloseColumn();
+    m_column[0] = {column.x, RoundDevice(column.first)};
+    m_columnTotal = column.count;
+    m_columnLow = column.low;
+    m_columnHigh = column.high;
+    m_columnLast = column.last;
 }
 
 void CLinearPlot::FlushPiece(fw::CDC& dc)

@@ -22,6 +22,7 @@ class CTimeDataTank;
 class CValueSummary;
 class CZELDataPoter;
 class CZELDataPtr;
+template <class T> class CZELTypePtr;
 struct tTextAttributes;
 
 class CLinearPlot : public CPlotData {
@@ -171,6 +172,30 @@ protected:
     // only where they could hold an extreme or hold its last point.
     int TakeTimeColumn(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column, double& low,
                        double& high, double& last, bool transform);
+    // A whole pixel column taken at once: its point count and the device
+    // Y of its first, lowest, highest and last point.
+    struct tDenseColumn {
+        int x = 0;
+        int count = 0;
+        double first = 0.0, low = 0.0, high = 0.0, last = 0.0;
+    };
+    // Along a time axis, once a column has been taken to its end: the
+    // whole columns that follow, as many as can be, in one tight pass over
+    // the summary's levels and the Y values in memory; each column costs
+    // its two end values, its blocks, and the parts of the leaves at its
+    // ends only where they could move a drawn extreme by a pixel. Answers
+    // the points taken, both cursors moved past them.
+    int TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform);
+    template <class T>
+    int DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform, tDenseColumn* out,
+                       int max) const;
+    // The column [from, to) of positions from `values` (indexed by
+    // position); false where a value is unusable or beyond the device range.
+    template <class T>
+    bool DenseColumnExtremes(const T* values, bool checkFinite, T marker, int64_t from, int64_t to,
+                             tDenseColumn& out) const;
+    // Closes the open column and opens `column`, which is whole.
+    void PutDenseColumn(const tDenseColumn& column);
     // The device X of the point at `position` on the time axis.
     double TimeDeviceX(int64_t position, bool transform) const;
     // The first position from `position` on (before `end`, else `end`)

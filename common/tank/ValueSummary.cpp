@@ -106,6 +106,23 @@ template <class T> CValueSummary::tBlock CValueSummary::Extremes(const T* values
 
 template <class T> void CValueSummary::AppendRun(const T* values, int n, bool checkFinite, T marker)
 {
+    // Whole leaves straight into the levels, the running leaf untouched:
+    // a long first reading pays the scan and little more.
+    constexpr int leaf = static_cast<int>(BlockSize(0));
+    if (m_running[0].filled == 0 && n >= leaf) {
+        const int whole = n / leaf * leaf;
+        auto addLeaves = [&](auto extremes) {
+            for (int i = 0; i < whole; i += leaf)
+                AddLeaf(extremes(values + i));
+        };
+        if (checkFinite)
+            addLeaves([marker](const T* v) { return RunExtremes<T, true>(v, leaf, marker); });
+        else
+            addLeaves([marker](const T* v) { return RunExtremes<T, false>(v, leaf, marker); });
+        m_count += whole;
+        values += whole;
+        n -= whole;
+    }
     while (n > 0) {
         const int k = static_cast<int>(std::min<int64_t>(n, BlockSize(0) - m_running[0].filled));
         TakeIntoLeaf(Extremes(values, k, checkFinite, marker), k);

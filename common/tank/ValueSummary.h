@@ -10,6 +10,7 @@
 // go through its values one by one.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CValueSummary {
@@ -53,6 +54,9 @@ public:
     // The whole block of `level` that starts at `index`; nullptr when the
     // index is not on the level's block boundary or the block is not whole.
     const tBlock* Find(int level, int64_t index) const;
+    // The whole blocks of `level` in index order, for a reader that walks
+    // many of them.
+    std::span<const tBlock> Level(int level) const { return m_levels[level]; }
 
     // The extremes and last of n values (n > 0) of a tank's own array,
     // usable when all are valid as AppendRun takes them.

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 class CTimeDataTank;
 class CValueStatistics;
@@ -108,6 +109,11 @@ public:
     virtual void SetEmptyMarker(T marker);
 
     T GetEmptyMarker() const { return m_emptyMarker; }
+    bool ChecksFinite() const { return m_checkFinite; }
+    // The values from the read position on that are in memory now (a
+    // window cursor's current window), for a reader that picks a few of
+    // many in place; it moves on with SkipValues.
+    std::span<const T> LoadedRun() const { return {m_pValue, static_cast<size_t>(m_pEnd - m_pValue)}; }
     bool IsValid(T v) const { return m_checkFinite ? std::isfinite(static_cast<double>(v)) : v != m_emptyMarker; }
 
 protected:

@@ -303,6 +303,12 @@ TEST_F(SummarisedLine, FindsTheColumnsOfATimeAxisByIndexAsEveryPointWouldFallInT
         {"X falling to the right", 0, kCount, {300, 0, -6, 6, 640}, true},
         {"zoomed into Y beyond the device range", 0, kCount, {0, 300, -0.01, 0.01, 800}, false},
         {"the view past the last point", 0, kCount - 7, {-20, 330, -6, 6, 500}, true},
+        {"about 40 points a column", 5, 299'990, {0.005, 299.995, -6, 6, 7'500}, true},
+        {"about 150 points a column", 1'234, 298'000, {1.234, 299.234, -6, 6, 2'000}, true},
+        {"about 1,000 points a column", 12'345, 287'000, {12.345, 299.345, -6, 6, 287}, true},
+        {"about 5,000 points a column, Y zoomed beyond the plot", 3, 290'000, {0.003, 290.003, -1, 1, 58}, true},
+        {"about 1,000 points a column, Y zoomed so that most leaves are read", 777, 250'000,
+         {0.777, 250.777, -4.5, 4.5, 250}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,6 +355,14 @@ TEST(SummarisedCachedLine, GivesThePictureOfEveryPoint)
         EXPECT_EQ(Difference(DrawnFromTanks(xTank, yTank, 0, n, view, sink), DrawnFromPoints(xs, ys, 0, n, view)), "");
         EXPECT_GT(sink.fromSummaries, n / 2);
     }
+    // Along a time axis whole columns are taken from the window in memory
+    // and the drawing goes on across the windows' ends.
+    CTimeDataTank time;
+    time.SetInterval(1.0);
+    time.SetDataCount(n);
+    VertexSink sink;
+    EXPECT_EQ(Difference(DrawnFromTanks(time, yTank, 0, n, view, sink), DrawnFromPoints(xs, ys, 0, n, view)), "");
+    EXPECT_GT(sink.fromSummaries, n / 2);
 }
 
 } // namespace

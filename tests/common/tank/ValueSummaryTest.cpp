@@ -84,6 +84,19 @@ TEST(ValueSummary, WholeBlocksHoldTheExtremesOfTheirValuesHoweverTheyCameIn)
     }
     ExpectBlocksOf(inOne, values);
     ExpectBlocksOf(inPieces, values);
+    // A tank's own array, its invalid values its empty marker, in runs that
+    // start on and off the leaves' boundaries.
+    constexpr double marker = -1e300;
+    std::vector<double> own = values.v;
+    for (size_t i = 0; i < own.size(); ++i)
+        own[i] = values.valid[i] ? own[i] : marker;
+    CValueSummary inRuns;
+    for (int at = 0; at < n;) {
+        const int k = std::min(piece(gen), n - at);
+        inRuns.AppendRun(own.data() + at, k, false, marker);
+        at += k;
+    }
+    ExpectBlocksOf(inRuns, values);
 }
 
 TEST(ValueSummary, TruncatedAndRefilledEqualsFresh)
