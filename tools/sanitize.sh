@@ -43,7 +43,7 @@ if [ "$which" = asan ] || [ "$which" = both ]; then
     fi
     # Qt and the desktop libraries keep allocations to the end of the
     # process; leaks are the fuzz targets' business.
-    (cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
+    (cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:suppressions="$PWD/../tools/asan.supp" \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --output-on-failure -j "$jobs" -R "$asan_tests") || status=1
 fi

@@ -391,11 +391,13 @@ void CSplitterWnd::DeleteColumn(int col)
     if (m_cols <= 1 || col < 0 || col >= m_cols)
         return;
     const int heirCol = col == 0 ? 1 : col - 1;
-    for (int r = 0; r < m_rows; ++r) {
+    // Every pane of the column goes before any line is shortened: a pane's
+    // end resizes its neighbours, and they look up the panes by row and
+    // column while it happens.
+    for (int r = 0; r < m_rows; ++r)
         ClosePane(GetPane(r, col), GetPane(r, heirCol));
-        auto& line = m_panes[static_cast<size_t>(r)];
+    for (auto& line : m_panes)
         line.erase(line.begin() + col);
-    }
     m_colIdeal.erase(m_colIdeal.begin() + col);
     --m_cols;
     for (int r = 0; r < m_rows; ++r)
