@@ -27,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -48,6 +47,8 @@ namespace {
 
 using shelltest::FreshDesktop;
 using shelltest::RestoreHeadlessServices;
+using shelltest::RunEnd;
+using shelltest::RunProgram;
 
 namespace fs = std::filesystem;
 
@@ -135,38 +136,8 @@ std::optional<Files> MakeFiles(CKIV5980App& app, const fs::path& folder)
     return files;
 }
 
-struct RunEnd {
-    int code = -1;
-    bool hung = false;
-};
-
-// The program's own run; `drive` plays the user once the main window
-// shows and ends the run itself. A run still going after 30 s is ended as
-// hung.
-RunEnd RunProgram(const std::function<void(CKIV5980App&)>& drive)
-{
-    RunEnd end;
-    CKIV5980App app;
-    app.SetCommandLine({"kiv5400", "--no-start-page"});
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* frame = dynamic_cast<fw::CFrameWnd*>(app.GetMainWnd());
-        if (!frame || !frame->IsWindowVisible())
-            return;
-        poll.stop();
-        drive(app);
-    });
-    poll.start(20);
-    QTimer::singleShot(30000, [&] {
-        end.hung = true;
-        QCoreApplication::exit(1);
-    });
-    char name[] = "kiv5400";
-    char* argv[] = {name, nullptr};
-    end.code = app.Run(1, argv);
-    RestoreHeadlessServices();
-    return end;
-}
+// A run still going after this long is ended as hung.
+constexpr int kRunLimitMs = 30000;
 
 void EndRun(CKIV5980App& app)
 {
@@ -210,7 +181,7 @@ TEST(ProgramDocuments, OpenedDocumentsStayUnmodifiedAndASignalKeepsUnsavedWorkBe
     std::string failure;
     std::map<std::string, bool> modifiedAfterOpen;  // by extension
     std::chrono::steady_clock::time_point signalled;
-    const RunEnd end = RunProgram([&](CKIV5980App& app) {
+    const RunEnd end = RunProgram(kRunLimitMs, [&](CKIV5980App& app) {
         const std::optional<Files> files = MakeFiles(app, dir.Path() / "files");
         if (!files) {
             failure = "the files could not be made";
@@ -270,7 +241,7 @@ TEST(ProgramDocuments, WindowsReopenWhereTheyWereSaved)
     fw::test::ScriptedFileDialogs dialogs;
     std::string failure;
     std::map<std::string, std::vector<fw::CRect>> saved, reopened;  // by extension
-    const RunEnd end = RunProgram([&](CKIV5980App& app) {
+    const RunEnd end = RunProgram(kRunLimitMs, [&](CKIV5980App& app) {
         const std::optional<Files> files = MakeFiles(app, dir.Path() / "files");
         if (!files) {
             failure = "the files could not be made";

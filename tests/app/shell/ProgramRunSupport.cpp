@@ -1,10 +1,16 @@
 #include "tests/app/shell/ProgramRunSupport.h"
 
+#include "app/shell/KIV5980App.h"
+
 #include "framework/core/Clipboard.h"
 #include "framework/core/FileDialogs.h"
 #include "framework/core/Message.h"
 #include "framework/core/Services.h"
+#include "framework/ui/FrameWnd.h"
 #include "framework/ui/QtServices.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -49,6 +55,31 @@ void RestoreHeadlessServices()
     fw::InstallClipboard(nullptr);
     fw::SetQueueWaker(nullptr);
     fw::SetRepaintHook(nullptr);
+}
+
+RunEnd RunProgram(int limitMs, const std::function<void(CKIV5980App&)>& drive)
+{
+    RunEnd end;
+    CKIV5980App app;
+    app.SetCommandLine({"kiv5400", "--no-start-page"});
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* frame = dynamic_cast<fw::CFrameWnd*>(app.GetMainWnd());
+        if (!frame || !frame->IsWindowVisible())
+            return;
+        poll.stop();
+        drive(app);
+    });
+    poll.start(20);
+    QTimer::singleShot(limitMs, [&] {
+        end.hung = true;
+        QCoreApplication::exit(1);
+    });
+    char name[] = "kiv5400";
+    char* argv[] = {name, nullptr};
+    end.code = app.Run(1, argv);
+    RestoreHeadlessServices();
+    return end;
 }
 
 } // namespace shelltest

@@ -4,8 +4,11 @@
 // own, and the headless services back once the run has replaced them.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+
+class CKIV5980App;
 
 namespace shelltest {
 
@@ -24,5 +27,15 @@ private:
 
 // The services the run installed go; the other tests keep theirs.
 void RestoreHeadlessServices();
+
+struct RunEnd {
+    int code = -1;
+    bool hung = false;
+};
+
+// The program's own run; `drive` plays the user once the main window
+// shows and ends the run itself. A run still going after `limitMs` is
+// ended as hung.
+RunEnd RunProgram(int limitMs, const std::function<void(CKIV5980App&)>& drive);
 
 } // namespace shelltest

@@ -17,9 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,15 +87,9 @@ std::string StartThenPlayAndUpload(const fs::path& root)
 
     shelltest::FreshDesktop desktop(root);
     fw::test::ServiceScope services;
-    CKIV5980App app;
-    app.SetCommandLine({"kiv5400", "--no-start-page"});
     bool used = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    shelltest::RunProgram(20000, [&](CKIV5980App& app) {
         auto* frame = dynamic_cast<fw::CFrameWnd*>(app.GetMainWnd());
-        if (!frame || !frame->IsWindowVisible())
-            return;
-        poll.stop();
         const std::string atStart = MappedOf(kSoundLibraries) + MappedOf(kFtpLibraries);
         expect(atStart.empty(), "loaded by the start: " + atStart);
 
@@ -116,12 +107,6 @@ std::string StartThenPlayAndUpload(const fs::path& root)
         used = true;
         frame->ExecuteCommand(fw::ID_APP_EXIT);
     });
-    poll.start(20);
-    QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
-    char name[] = "kiv5400";
-    char* argv[] = {name, nullptr};
-    app.Run(1, argv);
-    shelltest::RestoreHeadlessServices();
     expect(used, "the main window did not come up");
     return problems;
 }
