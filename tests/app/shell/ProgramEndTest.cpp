@@ -6,22 +6,15 @@
 #include "app/shell/KIV5980App.h"
 #include "app/shell/ProgramComposition.h"
 #include "framework/core/Profile.h"
-#include "framework/core/Clipboard.h"
-#include "framework/core/FileDialogs.h"
-#include "framework/core/Message.h"
-#include "framework/core/Services.h"
 #include "framework/core/StandardCommands.h"
 #include "framework/core/testing/ServiceScope.h"
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/InstanceLock.h"
-#include "framework/ui/QtServices.h"
 #include "tests/app/shell/ProgramRunSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
@@ -41,7 +34,6 @@ extern char** environ;
 namespace {
 
 using shelltest::FreshDesktop;
-using shelltest::RestoreHeadlessServices;
 
 namespace fs = std::filesystem;
 
@@ -68,33 +60,13 @@ TEST(ProgramEnd, TheExitCommandEndsTheLoopAndWritesTheProfile)
     kivtest::TempDir dir;
     FreshDesktop desktop(dir.Path());
     fw::test::ServiceScope services;
-    int code = -1;
-    bool hung = false;
-    {
-        CKIV5980App app;
-        app.SetCommandLine({"kiv5400", "--no-start-page"});
-        // The user chooses アプリケーションの終了 once the window is up.
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* frame = dynamic_cast<fw::CFrameWnd*>(app.GetMainWnd());
-            if (!frame || !frame->IsWindowVisible())
-                return;
-            poll.stop();
-            frame->ExecuteCommand(fw::ID_APP_EXIT);
-        });
-        poll.start(20);
-        QTimer::singleShot(20000, [&] {
-            hung = true;
-            QCoreApplication::exit(1);
-        });
-        char name[] = "kiv5400";
-        char* argv[] = {name, nullptr};
-        code = app.Run(1, argv);
-        RestoreHeadlessServices();
-        EXPECT_EQ(app.GetMainWnd(), nullptr);
-    }
-    EXPECT_FALSE(hung);
-    EXPECT_EQ(code, 0);
+    // The user chooses アプリケーションの終了 once the window is up.
+    const shelltest::RunEnd end = shelltest::RunProgram(20000, [](CKIV5980App& app) {
+        dynamic_cast<fw::CFrameWnd*>(app.GetMainWnd())->ExecuteCommand(fw::ID_APP_EXIT);
+    });
+    EXPECT_FALSE(end.hung);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_TRUE(end.mainWindowGone);
     ASSERT_TRUE(fs::exists(ProfileOf(dir.Path())));
     const fw::CProfile profile(ProfileOf(dir.Path()));
     EXPECT_FALSE(profile.Sections().empty()) << "settings saved";

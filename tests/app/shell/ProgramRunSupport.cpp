@@ -79,6 +79,7 @@ RunEnd RunProgram(int limitMs, const std::function<void(CKIV5980App&)>& drive)
     char* argv[] = {name, nullptr};
     end.code = app.Run(1, argv);
     RestoreHeadlessServices();
+    end.mainWindowGone = app.GetMainWnd() == nullptr;
     return end;
 }
 

@@ -31,6 +31,7 @@ void RestoreHeadlessServices();
 struct RunEnd {
     int code = -1;
     bool hung = false;
+    bool mainWindowGone = false;  // once the loop had ended
 };
 
 // The program's own run; `drive` plays the user once the main window
