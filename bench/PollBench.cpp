@@ -367,7 +367,9 @@ bool EmulatorReplies(std::map<std::string, std::string>& replies)
 // The floor: the same bytes over the same kind of connections to the
 // minimal peer, written plainly. Each command goes to every unit, then
 // poll() waits on the units still owing a reply and recv() takes what came.
-void BM_PlainPollFloor(benchmark::State& state)
+// `awake` looks without sleeping for the first 50 µs of each wait, as the
+// LAN link does for a quick unit.
+void PlainPollFloor(benchmark::State& state, bool awake)
 {
     const int units = static_cast<int>(state.range(0));
     std::map<std::string, std::string> replies;
@@ -393,13 +395,18 @@ void BM_PlainPollFloor(benchmark::State& state)
                 ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
             std::fill(have.begin(), have.end(), 0);
             size_t done = 0;
+            const auto began = std::chrono::steady_clock::now();
             while (done < fds.size()) {
                 waiting.clear();
                 for (size_t i = 0; i < fds.size(); ++i) {
                     if (have[i] < expected)
                         waiting.push_back({fds[i], POLLIN, 0});
                 }
-                if (::poll(waiting.data(), waiting.size(), 1000) <= 0) {
+                const bool looking = awake && std::chrono::steady_clock::now() - began < CMeterSocket::kAwakeWait;
+                const int ready = ::poll(waiting.data(), waiting.size(), looking ? 0 : 1000);
+                if (ready == 0 && looking)
+                    continue;
+                if (ready <= 0) {
                     right = false;
                     break;
                 }
@@ -420,7 +427,18 @@ void BM_PlainPollFloor(benchmark::State& state)
         state.SkipWithError("a reply did not come");
     state.counters["polls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_PlainPollFloor(benchmark::State& state)
+{
+    PlainPollFloor(state, false);
+}
 BENCHMARK(BM_PlainPollFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_AwakePollFloor(benchmark::State& state)
+{
+    PlainPollFloor(state, true);
+}
+BENCHMARK(BM_AwakePollFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // How long a waiting side of the fanned-out floor spins before it sleeps:
 // long enough to span the gap between two commands of one poll, short
