@@ -20,7 +20,11 @@
 // the units' sockets and one recv() per reply. Against the emulator, four
 // units also measure the emulator's threads (their locks, transcripts and
 // wake-ups on shared cores); against the minimal peer they measure the
-// program.
+// program. Two more floors: the plain one waiting awake for the first
+// moments of a reply as the LAN link does for a quick unit, and one whose
+// sends are fanned out over link threads, which shows what four units cost
+// when the peer's receive work that a loopback send runs on the sender's
+// core is spread over several cores, and at what processor time.
 //
 // The trend's cache files live in KIV_BENCH_DIR (default: the system's
 // temporary folder).

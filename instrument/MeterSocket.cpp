@@ -236,8 +236,8 @@ int CMeterSocket::ReceiveRaw(int16_t address)
 
 void CMeterSocket::WaitOrTimeOut(int16_t address, CZELSocket& connection, ReplyWait& wait)
 {
-    // The clocks are read only when a wait begins: a reply that is there
-    // already costs no look at them.
+    // The clocks are read only once a wait is needed: a reply that is
+    // there already costs no look at them.
     const auto now = std::chrono::steady_clock::now();
     bool& quick = m_quickReplies[static_cast<size_t>(address)];
     const bool beginning = wait.since == kNotWaiting;
