@@ -20,7 +20,11 @@
 // the units' sockets and one recv() per reply. Against the emulator, four
 // units also measure the emulator's threads (their locks, transcripts and
 // wake-ups on shared cores); against the minimal peer they measure the
-// program.
+// program. Two more floors: the plain one waiting awake for the first
+// moments of a reply as the LAN link does for a quick unit, and one whose
+// sends are fanned out over link threads, which shows what four units cost
+// when the peer's receive work that a loopback send runs on the sender's
+// core is spread over several cores, and at what processor time.
 //
 // The trend's cache files live in KIV_BENCH_DIR (default: the system's
 // temporary folder).
@@ -60,9 +64,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -328,22 +334,10 @@ void BM_MinimalPeerPoll(benchmark::State& state)
 }
 BENCHMARK(BM_MinimalPeerPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The floor: the same bytes over the same kind of connections to the
-// minimal peer, written plainly. Each command goes to every unit, then
-// poll() waits on the units still owing a reply and recv() takes what came.
-void BM_PlainPollFloor(benchmark::State& state)
+// Plain loopback connections to the minimal peer, one per unit; empty when
+// one could not be made.
+std::vector<int> ConnectToPeer(benchpeer::LinePeer& peer, int units)
 {
-    const int units = static_cast<int>(state.range(0));
-    std::map<std::string, std::string> replies;
-    {
-        Rig rig(1);
-        if (!rig.ok) {
-            state.SkipWithError("the emulated system could not be set up");
-            return;
-        }
-        replies = rig.PollReplies();
-    }
-    benchpeer::LinePeer peer(replies);
     std::vector<int> fds;
     for (int i = 0; i < units; ++i) {
         sockaddr_in addr{};
@@ -353,11 +347,45 @@ void BM_PlainPollFloor(benchmark::State& state)
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            state.SkipWithError("no connection to the peer");
-            return;
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            for (int open : fds)
+                ::close(open);
+            return {};
         }
         fds.push_back(fd);
+    }
+    return fds;
+}
+
+// The replies of the emulator's first unit, for the plain floors.
+bool EmulatorReplies(std::map<std::string, std::string>& replies)
+{
+    Rig rig(1);
+    if (rig.ok)
+        replies = rig.PollReplies();
+    return rig.ok;
+}
+
+// The floor: the same bytes over the same kind of connections to the
+// minimal peer, written plainly. Each command goes to every unit, then
+// poll() waits on the units still owing a reply and recv() takes what came.
+// `awake` looks without sleeping for the first 50 µs of each wait, as the
+// LAN link does for a quick unit.
+void PlainPollFloor(benchmark::State& state, bool awake)
+{
+    const int units = static_cast<int>(state.range(0));
+    std::map<std::string, std::string> replies;
+    if (!EmulatorReplies(replies)) {
+        state.SkipWithError("the emulated system could not be set up");
+        return;
+    }
+    benchpeer::LinePeer peer(replies);
+    const std::vector<int> fds = ConnectToPeer(peer, units);
+    if (fds.empty()) {
+        state.SkipWithError("no connection to the peer");
+        return;
     }
     std::vector<size_t> have(fds.size());
     std::vector<pollfd> waiting;
@@ -371,13 +399,18 @@ void BM_PlainPollFloor(benchmark::State& state)
                 ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
             std::fill(have.begin(), have.end(), 0);
             size_t done = 0;
+            const auto began = std::chrono::steady_clock::now();
             while (done < fds.size()) {
                 waiting.clear();
                 for (size_t i = 0; i < fds.size(); ++i) {
                     if (have[i] < expected)
                         waiting.push_back({fds[i], POLLIN, 0});
                 }
-                if (::poll(waiting.data(), waiting.size(), 1000) <= 0) {
+                const bool looking = awake && std::chrono::steady_clock::now() - began < CMeterSocket::kAwakeWait;
+                const int ready = ::poll(waiting.data(), waiting.size(), looking ? 0 : 1000);
+                if (ready == 0 && looking)
+                    continue;
+                if (ready <= 0) {
                     right = false;
                     break;
                 }
@@ -398,7 +431,188 @@ void BM_PlainPollFloor(benchmark::State& state)
         state.SkipWithError("a reply did not come");
     state.counters["polls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_PlainPollFloor(benchmark::State& state)
+{
+    PlainPollFloor(state, false);
+}
 BENCHMARK(BM_PlainPollFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_AwakePollFloor(benchmark::State& state)
+{
+    PlainPollFloor(state, true);
+}
+BENCHMARK(BM_AwakePollFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// How long a waiting side of the fanned-out floor spins before it sleeps:
+// long enough to span the gap between two commands of one poll, short
+// enough that the threads sleep between polls.
+constexpr auto kFanOutSpin = std::chrono::microseconds(30);
+
+// Waits until `counter` holds `target`: spins a short while, then sleeps
+// on the counter.
+void AwaitValue(const std::atomic<uint32_t>& counter, uint32_t target)
+{
+    const auto until = std::chrono::steady_clock::now() + kFanOutSpin;
+    for (unsigned turn = 1;; ++turn) {
+        const uint32_t seen = counter.load(std::memory_order_acquire);
+        if (seen == target)
+            return;
+        if (turn % 64 == 0 && std::chrono::steady_clock::now() > until)
+            counter.wait(seen, std::memory_order_acquire);
+        else
+            __builtin_ia32_pause();
+    }
+}
+
+double ThreadCpuMicroseconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// The plain floor with the sends spread over threads, in the order a poll
+// needs: the caller keeps the first unit and one link thread serves each
+// further unit. For every command the caller releases the link threads;
+// each side sends to its unit, waits until every unit has been sent to,
+// then reads its reply; the caller goes on to the next command when every
+// reply is in. On loopback a send runs the peer's receive path and its
+// wake-up on the sender's core, so this is what four units cost when those
+// run side by side; the price is the link threads' processor time.
+class FanOutFloor {
+public:
+    FanOutFloor(std::vector<int> fds, std::map<std::string, std::string> replies)
+        : m_fds(std::move(fds)), m_replies(std::move(replies))
+    {
+        for (size_t unit = 1; unit < m_fds.size(); ++unit)
+            m_threads.emplace_back([this, unit] { Serve(unit); });
+    }
+    ~FanOutFloor()
+    {
+        Stop();
+        for (int fd : m_fds)
+            ::close(fd);
+    }
+    FanOutFloor(const FanOutFloor&) = delete;
+    FanOutFloor& operator=(const FanOutFloor&) = delete;
+
+    // One command to every unit and every reply read; false when a reply
+    // did not come.
+    bool Exchange(const char* command)
+    {
+        m_line = std::string(command) + "\r\n";
+        m_expected = m_replies[command].size();
+        m_sent.store(0, std::memory_order_relaxed);
+        m_done.store(0, std::memory_order_relaxed);
+        m_round.fetch_add(1, std::memory_order_release);
+        m_round.notify_all();
+        ServeUnit(0);
+        AwaitValue(m_done, static_cast<uint32_t>(m_threads.size()));
+        return m_right.load(std::memory_order_relaxed);
+    }
+
+    // Ends the link threads; their processor time is then known.
+    void Stop()
+    {
+        if (m_stop.exchange(true))
+            return;
+        m_round.fetch_add(1, std::memory_order_release);
+        m_round.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    double LinkThreadsCpuMicroseconds() const { return m_linkCpu.load(); }
+
+private:
+    void Serve(size_t unit)
+    {
+        const double start = ThreadCpuMicroseconds();
+        uint32_t round = 0;
+        for (;;) {
+            AwaitValue(m_round, ++round);
+            if (m_stop)
+                break;
+            ServeUnit(unit);
+            if (m_done.fetch_add(1, std::memory_order_acq_rel) + 1 == m_threads.size())
+                m_done.notify_all();
+        }
+        double total = m_linkCpu.load();
+        while (!m_linkCpu.compare_exchange_weak(total, total + ThreadCpuMicroseconds() - start)) {
+        }
+    }
+
+    void ServeUnit(size_t unit)
+    {
+        const int fd = m_fds[unit];
+        ::send(fd, m_line.data(), m_line.size(), MSG_NOSIGNAL);
+        // No reply is read before every unit has its command.
+        if (m_sent.fetch_add(1, std::memory_order_acq_rel) + 1 == m_fds.size())
+            m_sent.notify_all();
+        AwaitValue(m_sent, static_cast<uint32_t>(m_fds.size()));
+        char buffer[8192];
+        size_t have = 0;
+        while (have < m_expected) {
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0) {
+                have += static_cast<size_t>(got);
+                continue;
+            }
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 1000) <= 0) {
+                m_right = false;
+                return;
+            }
+        }
+    }
+
+    const std::vector<int> m_fds;
+    std::map<std::string, std::string> m_replies;
+    std::vector<std::thread> m_threads;
+    std::string m_line;       // written by the caller before a round starts
+    size_t m_expected = 0;    // likewise
+    std::atomic<uint32_t> m_round{0};
+    std::atomic<uint32_t> m_sent{0};
+    std::atomic<uint32_t> m_done{0};
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_right{true};
+    std::atomic<double> m_linkCpu{0};
+};
+
+// The plain floor's cycle fanned out over link threads. The caller's
+// processor time is the cpu column; link_cpu_us adds the link threads'
+// per poll.
+void BM_FanOutPollFloor(benchmark::State& state)
+{
+    const int units = static_cast<int>(state.range(0));
+    std::map<std::string, std::string> replies;
+    if (!EmulatorReplies(replies)) {
+        state.SkipWithError("the emulated system could not be set up");
+        return;
+    }
+    benchpeer::LinePeer peer(replies);
+    std::vector<int> fds = ConnectToPeer(peer, units);
+    if (fds.empty()) {
+        state.SkipWithError("no connection to the peer");
+        return;
+    }
+    double linkCpu = 0;
+    bool right = true;
+    {
+        FanOutFloor floor(std::move(fds), std::move(replies));
+        for (auto _ : state) {
+            for (const char* command : kPollCommands)
+                right = floor.Exchange(command) && right;
+        }
+        floor.Stop();
+        linkCpu = floor.LinkThreadsCpuMicroseconds();
+    }
+    if (!right)
+        state.SkipWithError("a reply did not come");
+    state.counters["polls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["link_cpu_us"] = linkCpu / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FanOutPollFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

@@ -33,10 +33,22 @@ void EnsureMessage(CZelException& e)
         e.SetMessageId(CMeterInterface::kMsgCommFailure);
 }
 
+// A moment of less than a microsecond between two looks at a socket while
+// a reply is waited for awake.
+void PauseBriefly()
+{
+    for (int i = 0; i < 16; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
 } // namespace
 
 CMeterSocket::CMeterSocket() : m_clock(SteadyNowMs)
 {
+    m_quickReplies.fill(true);
     m_kind = kindLan;
     m_linkFlag = true;
 }
@@ -222,15 +234,26 @@ int CMeterSocket::ReceiveRaw(int16_t address)
     }
 }
 
-void CMeterSocket::WaitOrTimeOut(CZELSocket& connection, int64_t& since)
+void CMeterSocket::WaitOrTimeOut(int16_t address, CZELSocket& connection, ReplyWait& wait)
 {
-    // The clock is read only when a wait begins: a reply that is there
-    // already costs no look at it.
-    if (since == kNotWaiting)
-        since = m_clock();
-    else if (TimedOut(m_clock() - since, m_replyTimeoutS))
+    // The clocks are read only once a wait is needed: a reply that is
+    // there already costs no look at them.
+    const auto now = std::chrono::steady_clock::now();
+    bool& quick = m_quickReplies[static_cast<size_t>(address)];
+    const bool beginning = wait.since == kNotWaiting;
+    if (beginning) {
+        wait.since = m_clock();
+        wait.began = now;
+    }
+    if (quick && now - wait.began < kAwakeWait) {
+        PauseBriefly();
+        return;
+    }
+    quick = false;
+    if (!beginning && TimedOut(m_clock() - wait.since, m_replyTimeoutS))
         throw CZelException(kErrNoReply, kMsgCommFailure);
-    connection.Socket().WaitReadable(kPollSliceMs);
+    if (connection.Socket().WaitReadable(kPollSliceMs) > 0)
+        quick = std::chrono::steady_clock::now() - wait.began < kAwakeWait;
 }
 
 void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
@@ -243,17 +266,17 @@ void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
             m_lastReadAddress = address;
         }
         std::string raw;
-        int64_t since = kNotWaiting;
+        ReplyWait wait;
         for (;;) {
             if (m_readPosition >= m_byteCount) {
                 EmptyBuffer();
                 if (ReceiveRaw(address) == 0) {
-                    WaitOrTimeOut(connection, since);
+                    WaitOrTimeOut(address, connection, wait);
                     continue;
                 }
             }
             const uint8_t byte = m_receive[m_readPosition];
-            since = kNotWaiting;
+            wait.since = kNotWaiting;
             if (byte == '\n') {
                 ++m_readPosition;
                 // An empty line is a reply only when nothing follows it yet;
@@ -298,17 +321,17 @@ int CMeterSocket::ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swa
         }
         if (m_readPosition >= m_byteCount)
             EmptyBuffer();
-        int64_t since = kNotWaiting;
+        ReplyWait wait;
         while (total < buffer.size()) {
             size_t got = 0;
             fw::SocketError error;
             switch (connection.Socket().Receive(buffer.subspan(total), got, error)) {
             case fw::TcpSocket::Io::Ok:
                 total += got;
-                since = kNotWaiting;
+                wait.since = kNotWaiting;
                 break;
             case fw::TcpSocket::Io::WouldBlock:
-                WaitOrTimeOut(connection, since);
+                WaitOrTimeOut(address, connection, wait);
                 break;
             default:
                 RaiseReadFailure(connection, error);
@@ -375,6 +398,7 @@ void CMeterSocket::SetSlot(int slot, uint32_t ipAddress, int port)
     m_connections[slot].reset();
     m_outOfStep[static_cast<size_t>(slot)] = false;
     m_mayHoldReply[static_cast<size_t>(slot)] = false;
+    m_quickReplies[static_cast<size_t>(slot)] = true;
     if (slot == m_lastReadAddress) {
         EmptyBuffer();
         m_lastReadAddress = -1;

@@ -25,6 +25,7 @@
 #include "instrument/ZELSocket.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,11 @@ public:
     static constexpr int kDefaultPort = 50000;
     static constexpr double kDefaultReplyTimeoutS = 30.0;
     static constexpr int kPollSliceMs = 100;
+    // How long a reply from a quick slot is waited for without sleeping.
+    // Falling asleep and being woken again costs more processor and wall
+    // time than a reply on a quick link takes; a slot whose reply takes
+    // longer is waited for asleep until a reply comes quickly again.
+    static constexpr std::chrono::microseconds kAwakeWait{50};
     static constexpr unsigned kMsgCommandTooLong = 3990;
 
     CMeterSocket();
@@ -84,11 +90,18 @@ public:
 private:
     CZELSocket& Connection(int16_t address);
     [[noreturn]] void RaiseReadFailure(CZELSocket& connection, const fw::SocketError& error);
-    // Waits up to one poll slice for bytes, raising 10001 once the reply
-    // time-out since `since` has passed; a first wait (`since` is
-    // kNotWaiting) starts the count.
+    // A wait for the next bytes of a reply. `since` is on the link's clock
+    // for the time-out; kNotWaiting until the wait begins.
     static constexpr int64_t kNotWaiting = INT64_MIN;
-    void WaitOrTimeOut(CZELSocket& connection, int64_t& since);
+    struct ReplyWait {
+        int64_t since = kNotWaiting;
+        std::chrono::steady_clock::time_point began;
+    };
+    // Waits up to one poll slice for bytes, raising 10001 once the reply
+    // time-out has passed since the wait began. A slot whose replies come
+    // quickly is first waited for awake for a moment (kAwakeWait): the
+    // caller looks again at once.
+    void WaitOrTimeOut(int16_t address, CZELSocket& connection, ReplyWait& wait);
     // Notes a slot whose reply did not come in time (or came cut).
     void MarkOutOfStep(int16_t address, const CZelException& e);
     // Before a command: a slot out of step gets a new connection, one that
@@ -105,6 +118,9 @@ private:
     std::array<std::unique_ptr<CZELSocket>, kSlots> m_connections;
     std::array<bool, kSlots> m_outOfStep{};
     std::array<bool, kSlots> m_mayHoldReply{};
+    // The slot's last reply that had to be waited for came within
+    // kAwakeWait; a new or reset slot counts as quick.
+    std::array<bool, kSlots> m_quickReplies{};
     std::array<uint8_t, kReceiveBytes> m_receive{};
     double m_replyTimeoutS = kDefaultReplyTimeoutS;
     int m_byteCount = 0;

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <functional>
 #include <thread>
 
@@ -134,6 +135,31 @@ TEST_F(LinkTest, SilentUnitTimesOutWith10001AndStatus4)
     EXPECT_GE(took, 450ms);  // 0 s limit: half a second on the whole-second rule
     EXPECT_LT(took, 1500ms);
     EXPECT_EQ(link.GetReply(), "");
+}
+
+TEST_F(LinkTest, AQuickReplyIsReadAwakeAndASlowOneAsleep)
+{
+    // A reply is first waited for awake for a moment, which must not turn
+    // into a busy wait while a slow unit takes its time: the reader's
+    // processor time stays far below the wait. The replies in between are
+    // quick again.
+    link.SetReplyTimeout(5);
+    const auto cpuMs = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    for (const bool slow : {true, false, true, false}) {
+        SCOPED_TRACE(slow ? "slow" : "quick");
+        if (slow)
+            Unit().GetFaults().DelayReply("VER", 300);
+        const double before = cpuMs();
+        link.SendAndRead(0, "VER", "CR LF");
+        EXPECT_EQ(link.GetReply(), "KIV-406 VER 2.2A");
+        if (slow) {
+            EXPECT_LT(cpuMs() - before, 60.0);
+        }
+    }
 }
 
 TEST_F(LinkTest, DefaultThirtySecondsRunOnTheLinksClock)
