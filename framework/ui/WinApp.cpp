@@ -6,6 +6,7 @@
 #include "framework/core/Object.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
+#include "framework/ui/BarArrowStyle.h"
 #include "framework/ui/EndSignals.h"
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/Menu.h"
@@ -86,6 +87,10 @@ bool CWinApp::Start()
     // Only the main window's end ends the run, never the closing of
     // whichever window happened to be the last one shown.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Menus stay in the frame, as on the platform the program comes from;
+    // a menu bar then also skips asking the session bus for a global menu.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    InstallBarArrowStyle();
     m_mainWndGone = false;
     LoadQtTranslations();
     InstallServices();
