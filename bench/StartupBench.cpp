@@ -146,9 +146,9 @@ public:
     // Empty when the server answers.
     const std::string& Error() const { return m_error; }
 
-    bool Start(const fs::path& program, StartResult& result) const
+    bool Start(const fs::path& program, StartResult& result, const std::vector<std::string>& args = {}) const
     {
-        return TimeFirstWindow(m_x, program, {}, result);
+        return TimeFirstWindow(m_x, program, args, result);
     }
 
 private:
@@ -220,9 +220,10 @@ void BM_ProgramFirstWindow(benchmark::State& state)
     StartTimed(state, Program());
 }
 
-// The goal's measure: the program's start over the hello window's, in wall
-// time, processor time and resident memory, each a ratio of medians.
-void BM_ProgramOverHelloWindow(benchmark::State& state)
+// The program's start over the hello window's, in wall time, processor
+// time and resident memory, each a ratio of medians; the hello window opens
+// with `helloArgs`.
+void ProgramOverHello(benchmark::State& state, const std::vector<std::string>& helloArgs)
 {
     const WindowWatch watch;
     if (!watch.Error().empty()) {
@@ -232,7 +233,7 @@ void BM_ProgramOverHelloWindow(benchmark::State& state)
     StartMedians hello, program;
     for (auto _ : state) {
         StartResult floor, ours;
-        if (!watch.Start(HelloWidget(), floor) || !watch.Start(Program(), ours)) {
+        if (!watch.Start(HelloWidget(), floor, helloArgs) || !watch.Start(Program(), ours)) {
             state.SkipWithError("could not start the hello window or the program");
             break;
         }
@@ -252,11 +253,25 @@ void BM_ProgramOverHelloWindow(benchmark::State& state)
     put("memory_ratio", Median(program.mib) / Median(hello.mib));
 }
 
+// The goal's measure: against the plain hello window.
+void BM_ProgramOverHelloWindow(benchmark::State& state)
+{
+    ProgramOverHello(state, {});
+}
+
+// Beside the goal: against the hello window opened maximized, at the size
+// of the program's main window.
+void BM_ProgramOverMaximizedHelloWindow(benchmark::State& state)
+{
+    ProgramOverHello(state, {"--maximized"});
+}
+
 } // namespace
 
 BENCHMARK(BM_QtHelloWindow)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramFirstWindow)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramOverHelloWindow)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramOverMaximizedHelloWindow)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,7 @@
 #include "canvoicegps/Kiv463Exchange.h"
 #include "canvoicegps/Kiv463Unit.h"
 #include "framework/core/ServiceSlot.h"
+#include "framework/core/StartUpCode.h"
 #include "instrument/unit/Unit463Services.h"
 #include "instrument/unit/UnitFactory.h"
 
@@ -27,7 +28,7 @@ public:
 
 } // namespace
 
-void RegisterCanVoiceGpsClasses()
+FW_START_UP_CODE void RegisterCanVoiceGpsClasses()
 {
     static const fw::CRuntimeClass* const kClasses[] = {
         FW_RUNTIME_CLASS(C463CanMesSignal), FW_RUNTIME_CLASS(CCanSigArray), FW_RUNTIME_CLASS(C463CanMesNode),

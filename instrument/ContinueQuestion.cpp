@@ -3,6 +3,7 @@
 #include "framework/core/Cp932.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
+#include "framework/core/StartUpCode.h"
 
 #include <cstdio>
 #include <ctime>
@@ -45,7 +46,7 @@ void AppendLogLine(const fw::CString& path, const char* message)
 
 } // namespace
 
-IContinueQuestion* InstallContinueQuestion(IContinueQuestion* question)
+FW_START_UP_CODE IContinueQuestion* InstallContinueQuestion(IContinueQuestion* question)
 {
     return fw::Install<IContinueQuestion>(question);
 }

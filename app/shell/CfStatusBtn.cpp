@@ -13,6 +13,12 @@ void CCfStatusBtn::SetFaceColor(uint32_t color)
 {
     m_color = color;
     if (QAbstractButton* button = Button()) {
+        // The style draws the button face in this colour itself; a style
+        // sheet would only cost its parsing, at every start.
+        if (color == kButtonFace) {
+            button->setStyleSheet(QString());
+            return;
+        }
         const unsigned r = color & 0xFF;
         const unsigned g = (color >> 8) & 0xFF;
         const unsigned b = (color >> 16) & 0xFF;

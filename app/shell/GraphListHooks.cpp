@@ -2,6 +2,7 @@
 
 #include "docbase/settings/SoundOutput.h"
 #include "framework/core/ServiceSlot.h"
+#include "framework/core/StartUpCode.h"
 #include "instrument/system/MarkerList.h"
 
 namespace {
@@ -14,7 +15,7 @@ public:
 
 } // namespace
 
-void InstallGraphListHooks()
+FW_START_UP_CODE void InstallGraphListHooks()
 {
     static CMarkerSound markerSound;
     fw::Install<IMarkerSound>(&markerSound);

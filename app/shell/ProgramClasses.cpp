@@ -9,6 +9,7 @@
 #include "common/tank/TankClasses.h"
 #include "docbase/graphpage/GraphPageClasses.h"
 #include "framework/core/Object.h"
+#include "framework/core/StartUpCode.h"
 #include "frequency/document/FrequencyDocClasses.h"
 #include "frequency/model/FrequencyModelClasses.h"
 #include "instrument/LinkClasses.h"
@@ -164,7 +165,7 @@ uint32_t SchemaWord(ClassSchema schema)
     return fw::VERSIONABLE_SCHEMA | 1u;
 }
 
-void RegisterProgramClasses()
+FW_START_UP_CODE void RegisterProgramClasses()
 {
     // Each subsystem registers its own classes; the ones built later add
     // their calls here.

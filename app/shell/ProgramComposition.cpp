@@ -21,6 +21,7 @@
 #include "docbase/resources/ProgramMenus.h"
 #include "docview/graphpage/QtBitmap.h"
 #include "framework/core/ServiceSlot.h"
+#include "framework/core/StartUpCode.h"
 #include "frequency/document/HistFileAccess.h"
 #include "frequency/document/ProgramFileVersion.h"
 #include "framework/ui/MultiDocTemplate.h"
@@ -51,7 +52,7 @@ public:
 };
 
 // A project opens in the project window, its input-channel page first.
-void RegisterProjectDocumentType()
+FW_START_UP_CODE void RegisterProjectDocumentType()
 {
     RegisterDocumentType(kIdrProjectType, [] {
         return new fw::CMultiDocTemplate(kIdrProjectType, FW_RUNTIME_CLASS(CKIV5980Doc),
@@ -61,7 +62,7 @@ void RegisterProjectDocumentType()
 
 // The document windows' menu bars and every menu that the main frame's
 // popup pass or a page's drop-down fills from, whichever window opens first.
-void RegisterWindowMenus()
+FW_START_UP_CODE void RegisterWindowMenus()
 {
     RegisterProjectWindowMenu();
     EnsureProjectPageMenus();
@@ -72,7 +73,7 @@ void RegisterWindowMenus()
 
 } // namespace
 
-void ComposeProgram()
+FW_START_UP_CODE void ComposeProgram()
 {
     InstallProgramStrings();
     RegisterProgramClasses();

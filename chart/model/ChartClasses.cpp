@@ -12,8 +12,9 @@
 #include "chart/model/PlotText.h"
 #include "chart/model/TextEnvirons.h"
 #include "chart/model/TickLabel.h"
+#include "framework/core/StartUpCode.h"
 
-void RegisterChartClasses()
+FW_START_UP_CODE void RegisterChartClasses()
 {
     static const fw::CRuntimeClass* const kClasses[] = {
         FW_RUNTIME_CLASS(CDrawMarker),

@@ -6,8 +6,9 @@
 #include "chart/model/GraphParamArray.h"
 #include "chart/model/GraphSetting.h"
 #include "chart/model/KivGraphDraw.h"
+#include "framework/core/StartUpCode.h"
 
-void RegisterGraphClasses()
+FW_START_UP_CODE void RegisterGraphClasses()
 {
     static const fw::CRuntimeClass* const kClasses[] = {
         FW_RUNTIME_CLASS(CGraphSetting),

@@ -2,8 +2,9 @@
 
 #include "chart/model/GraphTimeListObj.h"
 #include "chart/model/ListGraphDraw.h"
+#include "framework/core/StartUpCode.h"
 
-void RegisterListGraphClasses()
+FW_START_UP_CODE void RegisterListGraphClasses()
 {
     static const fw::CRuntimeClass* const kClasses[] = {
         FW_RUNTIME_CLASS(CListGraphDraw),

@@ -2,8 +2,9 @@
 
 #include "common/cache/CacheTanks.h"
 #include "framework/core/FileSystem.h"
+#include "framework/core/StartUpCode.h"
 
-void RegisterCacheClasses()
+FW_START_UP_CODE void RegisterCacheClasses()
 {
     static const fw::CRuntimeClass* const kClasses[] = {
         FW_RUNTIME_CLASS(CCacheFltDataTank),

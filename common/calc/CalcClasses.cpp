@@ -6,8 +6,9 @@
 #include "common/calc/DataSPSetTank.h"
 #include "common/calc/GpsCanTankLists.h"
 #include "common/calc/KivSPTankData.h"
+#include "framework/core/StartUpCode.h"
 
-void RegisterCalcClasses()
+FW_START_UP_CODE void RegisterCalcClasses()
 {
     static const fw::CRuntimeClass* const kClasses[] = {
         FW_RUNTIME_CLASS(CCalcuDataTank),

@@ -1,6 +1,7 @@
 #include "common/resources/ProgramStrings.h"
 
 #include "framework/core/ServiceSlot.h"
+#include "framework/core/StartUpCode.h"
 
 namespace kiv {
 extern const char kProgramStrings[];
@@ -18,7 +19,7 @@ fw::CStringTable& Table()
 
 const fw::CStringTable& ProgramStrings() { return Table(); }
 
-void InstallProgramStrings()
+FW_START_UP_CODE void InstallProgramStrings()
 {
     fw::Install<fw::IProgramStrings>(&Table());
 }

@@ -14,8 +14,9 @@
 #include "common/tank/TimeDataTank.h"
 #include "common/tank/UnLongDataTank.h"
 #include "common/tank/UseTankList.h"
+#include "framework/core/StartUpCode.h"
 
-void RegisterTankClasses()
+FW_START_UP_CODE void RegisterTankClasses()
 {
     // In the order the program registers them at start-up.
     static const fw::CRuntimeClass* const kClasses[] = {

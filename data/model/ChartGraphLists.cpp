@@ -6,6 +6,7 @@
 #include "chart/model/ListGraphClasses.h"
 #include "docbase/doc/KivDocBase.h"
 #include "framework/core/ServiceSlot.h"
+#include "framework/core/StartUpCode.h"
 
 #include <algorithm>
 
@@ -77,7 +78,7 @@ CGraphTimeListObj* CChartGraphAccess::TimeListGraph(IGraphTimeList& list)
     return chart ? &chart->Graph() : nullptr;
 }
 
-void InstallChartGraphLists()
+FW_START_UP_CODE void InstallChartGraphLists()
 {
     RegisterGraphClasses();
     RegisterListGraphClasses();

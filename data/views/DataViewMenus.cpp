@@ -3,6 +3,7 @@
 #include "docbase/resources/ProgramMenus.h"
 #include "framework/core/MenuResource.h"
 #include "framework/core/StandardCommands.h"
+#include "framework/core/StartUpCode.h"
 #include "project/views/ProjectMenus.h"
 
 #include <vector>
@@ -92,7 +93,7 @@ void RegisterPopup(unsigned id, std::vector<M> items)
 
 // The data window's families and its marker button. The data pages share
 // the project window's menu of them.
-void RegisterPageMenus()
+FW_START_UP_CODE void RegisterPageMenus()
 {
     RegisterPopup(314, {M::Item("入力CH", 32866), M::Item("拡張CH", 32867)});
     RegisterPopup(396, {M::Item("GPSデータ", 33300), M::Item("GPS生データ", 33302), M::Item("GPSマップ", 33368),
@@ -106,7 +107,7 @@ void RegisterPageMenus()
 
 } // namespace
 
-void EnsureDataViewMenus()
+FW_START_UP_CODE void EnsureDataViewMenus()
 {
     RegisterPageMenus();
     Register(kValueList, ValueListItems());
@@ -150,7 +151,7 @@ M WindowViewMenu()
 
 } // namespace
 
-void RegisterDataWindowMenu()
+FW_START_UP_CODE void RegisterDataWindowMenu()
 {
     fw::RegisterMenuResource(kWindowMenu, M::Popup("", {
         docmenu::FileMenu({M::Item("テキストで保存...", kTextSave)}),

@@ -2,8 +2,9 @@
 
 #include "docbase/graphpage/DrawObj.h"
 #include "docbase/graphpage/DrawOleObj.h"
+#include "framework/core/StartUpCode.h"
 
-void RegisterGraphPageClasses()
+FW_START_UP_CODE void RegisterGraphPageClasses()
 {
     // The program's registration order: item, object, embedded object.
     fw::RegisterClass(FW_RUNTIME_CLASS(CDrawItem));

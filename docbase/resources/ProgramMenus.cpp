@@ -2,6 +2,7 @@
 
 #include "framework/core/AcceleratorResource.h"
 #include "framework/core/MenuResource.h"
+#include "framework/core/StartUpCode.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ M UnitTypeMenu()
 
 // The second keys of the edit commands and the key that edits the current
 // cell, in every document window.
-void RegisterDocumentAccelerators()
+FW_START_UP_CODE void RegisterDocumentAccelerators()
 {
     const std::vector<fw::Accelerator> keys = {
         {"Ctrl+Ins", 57634}, {"Shift+Del", 57635}, {"Shift+Ins", 57637}, {"Alt+Backspace", 57643}, {"F2", 32838},
@@ -157,7 +158,7 @@ void RegisterDocumentAccelerators()
 
 } // namespace
 
-void RegisterProgramMenus()
+FW_START_UP_CODE void RegisterProgramMenus()
 {
     RegisterDocumentAccelerators();
     fw::RegisterMenuResource(kIdrMainMenu, M::Popup("", {FileMenu(), ViewMenu(), docmenu::HelpMenu()}));

@@ -3,6 +3,7 @@
 #include "docbase/resources/ProgramMenus.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/MenuResource.h"
+#include "framework/core/StartUpCode.h"
 #include "framework/core/StringTable.h"
 #include "instrument/unit/UnitTexts.h"
 
@@ -32,7 +33,7 @@ int UnitTypeFromMenuId(unsigned menuId)
     return 0;
 }
 
-void CUnitTypeTable::Load()
+FW_START_UP_CODE void CUnitTypeTable::Load()
 {
     m_modelNames.clear();
     m_descriptions.clear();

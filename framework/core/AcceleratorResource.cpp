@@ -1,5 +1,7 @@
 #include "framework/core/AcceleratorResource.h"
 
+#include "framework/core/StartUpCode.h"
+
 #include <map>
 #include <mutex>
 
@@ -17,7 +19,7 @@ std::map<unsigned, std::vector<Accelerator>>& Tables()
 
 } // namespace
 
-void RegisterAccelerators(unsigned id, std::vector<Accelerator> table)
+FW_START_UP_CODE void RegisterAccelerators(unsigned id, std::vector<Accelerator> table)
 {
     std::lock_guard lock(g_mutex);
     Tables()[id] = std::move(table);

@@ -1,5 +1,7 @@
 #include "framework/core/Collections.h"
 
+#include "framework/core/StartUpCode.h"
+
 namespace fw {
 
 FW_IMPLEMENT_SERIAL(CByteArray, CObject, 0)
@@ -58,7 +60,7 @@ void CObList::Serialize(CArchive& ar)
         AddTail(ar.ReadObject(FW_RUNTIME_CLASS(CObject)));
 }
 
-void RegisterClasses()
+FW_START_UP_CODE void RegisterClasses()
 {
     for (const CRuntimeClass* c : {FW_RUNTIME_CLASS(CObArray), FW_RUNTIME_CLASS(CObList),
                                    FW_RUNTIME_CLASS(CStringArray), FW_RUNTIME_CLASS(CByteArray),

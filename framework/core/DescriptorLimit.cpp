@@ -1,5 +1,7 @@
 #include "framework/core/DescriptorLimit.h"
 
+#include "framework/core/StartUpCode.h"
+
 #include <sys/resource.h>
 
 namespace fw {
@@ -18,7 +20,7 @@ int64_t GetDescriptorLimit()
     return AsLimit(lim.rlim_cur);
 }
 
-int64_t RaiseDescriptorLimit()
+FW_START_UP_CODE int64_t RaiseDescriptorLimit()
 {
     rlimit lim{};
     if (::getrlimit(RLIMIT_NOFILE, &lim) != 0)

@@ -1,5 +1,7 @@
 #include "framework/core/MenuResource.h"
 
+#include "framework/core/StartUpCode.h"
+
 #include <map>
 #include <mutex>
 
@@ -17,7 +19,7 @@ std::map<unsigned, MenuResource>& Menus()
 
 } // namespace
 
-void RegisterMenuResource(unsigned id, MenuResource root)
+FW_START_UP_CODE void RegisterMenuResource(unsigned id, MenuResource root)
 {
     std::lock_guard lock(g_mutex);
     Menus()[id] = std::move(root);

@@ -1,5 +1,7 @@
 #include "framework/core/Object.h"
 
+#include "framework/core/StartUpCode.h"
+
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -45,7 +47,7 @@ const CRuntimeClass* CRuntimeClass::FromName(std::string_view name)
     return it == r.byName.end() ? nullptr : it->second;
 }
 
-void RegisterClass(const CRuntimeClass* cls)
+FW_START_UP_CODE void RegisterClass(const CRuntimeClass* cls)
 {
     if (!cls || !cls->name)
         throw std::logic_error("RegisterClass: no class");

@@ -1,6 +1,7 @@
 #include "framework/ui/QtServices.h"
 
 #include "framework/core/Message.h"
+#include "framework/core/StartUpCode.h"
 #include "framework/core/StringTable.h"
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/QtClipboard.h"
@@ -210,7 +211,7 @@ bool QtFileDialogs::BrowseFolder(const CString& title, CString& folder)
     return true;
 }
 
-void InstallQtEventHooks()
+FW_START_UP_CODE void InstallQtEventHooks()
 {
     SetQueueWaker([] {
         if (QCoreApplication* app = QCoreApplication::instance())
@@ -222,7 +223,7 @@ void InstallQtEventHooks()
     });
 }
 
-void InstallQtServices()
+FW_START_UP_CODE void InstallQtServices()
 {
     static QtPrompt prompt;
     static QtStatus status;

@@ -6,6 +6,7 @@
 #include "framework/core/Object.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
+#include "framework/ui/BarArrowStyle.h"
 #include "framework/ui/EndSignals.h"
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/Menu.h"
@@ -17,6 +18,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QTranslator>
@@ -41,6 +43,19 @@ FW_END_COMMANDS
 namespace {
 
 CWinApp* g_app = nullptr;
+
+void DrawTextsUnhinted()
+{
+    // The desktop's light hinting runs FreeType's auto-hinter, which scans
+    // a face's whole character map and loads reference glyphs of each of
+    // its scripts the first time the face draws: for the Japanese face a
+    // megabyte of its file and milliseconds before the first window.
+    // Unhinted texts keep the same advances and differ only by a shade of
+    // vertical sharpness.
+    QFont font = QApplication::font();
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QApplication::setFont(font);
+}
 
 } // namespace
 
@@ -86,6 +101,11 @@ bool CWinApp::Start()
     // Only the main window's end ends the run, never the closing of
     // whichever window happened to be the last one shown.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Menus stay in the frame, as on the platform the program comes from;
+    // a menu bar then also skips asking the session bus for a global menu.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    InstallBarArrowStyle();
+    DrawTextsUnhinted();
     m_mainWndGone = false;
     LoadQtTranslations();
     InstallServices();

@@ -3,6 +3,7 @@
 #include "common/calc/DataFormat.h"
 #include "docbase/resources/ProgramMenus.h"
 #include "framework/core/MenuResource.h"
+#include "framework/core/StartUpCode.h"
 #include "frequency/views/HistViewIds.h"
 
 using namespace histview;
@@ -67,7 +68,7 @@ M DocumentMenu()
 
 } // namespace
 
-void RegisterHistViewMenus()
+FW_START_UP_CODE void RegisterHistViewMenus()
 {
     fw::RegisterMenuResource(kDocumentMenu, DocumentMenu());
     fw::RegisterMenuResource(kInputContextMenu, M::Popup("", {M::Popup("", {

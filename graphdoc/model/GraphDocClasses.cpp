@@ -2,11 +2,12 @@
 
 #include "chart/model/ChartClasses.h"
 #include "docbase/graphpage/GraphPageClasses.h"
+#include "framework/core/StartUpCode.h"
 #include "graphdoc/model/DrawGraphObj.h"
 #include "graphdoc/model/DrawTextObj.h"
 #include "graphdoc/model/GraphViewDoc.h"
 
-void RegisterGraphDocClasses()
+FW_START_UP_CODE void RegisterGraphDocClasses()
 {
     RegisterGraphPageClasses();
     RegisterChartClasses();

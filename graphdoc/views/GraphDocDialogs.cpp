@@ -3,6 +3,7 @@
 #include "chart/model/GrFrameRec.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
+#include "framework/core/StartUpCode.h"
 #include "graphdoc/model/GraphDocHooks.h"
 #include "graphdoc/views/DrawTextDlg.h"
 #include "graphdoc/views/GraphGrid.h"
@@ -69,7 +70,7 @@ public:
 
 } // namespace
 
-void InstallGraphDocDialogs()
+FW_START_UP_CODE void InstallGraphDocDialogs()
 {
     static CGraphDocDialogs dialogs;
     fw::Install<IGraphDocDialogs>(&dialogs);

@@ -2,6 +2,7 @@
 
 #include "docbase/resources/ProgramMenus.h"
 #include "framework/core/MenuResource.h"
+#include "framework/core/StartUpCode.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ M ContextMenu()
 
 } // namespace
 
-void RegisterGraphPageMenus()
+FW_START_UP_CODE void RegisterGraphPageMenus()
 {
     fw::RegisterMenuResource(kIdrGraphPage, M::Popup("", {
         FileMenu(),

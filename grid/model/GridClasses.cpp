@@ -1,11 +1,12 @@
 #include "grid/model/GridClasses.h"
 
+#include "framework/core/StartUpCode.h"
 #include "grid/model/GridArray.h"
 #include "grid/model/GridJob.h"
 #include "grid/model/GridStyle.h"
 #include "grid/model/PaneStyle.h"
 
-void RegisterGridClasses()
+FW_START_UP_CODE void RegisterGridClasses()
 {
     fw::RegisterClass(FW_RUNTIME_CLASS(CZELGridArray));
     fw::RegisterClass(FW_RUNTIME_CLASS(CZELGridRealArray));

@@ -1,10 +1,11 @@
 #include "instrument/check/CheckClasses.h"
 
+#include "framework/core/StartUpCode.h"
 #include "instrument/check/CheckData.h"
 #include "instrument/check/CompNoTank.h"
 #include "instrument/check/ProgramTableTanks.h"
 
-void RegisterCheckClasses()
+FW_START_UP_CODE void RegisterCheckClasses()
 {
     static const fw::CRuntimeClass* const kClasses[] = {
         FW_RUNTIME_CLASS(CCheckData),     FW_RUNTIME_CLASS(CCheckDataBoxPropaty), FW_RUNTIME_CLASS(CCompNoTank),

@@ -1,8 +1,9 @@
 #include "instrument/meter/MeterClasses.h"
 
+#include "framework/core/StartUpCode.h"
 #include "instrument/meter/KivMeter.h"
 
-void RegisterMeterClasses()
+FW_START_UP_CODE void RegisterMeterClasses()
 {
     fw::RegisterClass(FW_RUNTIME_CLASS(CKivMeter));
 }

@@ -1,5 +1,6 @@
 #include "instrument/unit/UnitClasses.h"
 
+#include "framework/core/StartUpCode.h"
 #include "instrument/unit/Kiv419Unit.h"
 #include "instrument/unit/Kiv464Unit.h"
 #include "instrument/unit/Kiv465Unit.h"
@@ -8,7 +9,7 @@
 #include "instrument/unit/KivVoltInUnit.h"
 #include "instrument/unit/KivVoltOutUnit.h"
 
-void RegisterUnitClasses()
+FW_START_UP_CODE void RegisterUnitClasses()
 {
     // In the order the program registers them at start-up.
     static const fw::CRuntimeClass* const kClasses[] = {

@@ -1,5 +1,6 @@
 #include "instrument/unit/UnitFactory.h"
 
+#include "framework/core/StartUpCode.h"
 #include "instrument/KivUnitTypes.h"
 #include "instrument/unit/Kiv419Unit.h"
 #include "instrument/unit/Kiv464Unit.h"
@@ -51,7 +52,7 @@ constexpr int16_t kChannelsPerPort = 8;
 
 } // namespace
 
-void RegisterUnitCreator(int typeCode, UnitCreator creator)
+FW_START_UP_CODE void RegisterUnitCreator(int typeCode, UnitCreator creator)
 {
     if (!IsRegistrable(typeCode))
         return;

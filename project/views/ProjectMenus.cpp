@@ -3,6 +3,7 @@
 #include "docbase/resources/ProgramMenus.h"
 #include "framework/core/MenuResource.h"
 #include "framework/core/StandardCommands.h"
+#include "framework/core/StartUpCode.h"
 
 #include <initializer_list>
 #include <iterator>
@@ -113,7 +114,7 @@ std::vector<M> HistOperationItems()
 std::vector<M> HistClockItems() { return Items({{"1000msec", 33174}, {"100msec", 33175}, {"10msec", 33177}}); }
 
 // The page menus of the project window's groups, in the order of the pages.
-void RegisterPageMenus()
+FW_START_UP_CODE void RegisterPageMenus()
 {
     Register(kChannelPages, Items({{"入力CH", 32786}, {"出力CH", 32787}, {"拡張CH", 32789}, {"頻度NO", 32788},
                                    {"デジタル入出力", 33338}}));
@@ -144,7 +145,7 @@ std::vector<M> GraphListItems()
 
 void EnsureGraphListMenu() { Register(kGraphListContext, GraphListItems()); }
 
-void EnsureProjectPageMenus()
+FW_START_UP_CODE void EnsureProjectPageMenus()
 {
     using namespace prjmenu;
     RegisterPageMenus();
@@ -300,7 +301,7 @@ M ProjectMenu()
 
 } // namespace
 
-void RegisterProjectWindowMenu()
+FW_START_UP_CODE void RegisterProjectWindowMenu()
 {
     fw::RegisterMenuResource(kIdrProjectWindowMenu, M::Popup("", {
         docmenu::FileMenu({M::Item("テキストで保存...", 32831), M::Item("KIV-406データ読み込み...", 33106),

@@ -21,8 +21,9 @@
 #include "data/views/KivDataFrame.h"
 #include "framework/core/Object.h"
 #include "framework/core/ServiceSlot.h"
+#include "framework/core/StartUpCode.h"
 
-void RegisterCanVoiceGpsViews()
+FW_START_UP_CODE void RegisterCanVoiceGpsViews()
 {
     // The project window makes its CAN/voice/GPS pages by class name.
     for (const fw::CRuntimeClass* cls :

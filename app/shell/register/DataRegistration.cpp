@@ -11,6 +11,7 @@
 #include "data/views/KivDataFrame.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
+#include "framework/core/StartUpCode.h"
 #include "framework/ui/MultiDocTemplate.h"
 #include "project/views/FuncDlg.h"
 
@@ -27,7 +28,7 @@ fw::CString PickFormulaFunction(fw::CWnd* parent)
 } // namespace
 
 // A ".kivd" opens in the data window, its channel table first.
-void RegisterDataViews()
+FW_START_UP_CODE void RegisterDataViews()
 {
     // The project's history rebuild reads the headers of the data files.
     static CKivDataHeaderReader headerReader;

@@ -7,6 +7,7 @@
 #include "framework/core/DocTemplate.h"
 #include "framework/core/Object.h"
 #include "framework/core/ServiceSlot.h"
+#include "framework/core/StartUpCode.h"
 #include "framework/ui/MultiDocTemplate.h"
 #include "frequency/document/HistDoc.h"
 #include "frequency/graph/DrawHistObj.h"
@@ -60,7 +61,7 @@ public:
 
 } // namespace
 
-void RegisterFrequencyViews()
+FW_START_UP_CODE void RegisterFrequencyViews()
 {
     RegisterHistViewMenus();
     // Graph pages load their frequency graphs by class name.

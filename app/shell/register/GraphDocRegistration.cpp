@@ -5,6 +5,7 @@
 #include "docbase/doc/KivDocBase.h"
 #include "framework/core/DocTemplate.h"
 #include "framework/core/ServiceSlot.h"
+#include "framework/core/StartUpCode.h"
 #include "framework/ui/MultiDocTemplate.h"
 #include "graphdoc/model/GraphDocClasses.h"
 #include "graphdoc/model/GraphPageHost.h"
@@ -87,7 +88,7 @@ private:
 
 } // namespace
 
-void RegisterGraphDocuments()
+FW_START_UP_CODE void RegisterGraphDocuments()
 {
     RegisterGraphDocClasses();
     RegisterGraphObjectClasses();

@@ -6,6 +6,7 @@
 #include "docbase/doc/UpdateHints.h"
 #include "docbase/settings/AppSettings.h"
 #include "docbase/settings/MoniterPrf.h"
+#include "framework/core/StartUpCode.h"
 #include "instrument/ContinueQuestion.h"
 #include "common/calc/MoniCalcuDataTank.h"
 #include "measure/model/monitor/PanelPrf.h"
@@ -166,7 +167,7 @@ public:
 
 } // namespace
 
-void RegisterMeasureSubsystem()
+FW_START_UP_CODE void RegisterMeasureSubsystem()
 {
     static CTimeLimitQuestion question;
     InstallContinueQuestion(&question);

@@ -17,6 +17,7 @@
 #include "framework/core/Document.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
+#include "framework/core/StartUpCode.h"
 #include "framework/ui/View.h"
 #include "framework/ui/WinApp.h"
 #include "frequency/document/HistDoc.h"
@@ -164,7 +165,7 @@ public:
 
 } // namespace
 
-void RegisterProjectPages()
+FW_START_UP_CODE void RegisterProjectPages()
 {
     static CHistoryPageServices services;
     fw::Install<IHistoryPageServices>(&services);

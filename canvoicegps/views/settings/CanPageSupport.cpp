@@ -3,6 +3,7 @@
 #include "framework/core/MenuResource.h"
 #include "framework/core/Services.h"
 #include "framework/core/StandardCommands.h"
+#include "framework/core/StartUpCode.h"
 #include "framework/core/StringTable.h"
 #include "grid/model/GridStyle.h"
 #include "grid/views/Grid.h"
@@ -79,7 +80,7 @@ void Register(unsigned id, std::vector<M> items)
 
 } // namespace
 
-void EnsureCanMenus()
+FW_START_UP_CODE void EnsureCanMenus()
 {
     Register(397, {M::Item("展開", 33306), M::Item("折りたたみ", 33306), M::Separator(), M::Item("メッセージ削除", 32834)});
     Register(400, {M::Item("標準", 33307), M::Item("拡張", 33308)});

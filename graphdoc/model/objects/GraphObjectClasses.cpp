@@ -1,5 +1,6 @@
 #include "graphdoc/model/objects/GraphObjectClasses.h"
 
+#include "framework/core/StartUpCode.h"
 #include "graphdoc/model/objects/DrawLegObj.h"
 #include "graphdoc/model/objects/DrawMoniDataObj.h"
 #include "graphdoc/model/objects/DrawPowLegObj.h"
@@ -7,7 +8,7 @@
 #include "graphdoc/model/objects/DrawRegressObj.h"
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 
-void RegisterGraphObjectClasses()
+FW_START_UP_CODE void RegisterGraphObjectClasses()
 {
     fw::RegisterClass(FW_RUNTIME_CLASS(CDrawPowLegObj));
     fw::RegisterClass(FW_RUNTIME_CLASS(CDrawPowObj));

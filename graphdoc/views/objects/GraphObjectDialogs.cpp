@@ -2,6 +2,7 @@
 
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
+#include "framework/core/StartUpCode.h"
 #include "graphdoc/model/objects/ObjectDialogs.h"
 #include "graphdoc/views/GraphPropaty.h"
 #include "graphdoc/views/TYScaleDlg.h"
@@ -64,7 +65,7 @@ public:
 
 } // namespace
 
-void InstallGraphObjectDialogs()
+FW_START_UP_CODE void InstallGraphObjectDialogs()
 {
     static CGraphObjectDialogs dialogs;
     fw::Install<IGraphObjectDialogs>(&dialogs);
