@@ -186,6 +186,14 @@ protected:
     // ends only where they could move a drawn extreme by a pixel. Answers
     // the points taken, both cursors moved past them.
     int TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform);
+    // Columns handed out by one dense pass at most.
+    static constexpr int kDenseRun = 64;
+    // The ends of the whole columns from `position` on that end before
+    // `runEnd`: ends[0] is `position`, ends[i + 1] the first point after
+    // column i; `firstColumn` is the first one's pixel column. Answers
+    // how many, at most `max`.
+    int DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, bool transform, int64_t* ends,
+                        int& firstColumn, int max) const;
     template <class T>
     int DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform, tDenseColumn* out,
                        int max) const;

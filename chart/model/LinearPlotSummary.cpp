@@ -7,6 +7,7 @@
 #include "common/tank/ZELDataPtr.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -454,17 +455,9 @@ bool CLinearPlot::DenseColumnExtremes(const T* values, bool checkFinite, T marke
     return true;
 }
 
-template <class T>
-int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
-                                tDenseColumn* out, int max) const
+int CLinearPlot::DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, bool transform,
+                                 int64_t* ends, int& firstColumn, int max) const
 {
-    const std::span<const T> run = ys.LoadedRun();
-    // Indexed by position, read only inside the run.
-    const T* values = run.data() - position;
-    const int64_t seriesEnd = position + limit;
-    const int64_t runEnd = position + std::min<int64_t>(limit, static_cast<int64_t>(run.size()));
-    const bool checkFinite = ys.ChecksFinite();
-    const T marker = ys.GetEmptyMarker();
     // As TimeDeviceX, inline.
     const CTimeDataTank& axis = *m_summary.timeAxis;
     const int timeCount = m_summary.timeCount;
@@ -479,61 +472,82 @@ int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int6
             x = (x - xOrigin) * xFactor;
         return xScale * x + xOffset;
     };
-    // Only a guess is made with it, and the guess is checked.
+    auto columnOf = [&](int64_t q) {
+        const double x = deviceX(q);
+        return InDeviceRange(x) ? RoundColumn(x) : INT_MIN;
+    };
+    if (position >= runEnd)
+        return 0;
+    const double dx0 = deviceX(position);
+    if (!InDeviceRange(dx0))
+        return 0;
+    firstColumn = RoundColumn(dx0);
+    const int step = m_summary.xPerPoint > 0 ? 1 : -1;
+    // Only guesses are made with it, and each guess is checked.
     const double pointsPerUnit = 1.0 / m_summary.xPerPoint;
-    const double halfPixel = m_summary.xPerPoint > 0 ? 0.5 : -0.5;
+    // Every column's end is guessed from the run's first point rather than
+    // from the column before, so that no guess waits for another and their
+    // checks overlap. A column ends before a point the run still holds,
+    // whose column is checked too.
+    const double room = double(runEnd - 1 - position);
+    ends[0] = position;
+    int found = 0;
+    for (; found < max; ++found) {
+        const int column = firstColumn + step * found;
+        const double ahead = (column + 0.5 * step - dx0) * pointsPerUnit;
+        if (!(ahead >= 0.0 && ahead < room))
+            break;
+        int64_t end = position + static_cast<int64_t>(ahead) + 1;
+        if (columnOf(end - 1) != column || columnOf(end) != column + step) {
+            end = TimeColumnEnd(ends[found], seriesEnd, column, transform);
+            if (end >= runEnd || columnOf(end) != column + step)
+                break;
+        }
+        if (end - ends[found] <= kPointsPerColumn)
+            break;
+        ends[found + 1] = end;
+    }
+    return found;
+}
+
+template <class T>
+int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
+                                tDenseColumn* out, int max) const
+{
+    const std::span<const T> run = ys.LoadedRun();
+    // Indexed by position, read only inside the run.
+    const T* values = run.data() - position;
+    const int64_t runEnd = position + std::min<int64_t>(limit, static_cast<int64_t>(run.size()));
+    const bool checkFinite = ys.ChecksFinite();
+    const T marker = ys.GetEmptyMarker();
+    int64_t ends[kDenseRun + 1];
+    int firstColumn = 0;
+    const int found = DenseColumnEnds(position, position + limit, runEnd, transform, ends, firstColumn,
+                                      std::min(max, kDenseRun));
+    const int step = m_summary.xPerPoint > 0 ? 1 : -1;
+    constexpr int kAhead = 3;
     int taken = 0;
-    double dx = position < runEnd ? deviceX(position) : 0.0;
-    for (int64_t at = position; taken < max && at < runEnd;) {
-        if (!InDeviceRange(dx))
-            break;
-        const int column = RoundColumn(dx);
-        auto inColumn = [&](int64_t q, double& x) {
-            x = deviceX(q);
-            return InDeviceRange(x) && RoundColumn(x) == column;
-        };
-        // The column's width in points nearly always pins its end; two
-        // looks confirm it, and a guess that misses goes to the search.
-        const double ahead = std::ceil((column + halfPixel - dx) * pointsPerUnit);
-        int64_t end = 0;
-        double nextDx = 0.0, x = 0.0;
-        if (ahead >= 1.0 && ahead < double(seriesEnd - at)) {
-            end = at + static_cast<int64_t>(ahead);
-            if (inColumn(end, nextDx)) {
-                ++end;
-                if (end < seriesEnd && inColumn(end, nextDx))
-                    end = 0;
-            } else if (!inColumn(end - 1, x)) {
-                end = 0;
-            }
-        }
-        if (end == 0) {
-            end = TimeColumnEnd(at, seriesEnd, column, transform);
-            nextDx = deviceX(end);
-        }
-        if (end > runEnd || end - at <= kPointsPerColumn)
-            break;
-        // The next columns' ends, where their values and leaves are read.
-        const int64_t later = end + 3 * (end - at);
-        if (later < runEnd) {
-            const int64_t leafStart = ((m_summary.yStart + later) & ~(CValueSummary::BlockSize(0) - 1)) - m_summary.yStart;
-            for (int64_t k = std::max(leafStart, at); k < std::min(leafStart + CValueSummary::BlockSize(0), runEnd); k += 16)
+    for (; taken < found; ++taken) {
+        // A later column's end leaf, where its values are read.
+        if (taken + kAhead < found) {
+            const int64_t later = ends[taken + kAhead + 1];
+            const int64_t leafStart =
+                ((m_summary.yStart + later) & ~(CValueSummary::BlockSize(0) - 1)) - m_summary.yStart;
+            for (int64_t k = std::max(leafStart, position); k < std::min(leafStart + CValueSummary::BlockSize(0), runEnd);
+                 k += 16)
                 __builtin_prefetch(values + k);
         }
         tDenseColumn& c = out[taken];
-        if (!DenseColumnExtremes(values, checkFinite, marker, at, end, c))
+        if (!DenseColumnExtremes(values, checkFinite, marker, ends[taken], ends[taken + 1], c))
             break;
-        c.x = column;
-        ++taken;
-        at = end;
-        dx = nextDx;
+        c.x = firstColumn + step * taken;
     }
     return taken;
 }
 
 int CLinearPlot::TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform)
 {
-    constexpr int kRun = 64;
+    constexpr int kRun = kDenseRun;
     tDenseColumn columns[kRun];
     auto takeAll = [&](const auto& typed) {
         int taken = 0;
