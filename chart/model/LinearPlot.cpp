@@ -1,5 +1,6 @@
 #include "chart/model/LinearPlot.h"
 
+#include "chart/model/DeviceRound.h"
 #include "chart/model/GrRecord.h"
 #include "chart/model/OGPRecord.h"
 #include "common/base/ZelException.h"
@@ -54,15 +55,6 @@ private:
     bool m_xMajor = false;
     int m_major = 0, m_minor = 0, m_error = 0;
 };
-
-// GrRound, here where every point of a long series passes; for device
-// coordinates, which are checked to lie in the 16-bit range first, the
-// conversion truncates as std::trunc does.
-inline int RoundDevice(double x)
-{
-    const int whole = static_cast<int>(x);
-    return whole + (x - whole > 0.49999999 ? 1 : 0);
-}
 
 void Line(fw::CDC& dc, fw::CPoint from, fw::CPoint to)
 {
@@ -467,30 +459,40 @@ void CLinearPlot::CloseColumn()
         // extreme that the first or last point already is stays out, so
         // that the line turns only where the full line turns (a pen draws
         // a line's end and a turn apart).
-        const int x = m_column[0].x;
-        const int first = m_column[0].y;
-        const int low = RoundDevice(m_columnLow);
-        const int high = RoundDevice(m_columnHigh);
-        const int last = RoundDevice(m_columnLast);
-        m_piece.push_back(m_column[0]);
-        if (low != first && low != last)
-            m_piece.emplace_back(x, low);
-        if (high != first && high != last)
-            m_piece.emplace_back(x, high);
-        m_piece.emplace_back(x, last);
+        PushThinnedColumn(m_column[0].x, m_column[0].y, RoundDevice(m_columnLow), RoundDevice(m_columnHigh),
+                          RoundDevice(m_columnLast));
     }
     m_columnTotal = 0;
+}
+
+void CLinearPlot::PushThinnedColumn(int x, int first, int low, int high, int last)
+{
+    m_piece.emplace_back(x, first);
+    if (low != first && low != last)
+        m_piece.emplace_back(x, low);
+    if (high != first && high != last)
+        m_piece.emplace_back(x, high);
+    m_piece.emplace_back(x, last);
 }
 
 void CLinearPlot::PutDenseColumn(const tDenseColumn& column)
 {
     if (m_columnTotal > 0)
         CloseColumn();
-    m_column[0] = {column.x, RoundDevice(column.first)};
+    // Whole rows, which round to themselves when the column closes.
+    m_column[0] = {column.x, column.first};
     m_columnTotal = column.count;
     m_columnLow = column.low;
     m_columnHigh = column.high;
     m_columnLast = column.last;
+}
+
+void CLinearPlot::AppendDenseColumn(const tDenseColumn& column)
+{
+    if (m_columnTotal > 0)
+        CloseColumn();
+    m_pieceThinned = true;
+    PushThinnedColumn(column.x, column.first, column.low, column.high, column.last);
 }
 
 void CLinearPlot::FlushPiece(fw::CDC& dc)
