@@ -105,6 +105,16 @@ bool WholeBlockExtremes(const CValueSummary& summary, int64_t from, int64_t to, 
     return usable;
 }
 
+// Whether device X `x` rounds to pixel column `column`, for columns from 2
+// to 32766: there x - column is exact wherever the answer turns, which
+// spares RoundDevice's conversions, and the device range follows.
+constexpr int kPlainColumnLow = 2, kPlainColumnHigh = 32766;
+inline bool InPlainColumn(double x, int column)
+{
+    const double d = x - column;
+    return d <= 0.49999999 && d + 1.0 > 0.49999999;
+}
+
 // A column of a batch in tank indexes: [a, b), the rest of the leaf `a`
 // falls in [a, headEnd), whole blocks, and the start of the leaf `b` falls
 // in [tailStart, b). Its extremes so far, and the pixel rows they round to.
@@ -139,6 +149,15 @@ int CLinearPlot::DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t ru
     };
     if (position >= runEnd)
         return 0;
+    // Where the run's points all have a time, the guesses are checked
+    // without looking at the index.
+    const bool indexesInside = xStart + position >= 0 && xStart + runEnd <= timeCount;
+    auto runX = [&](int64_t q) {
+        double x = axis.TimeAtIndex(static_cast<int>(xStart + q));
+        if (transform)
+            x = (x - xOrigin) * xFactor;
+        return xScale * x + xOffset;
+    };
     const double dx0 = deviceX(position);
     if (!InDeviceRange(dx0))
         return 0;
@@ -159,7 +178,12 @@ int CLinearPlot::DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t ru
         if (!(ahead >= 0.0 && ahead < room))
             break;
         int64_t end = position + static_cast<int64_t>(ahead) + 1;
-        if (columnOf(end - 1) != column || columnOf(end) != column + step) {
+        const int next = column + step;
+        const bool plain = indexesInside && std::min(column, next) >= kPlainColumnLow &&
+                           std::max(column, next) <= kPlainColumnHigh;
+        const bool pinned = plain ? InPlainColumn(runX(end - 1), column) && InPlainColumn(runX(end), next)
+                                  : columnOf(end - 1) == column && columnOf(end) == next;
+        if (!pinned) {
             end = TimeColumnEnd(ends[found], seriesEnd, column, transform);
             if (end >= runEnd || columnOf(end) != column + step)
                 break;
