@@ -74,7 +74,8 @@ template <class T> __attribute__((always_inline)) inline void RunLowHigh(const T
 // boundaries, from < to) taken into low and high: up through the levels
 // while larger blocks fit, then down. False when a block is not whole or
 // holds an unusable value.
-bool WholeBlockExtremes(const CValueSummary& summary, int64_t from, int64_t to, double& low, double& high)
+__attribute__((always_inline)) inline bool WholeBlockExtremes(const CValueSummary& summary, int64_t from,
+                                                              int64_t to, double& low, double& high)
 {
     if (static_cast<size_t>(to / kLeaf) > summary.Level(0).size())
         return false;
@@ -219,7 +220,7 @@ int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int6
 
     // The pixel rows the column's extremes so far reach; false beyond the
     // device range.
-    auto findRows = [&](tColumnSpan& s) {
+    auto findRows = [&](tColumnSpan& s) __attribute__((always_inline)) {
         const double d0 = device(s.low), d1 = device(s.high);
         if (!InDeviceRange(d0) || !InDeviceRange(d1))
             return false;
@@ -236,7 +237,7 @@ int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int6
         int low = 0, high = 0;
         bool whole = false;
     };
-    auto leafRows = [&](int64_t index) {
+    auto leafRows = [&](int64_t index) __attribute__((always_inline)) {
         tLeafRows rows;
         rows.index = index;
         const size_t i = static_cast<size_t>(index);
@@ -257,7 +258,7 @@ int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int6
     // False where a value is unusable. Both end leaves are checked against
     // the rows of the column's end values and whole blocks, so that neither
     // waits for what the other reads.
-    auto takePart = [&](tColumnSpan& s, int64_t begin, int64_t end, const tLeafRows& rows) {
+    auto takePart = [&](tColumnSpan& s, int64_t begin, int64_t end, const tLeafRows& rows) __attribute__((always_inline)) {
         if (rows.whole && rows.low >= s.pixelLow && rows.high <= s.pixelHigh)
             return true;
         const T* first = values + (begin - yStart);
@@ -283,7 +284,8 @@ int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int6
     constexpr int kAhead = 3;
     auto prefetchLeaf = [&](int64_t at) {
         const int64_t leafStart = ((yStart + at) & ~(kLeaf - 1)) - yStart;
-        for (int64_t k = std::max(leafStart, position); k < std::min(leafStart + kLeaf, runEnd); k += 16)
+        for (int64_t k = std::max(leafStart, position); k < std::min(leafStart + kLeaf, runEnd);
+             k += 64 / int64_t(sizeof(T)))
             __builtin_prefetch(values + k);
     };
     for (int j = 0; j < std::min(count, kAhead); ++j)
