@@ -455,24 +455,13 @@ void CLinearPlot::CloseColumn()
         m_piece.insert(m_piece.end(), m_column, m_column + m_columnTotal);
     } else {
         // All these points share one pixel column: its first, lowest,
-        // highest and last cover every pixel the full line would. An
-        // extreme that the first or last point already is stays out, so
-        // that the line turns only where the full line turns (a pen draws
-        // a line's end and a turn apart).
-        PushThinnedColumn(m_column[0].x, m_column[0].y, RoundDevice(m_columnLow), RoundDevice(m_columnHigh),
-                          RoundDevice(m_columnLast));
+        // highest and last cover every pixel the full line would.
+        fw::CPoint vertices[kPointsPerColumn];
+        fw::CPoint* end = WriteThinnedColumn(vertices, m_column[0].x, m_column[0].y, RoundDevice(m_columnLow),
+                                             RoundDevice(m_columnHigh), RoundDevice(m_columnLast));
+        m_piece.insert(m_piece.end(), vertices, end);
     }
     m_columnTotal = 0;
-}
-
-void CLinearPlot::PushThinnedColumn(int x, int first, int low, int high, int last)
-{
-    m_piece.emplace_back(x, first);
-    if (low != first && low != last)
-        m_piece.emplace_back(x, low);
-    if (high != first && high != last)
-        m_piece.emplace_back(x, high);
-    m_piece.emplace_back(x, last);
 }
 
 void CLinearPlot::PutDenseColumn(const tDenseColumn& column)
@@ -485,14 +474,6 @@ void CLinearPlot::PutDenseColumn(const tDenseColumn& column)
     m_columnLow = column.low;
     m_columnHigh = column.high;
     m_columnLast = column.last;
-}
-
-void CLinearPlot::AppendDenseColumn(const tDenseColumn& column)
-{
-    if (m_columnTotal > 0)
-        CloseColumn();
-    m_pieceThinned = true;
-    PushThinnedColumn(column.x, column.first, column.low, column.high, column.last);
 }
 
 void CLinearPlot::FlushPiece(fw::CDC& dc)

@@ -204,10 +204,20 @@ protected:
                        int max) const;
     // Closes the open column and opens `column`, which is whole.
     void PutDenseColumn(const tDenseColumn& column);
-    // Closes the open column and adds the vertices of `column`.
-    void AppendDenseColumn(const tDenseColumn& column);
-    // The vertices of a column of more than four points.
-    void PushThinnedColumn(int x, int first, int low, int high, int last);
+    // The vertices of a column of more than four points, written from
+    // `out` on (four at most); answers the end. An extreme that the first
+    // or last point already is stays out, so that the line turns only
+    // where the full line turns (a pen draws a line's end and a turn apart).
+    static fw::CPoint* WriteThinnedColumn(fw::CPoint* out, int x, int first, int low, int high, int last)
+    {
+        *out++ = {x, first};
+        if (low != first && low != last)
+            *out++ = {x, low};
+        if (high != first && high != last)
+            *out++ = {x, high};
+        *out++ = {x, last};
+        return out;
+    }
     // The device X of the point at `position` on the time axis.
     double TimeDeviceX(int64_t position, bool transform) const;
     // The first position from `position` on (before `end`, else `end`)

@@ -345,13 +345,24 @@ int CLinearPlot::TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position
             const int got =
                 DenseColumnRun(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);
             int64_t points = 0;
-            for (int i = 0; i < got; ++i) {
-                // The last stays open for the points that follow.
-                if (i + 1 < got)
-                    AppendDenseColumn(columns[i]);
-                else
-                    PutDenseColumn(columns[i]);
-                points += columns[i].count;
+            if (got > 1) {
+                if (m_columnTotal > 0)
+                    CloseColumn();
+                m_pieceThinned = true;
+                const size_t start = m_piece.size();
+                m_piece.resize(start + size_t(kPointsPerColumn) * size_t(got - 1));
+                fw::CPoint* out = m_piece.data() + start;
+                for (int i = 0; i + 1 < got; ++i) {
+                    const tDenseColumn& c = columns[i];
+                    out = WriteThinnedColumn(out, c.x, c.first, c.low, c.high, c.last);
+                    points += c.count;
+                }
+                m_piece.resize(static_cast<size_t>(out - m_piece.data()));
+            }
+            // The last stays open for the points that follow.
+            if (got > 0) {
+                PutDenseColumn(columns[got - 1]);
+                points += columns[got - 1].count;
             }
             ys->SkipValues(points);
             xs->SkipValues(points);
