@@ -339,6 +339,7 @@ int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int6
 int CLinearPlot::TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform)
 {
     tDenseColumn columns[kDenseRun];
+    fw::CPoint vertices[kPointsPerColumn * kDenseRun];
     auto takeAll = [&](const auto& typed) {
         int taken = 0;
         while (m_piece.size() < kMaxPiece) {
@@ -349,15 +350,13 @@ int CLinearPlot::TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position
                 if (m_columnTotal > 0)
                     CloseColumn();
                 m_pieceThinned = true;
-                const size_t start = m_piece.size();
-                m_piece.resize(start + size_t(kPointsPerColumn) * size_t(got - 1));
-                fw::CPoint* out = m_piece.data() + start;
+                fw::CPoint* out = vertices;
                 for (int i = 0; i + 1 < got; ++i) {
                     const tDenseColumn& c = columns[i];
                     out = WriteThinnedColumn(out, c.x, c.first, c.low, c.high, c.last);
                     points += c.count;
                 }
-                m_piece.resize(static_cast<size_t>(out - m_piece.data()));
+                m_piece.insert(m_piece.end(), vertices, out);
             }
             // The last stays open for the points that follow.
             if (got > 0) {
