@@ -1,5 +1,6 @@
 #include "chart/model/LinearPlot.h"
 
+#include "chart/model/DeviceRound.h"
 #include "chart/model/GrRecord.h"
 #include "chart/model/OGPRecord.h"
 #include "common/base/ZelException.h"
@@ -54,15 +55,6 @@ private:
     bool m_xMajor = false;
     int m_major = 0, m_minor = 0, m_error = 0;
 };
-
-// GrRound, here where every point of a long series passes; for device
-// coordinates, which are checked to lie in the 16-bit range first, the
-// conversion truncates as std::trunc does.
-inline int RoundDevice(double x)
-{
-    const int whole = static_cast<int>(x);
-    return whole + (x - whole > 0.49999999 ? 1 : 0);
-}
 
 void Line(fw::CDC& dc, fw::CPoint from, fw::CPoint to)
 {
@@ -463,21 +455,11 @@ void CLinearPlot::CloseColumn()
         m_piece.insert(m_piece.end(), m_column, m_column + m_columnTotal);
     } else {
         // All these points share one pixel column: its first, lowest,
-        // highest and last cover every pixel the full line would. An
-        // extreme that the first or last point already is stays out, so
-        // that the line turns only where the full line turns (a pen draws
-        // a line's end and a turn apart).
-        const int x = m_column[0].x;
-        const int first = m_column[0].y;
-        const int low = RoundDevice(m_columnLow);
-        const int high = RoundDevice(m_columnHigh);
-        const int last = RoundDevice(m_columnLast);
-        m_piece.push_back(m_column[0]);
-        if (low != first && low != last)
-            m_piece.emplace_back(x, low);
-        if (high != first && high != last)
-            m_piece.emplace_back(x, high);
-        m_piece.emplace_back(x, last);
+        // highest and last cover every pixel the full line would.
+        fw::CPoint vertices[kPointsPerColumn];
+        fw::CPoint* end = WriteThinnedColumn(vertices, m_column[0].x, m_column[0].y, RoundDevice(m_columnLow),
+                                             RoundDevice(m_columnHigh), RoundDevice(m_columnLast));
+        m_piece.insert(m_piece.end(), vertices, end);
     }
     m_columnTotal = 0;
 }
@@ -486,7 +468,8 @@ void CLinearPlot::PutDenseColumn(const tDenseColumn& column)
 {
     if (m_columnTotal > 0)
         CloseColumn();
-    m_column[0] = {column.x, RoundDevice(column.first)};
+    // Whole rows, which round to themselves when the column closes.
+    m_column[0] = {column.x, column.first};
     m_columnTotal = column.count;
     m_columnLow = column.low;
     m_columnHigh = column.high;

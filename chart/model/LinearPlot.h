@@ -172,12 +172,12 @@ protected:
     // only where they could hold an extreme or hold its last point.
     int TakeTimeColumn(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column, double& low,
                        double& high, double& last, bool transform);
-    // A whole pixel column taken at once: its point count and the device
-    // Y of its first, lowest, highest and last point.
+    // A whole pixel column taken at once: its point count and the pixel
+    // rows of its first, lowest, highest and last point.
     struct tDenseColumn {
         int x = 0;
         int count = 0;
-        double first = 0.0, low = 0.0, high = 0.0, last = 0.0;
+        int first = 0, low = 0, high = 0, last = 0;
     };
     // Along a time axis, once a column has been taken to its end: the
     // whole columns that follow, as many as can be, in one tight pass over
@@ -186,16 +186,38 @@ protected:
     // ends only where they could move a drawn extreme by a pixel. Answers
     // the points taken, both cursors moved past them.
     int TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform);
+    // Columns handed out by one dense pass at most.
+    static constexpr int kDenseRun = 64;
+    // The ends of the whole columns from `position` on that end before
+    // `runEnd`: ends[0] is `position`, ends[i + 1] the first point after
+    // column i; `firstColumn` is the first one's pixel column. Answers
+    // how many, at most `max`.
+    int DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, bool transform, int64_t* ends,
+                        int& firstColumn, int max) const;
+    // The columns of DenseColumnEnds with their extremes (LinearPlotDense.cpp):
+    // all their end values and blocks first, then the leaves at their ends,
+    // so that a leaf split between two columns is read at most once where
+    // its part of one column settles the other's. Answers how many, cut at
+    // the first value that is unusable or maps beyond the device range.
     template <class T>
     int DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform, tDenseColumn* out,
                        int max) const;
-    // The column [from, to) of positions from `values` (indexed by
-    // position); false where a value is unusable or beyond the device range.
-    template <class T>
-    bool DenseColumnExtremes(const T* values, bool checkFinite, T marker, int64_t from, int64_t to,
-                             tDenseColumn& out) const;
     // Closes the open column and opens `column`, which is whole.
     void PutDenseColumn(const tDenseColumn& column);
+    // The vertices of a column of more than four points, written from
+    // `out` on (four at most); answers the end. An extreme that the first
+    // or last point already is stays out, so that the line turns only
+    // where the full line turns (a pen draws a line's end and a turn apart).
+    static fw::CPoint* WriteThinnedColumn(fw::CPoint* out, int x, int first, int low, int high, int last)
+    {
+        *out++ = {x, first};
+        if (low != first && low != last)
+            *out++ = {x, low};
+        if (high != first && high != last)
+            *out++ = {x, high};
+        *out++ = {x, last};
+        return out;
+    }
     // The device X of the point at `position` on the time axis.
     double TimeDeviceX(int64_t position, bool transform) const;
     // The first position from `position` on (before `end`, else `end`)

@@ -1,5 +1,7 @@
 #include "chart/model/LinearPlot.h"
 
+#include "chart/model/DeviceRound.h"
+
 #include "common/tank/DataTankObject.h"
 #include "common/tank/TimeDataTank.h"
 #include "common/tank/ValueSummary.h"
@@ -10,15 +12,6 @@
 #include <cmath>
 
 namespace {
-
-// As the drawing loop rounds: truncation, then up from 0.49999999.
-inline int RoundColumn(double x)
-{
-    const int whole = static_cast<int>(x);
-    return whole + (x - whole > 0.49999999 ? 1 : 0);
-}
-
-inline bool InDeviceRange(double v) { return v >= -32768.0 && v <= 32767.0; }
 
 // Points a pixel column holds at least before its end is looked up by
 // index along a time axis rather than met point by point.
@@ -82,7 +75,7 @@ int64_t CLinearPlot::TimeColumnEnd(int64_t position, int64_t end, int column, bo
         if (q >= end)
             return false;
         const double dx = TimeDeviceX(q, transform);
-        return InDeviceRange(dx) && RoundColumn(dx) == column;
+        return InDeviceRange(dx) && RoundDevice(dx) == column;
     };
     const double edge = m_summary.xPerPoint > 0 ? column + 0.5 : column - 0.5;
     double ahead = (edge - TimeDeviceX(position, transform)) / m_summary.xPerPoint;
@@ -284,7 +277,7 @@ int CLinearPlot::TakeColumnBlocks(int position, int limit, int column, int& tota
         if (transform)
             x = (x - m_xOrigin) * m_xFactor;
         const double dx = xScale * x + xOffset;
-        return InDeviceRange(dx) && RoundColumn(dx) == column;
+        return InDeviceRange(dx) && RoundDevice(dx) == column;
     };
     // The largest level whose block boundary the index lies on.
     auto topLevel = [&](int64_t index) {
@@ -341,226 +334,4 @@ int CLinearPlot::ReadAheadCount(int position, int want) const
     const int64_t leaf = CValueSummary::BlockSize(0);
     const int64_t into = (m_summary.yStart + position) & (leaf - 1);
     return static_cast<int>(std::min<int64_t>(want, leaf - into));
-}
-
-template <class T>
-bool CLinearPlot::DenseColumnExtremes(const T* values, bool checkFinite, T marker, int64_t from, int64_t to,
-                                      tDenseColumn& out) const
-{
-    using tBlock = CValueSummary::tBlock;
-    const CValueSummary& summary = *m_summary.ys;
-    const double yScale = m_yScale, yOffset = m_yOffset;
-    auto valid = [&](T v) { return (checkFinite || v != marker) && std::isfinite(static_cast<double>(v)); };
-    const T firstValue = values[from], lastValue = values[to - 1];
-    if (!valid(firstValue) || !valid(lastValue))
-        return false;
-    double lowY = std::min<double>(firstValue, lastValue), highY = std::max<double>(firstValue, lastValue);
-
-    // [a, b) in tank indexes: the rest of the leaf `a` falls in, whole
-    // blocks, the start of the leaf `b` falls in.
-    constexpr int64_t leaf = CValueSummary::BlockSize(0);
-    const int64_t a = m_summary.yStart + from, b = m_summary.yStart + to;
-    const int64_t headEnd = std::min(b, (a + leaf - 1) & ~(leaf - 1));
-    const int64_t tailStart = std::max(headEnd, b & ~(leaf - 1));
-    const std::span<const tBlock> leaves = summary.Level(0);
-    if (tailStart > headEnd) {
-        // A whole block of any level lies within the whole leaves.
-        if (static_cast<size_t>(tailStart / leaf) > leaves.size())
-            return false;
-        bool usable = true;
-        auto take = [&](int level, int64_t end, int64_t& at) {
-            const int shift = CValueSummary::BlockShift(level);
-            const tBlock* block = summary.Level(level).data() + (at >> shift);
-            for (; at < end; at += int64_t(1) << shift, ++block) {
-                usable = usable && block->usable;
-                lowY = block->low < lowY ? block->low : lowY;
-                highY = block->high > highY ? block->high : highY;
-            }
-        };
-        // Up through the levels while larger blocks fit, then down.
-        int64_t at = headEnd;
-        int level = 0;
-        for (; level + 1 < CValueSummary::kLevels; ++level) {
-            const int64_t up = CValueSummary::BlockSize(level + 1);
-            const int64_t boundary = (at + up - 1) & ~(up - 1);
-            if (boundary + up > tailStart)
-                break;
-            take(level, boundary, at);
-        }
-        for (; level >= 0; --level)
-            take(level, at + ((tailStart - at) & ~(CValueSummary::BlockSize(level) - 1)), at);
-        if (!usable)
-            return false;
-    }
-
-    // A leaf part is read only where the leaf's extremes could round to
-    // another pixel than what the column holds already: the drawn pixels
-    // are all that the extremes are kept for.
-    auto deviceBand = [&](double y0, double y1, double& lo, double& hi) {
-        const double d0 = yOffset - yScale * y0, d1 = yOffset - yScale * y1;
-        lo = std::min(d0, d1);
-        hi = std::max(d0, d1);
-        return InDeviceRange(lo) && InDeviceRange(hi);
-    };
-    double bandLow = 0, bandHigh = 0;
-    if (!deviceBand(lowY, highY, bandLow, bandHigh))
-        return false;
-    auto takePart = [&](int64_t begin, int64_t end) __attribute__((always_inline)) {
-        if (end <= begin)
-            return true;
-        const size_t i = static_cast<size_t>(begin / leaf);
-        const T* first = values + (begin - m_summary.yStart);
-        const int n = static_cast<int>(end - begin);
-        if (i < leaves.size() && leaves[i].usable) {
-            double lo = 0, hi = 0;
-            if (deviceBand(leaves[i].low, leaves[i].high, lo, hi) && RoundColumn(lo) >= RoundColumn(bandLow) &&
-                RoundColumn(hi) <= RoundColumn(bandHigh))
-                return true;
-            // Less than a leaf of values known valid: four lanes, no checks.
-            T low4[4] = {first[0], first[0], first[0], first[0]}, high4[4] = {first[0], first[0], first[0], first[0]};
-            int k = 0;
-            for (; k + 4 <= n; k += 4) {
-                for (int j = 0; j < 4; ++j) {
-                    const T v = first[k + j];
-                    low4[j] = v < low4[j] ? v : low4[j];
-                    high4[j] = v > high4[j] ? v : high4[j];
-                }
-            }
-            for (; k < n; ++k) {
-                low4[0] = first[k] < low4[0] ? first[k] : low4[0];
-                high4[0] = first[k] > high4[0] ? first[k] : high4[0];
-            }
-            const T runLow = std::min(std::min(low4[0], low4[1]), std::min(low4[2], low4[3]));
-            const T runHigh = std::max(std::max(high4[0], high4[1]), std::max(high4[2], high4[3]));
-            lowY = std::min(lowY, static_cast<double>(runLow));
-            highY = std::max(highY, static_cast<double>(runHigh));
-            return deviceBand(lowY, highY, bandLow, bandHigh);
-        }
-        const tBlock read = CValueSummary::Extremes(first, n, checkFinite, marker);
-        if (!read.usable)
-            return false;
-        lowY = read.low < lowY ? read.low : lowY;
-        highY = read.high > highY ? read.high : highY;
-        return deviceBand(lowY, highY, bandLow, bandHigh);
-    };
-    // The ends themselves are read already.
-    if (!takePart(a + 1, headEnd) || !takePart(tailStart, b - 1))
-        return false;
-    out.first = yOffset - yScale * static_cast<double>(firstValue);
-    out.last = yOffset - yScale * static_cast<double>(lastValue);
-    out.low = bandLow;
-    out.high = bandHigh;
-    out.count = static_cast<int>(to - from);
-    return true;
-}
-
-template <class T>
-int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
-                                tDenseColumn* out, int max) const
-{
-    const std::span<const T> run = ys.LoadedRun();
-    // Indexed by position, read only inside the run.
-    const T* values = run.data() - position;
-    const int64_t seriesEnd = position + limit;
-    const int64_t runEnd = position + std::min<int64_t>(limit, static_cast<int64_t>(run.size()));
-    const bool checkFinite = ys.ChecksFinite();
-    const T marker = ys.GetEmptyMarker();
-    // As TimeDeviceX, inline.
-    const CTimeDataTank& axis = *m_summary.timeAxis;
-    const int timeCount = m_summary.timeCount;
-    const int64_t xStart = m_summary.xStart;
-    const double xScale = m_xScale, xOffset = m_xOffset, xOrigin = m_xOrigin, xFactor = m_xFactor;
-    auto deviceX = [&](int64_t q) {
-        const int64_t index = xStart + q;
-        if (index < 0 || index >= timeCount)
-            return HUGE_VAL;
-        double x = axis.TimeAt(static_cast<int>(index), timeCount);
-        if (transform)
-            x = (x - xOrigin) * xFactor;
-        return xScale * x + xOffset;
-    };
-    // Only a guess is made with it, and the guess is checked.
-    const double pointsPerUnit = 1.0 / m_summary.xPerPoint;
-    const double halfPixel = m_summary.xPerPoint > 0 ? 0.5 : -0.5;
-    int taken = 0;
-    double dx = position < runEnd ? deviceX(position) : 0.0;
-    for (int64_t at = position; taken < max && at < runEnd;) {
-        if (!InDeviceRange(dx))
-            break;
-        const int column = RoundColumn(dx);
-        auto inColumn = [&](int64_t q, double& x) {
-            x = deviceX(q);
-            return InDeviceRange(x) && RoundColumn(x) == column;
-        };
-        // The column's width in points nearly always pins its end; two
-        // looks confirm it, and a guess that misses goes to the search.
-        const double ahead = std::ceil((column + halfPixel - dx) * pointsPerUnit);
-        int64_t end = 0;
-        double nextDx = 0.0, x = 0.0;
-        if (ahead >= 1.0 && ahead < double(seriesEnd - at)) {
-            end = at + static_cast<int64_t>(ahead);
-            if (inColumn(end, nextDx)) {
-                ++end;
-                if (end < seriesEnd && inColumn(end, nextDx))
-                    end = 0;
-            } else if (!inColumn(end - 1, x)) {
-                end = 0;
-            }
-        }
-        if (end == 0) {
-            end = TimeColumnEnd(at, seriesEnd, column, transform);
-            nextDx = deviceX(end);
-        }
-        if (end > runEnd || end - at <= kPointsPerColumn)
-            break;
-        // The next columns' ends, where their values and leaves are read.
-        const int64_t later = end + 3 * (end - at);
-        if (later < runEnd) {
-            const int64_t leafStart = ((m_summary.yStart + later) & ~(CValueSummary::BlockSize(0) - 1)) - m_summary.yStart;
-            for (int64_t k = std::max(leafStart, at); k < std::min(leafStart + CValueSummary::BlockSize(0), runEnd); k += 16)
-                __builtin_prefetch(values + k);
-        }
-        tDenseColumn& c = out[taken];
-        if (!DenseColumnExtremes(values, checkFinite, marker, at, end, c))
-            break;
-        c.x = column;
-        ++taken;
-        at = end;
-        dx = nextDx;
-    }
-    return taken;
-}
-
-int CLinearPlot::TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform)
-{
-    constexpr int kRun = 64;
-    tDenseColumn columns[kRun];
-    auto takeAll = [&](const auto& typed) {
-        int taken = 0;
-        while (m_piece.size() < kMaxPiece) {
-            const int got = DenseColumnRun(typed, int64_t(position) + taken, limit - taken, transform, columns, kRun);
-            int64_t points = 0;
-            for (int i = 0; i < got; ++i) {
-                PutDenseColumn(columns[i]);
-                points += columns[i].count;
-            }
-            ys->SkipValues(points);
-            xs->SkipValues(points);
-            taken += static_cast<int>(points);
-            if (got < kRun)
-                break;
-        }
-        return taken;
-    };
-    if (const auto* f = dynamic_cast<const CZELTypePtr<float>*>(ys))
-        return takeAll(*f);
-    if (const auto* d = dynamic_cast<const CZELTypePtr<double>*>(ys))
-        return takeAll(*d);
-    if (const auto* s = dynamic_cast<const CZELTypePtr<int16_t>*>(ys))
-        return takeAll(*s);
-    if (const auto* l = dynamic_cast<const CZELTypePtr<int32_t>*>(ys))
-        return takeAll(*l);
-    if (const auto* u = dynamic_cast<const CZELTypePtr<uint32_t>*>(ys))
-        return takeAll(*u);
-    return 0;
 }

@@ -26,10 +26,9 @@ public:
     // start + index * step below the value count, else HUGE_VAL.
     double GetValue(int index) final;
     // The same, where a reader goes through many values.
-    double TimeAt(int index, int count) const
-    {
-        return index >= count ? HUGE_VAL : m_startTime + double(index) * m_step;
-    }
+    double TimeAt(int index, int count) const { return index >= count ? HUGE_VAL : TimeAtIndex(index); }
+    // The time of an index known to lie within the axis.
+    double TimeAtIndex(int index) const { return m_startTime + double(index) * m_step; }
     void GetValueText(int index, fw::CString& out, bool useFormat) override;
     // Copies nothing: a time axis is its step and start.
     bool CopyRange(int srcStart, int count, CDataTankObject* src, int dstStart) override;

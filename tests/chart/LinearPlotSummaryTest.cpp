@@ -7,8 +7,12 @@
 #include "chart/model/OGPRecord.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheTanks.h"
+#include "common/tank/DblDataTank.h"
 #include "common/tank/FltDataTank.h"
+#include "common/tank/LongDataTank.h"
+#include "common/tank/ShortDataTank.h"
 #include "common/tank/TimeDataTank.h"
+#include "common/tank/UnLongDataTank.h"
 #include "common/tank/ZELDataPoter.h"
 #include "common/tank/ZELDataPtr.h"
 #include "framework/core/DC.h"
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -325,6 +330,55 @@ TEST_F(SummarisedLine, FindsTheColumnsOfATimeAxisByIndexAsEveryPointWouldFallInT
         EXPECT_EQ(Difference(DrawnFromTanks(time, yTank, c.start, c.count, c.view, sink), plain.line), "");
         EXPECT_FALSE(plain.line.empty());
         EXPECT_EQ(sink.fromSummaries > c.count / 2, c.dense) << sink.fromSummaries;
+    }
+}
+
+// The dense columns of a time axis read their end leaves in vectors of the
+// tank's own value type.
+TEST_F(SummarisedLine, TakesTheDenseColumnsOfEveryValueType)
+{
+    CTimeDataTank time;
+    time.SetStartTime(0.0);
+    time.SetInterval(0.001);
+    time.SetDataCount(kCount);
+    std::vector<double> tx(static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; ++i)
+        tx[size_t(i)] = time.GetValue(i);
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CDataTankObject>()> make;
+        double offset; // keeps unsigned values above zero
+    };
+    const Case cases[] = {
+        {"16-bit", [] { return std::make_unique<CShortDataTank>(); }, 0.0},
+        {"32-bit", [] { return std::make_unique<CLongDataTank>(); }, 0.0},
+        {"unsigned 32-bit", [] { return std::make_unique<CUnLongDataTank>(); }, 10'000.0},
+        {"double", [] { return std::make_unique<CDblDataTank>(); }, 0.5},
+    };
+    constexpr int start = 12'345, count = 287'000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> values(static_cast<size_t>(kCount));
+        std::unique_ptr<CDataTankObject> tank = c.make();
+        tank->SetSize(kCount, false);
+        for (int i = 0; i < kCount; ++i) {
+            values[size_t(i)] = std::round(ys[size_t(i)] * 1000.0) + c.offset;
+            tank->SetValue(i, values[size_t(i)]);
+        }
+        // About 1,000 points a column.
+        const View view{12.345, 299.345, c.offset - 6'000.0, c.offset + 6'000.0, 287};
+        CZELDblDataPoter px, py;
+        px.Init(FW_RUNTIME_CLASS(CZELDoublePtr), tx.data() + start, start, count, nullptr);
+        py.Init(FW_RUNTIME_CLASS(CZELDoublePtr), values.data() + start, start, count, nullptr);
+        VertexSink plain;
+        fw::CDC dc(&plain);
+        OGPRecord rec = Record(view);
+        CLinearPlot plot;
+        plot.DrawSeries(dc, &px, &py, &rec, 1);
+        VertexSink sink;
+        EXPECT_EQ(Difference(DrawnFromTanks(time, *tank, start, count, view, sink), plain.line), "");
+        EXPECT_FALSE(plain.line.empty());
+        EXPECT_GT(sink.fromSummaries, count / 2);
     }
 }
 

@@ -1,0 +1,385 @@
+// Along a time axis whose pixel columns hold many points: whole columns in
+// batches, each column found by index and taken from the Y tank's summary
+// and the values in memory.
+
+#include "chart/model/LinearPlot.h"
+
+#include "chart/model/DeviceRound.h"
+#include "common/tank/TimeDataTank.h"
+#include "common/tank/ValueSummary.h"
+#include "common/tank/ZELDataPtr.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <span>
+
+namespace {
+
+using tBlock = CValueSummary::tBlock;
+constexpr int64_t kLeaf = CValueSummary::BlockSize(0);
+
+// The extremes of n > 0 values known valid, a 128-bit vector at a time.
+// The values after the last whole vector are taken as one more vector that
+// overlaps the one before: an extreme does not mind a value seen twice, and
+// no loop of single values follows.
+template <class T> __attribute__((always_inline)) inline void RunLowHigh(const T* v, int n, T& low, T& high)
+{
+    typedef T Lanes __attribute__((vector_size(16)));
+    constexpr int kLanes = 16 / sizeof(T);
+    if (n < kLanes) {
+        T lo = v[0], hi = v[0];
+        for (int i = 1; i < n; ++i) {
+            lo = v[i] < lo ? v[i] : lo;
+            hi = v[i] > hi ? v[i] : hi;
+        }
+        low = lo;
+        high = hi;
+        return;
+    }
+    auto load = [v](int at) {
+        Lanes x;
+        std::memcpy(&x, v + at, sizeof x);
+        return x;
+    };
+    // Two pairs of lanes, so that each waits on half as many others.
+    Lanes lo0 = load(n - kLanes), hi0 = lo0, lo1 = lo0, hi1 = lo0;
+    int i = 0;
+    for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+        const Lanes x = load(i), y = load(i + kLanes);
+        lo0 = x < lo0 ? x : lo0;
+        hi0 = x > hi0 ? x : hi0;
+        lo1 = y < lo1 ? y : lo1;
+        hi1 = y > hi1 ? y : hi1;
+    }
+    if (i + kLanes <= n) {
+        const Lanes x = load(i);
+        lo0 = x < lo0 ? x : lo0;
+        hi0 = x > hi0 ? x : hi0;
+    }
+    lo0 = lo1 < lo0 ? lo1 : lo0;
+    hi0 = hi1 > hi0 ? hi1 : hi0;
+    T l = lo0[0], h = hi0[0];
+#pragma GCC unroll 16
+    for (int j = 1; j < kLanes; ++j) {
+        l = lo0[j] < l ? lo0[j] : l;
+        h = hi0[j] > h ? hi0[j] : h;
+    }
+    low = l;
+    high = h;
+}
+
+// The extremes of the whole blocks in [from, to) (tank indexes on leaf
+// boundaries, from < to) taken into low and high: up through the levels
+// while larger blocks fit, then down. False when a block is not whole or
+// holds an unusable value.
+__attribute__((always_inline)) inline bool WholeBlockExtremes(const CValueSummary& summary, int64_t from,
+                                                              int64_t to, double& low, double& high)
+{
+    if (static_cast<size_t>(to / kLeaf) > summary.Level(0).size())
+        return false;
+    bool usable = true;
+    double lo = low, hi = high;
+    auto take = [&](int level, int64_t end, int64_t& at) {
+        const int shift = CValueSummary::BlockShift(level);
+        const tBlock* block = summary.Level(level).data() + (at >> shift);
+        for (; at < end; at += int64_t(1) << shift, ++block) {
+            usable = usable && block->usable;
+            lo = block->low < lo ? block->low : lo;
+            hi = block->high > hi ? block->high : hi;
+        }
+    };
+    int64_t at = from;
+    int level = 0;
+    for (; level + 1 < CValueSummary::kLevels; ++level) {
+        const int64_t up = CValueSummary::BlockSize(level + 1);
+        const int64_t boundary = (at + up - 1) & ~(up - 1);
+        if (boundary + up > to)
+            break;
+        take(level, boundary, at);
+    }
+    for (; level >= 0; --level)
+        take(level, at + ((to - at) & ~(CValueSummary::BlockSize(level) - 1)), at);
+    low = lo;
+    high = hi;
+    return usable;
+}
+
+// Whether device X `x` rounds to pixel column `column`, for columns from 2
+// to 32766: there x - column is exact wherever the answer turns, which
+// spares RoundDevice's conversions, and the device range follows.
+constexpr int kPlainColumnLow = 2, kPlainColumnHigh = 32766;
+inline bool InPlainColumn(double x, int column)
+{
+    const double d = x - column;
+    return d <= 0.49999999 && d + 1.0 > 0.49999999;
+}
+
+// A column of a batch in tank indexes: [a, b), the rest of the leaf `a`
+// falls in [a, headEnd), whole blocks, and the start of the leaf `b` falls
+// in [tailStart, b). Its extremes so far, and the pixel rows they round to.
+struct tColumnSpan {
+    int64_t a, b, headEnd, tailStart;
+    double low, high;
+    int pixelLow, pixelHigh;
+};
+
+} // namespace
+
+int CLinearPlot::DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, bool transform,
+                                 int64_t* ends, int& firstColumn, int max) const
+{
+    // As TimeDeviceX, inline.
+    const CTimeDataTank& axis = *m_summary.timeAxis;
+    const int timeCount = m_summary.timeCount;
+    const int64_t xStart = m_summary.xStart;
+    const double xScale = m_xScale, xOffset = m_xOffset, xOrigin = m_xOrigin, xFactor = m_xFactor;
+    auto deviceX = [&](int64_t q) {
+        const int64_t index = xStart + q;
+        if (index < 0 || index >= timeCount)
+            return HUGE_VAL;
+        double x = axis.TimeAt(static_cast<int>(index), timeCount);
+        if (transform)
+            x = (x - xOrigin) * xFactor;
+        return xScale * x + xOffset;
+    };
+    auto columnOf = [&](int64_t q) {
+        const double x = deviceX(q);
+        return InDeviceRange(x) ? RoundDevice(x) : INT_MIN;
+    };
+    if (position >= runEnd)
+        return 0;
+    // Where the run's points all have a time, the guesses are checked
+    // without looking at the index.
+    const bool indexesInside = xStart + position >= 0 && xStart + runEnd <= timeCount;
+    auto runX = [&](int64_t q) {
+        double x = axis.TimeAtIndex(static_cast<int>(xStart + q));
+        if (transform)
+            x = (x - xOrigin) * xFactor;
+        return xScale * x + xOffset;
+    };
+    const double dx0 = deviceX(position);
+    if (!InDeviceRange(dx0))
+        return 0;
+    firstColumn = RoundDevice(dx0);
+    const int step = m_summary.xPerPoint > 0 ? 1 : -1;
+    // Only guesses are made with it, and each guess is checked.
+    const double pointsPerUnit = 1.0 / m_summary.xPerPoint;
+    // Every column's end is guessed from the run's first point rather than
+    // from the column before, so that no guess waits for another and their
+    // checks overlap. A column ends before a point the run still holds,
+    // whose column is checked too.
+    const double room = double(runEnd - 1 - position);
+    ends[0] = position;
+    int found = 0;
+    for (; found < max; ++found) {
+        const int column = firstColumn + step * found;
+        const double ahead = (column + 0.5 * step - dx0) * pointsPerUnit;
+        if (!(ahead >= 0.0 && ahead < room))
+            break;
+        int64_t end = position + static_cast<int64_t>(ahead) + 1;
+        const int next = column + step;
+        const bool plain = indexesInside && std::min(column, next) >= kPlainColumnLow &&
+                           std::max(column, next) <= kPlainColumnHigh;
+        const bool pinned = plain ? InPlainColumn(runX(end - 1), column) && InPlainColumn(runX(end), next)
+                                  : columnOf(end - 1) == column && columnOf(end) == next;
+        if (!pinned) {
+            end = TimeColumnEnd(ends[found], seriesEnd, column, transform);
+            if (end >= runEnd || columnOf(end) != column + step)
+                break;
+        }
+        if (end - ends[found] <= kPointsPerColumn)
+            break;
+        ends[found + 1] = end;
+    }
+    return found;
+}
+
+template <class T>
+int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
+                                tDenseColumn* out, int max) const
+{
+    const std::span<const T> run = ys.LoadedRun();
+    // Indexed by position, read only inside the run.
+    const T* values = run.data() - position;
+    const int64_t runEnd = position + std::min<int64_t>(limit, static_cast<int64_t>(run.size()));
+    int64_t ends[kDenseRun + 1];
+    int firstColumn = 0;
+    const int count = DenseColumnEnds(position, position + limit, runEnd, transform, ends, firstColumn,
+                                      std::min(max, kDenseRun));
+
+    const CValueSummary& summary = *m_summary.ys;
+    const std::span<const tBlock> leaves = summary.Level(0);
+    const int64_t yStart = m_summary.yStart;
+    const double yScale = m_yScale, yOffset = m_yOffset;
+    const bool checkFinite = ys.ChecksFinite();
+    const T marker = ys.GetEmptyMarker();
+    auto valid = [&](T v) { return (checkFinite || v != marker) && std::isfinite(static_cast<double>(v)); };
+    auto device = [&](double y) { return yOffset - yScale * y; };
+
+    // The pixel rows the column's extremes so far reach; false beyond the
+    // device range.
+    auto findRows = [&](tColumnSpan& s) __attribute__((always_inline)) {
+        const double d0 = device(s.low), d1 = device(s.high);
+        if (!InDeviceRange(d0) || !InDeviceRange(d1))
+            return false;
+        s.pixelLow = RoundDevice(std::min(d0, d1));
+        s.pixelHigh = RoundDevice(std::max(d0, d1));
+        return true;
+    };
+    // A leaf part is read only where the leaf's extremes could round to
+    // another pixel row than the column reaches already: the drawn pixels
+    // are all that the extremes are kept for. The tail of one column and
+    // the head of the next share a leaf, whose rows are found once.
+    struct tLeafRows {
+        int64_t index = -1;
+        int low = 0, high = 0;
+        bool whole = false;
+    };
+    auto leafRows = [&](int64_t index) __attribute__((always_inline)) {
+        tLeafRows rows;
+        rows.index = index;
+        const size_t i = static_cast<size_t>(index);
+        if (i >= leaves.size() || !leaves[i].usable)
+            return rows;
+        rows.whole = true;
+        const double d0 = device(leaves[i].low), d1 = device(leaves[i].high);
+        if (InDeviceRange(d0) && InDeviceRange(d1)) {
+            rows.low = RoundDevice(std::min(d0, d1));
+            rows.high = RoundDevice(std::max(d0, d1));
+        } else {
+            rows.low = INT_MIN;
+        }
+        return rows;
+    };
+    // The column's extremes with what its end leaves add.
+    double wideLow = 0, wideHigh = 0;
+    // False where a value is unusable. Both end leaves are checked against
+    // the rows of the column's end values and whole blocks, so that neither
+    // waits for what the other reads.
+    auto takePart = [&](tColumnSpan& s, int64_t begin, int64_t end, const tLeafRows& rows) __attribute__((always_inline)) {
+        if (rows.whole && rows.low >= s.pixelLow && rows.high <= s.pixelHigh)
+            return true;
+        const T* first = values + (begin - yStart);
+        const int n = static_cast<int>(end - begin);
+        double lo, hi;
+        if (rows.whole) {
+            T l, h;
+            RunLowHigh(first, n, l, h);
+            lo = static_cast<double>(l);
+            hi = static_cast<double>(h);
+        } else {
+            const tBlock part = CValueSummary::Extremes(first, n, checkFinite, marker);
+            if (!part.usable)
+                return false;
+            lo = part.low;
+            hi = part.high;
+        }
+        wideLow = lo < wideLow ? lo : wideLow;
+        wideHigh = hi > wideHigh ? hi : wideHigh;
+        return true;
+    };
+
+    constexpr int kAhead = 3;
+    auto prefetchLeaf = [&](int64_t at) {
+        const int64_t leafStart = ((yStart + at) & ~(kLeaf - 1)) - yStart;
+        for (int64_t k = std::max(leafStart, position); k < std::min(leafStart + kLeaf, runEnd);
+             k += 64 / int64_t(sizeof(T)))
+            __builtin_prefetch(values + k);
+    };
+    for (int j = 0; j < std::min(count, kAhead); ++j)
+        prefetchLeaf(ends[j + 1]);
+    const int step = m_summary.xPerPoint > 0 ? 1 : -1;
+    tLeafRows shared;
+    for (int j = 0; j < count; ++j) {
+        if (j + kAhead < count)
+            prefetchLeaf(ends[j + kAhead + 1]);
+        const T firstValue = values[ends[j]], lastValue = values[ends[j + 1] - 1];
+        if (!valid(firstValue) || !valid(lastValue))
+            return j;
+        tColumnSpan s;
+        s.a = yStart + ends[j];
+        s.b = yStart + ends[j + 1];
+        s.headEnd = std::min(s.b, (s.a + kLeaf - 1) & ~(kLeaf - 1));
+        s.tailStart = std::max(s.headEnd, s.b & ~(kLeaf - 1));
+        s.low = std::min<double>(firstValue, lastValue);
+        s.high = std::max<double>(firstValue, lastValue);
+        if (s.tailStart > s.headEnd && !WholeBlockExtremes(summary, s.headEnd, s.tailStart, s.low, s.high))
+            return j;
+        if (!findRows(s))
+            return j;
+        wideLow = s.low;
+        wideHigh = s.high;
+        if (s.headEnd > s.a) {
+            const int64_t leaf = s.a / kLeaf;
+            if (!takePart(s, s.a, s.headEnd, leaf == shared.index ? shared : leafRows(leaf)))
+                return j;
+        }
+        if (s.b > s.tailStart) {
+            shared = leafRows(s.tailStart / kLeaf);
+            if (!takePart(s, s.tailStart, s.b, shared))
+                return j;
+        }
+        s.low = wideLow;
+        s.high = wideHigh;
+        if (!findRows(s))
+            return j;
+        tDenseColumn& c = out[j];
+        c.x = firstColumn + step * j;
+        c.count = static_cast<int>(s.b - s.a);
+        c.first = RoundDevice(device(static_cast<double>(firstValue)));
+        c.low = s.pixelLow;
+        c.high = s.pixelHigh;
+        c.last = RoundDevice(device(static_cast<double>(lastValue)));
+    }
+    return count;
+}
+
+int CLinearPlot::TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform)
+{
+    tDenseColumn columns[kDenseRun];
+    fw::CPoint vertices[kPointsPerColumn * kDenseRun];
+    auto takeAll = [&](const auto& typed) {
+        int taken = 0;
+        while (m_piece.size() < kMaxPiece) {
+            const int got =
+                DenseColumnRun(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);
+            int64_t points = 0;
+            if (got > 1) {
+                if (m_columnTotal > 0)
+                    CloseColumn();
+                m_pieceThinned = true;
+                fw::CPoint* out = vertices;
+                for (int i = 0; i + 1 < got; ++i) {
+                    const tDenseColumn& c = columns[i];
+                    out = WriteThinnedColumn(out, c.x, c.first, c.low, c.high, c.last);
+                    points += c.count;
+                }
+                m_piece.insert(m_piece.end(), vertices, out);
+            }
+            // The last stays open for the points that follow.
+            if (got > 0) {
+                PutDenseColumn(columns[got - 1]);
+                points += columns[got - 1].count;
+            }
+            ys->SkipValues(points);
+            xs->SkipValues(points);
+            taken += static_cast<int>(points);
+            if (got < kDenseRun)
+                break;
+        }
+        return taken;
+    };
+    if (const auto* f = dynamic_cast<const CZELTypePtr<float>*>(ys))
+        return takeAll(*f);
+    if (const auto* d = dynamic_cast<const CZELTypePtr<double>*>(ys))
+        return takeAll(*d);
+    if (const auto* s = dynamic_cast<const CZELTypePtr<int16_t>*>(ys))
+        return takeAll(*s);
+    if (const auto* l = dynamic_cast<const CZELTypePtr<int32_t>*>(ys))
+        return takeAll(*l);
+    if (const auto* u = dynamic_cast<const CZELTypePtr<uint32_t>*>(ys))
+        return takeAll(*u);
+    return 0;
+}
