@@ -368,6 +368,31 @@ bool EmulatorReplies(std::map<std::string, std::string>& replies)
     return rig.ok;
 }
 
+// A floor's connections, one per unit, to a minimal peer that answers as
+// the emulator's first unit does.
+struct FloorPeer {
+    std::map<std::string, std::string> replies;
+    std::unique_ptr<benchpeer::LinePeer> peer;
+    std::vector<int> fds;
+};
+
+// False, with the reason told to `state`, when the emulated system or a
+// connection could not be set up.
+bool SetUpFloorPeer(benchmark::State& state, FloorPeer& floor)
+{
+    if (!EmulatorReplies(floor.replies)) {
+        state.SkipWithError("the emulated system could not be set up");
+        return false;
+    }
+    floor.peer = std::make_unique<benchpeer::LinePeer>(floor.replies);
+    floor.fds = ConnectToPeer(*floor.peer, static_cast<int>(state.range(0)));
+    if (floor.fds.empty()) {
+        state.SkipWithError("no connection to the peer");
+        return false;
+    }
+    return true;
+}
+
 // The floor: the same bytes over the same kind of connections to the
 // minimal peer, written plainly. Each command goes to every unit, then
 // poll() waits on the units still owing a reply and recv() takes what came.
@@ -375,18 +400,11 @@ bool EmulatorReplies(std::map<std::string, std::string>& replies)
 // LAN link does for a quick unit.
 void PlainPollFloor(benchmark::State& state, bool awake)
 {
-    const int units = static_cast<int>(state.range(0));
-    std::map<std::string, std::string> replies;
-    if (!EmulatorReplies(replies)) {
-        state.SkipWithError("the emulated system could not be set up");
+    FloorPeer floor;
+    if (!SetUpFloorPeer(state, floor))
         return;
-    }
-    benchpeer::LinePeer peer(replies);
-    const std::vector<int> fds = ConnectToPeer(peer, units);
-    if (fds.empty()) {
-        state.SkipWithError("no connection to the peer");
-        return;
-    }
+    std::map<std::string, std::string>& replies = floor.replies;
+    const std::vector<int>& fds = floor.fds;
     std::vector<size_t> have(fds.size());
     std::vector<pollfd> waiting;
     char buffer[8192];
@@ -584,22 +602,13 @@ private:
 // per poll.
 void BM_FanOutPollFloor(benchmark::State& state)
 {
-    const int units = static_cast<int>(state.range(0));
-    std::map<std::string, std::string> replies;
-    if (!EmulatorReplies(replies)) {
-        state.SkipWithError("the emulated system could not be set up");
+    FloorPeer peer;
+    if (!SetUpFloorPeer(state, peer))
         return;
-    }
-    benchpeer::LinePeer peer(replies);
-    std::vector<int> fds = ConnectToPeer(peer, units);
-    if (fds.empty()) {
-        state.SkipWithError("no connection to the peer");
-        return;
-    }
     double linkCpu = 0;
     bool right = true;
     {
-        FanOutFloor floor(std::move(fds), std::move(replies));
+        FanOutFloor floor(std::move(peer.fds), std::move(peer.replies));
         for (auto _ : state) {
             for (const char* command : kPollCommands)
                 right = floor.Exchange(command) && right;

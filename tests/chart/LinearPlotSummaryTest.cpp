@@ -173,6 +173,18 @@ protected:
         Fill(xTank, xs);
         Fill(yTank, ys);
     }
+    // A time axis of kCount samples a millisecond apart from `start`, and
+    // its times as plain doubles for the drawing of every point.
+    static std::vector<double> MillisecondAxis(CTimeDataTank& time, double start)
+    {
+        time.SetStartTime(start);
+        time.SetInterval(0.001);
+        time.SetDataCount(kCount);
+        std::vector<double> tx(static_cast<size_t>(kCount));
+        for (int i = 0; i < kCount; ++i)
+            tx[size_t(i)] = time.GetValue(i);
+        return tx;
+    }
     std::vector<float> xs, ys;
     CFltDataTank xTank, yTank;
 };
@@ -248,12 +260,7 @@ TEST_F(SummarisedLine, FollowsEditsAndAppendsAfterTheFirstDraw)
 TEST_F(SummarisedLine, TakesXFromATimeAxisAndItsTransform)
 {
     CTimeDataTank time;
-    time.SetStartTime(1000.0);
-    time.SetInterval(0.001);
-    time.SetDataCount(kCount);
-    std::vector<double> tx(static_cast<size_t>(kCount));
-    for (int i = 0; i < kCount; ++i)
-        tx[size_t(i)] = time.GetValue(i);
+    std::vector<double> tx = MillisecondAxis(time, 1000.0);
     // The reference reads the same doubles through a plain double accessor.
     CZELDblDataPoter px;
     CZELFltDataPoter py;
@@ -289,12 +296,7 @@ TEST_F(SummarisedLine, FindsTheColumnsOfATimeAxisByIndexAsEveryPointWouldFallInT
     ys[200'000] = 1e30f;
     yTank.SetValue(200'000, 1e30);
     CTimeDataTank time;
-    time.SetStartTime(0.0);
-    time.SetInterval(0.001);
-    time.SetDataCount(kCount);
-    std::vector<double> tx(static_cast<size_t>(kCount));
-    for (int i = 0; i < kCount; ++i)
-        tx[size_t(i)] = time.GetValue(i);
+    std::vector<double> tx = MillisecondAxis(time, 0.0);
     struct Case {
         const char* name;
         int start, count;
@@ -338,12 +340,7 @@ TEST_F(SummarisedLine, FindsTheColumnsOfATimeAxisByIndexAsEveryPointWouldFallInT
 TEST_F(SummarisedLine, TakesTheDenseColumnsOfEveryValueType)
 {
     CTimeDataTank time;
-    time.SetStartTime(0.0);
-    time.SetInterval(0.001);
-    time.SetDataCount(kCount);
-    std::vector<double> tx(static_cast<size_t>(kCount));
-    for (int i = 0; i < kCount; ++i)
-        tx[size_t(i)] = time.GetValue(i);
+    std::vector<double> tx = MillisecondAxis(time, 0.0);
     struct Case {
         const char* name;
         std::function<std::unique_ptr<CDataTankObject>()> make;
