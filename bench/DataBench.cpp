@@ -4,6 +4,7 @@
 // grow with the row count.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/Median.h"
 #include "common/base/CommonBaseClasses.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheDataTank.h"
@@ -568,12 +569,7 @@ cpu_set_t PinTo(const cpu_set_t& cpus)
     return had;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using benchmain::Median;
 
 // The compressed document opened with a thread per core, in turns on one
 // core of those this process may use (the floor) and on all of them, so

@@ -6,12 +6,12 @@
 // (an Xvfb is enough).
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/Median.h"
 
 #include <benchmark/benchmark.h>
 
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -189,14 +189,7 @@ void StartTimed(benchmark::State& state, const fs::path& program)
     state.counters["cpu_ms"] = benchmark::Counter(processor, benchmark::Counter::kAvgIterations);
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using benchmain::Median;
 
 // The medians of one program's starts.
 struct StartMedians {

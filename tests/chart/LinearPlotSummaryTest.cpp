@@ -29,6 +29,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -118,13 +119,28 @@ OGPRecord Record(const View& v)
     return rec;
 }
 
-// Every point read: accessors over plain arrays, which have no tank.
-std::vector<fw::CPoint> DrawnFromPoints(const std::vector<float>& xs, const std::vector<float>& ys, int start,
-                                        int count, const View& view, double xFactor = 0, double xOrigin = 0)
+// An accessor over a plain array of floats or doubles, which has no tank.
+void Over(CZELFltDataPoter& p, const std::vector<float>& v, int start, int count)
 {
-    CZELFltDataPoter px, py;
-    px.Init(FW_RUNTIME_CLASS(CZELFloatPtr), const_cast<float*>(xs.data()) + start, start, count, nullptr);
-    py.Init(FW_RUNTIME_CLASS(CZELFloatPtr), const_cast<float*>(ys.data()) + start, start, count, nullptr);
+    p.Init(FW_RUNTIME_CLASS(CZELFloatPtr), const_cast<float*>(v.data()) + start, start, count, nullptr);
+}
+
+void Over(CZELDblDataPoter& p, const std::vector<double>& v, int start, int count)
+{
+    p.Init(FW_RUNTIME_CLASS(CZELDoublePtr), const_cast<double*>(v.data()) + start, start, count, nullptr);
+}
+
+template <class T> using PoterOver = std::conditional_t<std::is_same_v<T, float>, CZELFltDataPoter, CZELDblDataPoter>;
+
+// Every point read.
+template <class X, class Y>
+std::vector<fw::CPoint> DrawnFromPoints(const std::vector<X>& xs, const std::vector<Y>& ys, int start, int count,
+                                        const View& view, double xFactor = 0, double xOrigin = 0)
+{
+    PoterOver<X> px;
+    PoterOver<Y> py;
+    Over(px, xs, start, count);
+    Over(py, ys, start, count);
     VertexSink sink;
     fw::CDC dc(&sink);
     OGPRecord rec = Record(view);
@@ -260,24 +276,15 @@ TEST_F(SummarisedLine, FollowsEditsAndAppendsAfterTheFirstDraw)
 TEST_F(SummarisedLine, TakesXFromATimeAxisAndItsTransform)
 {
     CTimeDataTank time;
-    std::vector<double> tx = MillisecondAxis(time, 1000.0);
+    const std::vector<double> tx = MillisecondAxis(time, 1000.0);
     // The reference reads the same doubles through a plain double accessor.
-    CZELDblDataPoter px;
-    CZELFltDataPoter py;
     const View view{0, 300, -6, 6, 1000};
     for (int start : {0, 4'000, 99'999}) {
         SCOPED_TRACE(start);
         const int count = kCount - start;
-        px.Init(FW_RUNTIME_CLASS(CZELDoublePtr), tx.data() + start, start, count, nullptr);
-        py.Init(FW_RUNTIME_CLASS(CZELFloatPtr), ys.data() + start, start, count, nullptr);
-        VertexSink plain;
-        fw::CDC dc(&plain);
-        OGPRecord rec = Record(view);
-        CLinearPlot plot;
-        plot.SetXTransform(1.0, 1000.0);
-        plot.DrawSeries(dc, &px, &py, &rec, 1);
+        const auto plain = DrawnFromPoints(tx, ys, start, count, view, 1.0, 1000.0);
         VertexSink sink;
-        EXPECT_EQ(Difference(DrawnFromTanks(time, yTank, start, count, view, sink, 1.0, 1000.0), plain.line), "");
+        EXPECT_EQ(Difference(DrawnFromTanks(time, yTank, start, count, view, sink, 1.0, 1000.0), plain), "");
         EXPECT_GT(sink.fromSummaries, count / 2);
     }
 }
@@ -296,7 +303,7 @@ TEST_F(SummarisedLine, FindsTheColumnsOfATimeAxisByIndexAsEveryPointWouldFallInT
     ys[200'000] = 1e30f;
     yTank.SetValue(200'000, 1e30);
     CTimeDataTank time;
-    std::vector<double> tx = MillisecondAxis(time, 0.0);
+    const std::vector<double> tx = MillisecondAxis(time, 0.0);
     struct Case {
         const char* name;
         int start, count;
@@ -319,18 +326,10 @@ TEST_F(SummarisedLine, FindsTheColumnsOfATimeAxisByIndexAsEveryPointWouldFallInT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CZELDblDataPoter px;
-        CZELFltDataPoter py;
-        px.Init(FW_RUNTIME_CLASS(CZELDoublePtr), tx.data() + c.start, c.start, c.count, nullptr);
-        py.Init(FW_RUNTIME_CLASS(CZELFloatPtr), ys.data() + c.start, c.start, c.count, nullptr);
-        VertexSink plain;
-        fw::CDC dc(&plain);
-        OGPRecord rec = Record(c.view);
-        CLinearPlot plot;
-        plot.DrawSeries(dc, &px, &py, &rec, 1);
+        const auto plain = DrawnFromPoints(tx, ys, c.start, c.count, c.view);
         VertexSink sink;
-        EXPECT_EQ(Difference(DrawnFromTanks(time, yTank, c.start, c.count, c.view, sink), plain.line), "");
-        EXPECT_FALSE(plain.line.empty());
+        EXPECT_EQ(Difference(DrawnFromTanks(time, yTank, c.start, c.count, c.view, sink), plain), "");
+        EXPECT_FALSE(plain.empty());
         EXPECT_EQ(sink.fromSummaries > c.count / 2, c.dense) << sink.fromSummaries;
     }
 }
@@ -340,7 +339,7 @@ TEST_F(SummarisedLine, FindsTheColumnsOfATimeAxisByIndexAsEveryPointWouldFallInT
 TEST_F(SummarisedLine, TakesTheDenseColumnsOfEveryValueType)
 {
     CTimeDataTank time;
-    std::vector<double> tx = MillisecondAxis(time, 0.0);
+    const std::vector<double> tx = MillisecondAxis(time, 0.0);
     struct Case {
         const char* name;
         std::function<std::unique_ptr<CDataTankObject>()> make;
@@ -364,17 +363,10 @@ TEST_F(SummarisedLine, TakesTheDenseColumnsOfEveryValueType)
         }
         // About 1,000 points a column.
         const View view{12.345, 299.345, c.offset - 6'000.0, c.offset + 6'000.0, 287};
-        CZELDblDataPoter px, py;
-        px.Init(FW_RUNTIME_CLASS(CZELDoublePtr), tx.data() + start, start, count, nullptr);
-        py.Init(FW_RUNTIME_CLASS(CZELDoublePtr), values.data() + start, start, count, nullptr);
-        VertexSink plain;
-        fw::CDC dc(&plain);
-        OGPRecord rec = Record(view);
-        CLinearPlot plot;
-        plot.DrawSeries(dc, &px, &py, &rec, 1);
+        const auto plain = DrawnFromPoints(tx, values, start, count, view);
         VertexSink sink;
-        EXPECT_EQ(Difference(DrawnFromTanks(time, *tank, start, count, view, sink), plain.line), "");
-        EXPECT_FALSE(plain.line.empty());
+        EXPECT_EQ(Difference(DrawnFromTanks(time, *tank, start, count, view, sink), plain), "");
+        EXPECT_FALSE(plain.empty());
         EXPECT_GT(sink.fromSummaries, count / 2);
     }
 }

@@ -1,0 +1,16 @@
+#include "bench/support/Median.h"
+
+#include <algorithm>
+
+namespace benchmain {
+
+double Median(std::vector<double> samples)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const size_t middle = samples.size() / 2;
+    return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+} // namespace benchmain
