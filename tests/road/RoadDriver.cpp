@@ -190,6 +190,28 @@ bool MainWindowShown()
     });
 }
 
+bool WaitForSettledChild(double seconds)
+{
+    const auto placement = [] {
+        return OnGui([] {
+            fw::CMDIFrameWnd* frame = MainFrame();
+            fw::CMDIChildWnd* child = ActiveChild();
+            QMdiSubWindow* sub = child ? child->SubWindow() : nullptr;
+            if (!frame || !frame->MainWindow() || !frame->MainWindow()->isActiveWindow() || !sub)
+                return QRect();
+            return QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+        });
+    };
+    QRect last;
+    int steady = 0;
+    return WaitFor([&] {
+        const QRect now = placement();
+        steady = (!now.isNull() && now == last) ? steady + 1 : 0;
+        last = now;
+        return steady >= 3;
+    }, seconds, "the main window to take the focus and its active child to stay in place");
+}
+
 std::string ActiveChildClass()
 {
     return OnGui([] {

@@ -72,6 +72,10 @@ void Shot(const std::string& name);         // the whole screen as PNG
 fw::CMDIFrameWnd* MainFrame();               // on the program's thread only
 fw::CMDIChildWnd* ActiveChild();             // likewise
 bool MainWindowShown();
+// True once the main window has the focus and the active child has stopped
+// moving: a window manager places and decorates a new window a moment after
+// it maps, and a click aimed before that lands beside its target.
+bool WaitForSettledChild(double seconds);
 // Class of the active child frame ("" when none).
 std::string ActiveChildClass();
 // Class of the active view of the active child ("" when none).

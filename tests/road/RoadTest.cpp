@@ -64,7 +64,8 @@ std::vector<std::string> ArgsFor(const WindowType& type)
 bool WaitForFrame(const char* frameClass)
 {
     return WaitFor([frameClass] { return ActiveChildClass() == frameClass; }, 30,
-                   std::string("an active ") + frameClass + " window");
+                   std::string("an active ") + frameClass + " window") &&
+           WaitForSettledChild(10);
 }
 
 // Puts the window type in front; the graph window is a line monitor made
