@@ -26,6 +26,19 @@
 // when the peer's receive work that a loopback send runs on the sender's
 // core is spread over several cores, and at what processor time.
 //
+// The bare poll and the two plain floors are also timed against a busy
+// peer (LinePeer's Busy form: one thread that never sleeps and looks at
+// every connection in turn). Against the sleeping peer, every loopback
+// send also runs the wake-up of the peer's thread on another core on the
+// program's thread, a cost a control unit on the wire never puts on the
+// PC; four units pay it sixteen times a poll. Against the busy peer what
+// is left on the program's thread is its own: the send with the peer's
+// receive path that loopback still runs on the sender's core, the recv
+// and the parsing. Both peers stay, so that runs before and after can be
+// compared with either. The cpu column is the processor time of the
+// benchmark's thread alone, which is the program's thread here; the
+// peer's threads are not in it.
+//
 // The trend's cache files live in KIV_BENCH_DIR (default: the system's
 // temporary folder).
 
@@ -310,8 +323,8 @@ void BM_BareLoopbackPoll(benchmark::State& state)
 BENCHMARK(BM_BareLoopbackPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same poll (states, analysis states, file counts, values) against the
-// minimal peer.
-void BM_MinimalPeerPoll(benchmark::State& state)
+// minimal peer, waiting for its commands as `waiting` says.
+void MinimalPeerPoll(benchmark::State& state, benchpeer::Waiting waiting)
 {
     const int units = static_cast<int>(state.range(0));
     Rig rig(units);
@@ -319,7 +332,7 @@ void BM_MinimalPeerPoll(benchmark::State& state)
         state.SkipWithError("the emulated system could not be set up");
         return;
     }
-    benchpeer::LinePeer peer(rig.PollReplies());
+    benchpeer::LinePeer peer(rig.PollReplies(), waiting);
     rig.AnswerBy(peer, units);
     std::vector<int16_t> boxes;
     for (int b = 0; b < units; ++b)
@@ -332,7 +345,18 @@ void BM_MinimalPeerPoll(benchmark::State& state)
     }
     state.counters["polls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_MinimalPeerPoll(benchmark::State& state)
+{
+    MinimalPeerPoll(state, benchpeer::Waiting::Asleep);
+}
 BENCHMARK(BM_MinimalPeerPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_BusyPeerPoll(benchmark::State& state)
+{
+    MinimalPeerPoll(state, benchpeer::Waiting::Busy);
+}
+BENCHMARK(BM_BusyPeerPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Plain loopback connections to the minimal peer, one per unit; empty when
 // one could not be made.
@@ -378,13 +402,13 @@ struct FloorPeer {
 
 // False, with the reason told to `state`, when the emulated system or a
 // connection could not be set up.
-bool SetUpFloorPeer(benchmark::State& state, FloorPeer& floor)
+bool SetUpFloorPeer(benchmark::State& state, FloorPeer& floor, benchpeer::Waiting waiting = benchpeer::Waiting::Asleep)
 {
     if (!EmulatorReplies(floor.replies)) {
         state.SkipWithError("the emulated system could not be set up");
         return false;
     }
-    floor.peer = std::make_unique<benchpeer::LinePeer>(floor.replies);
+    floor.peer = std::make_unique<benchpeer::LinePeer>(floor.replies, waiting);
     floor.fds = ConnectToPeer(*floor.peer, static_cast<int>(state.range(0)));
     if (floor.fds.empty()) {
         state.SkipWithError("no connection to the peer");
@@ -398,10 +422,10 @@ bool SetUpFloorPeer(benchmark::State& state, FloorPeer& floor)
 // poll() waits on the units still owing a reply and recv() takes what came.
 // `awake` looks without sleeping for the first 50 µs of each wait, as the
 // LAN link does for a quick unit.
-void PlainPollFloor(benchmark::State& state, bool awake)
+void PlainPollFloor(benchmark::State& state, bool awake, benchpeer::Waiting peerWaiting)
 {
     FloorPeer floor;
-    if (!SetUpFloorPeer(state, floor))
+    if (!SetUpFloorPeer(state, floor, peerWaiting))
         return;
     std::map<std::string, std::string>& replies = floor.replies;
     const std::vector<int>& fds = floor.fds;
@@ -452,15 +476,27 @@ void PlainPollFloor(benchmark::State& state, bool awake)
 
 void BM_PlainPollFloor(benchmark::State& state)
 {
-    PlainPollFloor(state, false);
+    PlainPollFloor(state, false, benchpeer::Waiting::Asleep);
 }
 BENCHMARK(BM_PlainPollFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_AwakePollFloor(benchmark::State& state)
 {
-    PlainPollFloor(state, true);
+    PlainPollFloor(state, true, benchpeer::Waiting::Asleep);
 }
 BENCHMARK(BM_AwakePollFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_BusyPeerPlainFloor(benchmark::State& state)
+{
+    PlainPollFloor(state, false, benchpeer::Waiting::Busy);
+}
+BENCHMARK(BM_BusyPeerPlainFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_BusyPeerAwakeFloor(benchmark::State& state)
+{
+    PlainPollFloor(state, true, benchpeer::Waiting::Busy);
+}
+BENCHMARK(BM_BusyPeerAwakeFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // How long a waiting side of the fanned-out floor spins before it sleeps:
 // long enough to span the gap between two commands of one poll, short
