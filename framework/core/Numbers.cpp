@@ -71,6 +71,9 @@ bool ReadPlainDecimal(const char* text, double& value, const char*& stop)
     const char* first = *begin == '-' && begin == text ? begin + 1 : begin;
     if (!IsDigit(*first) && *first != '.')
         return false;
+    // A hexadecimal form is refused by StrToD, not read as its 0.
+    if (first[0] == '0' && (first[1] == 'x' || first[1] == 'X'))
+        return false;
     // The number ends at the first character none of its forms holds,
     // so the text is never measured to its end.
     const char* end = first;
@@ -96,17 +99,17 @@ double StrToD(const char* text, const char** end)
             *end = text;
         return 0.0;
     }
-    if (IsForeignNumberForm(text)) {
-        if (end)
-            *end = text;
-        return 0.0;
-    }
     double fast = 0.0;
     const char* read = nullptr;
     if (ReadPlainDecimal(text, fast, read)) {
         if (end)
             *end = read;
         return fast;
+    }
+    if (IsForeignNumberForm(text)) {
+        if (end)
+            *end = text;
+        return 0.0;
     }
     char* stop = nullptr;
     const double v = strtod_l(text, &stop, CLocale());

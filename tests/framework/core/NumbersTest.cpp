@@ -15,7 +15,7 @@ namespace {
 
 TEST(StrToD, RefusesFormsTheOriginalRuntimeDidNotRead)
 {
-    const char* refused[] = {"0x1A", "0X1", "inf", "INF", "Infinity", "nan", "NaN(1)", "  -inf", "+nan", " \t0x10"};
+    const char* refused[] = {"0x1A", "0X1", "-0x5", "+0X.8", "inf", "INF", "Infinity", "nan", "NaN(1)", "  -inf", "+nan", " \t0x10"};
     for (const char* text : refused) {
         SCOPED_TRACE(text);
         const char* end = reinterpret_cast<const char*>(1);
