@@ -52,6 +52,7 @@
 #include "common/tank/TankClasses.h"
 #include "docbase/settings/MoniterPrf.h"
 #include "framework/core/Message.h"
+#include "framework/core/Numbers.h"
 #include "framework/core/Object.h"
 #include "framework/core/testing/ServiceScope.h"
 #include "instrument/ContinueQuestion.h"
@@ -70,6 +71,7 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
+#include <locale.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -357,6 +359,55 @@ void BM_BusyPeerPoll(benchmark::State& state)
     MinimalPeerPoll(state, benchpeer::Waiting::Busy);
 }
 BENCHMARK(BM_BusyPeerPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Reading the values of one current-value reply (the emulator's unit of 80
+// channels, as the poll reads it: each field up to its separator) with the
+// program's StrToD, beside the C library's strtod in the C locale as its
+// floor. A poll of four units reads such a reply four times, and checks
+// each once more for its form.
+void ReplyValues(benchmark::State& state, double (*read)(const char*, const char**))
+{
+    Rig rig(1);
+    if (!rig.ok) {
+        state.SkipWithError("the emulated system could not be set up");
+        return;
+    }
+    std::string line = rig.PollReplies()["MDT"];
+    line.erase(line.find_first_of("\r\n"));
+    int fields = 0;
+    for (auto _ : state) {
+        double sum = 0;
+        fields = 0;
+        for (const char* p = line.c_str(); *p; ++fields) {
+            const char* stop = p;
+            sum += read(p, &stop);
+            p = *stop ? stop + 1 : stop;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["fields"] = fields;
+}
+
+void BM_ReplyValuesStrToD(benchmark::State& state)
+{
+    ReplyValues(state, fw::StrToD);
+}
+BENCHMARK(BM_ReplyValuesStrToD)->Unit(benchmark::kMicrosecond);
+
+double CLibraryStrtod(const char* text, const char** end)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    char* stop = nullptr;
+    const double v = strtod_l(text, &stop, c);
+    *end = stop;
+    return v;
+}
+
+void BM_ReplyValuesCLibrary(benchmark::State& state)
+{
+    ReplyValues(state, CLibraryStrtod);
+}
+BENCHMARK(BM_ReplyValuesCLibrary)->Unit(benchmark::kMicrosecond);
 
 // Plain loopback connections to the minimal peer, one per unit; empty when
 // one could not be made.
