@@ -39,6 +39,14 @@
 // benchmark's thread alone, which is the program's thread here; the
 // peer's threads are not in it.
 //
+// On loopback a reply is there a few microseconds after its command, so
+// four units against one measures the program's sends and receives per
+// unit (each a system call of several microseconds on a virtual machine)
+// more than the overlap of the units' work. The wire peer (the busy peer
+// answering each command 100 µs after it came, as a unit on a LAN would at
+// the quickest) shows the overlap: there four units ask side by side and
+// cost little more than one.
+//
 // The trend's cache files live in KIV_BENCH_DIR (default: the system's
 // temporary folder).
 
@@ -325,8 +333,9 @@ void BM_BareLoopbackPoll(benchmark::State& state)
 BENCHMARK(BM_BareLoopbackPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same poll (states, analysis states, file counts, values) against the
-// minimal peer, waiting for its commands as `waiting` says.
-void MinimalPeerPoll(benchmark::State& state, benchpeer::Waiting waiting)
+// minimal peer, waiting for its commands as `waiting` says and answering
+// `replyDelay` after a command came.
+void MinimalPeerPoll(benchmark::State& state, benchpeer::Waiting waiting, std::chrono::microseconds replyDelay = {})
 {
     const int units = static_cast<int>(state.range(0));
     Rig rig(units);
@@ -334,7 +343,7 @@ void MinimalPeerPoll(benchmark::State& state, benchpeer::Waiting waiting)
         state.SkipWithError("the emulated system could not be set up");
         return;
     }
-    benchpeer::LinePeer peer(rig.PollReplies(), waiting);
+    benchpeer::LinePeer peer(rig.PollReplies(), waiting, replyDelay);
     rig.AnswerBy(peer, units);
     std::vector<int16_t> boxes;
     for (int b = 0; b < units; ++b)
@@ -359,6 +368,20 @@ void BM_BusyPeerPoll(benchmark::State& state)
     MinimalPeerPoll(state, benchpeer::Waiting::Busy);
 }
 BENCHMARK(BM_BusyPeerPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// How long a unit on the wire is taken to need for a reply here: a LAN's
+// round trip of small frames plus a little of the unit's own work. An
+// assumption, not a measured unit; a real one is unlikely to be quicker.
+constexpr std::chrono::microseconds kWireReplyDelay{100};
+
+// The poll against the busy peer answering each command kWireReplyDelay
+// after it came: four units asked side by side should cost little more
+// than one, while asking them one after another would cost four times.
+void BM_WirePeerPoll(benchmark::State& state)
+{
+    MinimalPeerPoll(state, benchpeer::Waiting::Busy, kWireReplyDelay);
+}
+BENCHMARK(BM_WirePeerPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Reading the values of one current-value reply (the emulator's unit of 80
 // channels, as the poll reads it: each field up to its separator) with the

@@ -29,8 +29,9 @@ bool SendAll(int fd, const std::string& bytes)
 
 } // namespace
 
-LinePeer::LinePeer(std::map<std::string, std::string> replies, Waiting waiting)
-    : m_replies(std::move(replies)), m_waiting(waiting)
+LinePeer::LinePeer(std::map<std::string, std::string> replies, Waiting waiting,
+                   std::chrono::microseconds replyDelay)
+    : m_replies(std::move(replies)), m_waiting(waiting), m_replyDelay(replyDelay)
 {
     if (m_waiting == Waiting::Busy)
         m_threads.emplace_back([this] { AnswerBusily(); });
@@ -101,10 +102,13 @@ void LinePeer::Serve(int listener)
 
 void LinePeer::AnswerBusily()
 {
+    using Clock = std::chrono::steady_clock;
     struct Connection {
         int fd;
         std::string pending;
         bool open = true;
+        std::string held;  // received, answered once `due` has come
+        Clock::time_point due;
     };
     std::vector<Connection> connections;
     char buffer[4096];
@@ -112,16 +116,26 @@ void LinePeer::AnswerBusily()
         if (m_accepted.load(std::memory_order_acquire) != connections.size()) {
             std::lock_guard lock(m_mutex);
             for (size_t i = connections.size(); i < m_connections.size(); ++i)
-                connections.push_back({m_connections[i], {}});
+                connections.push_back({m_connections[i], {}, true, {}, {}});
         }
         for (Connection& c : connections) {
             if (!c.open)
                 continue;
+            if (!c.held.empty() && Clock::now() >= c.due) {
+                const std::string held = std::move(c.held);
+                c.held.clear();
+                c.open = Answer(c.fd, c.pending, held.data(), held.size());
+            }
             const ssize_t got = ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (got > 0)
+            if (got > 0 && m_replyDelay.count() > 0) {
+                if (c.held.empty())
+                    c.due = Clock::now() + m_replyDelay;
+                c.held.append(buffer, static_cast<size_t>(got));
+            } else if (got > 0) {
                 c.open = Answer(c.fd, c.pending, buffer, static_cast<size_t>(got));
-            else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                 c.open = false;
+            }
         }
     }
 }

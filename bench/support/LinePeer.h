@@ -19,8 +19,14 @@
 //     connection, so that the peer keeps a single core busy on a shared
 //     machine; answering four units one after another costs the peer's
 //     core, not the program's. Only benchmarks use it.
+//
+// A busy peer may also hold each command for a while before it answers, as
+// a unit on the wire answers after the network's round trip and its own
+// work: what overlapping the units' replies gains shows only when their
+// replies take longer than the program's own work per unit.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -36,8 +42,11 @@ enum class Waiting { Asleep, Busy };
 class LinePeer {
 public:
     // `replies` maps a command line (without its line end) to the whole
-    // reply, line end included.
-    explicit LinePeer(std::map<std::string, std::string> replies, Waiting waiting = Waiting::Asleep);
+    // reply, line end included. `replyDelay` is how long a busy peer holds
+    // what a connection received before it answers; a sleeping peer
+    // answers at once.
+    explicit LinePeer(std::map<std::string, std::string> replies, Waiting waiting = Waiting::Asleep,
+                      std::chrono::microseconds replyDelay = {});
     ~LinePeer();
     LinePeer(const LinePeer&) = delete;
     LinePeer& operator=(const LinePeer&) = delete;
@@ -55,6 +64,7 @@ private:
 
     const std::map<std::string, std::string> m_replies;
     const Waiting m_waiting;
+    const std::chrono::microseconds m_replyDelay;
     std::atomic<bool> m_stopping{false};
     std::atomic<size_t> m_accepted{0};  // m_connections.size(), for the busy thread
     std::vector<int> m_listeners;
