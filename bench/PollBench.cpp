@@ -476,13 +476,14 @@ struct FloorPeer {
 
 // False, with the reason told to `state`, when the emulated system or a
 // connection could not be set up.
-bool SetUpFloorPeer(benchmark::State& state, FloorPeer& floor, benchpeer::Waiting waiting = benchpeer::Waiting::Asleep)
+bool SetUpFloorPeer(benchmark::State& state, FloorPeer& floor, benchpeer::Waiting waiting = benchpeer::Waiting::Asleep,
+                    std::chrono::microseconds replyDelay = {})
 {
     if (!EmulatorReplies(floor.replies)) {
         state.SkipWithError("the emulated system could not be set up");
         return false;
     }
-    floor.peer = std::make_unique<benchpeer::LinePeer>(floor.replies, waiting);
+    floor.peer = std::make_unique<benchpeer::LinePeer>(floor.replies, waiting, replyDelay);
     floor.fds = ConnectToPeer(*floor.peer, static_cast<int>(state.range(0)));
     if (floor.fds.empty()) {
         state.SkipWithError("no connection to the peer");
@@ -496,10 +497,11 @@ bool SetUpFloorPeer(benchmark::State& state, FloorPeer& floor, benchpeer::Waitin
 // poll() waits on the units still owing a reply and recv() takes what came.
 // `awake` looks without sleeping for the first 50 µs of each wait, as the
 // LAN link does for a quick unit.
-void PlainPollFloor(benchmark::State& state, bool awake, benchpeer::Waiting peerWaiting)
+void PlainPollFloor(benchmark::State& state, bool awake, benchpeer::Waiting peerWaiting,
+                    std::chrono::microseconds replyDelay = {})
 {
     FloorPeer floor;
-    if (!SetUpFloorPeer(state, floor, peerWaiting))
+    if (!SetUpFloorPeer(state, floor, peerWaiting, replyDelay))
         return;
     std::map<std::string, std::string>& replies = floor.replies;
     const std::vector<int>& fds = floor.fds;
@@ -571,6 +573,12 @@ void BM_BusyPeerAwakeFloor(benchmark::State& state)
     PlainPollFloor(state, true, benchpeer::Waiting::Busy);
 }
 BENCHMARK(BM_BusyPeerAwakeFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_WirePeerAwakeFloor(benchmark::State& state)
+{
+    PlainPollFloor(state, true, benchpeer::Waiting::Busy, kWireReplyDelay);
+}
+BENCHMARK(BM_WirePeerAwakeFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // How long a waiting side of the fanned-out floor spins before it sleeps:
 // long enough to span the gap between two commands of one poll, short
