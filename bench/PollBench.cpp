@@ -43,8 +43,8 @@
 // four units against one measures the program's sends and receives per
 // unit (each a system call of several microseconds on a virtual machine)
 // more than the overlap of the units' work. The wire peer (the busy peer
-// answering each command 100 µs after it came, as a unit on a LAN would at
-// the quickest) shows the overlap: there four units ask side by side and
+// answering each command 100 µs after it came, an assumed reply time of a
+// unit across a LAN) shows the overlap: there four units ask side by side and
 // cost little more than one.
 //
 // The trend's cache files live in KIV_BENCH_DIR (default: the system's
@@ -371,7 +371,7 @@ BENCHMARK(BM_BusyPeerPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->
 
 // How long a unit on the wire is taken to need for a reply here: a LAN's
 // round trip of small frames plus a little of the unit's own work. An
-// assumption, not a measured unit; a real one is unlikely to be quicker.
+// assumed figure, not one measured on a unit.
 constexpr std::chrono::microseconds kWireReplyDelay{100};
 
 // The poll against the busy peer answering each command kWireReplyDelay
