@@ -26,6 +26,27 @@
 // when the peer's receive work that a loopback send runs on the sender's
 // core is spread over several cores, and at what processor time.
 //
+// The bare poll and the two plain floors are also timed against a busy
+// peer (LinePeer's Busy form: one thread that never sleeps and looks at
+// every connection in turn). Against the sleeping peer, every loopback
+// send also runs the wake-up of the peer's thread on another core on the
+// program's thread, a cost a control unit on the wire never puts on the
+// PC; four units pay it sixteen times a poll. Against the busy peer what
+// is left on the program's thread is its own: the send with the peer's
+// receive path that loopback still runs on the sender's core, the recv
+// and the parsing. Both peers stay, so that runs before and after can be
+// compared with either. The cpu column is the processor time of the
+// benchmark's thread alone, which is the program's thread here; the
+// peer's threads are not in it.
+//
+// On loopback a reply is there a few microseconds after its command, so
+// four units against one measures the program's sends and receives per
+// unit (each a system call of several microseconds on a virtual machine)
+// more than the overlap of the units' work. The wire peer (the busy peer
+// answering each command 100 µs after it came, an assumed reply time of a
+// unit across a LAN) shows the overlap: there four units ask side by side and
+// cost little more than one.
+//
 // The trend's cache files live in KIV_BENCH_DIR (default: the system's
 // temporary folder).
 
@@ -39,6 +60,7 @@
 #include "common/tank/TankClasses.h"
 #include "docbase/settings/MoniterPrf.h"
 #include "framework/core/Message.h"
+#include "framework/core/Numbers.h"
 #include "framework/core/Object.h"
 #include "framework/core/testing/ServiceScope.h"
 #include "instrument/ContinueQuestion.h"
@@ -57,6 +79,7 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
+#include <locale.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -310,8 +333,9 @@ void BM_BareLoopbackPoll(benchmark::State& state)
 BENCHMARK(BM_BareLoopbackPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same poll (states, analysis states, file counts, values) against the
-// minimal peer.
-void BM_MinimalPeerPoll(benchmark::State& state)
+// minimal peer, waiting for its commands as `waiting` says and answering
+// `replyDelay` after a command came.
+void MinimalPeerPoll(benchmark::State& state, benchpeer::Waiting waiting, std::chrono::microseconds replyDelay = {})
 {
     const int units = static_cast<int>(state.range(0));
     Rig rig(units);
@@ -319,7 +343,7 @@ void BM_MinimalPeerPoll(benchmark::State& state)
         state.SkipWithError("the emulated system could not be set up");
         return;
     }
-    benchpeer::LinePeer peer(rig.PollReplies());
+    benchpeer::LinePeer peer(rig.PollReplies(), waiting, replyDelay);
     rig.AnswerBy(peer, units);
     std::vector<int16_t> boxes;
     for (int b = 0; b < units; ++b)
@@ -332,7 +356,81 @@ void BM_MinimalPeerPoll(benchmark::State& state)
     }
     state.counters["polls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_MinimalPeerPoll(benchmark::State& state)
+{
+    MinimalPeerPoll(state, benchpeer::Waiting::Asleep);
+}
 BENCHMARK(BM_MinimalPeerPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_BusyPeerPoll(benchmark::State& state)
+{
+    MinimalPeerPoll(state, benchpeer::Waiting::Busy);
+}
+BENCHMARK(BM_BusyPeerPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// How long a unit on the wire is taken to need for a reply here: a LAN's
+// round trip of small frames plus a little of the unit's own work. An
+// assumed figure, not one measured on a unit.
+constexpr std::chrono::microseconds kWireReplyDelay{100};
+
+// The poll against the busy peer answering each command kWireReplyDelay
+// after it came: four units asked side by side should cost little more
+// than one, while asking them one after another would cost four times.
+void BM_WirePeerPoll(benchmark::State& state)
+{
+    MinimalPeerPoll(state, benchpeer::Waiting::Busy, kWireReplyDelay);
+}
+BENCHMARK(BM_WirePeerPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Reading the values of one current-value reply (the emulator's unit of 80
+// channels, as the poll reads it: each field up to its separator) with the
+// program's StrToD, beside the C library's strtod in the C locale as its
+// floor. A poll of four units reads such a reply four times, and checks
+// each once more for its form.
+void ReplyValues(benchmark::State& state, double (*read)(const char*, const char**))
+{
+    Rig rig(1);
+    if (!rig.ok) {
+        state.SkipWithError("the emulated system could not be set up");
+        return;
+    }
+    std::string line = rig.PollReplies()["MDT"];
+    line.erase(line.find_first_of("\r\n"));
+    int fields = 0;
+    for (auto _ : state) {
+        double sum = 0;
+        fields = 0;
+        for (const char* p = line.c_str(); *p; ++fields) {
+            const char* stop = p;
+            sum += read(p, &stop);
+            p = *stop ? stop + 1 : stop;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["fields"] = fields;
+}
+
+void BM_ReplyValuesStrToD(benchmark::State& state)
+{
+    ReplyValues(state, fw::StrToD);
+}
+BENCHMARK(BM_ReplyValuesStrToD)->Unit(benchmark::kMicrosecond);
+
+double CLibraryStrtod(const char* text, const char** end)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    char* stop = nullptr;
+    const double v = strtod_l(text, &stop, c);
+    *end = stop;
+    return v;
+}
+
+void BM_ReplyValuesCLibrary(benchmark::State& state)
+{
+    ReplyValues(state, CLibraryStrtod);
+}
+BENCHMARK(BM_ReplyValuesCLibrary)->Unit(benchmark::kMicrosecond);
 
 // Plain loopback connections to the minimal peer, one per unit; empty when
 // one could not be made.
@@ -378,13 +476,14 @@ struct FloorPeer {
 
 // False, with the reason told to `state`, when the emulated system or a
 // connection could not be set up.
-bool SetUpFloorPeer(benchmark::State& state, FloorPeer& floor)
+bool SetUpFloorPeer(benchmark::State& state, FloorPeer& floor, benchpeer::Waiting waiting = benchpeer::Waiting::Asleep,
+                    std::chrono::microseconds replyDelay = {})
 {
     if (!EmulatorReplies(floor.replies)) {
         state.SkipWithError("the emulated system could not be set up");
         return false;
     }
-    floor.peer = std::make_unique<benchpeer::LinePeer>(floor.replies);
+    floor.peer = std::make_unique<benchpeer::LinePeer>(floor.replies, waiting, replyDelay);
     floor.fds = ConnectToPeer(*floor.peer, static_cast<int>(state.range(0)));
     if (floor.fds.empty()) {
         state.SkipWithError("no connection to the peer");
@@ -398,10 +497,11 @@ bool SetUpFloorPeer(benchmark::State& state, FloorPeer& floor)
 // poll() waits on the units still owing a reply and recv() takes what came.
 // `awake` looks without sleeping for the first 50 µs of each wait, as the
 // LAN link does for a quick unit.
-void PlainPollFloor(benchmark::State& state, bool awake)
+void PlainPollFloor(benchmark::State& state, bool awake, benchpeer::Waiting peerWaiting,
+                    std::chrono::microseconds replyDelay = {})
 {
     FloorPeer floor;
-    if (!SetUpFloorPeer(state, floor))
+    if (!SetUpFloorPeer(state, floor, peerWaiting, replyDelay))
         return;
     std::map<std::string, std::string>& replies = floor.replies;
     const std::vector<int>& fds = floor.fds;
@@ -452,15 +552,33 @@ void PlainPollFloor(benchmark::State& state, bool awake)
 
 void BM_PlainPollFloor(benchmark::State& state)
 {
-    PlainPollFloor(state, false);
+    PlainPollFloor(state, false, benchpeer::Waiting::Asleep);
 }
 BENCHMARK(BM_PlainPollFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_AwakePollFloor(benchmark::State& state)
 {
-    PlainPollFloor(state, true);
+    PlainPollFloor(state, true, benchpeer::Waiting::Asleep);
 }
 BENCHMARK(BM_AwakePollFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_BusyPeerPlainFloor(benchmark::State& state)
+{
+    PlainPollFloor(state, false, benchpeer::Waiting::Busy);
+}
+BENCHMARK(BM_BusyPeerPlainFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_BusyPeerAwakeFloor(benchmark::State& state)
+{
+    PlainPollFloor(state, true, benchpeer::Waiting::Busy);
+}
+BENCHMARK(BM_BusyPeerAwakeFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_WirePeerAwakeFloor(benchmark::State& state)
+{
+    PlainPollFloor(state, true, benchpeer::Waiting::Busy, kWireReplyDelay);
+}
+BENCHMARK(BM_WirePeerAwakeFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // How long a waiting side of the fanned-out floor spins before it sleeps:
 // long enough to span the gap between two commands of one poll, short

@@ -29,10 +29,17 @@ bool SendAll(int fd, const std::string& bytes)
 
 } // namespace
 
-LinePeer::LinePeer(std::map<std::string, std::string> replies) : m_replies(std::move(replies)) {}
+LinePeer::LinePeer(std::map<std::string, std::string> replies, Waiting waiting,
+                   std::chrono::microseconds replyDelay)
+    : m_replies(std::move(replies)), m_waiting(waiting), m_replyDelay(replyDelay)
+{
+    if (m_waiting == Waiting::Busy)
+        m_threads.emplace_back([this] { AnswerBusily(); });
+}
 
 LinePeer::~LinePeer()
 {
+    m_stopping.store(true, std::memory_order_relaxed);
     // Shutting the sockets down ends an accept or a recv that still waits.
     for (int fd : m_listeners)
         ::shutdown(fd, SHUT_RDWR);
@@ -77,30 +84,78 @@ void LinePeer::Serve(int listener)
     {
         std::lock_guard lock(m_mutex);
         m_connections.push_back(fd);
+        m_accepted.store(m_connections.size(), std::memory_order_release);
     }
+    if (m_waiting == Waiting::Busy)
+        return;  // answered by the busy thread
     std::string pending;
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got <= 0 || !Answer(fd, pending, buffer, static_cast<size_t>(got)))
             break;
-        pending.append(buffer, static_cast<size_t>(got));
-        size_t start = 0;
-        for (size_t i = 0; i < pending.size(); ++i) {
-            if (pending[i] != '\r' && pending[i] != '\n')
-                continue;
-            if (i > start) {
-                const auto it = m_replies.find(pending.substr(start, i - start));
-                if (!SendAll(fd, it == m_replies.end() ? kUnknown : it->second))
-                    break;
-            }
-            start = i + 1;
-        }
-        pending.erase(0, start);
     }
     // Closed by the destructor, after every thread has ended.
+}
+
+void LinePeer::AnswerBusily()
+{
+    using Clock = std::chrono::steady_clock;
+    struct Connection {
+        int fd;
+        std::string pending;
+        bool open = true;
+        std::string held;  // received, answered once `due` has come
+        Clock::time_point due;
+    };
+    std::vector<Connection> connections;
+    char buffer[4096];
+    while (!m_stopping.load(std::memory_order_relaxed)) {
+        if (m_accepted.load(std::memory_order_acquire) != connections.size()) {
+            std::lock_guard lock(m_mutex);
+            for (size_t i = connections.size(); i < m_connections.size(); ++i)
+                connections.push_back({m_connections[i], {}, true, {}, {}});
+        }
+        for (Connection& c : connections) {
+            if (!c.open)
+                continue;
+            if (!c.held.empty() && Clock::now() >= c.due) {
+                const std::string held = std::move(c.held);
+                c.held.clear();
+                c.open = Answer(c.fd, c.pending, held.data(), held.size());
+            }
+            const ssize_t got = ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0 && m_replyDelay.count() > 0) {
+                if (c.held.empty())
+                    c.due = Clock::now() + m_replyDelay;
+                c.held.append(buffer, static_cast<size_t>(got));
+            } else if (got > 0) {
+                c.open = Answer(c.fd, c.pending, buffer, static_cast<size_t>(got));
+            } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                c.open = false;
+            }
+        }
+    }
+}
+
+bool LinePeer::Answer(int fd, std::string& pending, const char* bytes, size_t got)
+{
+    pending.append(bytes, got);
+    size_t start = 0;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (pending[i] != '\r' && pending[i] != '\n')
+            continue;
+        if (i > start) {
+            const auto it = m_replies.find(pending.substr(start, i - start));
+            if (!SendAll(fd, it == m_replies.end() ? kUnknown : it->second))
+                return false;
+        }
+        start = i + 1;
+    }
+    pending.erase(0, start);
+    return true;
 }
 
 } // namespace benchpeer

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -44,6 +45,51 @@ bool IsForeignNumberForm(const char* text)
     return StartsNoCase(p, "0x") || StartsNoCase(p, "inf") || StartsNoCase(p, "nan");
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when the digits before the exponent are all zeros: such a zero is
+// exact, not a range error.
+bool MantissaIsZero(const char* begin, const char* end)
+{
+    for (const char* p = begin; p < end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p >= '1' && *p <= '9')
+            return false;
+    }
+    return true;
+}
+
+// A control unit's replies carry hundreds of plain decimals a poll, and the
+// C library's strtod spends several times what std::from_chars does on
+// each. from_chars reads the plain forms correctly rounded, as strtod does;
+// whatever it might read differently (white space, a range error, an
+// underflow to zero or to a subnormal) is left to strtod. False when the
+// text was left.
+bool ReadPlainDecimal(const char* text, double& value, const char*& stop)
+{
+    // from_chars takes a minus but no plus.
+    const char* begin = *text == '+' ? text + 1 : text;
+    const char* first = *begin == '-' && begin == text ? begin + 1 : begin;
+    if (!IsDigit(*first) && *first != '.')
+        return false;
+    // A hexadecimal form is refused by StrToD, not read as its 0.
+    if (first[0] == '0' && (first[1] == 'x' || first[1] == 'X'))
+        return false;
+    // The number ends at the first character none of its forms holds,
+    // so the text is never measured to its end.
+    const char* end = first;
+    while (IsDigit(*end) || *end == '.' || *end == 'e' || *end == 'E' || *end == '+' || *end == '-')
+        ++end;
+    double v = 0.0;
+    const auto [ptr, ec] = std::from_chars(begin, end, v);
+    if (ec != std::errc{} || !std::isfinite(v) || std::fpclassify(v) == FP_SUBNORMAL)
+        return false;
+    if (v == 0.0 && !MantissaIsZero(first, ptr))
+        return false;
+    value = v;
+    stop = ptr;
+    return true;
+}
+
 } // namespace
 
 double StrToD(const char* text, const char** end)
@@ -52,6 +98,13 @@ double StrToD(const char* text, const char** end)
         if (end)
             *end = text;
         return 0.0;
+    }
+    double fast = 0.0;
+    const char* read = nullptr;
+    if (ReadPlainDecimal(text, fast, read)) {
+        if (end)
+            *end = read;
+        return fast;
     }
     if (IsForeignNumberForm(text)) {
         if (end)

@@ -5,12 +5,17 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <random>
+#include <string>
 
 namespace {
 
 TEST(StrToD, RefusesFormsTheOriginalRuntimeDidNotRead)
 {
-    const char* refused[] = {"0x1A", "0X1", "inf", "INF", "Infinity", "nan", "NaN(1)", "  -inf", "+nan", " \t0x10"};
+    const char* refused[] = {"0x1A", "0X1", "-0x5", "+0X.8", "inf", "INF", "Infinity", "nan", "NaN(1)", "  -inf", "+nan", " \t0x10"};
     for (const char* text : refused) {
         SCOPED_TRACE(text);
         const char* end = reinterpret_cast<const char*>(1);
@@ -49,6 +54,77 @@ TEST(StrToD, RangeErrorsThroughErrno)
     errno = 0;
     fw::StrToD("1e300", nullptr);
     EXPECT_EQ(errno, 0);
+}
+
+// What the C library reads from `text` in the C locale: value, length read
+// and errno, bit for bit.
+struct Reading {
+    uint64_t bits;
+    size_t consumed;
+    int error;
+};
+
+Reading ByStrToD(const char* text)
+{
+    errno = 0;
+    const char* end = nullptr;
+    const double v = fw::StrToD(text, &end);
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return {bits, static_cast<size_t>(end - text), errno};
+}
+
+Reading ByCLibrary(const char* text)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    errno = 0;
+    char* end = nullptr;
+    const double v = strtod_l(text, &end, c);
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return {bits, static_cast<size_t>(end - text), errno};
+}
+
+void ExpectAsCLibrary(const std::string& text)
+{
+    SCOPED_TRACE(text);
+    const Reading mine = ByStrToD(text.c_str());
+    const Reading theirs = ByCLibrary(text.c_str());
+    EXPECT_EQ(mine.bits, theirs.bits);
+    EXPECT_EQ(mine.consumed, theirs.consumed);
+    EXPECT_EQ(mine.error, theirs.error);
+}
+
+// Decimal forms read exactly as the C library reads them: value to the
+// last bit and sign of zero, the characters taken, and the range errors.
+TEST(StrToD, DecimalFormsReadAsTheCLibraryReadsThem)
+{
+    const char* forms[] = {
+        "+0.00012,-1.2345", "-1.2345", "+12.500", "+0.0000", "-0.0", "-0", "+99.999\r\n", "1.", ".5", "-.5e2",
+        "1.e5", "1e", "1e+", "1e-x", "1.5e3x", "1e5-3", "1.2.3", "+-5", "-+5", "+", "-", ".", ".e5", "e5",
+        "00012", "0.000000000000000000000000000001", "123456789012345678901234567890", "9007199254740993",
+        "2.2250738585072014e-308", "2.2250738585072011e-308", "4.9e-324", "1e-400", "0e-400", "0.0e999",
+        "1.7976931348623157e308", "1.7976931348623159e308", "1e400", "-1e400", "1E5", "  7", "\t-3.5",
+        "+.", "0.1000000000000000055511151231257827", "3.14159265358979323846264338327950288",
+    };
+    for (const char* text : forms)
+        ExpectAsCLibrary(text);
+}
+
+TEST(StrToD, GeneratedDecimalsReadAsTheCLibraryReadsThem)
+{
+    std::mt19937 random(46);
+    const std::string pieces = "0123456789.eE+-,";
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        const int length = 1 + static_cast<int>(random() % 24);
+        // Mostly digits, so that long mantissas and exponents occur.
+        for (int i = 0; i < length; ++i)
+            text += random() % 3 ? static_cast<char>('0' + random() % 10) : pieces[random() % pieces.size()];
+        ExpectAsCLibrary(text);
+        if (testing::Test::HasFailure())
+            return;
+    }
 }
 
 TEST(StrToD, AtofIgnoresTheTail)
