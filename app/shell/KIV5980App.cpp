@@ -213,8 +213,6 @@ bool CKIV5980App::CreateMainFrame()
     m_pMainWnd = frame;
     StartFileHandOver();
     frame->ShowWindow(fw::SW_SHOWMAXIMIZED);
-    // On the screen before the start page is built, not after it.
-    frame->UpdateWindow();
     return true;
 }
 

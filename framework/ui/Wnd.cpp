@@ -4,10 +4,8 @@
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/QtText.h"
 
-#include <QGuiApplication>
 #include <QTimer>
 #include <QVariant>
-#include <QWindow>
 
 #include <unordered_map>
 
@@ -250,18 +248,8 @@ void CWnd::InvalidateRect(const CRect* rect, bool)
 
 void CWnd::UpdateWindow()
 {
-    if (!m_widget)
-        return;
-    // A window shown a moment ago is not on the screen before the window
-    // system has the requests to show it: hand them over now, so that it
-    // maps the window while the program goes on. It paints once exposed.
-    const QWindow* window = m_widget->windowHandle();
-    if (window && !window->isExposed()) {
-        if (m_widget->isVisible())
-            QGuiApplication::sync();
-        return;
-    }
-    m_widget->repaint();
+    if (m_widget)
+        m_widget->repaint();
 }
 
 void CWnd::SetFocus()
