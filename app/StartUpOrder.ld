@@ -319,7 +319,6 @@ SECTIONS
     *(.text._ZN2fw4CWnd10FromWidgetEPK7QWidget)
     *(.text._ZN2fw4CWnd10ShowWindowEi)
     *(.text._ZN2fw4CWnd12EnableWindowEb)
-    *(.text._ZN2fw4CWnd12UpdateWindowEv)
     *(.text._ZN2fw4CWnd14SetDlgItemTextEiRKNS_7CStringE)
     *(.text._ZN2fw4CWnd15WidgetDestroyedEv)
     *(.text._ZN2fw4CWnd16DestroyWidgetNowEv)
