@@ -622,6 +622,7 @@ SECTIONS
     *(.text._ZNSt8__detail9_Map_baseIP5QMenuSt4pairIKS2_PN2fw5CMenuEESaIS8_ENS_10_Select1stESt8equal_toIS2_ESt4hashIS2_ENS_18_Mod_range_hashingENS_20_Default_ranged_hashENS_20_Prime_rehash_policyENS_17_Hashtable_traitsILb0ELb0ELb1EEELb1EEixERS4_)
     *(.text._ZNSt8__detail9_Map_baseIjSt4pairIKjPN2fw4CWndEESaIS6_ENS_10_Select1stESt8equal_toIjESt4hashIjENS_18_Mod_range_hashingENS_20_Default_ranged_hashENS_20_Prime_rehash_policyENS_17_Hashtable_traitsILb0ELb0ELb1EEELb1EEixERS2_)
     *(.text._ZNSt8functionIF5QIconjiEED2Ev)
+    *(.text._ZThn160_N2fw10CDialogBar12NotifyTargetEv)
     *(.text.startup._GLOBAL__sub_I_CfSelDelDlg.cpp)
     *(.text.startup._GLOBAL__sub_I_ContinueQuestion.cpp)
     *(.text.startup._GLOBAL__sub_I_Dialog.cpp)

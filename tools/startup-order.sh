@@ -66,9 +66,7 @@ sections = set(line.strip() for line in open(section_list))
 
 def sections_of(name):
     # A function's split-off cold part lives in its unlikely section; a
-    # complete constructor or destructor (C1, D1) in its base's (C2, D2); a
-    # this-adjusting thunk in its function's.
-    name = re.sub(r'^_ZT[hv](?:n?\d+_)+', '_Z', name)
+    # complete constructor or destructor (C1, D1) in its base's (C2, D2).
     if name.endswith('.cold'):
         candidates = ['.text.unlikely.' + name[:-5]]
     else:
@@ -81,7 +79,14 @@ def sections_of(name):
         found = [f for f in found if not f.startswith('.text.unlikely.')]
     return found
 
-order = sorted(set(s for name in dict.fromkeys(run) for s in sections_of(name)))
+def sections_run(name):
+    # A this-adjusting thunk has a section of its own, or shares its
+    # function's where the function is inline; either way the function
+    # comes next.
+    target = re.sub(r'^_ZT[hv](?:n?\d+_)+', '_Z', name)
+    return sections_of(name) + (sections_of(target) if target != name else [])
+
+order = sorted(set(s for name in dict.fromkeys(run) for s in sections_run(name)))
 with open(script, 'w') as out:
     out.write('/* Written by tools/startup-order.sh: the functions a start runs, kept\n'
               '   side by side ahead of the rest of the code. A name that no longer\n'
