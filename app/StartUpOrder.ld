@@ -5,6 +5,9 @@ SECTIONS
 {
   .text.start :
   {
+    *crt1.o(.text .text.*)
+    *crti.o(.text .text.*)
+    *crtbegin*.o(.text .text.*)
     *libgcc.a:cpuinfo.o(.text .text.*)
     *(.text.OnEndSignal)
     *(.text._Z10RunProgramiPPc)

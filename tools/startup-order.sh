@@ -92,8 +92,10 @@ with open(script, 'w') as out:
               '   side by side ahead of the rest of the code. A name that no longer\n'
               '   exists matches nothing. */\n')
     out.write('SECTIONS\n{\n  .text.start :\n  {\n')
-    # The compiler library's processor check runs before main in every start.
-    out.write('    *libgcc.a:cpuinfo.o(.text .text.*)\n')
+    # The C runtime's entry and the compiler library's processor check run
+    # before main in every start; callgrind does not name them all.
+    for runtime in ('*crt1.o', '*crti.o', '*crtbegin*.o', '*libgcc.a:cpuinfo.o'):
+        out.write('    %s(.text .text.*)\n' % runtime)
     for s in order:
         out.write('    *(%s)\n' % s)
     out.write('  }\n}\nINSERT BEFORE .text;\n')
