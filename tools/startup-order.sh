@@ -23,10 +23,12 @@ fi
 
 # --- inside the X session ------------------------------------------------------------
 program="$(cd "$build" && pwd)/kiv5400"
-# A child the program forks writes a file of its own (%p).
-valgrind --tool=callgrind --demangle=no --callgrind-out-file="$ROAD_TMP/callgrind.%p" "$program" >"$ROAD_TMP/valgrind.log" 2>&1 &
+# A child the program forks writes a file of its own (%p). The main window
+# shows before the start page is built: what runs up to that point comes
+# first (part 1), the start page and the first paints after it (part 2).
+valgrind --tool=callgrind --demangle=no --callgrind-out-file="$ROAD_TMP/callgrind.%p" \
+  --dump-before=_ZN11CKIV5980App12RunStartPageEv "$program" >"$ROAD_TMP/valgrind.log" 2>&1 &
 pid=$!
-profile="$ROAD_TMP/callgrind.$pid"
 # Under valgrind a start takes some tens of seconds; the start page's title
 # is matched in the listing, as xdotool's own name search may not take it.
 for _ in $(seq 1 300); do
@@ -41,26 +43,29 @@ wait "$pid" || true
 find "$build" -name '*.a' -o -path '*kiv5400.dir*' -name '*.o' |
   xargs readelf -SW 2>/dev/null | grep -oE '\.text\.[^ ]+' | sort -u >"$ROAD_TMP/sections"
 
-python3 - "$profile" "$ROAD_TMP/sections" app/StartUpOrder.ld <<'EOF'
+# The parts: callgrind.PID.1 up to the start page, callgrind.PID the rest.
+python3 - "$ROAD_TMP/sections" app/StartUpOrder.ld "$ROAD_TMP"/callgrind."$pid".* "$ROAD_TMP/callgrind.$pid" <<'EOF'
 import re
 import sys
 
-profile, section_list, script = sys.argv[1:]
+section_list, script, *profiles = sys.argv[1:]
 
-# Functions callgrind saw running (names compressed as "(id) name" on first
-# use, "(id)" afterwards; "'2" marks recursion). Callgrind does not always
-# know the program's own code as the program's, so every name is taken:
-# only those of the program's sections count below.
-functions, run = {}, []
-for line in open(profile, encoding='utf-8', errors='replace'):
-    m = re.match(r'^c?fn=\((\d+)\)(?: (.*))?', line)
-    if not m:
-        continue
-    key, name = m.groups()
-    if name:
-        functions[key] = name.strip()
-    if line.startswith('fn='):
-        run.append(re.sub(r"'\d+$", '', functions[key]))
+# Functions callgrind saw running in each part (names compressed as "(id)
+# name" on first use, "(id)" afterwards; "'2" marks recursion). Callgrind
+# does not always know the program's own code as the program's, so every
+# name is taken: only those of the program's sections count below.
+def functions_run(profile):
+    functions, run = {}, []
+    for line in open(profile, encoding='utf-8', errors='replace'):
+        m = re.match(r'^c?fn=\((\d+)\)(?: (.*))?', line)
+        if not m:
+            continue
+        key, name = m.groups()
+        if name:
+            functions[key] = name.strip()
+        if line.startswith('fn='):
+            run.append(re.sub(r"'\d+$", '', functions[key]))
+    return run
 
 sections = set(line.strip() for line in open(section_list))
 
@@ -86,7 +91,10 @@ def sections_run(name):
     target = re.sub(r'^_ZT[hv](?:n?\d+_)+', '_Z', name)
     return sections_of(name) + (sections_of(target) if target != name else [])
 
-order = sorted(set(s for name in dict.fromkeys(run) for s in sections_run(name)))
+order = []
+for profile in profiles:
+    part = set(s for name in dict.fromkeys(functions_run(profile)) for s in sections_run(name))
+    order += sorted(part - set(order))
 with open(script, 'w') as out:
     out.write('/* Written by tools/startup-order.sh: the functions a start runs, kept\n'
               '   side by side ahead of the rest of the code. A name that no longer\n'
