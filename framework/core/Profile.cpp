@@ -3,10 +3,10 @@
 #include "framework/core/File.h"
 #include "framework/core/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <utility>
 #include <strings.h>
 
@@ -63,14 +63,31 @@ std::filesystem::path CProfile::DefaultPath(const char* company, const char* app
     return base / (std::string(application) + ".ini");
 }
 
+// The file comes in through the file class, not a stream: a start reads the
+// profile before anything needs the C++ locale, which a first stream would
+// build (a quarter of a megabyte of library pages).
+std::string CProfile::ReadText() const
+{
+    CFile file;
+    if (!file.Open(CString(m_path.string()), CFile::modeRead | CFile::typeBinary))
+        return {};
+    try {
+        std::string text(file.GetLength(), '\0');
+        text.resize(file.Read(text.data(), text.size()));
+        return text;
+    } catch (const CFileException&) {
+        return {};
+    }
+}
+
 void CProfile::Load()
 {
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in)
-        return;
-    std::string line;
+    const std::string text = ReadText();
     Section* current = nullptr;
-    while (std::getline(in, line)) {
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         const std::string trimmed = TrimBlanks(line);

@@ -66,6 +66,7 @@ private:
         std::vector<Entry> entries;
     };
 
+    std::string ReadText() const;
     void Load();
     bool Save();
     Section* FindSection(const char* name);
