@@ -11,3 +11,24 @@ inline int RoundDevice(double x)
 }
 
 inline bool InDeviceRange(double v) { return v >= -32768.0 && v <= 32767.0; }
+
+// Two coordinates at once, in one 128-bit vector, with the same bits as
+// one at a time: a dense column converts its extremes and its end values
+// in pairs, and the conversions are most of its work.
+typedef double tDevicePair __attribute__((vector_size(16)));
+typedef int tRowPair __attribute__((vector_size(8)));
+
+inline tRowPair RoundDevicePair(tDevicePair x)
+{
+    typedef long long tMask __attribute__((vector_size(16)));
+    const tRowPair whole = __builtin_convertvector(x, tRowPair);
+    const tMask up = (x - __builtin_convertvector(whole, tDevicePair)) > 0.49999999;
+    return whole - __builtin_convertvector(up, tRowPair);
+}
+
+inline bool InDeviceRange(tDevicePair v)
+{
+    typedef long long tMask __attribute__((vector_size(16)));
+    const tMask in = (v >= -32768.0) & (v <= 32767.0);
+    return (in[0] & in[1]) != 0;
+}

@@ -46,20 +46,22 @@ template <class T> __attribute__((always_inline)) inline void RunLowHigh(const T
     // Two pairs of lanes, so that each waits on half as many others.
     Lanes lo0 = load(n - kLanes), hi0 = lo0, lo1 = lo0, hi1 = lo0;
     int i = 0;
+    // The running extremes are the first operand, as in the processor's
+    // own minimum and maximum, so that no copy follows each.
     for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
         const Lanes x = load(i), y = load(i + kLanes);
-        lo0 = x < lo0 ? x : lo0;
-        hi0 = x > hi0 ? x : hi0;
-        lo1 = y < lo1 ? y : lo1;
-        hi1 = y > hi1 ? y : hi1;
+        lo0 = lo0 < x ? lo0 : x;
+        hi0 = hi0 > x ? hi0 : x;
+        lo1 = lo1 < y ? lo1 : y;
+        hi1 = hi1 > y ? hi1 : y;
     }
     if (i + kLanes <= n) {
         const Lanes x = load(i);
-        lo0 = x < lo0 ? x : lo0;
-        hi0 = x > hi0 ? x : hi0;
+        lo0 = lo0 < x ? lo0 : x;
+        hi0 = hi0 > x ? hi0 : x;
     }
-    lo0 = lo1 < lo0 ? lo1 : lo0;
-    hi0 = hi1 > hi0 ? hi1 : hi0;
+    lo0 = lo0 < lo1 ? lo0 : lo1;
+    hi0 = hi0 > hi1 ? hi0 : hi1;
     T l = lo0[0], h = hi0[0];
 #pragma GCC unroll 16
     for (int j = 1; j < kLanes; ++j) {
@@ -81,14 +83,19 @@ __attribute__((always_inline)) inline bool WholeBlockExtremes(const CValueSummar
         return false;
     bool usable = true;
     double lo = low, hi = high;
+    // The extremes kept as the second operand on a tie, which is the form
+    // of the processor's own minimum and maximum: one instruction each,
+    // straight from memory.
     auto take = [&](int level, int64_t end, int64_t& at) {
         const int shift = CValueSummary::BlockShift(level);
         const tBlock* block = summary.Level(level).data() + (at >> shift);
-        for (; at < end; at += int64_t(1) << shift, ++block) {
-            usable = usable && block->usable;
-            lo = block->low < lo ? block->low : lo;
-            hi = block->high > hi ? block->high : hi;
+        const tBlock* const stop = block + ((end - at) >> shift);
+        for (; block < stop; ++block) {
+            usable &= block->usable;
+            lo = lo < block->low ? lo : block->low;
+            hi = hi > block->high ? hi : block->high;
         }
+        at = end;
     };
     int64_t at = from;
     int level = 0;
@@ -216,16 +223,17 @@ int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int6
     const bool checkFinite = ys.ChecksFinite();
     const T marker = ys.GetEmptyMarker();
     auto valid = [&](T v) { return (checkFinite || v != marker) && std::isfinite(static_cast<double>(v)); };
-    auto device = [&](double y) { return yOffset - yScale * y; };
 
     // The pixel rows the column's extremes so far reach; false beyond the
     // device range.
+    auto devicePair = [&](double a, double b) { return yOffset - yScale * tDevicePair{a, b}; };
     auto findRows = [&](tColumnSpan& s) __attribute__((always_inline)) {
-        const double d0 = device(s.low), d1 = device(s.high);
-        if (!InDeviceRange(d0) || !InDeviceRange(d1))
+        const tDevicePair d = devicePair(s.low, s.high);
+        if (!InDeviceRange(d))
             return false;
-        s.pixelLow = RoundDevice(std::min(d0, d1));
-        s.pixelHigh = RoundDevice(std::max(d0, d1));
+        const tRowPair rows = RoundDevicePair(d);
+        s.pixelLow = std::min(rows[0], rows[1]);
+        s.pixelHigh = std::max(rows[0], rows[1]);
         return true;
     };
     // A leaf part is read only where the leaf's extremes could round to
@@ -244,10 +252,11 @@ int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int6
         if (i >= leaves.size() || !leaves[i].usable)
             return rows;
         rows.whole = true;
-        const double d0 = device(leaves[i].low), d1 = device(leaves[i].high);
-        if (InDeviceRange(d0) && InDeviceRange(d1)) {
-            rows.low = RoundDevice(std::min(d0, d1));
-            rows.high = RoundDevice(std::max(d0, d1));
+        const tDevicePair d = devicePair(leaves[i].low, leaves[i].high);
+        if (InDeviceRange(d)) {
+            const tRowPair pair = RoundDevicePair(d);
+            rows.low = std::min(pair[0], pair[1]);
+            rows.high = std::max(pair[0], pair[1]);
         } else {
             rows.low = INT_MIN;
         }
@@ -328,10 +337,11 @@ int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int6
         tDenseColumn& c = out[j];
         c.x = firstColumn + step * j;
         c.count = static_cast<int>(s.b - s.a);
-        c.first = RoundDevice(device(static_cast<double>(firstValue)));
+        const tRowPair endRows = RoundDevicePair(devicePair(firstValue, lastValue));
+        c.first = endRows[0];
         c.low = s.pixelLow;
         c.high = s.pixelHigh;
-        c.last = RoundDevice(device(static_cast<double>(lastValue)));
+        c.last = endRows[1];
     }
     return count;
 }
