@@ -4,6 +4,10 @@
 // series passes: GrRound for coordinates already checked to lie in the
 // 16-bit range, where the conversion truncates as std::trunc does.
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 inline int RoundDevice(double x)
 {
     const int whole = static_cast<int>(x);
@@ -28,7 +32,11 @@ inline tRowPair RoundDevicePair(tDevicePair x)
 
 inline bool InDeviceRange(tDevicePair v)
 {
-    typedef long long tMask __attribute__((vector_size(16)));
-    const tMask in = (v >= -32768.0) & (v <= 32767.0);
-    return (in[0] & in[1]) != 0;
+#ifdef __SSE2__
+    // Both lanes' answers in one move to an integer register.
+    const __m128d in = _mm_and_pd(_mm_cmpge_pd(v, _mm_set1_pd(-32768.0)), _mm_cmple_pd(v, _mm_set1_pd(32767.0)));
+    return _mm_movemask_pd(in) == 3;
+#else
+    return InDeviceRange(v[0]) && InDeviceRange(v[1]);
+#endif
 }
