@@ -1,12 +1,12 @@
 #pragma once
 
-// The line plot's device rounding, inline where every point of a long
-// series passes: GrRound for coordinates already checked to lie in the
-// 16-bit range, where the conversion truncates as std::trunc does.
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+
+// The line plot's device rounding, inline where every point of a long
+// series passes: GrRound for coordinates already checked to lie in the
+// 16-bit range, where the conversion truncates as std::trunc does.
 
 inline int RoundDevice(double x)
 {
@@ -21,22 +21,24 @@ inline bool InDeviceRange(double v) { return v >= -32768.0 && v <= 32767.0; }
 // in pairs, and the conversions are most of its work.
 typedef double tDevicePair __attribute__((vector_size(16)));
 typedef int tRowPair __attribute__((vector_size(8)));
+typedef long long tDeviceMask __attribute__((vector_size(16)));
 
 inline tRowPair RoundDevicePair(tDevicePair x)
 {
-    typedef long long tMask __attribute__((vector_size(16)));
     const tRowPair whole = __builtin_convertvector(x, tRowPair);
-    const tMask up = (x - __builtin_convertvector(whole, tDevicePair)) > 0.49999999;
+    const tDeviceMask up = (x - __builtin_convertvector(whole, tDevicePair)) > 0.49999999;
     return whole - __builtin_convertvector(up, tRowPair);
 }
 
-inline bool InDeviceRange(tDevicePair v)
+// Whether both lanes of a comparison hold.
+inline bool BothLanes(tDeviceMask m)
 {
 #ifdef __SSE2__
-    // Both lanes' answers in one move to an integer register.
-    const __m128d in = _mm_and_pd(_mm_cmpge_pd(v, _mm_set1_pd(-32768.0)), _mm_cmple_pd(v, _mm_set1_pd(32767.0)));
-    return _mm_movemask_pd(in) == 3;
+    // One move of the lanes' signs to an integer register.
+    return _mm_movemask_pd(reinterpret_cast<__m128d>(m)) == 3;
 #else
-    return InDeviceRange(v[0]) && InDeviceRange(v[1]);
+    return m[0] != 0 && m[1] != 0;
 #endif
 }
+
+inline bool InDeviceRange(tDevicePair v) { return BothLanes((v >= -32768.0) & (v <= 32767.0)); }
