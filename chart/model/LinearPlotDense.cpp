@@ -8,6 +8,7 @@
 #include "common/tank/TimeDataTank.h"
 #include "common/tank/ValueSummary.h"
 #include "common/tank/ZELDataPtr.h"
+#include "framework/core/VectorWidth.h"
 
 #include <algorithm>
 #include <climits>
@@ -134,7 +135,7 @@ struct tColumnSpan {
 
 } // namespace
 
-int CLinearPlot::DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, bool transform,
+__attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, bool transform,
                                  int64_t* ends, int& firstColumn, int max) const
 {
     // As TimeDeviceX, inline.
@@ -204,8 +205,9 @@ int CLinearPlot::DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t ru
 }
 
 template <class T>
-int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
-                                tDenseColumn* out, int max) const
+__attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position,
+                                                                      int64_t limit, bool transform,
+                                                                      tDenseColumn* out, int max) const
 {
     const std::span<const T> run = ys.LoadedRun();
     // Indexed by position, read only inside the run.
@@ -346,50 +348,79 @@ int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int6
     return count;
 }
 
-int CLinearPlot::TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform)
+template <class T>
+__attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZELTypePtr<T>& typed, CZELDataPtr* xs,
+                                                                      CZELDataPtr* ys, int position, int limit,
+                                                                      bool transform)
 {
     tDenseColumn columns[kDenseRun];
     fw::CPoint vertices[kPointsPerColumn * kDenseRun];
-    auto takeAll = [&](const auto& typed) {
-        int taken = 0;
-        while (m_piece.size() < kMaxPiece) {
-            const int got =
-                DenseColumnRun(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);
-            int64_t points = 0;
-            if (got > 1) {
-                if (m_columnTotal > 0)
-                    CloseColumn();
-                m_pieceThinned = true;
-                fw::CPoint* out = vertices;
-                for (int i = 0; i + 1 < got; ++i) {
-                    const tDenseColumn& c = columns[i];
-                    out = WriteThinnedColumn(out, c.x, c.first, c.low, c.high, c.last);
-                    points += c.count;
-                }
-                m_piece.insert(m_piece.end(), vertices, out);
+    int taken = 0;
+    while (m_piece.size() < kMaxPiece) {
+        const int got =
+            DenseColumnRun(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);
+        int64_t points = 0;
+        if (got > 1) {
+            if (m_columnTotal > 0)
+                CloseColumn();
+            m_pieceThinned = true;
+            fw::CPoint* out = vertices;
+            for (int i = 0; i + 1 < got; ++i) {
+                const tDenseColumn& c = columns[i];
+                out = WriteThinnedColumn(out, c.x, c.first, c.low, c.high, c.last);
+                points += c.count;
             }
-            // The last stays open for the points that follow.
-            if (got > 0) {
-                PutDenseColumn(columns[got - 1]);
-                points += columns[got - 1].count;
-            }
-            ys->SkipValues(points);
-            xs->SkipValues(points);
-            taken += static_cast<int>(points);
-            if (got < kDenseRun)
-                break;
+            m_piece.insert(m_piece.end(), vertices, out);
         }
-        return taken;
+        // The last stays open for the points that follow.
+        if (got > 0) {
+            PutDenseColumn(columns[got - 1]);
+            points += columns[got - 1].count;
+        }
+        ys->SkipValues(points);
+        xs->SkipValues(points);
+        taken += static_cast<int>(points);
+        if (got < kDenseRun)
+            break;
+    }
+    return taken;
+}
+
+template <class T>
+int CLinearPlot::TakeDenseNarrow(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position,
+                                 int limit, bool transform)
+{
+    return TakeDenseTyped(typed, xs, ys, position, limit, transform);
+}
+
+// AVX2 without FMA: a fused multiply-add would round the device
+// conversions otherwise than the narrow build and every point do.
+template <class T>
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2")))
+#endif
+int CLinearPlot::TakeDenseWide(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position,
+                               int limit, bool transform)
+{
+    return TakeDenseTyped(typed, xs, ys, position, limit, transform);
+}
+
+int CLinearPlot::TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform)
+{
+    const bool wide = fw::WideVectorsUsable();
+    auto take = [&](const auto& typed) {
+        return wide ? TakeDenseWide(typed, xs, ys, position, limit, transform)
+                    : TakeDenseNarrow(typed, xs, ys, position, limit, transform);
     };
     if (const auto* f = dynamic_cast<const CZELTypePtr<float>*>(ys))
-        return takeAll(*f);
+        return take(*f);
     if (const auto* d = dynamic_cast<const CZELTypePtr<double>*>(ys))
-        return takeAll(*d);
+        return take(*d);
     if (const auto* s = dynamic_cast<const CZELTypePtr<int16_t>*>(ys))
-        return takeAll(*s);
+        return take(*s);
     if (const auto* l = dynamic_cast<const CZELTypePtr<int32_t>*>(ys))
-        return takeAll(*l);
+        return take(*l);
     if (const auto* u = dynamic_cast<const CZELTypePtr<uint32_t>*>(ys))
-        return takeAll(*u);
+        return take(*u);
     return 0;
 }
