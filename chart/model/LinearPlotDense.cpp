@@ -84,9 +84,9 @@ __attribute__((always_inline)) inline bool WholeBlockExtremes(const CValueSummar
         return false;
     bool usable = true;
     double lo = low, hi = high;
-    // The extremes kept as the second operand on a tie, which is the form
-    // of the processor's own minimum and maximum: one instruction each,
-    // straight from memory.
+    // Written in the form of the processor's own minimum and maximum, the
+    // running extreme first, so that each block costs one instruction a
+    // field straight from memory; `&=` rather than `&&` takes no branch.
     auto take = [&](int level, int64_t end, int64_t& at) {
         const int shift = CValueSummary::BlockShift(level);
         const tBlock* block = summary.Level(level).data() + (at >> shift);
@@ -135,8 +135,11 @@ struct tColumnSpan {
 
 } // namespace
 
-__attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, bool transform,
-                                 int64_t* ends, int& firstColumn, int max) const
+// Declared inline: this file is its one user, and each build of the pass
+// compiles it in.
+__attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t position, int64_t seriesEnd,
+                                                                       int64_t runEnd, bool transform, int64_t* ends,
+                                                                       int& firstColumn, int max) const
 {
     // As TimeDeviceX, inline.
     const CTimeDataTank& axis = *m_summary.timeAxis;
