@@ -186,14 +186,26 @@ protected:
     // ends only where they could move a drawn extreme by a pixel. Answers
     // the points taken, both cursors moved past them.
     int TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform);
+    // TakeDenseColumns over Y values of type T, in two builds with the
+    // same results: for the 128-bit vectors of every x86-64 processor, and
+    // for AVX2 where fw::WideVectorsUsable(). Both inline the one pass.
+    template <class T>
+    int TakeDenseTyped(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit,
+                       bool transform);
+    template <class T>
+    int TakeDenseNarrow(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit,
+                        bool transform);
+    template <class T>
+    int TakeDenseWide(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit,
+                      bool transform);
     // Columns handed out by one dense pass at most.
     static constexpr int kDenseRun = 64;
     // The ends of the whole columns from `position` on that end before
     // `runEnd`: ends[0] is `position`, ends[i + 1] the first point after
     // column i; `firstColumn` is the first one's pixel column. Answers
     // how many, at most `max`.
-    int DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, bool transform, int64_t* ends,
-                        int& firstColumn, int max) const;
+    inline int DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, bool transform, int64_t* ends,
+                               int& firstColumn, int max) const;
     // The columns of DenseColumnEnds with their extremes (LinearPlotDense.cpp):
     // all their end values and blocks first, then the leaves at their ends,
     // so that a leaf split between two columns is read at most once where

@@ -8,6 +8,7 @@
 #include "common/tank/TimeDataTank.h"
 #include "common/tank/ValueSummary.h"
 #include "common/tank/ZELDataPtr.h"
+#include "framework/core/VectorWidth.h"
 
 #include <algorithm>
 #include <climits>
@@ -46,20 +47,22 @@ template <class T> __attribute__((always_inline)) inline void RunLowHigh(const T
     // Two pairs of lanes, so that each waits on half as many others.
     Lanes lo0 = load(n - kLanes), hi0 = lo0, lo1 = lo0, hi1 = lo0;
     int i = 0;
+    // The running extremes are the first operand, as in the processor's
+    // own minimum and maximum, so that no copy follows each.
     for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
         const Lanes x = load(i), y = load(i + kLanes);
-        lo0 = x < lo0 ? x : lo0;
-        hi0 = x > hi0 ? x : hi0;
-        lo1 = y < lo1 ? y : lo1;
-        hi1 = y > hi1 ? y : hi1;
+        lo0 = lo0 < x ? lo0 : x;
+        hi0 = hi0 > x ? hi0 : x;
+        lo1 = lo1 < y ? lo1 : y;
+        hi1 = hi1 > y ? hi1 : y;
     }
     if (i + kLanes <= n) {
         const Lanes x = load(i);
-        lo0 = x < lo0 ? x : lo0;
-        hi0 = x > hi0 ? x : hi0;
+        lo0 = lo0 < x ? lo0 : x;
+        hi0 = hi0 > x ? hi0 : x;
     }
-    lo0 = lo1 < lo0 ? lo1 : lo0;
-    hi0 = hi1 > hi0 ? hi1 : hi0;
+    lo0 = lo0 < lo1 ? lo0 : lo1;
+    hi0 = hi0 > hi1 ? hi0 : hi1;
     T l = lo0[0], h = hi0[0];
 #pragma GCC unroll 16
     for (int j = 1; j < kLanes; ++j) {
@@ -81,14 +84,19 @@ __attribute__((always_inline)) inline bool WholeBlockExtremes(const CValueSummar
         return false;
     bool usable = true;
     double lo = low, hi = high;
+    // Written in the form of the processor's own minimum and maximum, the
+    // running extreme first, so that each block costs one instruction a
+    // field straight from memory; `&=` rather than `&&` takes no branch.
     auto take = [&](int level, int64_t end, int64_t& at) {
         const int shift = CValueSummary::BlockShift(level);
         const tBlock* block = summary.Level(level).data() + (at >> shift);
-        for (; at < end; at += int64_t(1) << shift, ++block) {
-            usable = usable && block->usable;
-            lo = block->low < lo ? block->low : lo;
-            hi = block->high > hi ? block->high : hi;
+        const tBlock* const stop = block + ((end - at) >> shift);
+        for (; block < stop; ++block) {
+            usable &= block->usable;
+            lo = lo < block->low ? lo : block->low;
+            hi = hi > block->high ? hi : block->high;
         }
+        at = end;
     };
     int64_t at = from;
     int level = 0;
@@ -127,8 +135,11 @@ struct tColumnSpan {
 
 } // namespace
 
-int CLinearPlot::DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, bool transform,
-                                 int64_t* ends, int& firstColumn, int max) const
+// Declared inline: this file is its one user, and each build of the pass
+// compiles it in.
+__attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t position, int64_t seriesEnd,
+                                                                       int64_t runEnd, bool transform, int64_t* ends,
+                                                                       int& firstColumn, int max) const
 {
     // As TimeDeviceX, inline.
     const CTimeDataTank& axis = *m_summary.timeAxis;
@@ -197,8 +208,9 @@ int CLinearPlot::DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t ru
 }
 
 template <class T>
-int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
-                                tDenseColumn* out, int max) const
+__attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position,
+                                                                      int64_t limit, bool transform,
+                                                                      tDenseColumn* out, int max) const
 {
     const std::span<const T> run = ys.LoadedRun();
     // Indexed by position, read only inside the run.
@@ -216,16 +228,17 @@ int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int6
     const bool checkFinite = ys.ChecksFinite();
     const T marker = ys.GetEmptyMarker();
     auto valid = [&](T v) { return (checkFinite || v != marker) && std::isfinite(static_cast<double>(v)); };
-    auto device = [&](double y) { return yOffset - yScale * y; };
 
     // The pixel rows the column's extremes so far reach; false beyond the
     // device range.
+    auto devicePair = [&](double a, double b) { return yOffset - yScale * tDevicePair{a, b}; };
     auto findRows = [&](tColumnSpan& s) __attribute__((always_inline)) {
-        const double d0 = device(s.low), d1 = device(s.high);
-        if (!InDeviceRange(d0) || !InDeviceRange(d1))
+        const tDevicePair d = devicePair(s.low, s.high);
+        if (!InDeviceRange(d))
             return false;
-        s.pixelLow = RoundDevice(std::min(d0, d1));
-        s.pixelHigh = RoundDevice(std::max(d0, d1));
+        const tRowPair rows = RoundDevicePair(d);
+        s.pixelLow = std::min(rows[0], rows[1]);
+        s.pixelHigh = std::max(rows[0], rows[1]);
         return true;
     };
     // A leaf part is read only where the leaf's extremes could round to
@@ -244,10 +257,11 @@ int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int6
         if (i >= leaves.size() || !leaves[i].usable)
             return rows;
         rows.whole = true;
-        const double d0 = device(leaves[i].low), d1 = device(leaves[i].high);
-        if (InDeviceRange(d0) && InDeviceRange(d1)) {
-            rows.low = RoundDevice(std::min(d0, d1));
-            rows.high = RoundDevice(std::max(d0, d1));
+        const tDevicePair d = devicePair(leaves[i].low, leaves[i].high);
+        if (InDeviceRange(d)) {
+            const tRowPair pair = RoundDevicePair(d);
+            rows.low = std::min(pair[0], pair[1]);
+            rows.high = std::max(pair[0], pair[1]);
         } else {
             rows.low = INT_MIN;
         }
@@ -328,58 +342,88 @@ int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int6
         tDenseColumn& c = out[j];
         c.x = firstColumn + step * j;
         c.count = static_cast<int>(s.b - s.a);
-        c.first = RoundDevice(device(static_cast<double>(firstValue)));
+        const tRowPair endRows = RoundDevicePair(devicePair(firstValue, lastValue));
+        c.first = endRows[0];
         c.low = s.pixelLow;
         c.high = s.pixelHigh;
-        c.last = RoundDevice(device(static_cast<double>(lastValue)));
+        c.last = endRows[1];
     }
     return count;
 }
 
-int CLinearPlot::TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform)
+template <class T>
+__attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZELTypePtr<T>& typed, CZELDataPtr* xs,
+                                                                      CZELDataPtr* ys, int position, int limit,
+                                                                      bool transform)
 {
     tDenseColumn columns[kDenseRun];
     fw::CPoint vertices[kPointsPerColumn * kDenseRun];
-    auto takeAll = [&](const auto& typed) {
-        int taken = 0;
-        while (m_piece.size() < kMaxPiece) {
-            const int got =
-                DenseColumnRun(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);
-            int64_t points = 0;
-            if (got > 1) {
-                if (m_columnTotal > 0)
-                    CloseColumn();
-                m_pieceThinned = true;
-                fw::CPoint* out = vertices;
-                for (int i = 0; i + 1 < got; ++i) {
-                    const tDenseColumn& c = columns[i];
-                    out = WriteThinnedColumn(out, c.x, c.first, c.low, c.high, c.last);
-                    points += c.count;
-                }
-                m_piece.insert(m_piece.end(), vertices, out);
+    int taken = 0;
+    while (m_piece.size() < kMaxPiece) {
+        const int got =
+            DenseColumnRun(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);
+        int64_t points = 0;
+        if (got > 1) {
+            if (m_columnTotal > 0)
+                CloseColumn();
+            m_pieceThinned = true;
+            fw::CPoint* out = vertices;
+            for (int i = 0; i + 1 < got; ++i) {
+                const tDenseColumn& c = columns[i];
+                out = WriteThinnedColumn(out, c.x, c.first, c.low, c.high, c.last);
+                points += c.count;
             }
-            // The last stays open for the points that follow.
-            if (got > 0) {
-                PutDenseColumn(columns[got - 1]);
-                points += columns[got - 1].count;
-            }
-            ys->SkipValues(points);
-            xs->SkipValues(points);
-            taken += static_cast<int>(points);
-            if (got < kDenseRun)
-                break;
+            m_piece.insert(m_piece.end(), vertices, out);
         }
-        return taken;
+        // The last stays open for the points that follow.
+        if (got > 0) {
+            PutDenseColumn(columns[got - 1]);
+            points += columns[got - 1].count;
+        }
+        ys->SkipValues(points);
+        xs->SkipValues(points);
+        taken += static_cast<int>(points);
+        if (got < kDenseRun)
+            break;
+    }
+    return taken;
+}
+
+template <class T>
+int CLinearPlot::TakeDenseNarrow(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position,
+                                 int limit, bool transform)
+{
+    return TakeDenseTyped(typed, xs, ys, position, limit, transform);
+}
+
+// AVX2 without FMA: a fused multiply-add would round the device
+// conversions otherwise than the narrow build and every point do.
+template <class T>
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2")))
+#endif
+int CLinearPlot::TakeDenseWide(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position,
+                               int limit, bool transform)
+{
+    return TakeDenseTyped(typed, xs, ys, position, limit, transform);
+}
+
+int CLinearPlot::TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform)
+{
+    const bool wide = fw::WideVectorsUsable();
+    auto take = [&](const auto& typed) {
+        return wide ? TakeDenseWide(typed, xs, ys, position, limit, transform)
+                    : TakeDenseNarrow(typed, xs, ys, position, limit, transform);
     };
     if (const auto* f = dynamic_cast<const CZELTypePtr<float>*>(ys))
-        return takeAll(*f);
+        return take(*f);
     if (const auto* d = dynamic_cast<const CZELTypePtr<double>*>(ys))
-        return takeAll(*d);
+        return take(*d);
     if (const auto* s = dynamic_cast<const CZELTypePtr<int16_t>*>(ys))
-        return takeAll(*s);
+        return take(*s);
     if (const auto* l = dynamic_cast<const CZELTypePtr<int32_t>*>(ys))
-        return takeAll(*l);
+        return take(*l);
     if (const auto* u = dynamic_cast<const CZELTypePtr<uint32_t>*>(ys))
-        return takeAll(*u);
+        return take(*u);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "common/tank/ZELDataPtr.h"
 #include "framework/core/DC.h"
 #include "framework/core/DrawSink.h"
+#include "framework/core/VectorWidth.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -324,14 +325,19 @@ TEST_F(SummarisedLine, FindsTheColumnsOfATimeAxisByIndexAsEveryPointWouldFallInT
         {"about 1,000 points a column, Y zoomed so that most leaves are read", 777, 250'000,
          {0.777, 250.777, -4.5, 4.5, 250}, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto plain = DrawnFromPoints(tx, ys, c.start, c.count, c.view);
-        VertexSink sink;
-        EXPECT_EQ(Difference(DrawnFromTanks(time, yTank, c.start, c.count, c.view, sink), plain), "");
-        EXPECT_FALSE(plain.empty());
-        EXPECT_EQ(sink.fromSummaries > c.count / 2, c.dense) << sink.fromSummaries;
+    // The dense pass comes in a 128-bit and a wide build; both draw the same.
+    for (const bool wide : {true, false}) {
+        fw::AllowWideVectors(wide);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (wide ? ", wide vectors" : ", 128-bit vectors"));
+            const auto plain = DrawnFromPoints(tx, ys, c.start, c.count, c.view);
+            VertexSink sink;
+            EXPECT_EQ(Difference(DrawnFromTanks(time, yTank, c.start, c.count, c.view, sink), plain), "");
+            EXPECT_FALSE(plain.empty());
+            EXPECT_EQ(sink.fromSummaries > c.count / 2, c.dense) << sink.fromSummaries;
+        }
     }
+    fw::AllowWideVectors(true);
 }
 
 // The dense columns of a time axis read their end leaves in vectors of the
