@@ -207,10 +207,11 @@ protected:
     inline int DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, bool transform, int64_t* ends,
                                int& firstColumn, int max) const;
     // The columns of DenseColumnEnds with their extremes (LinearPlotDense.cpp):
-    // all their end values and blocks first, then the leaves at their ends,
-    // so that a leaf split between two columns is read at most once where
-    // its part of one column settles the other's. Answers how many, cut at
-    // the first value that is unusable or maps beyond the device range.
+    // each column from its end values and whole blocks, then the parts of
+    // its two end leaves, read only where a leaf could reach a pixel row
+    // the column does not reach yet; a leaf shared with the next column has
+    // its rows found once. Answers how many, cut at the first value that is
+    // unusable or maps beyond the device range.
     template <class T>
     int DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform, tDenseColumn* out,
                        int max) const;
