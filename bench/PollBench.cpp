@@ -383,6 +383,16 @@ void BM_WirePeerPoll(benchmark::State& state)
 }
 BENCHMARK(BM_WirePeerPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The floor of reading a value: the C library's strtod in the C locale.
+double CLibraryStrtod(const char* text, const char** end)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    char* stop = nullptr;
+    const double v = strtod_l(text, &stop, c);
+    *end = stop;
+    return v;
+}
+
 // Reading the values of one current-value reply (the emulator's unit of 80
 // channels, as the poll reads it: each field up to its separator) with the
 // program's StrToD, beside the C library's strtod in the C locale as its
@@ -398,16 +408,23 @@ void ReplyValues(benchmark::State& state, double (*read)(const char*, const char
     std::string line = rig.PollReplies()["MDT"];
     line.erase(line.find_first_of("\r\n"));
     int fields = 0;
-    for (auto _ : state) {
+    const auto sumOfFields = [&](double (*reader)(const char*, const char**)) {
         double sum = 0;
         fields = 0;
         for (const char* p = line.c_str(); *p; ++fields) {
             const char* stop = p;
-            sum += read(p, &stop);
+            sum += reader(p, &stop);
             p = *stop ? stop + 1 : stop;
         }
-        benchmark::DoNotOptimize(sum);
+        return sum;
+    };
+    // Both readers must read the same values.
+    if (sumOfFields(read) != sumOfFields(CLibraryStrtod)) {
+        state.SkipWithError("the reply's values were read otherwise than the C library reads them");
+        return;
     }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sumOfFields(read));
     state.counters["fields"] = fields;
 }
 
@@ -416,15 +433,6 @@ void BM_ReplyValuesStrToD(benchmark::State& state)
     ReplyValues(state, fw::StrToD);
 }
 BENCHMARK(BM_ReplyValuesStrToD)->Unit(benchmark::kMicrosecond);
-
-double CLibraryStrtod(const char* text, const char** end)
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    char* stop = nullptr;
-    const double v = strtod_l(text, &stop, c);
-    *end = stop;
-    return v;
-}
 
 void BM_ReplyValuesCLibrary(benchmark::State& state)
 {

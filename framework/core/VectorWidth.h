@@ -1,9 +1,10 @@
 #pragma once
 
-// Hot loops (spectra, the statistics of long channels) come in two builds:
-// one on the 128-bit vectors every x86-64 processor has, and one on 256-bit
-// vectors for processors with AVX2 and FMA, chosen at run time. Both builds
-// give the same results; tests switch the wide one off to check that.
+// Hot loops (spectra, the statistics of long channels, the dense columns of
+// a line plot) come in two builds: one on the 128-bit vectors every x86-64
+// processor has, and one on 256-bit vectors for processors with AVX2 and
+// FMA, chosen at run time. Both builds give the same results; tests switch
+// the wide one off to check that.
 
 namespace fw {
 
