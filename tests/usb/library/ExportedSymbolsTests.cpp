@@ -1,18 +1,14 @@
 #include "tests/usb/TcpPeer.h"
+#include "tests/support/ElfImage.h"
 #include "tests/usb/library/TransportLibrary.h"
 #include "usb/backend/UsbBackend.h"
 
 #include <gtest/gtest.h>
 
-#include <elf.h>
-
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -26,37 +22,6 @@ const char* const kFunctions[] = {
 
 const char* const kZelPrefixes[] = {"Zel",    "Kiv406", "Zeln",    "Yb093p", "Yb716r", "Lob62a",
                                     "Vo285a", "Gus841", "Jx57k",   "Nuk926", "Nuk671a", "Nuk782"};
-
-// The names a shared library defines in its dynamic symbol table.
-std::set<std::string> DefinedDynamicSymbols(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::set<std::string> names;
-    if (bytes.size() < sizeof(Elf64_Ehdr))
-        return names;
-    Elf64_Ehdr header;
-    std::memcpy(&header, bytes.data(), sizeof header);
-    const auto section = [&](size_t index) {
-        Elf64_Shdr s;
-        std::memcpy(&s, bytes.data() + header.e_shoff + index * header.e_shentsize, sizeof s);
-        return s;
-    };
-    for (size_t i = 0; i < header.e_shnum; ++i) {
-        const Elf64_Shdr symbols = section(i);
-        if (symbols.sh_type != SHT_DYNSYM)
-            continue;
-        const Elf64_Shdr strings = section(symbols.sh_link);
-        for (size_t at = 0; at + sizeof(Elf64_Sym) <= symbols.sh_size; at += sizeof(Elf64_Sym)) {
-            Elf64_Sym sym;
-            std::memcpy(&sym, bytes.data() + symbols.sh_offset + at, sizeof sym);
-            if (sym.st_shndx == SHN_UNDEF || ELF64_ST_BIND(sym.st_info) == STB_LOCAL)
-                continue;
-            names.insert(bytes.data() + strings.sh_offset + sym.st_name);
-        }
-    }
-    return names;
-}
 
 std::set<std::string> Kiv406Set()
 {
@@ -96,7 +61,7 @@ TEST(ExportedSymbols, EachLibraryExportsExactlyItsInterface)
         SCOPED_TRACE(row.name);
         const std::set<std::string> expected = row.expected();
         EXPECT_EQ(expected.size(), row.count);
-        EXPECT_EQ(DefinedDynamicSymbols(row.file), expected);
+        EXPECT_EQ(elftest::ElfImage(row.file).DefinedDynamicSymbols(), expected);
         TransportLibrary lib(row.file);
         ASSERT_TRUE(lib.Loaded());
         for (const std::string& name : expected)
