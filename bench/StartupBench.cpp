@@ -1,15 +1,19 @@
-// Time from starting a process to its first window on the X server, the
-// processor time it took to get there, and its resident memory then: the
-// program against a plain Qt hello window started the same way. The paired
-// benchmark starts the two in turns, so a change in the machine's load
-// falls on both, and reports the medians and their ratios. Needs DISPLAY
-// (an Xvfb is enough).
+// Time from starting a process to its first window painted on the X
+// server, the processor time it took to get there, and its resident memory
+// then: the program against a plain Qt hello window started the same way.
+// The paint is the first drawing the server sees in any window the process
+// made (a damage report), so the hello window pays for its font and its
+// text as the program does; the time to the first window mapped is reported
+// beside it. The paired benchmark starts the two in turns, so a change in
+// the machine's load falls on both, and reports the medians and their
+// ratios. Needs DISPLAY (an Xvfb with the DAMAGE extension is enough).
 
 #include "bench/support/BenchMain.h"
 #include "bench/support/Median.h"
 
 #include <benchmark/benchmark.h>
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -66,9 +70,11 @@ std::vector<std::string> FreshEnvironment(const fs::path& home)
 }
 
 struct StartResult {
-    double seconds = 0;
+    double seconds = 0;           // to the first paint
     double processorSeconds = 0;  // user and system, up to the kill
-    double residentMiB = 0;
+    double residentMiB = 0;       // at the first paint
+    double mapSeconds = 0;        // to the first window mapped
+    double mapResidentMiB = 0;
 };
 
 double Seconds(const timeval& t)
@@ -76,10 +82,59 @@ double Seconds(const timeval& t)
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
 }
 
-// Starts `program`, waits for the first window mapped on the root window,
-// and kills it.
-bool TimeFirstWindow(xcb_connection_t* x, const fs::path& program, const std::vector<std::string>& args,
-                     StartResult& result)
+// What the watch sees of one process's windows: each window made on the
+// root gets a damage object at once, before the process can map it. On a
+// bare X server only the process makes windows; a window manager's frames
+// would count as its windows too.
+class FirstPaint {
+public:
+    FirstPaint(xcb_connection_t* x, uint8_t damageNotify) : m_x(x), m_damageNotify(damageNotify) {}
+    ~FirstPaint()
+    {
+        for (const xcb_damage_damage_t damage : m_damages)
+            xcb_damage_destroy(m_x, damage);
+        xcb_flush(m_x);
+    }
+    FirstPaint(const FirstPaint&) = delete;
+    FirstPaint& operator=(const FirstPaint&) = delete;
+
+    enum class Seen { Nothing, Map, Paint, End };
+
+    Seen Next()
+    {
+        xcb_generic_event_t* event = xcb_wait_for_event(m_x);
+        if (!event)
+            return Seen::End;
+        const uint8_t type = event->response_type & 0x7f;
+        Seen seen = Seen::Nothing;
+        if (type == XCB_CREATE_NOTIFY)
+            Watch(reinterpret_cast<xcb_create_notify_event_t*>(event)->window);
+        else if (type == XCB_MAP_NOTIFY)
+            seen = Seen::Map;
+        else if (type == m_damageNotify)
+            seen = Seen::Paint;
+        free(event);
+        return seen;
+    }
+
+private:
+    void Watch(xcb_window_t window)
+    {
+        const xcb_damage_damage_t damage = xcb_generate_id(m_x);
+        xcb_damage_create(m_x, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        xcb_flush(m_x);
+        m_damages.push_back(damage);
+    }
+
+    xcb_connection_t* m_x;
+    uint8_t m_damageNotify;
+    std::vector<xcb_damage_damage_t> m_damages;
+};
+
+// Starts `program`, waits for its first window mapped and for the first
+// drawing in any of its windows, and kills it.
+bool TimeFirstWindow(xcb_connection_t* x, uint8_t damageNotify, const fs::path& program,
+                     const std::vector<std::string>& args, StartResult& result)
 {
     const fs::path home = fs::temp_directory_path() / ("kiv-startup-" + std::to_string(getpid()));
     fs::remove_all(home);
@@ -96,25 +151,34 @@ bool TimeFirstWindow(xcb_connection_t* x, const fs::path& program, const std::ve
     envp.push_back(nullptr);
 
     const auto start = std::chrono::steady_clock::now();
+    const auto since = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     pid_t pid = 0;
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
         return false;
     bool mapped = false;
-    while (!mapped) {
-        xcb_generic_event_t* event = xcb_wait_for_event(x);
-        if (!event)
-            break;
-        mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-        free(event);
+    bool painted = false;
+    {
+        FirstPaint watch(x, damageNotify);
+        while (!painted) {
+            const FirstPaint::Seen seen = watch.Next();
+            if (seen == FirstPaint::Seen::End)
+                break;
+            if (seen == FirstPaint::Seen::Map && !mapped) {
+                mapped = true;
+                result.mapSeconds = since();
+                result.mapResidentMiB = ResidentMiB(pid);
+            }
+            painted = seen == FirstPaint::Seen::Paint;
+        }
+        result.seconds = since();
+        result.residentMiB = ResidentMiB(pid);
+        kill(pid, SIGKILL);
     }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.residentMiB = ResidentMiB(pid);
-    kill(pid, SIGKILL);
     rusage usage{};
     wait4(pid, nullptr, 0, &usage);
     result.processorSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     fs::remove_all(home);
-    return mapped;
+    return mapped && painted;
 }
 
 // A connection to the X server that sees every window mapped on the root.
@@ -134,6 +198,13 @@ public:
             m_error = "no X server (error " + std::to_string(error) + "): set DISPLAY (an Xvfb will do)";
             return;
         }
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_x, &xcb_damage_id);
+        if (!damage || !damage->present) {
+            m_error = "the X server has no DAMAGE extension";
+            return;
+        }
+        m_damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
+        free(xcb_damage_query_version_reply(m_x, xcb_damage_query_version(m_x, 1, 1), nullptr));
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_x, screen->root, XCB_CW_EVENT_MASK, &mask);
@@ -148,11 +219,12 @@ public:
 
     bool Start(const fs::path& program, StartResult& result, const std::vector<std::string>& args = {}) const
     {
-        return TimeFirstWindow(m_x, program, args, result);
+        return TimeFirstWindow(m_x, m_damageNotify, program, args, result);
     }
 
 private:
     xcb_connection_t* m_x = nullptr;
+    uint8_t m_damageNotify = 0;
     std::string m_error;
 };
 
@@ -193,13 +265,15 @@ using benchmain::Median;
 
 // The medians of one program's starts.
 struct StartMedians {
-    std::vector<double> ms, cpuMs, mib;
+    std::vector<double> ms, cpuMs, mib, mapMs, mapMib;
 
     void Add(const StartResult& r)
     {
         ms.push_back(r.seconds * 1e3);
         cpuMs.push_back(r.processorSeconds * 1e3);
         mib.push_back(r.residentMiB);
+        mapMs.push_back(r.mapSeconds * 1e3);
+        mapMib.push_back(r.mapResidentMiB);
     }
 };
 
@@ -244,6 +318,12 @@ void ProgramOverHello(benchmark::State& state, const std::vector<std::string>& h
     put("hello_MiB", Median(hello.mib));
     put("program_MiB", Median(program.mib));
     put("memory_ratio", Median(program.mib) / Median(hello.mib));
+    // At the first window mapped the hello window has not yet set up a
+    // font, while the program has laid out its menus.
+    put("hello_map_ms", Median(hello.mapMs));
+    put("program_map_ms", Median(program.mapMs));
+    put("to_map_time_ratio", Median(program.mapMs) / Median(hello.mapMs));
+    put("to_map_memory_ratio", Median(program.mapMib) / Median(hello.mapMib));
 }
 
 // The goal's measure: against the plain hello window.
