@@ -213,6 +213,8 @@ bool CKIV5980App::CreateMainFrame()
     m_pMainWnd = frame;
     StartFileHandOver();
     frame->ShowWindow(fw::SW_SHOWMAXIMIZED);
+    // Painted before the start page is built over it.
+    frame->UpdateWindow();
     return true;
 }
 

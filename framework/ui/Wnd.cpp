@@ -4,8 +4,10 @@
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/QtText.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QVariant>
+#include <QWindow>
 
 #include <unordered_map>
 
@@ -16,6 +18,22 @@ FW_IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 namespace {
 
 constexpr const char* kWndProperty = "fwWnd";
+
+// How long a newly shown window is waited for; a window manager that
+// keeps it hidden longer only delays nothing else.
+constexpr int kExposureWaitMs = 500;
+
+// Only the window system's events are handled meanwhile: input, an end
+// signal or a file handed over waits for the program's own loop.
+void AwaitExposure(const QWindow& window)
+{
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(kExposureWaitMs);
+    while (!window.isExposed() && deadline.isActive())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                        QEventLoop::WaitForMoreEvents);
+}
 
 std::unordered_map<HWND, CWnd*>& HandleMap()
 {
@@ -248,8 +266,16 @@ void CWnd::InvalidateRect(const CRect* rect, bool)
 
 void CWnd::UpdateWindow()
 {
-    if (m_widget)
-        m_widget->repaint();
+    if (!m_widget)
+        return;
+    // A window shown a moment ago paints once the window system exposes
+    // it, so it is waited for, as a window shown elsewhere paints at once.
+    QWindow* window = m_widget->windowHandle();
+    if (window && m_widget->isVisible() && !window->isExposed()) {
+        AwaitExposure(*window);
+        return;
+    }
+    m_widget->repaint();
 }
 
 void CWnd::SetFocus()

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPixmap>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,34 @@ TEST(ViewPainting, ClientDrawingStaysUntilTheViewIsInvalidated)
     EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::red));
     app.CloseAllDocuments(true);
     delete main;
+}
+
+} // namespace
+
+namespace {
+
+class CountingWidget : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// The program paints its main window this way before it builds the start
+// page over it, with no event loop running yet.
+TEST(WindowUpdate, AWindowJustShownHasPaintedWhenUpdateWindowReturns)
+{
+    fw::CWnd wnd;
+    auto* widget = new CountingWidget;
+    wnd.Attach(widget);
+    widget->resize(60, 40);
+    wnd.ShowWindow(fw::SW_SHOW);
+    ASSERT_EQ(widget->paints, 0) << "shown windows paint once exposed, not at once";
+    wnd.UpdateWindow();
+    EXPECT_EQ(widget->paints, 1);
+    wnd.UpdateWindow();
+    EXPECT_EQ(widget->paints, 2) << "an exposed window repaints at once";
 }
 
 } // namespace
