@@ -4,11 +4,15 @@
 set(KIV_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
 
 # Precompiled headers keep the build short: the standard library for every
-# target, Qt's widget headers for the targets that use Qt. Each kind is
-# compiled once, by a small anchor library, and reused by every target of
-# that kind: one precompiled Qt header costs as much as a dozen sources.
+# target, the Qt headers that the framework's window classes bring into
+# nearly every view for the targets that use Qt. Each kind is compiled once,
+# by a small anchor library, and reused by every target of that kind: one
+# precompiled Qt header costs as much as a dozen sources. All of Qt Widgets
+# made a 300 MB header that every source mapped and touched, which cost
+# more in page faults than it saved in parsing.
 set(KIV_PCH_STD <string> <vector> <memory> <functional> <algorithm> <map>)
-set(KIV_PCH_QT <QtWidgets/QtWidgets>)
+set(KIV_PCH_QT <QWidget> <QPointer> <QString> <QPainter> <QImage> <QCoreApplication> <QKeyEvent>
+    <QMouseEvent> <QIcon>)
 # Test programs are compiled position-independent for an executable, the
 # libraries for a shared object, and a precompiled header serves only the
 # one kind: so the test anchors are small programs themselves.
