@@ -218,12 +218,8 @@ void CKivDataBoxArray::SaveOrLoadChannelFile(fw::CArchive& ar, const fw::CString
     const fw::CString folder = fw::fs::FolderOf(path);
     if (!m_save)
         StartSave(folder, fw::CString());
-    fw::CFileException err;
     fw::CFile file;
-    if (!file.Open(m_save->Stage(fw::fs::FileNameOf(path)),
-                   fw::CFile::modeCreate | fw::CFile::modeWrite | fw::CFile::shareExclusive | fw::CFile::typeBinary,
-                   &err))
-        fw::ThrowFileException(err.m_cause, err.m_lOsError, path);
+    fw::fs::OpenStagedFile(file, m_save->Stage(fw::fs::FileNameOf(path)), path);
     fw::CArchive channel(&file, fw::CArchive::store, 4096);
     channel.m_pDocument = ar.m_pDocument;
     channel.m_strFileName = path;

@@ -7,6 +7,7 @@
 #include "data/model/DataStrings.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/FileSetCommit.h"
 #include "framework/core/FileSystem.h"
 #include "framework/core/Format.h"
 #include "framework/core/ServiceSlot.h"
@@ -201,8 +202,8 @@ NoReplaceResult CKivDataDoc::WriteDocumentFile(const fw::CString& path, bool noR
 {
     m_boxes.StartSave(fw::fs::FolderOf(path), fw::fs::FileNameOf(path));
     try {
-        const fw::CString staged = m_boxes.StageDocument(!noReplace);
-        fw::CFile file(staged, fw::CFile::modeCreate | fw::CFile::modeWrite | fw::CFile::typeBinary);
+        fw::CFile file;
+        fw::fs::OpenStagedFile(file, m_boxes.StageDocument(!noReplace), path);
         writer(file);
         file.Close();
         if (m_boxes.CommitSave() == fw::fs::CFileSetCommit::Result::nameTaken)

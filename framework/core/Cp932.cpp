@@ -118,6 +118,21 @@ std::string ToCp932(std::string_view utf8)
     return out;
 }
 
+std::vector<std::string> Unencodable(std::string_view utf8)
+{
+    std::vector<std::string> found;
+    if (IsAscii(utf8))
+        return found;
+    std::string out;
+    Converter& enc = Encoder();
+    while (enc.Run(utf8, out) != 0) {
+        const size_t length = std::max<size_t>(1, Utf8CharLength(utf8));
+        found.emplace_back(utf8.substr(0, length));
+        utf8.remove_prefix(length);
+    }
+    return found;
+}
+
 std::string FromCp932(std::string_view bytes)
 {
     if (IsAscii(bytes))

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw::cp932 {
 
@@ -26,6 +27,10 @@ size_t ByteLength(std::string_view utf8);
 std::string Truncate(std::string_view utf8, size_t maxBytes);
 
 bool Fits(std::string_view utf8, size_t maxBytes);
+
+// The characters of the text that CP932 cannot hold (each would become
+// '?'), every occurrence in order; broken UTF-8 counts as such a character.
+std::vector<std::string> Unencodable(std::string_view utf8);
 
 // Bytes of the UTF-8 character starting at text[0] (1 for a stray byte).
 size_t Utf8CharLength(std::string_view text);

@@ -235,6 +235,14 @@ void CFileSetCommit::Discard()
     m_drops.clear();
 }
 
+void OpenStagedFile(CFile& file, const CString& staged, const CString& target)
+{
+    CFileException err;
+    if (!file.Open(staged, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &err))
+        ThrowFileException(err.m_cause, err.m_lOsError, target);
+    file.SetFilePath(target);
+}
+
 int CompleteFileSets(const CString& folder)
 {
     int finished = 0;

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace fw {
+class CFile;
+}
+
 namespace fw::fs {
 
 class CFileSetCommit {
@@ -57,6 +61,11 @@ private:
     std::vector<Entry> m_entries;
     std::vector<std::string> m_drops;
 };
+
+// Opens `file` for writing at `staged` (a path Stage answered). The user
+// knows only `target`, the file the staged one becomes: a failed open and
+// any later write error name it, never the hidden staged name.
+void OpenStagedFile(CFile& file, const CString& staged, const CString& target);
 
 // Finishes every commit in `folder` whose journal its writer left, then
 // removes staged files whose writer no longer runs; answers how many

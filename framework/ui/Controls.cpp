@@ -1,5 +1,8 @@
 #include "framework/ui/Controls.h"
 
+#include "framework/core/Cp932.h"
+#include "framework/core/Services.h"
+#include "framework/core/StringTable.h"
 #include "framework/ui/QtText.h"
 
 #include <QButtonGroup>
@@ -10,6 +13,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace fw {
 
@@ -23,6 +30,47 @@ FW_IMPLEMENT_DYNAMIC(CListBox, CControl)
 namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;
+
+constexpr unsigned kIdpCharacterNotCp932 = 61717;
+
+// Every text the program keeps is stored as CP932, where a character it
+// cannot hold would silently become '?': such a character is refused as it
+// is typed or pasted, and the user is told which one. Characters of that kind
+// already in the text (set by the program) stay and do not block editing.
+class Cp932Validator final : public QValidator {
+public:
+    explicit Cp932Validator(QLineEdit* edit) : QValidator(edit)
+    {
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+            m_held = cp932::Unencodable(FromQ(text).view()).size();
+        });
+    }
+
+    State validate(QString& input, int&) const override
+    {
+        const std::vector<std::string> refused = cp932::Unencodable(FromQ(input).view());
+        if (refused.size() <= m_held)
+            return Acceptable;
+        // Told once the key or paste has been handled, outside Qt's edit.
+        const CString character(refused.back());
+        QTimer::singleShot(0, [character] {
+            AfxMessageBox(FormatString(kIdpCharacterNotCp932, character), MB_OK | MB_ICONEXCLAMATION);
+        });
+        return Invalid;
+    }
+
+    // The program's own text (a path shown, a name read) is taken as it is.
+    static void AllowProgramText(QLineEdit* edit, const QString& text)
+    {
+        for (QValidator* child : edit->findChildren<QValidator*>(Qt::FindDirectChildrenOnly)) {
+            if (auto* validator = dynamic_cast<Cp932Validator*>(child))
+                validator->m_held = cp932::Unencodable(FromQ(text).view()).size();
+        }
+    }
+
+private:
+    size_t m_held = 0;
+};
 
 bool IndexOk(int index, int count)
 {
@@ -62,6 +110,7 @@ CString CStatic::GetWindowText() const
 CEdit::CEdit()
 {
     auto* edit = new QLineEdit;
+    edit->setValidator(new Cp932Validator(edit));
     Attach(edit);
     // As on Windows, every change notifies, also one made by the program.
     QObject::connect(edit, &QLineEdit::textChanged, [this] { Notify(EN_CHANGE); });
@@ -73,8 +122,10 @@ QLineEdit* CEdit::Line() const { return static_cast<QLineEdit*>(Widget()); }
 
 void CEdit::SetWindowText(const CString& text)
 {
-    if (Line())
-        Line()->setText(ToQ(text));
+    if (!Line())
+        return;
+    Cp932Validator::AllowProgramText(Line(), ToQ(text));
+    Line()->setText(ToQ(text));
 }
 
 CString CEdit::GetWindowText() const
@@ -138,6 +189,7 @@ void CEdit::TypeText(const CString& text)
 {
     if (!Line())
         return;
+    Cp932Validator::AllowProgramText(Line(), ToQ(text));
     Line()->setText(ToQ(text));
     Notify(EN_USERCHANGE);
 }

@@ -133,10 +133,7 @@ int CWinApp::Finish()
     StopIdle();
     const int code = ExitInstance();
     m_endSignals.reset();
-    if (m_promptReplaced) {
-        InstallPrompt(m_promptBeforeEnd);
-        m_promptReplaced = false;
-    }
+    RestorePromptAfterEnd();
     return code;
 }
 
@@ -366,6 +363,18 @@ void CWinApp::OnEndRequest()
     else
         QApplication::quit();
     m_ending = false;
+    // A main window still shown refused to close (a measurement running):
+    // the run goes on, and its later questions are the user's again.
+    if (m_pMainWnd && !m_mainWndGone && m_pMainWnd->IsWindowVisible())
+        RestorePromptAfterEnd();
+}
+
+void CWinApp::RestorePromptAfterEnd()
+{
+    if (!m_promptReplaced)
+        return;
+    InstallPrompt(m_promptBeforeEnd);
+    m_promptReplaced = false;
 }
 
 std::filesystem::path CWinApp::UnsavedFolder() const

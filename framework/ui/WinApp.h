@@ -124,6 +124,7 @@ private:
     void LoadQtTranslations();
     void StopIdle();
     void KeepUnsavedDocuments();
+    void RestorePromptAfterEnd();
 
     std::unique_ptr<QApplication> m_ownApplication;
     std::unique_ptr<QTranslator> m_qtTranslator;
@@ -131,7 +132,8 @@ private:
     bool m_mainWndGone = false;
     std::unique_ptr<class CEndSignals> m_endSignals;
     bool m_ending = false;
-    // The prompt that answered before an end request, back once the run is over.
+    // The prompt that answered before an end request, back once the run is
+    // over or the end was refused.
     IPrompt* m_promptBeforeEnd = nullptr;
     bool m_promptReplaced = false;
     QMetaObject::Connection m_idleConnection;

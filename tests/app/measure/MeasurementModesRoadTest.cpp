@@ -227,5 +227,28 @@ TEST_F(MeasurementModesRoadTest, ClosingTheProjectClosesItsPanel)
     EXPECT_EQ(OpenDocumentCount(), 0);
 }
 
+// The desktop's end request while a measurement runs: the panel's question
+// takes its default answer (the panel stays, and with it the run), and the
+// questions after that are the user's again, not answered unseen.
+TEST_F(MeasurementModesRoadTest, AnEndRequestRefusedByAMeasurementGivesTheQuestionsBackToTheUser)
+{
+    KivsimProcess sim(dir / "sim", {"0"});
+    ASSERT_GT(sim.Port(), 0);
+    ASSERT_NE(StartWithProject(sim, 4000000), nullptr);
+    CKeisokuPanelWnd* wnd = OpenPanel();
+    ASSERT_NE(wnd, nullptr);
+    wnd->ExecuteCommand(CKeisokuPanelWnd::ID_START);
+    ASSERT_TRUE(Pump([&] { return wnd->Panel().IsMeasuring(); }, 20)) << "the measurement runs";
+
+    app.OnEndRequest();
+    ASSERT_EQ(MeasureCommands()->Panel(), wnd) << "the default answer keeps the measuring panel";
+    EXPECT_EQ(&fw::Prompt(), &services.prompt) << "the program's questions reach the user again";
+
+    services.prompt.ExpectText("計測中です", fw::IDYES);
+    wnd->OnClose();
+    EXPECT_TRUE(Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10)) << "the user let the panel close";
+    EXPECT_EQ(services.prompt.PendingExpectations(), 0u);
+}
+
 } // namespace
 } // namespace shelltest

@@ -1,8 +1,10 @@
+#include "framework/core/testing/ServiceScope.h"
 #include "framework/ui/CommonControls.h"
 #include "framework/ui/Controls.h"
 #include "tests/framework/ui/UiTestClasses.h"
 #include "tests/support/ui/UiTestSupport.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 
@@ -27,6 +29,42 @@ TEST(IpAddressCtrl, HostOrderAddressAndBlankFields)
     EXPECT_EQ(address, 0xC0A80001u);
     ip.ClearAddress();
     EXPECT_TRUE(ip.IsBlank());
+}
+
+// Texts are kept as CP932: a character it cannot hold would turn into '?'
+// unseen, so the edit refuses it where it is typed or pasted and names it.
+// A character of that kind the program put there stays.
+TEST(Edit, ACharacterCp932CannotHoldIsRefusedWhereItIsTypedAndNamed)
+{
+    struct Row {
+        const char* name;
+        const char* typed;
+        const char* named;  // the character the message names; none when taken
+    };
+    const Row rows[] = {
+        {"emoji", "A😀", "😀"},
+        {"hangul", "글", "글"},
+        {"kanji of the IBM extension", "髙", nullptr},
+        {"circled digit", "①", nullptr},
+        {"half-width katakana", "ｶﾅ", nullptr},
+    };
+    test::ServiceScope services;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        services.prompt.Reset();
+        CEdit edit;
+        const CString shown("한 folder");
+        edit.SetWindowText(shown);
+        if (r.named)
+            services.prompt.ExpectText(CString("「") + r.named + "」", IDOK);
+        edit.Line()->end(false);
+        edit.Line()->insert(QString::fromUtf8(r.typed));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit.GetWindowText(), r.named ? shown : shown + CString(r.typed));
+        EXPECT_EQ(services.prompt.Problems(), "");
+        EXPECT_EQ(services.prompt.Prompts().size(), r.named ? 1u : 0u);
+    }
+    services.prompt.Reset();
 }
 
 TEST(ProgressCtrl, StepsWrapAtTheEnd)
