@@ -7,7 +7,8 @@
 #       open no window with KIV_ASAN_TESTS=headless (no Qt views to build).
 # tsan: the test programs that run threads (link, emulator, USB, caches,
 #       the framework's threads, the poll and transfer workers, the data
-#       document's side-by-side channel-file read and statistics pass) with
+#       document's side-by-side channel-file read and statistics pass, the
+#       formula plans evaluated while others compile) with
 #       ThreadSanitizer (./build-tsan). The window programs are left out:
 #       their threads hand work to the interface thread through Qt's event
 #       queue, whose locks the sanitizer cannot see in an uninstrumented Qt,
@@ -42,14 +43,16 @@ if [ "$which" = asan ] || [ "$which" = both ]; then
         cmake --build build-asan -j "$jobs" --target "${targets[@]}"
     fi
     # Qt and the desktop libraries keep allocations to the end of the
-    # process; leaks are the fuzz targets' business.
-    (cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:suppressions="$PWD/../tools/asan.supp" \
+    # process; leaks are the fuzz targets' business. KIV_ASAN_LEAKS=1 checks
+    # them all the same (tools/lsan.supp holds what the checker misreads).
+    (cd build-asan && ASAN_OPTIONS=detect_leaks=${KIV_ASAN_LEAKS:-0}:abort_on_error=1:strict_string_checks=1:suppressions="$PWD/../tools/asan.supp" \
+        LSAN_OPTIONS=suppressions="$PWD/../tools/lsan.supp" \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --output-on-failure -j "$jobs" -R "$asan_tests") || status=1
 fi
 if [ "$which" = tsan ] || [ "$which" = both ]; then
     configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer"
-    tests=${KIV_TSAN_TESTS:-"^(emulator|fw_core|common_base|tank|cache|instrument|canvoicegps|usb_core|usb_library|usb_link|measure|data)_tests\$"}
+    tests=${KIV_TSAN_TESTS:-"^(emulator|fw_core|common_base|tank|cache|formula|instrument|canvoicegps|usb_core|usb_library|usb_link|measure|data)_tests\$"}
     mapfile -t targets < <(cd build-tsan && ctest -N -R "$tests" | sed -n 's/^ *Test *#[0-9]*: //p')
     cmake --build build-tsan -j "$jobs" --target "${targets[@]}"
     (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$PWD/../tools/tsan.supp" \

@@ -664,10 +664,13 @@ CDrawObj* CDrawHistObj::Clone(CZELGraphViewDoc* document)
 
 CDrawHistObj* AddHistGraph(CZELGraphViewDoc& page, const CHistGraphPrf& profile, fw::CDocument* source)
 {
-    auto* graph = new CDrawHistObj(page.GetPageRect());
+    // The profile may refuse (no analysis chosen): the graph is the page's
+    // only once it is whole.
+    auto graph = std::make_unique<CDrawHistObj>(page.GetPageRect());
     graph->SetGraphPrf(profile, source);
     graph->UpdateAxisTitles();
-    page.AddObject(graph);
+    CDrawHistObj* const added = graph.release();
+    page.AddObject(added);
     page.SetModifiedFlag(true);
-    return graph;
+    return added;
 }
