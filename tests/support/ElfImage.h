@@ -50,18 +50,12 @@ public:
 
     std::optional<uint64_t> Function(std::string_view name) const
     {
-        for (const Elf64_Shdr& s : Sections()) {
-            if (s.sh_type != SHT_SYMTAB)
-                continue;
-            const Elf64_Shdr& strings = Sections()[s.sh_link];
-            const auto* symbols = reinterpret_cast<const Elf64_Sym*>(m_bytes.data() + s.sh_offset);
-            for (size_t i = 0; i < s.sh_size / sizeof(Elf64_Sym); ++i) {
-                if (ELF64_ST_TYPE(symbols[i].st_info) == STT_FUNC &&
-                    Text(strings.sh_offset + symbols[i].st_name) == name)
-                    return symbols[i].st_value;
-            }
-        }
-        return std::nullopt;
+        std::optional<uint64_t> found;
+        ForEachSymbol(SHT_SYMTAB, [&](const Elf64_Sym& symbol, std::string_view symbolName) {
+            if (!found && ELF64_ST_TYPE(symbol.st_info) == STT_FUNC && symbolName == name)
+                found = symbol.st_value;
+        });
+        return found;
     }
 
     // The names the file defines in its dynamic symbol table.
@@ -70,17 +64,10 @@ public:
         std::set<std::string> names;
         if (!Valid())
             return names;
-        for (const Elf64_Shdr& s : Sections()) {
-            if (s.sh_type != SHT_DYNSYM)
-                continue;
-            const Elf64_Shdr& strings = Sections()[s.sh_link];
-            const auto* symbols = reinterpret_cast<const Elf64_Sym*>(m_bytes.data() + s.sh_offset);
-            for (size_t i = 0; i < s.sh_size / sizeof(Elf64_Sym); ++i) {
-                if (symbols[i].st_shndx == SHN_UNDEF || ELF64_ST_BIND(symbols[i].st_info) == STB_LOCAL)
-                    continue;
-                names.emplace(Text(strings.sh_offset + symbols[i].st_name));
-            }
-        }
+        ForEachSymbol(SHT_DYNSYM, [&](const Elf64_Sym& symbol, std::string_view name) {
+            if (symbol.st_shndx != SHN_UNDEF && ELF64_ST_BIND(symbol.st_info) != STB_LOCAL)
+                names.emplace(name);
+        });
         return names;
     }
 
@@ -97,6 +84,19 @@ private:
     SectionList Sections() const
     {
         return {reinterpret_cast<const Elf64_Shdr*>(m_bytes.data() + Header().e_shoff), Header().e_shnum};
+    }
+
+    // Calls `visit(symbol, name)` for every symbol of the tables of `type`.
+    template <class Visit> void ForEachSymbol(uint32_t type, Visit visit) const
+    {
+        for (const Elf64_Shdr& s : Sections()) {
+            if (s.sh_type != type)
+                continue;
+            const Elf64_Shdr& strings = Sections()[s.sh_link];
+            const auto* symbols = reinterpret_cast<const Elf64_Sym*>(m_bytes.data() + s.sh_offset);
+            for (size_t i = 0; i < s.sh_size / sizeof(Elf64_Sym); ++i)
+                visit(symbols[i], Text(strings.sh_offset + symbols[i].st_name));
+        }
     }
 
     std::string_view Text(uint64_t offset) const { return std::string_view(m_bytes.data() + offset); }
