@@ -75,6 +75,7 @@ struct StartResult {
     double residentMiB = 0;       // at the first paint
     double mapSeconds = 0;        // to the first window mapped
     double mapResidentMiB = 0;
+    double systemSeconds = 0;     // the system's share of processorSeconds
 };
 
 double Seconds(const timeval& t)
@@ -177,6 +178,7 @@ bool TimeFirstWindow(xcb_connection_t* x, uint8_t damageNotify, const fs::path& 
     rusage usage{};
     wait4(pid, nullptr, 0, &usage);
     result.processorSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    result.systemSeconds = Seconds(usage.ru_stime);
     fs::remove_all(home);
     return mapped && painted;
 }
@@ -265,7 +267,7 @@ using benchmain::Median;
 
 // The medians of one program's starts.
 struct StartMedians {
-    std::vector<double> ms, cpuMs, mib, mapMs, mapMib;
+    std::vector<double> ms, cpuMs, mib, mapMs, mapMib, sysMs;
 
     void Add(const StartResult& r)
     {
@@ -274,6 +276,7 @@ struct StartMedians {
         mib.push_back(r.residentMiB);
         mapMs.push_back(r.mapSeconds * 1e3);
         mapMib.push_back(r.mapResidentMiB);
+        sysMs.push_back(r.systemSeconds * 1e3);
     }
 };
 
@@ -315,6 +318,8 @@ void ProgramOverHello(benchmark::State& state, const std::vector<std::string>& h
     put("hello_cpu_ms", Median(hello.cpuMs));
     put("program_cpu_ms", Median(program.cpuMs));
     put("cpu_ratio", Median(program.cpuMs) / Median(hello.cpuMs));
+    put("hello_sys_ms", Median(hello.sysMs));
+    put("program_sys_ms", Median(program.sysMs));
     put("hello_MiB", Median(hello.mib));
     put("program_MiB", Median(program.mib));
     put("memory_ratio", Median(program.mib) / Median(hello.mib));

@@ -3,6 +3,7 @@
 // Forwards a Qt widget's events to the handlers of its CWnd, catching what
 // the handlers throw.
 
+#include "framework/ui/BackingStorePrefault.h"
 #include "framework/ui/Wnd.h"
 
 #include <QCloseEvent>
@@ -31,6 +32,12 @@ public:
     void PassMouseToQt(bool on) { m_passMouse = on; }
 
 protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::UpdateRequest && this->isWindow())
+            PrefaultBackingStore(*this);
+        return Base::event(e);
+    }
     void closeEvent(QCloseEvent* e) override
     {
         // The owner decides, after this event: its OnClose destroys the

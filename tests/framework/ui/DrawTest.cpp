@@ -1,3 +1,4 @@
+#include "framework/ui/BackingStorePrefault.h"
 #include "framework/ui/QPainterSink.h"
 #include "framework/ui/ViewPaint.h"
 #include "framework/ui/View.h"
@@ -7,12 +8,18 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPixmap>
+#include <QBackingStore>
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -216,4 +223,46 @@ TEST(WindowUpdate, AWindowJustShownHasPaintedWhenUpdateWindowReturns)
     EXPECT_EQ(widget->paints, 2) << "an exposed window repaints at once";
 }
 
+// How many of the pages under `bytes` are in memory.
+size_t ResidentPages(const uchar* bytes, qsizetype count)
+{
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<uintptr_t>(bytes) & ~(page - 1);
+    const size_t length = reinterpret_cast<uintptr_t>(bytes) + static_cast<uintptr_t>(count) - first;
+    std::vector<unsigned char> resident((length + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(first), length, resident.data()) != 0)
+        return 0;
+    size_t n = 0;
+    for (const unsigned char r : resident)
+        n += r & 1;
+    return n;
+}
+
+TEST(WindowPaint, AStoreOfANewSizeIsInMemoryBeforeTheWindowPaintsAndAllOfItIsPainted)
+{
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::green);
+    window.setPalette(palette);
+    for (const QSize size : {QSize(700, 500), QSize(900, 650)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        window.show();
+        fw::PrefaultBackingStore(window);
+        QBackingStore* store = window.backingStore();
+        ASSERT_TRUE(store);
+        ASSERT_EQ(store->size(), size);
+        const auto* image = static_cast<const QImage*>(store->paintDevice());
+        const auto pages = static_cast<size_t>(image->sizeInBytes() / sysconf(_SC_PAGESIZE));
+        EXPECT_GE(ResidentPages(image->constBits(), image->sizeInBytes()), pages) << "faulted in page by page";
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const auto* painted = static_cast<const QImage*>(store->paintDevice());
+        EXPECT_EQ(painted->pixelColor(size.width() - 1, size.height() - 1), QColor(Qt::green))
+            << "the far corner of the new size is painted";
+    }
+}
+
 } // namespace
+
