@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libgl1-mesa-dev
-          libusb-1.0-0-dev zlib1g-dev libpng-dev libgtest-dev libgmock-dev
+          libusb-1.0-0-dev zlib1g-dev libpng-dev libfontconfig-dev libgtest-dev libgmock-dev
           libbenchmark-dev fonts-ipafont-gothic libcurl4-openssl-dev python3-pyftpdlib
           desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
           xvfb openbox xdotool x11-utils qt6-translations-l10n imagemagick

@@ -8,6 +8,7 @@
 #include "framework/core/StringTable.h"
 #include "framework/ui/BarArrowStyle.h"
 #include "framework/ui/EndSignals.h"
+#include "framework/ui/FontConfigurationLoad.h"
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/QtServices.h"
@@ -143,6 +144,7 @@ int CWinApp::Run(int argc, char** argv)
     m_argv = argv;
     if (!QApplication::instance())
         m_ownApplication = std::make_unique<QApplication>(argc, argv);
+    FontConfigurationLoad::Await();
     if (!Start())
         return 0;  // quietly, as the original ended a refused start
     // A main window that went during InitInstance (an end request while
