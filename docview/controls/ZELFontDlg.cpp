@@ -1,5 +1,6 @@
 #include "docview/controls/ZELFontDlg.h"
 
+#include "framework/core/Cp932.h"
 #include "framework/core/Format.h"
 #include "framework/core/Services.h"
 #include "framework/ui/DataExchange.h"
@@ -66,8 +67,13 @@ void CZELFontDlg::BuildControls(fw::DialogBuilder& b)
     b.Static(static_cast<int>(fw::IDC_STATIC), "サイズ(&S):");
     b.Row();
     fw::CComboBox& face = b.Combo(kIdFace, fw::CComboBox::Kind::dropDown);
-    for (const QString& family : QFontDatabase::families())
-        face.AddString(fw::FromQ(family));
+    // A face is kept as CP932 bytes: one it cannot name would come back as
+    // '?' and draw in another font.
+    for (const QString& family : QFontDatabase::families()) {
+        const fw::CString name = fw::FromQ(family);
+        if (fw::cp932::Unencodable(name.view()).empty())
+            face.AddString(name);
+    }
     fw::CComboBox& style = b.Combo(kIdStyle);
     for (const char* s : kStyles)
         style.AddString(s);

@@ -5,6 +5,7 @@
 #include "framework/core/Clipboard.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/core/MenuResource.h"
+#include "framework/ui/Cp932Entry.h"
 #include "framework/ui/QtText.h"
 
 #include <QApplication>
@@ -59,7 +60,8 @@ struct Run {
 
 CZELRichEditCtrl::CZELRichEditCtrl()
 {
-    auto* edit = new QTextEdit;
+    // Its texts are stored as CP932 (graph labels, units, cells).
+    auto* edit = new fw::Cp932TextEdit;
     edit->setAcceptRichText(false);
     Attach(edit);
     // The default format follows the window's font (twips = points x 20).
@@ -74,6 +76,12 @@ CZELRichEditCtrl::CZELRichEditCtrl()
 QTextEdit* CZELRichEditCtrl::TextEdit() const
 {
     return static_cast<QTextEdit*>(Widget());
+}
+
+bool CZELRichEditCtrl::IsTellingRefusal() const
+{
+    const auto* edit = static_cast<const fw::Cp932TextEdit*>(Widget());
+    return edit && edit->IsTellingRefusal();
 }
 
 CharFormatTwips CZELRichEditCtrl::MarkupSuperFormat(const CharFormatTwips& normal)

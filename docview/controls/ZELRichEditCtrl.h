@@ -62,6 +62,9 @@ public:
     void SetSelectionCharFormat(const CharFormatTwips& format);
     virtual bool HasKeyboardFocus() const;
     QTextEdit* TextEdit() const;
+    // A character the user entered is refused and the message naming it
+    // holds the focus for now.
+    bool IsTellingRefusal() const;
 
     void OnContextMenu(fw::CWnd* wnd, fw::CPoint point) override;
 

@@ -1,8 +1,6 @@
 #include "framework/ui/Controls.h"
 
-#include "framework/core/Cp932.h"
-#include "framework/core/Services.h"
-#include "framework/core/StringTable.h"
+#include "framework/ui/Cp932Entry.h"
 #include "framework/ui/QtText.h"
 
 #include <QButtonGroup>
@@ -13,8 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
-#include <QValidator>
 
 #include <algorithm>
 
@@ -30,47 +26,6 @@ FW_IMPLEMENT_DYNAMIC(CListBox, CControl)
 namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;
-
-constexpr unsigned kIdpCharacterNotCp932 = 61717;
-
-// Every text the program keeps is stored as CP932, where a character it
-// cannot hold would silently become '?': such a character is refused as it
-// is typed or pasted, and the user is told which one. Characters of that kind
-// already in the text (set by the program) stay and do not block editing.
-class Cp932Validator final : public QValidator {
-public:
-    explicit Cp932Validator(QLineEdit* edit) : QValidator(edit)
-    {
-        QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
-            m_held = cp932::Unencodable(FromQ(text).view()).size();
-        });
-    }
-
-    State validate(QString& input, int&) const override
-    {
-        const std::vector<std::string> refused = cp932::Unencodable(FromQ(input).view());
-        if (refused.size() <= m_held)
-            return Acceptable;
-        // Told once the key or paste has been handled, outside Qt's edit.
-        const CString character(refused.back());
-        QTimer::singleShot(0, [character] {
-            AfxMessageBox(FormatString(kIdpCharacterNotCp932, character), MB_OK | MB_ICONEXCLAMATION);
-        });
-        return Invalid;
-    }
-
-    // The program's own text (a path shown, a name read) is taken as it is.
-    static void AllowProgramText(QLineEdit* edit, const QString& text)
-    {
-        for (QValidator* child : edit->findChildren<QValidator*>(Qt::FindDirectChildrenOnly)) {
-            if (auto* validator = dynamic_cast<Cp932Validator*>(child))
-                validator->m_held = cp932::Unencodable(FromQ(text).view()).size();
-        }
-    }
-
-private:
-    size_t m_held = 0;
-};
 
 bool IndexOk(int index, int count)
 {
@@ -278,6 +233,8 @@ CComboBox::CComboBox(Kind kind)
 {
     auto* combo = new QComboBox;
     combo->setEditable(kind == Kind::dropDown);
+    if (kind == Kind::dropDown)
+        combo->setValidator(new Cp932Validator(combo->lineEdit()));
     Attach(combo);
     QObject::connect(combo, &QComboBox::activated, [this] { Notify(CBN_SELCHANGE); });
     if (kind == Kind::dropDown)
@@ -387,10 +344,12 @@ int CComboBox::SelectString(int startAfter, const CString& prefix)
 void CComboBox::SetWindowText(const CString& text)
 {
     m_programmatic = true;
-    if (Combo()->isEditable())
+    if (Combo()->isEditable()) {
+        Cp932Validator::AllowProgramText(Combo()->lineEdit(), ToQ(text));
         Combo()->setEditText(ToQ(text));
-    else
+    } else {
         Combo()->setCurrentIndex(Combo()->findText(ToQ(text), Qt::MatchFixedString));
+    }
     m_programmatic = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/core/Clipboard.h"
 #include "framework/core/Cp932.h"
+#include "framework/ui/Cp932Entry.h"
 
 #include <string>
 
@@ -28,4 +29,13 @@ bool GetGridClipboardText(std::vector<uint8_t>& cp932)
     const std::string bytes = fw::cp932::ToCp932(clipboard.GetText().str());
     cp932.assign(bytes.begin(), bytes.end());
     return true;
+}
+
+bool RefuseGridClipboardText()
+{
+    fw::IClipboard& clipboard = fw::Clipboard();
+    // The grid's own form was written from cells and holds CP932 already.
+    if (clipboard.HasFormat(kGridTextMime) || !clipboard.HasText())
+        return false;
+    return fw::RefuseUnencodable(clipboard.GetText().view());
 }

@@ -15,3 +15,7 @@ void SetGridClipboardText(const std::vector<uint8_t>& cp932);
 // The table text on the clipboard as CP932 bytes: the grid's own form, or
 // plain text from another program; false when there is none.
 bool GetGridClipboardText(std::vector<uint8_t>& cp932);
+// True when the clipboard holds another program's text with a character
+// CP932 cannot hold, which a paste would turn into '?'; the user is told
+// which character.
+bool RefuseGridClipboardText();

@@ -293,6 +293,9 @@ void CZELGridRichWnd::OnEditorFocusOut()
     // text also stops the click.
     if (QApplication::focusWidget() && QApplication::focusWidget() == m_pPane->Widget())
         return;
+    // The message naming a refused character gives the focus back.
+    if (IsTellingRefusal())
+        return;
     if (m_bEndOnKillFocus)
         m_pPane->EndEdit(0);
 }

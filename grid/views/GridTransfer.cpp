@@ -81,7 +81,7 @@ bool CZELGrid::CopyToClipboard()
 bool CZELGrid::PasteFromClipboard()
 {
     std::vector<uint8_t> bytes;
-    if (!GetGridClipboardText(bytes))
+    if (RefuseGridClipboardText() || !GetGridClipboardText(bytes))
         return false;
     fw::CMemFile file(bytes);
     return PasteFromFile(&file);

@@ -124,7 +124,10 @@ bool WaitFor(const std::function<bool()>& ready, double seconds, const std::stri
 
 bool Xdo(const std::string& args)
 {
-    return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+    // xdotool reads typed text in its character type: the session's
+    // Japanese locale may not be installed, and the C locale takes no
+    // UTF-8, so a character beyond ASCII would be lost unseen.
+    return std::system(("LC_CTYPE=C.UTF-8 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 void Key(const std::string& keys)

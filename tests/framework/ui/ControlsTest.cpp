@@ -4,6 +4,7 @@
 #include "tests/framework/ui/UiTestClasses.h"
 #include "tests/support/ui/UiTestSupport.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -64,6 +65,27 @@ TEST(Edit, ACharacterCp932CannotHoldIsRefusedWhereItIsTypedAndNamed)
         EXPECT_EQ(services.prompt.Problems(), "");
         EXPECT_EQ(services.prompt.Prompts().size(), r.named ? 1u : 0u);
     }
+    services.prompt.Reset();
+}
+
+// An editable combo box is checked as an edit field is; the entries of its
+// list are the program's text and are taken when chosen.
+TEST(ComboBox, AnEditableOneRefusesWhatCp932CannotHoldButTakesItsOwnEntries)
+{
+    test::ServiceScope services;
+    CComboBox combo(CComboBox::Kind::dropDown);
+    combo.AddString("한글 Font");
+    combo.SetWindowText("Sans 한");
+    services.prompt.ExpectText("「😀」", IDOK);
+    combo.Combo()->lineEdit()->end(false);
+    combo.Combo()->lineEdit()->insert(QStringLiteral("😀"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(combo.GetWindowText(), "Sans 한");
+    combo.Combo()->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(combo.GetWindowText(), "한글 Font");
+    EXPECT_EQ(services.prompt.Problems(), "");
+    EXPECT_EQ(services.prompt.Prompts().size(), 1u);
     services.prompt.Reset();
 }
 

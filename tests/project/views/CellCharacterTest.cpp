@@ -1,0 +1,194 @@
+// A project is saved as CP932: the channel page's in-cell editor refuses a
+// character CP932 cannot hold, however the user enters it, and names it,
+// instead of letting the saved project hold '?'. What CP932 holds (a kanji
+// of the IBM extension, a circled digit, half-width katakana) is taken and
+// comes back from the saved project unchanged.
+
+#include "tests/project/views/ProjectWindowFixture.h"
+
+#include "framework/core/Clipboard.h"
+#include "framework/core/StandardCommands.h"
+#include "grid/views/GridPane.h"
+#include "grid/views/GridRichWnd.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace prjview {
+namespace {
+
+constexpr int kColName = 1;
+
+class CellCharacterTest : public ProjectWindowFixture {
+protected:
+    void SetUp() override
+    {
+        doc = NewProject();
+        ASSERT_NE(doc, nullptr);
+        frame = FrameOf(doc);
+        page = ChannelPage(doc);
+        ASSERT_NE(page, nullptr);
+        window = frame->Widget()->window();
+        window->resize(1200, 800);
+        window->show();
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->hide();
+    }
+
+    // The editor of the name cell on `row`, opened as F2 opens it, with the
+    // keyboard focus the edit commands need.
+    CZELGridRichWnd* OpenEditor(int row)
+    {
+        page->GetGrid()->SetSelection({row, kColName, row, kColName}, {row, kColName}, {row, kColName}, false);
+        frame->ExecuteCommand(CProjectBaseView::kIdEditCell);
+        CZELGridRichWnd* editor = page->GetGrid()->GetSheetPane()->GetEditor();
+        for (int attempt = 0; editor && attempt < 5 && !editor->HasKeyboardFocus(); ++attempt) {
+            window->raise();
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+            QApplication::processEvents();
+            editor->Widget()->setFocus();
+            QApplication::processEvents();
+        }
+        return editor;
+    }
+    static void Key(CZELGridRichWnd& editor, Qt::Key key, const QString& text)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(editor.TextEdit(), &press);
+    }
+    fw::CString Shown(int row)
+    {
+        fw::CString text;
+        EXPECT_TRUE(page->GetSheetText(text, kColName, row, 1));
+        return text;
+    }
+
+    CKIV5980Doc* doc = nullptr;
+    CProjectFrame* frame = nullptr;
+    CPrjChView* page = nullptr;
+    QWidget* window = nullptr;
+};
+
+TEST_F(CellCharacterTest, TheCellEditorRefusesWhatCp932CannotHoldHoweverItIsEntered)
+{
+    struct Row {
+        const char* name;
+        const char* entered;
+        const char* named;  // the character the message names; none when taken
+    };
+    const Row rows[] = {
+        {"emoji", "😀", "😀"},
+        {"hangul", "글", "글"},
+        {"kanji of the IBM extension", "髙", nullptr},
+        {"circled digit", "①", nullptr},
+        {"half-width katakana", "ｶﾅ", nullptr},
+    };
+    struct Way {
+        const char* name;
+        std::function<void(CZELGridRichWnd&, const QString&)> enter;
+    };
+    const Way ways[] = {
+        {"typed",
+         [](CZELGridRichWnd& editor, const QString& text) {
+             // A character outside the basic plane comes as one key with both halves.
+             for (const QString& key : {QStringLiteral("A"), QStringLiteral("B"), text})
+                 Key(editor, Qt::Key_unknown, key);
+         }},
+        {"pasted",
+         [this](CZELGridRichWnd&, const QString& text) {
+             QApplication::clipboard()->setText(QStringLiteral("AB") + text);
+             frame->ExecuteCommand(fw::ID_EDIT_PASTE);
+         }},
+        {"input method",
+         [](CZELGridRichWnd& editor, const QString& text) {
+             QInputMethodEvent compose(QStringLiteral("AB") + text, {});
+             QApplication::sendEvent(editor.TextEdit(), &compose);
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("AB") + text);
+             QApplication::sendEvent(editor.TextEdit(), &commit);
+         }},
+    };
+    std::vector<std::pair<int, std::string>> kept;
+    int row = 0;
+    for (const Way& way : ways) {
+        for (const Row& r : rows) {
+            const std::string trace = std::string(way.name) + ", " + r.name;
+            SCOPED_TRACE(trace);
+            const fw::CString before = Shown(row);
+            CZELGridRichWnd* editor = OpenEditor(row);
+            ASSERT_NE(editor, nullptr);
+            if (!editor->HasKeyboardFocus())
+                GTEST_SKIP() << "no keyboard focus on this display";
+            if (r.named)
+                services.prompt.ExpectText(fw::CString("「") + r.named + "」", fw::IDOK);
+            way.enter(*editor, QString::fromUtf8(r.entered));
+            QApplication::processEvents();
+            EXPECT_EQ(services.prompt.PendingExpectations(), 0u) << "the refused character is named";
+            // A refused key leaves what was typed before it; a refused paste
+            // or composition brings none of its text.
+            const bool typed = std::string(way.name) == "typed";
+            const std::string expected = r.named ? (typed ? "AB" : "") : std::string("AB") + r.entered;
+            EXPECT_EQ(editor->GetText().str(), before.str() + expected);
+            Key(*editor, Qt::Key_Return, QStringLiteral("\r"));
+            EXPECT_EQ(Shown(row).str(), before.str() + expected);
+            kept.emplace_back(row, before.str() + expected);
+            ++row;
+        }
+    }
+    // What the program itself puts into the editor is taken as it is.
+    CZELGridRichWnd* editor = OpenEditor(row);
+    ASSERT_NE(editor, nullptr);
+    const fw::CString last = Shown(row);
+    editor->ReplaceSel("한");
+    EXPECT_EQ(editor->GetText(), last + "한");
+    Key(*editor, Qt::Key_Escape, QString());
+
+    const std::string path = PathOf("names.kivp");
+    ASSERT_TRUE(doc->DoSave(fw::CString(path), true));
+    window->hide();
+    window = nullptr;
+    doc->OnCloseDocument();
+    CKIV5980Doc* again = Open(path);
+    ASSERT_NE(again, nullptr);
+    page = ChannelPage(again);
+    ASSERT_NE(page, nullptr);
+    for (const auto& [keptRow, text] : kept)
+        EXPECT_EQ(Shown(keptRow).str(), text) << "row " << keptRow;
+}
+
+// Cells pasted from another program's text: a character CP932 cannot hold
+// would have become '?' in every cell it reached.
+TEST_F(CellCharacterTest, ABlockPastedFromAnotherProgramWithSuchACharacterIsRefused)
+{
+    window->hide();
+    const fw::CString before = Shown(3);
+    fw::Clipboard().Clear();
+    fw::Clipboard().SetText("NAME1\r\nNAME😀\r\n");
+    services.prompt.ExpectText("「😀」", fw::IDOK);
+    page->GetGrid()->SetSelection({2, kColName, 2, kColName}, {2, kColName}, {2, kColName}, false);
+    frame->ExecuteCommand(fw::ID_EDIT_PASTE);
+    QApplication::processEvents();
+    EXPECT_EQ(services.prompt.PendingExpectations(), 0u);
+    EXPECT_EQ(Shown(3), before);
+
+    fw::Clipboard().Clear();
+    fw::Clipboard().SetText("髙木\r\nｶﾅ①\r\n");
+    frame->ExecuteCommand(fw::ID_EDIT_PASTE);
+    EXPECT_EQ(Shown(2).str(), "髙木");
+    EXPECT_EQ(Shown(3).str(), "ｶﾅ①");
+}
+
+} // namespace
+} // namespace prjview

@@ -1,0 +1,125 @@
+// A channel name typed into the project window's cell editor: a character
+// CP932 cannot hold is refused with a message naming it, the editor stays
+// open and takes what follows, and the saved project holds the name as the
+// cell shows it, never with a '?' in its place.
+
+#include "tests/road/RoadDriver.h"
+#include "tests/road/RoadRun.h"
+
+#include "framework/ui/MDIFrameWnd.h"
+#include "grid/views/GridPane.h"
+#include "project/views/PrjChView.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace road {
+namespace {
+
+constexpr int kColName = 1;
+
+CPrjChView* ChannelPage()
+{
+    fw::CMDIChildWnd* child = ActiveChild();
+    return child ? dynamic_cast<CPrjChView*>(child->GetActiveView()) : nullptr;
+}
+
+QPoint CellPoint(int32_t row, int32_t col)
+{
+    return OnGui([=] {
+        CPrjChView* page = ChannelPage();
+        if (!page)
+            return QPoint();
+        CZELGridPane* sheet = page->GetGrid()->GetSheetPane();
+        const fw::CRect r = sheet->GetCellRect(CCellRange::Cell({row, col}));
+        return sheet->Widget()->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    });
+}
+
+std::string CellText(int32_t row, int32_t col)
+{
+    return OnGui([=] {
+        fw::CString text;
+        if (CPrjChView* page = ChannelPage())
+            page->GetSheetText(text, col, row, 1);
+        return text.str();
+    });
+}
+
+bool EditorOpen()
+{
+    return OnGui([] {
+        CPrjChView* page = ChannelPage();
+        return page && page->GetGrid()->GetSheetPane()->GetEditor() != nullptr;
+    });
+}
+
+QString MessageText()
+{
+    return OnGui([] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return box ? box->text() : QString();
+    });
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ProjectCellRoad, ACharacterCp932CannotHoldIsNamedAndNeverSaved)
+{
+    const fs::path saved = fs::path(HomeFolder()) / "named.kivp";
+    const int code = RunRoad({"--no-start-page"}, [&] {
+        if (!WaitFor([] { return ActiveChildClass() == "CProjectFrame"; }, 30, "the project window") ||
+            !WaitForSettledChild(10))
+            return;
+        const std::string before = CellText(0, kColName);
+        DoubleClick(CellPoint(0, kColName));
+        if (!WaitFor(EditorOpen, 5, "the name cell's editor after a double click"))
+            return;
+        Type("AB😀");
+        if (!WaitFor([] { return !MessageText().isEmpty(); }, 5, "a message after the emoji"))
+            return;
+        EXPECT_TRUE(MessageText().contains(QStringLiteral("「😀」"))) << MessageText().toStdString();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Key("Return");
+        if (!WaitFor([] { return MessageText().isEmpty(); }, 5, "the message to close"))
+            return;
+        EXPECT_TRUE(EditorOpen()) << "the editor ended when the message took the focus";
+        Type("C");
+        Key("Return");
+        if (!WaitFor([&] { return CellText(0, kColName) == before + "ABC"; }, 5,
+                     "the cell to read " + before + "ABC, not " + CellText(0, kColName)))
+            return;
+
+        Key("ctrl+s");
+        if (!WaitFor([] { return !ModalTitle().isEmpty(); }, 10, "Ctrl+S to ask for a file name"))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Key("ctrl+a");
+        Type(saved.string());
+        Key("Return");
+        if (!WaitFor([&] { return fs::exists(saved) && ModalTitle().isEmpty(); }, 15, "the project to be saved"))
+            return;
+        const std::string bytes = ReadAll(saved);
+        EXPECT_NE(bytes.find(before + "ABC"), std::string::npos) << "the saved project lacks the name as typed";
+        EXPECT_EQ(bytes.find(before + "AB?"), std::string::npos) << "the saved project holds a '?' for the emoji";
+    });
+    EXPECT_EQ(code, 0) << "exit code";
+}
+
+} // namespace
+} // namespace road
