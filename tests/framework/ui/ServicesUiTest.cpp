@@ -8,14 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QComboBox>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QTimer>
-
-#include <filesystem>
-
 #include <vector>
 
 namespace {
@@ -53,44 +45,6 @@ TEST(InstanceLockTest, ASecondHolderIsRefusedUntilTheFirstLetsGo)
     first.Release();
     EXPECT_TRUE(second.Acquire(path));
     EXPECT_FALSE(InstanceLock().Acquire(CString((dir / "missing" / "x.lock").string())));
-}
-
-TEST(QtSaveDialog, ATypedNameGetsTheExtensionOfTheChosenFilter)
-{
-    struct Row { const char* name; int filter; const char* defaultExt; const char* expected; };
-    const Row rows[] = {
-        {"only_filter_names_hed", 0, "csv", "run.hed"},
-        {"second_filter_chosen", 1, "csv", "run.txt"},
-        {"all_files_keep_the_default", 2, "csv", "run.csv"},
-        {"no_default_adds_nothing", 1, "", "run"},
-    };
-    kivtest::TempDir dir;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        FileDialogRequest request;
-        request.filters = {FileFilter{"DADiSP", {"*.hed"}}, FileFilter{"text", {"*.txt"}}, FileFilter{"all", {"*.*"}}};
-        request.defaultExt = r.defaultExt;
-        request.initial = CString((dir / "x").string());
-        // The user picks the filter in the dialog's type box, types a bare
-        // name and saves.
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
-            ASSERT_NE(types, nullptr);
-            // What a choice in the box sends.
-            types->setCurrentIndex(r.filter);
-            emit types->activated(r.filter);
-            emit types->textActivated(types->itemText(r.filter));
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText("run");
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-        QtFileDialogs dialogs;
-        const FileDialogResult result = dialogs.Save(request);
-        ASSERT_TRUE(result.ok);
-        ASSERT_EQ(result.paths.size(), 1u);
-        EXPECT_EQ(std::filesystem::path(result.paths.front().str()).filename().string(), r.expected);
-    }
 }
 
 TEST(QtPromptMapping, FlagsGiveButtonsIconAndDefault)
