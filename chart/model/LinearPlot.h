@@ -201,9 +201,10 @@ protected:
     // Columns handed out by one dense pass at most.
     static constexpr int kDenseRun = 64;
     // The ends of the whole columns from `position` on that end before
-    // `runEnd`: ends[0] is `position`, ends[i + 1] the first point after
-    // column i; `firstColumn` is the first one's pixel column. Answers
-    // how many, at most `max`.
+    // `runEnd`, as offsets from `position` (so that a reader indexes the
+    // loaded run from its own start): ends[0] is 0, ends[i + 1] the first
+    // point after column i; `firstColumn` is the first one's pixel column.
+    // Answers how many, at most `max`.
     inline int DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, bool transform, int64_t* ends,
                                int& firstColumn, int max) const;
     // The columns of DenseColumnEnds with their extremes (LinearPlotDense.cpp):

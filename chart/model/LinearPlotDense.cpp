@@ -163,9 +163,10 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
         return 0;
     // Where the run's points all have a time, the guesses are checked
     // without looking at the index.
-    const bool indexesInside = xStart + position >= 0 && xStart + runEnd <= timeCount;
-    auto runX = [&](int64_t q) {
-        double x = axis.TimeAtIndex(static_cast<int>(xStart + q));
+    const int64_t xFirst = xStart + position;
+    const bool indexesInside = xFirst >= 0 && xStart + runEnd <= timeCount;
+    auto runX = [&](int64_t offset) {
+        double x = axis.TimeAtIndex(static_cast<int>(xFirst + offset));
         if (transform)
             x = (x - xOrigin) * xFactor;
         return xScale * x + xOffset;
@@ -181,23 +182,24 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
     // from the column before, so that no guess waits for another and their
     // checks overlap. A column ends before a point the run still holds,
     // whose column is checked too.
-    const double room = double(runEnd - 1 - position);
-    ends[0] = position;
+    const int64_t runLength = runEnd - position;
+    const double room = double(runLength - 1);
+    ends[0] = 0;
     int found = 0;
     for (; found < max; ++found) {
         const int column = firstColumn + step * found;
         const double ahead = (column + 0.5 * step - dx0) * pointsPerUnit;
         if (!(ahead >= 0.0 && ahead < room))
             break;
-        int64_t end = position + static_cast<int64_t>(ahead) + 1;
+        int64_t end = static_cast<int64_t>(ahead) + 1;
         const int next = column + step;
         const bool plain = indexesInside && std::min(column, next) >= kPlainColumnLow &&
                            std::max(column, next) <= kPlainColumnHigh;
         const bool pinned = plain ? InPlainColumn(runX(end - 1), column) && InPlainColumn(runX(end), next)
-                                  : columnOf(end - 1) == column && columnOf(end) == next;
+                                  : columnOf(position + end - 1) == column && columnOf(position + end) == next;
         if (!pinned) {
-            end = TimeColumnEnd(ends[found], seriesEnd, column, transform);
-            if (end >= runEnd || columnOf(end) != column + step)
+            end = TimeColumnEnd(position + ends[found], seriesEnd, column, transform) - position;
+            if (end >= runLength || columnOf(position + end) != column + step)
                 break;
         }
         if (end - ends[found] <= kPointsPerColumn)
@@ -213,9 +215,10 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZEL
                                                                       tDenseColumn* out, int max) const
 {
     const std::span<const T> run = ys.LoadedRun();
-    // Indexed by position, read only inside the run.
-    const T* values = run.data() - position;
-    const int64_t runEnd = position + std::min<int64_t>(limit, static_cast<int64_t>(run.size()));
+    // Indexed by the offsets of DenseColumnEnds, from the run's start.
+    const T* const values = run.data();
+    const int64_t runLength = std::min<int64_t>(limit, static_cast<int64_t>(run.size()));
+    const int64_t runEnd = position + runLength;
     int64_t ends[kDenseRun + 1];
     int firstColumn = 0;
     const int count = DenseColumnEnds(position, position + limit, runEnd, transform, ends, firstColumn,
@@ -223,7 +226,8 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZEL
 
     const CValueSummary& summary = *m_summary.ys;
     const std::span<const tBlock> leaves = summary.Level(0);
-    const int64_t yStart = m_summary.yStart;
+    // The tank index of the run's first value.
+    const int64_t yFirst = m_summary.yStart + position;
     const double yScale = m_yScale, yOffset = m_yOffset;
     const bool checkFinite = ys.ChecksFinite();
     const T marker = ys.GetEmptyMarker();
@@ -275,7 +279,7 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZEL
     auto takePart = [&](tColumnSpan& s, int64_t begin, int64_t end, const tLeafRows& rows) __attribute__((always_inline)) {
         if (rows.whole && rows.low >= s.pixelLow && rows.high <= s.pixelHigh)
             return true;
-        const T* first = values + (begin - yStart);
+        const T* first = values + (begin - yFirst);
         const int n = static_cast<int>(end - begin);
         double lo, hi;
         if (rows.whole) {
@@ -297,8 +301,8 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZEL
 
     constexpr int kAhead = 3;
     auto prefetchLeaf = [&](int64_t at) {
-        const int64_t leafStart = ((yStart + at) & ~(kLeaf - 1)) - yStart;
-        for (int64_t k = std::max(leafStart, position); k < std::min(leafStart + kLeaf, runEnd);
+        const int64_t leafStart = ((yFirst + at) & ~(kLeaf - 1)) - yFirst;
+        for (int64_t k = std::max<int64_t>(leafStart, 0); k < std::min(leafStart + kLeaf, runLength);
              k += 64 / int64_t(sizeof(T)))
             __builtin_prefetch(values + k);
     };
@@ -313,8 +317,8 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZEL
         if (!valid(firstValue) || !valid(lastValue))
             return j;
         tColumnSpan s;
-        s.a = yStart + ends[j];
-        s.b = yStart + ends[j + 1];
+        s.a = yFirst + ends[j];
+        s.b = yFirst + ends[j + 1];
         s.headEnd = std::min(s.b, (s.a + kLeaf - 1) & ~(kLeaf - 1));
         s.tailStart = std::max(s.headEnd, s.b & ~(kLeaf - 1));
         s.low = std::min<double>(firstValue, lastValue);

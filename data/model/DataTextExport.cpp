@@ -312,6 +312,14 @@ bool CDataTextExport::WriteDadispText(CExportTextWriter& out, const fw::CString&
     out.WriteLine("DATA");
 
     const fw::CString dataPath = DadispDataPath(headerPath);
+    // A header name without ".hed" gives the data file the header's own
+    // name: the data made there first would take the header's place (and
+    // the header be refused), so the data file is refused instead, as the
+    // open header file refuses it where files are created in place.
+    if (dataPath == headerPath) {
+        ReportCreateFailed(dataPath);
+        return false;
+    }
     try {
         const bool made = fw::fs::WriteNoReplace(dataPath, [&](fw::CFile& file) {
             CExportTextWriter data(file);

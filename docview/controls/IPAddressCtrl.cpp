@@ -11,6 +11,10 @@
 
 namespace appctl {
 
+namespace {
+constexpr int kMaxOctet = 255;
+}
+
 FW_IMPLEMENT_DYNAMIC(CIPAddressCtrl, fw::CControl)
 
 CIPAddressCtrl::CIPAddressCtrl()
@@ -24,7 +28,7 @@ CIPAddressCtrl::CIPAddressCtrl()
             row->addWidget(new QLabel(QStringLiteral(".")));
         auto* field = new QLineEdit;
         field->setMaxLength(3);
-        field->setValidator(new QIntValidator(0, 255, field));
+        field->setValidator(new QIntValidator(0, kMaxOctet, field));
         field->setAlignment(Qt::AlignCenter);
         QObject::connect(field, &QLineEdit::textChanged, [this] { Notify(fw::EN_CHANGE); });
         row->addWidget(field);
@@ -91,10 +95,24 @@ void DDX_IPAddress(fw::CDataExchange* dx, int id, uint32_t& address)
     auto* control = dynamic_cast<CIPAddressCtrl*>(dx->PrepareCtrl(id));
     if (!control)
         return;
-    if (dx->m_bSaveAndValidate)
-        control->GetAddress(address);
-    else
+    if (!dx->m_bSaveAndValidate) {
         control->SetAddress(address);
+        return;
+    }
+    // A field's validator lets "300" stand while it is typed; taken as 255
+    // it would address another unit (or the broadcast) without a word, so
+    // the field is refused with the framework's range message instead.
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit* field = control->Field(i);
+        const int octet = field->text().trimmed().toInt();
+        if (octet > kMaxOctet) {
+            // The failure focuses the control: the refused field, selected.
+            control->Widget()->setFocusProxy(field);
+            field->selectAll();
+            fw::DDV_MinMaxInt(dx, octet, 0, kMaxOctet);
+        }
+    }
+    control->GetAddress(address);
 }
 
 fw::CString FormatIPv4(uint32_t a)

@@ -42,6 +42,19 @@ IFileDialogs* InstallFileDialogs(IFileDialogs* service)
     return Install<IFileDialogs>(service);
 }
 
+CString DefaultExtensionFor(const FileDialogRequest& request, int filterIndex)
+{
+    if (request.defaultExt.IsEmpty() || filterIndex < 0 || filterIndex >= static_cast<int>(request.filters.size()))
+        return request.defaultExt;
+    const std::vector<CString>& patterns = request.filters[static_cast<size_t>(filterIndex)].patterns;
+    if (patterns.empty())
+        return request.defaultExt;
+    const std::string& first = patterns.front().str();
+    const bool namesOne = first.size() > 2 && first.compare(0, 2, "*.") == 0
+                          && first.find_first_of("*?", 2) == std::string::npos;
+    return namesOne ? CString(first.substr(2)) : request.defaultExt;
+}
+
 CString QtFilterText(const FileFilter& filter)
 {
     CString text = filter.name;

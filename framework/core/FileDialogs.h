@@ -56,6 +56,11 @@ IFileDialogs& FileDialogs();
 // Returns the previous service; nullptr restores the cancelling default.
 IFileDialogs* InstallFileDialogs(IFileDialogs* service);
 
+// The extension a typed name without one gets (without the point): as the
+// platform's save dialog does, the selected filter's when its first pattern
+// names one ("*.hed" gives "hed"), else the request's default extension,
+// which then only says that one is added.
+CString DefaultExtensionFor(const FileDialogRequest& request, int filterIndex);
 // "name (*.a *.b)" entries for a Qt file dialog.
 CString QtFilterText(const FileFilter& filter);
 // Splits an MFC filter "name|*.a;*.b|name2|*.c||" into entries.

@@ -49,7 +49,10 @@ FileDialogResult RunFileDialog(const FileDialogRequest& r, bool save)
     dialog.setNameFilters(filters);
     if (r.selectedFilter >= 0 && r.selectedFilter < filters.size())
         dialog.selectNameFilter(filters[r.selectedFilter]);
-    dialog.setDefaultSuffix(ToQ(r.defaultExt));
+    dialog.setDefaultSuffix(ToQ(DefaultExtensionFor(r, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())))));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &r, &filters](const QString& filter) {
+        dialog.setDefaultSuffix(ToQ(DefaultExtensionFor(r, static_cast<int>(filters.indexOf(filter)))));
+    });
     if (!r.initial.IsEmpty())
         dialog.selectFile(ToQ(r.initial));
     QCheckBox* extra = nullptr;

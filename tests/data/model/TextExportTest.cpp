@@ -163,6 +163,26 @@ TEST_F(TextExportTest, DadispHeaderAndDataFile)
                                             ",5.0,5.1\r\n");
 }
 
+TEST_F(TextExportTest, ADadispHeaderNamedWithoutHedKeepsTheHeaderAndRefusesTheData)
+{
+    auto doc = MakeDocument();
+    FakeSheet sheet(2, 3);
+    CDataTextExport exporter(*doc, sheet);
+    tTextConvParam options;
+    options.page = tTextConvParam::kPageDadisp;
+    options.format = tTextConvParam::kCsv;
+    // The data file would take the header's own name.
+    services.prompt.ExpectText("run_1_1.CSVを作成できませんでした", fw::IDOK);
+    const fs::path base = FolderPath("dadisp") / "run.KIVD";
+    exporter.WriteSplitText(fw::CString(base.string()), options);
+    std::vector<std::string> names;
+    for (const auto& n : fw::fs::ListFolder(fw::CString(base.parent_path().string())))
+        names.push_back(n.str());
+    EXPECT_EQ(names, std::vector<std::string>{"run_1_1.CSV"});
+    EXPECT_EQ(ReadAll(base.parent_path() / "run_1_1.CSV").rfind("DATASET\t", 0), 0u) << "the header, not the data";
+    EXPECT_EQ(services.prompt.Problems(), "");
+}
+
 TEST_F(TextExportTest, WholeSheetIsCutIntoBlocksOfTheLimits)
 {
     auto doc = MakeDocument();

@@ -11,6 +11,7 @@
 #include "tests/support/ui/DialogFixture.h"
 
 #include <QAction>
+#include <QLineEdit>
 
 #include <functional>
 #include <stdexcept>
@@ -114,6 +115,48 @@ TEST_F(SelectMeter, OkNeedsAnInputUnitAndAtMostTwoCanUnits)
         });
         EXPECT_EQ(d.DoModal(), r.prompt ? fw::IDCANCEL : fw::IDOK);
         EXPECT_EQ(services.prompt.Problems(), "");
+    }
+    services.prompt.Reset();
+}
+
+TEST_F(SelectMeter, AnAddressFieldAbove255IsRefusedNotClamped)
+{
+    struct Row { const char* name; const char* typed; int refusedField; };
+    const Row rows[] = {
+        {"last_field_300", "192.168.1.300", 3},
+        {"first_field_256", "256.168.1.1", 0},
+        {"every_field_255", "255.255.255.255", -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        services.prompt.Reset();
+        if (r.refusedField >= 0)
+            services.prompt.Expect(fw::kIdpParseIntRange, fw::IDOK);
+        CSelectMeterDlg d;
+        d.m_prf.m_ipAddress[0] = Ip(192, 168, 1, 1);
+        d.m_prf.m_port[0] = 50000;
+        d.m_prf.m_unitTypes[0].SetAt(0, 1);
+        bool open = false;
+        bool refusedFieldFocused = false;
+        dialogs.On(CSelectMeterDlg::kTemplateId, [&](fw::CDialog& x) {
+            auto* address = x.GetDlgItemAs<appctl::CIPAddressCtrl>(1300);
+            address->SetWindowText(r.typed);
+            Click(x, fw::IDOK);
+            open = !x.IsEnded();
+            if (r.refusedField >= 0)
+                refusedFieldFocused = address->Widget()->focusProxy() == static_cast<QWidget*>(address->Field(r.refusedField));
+            return fw::IDCANCEL;
+        });
+        const int result = d.DoModal();
+        EXPECT_EQ(open, r.refusedField >= 0);
+        EXPECT_EQ(services.prompt.Problems(), "");
+        if (r.refusedField >= 0) {
+            EXPECT_TRUE(refusedFieldFocused);
+            EXPECT_EQ(d.m_prf.m_ipAddress[0], Ip(192, 168, 1, 1)) << "nothing taken from a refused address";
+        } else {
+            EXPECT_EQ(result, fw::IDOK);
+            EXPECT_EQ(d.m_prf.m_ipAddress[0], Ip(255, 255, 255, 255));
+        }
     }
     services.prompt.Reset();
 }

@@ -321,6 +321,26 @@ TEST_F(Documents, OpenDialogListsEveryTemplateThenAllFiles)
     EXPECT_EQ(QtFilterText(r.filters[2]), "グラフ (*.kivg) (*.kivg *.kivx)");
 }
 
+TEST(FileDialogExtension, ABareNameGetsTheChosenFiltersExtension)
+{
+    FileDialogRequest request;
+    request.filters = {FileFilter{"DADiSP", {"*.hed"}}, FileFilter{"text", {"*.txt", "*.csv"}},
+                       FileFilter{"all", {"*.*"}}, FileFilter{"none", {}}};
+    struct Row { const char* name; const char* defaultExt; int filter; const char* expected; };
+    const Row rows[] = {
+        {"filter_names_hed", "csv", 0, "hed"},
+        {"first_pattern_of_the_filter", "csv", 1, "txt"},
+        {"all_files_keep_the_default", "csv", 2, "csv"},
+        {"filter_without_patterns", "csv", 3, "csv"},
+        {"no_filter_chosen", "csv", -1, "csv"},
+        {"no_default_adds_nothing", "", 0, ""},
+    };
+    for (const Row& r : rows) {
+        request.defaultExt = r.defaultExt;
+        EXPECT_EQ(DefaultExtensionFor(request, r.filter), r.expected) << r.name;
+    }
+}
+
 TEST_F(Documents, SaveModifiedFollowsTheAnswer)
 {
     struct Row { const char* name; int answer; bool hasPath; bool result; bool saved; };
