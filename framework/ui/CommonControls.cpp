@@ -1,90 +1,14 @@
 #include "framework/ui/CommonControls.h"
 
-#include <QHBoxLayout>
-#include <QIntValidator>
-#include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QSlider>
 #include <QSpinBox>
 
 namespace fw {
 
-FW_IMPLEMENT_DYNAMIC(CIPAddressCtrl, CControl)
 FW_IMPLEMENT_DYNAMIC(CProgressCtrl, CControl)
 FW_IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CControl)
 FW_IMPLEMENT_DYNAMIC(CSliderCtrl, CControl)
-
-// --- CIPAddressCtrl ------------------------------------------------------------
-
-CIPAddressCtrl::CIPAddressCtrl()
-{
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(1);
-    for (int i = 0; i < 4; ++i) {
-        if (i)
-            row->addWidget(new QLabel("."));
-        auto* field = new QLineEdit;
-        field->setValidator(new QIntValidator(0, 255, field));
-        field->setMaxLength(3);
-        field->setAlignment(Qt::AlignCenter);
-        row->addWidget(field);
-        m_fields[static_cast<size_t>(i)] = field;
-        QObject::connect(field, &QLineEdit::textChanged, [this] { Notify(EN_CHANGE); });
-    }
-    Attach(box);
-}
-
-void CIPAddressCtrl::SetAddress(uint32_t address)
-{
-    SetAddress(static_cast<uint8_t>(address >> 24), static_cast<uint8_t>(address >> 16),
-               static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address));
-}
-
-void CIPAddressCtrl::SetAddress(uint8_t f0, uint8_t f1, uint8_t f2, uint8_t f3)
-{
-    const uint8_t v[] = {f0, f1, f2, f3};
-    for (size_t i = 0; i < 4; ++i)
-        m_fields[i]->setText(QString::number(v[i]));
-}
-
-int CIPAddressCtrl::GetAddress(uint32_t& address) const
-{
-    uint8_t f[4];
-    const int filled = GetAddress(f[0], f[1], f[2], f[3]);
-    address = (static_cast<uint32_t>(f[0]) << 24) | (static_cast<uint32_t>(f[1]) << 16) |
-              (static_cast<uint32_t>(f[2]) << 8) | f[3];
-    return filled;
-}
-
-int CIPAddressCtrl::GetAddress(uint8_t& f0, uint8_t& f1, uint8_t& f2, uint8_t& f3) const
-{
-    uint8_t* out[] = {&f0, &f1, &f2, &f3};
-    int filled = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        const QString text = m_fields[i]->text();
-        *out[i] = static_cast<uint8_t>(std::clamp(text.toInt(), 0, 255));
-        filled += !text.isEmpty();
-    }
-    return filled;
-}
-
-void CIPAddressCtrl::ClearAddress()
-{
-    for (QLineEdit* f : m_fields)
-        f->clear();
-}
-
-bool CIPAddressCtrl::IsBlank() const
-{
-    for (QLineEdit* f : m_fields) {
-        if (!f->text().isEmpty())
-            return false;
-    }
-    return true;
-}
 
 // --- CProgressCtrl -----------------------------------------------------------------
 

@@ -110,13 +110,6 @@ CListBox& DialogBuilder::List(int id)
     return c;
 }
 
-CIPAddressCtrl& DialogBuilder::IpAddress(int id)
-{
-    CIPAddressCtrl& c = m_host.Own(id, std::make_unique<CIPAddressCtrl>());
-    Place(c.Widget());
-    return c;
-}
-
 CProgressCtrl& DialogBuilder::Progress(int id)
 {
     CProgressCtrl& c = m_host.Own(id, std::make_unique<CProgressCtrl>());

@@ -26,7 +26,6 @@ public:
     CButton& Radio(int id, const CString& text, bool groupStart = false);
     CComboBox& Combo(int id, CComboBox::Kind kind = CComboBox::Kind::dropList);
     CListBox& List(int id);
-    CIPAddressCtrl& IpAddress(int id);
     CProgressCtrl& Progress(int id);
     CSpinButtonCtrl& Spin(int id);
     CSliderCtrl& Slider(int id);

@@ -1,4 +1,5 @@
 #include "docview/controls/ContextMenus.h"
+#include "docview/controls/IPAddressCtrl.h"
 #include "docview/controls/ZELEdit.h"
 #include "docview/controls/ZELRichEditCtrl.h"
 #include "framework/core/Clipboard.h"
@@ -209,6 +210,23 @@ TEST(ZELEdit, ItsContextMenuSendsCommandsToTheDialog)
     fw::CMenu::SetTrackHook(nullptr);
     EXPECT_EQ(shown, "コピー(&C)");
     EXPECT_EQ(owner.copies, 1);
+}
+
+TEST(IpAddressCtrl, HostOrderAddressAndBlankFields)
+{
+    appctl::CIPAddressCtrl ip;
+    // A profile word as the original stored it (signed).
+    ip.SetAddress(static_cast<uint32_t>(-1062731519));
+    uint32_t address = 0;
+    EXPECT_EQ(ip.GetAddress(address), 4);
+    EXPECT_EQ(address, 0xC0A80101u);
+    EXPECT_EQ(ip.Field(0)->text(), "192");
+    EXPECT_EQ(ip.Field(3)->text(), "1");
+    ip.Field(2)->clear();
+    EXPECT_EQ(ip.GetAddress(address), 3);
+    EXPECT_EQ(address, 0xC0A80001u);
+    ip.ClearAddress();
+    EXPECT_TRUE(ip.IsBlank());
 }
 
 } // namespace

@@ -15,23 +15,6 @@ namespace {
 
 using namespace fw;
 
-TEST(IpAddressCtrl, HostOrderAddressAndBlankFields)
-{
-    CIPAddressCtrl ip;
-    // A profile word as the original stored it (signed).
-    ip.SetAddress(static_cast<uint32_t>(-1062731519));
-    uint32_t address = 0;
-    EXPECT_EQ(ip.GetAddress(address), 4);
-    EXPECT_EQ(address, 0xC0A80101u);
-    EXPECT_EQ(ip.Field(0)->text(), "192");
-    EXPECT_EQ(ip.Field(3)->text(), "1");
-    ip.Field(2)->clear();
-    EXPECT_EQ(ip.GetAddress(address), 3);
-    EXPECT_EQ(address, 0xC0A80001u);
-    ip.ClearAddress();
-    EXPECT_TRUE(ip.IsBlank());
-}
-
 // Texts are kept as CP932: a character it cannot hold would turn into '?'
 // unseen, so the edit refuses it where it is typed or pasted and names it.
 // A character of that kind the program put there stays.
