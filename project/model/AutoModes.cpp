@@ -522,13 +522,16 @@ bool CKIV5980Doc::AdvanceCycleTrigger(int count)
     const int last = LastUsedRow(kProgCycle);
     if (m_nCycleRow > last || CheckRow(kProgCycle, m_nCycleRow, last, true) < 0 || count < 0)
         return false;
-    const ProgramRow r = ReadRow(kProgCycle, m_nCycleRow);
+    ProgramRow r = ReadRow(kProgCycle, m_nCycleRow);
     while (m_nCycleDue <= count) {
         if (r.control == kRepeat && ++m_nCycleRepeat >= r.repeat) {
             ++m_nCycleRow;
             m_nCycleRepeat = 0;
             if (!PrepareCycleRow(-1))
                 return false;
+            // The row just reached counts on with its own control and step:
+            // the used-up row's repeat would end an endless row at once.
+            r = ReadRow(kProgCycle, m_nCycleRow);
             continue;
         }
         m_nCycleDue += static_cast<int32_t>(r.quantity);

@@ -236,6 +236,9 @@ public:
     bool HasChannelLimits(int channel);
     int CheckChannelAlarm(CDataTankObject* tank, bool magnitude);
     int GetAlarmLatch(int channel) const;
+    // When the latched alarm of a channel began and the value then; false
+    // while the channel is not in alarm.
+    bool GetAlarmStart(int channel, fw::COleDateTime& time, double& value) const;
     // Clears the latched alarm of a channel (the alarm window's reset).
     void ResetChannelAlarm(int channel) { m_alarmLatches.erase(channel); }
     void LoadOpDataTanks();

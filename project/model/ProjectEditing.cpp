@@ -375,3 +375,13 @@ int CKIV5980Doc::GetAlarmLatch(int channel) const
     const auto it = m_alarmLatches.find(channel);
     return it == m_alarmLatches.end() ? 0 : it->second.state;
 }
+
+bool CKIV5980Doc::GetAlarmStart(int channel, fw::COleDateTime& time, double& value) const
+{
+    const auto it = m_alarmLatches.find(channel);
+    if (it == m_alarmLatches.end() || it->second.state == 0)
+        return false;
+    time = fw::COleDateTime(it->second.time);
+    value = it->second.value;
+    return true;
+}

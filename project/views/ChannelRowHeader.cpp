@@ -73,9 +73,20 @@ void CProjectBaseView::DrawSystemChannelSheetCell(CZELDrawCell& cell)
     fw::CString text;
     if (!GetSheetText(text, cell.m_nCol, cell.m_nRow, 1))
         return;
-    cell.DrawText(text);
+    DrawSheetCellText(cell, text);
     if (IsLastChannelOfBox(cell.m_nRow))
         DrawBoxEndLine(cell);
+}
+
+void CProjectBaseView::DrawSheetCellText(CZELDrawCell& cell, const fw::CString& text)
+{
+    // The cell's own format carries the page's colours (blue SET, grey
+    // settings that cannot change, red values the unit does not accept);
+    // a printed page keeps the plain text.
+    if (cell.m_pDC && cell.m_pDC->IsPrinting())
+        cell.DrawText(text);
+    else
+        cell.DrawText(text, &cell.m_format);
 }
 
 void CProjectBaseView::DrawChannelRowHeaderCell(CZELDrawCell& cell, int inBox, int boxChannels, int inUnit,

@@ -85,7 +85,7 @@ void CPrjAmpOutView::DrawSheetCell(CZELDrawCell& cell)
     fw::CString text;
     if (!GetSheetText(text, cell.m_nCol, cell.m_nRow, 1))
         return;
-    cell.DrawText(text);
+    DrawSheetCellText(cell, text);
     if (IsLastChannelOfBox(cell.m_nRow + RowOffset()))
         DrawBoxEndLine(cell);
 }

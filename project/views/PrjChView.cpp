@@ -327,6 +327,8 @@ void CPrjChView::GetSheetCellFormat(CellFormat& format, int32_t col, int32_t row
         format.crText = *color;
     }
     if (HasRedBackground(col, row)) {
+        // A format with the system's text colour fills no background.
+        format.bSysTextColor = 0;
         format.nFlags |= kCellFillBack;
         format.crBack = kRed;
     }

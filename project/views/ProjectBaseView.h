@@ -124,6 +124,8 @@ public:
     // A sheet cell's text, and under a control unit's last channel a
     // black line.
     void DrawSystemChannelSheetCell(CZELDrawCell& cell);
+    // The text of a sheet cell in the colours its format gives it.
+    void DrawSheetCellText(CZELDrawCell& cell, const fw::CString& text);
     static constexpr int kChannelsPerUnit = 8;
     bool GetChannelCornerText(fw::CString& text, int32_t col, int32_t row, int display) const;
     // A corner cell of a channel page as the channel table draws it: "CH"

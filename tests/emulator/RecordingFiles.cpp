@@ -169,18 +169,22 @@ RecordingFiles MakeFrequencyFiles(const MeasureDevice& m, const MeterDevice& met
     key("X_OFFSET", all("0"));
     key("NUM_SAMPS", all(std::to_string(m.recorded)));
 
-    // Start and end time, the measuring time, then per analysis the two
-    // over-range counts, the extremes and the class counts.
+    // Start and end time, the measuring time, then the two over-range
+    // counts of every analysis, the extremes of every analysis, and the
+    // class counts of one analysis after the other: the unit writes each
+    // part for all analyses before the next part.
     constexpr size_t kHead = 256, kExtremeBytes = 32;
     files.data.assign(kHead, '\0');
     PutTime(files.data, 0, m.startTime);
     PutTime(files.data, 8, m.startTime, m.elapsedSeconds);
     for (int b = 0; b < 4; ++b)
         files.data[16 + static_cast<size_t>(b)] = static_cast<char>(m.elapsedSeconds >> (8 * b));
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        PutWord(files.data, 0);
+        PutWord(files.data, 0);
+    }
+    files.data.append(kExtremeBytes * numbers.size(), '\0');
     for (int n : numbers) {
-        PutWord(files.data, 0);
-        PutWord(files.data, 0);
-        files.data.append(kExtremeBytes, '\0');
         for (int i = 0; i < CountWords(analysis(n)); ++i)
             PutWord(files.data, static_cast<uint32_t>(n * 1000 + i));
     }

@@ -144,6 +144,21 @@ TEST_F(AutoModes, CycleDueCountsFromTheUnitCount)
     EXPECT_FALSE(doc->AdvanceCycleTrigger(-1));
 }
 
+TEST_F(AutoModes, ACountPastARowsLastRepeatGoesOnWithTheNextRowsStep)
+{
+    CycleRow(0, -1, 100, 1, 1);
+    CycleRow(1, -1, 50, 0, 0);
+    ASSERT_TRUE(doc->StartCycleTrigger());
+    ASSERT_TRUE(doc->ResetCycleTrigger(0));
+    EXPECT_EQ(doc->GetCycleDueCount(), 100);
+    // The count jumps past the first row's one repeat and two steps of the
+    // endless row behind it.
+    ASSERT_TRUE(doc->AdvanceCycleTrigger(260)) << "the endless row never ends the program";
+    EXPECT_EQ(doc->GetCycleDueCount(), 300);
+    ASSERT_TRUE(doc->AdvanceCycleTrigger(300));
+    EXPECT_EQ(doc->GetCycleDueCount(), 350);
+}
+
 TEST_F(AutoModes, ComparatorThresholdsInAbsoluteAndRelativeMode)
 {
     ComparatorRow(0, 0, 10, 1, 1);

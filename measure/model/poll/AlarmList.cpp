@@ -1,6 +1,6 @@
 #include "measure/model/poll/AlarmList.h"
 
-#include "common/calc/CalcuDataTank.h"
+#include "common/base/ValueFormat.h"
 #include "common/tank/DataTankList.h"
 #include "framework/core/Format.h"
 
@@ -22,7 +22,6 @@ const char* CAlarmList::StateText(int state)
 void CAlarmList::Clear()
 {
     m_rows.clear();
-    m_began.clear();
 }
 
 int CAlarmList::Rebuild(CDataTankList& tanks, const StateOf& stateOf)
@@ -33,25 +32,20 @@ int CAlarmList::Rebuild(CDataTankList& tanks, const StateOf& stateOf)
         CDataTankObject* tank = tanks.GetObjectAt(ch);
         if (!tank || ch == kTimeChannel)
             continue;
-        const int state = stateOf(tank);
-        if (state == 0) {
-            m_began.erase(ch);
+        const Alarm alarm = stateOf(ch, tank);
+        if (alarm.state == 0)
             continue;
-        }
-        highest = std::max(highest, state);
-        auto it = m_began.find(ch);
-        if (it == m_began.end()) {
-            fw::CString value;
-            if (auto* calc = dynamic_cast<CCalcuDataTank*>(tank))
-                calc->FormatResult(value, -9999);
-            it = m_began.emplace(ch, std::make_pair(fw::COleDateTime::GetCurrentTime(), value)).first;
-        }
+        highest = std::max(highest, alarm.state);
+        // The value and time are those of the alarm's beginning, kept by
+        // the channel's latch, not those of the poll that shows the row.
+        fw::CString value;
+        FormatDataValue(alarm.value, tank->GetFormat(), value);
         const bool calculated = ch > kFirstCalcShown;
         Row row;
         row.channel = ch;
         row.text = fw::Format(calculated ? "NO%d\r%s\r%s\r%s\r%s\r" : "CH%d\r%s\r%s\r%s\r%s\r",
-                              calculated ? ch - 499 : ch + 1, tank->GetName().c_str(), it->second.second.c_str(),
-                              StateText(state), it->second.first.Format("%Y/%m/%d %H:%M:%S").c_str());
+                              calculated ? ch - 499 : ch + 1, tank->GetName().c_str(), value.c_str(),
+                              StateText(alarm.state), alarm.began.Format("%Y/%m/%d %H:%M:%S").c_str());
         m_rows.push_back(row);
     }
     return highest;

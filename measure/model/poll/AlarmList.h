@@ -9,7 +9,6 @@
 #include "framework/core/DateTime.h"
 
 #include <functional>
-#include <map>
 #include <vector>
 
 class CDataTankList;
@@ -23,8 +22,14 @@ public:
         int channel = 0;
         fw::CString text;  // "CH%d\r%s\r%s\r%s\r%s\r" / "NO%d\r..."
     };
-    // The alarm state of a channel tank (bits 1 low, 2 upper, 4 over).
-    using StateOf = std::function<int(CDataTankObject*)>;
+    // A channel's alarm state (bits 1 low, 2 upper, 4 over), when its alarm
+    // began and the value it had then.
+    struct Alarm {
+        int state = 0;
+        fw::COleDateTime began;
+        double value = 0;
+    };
+    using StateOf = std::function<Alarm(int channel, CDataTankObject*)>;
 
     // The rows of the channels of `tanks` in alarm now; the highest state.
     int Rebuild(CDataTankList& tanks, const StateOf& stateOf);
@@ -40,6 +45,4 @@ public:
 
 private:
     std::vector<Row> m_rows;
-    // When each channel's alarm began and its value then.
-    std::map<int, std::pair<fw::COleDateTime, fw::CString>> m_began;
 };

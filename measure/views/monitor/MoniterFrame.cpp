@@ -40,6 +40,9 @@ bool CMoniterFrame::CreateFrame(fw::CWnd* owner)
         MainWindow()->setCentralWidget(m_view.Widget());
     m_view.OnInitialUpdate();
     FitToView();
+    // Left at the corner the window would hang its caption above the
+    // screen, where it can be neither moved nor closed.
+    CenterWindow();
     return true;
 }
 

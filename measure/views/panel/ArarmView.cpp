@@ -78,8 +78,13 @@ void CArarmView::UpdateAlarms(bool sound)
     if (!m_doc)
         return;
     CKIV5980Doc* doc = m_doc;
-    const int highest = m_list.Rebuild(*doc->GetChannelTankList(),
-                                       [doc](CDataTankObject* tank) { return doc->CheckChannelAlarm(tank, false); });
+    const int highest = m_list.Rebuild(*doc->GetChannelTankList(), [doc](int channel, CDataTankObject* tank) {
+        CAlarmList::Alarm alarm;
+        alarm.state = doc->CheckChannelAlarm(tank, false);
+        if (alarm.state != 0)
+            doc->GetAlarmStart(channel, alarm.began, alarm.value);
+        return alarm;
+    });
     ShowRows(std::max<int>(kMinRows, static_cast<int>(m_list.Rows().size())));
     if (sound && highest != 0)
         PanelShell().RaiseAlarmSound(static_cast<int16_t>(highest));

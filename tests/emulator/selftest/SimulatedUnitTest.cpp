@@ -226,6 +226,31 @@ TEST_F(SimulatedUnitTest, AnalysesWithAnInputCountDuringARecordingAndLeaveTheirF
     EXPECT_EQ(at(8) - at(0), measured);
 }
 
+TEST_F(SimulatedUnitTest, TheCountFileOfSeveralAnalysesHoldsEachPartForAllAnalysesInTurn)
+{
+    EXPECT_EQ(Line("WSY0"), "OK");
+    Line("RSV");
+    Line("VDT1;2");
+    EXPECT_EQ(Line("OPH1"), "OK");
+    Line("MRY100");
+    EXPECT_EQ(Line("TRG"), "OK");
+    PollToStandby();
+    const std::string counts = Ask("DATH0001.DAT");
+    // Head, the over-range counts of both, the extremes of both, then the
+    // 200 counts of analysis 1 followed by those of analysis 2.
+    constexpr size_t kCounts = 256 + 2 * 8 + 2 * 32;
+    ASSERT_EQ(counts.size(), kCounts + 2 * 200 * 4);
+    const auto word = [&](size_t offset) {
+        uint32_t w = 0;
+        std::memcpy(&w, counts.data() + offset, sizeof w);
+        return w;
+    };
+    EXPECT_EQ(word(256), 0u) << "analysis 1 over-range";
+    EXPECT_EQ(word(256 + 8), 0u) << "analysis 2 over-range";
+    EXPECT_EQ(word(kCounts), 1000u) << "first count of analysis 1";
+    EXPECT_EQ(word(kCounts + 200 * 4), 2000u) << "first count of analysis 2";
+}
+
 TEST_F(SimulatedUnitTest, ARecordingIsStampedWithTheClockTheProgramSet)
 {
     EXPECT_EQ(Line("DTE 09;01;02"), "OK");

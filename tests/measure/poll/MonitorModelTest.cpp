@@ -59,7 +59,11 @@ TEST_F(PanelTest, AlarmRowsNameChannelsAndStatesAndMapBackToTheirChannels)
         states[tank] = c.state;
     }
     CAlarmList list;
-    const int highest = list.Rebuild(tanks, [&](CDataTankObject* t) { return states.count(t) ? states[t] : 0; });
+    const int highest = list.Rebuild(tanks, [&](int, CDataTankObject* t) {
+        CAlarmList::Alarm alarm;
+        alarm.state = states.count(t) ? states[t] : 0;
+        return alarm;
+    });
     EXPECT_EQ(highest, 7);
     ASSERT_EQ(list.Rows().size(), 3u);
     for (const auto& row : list.Rows()) {
@@ -73,7 +77,7 @@ TEST_F(PanelTest, AlarmRowsNameChannelsAndStatesAndMapBackToTheirChannels)
         EXPECT_EQ(CAlarmList::ChannelOfRow(row.text), c->channel) << c->first;
     }
     states.clear();
-    EXPECT_EQ(list.Rebuild(tanks, [&](CDataTankObject*) { return 0; }), 0);
+    EXPECT_EQ(list.Rebuild(tanks, [&](int, CDataTankObject*) { return CAlarmList::Alarm(); }), 0);
     EXPECT_TRUE(list.Rows().empty());
 }
 

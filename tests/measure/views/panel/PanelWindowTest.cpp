@@ -6,11 +6,14 @@
 
 #include "tests/measure/views/transfer/TransferDialogFixture.h"
 
+#include "common/base/ValueFormat.h"
 #include "framework/core/Message.h"
 #include "measure/views/panel/KeisokuPanelWnd.h"
 #include "docbase/settings/PlayAlertSound.h"
 #include "docbase/settings/SoundOutput.h"
 #include "framework/core/ServiceSlot.h"
+#include "instrument/system/BoxPropaty.h"
+#include "instrument/system/DataPropaty.h"
 #include "measure/views/panel/ArarmFrame.h"
 #include "measure/views/panel/MoniterGrid.h"
 #include "measure/views/panel/PanelShell.h"
@@ -163,6 +166,39 @@ TEST_F(PanelWindowTest, AChannelAboveItsUpperLimitIsListedInTheAlarmWindowAndSou
     EXPECT_EQ(shell.output.calls.at(1), "beep " + std::to_string(ISoundOutput::kBeepExclamation));
     wnd->Panel().StopPolling();
     wnd->OnClose();
+    alarms->DestroyWindow();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(PanelWindowTest, TheAlarmWindowShowsTheValueAndTimeAtWhichTheAlarmBegan)
+{
+    MakeProject(1);
+    CBoxArray& system = doc->GetBoxArray();
+    ASSERT_TRUE(system.SetChannelValue(0, 1008, 1));
+    ASSERT_TRUE(system.SetChannelValue(0, 1009, 1.0));
+    const tagBOXCH at = system.GetMapEntry(0);
+    CDataTankObject* tank = doc->GetChannelTankList()->GetObjectAt(0);
+    ASSERT_NE(tank, nullptr);
+    // A numeric monitor on a graph page sees the alarm begin at 5; by the
+    // time the alarm window looks the value has moved on to 7.
+    system.GetBox(at.box)->GetDataPropaty(at.ch)->SetCurrentValue(5, 1.0);
+    ASSERT_EQ(doc->CheckChannelAlarm(tank, false), 2);
+    system.GetBox(at.box)->GetDataPropaty(at.ch)->SetCurrentValue(7, 1.0);
+    auto* alarms = new CArarmFrame();
+    alarms->SetAutoDelete(true);
+    ASSERT_TRUE(alarms->CreateFrame(nullptr));
+    alarms->SetDocument(doc);
+    alarms->UpdateAlarms(false);
+    ASSERT_EQ(alarms->List().Rows().size(), 1u);
+    const fw::CString row = alarms->List().Rows().front().text;
+    fw::CString five;
+    FormatDataValue(5, tank->GetFormat(), five);
+    EXPECT_EQ(CAlarmList::Field(row, 2), five);
+    fw::COleDateTime began;
+    double value = 0;
+    ASSERT_TRUE(doc->GetAlarmStart(0, began, value));
+    EXPECT_EQ(CAlarmList::Field(row, 4), began.Format("%Y/%m/%d %H:%M:%S"));
+    alarms->SetDocument(nullptr);
     alarms->DestroyWindow();
     QCoreApplication::processEvents();
 }

@@ -19,6 +19,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdlib>
@@ -244,6 +246,21 @@ TEST_F(MonitorSettingsTest, ClosingTheMonitorPanelMovesTheMonitorIntoTheMeasurem
     frame->OnClose();
     EXPECT_EQ(PanelShell().AppPanelPrf().m_nType, CPanelPrf::kInPanel);
     EXPECT_FALSE(frame->Widget()->isVisible());
+    frame->DestroyWindow();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(MonitorSettingsTest, TheMonitorPanelOpensCentredNotInTheScreenCorner)
+{
+    CMeasureCommands commands;
+    CMoniterFrame* frame = commands.MonitorFrame();
+    ASSERT_NE(frame, nullptr);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect placed = frame->Widget()->geometry();
+    EXPECT_NE(placed.topLeft(), QPoint(0, 0));
+    EXPECT_LE((placed.center() - screen->availableGeometry().center()).manhattanLength(), 2)
+        << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
     frame->DestroyWindow();
     QCoreApplication::processEvents();
 }

@@ -10,6 +10,7 @@
 #include "grid/views/GridPane.h"
 #include "instrument/system/BoxPropaty.h"
 #include "project/views/Prj465View.h"
+#include "project/views/PrjChView.h"
 #include "project/views/PrjDataTrgView.h"
 #include "tests/support/link/SystemTestSupport.h"
 
@@ -71,6 +72,37 @@ TEST_F(ChannelRowsTest, AControlUnitsLastChannelIsClosedByABlackLine)
     EXPECT_TRUE(Logged("fill 1,61,60," + std::to_string(60 + 20 * box->GetInputCount())))
         << "the control unit over all its rows";
     EXPECT_TRUE(Logged("\"" + box->GetName().str() + "\"", "esc=900"));
+}
+
+TEST_F(ChannelRowsTest, TheSheetDrawsTheColoursItsCellsAreGiven)
+{
+    CKIV5980Doc* doc = NewProject();
+    ASSERT_NE(doc, nullptr);
+    CPrjChView* page = ChannelPage(doc);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(doc->GetBoxArray().SetChannelValue(0, 0, 1));
+    // As the sheet pane draws a cell: the pane's format with the system's
+    // text colour, then the page's own format of the cell.
+    const auto drawn = [&](int col, int row, bool printing) {
+        fw::RecordingSink printer(fw::kDisplayWidthPx, fw::kDisplayHeightPx, fw::kDisplayDpi, printing);
+        fw::CDC target{&printer};
+        CZELDrawCell cell;
+        cell.m_pDC = &target;
+        cell.m_nCol = col;
+        cell.m_nRow = row;
+        cell.m_rcCell = fw::CRect(0, 100, 60, 120);
+        cell.m_rcText = cell.m_rcCell;
+        cell.m_format.bSysTextColor = 1;
+        page->GetSheetCellFormat(cell.m_format, col, row);
+        page->DrawSheetCell(cell);
+        for (const std::string& line : printer.Log())
+            if (line.rfind("text ", 0) == 0)
+                return line;
+        return std::string();
+    };
+    EXPECT_NE(drawn(0, 0, false).find("\"SET\""), std::string::npos);
+    EXPECT_NE(drawn(0, 0, false).find("#0000FF"), std::string::npos) << drawn(0, 0, false);
+    EXPECT_EQ(drawn(0, 0, true).find("#0000FF"), std::string::npos) << "a printed page keeps plain text";
 }
 
 TEST_F(ChannelRowsTest, EveryUnitIsLabelledOverItsOwnRowsOnTheInputAndOutputPages)
