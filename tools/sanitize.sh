@@ -3,8 +3,10 @@
 #   tools/sanitize.sh [asan|tsan|both]      (default both)
 # asan: every test program with AddressSanitizer and UndefinedBehaviorSanitizer
 #       (./build-asan); any report fails the run. KIV_ASAN_TESTS narrows it
-#       to some test programs (a ctest -R expression), or to those that
-#       open no window with KIV_ASAN_TESTS=headless (no Qt views to build).
+#       to some test programs (a ctest -R expression), to those that
+#       open no window with KIV_ASAN_TESTS=headless (no Qt views to build),
+#       or to the window programs and the road scenarios (the real program
+#       in an X session of its own) with KIV_ASAN_TESTS=windows.
 # tsan: the test programs that run threads (link, emulator, USB, caches,
 #       the framework's threads, the poll and transfer workers, the data
 #       document's side-by-side channel-file read and statistics pass, the
@@ -36,16 +38,27 @@ if [ "$which" = asan ] || [ "$which" = both ]; then
     if [ "$asan_tests" = headless ]; then
         asan_tests="^(emulator|fw_core|common_base|tank|cache|formula|calc|picture|instrument|canvoicegps|docbase|usb_core|usb_library|usb_link|grid_model|chart|project|measure|data|graphdoc|fuzz_regression)_tests\$"
     fi
+    if [ "$asan_tests" = windows ]; then
+        asan_tests="^((fw_ui|docview|grid|canvoicegps_view|project_view|frequency|dist|app|chart_view|measure_view|data_view|graphdoc_view)_tests|road\..*)\$"
+    fi
     if [ "$asan_tests" = . ]; then
         cmake --build build-asan -j "$jobs"
     else
-        mapfile -t targets < <(cd build-asan && ctest -N -R "$asan_tests" | sed -n 's/^ *Test *#[0-9]*: //p')
+        # A road scenario runs the road driver, the program and the emulator;
+        # the layers check is a script and builds nothing.
+        mapfile -t targets < <(cd build-asan && ctest -N -R "$asan_tests" | sed -n 's/^ *Test *#[0-9]*: //p' |
+            sed -e 's/^road\..*/road_tests kiv5400 kivsim/' -e '/^layers$/d' | tr ' ' '\n' | sort -u)
         cmake --build build-asan -j "$jobs" --target "${targets[@]}"
     fi
     # Qt and the desktop libraries keep allocations to the end of the
     # process; leaks are the fuzz targets' business. KIV_ASAN_LEAKS=1 checks
     # them all the same (tools/lsan.supp holds what the checker misreads).
-    (cd build-asan && ASAN_OPTIONS=detect_leaks=${KIV_ASAN_LEAKS:-0}:abort_on_error=1:strict_string_checks=1:suppressions="$PWD/../tools/asan.supp" \
+    # The instrumented program is slower to end, and the leak check at its
+    # end takes seconds of its own: the road's limit on ending after SIGTERM
+    # is for the plain build.
+    leaks=${KIV_ASAN_LEAKS:-0}
+    export KIV_SIGTERM_LIMIT_MS=${KIV_SIGTERM_LIMIT_MS:-15000}
+    (cd build-asan && ASAN_OPTIONS=detect_leaks=$leaks:abort_on_error=1:strict_string_checks=1:suppressions="$PWD/../tools/asan.supp" \
         LSAN_OPTIONS=suppressions="$PWD/../tools/lsan.supp" \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --output-on-failure -j "$jobs" -R "$asan_tests") || status=1

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -495,17 +496,38 @@ bool OpenGraphWindow()
                    "the line monitor's graph window to open");
 }
 
-bool ClickDialogButton(const QString& text)
+namespace {
+
+// The global centre of the modal dialog's button `text` once the dialog is on
+// the screen (null before). A dialog is the active modal widget from its
+// show() on, before the window manager has mapped and placed it; a click
+// then lands where the dialog is not yet.
+QPoint ShownDialogButton(const QString& text)
 {
-    const QPoint at = OnGui([text] {
+    return OnGui([text] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
+        if (!modal || !modal->windowHandle() || !modal->windowHandle()->isExposed())
             return QPoint();
         for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
             if (b->isVisible() && b->isEnabled() && PlainCaption(b->text()).startsWith(text))
                 return b->mapToGlobal(b->rect().center());
         return QPoint();
     });
+}
+
+} // namespace
+
+bool ClickDialogButton(const QString& text)
+{
+    // The button is where it was on two looks in a row: the dialog is placed.
+    QPoint at;
+    QPoint last;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        last = at;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        at = ShownDialogButton(text);
+    } while ((at.isNull() || at != last) && std::chrono::steady_clock::now() < end);
     if (at.isNull())
         return false;
     Click(at);

@@ -9,6 +9,9 @@ set -uo pipefail
 program="$1"
 shots="${ROAD_TMP:-/tmp}/shots"
 log="${ROAD_TMP:-/tmp}/kiv5400-unsaved.log"
+# A leak-checking build spends seconds at exit scanning the heap after the
+# program's own work is done; tools/sanitize.sh allows for that here.
+limit_ms="${KIV_SIGTERM_LIMIT_MS:-3000}"
 
 fail() {
   echo "FAILED: $*" >&2
@@ -39,10 +42,10 @@ start=$(date +%s%N)
 kill -TERM "$pid"
 while kill -0 "$pid" 2>/dev/null; do
   sleep 0.05
-  if [ $(( ($(date +%s%N) - start) / 1000000 )) -ge 3000 ]; then
+  if [ $(( ($(date +%s%N) - start) / 1000000 )) -ge "$limit_ms" ]; then
     command -v import >/dev/null && import -window root "$shots/sigterm-unsaved-failure.png" 2>/dev/null
     kill -KILL "$pid" 2>/dev/null
-    fail "still running 3 s after SIGTERM (log: $(tail -5 "$log"))"
+    fail "still running $limit_ms ms after SIGTERM (log: $(tail -5 "$log"))"
   fi
 done
 wait "$pid"
