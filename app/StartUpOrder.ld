@@ -145,6 +145,7 @@ SECTIONS
     *(.text._ZN2fw12InstanceLock7ReleaseEv)
     *(.text._ZN2fw12MenuResource5PopupERKNS_7CStringESt6vectorIS0_SaIS0_EE)
     *(.text._ZN2fw12MenuResourceC2ERKS0_)
+    *(.text._ZN2fw12PrefaultHeapEm)
     *(.text._ZN2fw12ShortcutTextERKNS_7CStringE)
     *(.text._ZN2fw12_GLOBAL__N_111TheRegistryEv)
     *(.text._ZN2fw12_GLOBAL__N_113ImageProviderEv)
