@@ -53,14 +53,8 @@ protected:
         page->GetGrid()->SetSelection({row, kColName, row, kColName}, {row, kColName}, {row, kColName}, false);
         frame->ExecuteCommand(CProjectBaseView::kIdEditCell);
         CZELGridRichWnd* editor = page->GetGrid()->GetSheetPane()->GetEditor();
-        for (int attempt = 0; editor && attempt < 5 && !editor->HasKeyboardFocus(); ++attempt) {
-            window->raise();
-            window->activateWindow();
-            QApplication::setActiveWindow(window);
-            QApplication::processEvents();
-            editor->Widget()->setFocus();
-            QApplication::processEvents();
-        }
+        if (editor)
+            FocusEditor(*window, *editor);
         return editor;
     }
     static void Key(CZELGridRichWnd& editor, Qt::Key key, const QString& text)

@@ -3,8 +3,12 @@
 #include "common/cache/CacheDataTank.h"
 #include "framework/core/StringTable.h"
 #include "grid/model/GridClasses.h"
+#include "grid/views/GridRichWnd.h"
 #include "instrument/check/CheckClasses.h"
 #include "tests/support/link/SystemTestSupport.h"
+
+#include <QApplication>
+#include <QWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +22,19 @@ void ProjectWindowFixture::SetUpTestSuite()
     systest::RegisterClassesOnce();
     RegisterCheckClasses();
     RegisterGridClasses();
+}
+
+bool ProjectWindowFixture::FocusEditor(QWidget& window, CZELGridRichWnd& editor)
+{
+    for (int attempt = 0; attempt < 5 && !editor.HasKeyboardFocus(); ++attempt) {
+        window.raise();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+        editor.Widget()->setFocus();
+        QApplication::processEvents();
+    }
+    return editor.HasKeyboardFocus();
 }
 
 ProjectWindowFixture::ProjectWindowFixture() : m_oldHost(InstallDataDocHost(&host))

@@ -22,6 +22,9 @@
 
 #include <string>
 
+class CZELGridRichWnd;
+class QWidget;
+
 namespace prjview {
 
 class CViewTestHost : public kivtest::ProjectHostStub {
@@ -52,6 +55,9 @@ protected:
     CPrjChView* ChannelPage(CKIV5980Doc* doc) const;
     std::string PathOf(const std::string& name) const { return (dir / name).string(); }
     static std::string ReadAll(const std::string& path);
+    // Gives the open cell editor of `window` the keyboard focus, raising the
+    // window as a user's click would; false where the display gives none.
+    static bool FocusEditor(QWidget& window, CZELGridRichWnd& editor);
 
     fw::test::ServiceScope services;
     fw::test::ScriptedFileDialogs dialogs;

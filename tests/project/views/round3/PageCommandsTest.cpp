@@ -63,15 +63,7 @@ TEST_F(PageCommandsTest, RaisedTextGoesToTheOpenUnitEditor)
     frame->ExecuteCommand(CProjectBaseView::kIdEditCell);
     CZELGridRichWnd* editor = page->GetGrid()->GetSheetPane()->GetEditor();
     ASSERT_NE(editor, nullptr);
-    for (int attempt = 0; attempt < 5 && QApplication::focusWidget() != editor->Widget(); ++attempt) {
-        window->raise();
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        QApplication::processEvents();
-        editor->Widget()->setFocus();
-        QApplication::processEvents();
-    }
-    if (QApplication::focusWidget() != editor->Widget())
+    if (!FocusEditor(*window, *editor))
         GTEST_SKIP() << "no keyboard focus on this display";
 
     editor->SetSel(1, 2);
