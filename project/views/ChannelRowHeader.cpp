@@ -157,12 +157,12 @@ void CProjectBaseView::DrawSystemChannelRowHeaderCell(CZELDrawCell& cell, int32_
     DrawChannelRowHeaderCell(cell, inBox, boxChannels, inUnit, perUnit, true, kindOffset);
 }
 
-void CProjectBaseView::DrawChannelCornerCell(CZELDrawCell& cell)
+void CProjectBaseView::DrawChannelCornerCell(CZELDrawCell& cell, prjpage::CornerForm form)
 {
     const CZELGridPane* pane = GetGrid()->GetPane(kIndexCorner);
     if (!pane || !cell.m_pDC) {
         CProjectBaseView::DrawTagCell(cell);
         return;
     }
-    prjpage::DrawChannelCorner(cell, pane, GetGrid()->GetHeaderSize().cx);
+    prjpage::DrawChannelCorner(cell, pane, GetGrid()->GetHeaderSize().cx, form);
 }

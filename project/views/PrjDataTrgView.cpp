@@ -81,6 +81,8 @@ bool CPrjDataTrgView::GetRowHeaderText(fw::CString& text, int32_t col, int32_t r
     return GetChannelRowLabel(text, col, row);
 }
 
+void CPrjDataTrgView::DrawTagCell(CZELDrawCell& cell) { DrawChannelCornerCell(cell, prjpage::CornerForm::captionsOnly); }
+
 void CPrjDataTrgView::DrawRowHeaderCell(CZELDrawCell& cell) { DrawSystemChannelRowHeaderCell(cell); }
 
 void CPrjDataTrgView::DrawSheetCell(CZELDrawCell& cell) { DrawSystemChannelSheetCell(cell); }

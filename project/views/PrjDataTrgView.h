@@ -26,6 +26,9 @@ public:
     bool GetSheetEditText(int32_t row, int32_t col, fw::CString& text) override;
     bool SetSheetText(int32_t row, int32_t col, const fw::CString& text, int fromEditor) override;
     void GetSheetCellFormat(CellFormat& format, int32_t col, int32_t row) override;
+    // The corner's two rows hold the one header row's captions, each drawn
+    // once over the rows and columns it heads.
+    void DrawTagCell(CZELDrawCell& cell) override;
     // The input page's row header, and its line under each control unit.
     void DrawRowHeaderCell(CZELDrawCell& cell) override;
     void DrawSheetCell(CZELDrawCell& cell) override;

@@ -8,6 +8,7 @@
 #include "framework/core/CString.h"
 #include "framework/core/Geometry.h"
 #include "grid/views/DocTableView.h"
+#include "project/views/pages/PageDrawing.h"
 
 #include <cstdint>
 
@@ -131,8 +132,9 @@ public:
     // A corner cell of a channel page as the channel table draws it: "CH"
     // once over both rows, the control unit's caption over the row
     // header's other columns and "Unit" over the control unit's and the
-    // unit's, each with a black edge along its left and top sides.
-    void DrawChannelCornerCell(CZELDrawCell& cell);
+    // unit's, each with a black edge along its left and top sides; a page
+    // with one column-header row shows only the upper captions.
+    void DrawChannelCornerCell(CZELDrawCell& cell, prjpage::CornerForm form = prjpage::CornerForm::unitRow);
     // Brings a row into view with columns first..last selected and the
     // first current (scrolled to while the page shows). A row or column
     // range the sheet does not have selects nothing; false then.

@@ -67,7 +67,7 @@ std::vector<fw::CString> FitUpright(fw::CDC& dc, const fw::CString& text, fw::LO
 
 } // namespace
 
-void DrawChannelCorner(CZELDrawCell& cell, const CZELGridPane* pane, int32_t printRight)
+void DrawChannelCorner(CZELDrawCell& cell, const CZELGridPane* pane, int32_t printRight, CornerForm form)
 {
     static constexpr const char* upper[] = {"CH", "測定器", "測定器", "測定器"};
     static constexpr const char* lower[] = {"CH", "Unit", "Unit", "ch."};
@@ -79,13 +79,14 @@ void DrawChannelCorner(CZELDrawCell& cell, const CZELGridPane* pane, int32_t pri
     int32_t lastCol = col;
     int32_t firstRow = row;
     int32_t lastRow = row;
-    if (col == 0) {
+    if (col == 0 || form == CornerForm::captionsOnly) {
         firstRow = 0;
         lastRow = 1;
-    } else if (row == 0) {
+    }
+    if (col > 0 && (row == 0 || form == CornerForm::captionsOnly)) {
         firstCol = 1;
         lastCol = 3;
-    } else if (col <= 2) {
+    } else if (col > 0 && col <= 2) {
         firstCol = 1;
         lastCol = 2;
     }

@@ -19,9 +19,17 @@ using gridhdr::DrawMergedHeader;
 using gridhdr::DrawTwoRowHeader;
 using gridhdr::HeaderColumn;
 
-// A channel table's corner: "CH" over both rows, "測定器" over columns 1
-// to 3 and "Unit" over columns 1 and 2 of the lower row.
-void DrawChannelCorner(CZELDrawCell& cell, const CZELGridPane* pane, int32_t printRight);
+// How a channel table's two-row corner is captioned.
+enum class CornerForm {
+    // "CH" over both rows, "測定器" over columns 1 to 3 and, in the lower
+    // row, "Unit" over columns 1 and 2 and "ch." over column 3.
+    unitRow,
+    // For a table whose column header has one row: "CH" and "測定器" (over
+    // columns 1 to 3) each fill both rows, so nothing is cut or repeated.
+    captionsOnly,
+};
+void DrawChannelCorner(CZELDrawCell& cell, const CZELGridPane* pane, int32_t printRight,
+                       CornerForm form = CornerForm::unitRow);
 // A row-header label turned upright over the `size` rows of its group, the
 // cell being the group's row `position`. While printing, a group running
 // past `printHeight` (0: no limit) is labelled in the cell alone.

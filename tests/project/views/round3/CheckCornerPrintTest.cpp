@@ -2,7 +2,8 @@
 // its record page, the record page's corner drawn with its captions over
 // the columns they head, printing from the list printing the chosen
 // record, and a channel page's upright group labels kept to the printed
-// sheet they start on.
+// sheet they start on. The data-trigger page's corner, whose column header
+// has one row, shows each caption once over both of the corner's rows.
 
 #include "tests/project/views/pages/HistoryPageFixture.h"
 
@@ -17,6 +18,7 @@
 #include "instrument/system/BoxPropaty.h"
 #include "project/views/pages/PageHints.h"
 #include "project/views/pages/PrjCheckView.h"
+#include "project/views/PrjDataTrgView.h"
 
 #include <string>
 #include <vector>
@@ -86,7 +88,13 @@ protected:
         return false;
     }
 
-    void ExpectChannelCorner(CProjectBaseView* page);
+    // A corner cell, the caption it shows and the cells that caption spans.
+    struct CornerCase {
+        int col, row;
+        const char* text;
+        int firstCol, lastCol, firstRow, lastRow;
+    };
+    void ExpectChannelCorner(CProjectBaseView* page, const std::vector<CornerCase>& cases);
 
     CPrjCheckHistoryView* list = nullptr;
     CPrjCheckView* record = nullptr;
@@ -116,11 +124,25 @@ TEST_F(CheckCornerPrintTest, CornerCaptionsSpanTheColumnsAndRowsTheyHead)
     for (CProjectBaseView* page : {static_cast<CProjectBaseView*>(record),
                                    static_cast<CProjectBaseView*>(ChannelPage(doc))}) {
         SCOPED_TRACE(page->GetRuntimeClass()->name);
-        ExpectChannelCorner(page);
+        ExpectChannelCorner(page, {
+            {0, 0, "CH", 0, 0, 0, 1},     {0, 1, "CH", 0, 0, 0, 1},   {1, 0, "測定器", 1, 3, 0, 0},
+            {3, 0, "測定器", 1, 3, 0, 0}, {2, 1, "Unit", 1, 2, 1, 1}, {3, 1, "ch.", 3, 3, 1, 1},
+        });
     }
 }
 
-void CheckCornerPrintTest::ExpectChannelCorner(CProjectBaseView* page)
+TEST_F(CheckCornerPrintTest, TheDataTriggerCornerShowsEachCaptionOnceOverBothRows)
+{
+    auto* page = Show<CPrjDataTrgView>(prjcmd::kPageDataTrigger);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetGrid()->GetPane(kIndexColumnHeader)->RowCount(), 1);
+    ExpectChannelCorner(page, {
+        {0, 0, "CH", 0, 0, 0, 1},     {0, 1, "CH", 0, 0, 0, 1},     {1, 0, "測定器", 1, 3, 0, 1},
+        {2, 1, "測定器", 1, 3, 0, 1}, {3, 1, "測定器", 1, 3, 0, 1},
+    });
+}
+
+void CheckCornerPrintTest::ExpectChannelCorner(CProjectBaseView* page, const std::vector<CornerCase>& cases)
 {
     const CZELGridPane* corner = page->GetGrid()->GetPane(kIndexCorner);
     ASSERT_EQ(corner->ColumnCount(), 4);
@@ -130,18 +152,9 @@ void CheckCornerPrintTest::ExpectChannelCorner(CProjectBaseView* page)
         x[c + 1] = x[c] + corner->GetColumnWidth(c);
     const int y[3] = {0, corner->GetRowHeight(0), corner->GetRowHeight(0) + corner->GetRowHeight(1)};
 
-    struct Case {
-        int col, row;
-        const char* text;
-        int firstCol, lastCol, firstRow, lastRow;
-    };
-    const Case cases[] = {
-        {0, 0, "CH", 0, 0, 0, 1},     {0, 1, "CH", 0, 0, 0, 1},   {1, 0, "測定器", 1, 3, 0, 0},
-        {3, 0, "測定器", 1, 3, 0, 0}, {2, 1, "Unit", 1, 2, 1, 1}, {3, 1, "ch.", 3, 3, 1, 1},
-    };
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
-    for (const Case& k : cases) {
+    for (const CornerCase& k : cases) {
         sink.Clear();
         CZELDrawCell cell;
         cell.m_pDC = &dc;
