@@ -3,7 +3,7 @@
 #include "app/shell/KIV5980App.h"
 #include "app/shell/ProgramComposition.h"
 #include "framework/core/DescriptorLimit.h"
-#include "framework/core/HeapPrefault.h"
+#include "framework/core/Prefault.h"
 #include "framework/ui/FontConfigurationLoad.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "framework/core/HeapPrefault.h"
+#include "framework/core/Prefault.h"
 
 #include <gtest/gtest.h>
 

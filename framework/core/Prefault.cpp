@@ -1,4 +1,4 @@
-#include "framework/core/HeapPrefault.h"
+#include "framework/core/Prefault.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -10,12 +10,19 @@ namespace fw {
 
 namespace {
 
-// Older kernels reject it; the pages then fault in one by one as before.
 #ifndef MADV_POPULATE_WRITE
 constexpr int MADV_POPULATE_WRITE = 23;
 #endif
 
 } // namespace
+
+void PrefaultPages(void* bytes, std::size_t count)
+{
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(bytes) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(bytes) + count;
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
 
 void PrefaultHeap(std::size_t bytes)
 {
@@ -30,11 +37,8 @@ void PrefaultHeap(std::size_t bytes)
     void* block = std::malloc(bytes);
     if (!block)
         return;
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(page - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    // The heap is mapped to a page boundary past the block's end.
+    PrefaultPages(block, bytes);
     std::free(block);
 }
 
