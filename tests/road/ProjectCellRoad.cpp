@@ -90,8 +90,17 @@ TEST(ProjectCellRoad, ACharacterCp932CannotHoldIsNamedAndNeverSaved)
         DoubleClick(CellPoint(0, kColName));
         if (!WaitFor(EditorOpen, 5, "the name cell's editor after a double click"))
             return;
-        Type("AB😀");
-        if (!WaitFor([] { return !MessageText().isEmpty(); }, 5, "a message after the emoji"))
+        Type("AB");
+        // xdotool types a character the keyboard map lacks by mapping it to
+        // a spare key for a moment; a busy program can read that key before
+        // the new map and lose the character, so it is typed again then.
+        const auto told = [] { return !MessageText().isEmpty(); };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Type("😀");
+            if (Holds(told, 3))
+                break;
+        }
+        if (!WaitFor(told, 5, "a message after the emoji"))
             return;
         EXPECT_TRUE(MessageText().contains(QStringLiteral("「😀」"))) << MessageText().toStdString();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -105,16 +105,22 @@ bool PostToGui(std::function<void()> fn, double seconds)
     return true;
 }
 
-bool WaitFor(const std::function<bool()>& ready, double seconds, const std::string& what)
+bool Holds(const std::function<bool()>& ready, double seconds)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
         if (ready())
             return true;
         if (std::chrono::steady_clock::now() > end)
-            break;
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+}
+
+bool WaitFor(const std::function<bool()>& ready, double seconds, const std::string& what)
+{
+    if (Holds(ready, seconds))
+        return true;
     ADD_FAILURE() << "waited " << seconds << " s in vain for: " << what;
     std::string name;
     for (char c : what)

@@ -57,7 +57,9 @@ template <class F> auto OnGui(F fn, double seconds = 20) -> decltype(fn())
 }
 
 // Polls `ready` (on the driver's thread) every 100 ms until it holds or
-// `seconds` pass; on time-out the test fails with `what` and a picture.
+// `seconds` pass; false on time-out.
+bool Holds(const std::function<bool()>& ready, double seconds);
+// Holds, and on time-out the test fails with `what` and a picture.
 bool WaitFor(const std::function<bool()>& ready, double seconds, const std::string& what);
 
 // xdotool with these arguments; true when it succeeded.
