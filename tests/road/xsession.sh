@@ -71,17 +71,50 @@ export LANG="$lang"
 unset LANGUAGE SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 export NO_AT_BRIDGE=1
 
-openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-wm_pid=$!
-# The window manager runs once it owns the screen's manager selection.
+# Xvfb names its display before every client can open it, and openbox gives
+# up at once when it cannot: wait until the display answers a client.
+display_ready=""
 for _ in $(seq 1 100); do
-  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  if xprop -root -len 0 _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; then
+    display_ready=1
     break
   fi
   sleep 0.1
 done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-  echo "xsession.sh: openbox did not start:" >&2
+if [ -z "$display_ready" ]; then
+  echo "xsession.sh: Xvfb display $DISPLAY accepts no connection:" >&2
+  cat "$tmp/xvfb.log" >&2
+  exit 2
+fi
+
+# The window manager runs once it owns the screen's manager selection.
+wm_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+start_wm() {
+  openbox --sm-disable >>"$tmp/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 1 100); do
+    wm_running && return 0
+    # An openbox that already quit will not come up: try again sooner.
+    kill -0 "$wm_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+wm_tries=3
+for try in $(seq 1 "$wm_tries"); do
+  start_wm && break
+  kill "$wm_pid" 2>/dev/null
+  wait "$wm_pid" 2>/dev/null
+  wm_pid=""
+  if [ "$try" -lt "$wm_tries" ]; then
+    echo "xsession.sh: openbox did not start on $DISPLAY (try $try of $wm_tries), starting it again" >&2
+    sleep 0.5
+  fi
+done
+if [ -z "$wm_pid" ]; then
+  echo "xsession.sh: openbox did not start on $DISPLAY after $wm_tries tries:" >&2
   cat "$tmp/openbox.log" >&2
   exit 2
 fi
