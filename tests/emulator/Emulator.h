@@ -16,6 +16,8 @@
 //   Faults           late reply, reply in two chunks, dropped connection,
 //                    "ERR nnn", garbage
 //   Emulator         several units on several ports (kivsim, tests)
+//   UnitClock        what a unit's recording time runs on: the steady
+//                    clock, or one a test moves
 //
 // Extension points for later work:
 //   * New command words: write a registration function beside

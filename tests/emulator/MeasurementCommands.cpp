@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -83,8 +84,19 @@ void EndRecording(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
     UpdateCardStatus(meter, s);
 }
 
+// The recording time follows the unit's clock while the unit records and
+// stands once it stopped.
+void TrackRecordingTime(MeasureDevice& m)
+{
+    if (m.phase != Phase::Recording)
+        return;
+    const auto since = std::chrono::duration_cast<std::chrono::seconds>(m.clock->Now() - m.triggeredAt);
+    m.elapsedSeconds = static_cast<int>(std::max<std::chrono::seconds::rep>(0, since.count()));
+}
+
 void StartWriting(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
 {
+    TrackRecordingTime(m);
     if (m.writingPolls <= 0) {
         EndRecording(m, meter, s);
         return;
@@ -115,6 +127,7 @@ void Step(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
         }
         m.phase = Phase::Recording;
         m.triggered = true;
+        m.triggeredAt = m.clock->Now();
         // The analyses count while the unit records ("STA10" 3).
         if (s.analysisState == kAnalysesIdle && !CountingAnalyses(m, meter).empty())
             s.analysisState = kAnalysesCounting;
@@ -126,7 +139,7 @@ void Step(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
         // A recording started by a test's script has no length of its own.
         const int length = m.recordingLength > 0 ? m.recordingLength : m.dataCount;
         m.recorded = std::min(length, m.recorded + m.samplesPerPoll);
-        m.elapsedSeconds += m.secondsPerPoll;
+        TrackRecordingTime(m);
         if (m.recorded >= length)
             StartWriting(m, meter, s);
         break;
@@ -291,6 +304,7 @@ void AddProgressCommands(ControlUnit& unit, const MeasurePtr& m)
         return Reply::Line(std::to_string(m->recorded));
     });
     unit.AddCommand("EOC2", [m](const Command&, DeviceState&) {
+        TrackRecordingTime(*m);
         char text[32];
         const int t = m->elapsedSeconds;
         std::snprintf(text, sizeof text, "%5d:%2d:%2d", t / 3600, t / 60 % 60, t % 60);

@@ -8,8 +8,11 @@
 // the save mode ("WSY", "WSY?"). A start while one runs is refused with
 // error 10.
 //
-// The unit's progress moves one step per "STA1", never with the wall clock,
-// so a transcript of a whole measurement is the same on every run:
+// The unit's states and samples move one step per "STA1", never with the
+// wall clock, so a transcript of a whole measurement is the same on every
+// run; its recording time ("EOC2", the times of its frequency files) runs
+// on the unit's clock from the trigger on, as a real unit's does, so it is
+// right however fast the program polls:
 //   standby (1) --TRG/DTG/PRN--> waiting (2) for `triggerPolls` polls
 //   --> recording (3), `samplesPerPoll` more samples per poll
 //   --> writing (4) for `writingPolls` polls once the data count set with
@@ -22,6 +25,7 @@
 
 #include "tests/emulator/ControlUnit.h"
 #include "tests/emulator/MeterCommands.h"
+#include "tests/emulator/UnitClock.h"
 
 #include <functional>
 #include <map>
@@ -41,10 +45,11 @@ struct MeasureDevice {
     int samplesPerPoll = 100;  // samples added per poll while recording
     int dataCount = 1000;      // samples of a complete recording when "MRY" set none
     int writingPolls = 1;      // polls answered with state 4 after the recording
-    int secondsPerPoll = 1;    // elapsed time per recording poll ("EOC2")
     std::string startTime = " 09/12/31 23:59:59";  // "TTM" once triggered
     // The trigger stamps the start time from the computer's clock.
     bool clockRuns = false;
+    // What the recording time runs on; tests put in a clock of their own.
+    std::shared_ptr<const UnitClock> clock = std::make_shared<SteadyUnitClock>();
     // Recorded files (name, bytes) that appear together when a recording
     // ends, one group per recording, in order.
     std::vector<std::vector<std::pair<std::string, std::string>>> filesOnEnd;
@@ -70,7 +75,8 @@ struct MeasureDevice {
     int countdown = 0;
     int recordingLength = 0;   // samples of the recording under way
     int recorded = 0;
-    int elapsedSeconds = 0;
+    int elapsedSeconds = 0;    // recording time, kept once the recording ended
+    UnitClock::Duration triggeredAt{};  // the clock's reading at the trigger
     bool triggered = false;
     bool programRun = false;
     std::string startWord;  // "TRG", "DTG" or "PRN" of the run under way

@@ -9,8 +9,9 @@
 //
 // Every unit starts as one just switched on (its units' channels selected,
 // their firmware reported), answers the settings commands, runs
-// measurements (a recording advances with the program's status polls, not
-// the wall clock, and leaves its header and data files) and keeps the
+// measurements (a recording's samples advance with the program's status
+// polls, its recording time with the host's steady clock, and it leaves its
+// header and data files) and keeps the
 // settings files of its CAN/voice/GPS units. Unit n has serial number n,
 // for the USB loopback (KIV_USB_LOOPBACK). The units after the first start
 // and halt with it, as the synchronisation cable makes them, since the

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -47,6 +49,36 @@ protected:
             pos = end == std::string::npos ? reply.size() : end + 2;
         }
         return lines;
+    }
+    // The time six bytes of a count file name ("yy mm dd hh mm ss"), in
+    // seconds.
+    static int64_t TimeAt(const std::string& counts, size_t offset)
+    {
+        std::tm t{};
+        t.tm_year = 100 + counts[offset];
+        t.tm_mon = counts[offset + 1] - 1;
+        t.tm_mday = counts[offset + 2];
+        t.tm_hour = counts[offset + 3];
+        t.tm_min = counts[offset + 4];
+        t.tm_sec = counts[offset + 5];
+        return static_cast<int64_t>(timegm(&t));
+    }
+    static int32_t Int32At(const std::string& bytes, size_t offset)
+    {
+        int32_t v = 0;
+        std::memcpy(&v, bytes.data() + offset, sizeof v);
+        return v;
+    }
+    // Analyses 1.. on the input channels given, counting while the unit
+    // records.
+    void CountOn(const std::vector<int>& inputs)
+    {
+        EXPECT_EQ(Line("WSY0"), "OK");
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            Line("RSV");
+            Line("VDT" + std::to_string(i + 1));
+            EXPECT_EQ(Line("OPH" + std::to_string(inputs[i])), "OK");
+        }
     }
     // Polls until the unit is in standby again; the number of polls.
     int PollToStandby()
@@ -188,6 +220,8 @@ TEST_F(SimulatedUnitTest, ACardWithRoomForOneRecordingIsFullUntilItsFilesAreDele
 
 TEST_F(SimulatedUnitTest, AnalysesWithAnInputCountDuringARecordingAndLeaveTheirFrequencyFiles)
 {
+    auto clock = std::make_shared<kivemu::ManualUnitClock>();
+    sim.Measure().With([&](MeasureDevice& m, MeterDevice&, DeviceState&) { m.clock = clock; });
     EXPECT_EQ(Line("WSY0"), "OK");
     Line("RSV");
     Line("VDT2");
@@ -198,6 +232,7 @@ TEST_F(SimulatedUnitTest, AnalysesWithAnInputCountDuringARecordingAndLeaveTheirF
     while (Line("STA10") != "3" && ++polls < 100)
         Line("STA1");
     EXPECT_LT(polls, 100) << "the analysis counts while the unit records";
+    clock->Advance(std::chrono::seconds(2));
     PollToStandby();
     EXPECT_EQ(Line("STA10"), "1");
     const std::vector<std::string> dir = List("DIR");
@@ -210,20 +245,9 @@ TEST_F(SimulatedUnitTest, AnalysesWithAnInputCountDuringARecordingAndLeaveTheirF
     const std::string counts = Ask("DATH0001.DAT");
     EXPECT_EQ(counts.size(), 256u + 8u + 32u + 200u * 4u);
     // The head's end time lies the measuring time after its start time.
-    const auto at = [&](size_t offset) {
-        std::tm t{};
-        t.tm_year = 100 + counts[offset];
-        t.tm_mon = counts[offset + 1] - 1;
-        t.tm_mday = counts[offset + 2];
-        t.tm_hour = counts[offset + 3];
-        t.tm_min = counts[offset + 4];
-        t.tm_sec = counts[offset + 5];
-        return static_cast<int32_t>(timegm(&t));
-    };
-    int32_t measured = 0;
-    std::memcpy(&measured, counts.data() + 16, sizeof measured);
+    const int32_t measured = Int32At(counts, 16);
     EXPECT_GT(measured, 0);
-    EXPECT_EQ(at(8) - at(0), measured);
+    EXPECT_EQ(TimeAt(counts, 8) - TimeAt(counts, 0), measured);
 }
 
 TEST_F(SimulatedUnitTest, TheCountFileOfSeveralAnalysesHoldsEachPartForAllAnalysesInTurn)
@@ -259,4 +283,48 @@ TEST_F(SimulatedUnitTest, ARecordingIsStampedWithTheClockTheProgramSet)
     EXPECT_EQ(Line("TRG"), "OK");
     PollToStandby();
     EXPECT_EQ(Line("TTM").substr(0, 16), " 09/01/02 03:04:") << "the set clock runs on from the set time";
+}
+
+TEST_F(SimulatedUnitTest, TheRecordingTimeFollowsTheUnitsClockHoweverOftenItIsPolled)
+{
+    auto clock = std::make_shared<kivemu::ManualUnitClock>();
+    sim.Measure().With([&](MeasureDevice& m, MeterDevice&, DeviceState&) { m.clock = clock; });
+    CountOn({1});
+    Line("MRY1000");
+    EXPECT_EQ(Line("TRG"), "OK");
+    int waited = 0;
+    while (Line("STA1").rfind("3,", 0) != 0 && ++waited < 100)
+        clock->Advance(std::chrono::seconds(30));
+    ASSERT_LT(waited, 100) << "the trigger came";
+
+    struct Step {
+        const char* name;
+        std::chrono::milliseconds advance;
+        int polls;
+        const char* elapsed;  // "EOC2" after the step
+    };
+    const Step steps[] = {
+        {"at the trigger", std::chrono::milliseconds(0), 0, "    0: 0: 0"},
+        {"one slow poll", std::chrono::seconds(3725), 1, "    1: 2: 5"},
+        {"fast polls", std::chrono::milliseconds(0), 3, "    1: 2: 5"},
+        {"most of a second", std::chrono::milliseconds(999), 1, "    1: 2: 5"},
+        {"the second completes between polls", std::chrono::milliseconds(1), 0, "    1: 2: 6"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        clock->Advance(step.advance);
+        for (int i = 0; i < step.polls; ++i)
+            EXPECT_EQ(Line("STA1").substr(0, 2), "3,");
+        EXPECT_EQ(Line("EOC2"), step.elapsed);
+    }
+
+    // The recording time stands once the unit stopped recording.
+    EXPECT_EQ(Line("HLT"), "OK");
+    clock->Advance(std::chrono::seconds(100));
+    PollToStandby();
+    EXPECT_EQ(Line("EOC2"), "    1: 2: 6");
+    const std::string counts = Ask("DATH0001.DAT");
+    ASSERT_GE(counts.size(), 256u);
+    EXPECT_EQ(Int32At(counts, 16), 3726) << "the measuring time";
+    EXPECT_EQ(TimeAt(counts, 8) - TimeAt(counts, 0), 3726) << "the end lies the measuring time after the start";
 }
