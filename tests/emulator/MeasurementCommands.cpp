@@ -72,7 +72,7 @@ void EndRecording(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
     if (s.analysisState == kAnalysesCounting) {
         s.analysisState = kAnalysesIdle;
         if (m.writesRecordings && !CountingAnalyses(m, meter).empty()) {
-            const RecordingFiles counted = MakeFrequencyFiles(m, meter);
+            const RecordingFiles counted = MakeFrequencyFiles(m, meter, s);
             char name[16];
             std::snprintf(name, sizeof name, "H%04d", meter.fileNumber);
             meter.files.push_back({std::string(name) + ".hed",

@@ -3,11 +3,13 @@
 #include "tests/emulator/StandardCommands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace kivemu {
@@ -117,6 +119,133 @@ void PutWord(std::string& bytes, uint32_t value)
         bytes.push_back(static_cast<char>(value >> (8 * b)));
 }
 
+void PutShort(std::string& bytes, size_t at, int16_t value)
+{
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+// Where each recorded channel sits in a row of the data file.
+struct RowLayout {
+    std::vector<int> channels;    // 1-based, in row order
+    std::vector<int> widths;      // bytes per sample
+    std::vector<size_t> offsets;  // within a row
+    size_t rowBytes = 0;
+};
+
+RowLayout LayoutOf(const DeviceState& s)
+{
+    RowLayout layout;
+    layout.channels = SelectedUnitChannels(s);
+    for (int ch : layout.channels) {
+        const int width = s.channelBytes[static_cast<size_t>(ch - 1)];
+        layout.widths.push_back(width);
+        layout.offsets.push_back(layout.rowBytes);
+        layout.rowBytes += static_cast<size_t>(width);
+    }
+    return layout;
+}
+
+// The sample of `column` in `row` as the data file holds it: the pattern
+// bytes at its place read as a signed little-endian number of its width.
+int32_t SampleAt(const RowLayout& layout, size_t column, uint64_t row)
+{
+    const uint64_t at = row * layout.rowBytes + layout.offsets[column];
+    const int width = layout.widths[column];
+    uint32_t raw = 0;
+    for (int b = 0; b < width; ++b)
+        raw |= static_cast<uint32_t>(DeviceState::PatternByte(at + static_cast<uint64_t>(b))) << (8 * b);
+    const int bits = 8 * width;
+    if (bits < 32 && (raw & (1u << (bits - 1))) != 0)
+        raw |= ~0u << bits;
+    return static_cast<int32_t>(raw);
+}
+
+// The sampling clock of the first series: "E<n>" counts external clock
+// pulses, anything else is milliseconds. The header's interval in seconds
+// (1 for an external clock, whose samples are counted, not timed).
+struct SampleClock {
+    bool external = false;
+    double intervalSeconds = 1.0;
+};
+
+SampleClock ClockOf(const MeterDevice& meter, const RowLayout& layout)
+{
+    const std::string clock =
+        layout.channels.empty() ? std::string() : SeriesList(meter, {layout.channels[0]}, "CLK", "1");
+    SampleClock out;
+    out.external = !clock.empty() && clock[0] == 'E';
+    if (!out.external)
+        out.intervalSeconds = std::atof(clock.c_str()) / 1000.0;
+    return out;
+}
+
+// What an analysis saw of its input channel during the recording: the
+// largest and the smallest sample with the row where each first came, and
+// the mean.
+struct Extremes {
+    int32_t max = 0;
+    int32_t min = 0;
+    uint64_t maxRow = 0;
+    uint64_t minRow = 0;
+    double mean = 0.0;
+};
+
+// None when the channel was not recorded or the recording holds no sample.
+std::optional<Extremes> ExtremesOf(const RowLayout& layout, int channel, int rows)
+{
+    const auto it = std::find(layout.channels.begin(), layout.channels.end(), channel);
+    if (it == layout.channels.end() || rows <= 0)
+        return std::nullopt;
+    const auto column = static_cast<size_t>(it - layout.channels.begin());
+    Extremes e;
+    e.max = e.min = SampleAt(layout, column, 0);
+    double sum = 0.0;
+    for (uint64_t row = 0; row < static_cast<uint64_t>(rows); ++row) {
+        const int32_t v = SampleAt(layout, column, row);
+        if (v > e.max) {
+            e.max = v;
+            e.maxRow = row;
+        }
+        if (v < e.min) {
+            e.min = v;
+            e.minRow = row;
+        }
+        sum += v;
+    }
+    e.mean = sum / rows;
+    return e;
+}
+
+// The count file keeps extremes in 16 bits, where this value means "none".
+constexpr int16_t kNoExtreme = 32767;
+
+// A value at or beyond "none" is written one below it, so it still reads
+// as a value.
+int16_t ExtremeField(double value)
+{
+    return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, static_cast<long>(kNoExtreme) - 1));
+}
+
+// One analysis' 32 bytes of extremes: maximum, minimum, average, then the
+// times of the maximum and the minimum; all "none" when it saw nothing.
+void PutExtremes(std::string& bytes, const std::optional<Extremes>& e, const std::string& start, double interval)
+{
+    constexpr size_t kExtremeBytes = 32;
+    const size_t at = bytes.size();
+    bytes.append(kExtremeBytes, '\0');
+    if (!e) {
+        for (size_t field = 0; field < 3; ++field)
+            PutShort(bytes, at + 2 * field, kNoExtreme);
+        return;
+    }
+    PutShort(bytes, at, ExtremeField(e->max));
+    PutShort(bytes, at + 2, ExtremeField(e->min));
+    PutShort(bytes, at + 4, ExtremeField(e->mean));
+    PutTime(bytes, at + 8, start, static_cast<int>(static_cast<double>(e->maxRow) * interval));
+    PutTime(bytes, at + 16, start, static_cast<int>(static_cast<double>(e->minRow) * interval));
+}
+
 } // namespace
 
 std::vector<int> CountingAnalyses(const MeasureDevice& m, const MeterDevice& meter)
@@ -131,7 +260,7 @@ std::vector<int> CountingAnalyses(const MeasureDevice& m, const MeterDevice& met
     return numbers;
 }
 
-RecordingFiles MakeFrequencyFiles(const MeasureDevice& m, const MeterDevice& meter)
+RecordingFiles MakeFrequencyFiles(const MeasureDevice& m, const MeterDevice& meter, const DeviceState& s)
 {
     const std::vector<int> numbers = CountingAnalyses(m, meter);
     const auto analysis = [&](int n) -> const Analysis& { return meter.analyses[static_cast<size_t>(n - 1)]; };
@@ -173,7 +302,7 @@ RecordingFiles MakeFrequencyFiles(const MeasureDevice& m, const MeterDevice& met
     // counts of every analysis, the extremes of every analysis, and the
     // class counts of one analysis after the other: the unit writes each
     // part for all analyses before the next part.
-    constexpr size_t kHead = 256, kExtremeBytes = 32;
+    constexpr size_t kHead = 256;
     files.data.assign(kHead, '\0');
     PutTime(files.data, 0, m.startTime);
     PutTime(files.data, 8, m.startTime, m.elapsedSeconds);
@@ -183,7 +312,10 @@ RecordingFiles MakeFrequencyFiles(const MeasureDevice& m, const MeterDevice& met
         PutWord(files.data, 0);
         PutWord(files.data, 0);
     }
-    files.data.append(kExtremeBytes * numbers.size(), '\0');
+    const RowLayout layout = LayoutOf(s);
+    const double interval = ClockOf(meter, layout).intervalSeconds;
+    for (int n : numbers)
+        PutExtremes(files.data, ExtremesOf(layout, analysis(n).input, m.recorded), m.startTime, interval);
     for (int n : numbers) {
         for (int i = 0; i < CountWords(analysis(n)); ++i)
             PutWord(files.data, static_cast<uint32_t>(n * 1000 + i));
@@ -193,28 +325,24 @@ RecordingFiles MakeFrequencyFiles(const MeasureDevice& m, const MeterDevice& met
 
 RecordingFiles MakeRecordingFiles(const MeasureDevice& m, const MeterDevice& meter, const DeviceState& s)
 {
-    const std::vector<int> channels = SelectedUnitChannels(s);
+    const RowLayout layout = LayoutOf(s);
+    const std::vector<int>& channels = layout.channels;
     std::string units;
     for (int port = 0; port < DeviceState::kPorts; ++port)
         units += (port == 0 ? "" : " ") + ModelName(s.unitTypes[static_cast<size_t>(port)]);
     std::string series;
     std::string zeros;
     std::string bits;
-    size_t rowBytes = 0;
     char text[32];
     for (size_t i = 0; i < channels.size(); ++i) {
         std::snprintf(text, sizeof text, "CH_%03d", channels[i]);
-        const int width = s.channelBytes[static_cast<size_t>(channels[i] - 1)];
         series += (i == 0 ? "" : ",") + std::string(text);
         zeros += i == 0 ? "0" : ",0";
-        bits += (i == 0 ? "" : ",") + std::to_string(8 * width);
-        rowBytes += static_cast<size_t>(width);
+        bits += (i == 0 ? "" : ",") + std::to_string(8 * layout.widths[i]);
     }
-    // The sampling clock of the first series: "E<n>" counts external clock
-    // pulses, anything else is milliseconds.
-    const std::string clock = channels.empty() ? std::string() : SeriesList(meter, {channels[0]}, "CLK", "1");
-    const bool external = !clock.empty() && clock[0] == 'E';
-    std::snprintf(text, sizeof text, "%g", external ? 1.0 : std::atof(clock.c_str()) / 1000.0);
+    const SampleClock clock = ClockOf(meter, layout);
+    const bool external = clock.external;
+    std::snprintf(text, sizeof text, "%g", clock.intervalSeconds);
     const std::string interval = text;
 
     RecordingFiles files;
@@ -245,7 +373,7 @@ RecordingFiles MakeRecordingFiles(const MeasureDevice& m, const MeterDevice& met
     key("BIT_LENGTH", bits);
     key("TRIGGER_TYPE", TriggerType(m.startWord));
 
-    files.data.resize(rowBytes * static_cast<size_t>(m.recorded));
+    files.data.resize(layout.rowBytes * static_cast<size_t>(m.recorded));
     for (size_t i = 0; i < files.data.size(); ++i)
         files.data[i] = static_cast<char>(DeviceState::PatternByte(i));
     return files;

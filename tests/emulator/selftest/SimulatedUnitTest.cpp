@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -66,6 +67,12 @@ protected:
     static int32_t Int32At(const std::string& bytes, size_t offset)
     {
         int32_t v = 0;
+        std::memcpy(&v, bytes.data() + offset, sizeof v);
+        return v;
+    }
+    static int16_t Int16At(const std::string& bytes, size_t offset)
+    {
+        int16_t v = 0;
         std::memcpy(&v, bytes.data() + offset, sizeof v);
         return v;
     }
@@ -327,4 +334,51 @@ TEST_F(SimulatedUnitTest, TheRecordingTimeFollowsTheUnitsClockHoweverOftenItIsPo
     ASSERT_GE(counts.size(), 256u);
     EXPECT_EQ(Int32At(counts, 16), 3726) << "the measuring time";
     EXPECT_EQ(TimeAt(counts, 8) - TimeAt(counts, 0), 3726) << "the end lies the measuring time after the start";
+}
+
+TEST_F(SimulatedUnitTest, TheCountFileHoldsTheExtremesOfTheSamplesItsAnalysesSaw)
+{
+    // Channel 3 is recorded; channel 12 (voltage output unit) is not.
+    CountOn({3, 12});
+    Line("RES");
+    Line("SET1;8");
+    EXPECT_EQ(Line("CLK10"), "OK");
+    Line("MRY300");
+    EXPECT_EQ(Line("TRG"), "OK");
+    PollToStandby();
+
+    // Channel 3's samples: the third 16-bit column of 16-byte rows.
+    const std::string data = Ask("DATA0001.DAT");
+    ASSERT_EQ(data.size(), 300u * 16);
+    int16_t max = Int16At(data, 4), min = max;
+    size_t maxRow = 0, minRow = 0;
+    double sum = 0;
+    for (size_t row = 0; row < 300; ++row) {
+        const int16_t v = Int16At(data, row * 16 + 4);
+        if (v > max) {
+            max = v;
+            maxRow = row;
+        }
+        if (v < min) {
+            min = v;
+            minRow = row;
+        }
+        sum += v;
+    }
+    ASSERT_LT(max, 32767) << "a maximum the count file can tell from none";
+    ASSERT_NE(max, min) << "samples that vary";
+
+    const std::string counts = Ask("DATH0001.DAT");
+    constexpr size_t kExtremes = 256 + 2 * 8;
+    ASSERT_GE(counts.size(), kExtremes + 2 * 32);
+    EXPECT_EQ(Int16At(counts, kExtremes), max);
+    EXPECT_EQ(Int16At(counts, kExtremes + 2), min);
+    EXPECT_EQ(Int16At(counts, kExtremes + 4), static_cast<int16_t>(std::lround(sum / 300)));
+    // Each extreme's time lies its row's sampling time (10 ms a row) after
+    // the record's start.
+    EXPECT_EQ(TimeAt(counts, kExtremes + 8) - TimeAt(counts, 0), static_cast<int64_t>(maxRow / 100));
+    EXPECT_EQ(TimeAt(counts, kExtremes + 16) - TimeAt(counts, 0), static_cast<int64_t>(minRow / 100));
+    // An analysis of a channel the recording does not hold saw nothing.
+    for (size_t field = 0; field < 3; ++field)
+        EXPECT_EQ(Int16At(counts, kExtremes + 32 + 2 * field), 32767) << field;
 }

@@ -1,6 +1,7 @@
 // A recording run by the program against an emulated control unit whose
 // clock the test moves: the elapsed time it polls, and the frequency results
-// it fetches afterwards, carry the unit's recording time.
+// it fetches afterwards, carry the unit's recording time and the extremes of
+// the samples the unit recorded.
 
 #include "tests/support/link/SequenceFixture.h"
 
@@ -95,6 +96,45 @@ TEST_F(RecordedResultsTest, TheRecordingTimeIsTheUnitsClockNotItsPollCount)
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(counts.m_startTime.field[i], start[i]) << i;
         EXPECT_EQ(counts.m_endTime.field[i], end[i]) << i;
+    }
+}
+
+TEST_F(RecordedResultsTest, TheFrequencyExtremesAreThoseOfTheRecordedSamples)
+{
+    Record(std::chrono::milliseconds(10));
+    FetchCounts();
+
+    // Channel 1's samples, the first column of the recorded rows.
+    ASSERT_TRUE(system.ReadFileLists(true, false));
+    const std::vector<CKiv406FileInfo>& waves = system.GetBox(0)->FileList(CBoxPropaty::kWaveList);
+    ASSERT_EQ(waves.size(), 1u);
+    fw::CString header;
+    Unit().ReadHeaderFile(waves[0].m_name.c_str(), waves[0].m_headerSize, header);
+    ASSERT_NE(header.Find("SERIES CH_001"), -1) << header.c_str();
+    std::vector<uint8_t> data;
+    Unit().ReadDataFile(waves[0].m_name.c_str(), waves[0].m_dataSize, data);
+    ASSERT_EQ(data.size() % kSamples, 0u);
+    const size_t rowBytes = data.size() / kSamples;
+    int16_t max = 0, min = 0;
+    double sum = 0;
+    for (size_t row = 0; row < kSamples; ++row) {
+        int16_t v = 0;
+        std::memcpy(&v, &data[row * rowBytes], sizeof v);
+        max = row == 0 ? v : std::max(max, v);
+        min = row == 0 ? v : std::min(min, v);
+        sum += v;
+    }
+    ASSERT_NE(max, min);
+
+    const CHistCountObj& analysis = *counts.GetAt(0);
+    EXPECT_EQ(analysis.m_inputChannel, 1);
+    EXPECT_EQ(analysis.m_max, static_cast<float>(max));
+    EXPECT_EQ(analysis.m_min, static_cast<float>(min));
+    EXPECT_EQ(analysis.m_average, static_cast<float>(std::lround(sum / kSamples)));
+    // 300 samples of 1 ms all lie in the start's second.
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(analysis.m_maxTime.field[i], counts.m_startTime.field[i]) << i;
+        EXPECT_EQ(analysis.m_minTime.field[i], counts.m_startTime.field[i]) << i;
     }
 }
 
