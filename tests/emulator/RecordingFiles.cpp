@@ -161,25 +161,6 @@ int32_t SampleAt(const RowLayout& layout, size_t column, uint64_t row)
     return static_cast<int32_t>(raw);
 }
 
-// The sampling clock of the first series: "E<n>" counts external clock
-// pulses, anything else is milliseconds. The header's interval in seconds
-// (1 for an external clock, whose samples are counted, not timed).
-struct SampleClock {
-    bool external = false;
-    double intervalSeconds = 1.0;
-};
-
-SampleClock ClockOf(const MeterDevice& meter, const RowLayout& layout)
-{
-    const std::string clock =
-        layout.channels.empty() ? std::string() : SeriesList(meter, {layout.channels[0]}, "CLK", "1");
-    SampleClock out;
-    out.external = !clock.empty() && clock[0] == 'E';
-    if (!out.external)
-        out.intervalSeconds = std::atof(clock.c_str()) / 1000.0;
-    return out;
-}
-
 // What an analysis saw of its input channel during the recording: the
 // largest and the smallest sample with the row where each first came, and
 // the mean.
@@ -227,9 +208,19 @@ int16_t ExtremeField(double value)
     return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, static_cast<long>(kNoExtreme) - 1));
 }
 
+// The seconds after the record's start at which the unit took `row`: its
+// share of the recording time. The emulator adds its samples per poll, not
+// per sampling interval, so this keeps every time between the record's
+// start and end; for a unit that samples at its interval it is the row's
+// sampling time.
+int SecondsAtRow(uint64_t row, int rows, int recordingSeconds)
+{
+    return static_cast<int>(row * static_cast<uint64_t>(std::max(0, recordingSeconds)) / static_cast<uint64_t>(rows));
+}
+
 // One analysis' 32 bytes of extremes: maximum, minimum, average, then the
 // times of the maximum and the minimum; all "none" when it saw nothing.
-void PutExtremes(std::string& bytes, const std::optional<Extremes>& e, const std::string& start, double interval)
+void PutExtremes(std::string& bytes, const std::optional<Extremes>& e, const MeasureDevice& m)
 {
     constexpr size_t kExtremeBytes = 32;
     const size_t at = bytes.size();
@@ -242,8 +233,8 @@ void PutExtremes(std::string& bytes, const std::optional<Extremes>& e, const std
     PutShort(bytes, at, ExtremeField(e->max));
     PutShort(bytes, at + 2, ExtremeField(e->min));
     PutShort(bytes, at + 4, ExtremeField(e->mean));
-    PutTime(bytes, at + 8, start, static_cast<int>(static_cast<double>(e->maxRow) * interval));
-    PutTime(bytes, at + 16, start, static_cast<int>(static_cast<double>(e->minRow) * interval));
+    PutTime(bytes, at + 8, m.startTime, SecondsAtRow(e->maxRow, m.recorded, m.elapsedSeconds));
+    PutTime(bytes, at + 16, m.startTime, SecondsAtRow(e->minRow, m.recorded, m.elapsedSeconds));
 }
 
 } // namespace
@@ -313,9 +304,8 @@ RecordingFiles MakeFrequencyFiles(const MeasureDevice& m, const MeterDevice& met
         PutWord(files.data, 0);
     }
     const RowLayout layout = LayoutOf(s);
-    const double interval = ClockOf(meter, layout).intervalSeconds;
     for (int n : numbers)
-        PutExtremes(files.data, ExtremesOf(layout, analysis(n).input, m.recorded), m.startTime, interval);
+        PutExtremes(files.data, ExtremesOf(layout, analysis(n).input, m.recorded), m);
     for (int n : numbers) {
         for (int i = 0; i < CountWords(analysis(n)); ++i)
             PutWord(files.data, static_cast<uint32_t>(n * 1000 + i));
@@ -340,9 +330,11 @@ RecordingFiles MakeRecordingFiles(const MeasureDevice& m, const MeterDevice& met
         zeros += i == 0 ? "0" : ",0";
         bits += (i == 0 ? "" : ",") + std::to_string(8 * layout.widths[i]);
     }
-    const SampleClock clock = ClockOf(meter, layout);
-    const bool external = clock.external;
-    std::snprintf(text, sizeof text, "%g", clock.intervalSeconds);
+    // The sampling clock of the first series: "E<n>" counts external clock
+    // pulses, anything else is milliseconds.
+    const std::string clock = channels.empty() ? std::string() : SeriesList(meter, {channels[0]}, "CLK", "1");
+    const bool external = !clock.empty() && clock[0] == 'E';
+    std::snprintf(text, sizeof text, "%g", external ? 1.0 : std::atof(clock.c_str()) / 1000.0);
     const std::string interval = text;
 
     RecordingFiles files;

@@ -338,13 +338,21 @@ TEST_F(SimulatedUnitTest, TheRecordingTimeFollowsTheUnitsClockHoweverOftenItIsPo
 
 TEST_F(SimulatedUnitTest, TheCountFileHoldsTheExtremesOfTheSamplesItsAnalysesSaw)
 {
+    auto clock = std::make_shared<kivemu::ManualUnitClock>();
+    sim.Measure().With([&](MeasureDevice& m, MeterDevice&, DeviceState&) { m.clock = clock; });
     // Channel 3 is recorded; channel 12 (voltage output unit) is not.
     CountOn({3, 12});
     Line("RES");
     Line("SET1;8");
-    EXPECT_EQ(Line("CLK10"), "OK");
     Line("MRY300");
     EXPECT_EQ(Line("TRG"), "OK");
+    // Three polls of 100 samples, 100 s apart: the recording takes 300 s.
+    while (Line("STA1").rfind("3,", 0) != 0)
+        ;
+    for (int poll = 0; poll < 3; ++poll) {
+        clock->Advance(std::chrono::seconds(100));
+        Line("STA1");
+    }
     PollToStandby();
 
     // Channel 3's samples: the third 16-bit column of 16-byte rows.
@@ -374,10 +382,11 @@ TEST_F(SimulatedUnitTest, TheCountFileHoldsTheExtremesOfTheSamplesItsAnalysesSaw
     EXPECT_EQ(Int16At(counts, kExtremes), max);
     EXPECT_EQ(Int16At(counts, kExtremes + 2), min);
     EXPECT_EQ(Int16At(counts, kExtremes + 4), static_cast<int16_t>(std::lround(sum / 300)));
-    // Each extreme's time lies its row's sampling time (10 ms a row) after
-    // the record's start.
-    EXPECT_EQ(TimeAt(counts, kExtremes + 8) - TimeAt(counts, 0), static_cast<int64_t>(maxRow / 100));
-    EXPECT_EQ(TimeAt(counts, kExtremes + 16) - TimeAt(counts, 0), static_cast<int64_t>(minRow / 100));
+    // Each extreme's time lies its row's share of the 300 s (1 s a row)
+    // after the record's start.
+    EXPECT_EQ(TimeAt(counts, kExtremes + 8) - TimeAt(counts, 0), static_cast<int64_t>(maxRow));
+    EXPECT_EQ(TimeAt(counts, kExtremes + 16) - TimeAt(counts, 0), static_cast<int64_t>(minRow));
+    EXPECT_NE(maxRow, minRow);
     // An analysis of a channel the recording does not hold saw nothing.
     for (size_t field = 0; field < 3; ++field)
         EXPECT_EQ(Int16At(counts, kExtremes + 32 + 2 * field), 32767) << field;

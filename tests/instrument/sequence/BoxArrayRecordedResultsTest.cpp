@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,18 @@ protected:
         ASSERT_EQ(counts.GetSize(), 1);
     }
 
+    static int64_t Seconds(const tHistTime& t)
+    {
+        std::tm parts{};
+        parts.tm_year = 100 + t.field[0];
+        parts.tm_mon = t.field[1] - 1;
+        parts.tm_mday = t.field[2];
+        parts.tm_hour = t.field[3];
+        parts.tm_min = t.field[4];
+        parts.tm_sec = t.field[5];
+        return static_cast<int64_t>(timegm(&parts));
+    }
+
     std::shared_ptr<kivemu::ManualUnitClock> clock = std::make_shared<kivemu::ManualUnitClock>();
     std::vector<CKiv406FileInfo> hist;
     CHistCountArray counts;
@@ -101,8 +114,10 @@ TEST_F(RecordedResultsTest, TheRecordingTimeIsTheUnitsClockNotItsPollCount)
 
 TEST_F(RecordedResultsTest, TheFrequencyExtremesAreThoseOfTheRecordedSamples)
 {
-    Record(std::chrono::milliseconds(10));
+    // A recording of 76 s.
+    Record(std::chrono::milliseconds(25'500));
     FetchCounts();
+    ASSERT_EQ(counts.m_measuringTime, 76);
 
     // Channel 1's samples, the first column of the recorded rows.
     ASSERT_TRUE(system.ReadFileLists(true, false));
@@ -116,26 +131,31 @@ TEST_F(RecordedResultsTest, TheFrequencyExtremesAreThoseOfTheRecordedSamples)
     ASSERT_EQ(data.size() % kSamples, 0u);
     const size_t rowBytes = data.size() / kSamples;
     int16_t max = 0, min = 0;
+    int maxRow = 0, minRow = 0;
     double sum = 0;
-    for (size_t row = 0; row < kSamples; ++row) {
+    for (int row = 0; row < kSamples; ++row) {
         int16_t v = 0;
-        std::memcpy(&v, &data[row * rowBytes], sizeof v);
-        max = row == 0 ? v : std::max(max, v);
-        min = row == 0 ? v : std::min(min, v);
+        std::memcpy(&v, &data[static_cast<size_t>(row) * rowBytes], sizeof v);
+        if (row == 0 || v > max) {
+            max = v;
+            maxRow = row;
+        }
+        if (row == 0 || v < min) {
+            min = v;
+            minRow = row;
+        }
         sum += v;
     }
-    ASSERT_NE(max, min);
+    ASSERT_NE(maxRow, minRow);
 
     const CHistCountObj& analysis = *counts.GetAt(0);
     EXPECT_EQ(analysis.m_inputChannel, 1);
     EXPECT_EQ(analysis.m_max, static_cast<float>(max));
     EXPECT_EQ(analysis.m_min, static_cast<float>(min));
     EXPECT_EQ(analysis.m_average, static_cast<float>(std::lround(sum / kSamples)));
-    // 300 samples of 1 ms all lie in the start's second.
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(analysis.m_maxTime.field[i], counts.m_startTime.field[i]) << i;
-        EXPECT_EQ(analysis.m_minTime.field[i], counts.m_startTime.field[i]) << i;
-    }
+    // Each extreme came at its row's share of the 76 s.
+    EXPECT_EQ(Seconds(analysis.m_maxTime) - Seconds(counts.m_startTime), maxRow * 76 / kSamples);
+    EXPECT_EQ(Seconds(analysis.m_minTime) - Seconds(counts.m_startTime), minRow * 76 / kSamples);
 }
 
 } // namespace
