@@ -32,9 +32,9 @@ std::vector<int> CountingAnalyses(const MeasureDevice& m, const MeterDevice& met
 // series per counting analysis and a count file of the size that header
 // asks for (its start and end time first, then every analysis' over-range
 // counts, extremes and class counts). The extremes are those of the input
-// channel's samples in the recording's data file, "none" for a channel the
-// recording does not hold; the end time lies the unit's recording time
-// after the start.
+// channel's samples in the recording's data file, each dated by its row's
+// share of the recording time, and "none" for a channel the recording does
+// not hold; the end time lies the unit's recording time after the start.
 RecordingFiles MakeFrequencyFiles(const MeasureDevice& m, const MeterDevice& meter, const DeviceState& s);
 
 } // namespace kivemu
