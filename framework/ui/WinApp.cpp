@@ -13,13 +13,13 @@
 #include "framework/ui/Menu.h"
 #include "framework/ui/QtServices.h"
 #include "framework/ui/QtText.h"
+#include "framework/ui/WindowsFaces.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
 #include <QElapsedTimer>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QTranslator>
@@ -44,19 +44,6 @@ FW_END_COMMANDS
 namespace {
 
 CWinApp* g_app = nullptr;
-
-void DrawTextsUnhinted()
-{
-    // The desktop's light hinting runs FreeType's auto-hinter, which scans
-    // a face's whole character map and loads reference glyphs of each of
-    // its scripts the first time the face draws: for the Japanese face a
-    // megabyte of its file and milliseconds before the first window.
-    // Unhinted texts keep the same advances and differ only by a shade of
-    // vertical sharpness.
-    QFont font = QApplication::font();
-    font.setHintingPreference(QFont::PreferNoHinting);
-    QApplication::setFont(font);
-}
 
 } // namespace
 
@@ -106,7 +93,8 @@ bool CWinApp::Start()
     // a menu bar then also skips asking the session bus for a global menu.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     InstallBarArrowStyle();
-    DrawTextsUnhinted();
+    SubstituteWindowsFaces();
+    UseDialogFont();
     m_mainWndGone = false;
     LoadQtTranslations();
     InstallServices();

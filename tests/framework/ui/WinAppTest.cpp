@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QTimer>
 #include <QWidget>
 
@@ -186,6 +191,40 @@ TEST(WinApp, QtDialogsSpeakTheProgramsLanguage)
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QString::fromUtf8("開く(&O)"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("キャンセル"));
     EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QString::fromUtf8("印刷"));
+}
+
+// The faces files and dialogs name are not installed here; after the start
+// each draws with the installed Japanese face of its own pitch, and holds
+// Japanese text itself rather than through a fallback face.
+TEST(WinApp, StartDrawsEachPlatformFaceWithTheJapaneseFaceOfItsPitch)
+{
+    if (!QFontDatabase::hasFamily("IPAGothic") || !QFontDatabase::hasFamily("IPAPGothic"))
+        GTEST_SKIP() << "fonts-ipafont-gothic is not installed";
+    StartApp app;
+    EXPECT_FALSE(app.Start());
+    RestoreHeadlessServices();
+    struct Case {
+        const char* face;
+        const char* drawnWith;
+    };
+    const Case cases[] = {
+        {"ＭＳ ゴシック", "IPAGothic"},   {"MS Gothic", "IPAGothic"},      {"ＭＳ Ｐゴシック", "IPAPGothic"},
+        {"MS PGothic", "IPAPGothic"}, {"MS UI Gothic", "IPAPGothic"},
+    };
+    for (const Case& c : cases) {
+        QFont font(QString::fromUtf8(c.face));
+        font.setPixelSize(12);
+        EXPECT_EQ(QFontInfo(font).family().toStdString(), c.drawnWith) << c.face;
+        const QFontMetricsF metrics(font);
+        const bool fixedPitch = metrics.horizontalAdvance("iiii") == metrics.horizontalAdvance("WWWW");
+        EXPECT_EQ(fixedPitch, std::string(c.drawnWith) == "IPAGothic") << c.face;
+        EXPECT_TRUE(metrics.inFont(QChar(0x8A08))) << c.face;  // 計
+    }
+    // Every window's text: the dialogs' 9-point face.
+    const QFont windows = QApplication::font();
+    EXPECT_EQ(QFontInfo(windows).family().toStdString(), "IPAPGothic");
+    EXPECT_EQ(windows.pointSize(), 9);
+    EXPECT_TRUE(QFontMetricsF(windows).inFont(QChar(0x8A08)));
 }
 
 } // namespace
