@@ -58,8 +58,13 @@ void CArarmFrame::FitToList()
     const int rows = std::min(kMaxShownRows, std::max(CArarmView::kMinRows, static_cast<int>(List().Rows().size())));
     const int height = CArarmView::kRowHeight * (1 + rows);
     const int scrollBar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    ResizeWithinScreen(fw::CSize(window->width() + width - list->width() + kMargin + scrollBar,
-                                 window->height() + height - list->height() + kMargin + scrollBar));
+    // The bar is measured by its hint: a window that was never shown has
+    // not laid out its parts, and their sizes would be the ones they were
+    // made with.
+    QWidget* bar = m_bar.Widget();
+    const QSize barSize = bar ? bar->sizeHint() : QSize();
+    ResizeWithinScreen(fw::CSize(std::max(width + kMargin + scrollBar, barSize.width()),
+                                 barSize.height() + height + kMargin + scrollBar));
     list->setFocus();
 }
 

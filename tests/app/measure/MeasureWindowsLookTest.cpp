@@ -1,6 +1,7 @@
 // The alarm window and the monitor panel as the program makes them during
-// a measurement against kivsim: their fit buttons show a symbol, and the
-// monitor panel fitted to a table taller than the screen stays on it.
+// a measurement against kivsim: their fit buttons show a symbol, the alarm
+// window opens fitted to its list, and the monitor panel fitted to a table
+// taller than the screen stays on it.
 
 #include "tests/app/measure/MeasurementRoadFixture.h"
 
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QStyle>
 
 namespace shelltest {
 namespace {
@@ -67,6 +69,29 @@ TEST_F(MeasureWindowsLookTest, TheFitButtonsOfTheAlarmWindowAndTheMonitorPanelSh
         EXPECT_LE(fit->Widget()->width(), fit->Widget()->height()) << c.window << ": a symbol button is square";
     }
     PanelShell().AppPanelPrf().m_nType = CPanelPrf::kInPanel;
+}
+
+TEST_F(MeasureWindowsLookTest, TheAlarmWindowOpensFittedToItsColumns)
+{
+    KivsimProcess sim(dir / "sim");
+    ASSERT_GT(sim.Port(), 0);
+    ASSERT_NE(StartWithProject(sim), nullptr);
+    ASSERT_NE(OpenPanel(), nullptr);
+    app.GetMainWnd()->OnCmdMsg(CMeasureCommands::ID_ALARM_SHOW, fw::CN_COMMAND, nullptr);
+    CArarmFrame* alarms = MeasureCommands()->Alarms();
+    ASSERT_NE(alarms, nullptr);
+    QWidget* window = alarms->Widget();
+    ASSERT_TRUE(window->isVisible());
+    QCoreApplication::processEvents();
+
+    int columns = 0;
+    for (int32_t width : CArarmView::kWidths)
+        columns += width;
+    const int scrollBar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // Room for the list's scroll bar and the frame's few pixels, no more.
+    constexpr int kSpare = 12;
+    EXPECT_GE(alarms->View().Widget()->width(), columns);
+    EXPECT_LE(window->width(), columns + scrollBar + kSpare);
 }
 
 TEST_F(MeasureWindowsLookTest, TheMonitorPanelFittedToATableTallerThanTheScreenStaysOnTheScreen)
