@@ -1,46 +1,15 @@
 #include "framework/ui/BarArrowStyle.h"
 
+#include "framework/ui/Glyphs.h"
+
 #include <QApplication>
 #include <QIcon>
-#include <QPainter>
-#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
 
 namespace fw {
 
 namespace {
-
-// Two chevrons pointing right (across a horizontal bar) or down.
-QPixmap ArrowPixmap(bool horizontal, const QColor& colour, int side)
-{
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, side / 12.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    const qreal unit = side / 16.0;
-    for (const qreal offset : {4.0, 8.0}) {
-        const QPointF tip(offset + 3.0, 8.0);
-        QPolygonF chevron{QPointF(offset, 5.0), tip, QPointF(offset, 11.0)};
-        for (QPointF& point : chevron) {
-            point *= unit;
-            if (!horizontal)
-                point = QPointF(point.y(), point.x());
-        }
-        p.drawPolyline(chevron);
-    }
-    return pixmap;
-}
-
-QIcon ArrowIcon(bool horizontal)
-{
-    const QColor colour = QApplication::palette().color(QPalette::WindowText);
-    QIcon icon;
-    for (const int side : {16, 32})
-        icon.addPixmap(ArrowPixmap(horizontal, colour, side));
-    return icon;
-}
 
 class BarArrowStyle final : public QProxyStyle {
 public:
@@ -59,7 +28,7 @@ private:
     static const QIcon& Cached(QIcon& icon, bool horizontal)
     {
         if (icon.isNull())
-            icon = ArrowIcon(horizontal);
+            icon = GlyphIcon(horizontal ? Glyph::chevronsRight : Glyph::chevronsDown);
         return icon;
     }
 

@@ -72,6 +72,18 @@ CButton& DialogBuilder::Button(int id, const CString& text, bool isDefault)
     return c;
 }
 
+CButton& DialogBuilder::GlyphButton(int id, Glyph glyph)
+{
+    CButton& c = m_host.Own(id, std::make_unique<CButton>(CButton::Kind::push));
+    QAbstractButton* button = c.Button();
+    button->setIcon(GlyphIcon(glyph));
+    // As tall as the text buttons beside it, and square.
+    const int side = button->sizeHint().height();
+    button->setFixedSize(side, side);
+    Place(c.Widget());
+    return c;
+}
+
 CButton& DialogBuilder::Check(int id, const CString& text)
 {
     CButton& c = m_host.Own(id, std::make_unique<CButton>(CButton::Kind::check));

@@ -6,6 +6,7 @@
 
 #include "framework/ui/CommonControls.h"
 #include "framework/ui/Controls.h"
+#include "framework/ui/Glyphs.h"
 
 class QBoxLayout;
 class QVBoxLayout;
@@ -22,6 +23,8 @@ public:
     CStatic& Static(int id, const CString& text);
     CEdit& Edit(int id);
     CButton& Button(int id, const CString& text, bool isDefault = false);
+    // A small square push button that shows `glyph` instead of a text.
+    CButton& GlyphButton(int id, Glyph glyph);
     CButton& Check(int id, const CString& text);
     CButton& Radio(int id, const CString& text, bool groupStart = false);
     CComboBox& Combo(int id, CComboBox::Kind kind = CComboBox::Kind::dropList);

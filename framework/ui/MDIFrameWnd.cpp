@@ -424,7 +424,13 @@ bool CMDIFrameWnd::OnCmdMsg(unsigned id, int code, CCmdUI* ui, CmdHandlerInfo* i
 void CMDIFrameWnd::UpdateControlBars()
 {
     CFrameWnd::UpdateControlBars();
-    if (CMDIChildWnd* child = MDIGetActive()) {
+    // The windows behind the active one show their bars as well, each
+    // answered by its own frame: a window whose state changed while another
+    // was active, or that was made behind another, shows it too.
+    for (CMDIChildWnd* child : Children()) {
+        const QWidget* widget = child->Widget();
+        if (!widget || !widget->isVisible())
+            continue;
         for (CControlBar* bar : std::vector<CControlBar*>(child->ControlBars()))
             Guard([&] { bar->OnUpdateCmdUI(child, true); });
     }

@@ -4,11 +4,61 @@
 #include "framework/ui/QtText.h"
 #include "framework/ui/WndBridge.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace fw {
 
 FW_IMPLEMENT_DYNAMIC(CMiniFrameWnd, CFrameWnd)
+
+namespace {
+
+// Before a window's first showing the window manager has not framed it
+// yet: its caption is taken as tall as the style's and its border as wide
+// as a common sizing border (openbox's bottom handle and edge make 6).
+constexpr int kAssumedBorder = 6;
+
+// The window manager's frame around `window`.
+QMargins DecorationOf(const QWidget* window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QMargins known(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    if (!known.isNull())
+        return known;
+    const int caption = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return QMargins(kAssumedBorder, caption + kAssumedBorder, kAssumedBorder, kAssumedBorder);
+}
+
+QScreen* ScreenOf(const QWidget* window)
+{
+    if (QScreen* screen = QGuiApplication::screenAt(window->geometry().center()))
+        return screen;
+    return window->screen();
+}
+
+// `outer` within `area`: shifted back inside, and cut where it is larger.
+QRect KeptInside(QRect outer, const QRect& area)
+{
+    outer.setWidth(std::min(outer.width(), area.width()));
+    outer.setHeight(std::min(outer.height(), area.height()));
+    if (outer.right() > area.right())
+        outer.moveRight(area.right());
+    if (outer.bottom() > area.bottom())
+        outer.moveBottom(area.bottom());
+    if (outer.left() < area.left())
+        outer.moveLeft(area.left());
+    if (outer.top() < area.top())
+        outer.moveTop(area.top());
+    return outer;
+}
+
+} // namespace
 
 QWidget* CMiniFrameWnd::CreateFrameWidget()
 {
@@ -28,6 +78,21 @@ bool CMiniFrameWnd::CreateMini(const CString& title, CWnd* owner, const CRect& r
         Widget()->setFixedSize(Widget()->size());
     Widget()->hide();
     return true;
+}
+
+void CMiniFrameWnd::ResizeWithinScreen(const CSize& size)
+{
+    QWidget* window = Widget();
+    if (!window)
+        return;
+    QScreen* screen = ScreenOf(window);
+    if (!screen) {
+        window->resize(size.cx, size.cy);
+        return;
+    }
+    const QMargins decoration = DecorationOf(window);
+    const QRect wanted = QRect(window->geometry().topLeft(), QSize(size.cx, size.cy)).marginsAdded(decoration);
+    window->setGeometry(KeptInside(wanted, screen->availableGeometry()).marginsRemoved(decoration));
 }
 
 void CMiniFrameWnd::CenterWindow()

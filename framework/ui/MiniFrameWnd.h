@@ -15,6 +15,10 @@ public:
     bool CreateMini(const CString& title, CWnd* owner, const CRect& rect, bool resizable = true);
     // Centres the window over its owner (or the screen).
     void CenterWindow();
+    // Gives the window the client size `size` as far as the available area
+    // of its screen allows: moved up and left first, then made smaller, so
+    // that its caption and its sizing border stay within reach.
+    void ResizeWithinScreen(const CSize& size);
 
 protected:
     QWidget* CreateFrameWidget() override;

@@ -6,6 +6,8 @@
 #include "framework/ui/QtText.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QIcon>
 #include <QMainWindow>
 #include <QMenu>
@@ -45,6 +47,23 @@ QRect ArrowRect(QToolButton* button)
     option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
     option.toolButtonStyle = button->toolButtonStyle();
     return button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
+}
+
+// A menu dropped from a button's arrow takes the mouse. Chosen from below
+// the button, it closes without the button hearing that the mouse left, so
+// the button would go on looking raised beside the one that is checked.
+void ForgetStaleHover(QWidget* button)
+{
+    if (!button || !button->testAttribute(Qt::WA_UnderMouse) ||
+        button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+        return;
+    button->setAttribute(Qt::WA_UnderMouse, false);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &leave);
+    const QPointF outside(-1, -1);
+    QHoverEvent hoverLeave(QEvent::HoverLeave, outside, button->mapToGlobal(outside), outside);
+    QCoreApplication::sendEvent(button, &hoverLeave);
+    button->update();
 }
 
 } // namespace
@@ -226,7 +245,10 @@ void CToolBar::DropDown(unsigned id)
     if (!handler)
         return;
     const CRect rect = GetButtonScreenRect(id);
+    // The menu's command may rebuild the bar; the button is asked for anew.
     frame->Guard([&] { handler->OnToolbarDropDown(*this, id, rect); });
+    if (QAction* action = ActionOf(id))
+        ForgetStaleHover(Bar()->widgetForAction(action));
     frame->UpdateControlBars();
 }
 

@@ -552,7 +552,10 @@ std::vector<DropDown> DropDownButtons()
             if (!b->isVisible() || b->popupMode() != QToolButton::MenuButtonPopup)
                 continue;
             const int arrow = b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, b);
-            found.push_back({b->text(), b->mapToGlobal(QPoint(b->width() - std::max(4, arrow / 2), b->height() / 2))});
+            const bool lit = b->autoRaise() && b->underMouse();
+            found.push_back({b->text(), b->mapToGlobal(QPoint(b->width() - std::max(4, arrow / 2), b->height() / 2)),
+                             b->mapToGlobal(QPoint((b->width() - arrow) / 2, b->height() / 2)),
+                             b->isChecked() || b->isDown() || lit});
         }
         // Along the bar: down a bar at the window's edge, across one on top.
         std::sort(found.begin(), found.end(), [](const DropDown& a, const DropDown& b) {

@@ -123,10 +123,14 @@ bool ModalButtonEnabled(const QString& text);
 QPoint DialogListRow(int id, int row);
 
 // The group buttons of the active child's tool bars that carry a drop-down
-// arrow: their command texts and the global point of each arrow.
+// arrow: their command texts, the global point of each arrow and of the
+// button's own face, and whether the button looks pressed (checked, held
+// down, or lit as the one under the mouse).
 struct DropDown {
     QString text;
     QPoint arrow;
+    QPoint face;
+    bool looksPressed = false;
 };
 std::vector<DropDown> DropDownButtons();
 // The enabled items of the visible popup menu: caption and global centre.

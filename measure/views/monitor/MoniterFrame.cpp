@@ -31,7 +31,7 @@ bool CMoniterFrame::CreateFrame(fw::CWnd* owner)
             b.Button(ID_MONITOR_SETTINGS, "ﾓﾆﾀ設定");
             b.Check(ID_MONITORING, "ﾓﾆﾀﾘﾝｸﾞ");
             b.Button(ID_PEAK_RESET, "P.R");
-            b.Button(kIdFit, "1");
+            b.GlyphButton(kIdFit, fw::Glyph::maximise);
         }, kBarId))
         return false;
     if (!m_view.Create(fw::CRect(0, 0, 300, 160), this, 1))
@@ -64,8 +64,9 @@ void CMoniterFrame::FitToView()
         height += kScrollBarSize;
     if (mode & kModeVertScroll)
         width += kScrollBarSize;
-    // Never narrower than the bar's buttons.
-    frame->resize(std::max(width, barSize.width()), height);
+    // Never narrower than the bar's buttons; a table taller than the
+    // screen scrolls inside a window that still shows its caption and grip.
+    ResizeWithinScreen(fw::CSize(std::max(width, barSize.width()), height));
     client->setFocus();
 }
 

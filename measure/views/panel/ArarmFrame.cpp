@@ -32,8 +32,8 @@ bool CArarmFrame::CreateFrame(fw::CWnd* owner)
     if (!m_bar.Create(this, [](fw::DialogBuilder& b) {
             b.Button(ID_SHOW_CONDITION, "アラーム条件表示");
             b.Button(ID_RESET_ALL, "出力解除");
-            b.Button(ID_FIT, "1");
-        }, 324))
+            b.GlyphButton(ID_FIT, fw::Glyph::maximise);
+        }, kBarId))
         return false;
     if (!MainWindow() || !m_view.Create(MainWindow(), nullptr))
         return false;
@@ -58,8 +58,13 @@ void CArarmFrame::FitToList()
     const int rows = std::min(kMaxShownRows, std::max(CArarmView::kMinRows, static_cast<int>(List().Rows().size())));
     const int height = CArarmView::kRowHeight * (1 + rows);
     const int scrollBar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    window->resize(window->width() + width - list->width() + kMargin + scrollBar,
-                   window->height() + height - list->height() + kMargin + scrollBar);
+    // The bar is measured by its hint: a window that was never shown has
+    // not laid out its parts, and their sizes would be the ones they were
+    // made with.
+    QWidget* bar = m_bar.Widget();
+    const QSize barSize = bar ? bar->sizeHint() : QSize();
+    ResizeWithinScreen(fw::CSize(std::max(width + kMargin + scrollBar, barSize.width()),
+                                 barSize.height() + height + kMargin + scrollBar));
     list->setFocus();
 }
 

@@ -16,6 +16,7 @@ class CArarmFrame : public fw::CMiniFrameWnd {
     FW_DECLARE_COMMANDS()
 public:
     static constexpr unsigned kIdsTitle = 194;
+    static constexpr unsigned kBarId = 324;
     static constexpr unsigned ID_SHOW_CONDITION = 1273, ID_RESET_ALL = 1266, ID_FIT = 1274;
 
     CArarmFrame();
