@@ -79,6 +79,32 @@ TEST_F(DataFromProjectTest, EachMeasurementGetsAFolderOfItsOwn)
     EXPECT_EQ(history.GetDataFileName(0), "D240131120000_1");
 }
 
+// The channel table names each channel's unit from the record's unit types:
+// a KIV-427 and a KIV-418 must not come back as a new unit's KIV-417 and
+// KIV-437.
+TEST_F(DataFromProjectTest, TheSavedDocumentKeepsTheUnitsOfItsControlUnit)
+{
+    ASSERT_NE(project, nullptr);
+    host.profile.m_unitTypes[0] = systest::Types({2, 4});
+    project->SetPathName(fw::CString((dir / "proj.kivp").string()), false);
+    project->ApplyMeterSettings(host.profile);
+    CMMAObject& history = project->GetHistory();
+    history.Grow(0);
+    history.SetLastIndex(0);
+    history.SetStepTime(0, fw::COleDateTime(2024, 3, 1, 8, 0, 0).m_dt);
+
+    CKivMeasurementDataSaver saver;
+    fw::CString folder;
+    ASSERT_EQ(saver.SaveFromProject(*project, folder), 1);
+    auto doc = Open(fs::path(project->GetDataFolder().str()) / folder.str() / (folder.str() + ".kivd"));
+    ASSERT_NE(doc, nullptr);
+    CDataBoxPropaty* box = doc->GetBoxArray().GetBox(0);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetUnitType(0), 2);
+    EXPECT_EQ(box->GetUnitType(1), 4);
+    EXPECT_EQ(box->GetUnitType(2), 0);
+}
+
 TEST_F(DataFromProjectTest, TheCanAndRawGpsListsTakeTheSizesOfTheRecordedLists)
 {
     ASSERT_NE(project, nullptr);
