@@ -57,11 +57,40 @@ std::vector<uint8_t> CanRecording()
     return MakeCanFile(kCanDatabase, blocks);
 }
 
-std::vector<uint8_t> VoiceRecording()
+// An INFO text chunk, its text ended by a NUL and padded to an even size.
+void PutText(std::vector<uint8_t>& out, const char* id, const std::string& text)
+{
+    std::vector<uint8_t> bytes = Bytes(text);
+    bytes.push_back(0);
+    if (bytes.size() % 2 != 0)
+        bytes.push_back(0);
+    const std::vector<uint8_t> name = Bytes(id);
+    out.insert(out.end(), name.begin(), name.end());
+    Put(out, static_cast<uint32_t>(bytes.size()), 4);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+// The unit marks its recordings with the model ("IART"), the recording
+// time ("INAM", yymmddhhmmss) and the start as "<sample>,<seconds per
+// sample>" ("ICMT"), here the recording's first sample at 1 ms.
+std::vector<uint8_t> VoiceInfo(const std::string& digits)
+{
+    std::vector<uint8_t> texts = Bytes("INFO");
+    PutText(texts, "IART", "KIV-406");
+    PutText(texts, "INAM", digits + ".wav");
+    PutText(texts, "ICMT", "0,0.001");
+    std::vector<uint8_t> out = Bytes("LIST");
+    Put(out, static_cast<uint32_t>(texts.size()), 4);
+    out.insert(out.end(), texts.begin(), texts.end());
+    return out;
+}
+
+std::vector<uint8_t> VoiceRecording(const std::string& digits)
 {
     const uint32_t dataBytes = kVoiceRate * 2;
+    const std::vector<uint8_t> info = VoiceInfo(digits);
     std::vector<uint8_t> out = Bytes("RIFF");
-    Put(out, 36 + dataBytes, 4);
+    Put(out, static_cast<uint32_t>(36 + info.size() + 8 + dataBytes), 4);
     const std::vector<uint8_t> wave = Bytes("WAVEfmt ");
     out.insert(out.end(), wave.begin(), wave.end());
     Put(out, 16, 4);
@@ -71,6 +100,7 @@ std::vector<uint8_t> VoiceRecording()
     Put(out, kVoiceRate * 2, 4);
     Put(out, 2, 2);
     Put(out, 16, 2);
+    out.insert(out.end(), info.begin(), info.end());
     const std::vector<uint8_t> data = Bytes("data");
     out.insert(out.end(), data.begin(), data.end());
     Put(out, dataBytes, 4);
@@ -104,7 +134,8 @@ std::vector<RecordedFile> Unit463RecordingFiles(const DeviceState& s, const std:
         std::snprintf(suffix, sizeof suffix, "_%02d", static_cast<int>(port) + 1);
         files.push_back({name + suffix + ".gps", MakeGpsFile(kGpsRecords), -1});
         files.push_back({name + suffix + ".can", CanRecording(), -1});
-        files.push_back({"V" + std::string(suffix + 1) + "_" + Digits(startTime) + ".wav", VoiceRecording(), -1});
+        const std::string digits = Digits(startTime);
+        files.push_back({"V" + std::string(suffix + 1) + "_" + digits + ".wav", VoiceRecording(digits), -1});
     }
     return files;
 }
