@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 #include <cstdint>
 #include <fstream>
 
@@ -55,7 +53,6 @@ TEST(QtVoicePlayback, WithoutASoundOutputARecordingIsRefusedWithAMessage)
     CQtVoicePlayback playback;
     bool finished = false;
     EXPECT_EQ(playback.Play(fw::CString(wav.string()), [&] { finished = true; }), 0u);
-    QCoreApplication::processEvents();
     const auto prompts = services.prompt.Prompts();
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].text, CQtVoicePlayback::kNoSoundOutput);
