@@ -1,7 +1,8 @@
 #pragma once
 
 // Recordings played through the multimedia module, one player per
-// recording, each closed when it has played to its end or is stopped.
+// recording, each closed when it has played to its end or is stopped. A
+// system without a sound output is told of and plays nothing.
 
 #include "canvoicegps/voice/VoicePlayback.h"
 
@@ -14,6 +15,9 @@ class IMediaClip;
 
 class CQtVoicePlayback final : public IVoicePlayback {
 public:
+    // Shown instead of playing when the system has no sound output.
+    static const char* const kNoSoundOutput;
+
     CQtVoicePlayback();
     ~CQtVoicePlayback() override;
 

@@ -42,6 +42,11 @@ bool CKivDataBoxArray::BuildFromProject(CBoxArray& system)
             CBoxPropaty* source = system.GetBox(b);
             auto box = std::make_unique<CKivDataBoxPropaty>();
             box->SetName(source->GetName());
+            // The channel table names each channel's unit from these; a
+            // record without them would show a new unit's KIV-417/KIV-437.
+            if (const CKivMeter* meter = source->GetMeter())
+                for (int port = 0; port < CDataBoxPropaty::kUnitPorts; ++port)
+                    box->SetUnitType(port, meter->GetUnitType(port));
             const int inputs = source->GetInputCount();
             box->SetRowCount(inputs);
             for (int ch = 0; ch < inputs; ++ch) {

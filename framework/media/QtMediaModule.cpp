@@ -3,8 +3,10 @@
 
 #include "framework/ui/MediaModule.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QSoundEffect>
 #include <QUrl>
@@ -62,8 +64,14 @@ class CQtMediaModule final : public fw::IMediaModule {
 public:
     std::unique_ptr<fw::IMediaEffect> NewEffect() override { return std::make_unique<CQtMediaEffect>(); }
 
+    bool HasSoundOutput() override { return !QMediaDevices::audioOutputs().isEmpty(); }
+
     std::unique_ptr<fw::IMediaClip> Play(const std::string& path, std::function<void()> ended) override
     {
+        // Without an output, Qt's GStreamer player builds a pipeline whose
+        // sink is missing and ends the program in its first call.
+        if (!HasSoundOutput())
+            return nullptr;
         return std::make_unique<CQtMediaClip>(QString::fromStdString(path), std::move(ended));
     }
 };

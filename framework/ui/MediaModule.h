@@ -31,9 +31,12 @@ class IMediaModule {
 public:
     virtual ~IMediaModule() = default;
     virtual std::unique_ptr<IMediaEffect> NewEffect() = 0;
+    // Whether the system offers a sound output a recording can play to.
+    virtual bool HasSoundOutput() = 0;
     // Starts the recording; `ended` runs from the event loop when it has
     // played to its end or cannot be played. Dropping the clip from `ended`
-    // is not allowed: leave that to the event loop.
+    // is not allowed: leave that to the event loop. Null, and nothing
+    // started, without a sound output.
     virtual std::unique_ptr<IMediaClip> Play(const std::string& path, std::function<void()> ended) = 0;
 };
 

@@ -101,8 +101,14 @@ fw::CListBox* CHistGraphDlg::List() const { return GetDlgItemAs<fw::CListBox>(kI
 bool CHistGraphDlg::OnInitDialog()
 {
     fw::CDialog::OnInitDialog();
-    if (fw::CListBox* list = List(); list && list->List())
+    if (fw::CListBox* list = List(); list && list->List()) {
         list->List()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        // The list box tells of a new current row, which comes before the
+        // selection and misses a click on the row the focus made current
+        // and a Ctrl+click: the count types follow the selection itself.
+        QObject::connect(list->List(), &QListWidget::itemSelectionChanged, list->List(),
+                         [this] { UpdateCountTypes(); });
+    }
     auto* combo = GetDlgItemAs<CSheetSelectCombBox>(kIdDocument);
     if (!combo)
         return false;

@@ -228,8 +228,10 @@ void CHistCountView::OnDraw(fw::CDC* dc)
     fw::CFont font;
     font.CreatePointFontIndirect(m_propertiesFont);
     fw::CFont* old = dc->SelectObject(&font);
+    // The properties follow the frame's lines at once: the table starts a
+    // fixed 13 title lines down, and a blank line more put the last
+    // property under its first row.
     const int line = std::max(dc->GetTextExtent("0").cy, 1);
-    y += line;
     CZELViewGrid* above = m_pAnalysisView->GetGrid();
     const int32_t corners = above->GetPane(kIndexRowHeader)->ColumnCount();
     for (int32_t col = 0; col < corners; ++col) {

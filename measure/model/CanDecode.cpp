@@ -160,13 +160,18 @@ void BuildCanTanks(CCanDataTankList& list, CCanNodeArray& messages)
             if (!signal || (message->GetTimeStampTank() && signal->GetValueTank()))
                 continue;
             signal->UpdateBitMask();
-            // One time tank per message, listed once.
+            // The list holds (time, signal) pairs: a message's one time
+            // tank is listed again before each further signal, as the
+            // CAN value list, graph list and data file read the list.
             if (!message->GetTimeStampTank()) {
                 CDataTankObject* time = list.CreateSignalTank(channel++, kTimeKind, kTankGrowth);
                 message->AttachTimeStampTank(time);
                 time->SetName(fw::LoadStringText(kIdsMeasuringTime));
                 time->SetUnit("sec");
                 time->SetFormat(kTimeFormat);
+            } else {
+                list.AddTank(message->GetTimeStampTank(), true);
+                ++channel;
             }
             if (!signal->GetValueTank()) {
                 const int32_t kind = signal->GetLength() > kWideSignalBits ? kWideSignalKind : kSignalKind;

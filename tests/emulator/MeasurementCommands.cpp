@@ -2,6 +2,7 @@
 
 #include "tests/emulator/RecordingFiles.h"
 #include "tests/emulator/StandardCommands.h"
+#include "tests/emulator/Unit463Recordings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -67,6 +68,9 @@ void EndRecording(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
                                std::vector<uint8_t>(written.header.begin(), written.header.end()), -1});
         meter.files.push_back({std::string(name) + ".dat",
                                std::vector<uint8_t>(written.data.begin(), written.data.end()), -1});
+        if (m.writesUnit463Files)
+            for (RecordedFile& file : Unit463RecordingFiles(s, name, m.startTime))
+                meter.files.push_back(std::move(file));
         ++meter.fileNumber;
     }
     if (s.analysisState == kAnalysesCounting) {

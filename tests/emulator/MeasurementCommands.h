@@ -56,6 +56,9 @@ struct MeasureDevice {
     // With no group queued, a recording that ends writes its own header and
     // data files ("A0001.hed", "A0001.dat", ...), as a real unit does.
     bool writesRecordings = false;
+    // Such a recording also leaves the GPS, CAN and voice files of each
+    // CAN/voice/GPS unit (Unit463Recordings.h).
+    bool writesUnit463Files = false;
 
     // Current values: raw value of channel ch (1-based) at request k is
     // base[ch] + step[ch] x k - zero[ch]; missing entries count as

@@ -1,7 +1,8 @@
 // kivsim: serves emulated KIV-406 control units so the program can be tried
 // without hardware.
 //
-//   kivsim [--bind ADDRESS] [--firmware X.YZ] [--log FILE] [--card-holds N] PORT[:T0,T1,...,T9] ...
+//   kivsim [--bind ADDRESS] [--firmware X.YZ] [--log FILE] [--card-holds N] [--unit463-files]
+//          PORT[:T0,T1,...,T9] ...
 //
 // Each PORT is one control unit (0 takes a free port); the optional list
 // gives the unit type codes of its ten ports. The program's connection
@@ -18,7 +19,9 @@
 // program sends those commands to the first unit only. With --log every
 // command line received is appended to FILE as "<unit> <line>". With
 // --card-holds N a unit's card has room for N recordings: holding that
-// many it reports itself full until files are deleted ("DEL").
+// many it reports itself full until files are deleted ("DEL"). With
+// --unit463-files a recording also leaves, for each CAN/voice/GPS unit
+// (type 8), a GPS file, a CAN file and a voice recording.
 
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/SimulatedUnit.h"
@@ -39,8 +42,10 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: kivsim [--bind ADDRESS] [--firmware X.YZ] [--log FILE] [--card-holds N] PORT[:T0,...,T9] ...\n"
-                 "  serves one emulated KIV-406 control unit per PORT (0 = any free port)\n");
+                 "usage: kivsim [--bind ADDRESS] [--firmware X.YZ] [--log FILE] [--card-holds N] [--unit463-files]\n"
+                 "              PORT[:T0,...,T9] ...\n"
+                 "  serves one emulated KIV-406 control unit per PORT (0 = any free port);\n"
+                 "  --unit463-files: recordings also leave GPS, CAN and voice files of type-8 units\n");
     return 2;
 }
 
@@ -81,6 +86,7 @@ int main(int argc, char** argv)
     std::string firmware;
     std::string logPath;
     int cardCapacity = 0;
+    bool unit463Files = false;
     std::vector<UnitArg> units;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--bind") && i + 1 < argc) {
@@ -89,6 +95,8 @@ int main(int argc, char** argv)
             logPath = argv[++i];
         } else if (!std::strcmp(argv[i], "--firmware") && i + 1 < argc) {
             firmware = argv[++i];
+        } else if (!std::strcmp(argv[i], "--unit463-files")) {
+            unit463Files = true;
         } else if (!std::strcmp(argv[i], "--card-holds") && i + 1 < argc) {
             cardCapacity = std::atoi(argv[++i]);
             if (cardCapacity <= 0)
@@ -140,6 +148,9 @@ int main(int argc, char** argv)
                                                                 kivemu::DeviceState&) {
                     meter.cardCapacity = cardCapacity;
                 });
+            if (unit463Files)
+                simulated.back()->Measure().With(
+                    [](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) { m.writesUnit463Files = true; });
             std::printf("control unit %zu (serial %04zu) listening on %s:%u\n", i + 1, i + 1, bind.c_str(),
                         static_cast<unsigned>(emulator.Port(i)));
         }

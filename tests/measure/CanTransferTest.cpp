@@ -163,7 +163,10 @@ protected:
         return result;
     }
 
-    void ExpectDecoded()
+    // `list` is the CAN tank list the transfer filled: (time, signal)
+    // pairs, a message's time tank repeated before each of its signals,
+    // as the data document's CAN value and graph lists read it.
+    void ExpectDecoded(CCanDataTankList& list)
     {
         ASSERT_NE(messages, nullptr);
         C463CanMesNode* engine = messages->GetAt(0);
@@ -175,6 +178,10 @@ protected:
         CDataTankObject* load = engine->Signals().GetAt(1)->GetValueTank();
         CDataTankObject* speed = body->Signals().GetAt(0)->GetValueTank();
         ASSERT_TRUE(time && rpm && load && speed);
+        const std::vector<CDataTankObject*> pairs{time, rpm, time, load, body->GetTimeStampTank(), speed};
+        ASSERT_EQ(list.GetSize(), static_cast<int>(pairs.size()));
+        for (size_t i = 0; i < pairs.size(); ++i)
+            EXPECT_EQ(list.GetObjectAt(static_cast<int>(i)), pairs[i]) << "entry " << i;
         // 250 frames and the one before the length-0 record: tanks grew in
         // steps of 100 and end with exactly the frames.
         EXPECT_EQ(time->GetDataCount(), kEngineFrames);
@@ -203,16 +210,14 @@ TEST_F(CanTransferTest, MemoryFramesAreDecodedIntoTheirMessagesTanks)
 {
     EXPECT_EQ(RunCard(kivemu::MakeCanFile(kDatabase, Blocks())), CTransferRun::kCompleted)
         << (host.messages.empty() ? "" : host.messages[0]);
-    ExpectDecoded();
-    // One time tank per message and one tank per signal.
-    EXPECT_EQ(system.GetCanTanks().GetSize(), 5);
+    ExpectDecoded(system.GetCanTanks());
 }
 
 TEST_F(CanTransferTest, FolderFramesAreDecodedIntoTheirMessagesTanks)
 {
     EXPECT_EQ(RunFolder(kivemu::MakeCanFile(kDatabase, Blocks())), CTransferRun::kCompleted)
         << (host.messages.empty() ? "" : host.messages[0]);
-    ExpectDecoded();
+    ExpectDecoded(host.import->GetCanTanks());
 }
 
 struct DamageRow {
@@ -260,7 +265,8 @@ TEST_F(CanTransferTest, TheHeaderPartNeverReadsPastTheFile)
     link.SetReplyTimeout(1);
     EXPECT_EQ(RunCard(file, 1), CTransferRun::kCompleted) << (host.asked.empty() ? "" : host.asked[0]);
     EXPECT_TRUE(host.asked.empty());
-    EXPECT_EQ(system.GetCanTanks().GetSize(), 5);
+    // A (time, signal) pair for each of the three signals, frames or none.
+    EXPECT_EQ(system.GetCanTanks().GetSize(), 6);
 }
 
 TEST_F(CanTransferTest, AFileOffsetOf13IsNotRead)

@@ -17,6 +17,10 @@
 #include "project/model/KIV5980Doc.h"
 #include "project/views/ProjectFrame.h"
 
+#include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+
 namespace shelltest {
 namespace {
 
@@ -95,6 +99,39 @@ TEST_F(ProjectFrequencyGraphTest, NoAnalysisChosenLeavesNoPage)
     services.prompt.ExpectText("グラフを作成できませんでした。", fw::IDOK);
     main->ExecuteCommand(histview::kIdFrequencyGraph);
     EXPECT_TRUE(GraphPages().empty());
+}
+
+// The focus makes the first row current without selecting it; a click on
+// that row selects it and the dialog takes the choice (OK, the row's count
+// types), as after a click on any other row.
+TEST_F(ProjectFrequencyGraphTest, AClickOnTheCurrentRowOffersItsCountTypes)
+{
+    OpenProject();
+    bool asked = false;
+    dialogs.On(CHistGraphDlg::kTemplateId, [&](fw::CDialog& d) {
+        asked = true;
+        auto* list = d.GetDlgItemAs<fw::CListBox>(CHistGraphDlg::kIdAnalyses);
+        fw::CWnd* ok = d.GetDlgItem(fw::IDOK);
+        if (!list || !list->List() || list->GetCount() == 0 || !ok) {
+            ADD_FAILURE() << "the dialog's list or OK is missing";
+            return 0;
+        }
+        QListWidget* rows = list->List();
+        rows->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        EXPECT_FALSE(ok->IsWindowEnabled()) << "nothing chosen yet";
+        const QPoint at = rows->visualItemRect(rows->item(0)).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, at, rows->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(rows->viewport(), &click);
+        }
+        EXPECT_TRUE(rows->item(0)->isSelected());
+        EXPECT_TRUE(ok->IsWindowEnabled()) << "the dialog was told of the choice";
+        d.OnCancel();
+        return 0;
+    });
+    main->ExecuteCommand(histview::kIdFrequencyGraph);
+    EXPECT_TRUE(asked);
 }
 
 TEST_F(ProjectFrequencyGraphTest, CancellingMakesNoPage)

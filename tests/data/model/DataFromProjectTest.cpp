@@ -1,6 +1,9 @@
 #include "tests/data/model/DataFixture.h"
 
 #include "data/model/MeasurementDataSaver.h"
+#include "canvoicegps/Kiv463Unit.h"
+#include "instrument/meter/KivMeter.h"
+#include "instrument/system/BoxPropaty.h"
 #include "common/calc/GpsCanTankLists.h"
 #include "framework/core/DocTemplate.h"
 #include "grid/model/GridStyle.h"
@@ -31,6 +34,7 @@ protected:
     {
         DataFixture::SetUpTestSuite();
         systest::RegisterClassesOnce();
+        RegisterCanVoiceGpsClasses();
     }
 
     DataFromProjectTest()
@@ -77,6 +81,69 @@ TEST_F(DataFromProjectTest, EachMeasurementGetsAFolderOfItsOwn)
     EXPECT_GT(doc->GetChannelCount(), 0);
     EXPECT_EQ(doc->GetChannelCount(), project->GetChannelCount());
     EXPECT_EQ(history.GetDataFileName(0), "D240131120000_1");
+}
+
+// The channel table names each channel's unit from the record's unit types:
+// a KIV-427 and a KIV-418 must not come back as a new unit's KIV-417 and
+// KIV-437.
+TEST_F(DataFromProjectTest, TheSavedDocumentKeepsTheUnitsOfItsControlUnit)
+{
+    ASSERT_NE(project, nullptr);
+    host.profile.m_unitTypes[0] = systest::Types({2, 4});
+    project->SetPathName(fw::CString((dir / "proj.kivp").string()), false);
+    project->ApplyMeterSettings(host.profile);
+    CMMAObject& history = project->GetHistory();
+    history.Grow(0);
+    history.SetLastIndex(0);
+    history.SetStepTime(0, fw::COleDateTime(2024, 3, 1, 8, 0, 0).m_dt);
+
+    CKivMeasurementDataSaver saver;
+    fw::CString folder;
+    ASSERT_EQ(saver.SaveFromProject(*project, folder), 1);
+    auto doc = Open(fs::path(project->GetDataFolder().str()) / folder.str() / (folder.str() + ".kivd"));
+    ASSERT_NE(doc, nullptr);
+    CDataBoxPropaty* box = doc->GetBoxArray().GetBox(0);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetUnitType(0), 2);
+    EXPECT_EQ(box->GetUnitType(1), 4);
+    EXPECT_EQ(box->GetUnitType(2), 0);
+}
+
+// Channels fed by a GPS item keep its code, by which the document finds
+// its GPS position channels and opens its GPS page.
+TEST_F(DataFromProjectTest, GpsFedChannelsKeepTheirSourceCodes)
+{
+    ASSERT_NE(project, nullptr);
+    host.profile.m_unitTypes[0] = systest::Types({1, 8});
+    project->SetPathName(fw::CString((dir / "proj.kivp").string()), false);
+    project->ApplyMeterSettings(host.profile);
+    project->GetHistory().Grow(0);
+    project->GetHistory().SetLastIndex(0);
+    project->GetHistory().SetStepTime(0, fw::COleDateTime(2024, 3, 2, 8, 0, 0).m_dt);
+    CBoxArray& system = project->GetActiveBoxArray();
+    auto* unit = dynamic_cast<CKiv463Unit*>(system.GetBox(0)->GetMeter()->GetUnit(1));
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit->SetSlotCode(11, 0));
+    ASSERT_TRUE(unit->SetSlotCode(12, 2));
+    EXPECT_EQ(system.GetChannelValue(8, 201), 11.0);
+
+    CKivDataDoc doc;
+    ASSERT_TRUE(doc.CreateNewContents());
+    ASSERT_TRUE(doc.CreateFromProject(*project));
+    const std::vector<int16_t>& codes = doc.GetBoxArray().GetSourceCodes();
+    ASSERT_GE(codes.size(), 11u);
+    EXPECT_EQ(codes[8], 11);
+    EXPECT_EQ(codes[10], 12);
+
+    CKivMeasurementDataSaver saver;
+    fw::CString folder;
+    ASSERT_EQ(saver.SaveFromProject(*project, folder), 1);
+    auto saved = Open(fs::path(project->GetDataFolder().str()) / folder.str() / (folder.str() + ".kivd"));
+    ASSERT_NE(saved, nullptr);
+    const std::vector<int16_t>& read = saved->GetBoxArray().GetSourceCodes();
+    ASSERT_GE(read.size(), 11u);
+    EXPECT_EQ(read[8], 11);
+    EXPECT_EQ(read[10], 12);
 }
 
 TEST_F(DataFromProjectTest, TheCanAndRawGpsListsTakeTheSizesOfTheRecordedLists)

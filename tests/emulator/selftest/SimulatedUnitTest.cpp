@@ -391,3 +391,23 @@ TEST_F(SimulatedUnitTest, TheCountFileHoldsTheExtremesOfTheSamplesItsAnalysesSaw
     for (size_t field = 0; field < 3; ++field)
         EXPECT_EQ(Int16At(counts, kExtremes + 32 + 2 * field), 32767) << field;
 }
+
+// Asked to, a recording leaves the GPS, CAN and voice files of the
+// CAN/voice/GPS unit in port 4 beside its own.
+TEST_F(SimulatedUnitTest, ARecordingCanLeaveTheFilesOfItsCanVoiceGpsUnit)
+{
+    sim.Measure().With([](MeasureDevice& m, MeterDevice&, DeviceState&) { m.writesUnit463Files = true; });
+    Line("MRY100");
+    EXPECT_EQ(Line("TRG"), "OK");
+    PollToStandby();
+    const std::vector<std::string> dir = List("DIR");
+    ASSERT_EQ(dir.size(), 6u);
+    EXPECT_EQ(dir[2].rfind("A0001_04.gps,", 0), 0u) << dir[2];
+    EXPECT_EQ(dir[3].rfind("A0001_04.can,", 0), 0u) << dir[3];
+    EXPECT_EQ(dir[4].rfind("V04_", 0), 0u) << dir[4];
+    const std::string voice = dir[4].substr(0, dir[4].find(','));
+    const std::string wav = Ask("DAT" + voice);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_NE(wav.find("KIV-406"), std::string::npos) << "the unit's INFO texts";
+    EXPECT_EQ(Ask("DATA0001_04.can").substr(0, 11), "FILE_OFFSET");
+}

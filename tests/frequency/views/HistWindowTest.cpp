@@ -381,7 +381,8 @@ TEST_F(HistWindowFixture, PrintedTablesCarryTheirPagesAfterTheHeader)
 
 // Printed on paper whose device units are finer than the page's, the
 // shown analysis's properties stand at the left margin like the title
-// lines above them, one line each below those, and above the count table.
+// lines above them, one line each below those, and above the count table:
+// the last of them whole, not under the table's first row.
 TEST_F(HistWindowFixture, PrintedCountPropertiesStandAtTheMarginBetweenTitleAndTable)
 {
     CHistDoc* doc = OpenRecord(TwentySlices());
@@ -426,7 +427,8 @@ TEST_F(HistWindowFixture, PrintedCountPropertiesStandAtTheMarginBetweenTitleAndT
         EXPECT_GT(p.y, y);
         y = p.y;
     }
-    EXPECT_LT(y, tableTop) << "above the table";
+    const int pitch = properties[1].y - properties[0].y;
+    EXPECT_LE(y + pitch, tableTop) << "the last property ends above the table";
 }
 
 // The input channels' column captions stand centred in their cells, as

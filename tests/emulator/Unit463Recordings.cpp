@@ -1,0 +1,143 @@
+#include "tests/emulator/Unit463Recordings.h"
+
+#include "tests/emulator/RecordedData.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kivemu {
+
+namespace {
+
+constexpr int kCanUnitType = 8;
+constexpr int kGpsRecords = 400;
+constexpr int kCanFrames = 300;
+constexpr int kFramesPerBlock = 10;
+constexpr int kCanFrameSpacingMs = 7;
+constexpr int kVoiceRate = 8000;      // samples per second, 16-bit mono
+constexpr double kVoiceToneHz = 440.0;
+
+const char* const kCanDatabase =
+    "[CAN_SETTINGS]\r\nBAUD 125\r\n"
+    "[CAN_MESSAGE_RECEIVE]\r\n"
+    "[CAN_SLOT_] 1 0\r\n"
+    "[CAN_BO_] 291 ENGINE 8 ECU\r\n"
+    "[CAN_SG_] RPM : 0|16@1+ (0.25,0) [0|16383] \"rpm\" 2 0\r\n"
+    "[CAN_SG_] LOAD : 16|8@1+ (1,0) [0|255] \"%\" 0 0\r\n"
+    "[CAN_MESSAGE_END]\r\n";
+
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+void Put(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+std::vector<uint8_t> CanRecording()
+{
+    std::vector<std::vector<uint8_t>> blocks;
+    std::vector<CanFrame> frames;
+    for (int k = 0; k < kCanFrames; ++k) {
+        const int rpm = 4 * (800 + (k * 37) % 5200);  // raw: 0.25 rpm per count
+        frames.push_back({static_cast<uint32_t>(k * kCanFrameSpacingMs), 1,
+                          {static_cast<uint8_t>(rpm & 0xFF), static_cast<uint8_t>(rpm >> 8),
+                           static_cast<uint8_t>(k % 101), 0, 0, 0, 0, 0}});
+        if (frames.size() == kFramesPerBlock) {
+            blocks.push_back(CanBlock(frames));
+            frames.clear();
+        }
+    }
+    if (!frames.empty())
+        blocks.push_back(CanBlock(frames));
+    return MakeCanFile(kCanDatabase, blocks);
+}
+
+// An INFO text chunk, its text ended by a NUL and padded to an even size.
+void PutText(std::vector<uint8_t>& out, const char* id, const std::string& text)
+{
+    std::vector<uint8_t> bytes = Bytes(text);
+    bytes.push_back(0);
+    if (bytes.size() % 2 != 0)
+        bytes.push_back(0);
+    const std::vector<uint8_t> name = Bytes(id);
+    out.insert(out.end(), name.begin(), name.end());
+    Put(out, static_cast<uint32_t>(bytes.size()), 4);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+// The unit marks its recordings with the model ("IART"), the recording
+// time ("INAM", yymmddhhmmss) and the start as "<sample>,<seconds per
+// sample>" ("ICMT"), here the recording's first sample at 1 ms.
+std::vector<uint8_t> VoiceInfo(const std::string& digits)
+{
+    std::vector<uint8_t> texts = Bytes("INFO");
+    PutText(texts, "IART", "KIV-406");
+    PutText(texts, "INAM", digits + ".wav");
+    PutText(texts, "ICMT", "0,0.001");
+    std::vector<uint8_t> out = Bytes("LIST");
+    Put(out, static_cast<uint32_t>(texts.size()), 4);
+    out.insert(out.end(), texts.begin(), texts.end());
+    return out;
+}
+
+std::vector<uint8_t> VoiceRecording(const std::string& digits)
+{
+    const uint32_t dataBytes = kVoiceRate * 2;
+    const std::vector<uint8_t> info = VoiceInfo(digits);
+    std::vector<uint8_t> out = Bytes("RIFF");
+    Put(out, static_cast<uint32_t>(36 + info.size() + 8 + dataBytes), 4);
+    const std::vector<uint8_t> wave = Bytes("WAVEfmt ");
+    out.insert(out.end(), wave.begin(), wave.end());
+    Put(out, 16, 4);
+    Put(out, 1, 2);  // PCM
+    Put(out, 1, 2);  // mono
+    Put(out, kVoiceRate, 4);
+    Put(out, kVoiceRate * 2, 4);
+    Put(out, 2, 2);
+    Put(out, 16, 2);
+    out.insert(out.end(), info.begin(), info.end());
+    const std::vector<uint8_t> data = Bytes("data");
+    out.insert(out.end(), data.begin(), data.end());
+    Put(out, dataBytes, 4);
+    for (int i = 0; i < kVoiceRate; ++i) {
+        const double v = 8000.0 * std::sin(2.0 * M_PI * kVoiceToneHz * i / kVoiceRate);
+        Put(out, static_cast<uint32_t>(static_cast<int16_t>(std::lround(v))), 2);
+    }
+    return out;
+}
+
+// "yymmddhhmmss" of " yy/mm/dd hh:mm:ss".
+std::string Digits(const std::string& startTime)
+{
+    std::string digits;
+    for (char c : startTime)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    return digits.size() == 12 ? digits : std::string("000101000000");
+}
+
+} // namespace
+
+std::vector<RecordedFile> Unit463RecordingFiles(const DeviceState& s, const std::string& name,
+                                                const std::string& startTime)
+{
+    std::vector<RecordedFile> files;
+    for (size_t port = 0; port < s.unitTypes.size(); ++port) {
+        if (s.unitTypes[port] != kCanUnitType)
+            continue;
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "_%02d", static_cast<int>(port) + 1);
+        files.push_back({name + suffix + ".gps", MakeGpsFile(kGpsRecords), -1});
+        files.push_back({name + suffix + ".can", CanRecording(), -1});
+        const std::string digits = Digits(startTime);
+        files.push_back({"V" + std::string(suffix + 1) + "_" + digits + ".wav", VoiceRecording(digits), -1});
+    }
+    return files;
+}
+
+} // namespace kivemu
