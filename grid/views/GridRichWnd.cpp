@@ -152,15 +152,18 @@ bool CZELGridRichWnd::CreateForKey(CZELGridPane* pane, const fw::CRect& rect, co
     QTextEdit* edit = TextEdit();
     edit->selectAll();
     edit->setFocus();
+    // The key typed goes on to the editor as it came, also a character
+    // without a key code of its own (an emoji), which the editor checks as
+    // it checks what is typed into it.
     const QKeyEvent* typed = pane ? pane->TypedKey() : nullptr;
-    if (key && typed) {
+    if (typed && (key || ch)) {
         QKeyEvent press(QEvent::KeyPress, typed->key(), typed->modifiers(), typed->text());
         QKeyEvent release(QEvent::KeyRelease, typed->key(), typed->modifiers(), typed->text());
         QApplication::sendEvent(edit, &press);
         QApplication::sendEvent(edit, &release);
     } else if (ch) {
-        const QString t(QChar(static_cast<char16_t>(ch)));
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, t);
+        const char32_t character = ch;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUcs4(&character, 1));
         QApplication::sendEvent(edit, &press);
     }
     return true;

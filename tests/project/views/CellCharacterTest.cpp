@@ -162,6 +162,48 @@ TEST_F(CellCharacterTest, TheCellEditorRefusesWhatCp932CannotHoldHoweverItIsEnte
         EXPECT_EQ(Shown(keptRow).str(), text) << "row " << keptRow;
 }
 
+// A character typed on a cell that is not being edited starts the editor
+// with it, as any printable key does; one CP932 cannot hold is then refused
+// by the editor, which names it whole (an emoji is one key with both halves
+// of a surrogate pair) and stays open for what follows.
+TEST_F(CellCharacterTest, ACharacterTypedOnACellStartsItsEditorWithIt)
+{
+    struct Row {
+        const char* name;
+        const char* typed;
+        const char* named;  // the character the message names; none when taken
+    };
+    const Row rows[] = {
+        {"emoji", "😀", "😀"},
+        {"hangul", "글", "글"},
+        {"kanji of the IBM extension", "髙", nullptr},
+        {"letter", "A", nullptr},
+    };
+    CZELGridPane* sheet = page->GetGrid()->GetSheetPane();
+    int row = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        page->GetGrid()->SetSelection({row, kColName, row, kColName}, {row, kColName}, {row, kColName}, false);
+        ASSERT_EQ(sheet->GetEditor(), nullptr);
+        if (r.named)
+            services.prompt.ExpectText(fw::CString("「") + r.named + "」", fw::IDOK);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(r.typed));
+        QApplication::sendEvent(sheet->Widget(), &press);
+        CZELGridRichWnd* editor = sheet->GetEditor();
+        ASSERT_NE(editor, nullptr) << "typing did not start the editor";
+        QApplication::processEvents();
+        EXPECT_EQ(services.prompt.PendingExpectations(), 0u) << "the refused character is named";
+        const std::string kept = r.named ? "" : r.typed;
+        EXPECT_EQ(editor->TextEdit()->toPlainText().toStdString(), kept);
+        if (!FocusEditor(*window, *editor))
+            GTEST_SKIP() << "no keyboard focus on this display";
+        Key(*editor, Qt::Key_B, QStringLiteral("B"));
+        Key(*editor, Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_EQ(Shown(row).str(), kept + "B");
+        ++row;
+    }
+}
+
 // Cells pasted from another program's text: a character CP932 cannot hold
 // would have become '?' in every cell it reached.
 TEST_F(CellCharacterTest, ABlockPastedFromAnotherProgramWithSuchACharacterIsRefused)
