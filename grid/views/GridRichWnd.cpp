@@ -315,7 +315,12 @@ bool CZELDegitEditWnd::AcceptChar(unsigned ch) const
 {
     if ((ch >= '0' && ch <= '9') || ch < 0x20)
         return true;
-    return ch < 0x80 && m_strAllowed.Find(static_cast<char>(ch)) >= 0;
+    return IsAllowedChar(ch, m_strAllowed);
+}
+
+bool CZELDegitEditWnd::IsAllowedChar(unsigned ch, const fw::CString& allowed)
+{
+    return ch != 0 && ch < 0x80 && allowed.Find(static_cast<char>(ch)) >= 0;
 }
 
 void CUnitEditWnd::OnContextMenu(fw::CWnd*, fw::CPoint point)

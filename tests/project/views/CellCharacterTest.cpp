@@ -204,6 +204,42 @@ TEST_F(CellCharacterTest, ACharacterTypedOnACellStartsItsEditorWithIt)
     }
 }
 
+// A numeric cell (the shift) starts its editor for a digit or one of its
+// own characters only: a character whose low byte reads as one of them
+// ("ī" is U+012B, the emoji U+1F62B, both ending in the byte of '+') is no
+// key of a number.
+TEST_F(CellCharacterTest, ANumericCellStartsItsEditorOnlyForItsOwnCharacters)
+{
+    constexpr int kShiftCode = 1001;
+    int32_t shift = 0;
+    while (shift < 64 && page->ColumnCode(shift) != kShiftCode)
+        ++shift;
+    ASSERT_EQ(page->ColumnCode(shift), kShiftCode);
+    struct Row {
+        const char* name;
+        const char* typed;
+        bool starts;
+    };
+    const Row rows[] = {
+        {"plus", "+", true},
+        {"digit", "7", true},
+        {"i with macron", "ī", false},
+        {"emoji ending in the byte of a plus", "😫", false},
+    };
+    CZELGridPane* sheet = page->GetGrid()->GetSheetPane();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        page->GetGrid()->SetSelection({0, shift, 0, shift}, {0, shift}, {0, shift}, false);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(r.typed));
+        QApplication::sendEvent(sheet->Widget(), &press);
+        CZELGridRichWnd* editor = sheet->GetEditor();
+        EXPECT_EQ(editor != nullptr, r.starts);
+        if (editor)
+            Key(*editor, Qt::Key_Escape, QString());
+        QApplication::processEvents();
+    }
+}
+
 // Cells pasted from another program's text: a character CP932 cannot hold
 // would have become '?' in every cell it reached.
 TEST_F(CellCharacterTest, ABlockPastedFromAnotherProgramWithSuchACharacterIsRefused)
