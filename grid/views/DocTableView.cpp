@@ -560,7 +560,7 @@ CZELGridRichWnd* CDocTableView::MakeNumericEditor(CZELGridPane* pane, const fw::
 {
     if (byKey && ch != 0) {
         const bool digit = ch >= '0' && ch <= '9';
-        const bool extra = ch < 0x80 && !allowed.IsEmpty() && allowed.Find(static_cast<char>(ch)) >= 0;
+        const bool extra = CZELDegitEditWnd::IsAllowedChar(ch, allowed);
         if (!digit && !extra)
             return nullptr;
     }

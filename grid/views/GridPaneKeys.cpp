@@ -54,13 +54,24 @@ bool IsSingleCell(const CCellRange& r)
     return r.IsValid() && r.top == r.bottom && r.left == r.right;
 }
 
+// The first character of a key's text, whole: one outside the basic plane
+// (an emoji) arrives as both halves of a surrogate pair.
+char32_t FirstCharacter(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[0], text[1]);
+    return text[0].unicode();
+}
+
 // Keys that start an edit when typed on a cell.
 bool IsTypingKey(const QKeyEvent& e, unsigned vkCode)
 {
     if (vkCode == vk::Back || vkCode == vk::Delete)
         return true;
-    const QString text = e.text();
-    return !text.isEmpty() && text[0].isPrint();
+    const char32_t first = FirstCharacter(e.text());
+    return first != 0 && QChar::isPrint(first);
 }
 
 } // namespace
@@ -282,8 +293,7 @@ bool CZELGridPane::PreTranslateKey(QKeyEvent* event)
     const bool ctrl = (mods & Qt::ControlModifier) != 0;
     const bool shift = (mods & Qt::ShiftModifier) != 0;
     if (!ctrl && IsTypingKey(*event, key)) {
-        const QString text = event->text();
-        const unsigned ch = key == vk::Back || key == vk::Delete || text.isEmpty() ? 0 : text[0].unicode();
+        const unsigned ch = key == vk::Back || key == vk::Delete ? 0 : FirstCharacter(event->text());
         m_pTypedKey = event;
         StartEditByKey(ch, key);
         m_pTypedKey = nullptr;

@@ -6,6 +6,7 @@
 #include "framework/core/CmdTarget.h"
 #include "framework/core/MenuResource.h"
 #include "framework/ui/CmdUI.h"
+#include "framework/ui/FontStandIns.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/WndBridge.h"
 #include "grid/model/PaneStyle.h"
@@ -119,7 +120,8 @@ bool CZELGridRichWnd::Place(CZELGridPane* pane, const fw::CRect& rect, uint32_t 
     if (pane && pane->GetPaneStyle()) {
         // The pane's font: its face, and twips = tenths of a point x 2, not bold.
         const LOGFONT& lf = pane->GetPaneStyle()->m_format.lf;
-        QFont font(fw::ToQ(lf.GetFaceName()));
+        QFont font;
+        font.setFamilies(fw::FamiliesOfFace(fw::ToQ(lf.GetFaceName())));
         font.setPointSizeF(lf.lfHeight / 10.0);
         font.setBold(false);
         edit->setFont(font);
@@ -152,15 +154,18 @@ bool CZELGridRichWnd::CreateForKey(CZELGridPane* pane, const fw::CRect& rect, co
     QTextEdit* edit = TextEdit();
     edit->selectAll();
     edit->setFocus();
+    // The key typed goes on to the editor as it came, also a character
+    // without a key code of its own (an emoji), which the editor checks as
+    // it checks what is typed into it.
     const QKeyEvent* typed = pane ? pane->TypedKey() : nullptr;
-    if (key && typed) {
+    if (typed && (key || ch)) {
         QKeyEvent press(QEvent::KeyPress, typed->key(), typed->modifiers(), typed->text());
         QKeyEvent release(QEvent::KeyRelease, typed->key(), typed->modifiers(), typed->text());
         QApplication::sendEvent(edit, &press);
         QApplication::sendEvent(edit, &release);
     } else if (ch) {
-        const QString t(QChar(static_cast<char16_t>(ch)));
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, t);
+        const char32_t character = ch;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUcs4(&character, 1));
         QApplication::sendEvent(edit, &press);
     }
     return true;
@@ -310,7 +315,12 @@ bool CZELDegitEditWnd::AcceptChar(unsigned ch) const
 {
     if ((ch >= '0' && ch <= '9') || ch < 0x20)
         return true;
-    return ch < 0x80 && m_strAllowed.Find(static_cast<char>(ch)) >= 0;
+    return IsAllowedChar(ch, m_strAllowed);
+}
+
+bool CZELDegitEditWnd::IsAllowedChar(unsigned ch, const fw::CString& allowed)
+{
+    return ch != 0 && ch < 0x80 && allowed.Find(static_cast<char>(ch)) >= 0;
 }
 
 void CUnitEditWnd::OnContextMenu(fw::CWnd*, fw::CPoint point)

@@ -84,6 +84,10 @@ public:
     CZELDegitEditWnd() : m_strAllowed("-") {}
     void SetAllowedChars(const fw::CString& chars) { m_strAllowed = chars; }
     const fw::CString& GetAllowedChars() const { return m_strAllowed; }
+    // One of `allowed`, the characters such an editor takes besides the
+    // digits: ASCII only, so that no other character passes by its low byte
+    // (U+012B "ī" or an emoji whose low byte is '+').
+    static bool IsAllowedChar(unsigned ch, const fw::CString& allowed);
 
 protected:
     bool AcceptChar(unsigned ch) const override;

@@ -166,7 +166,7 @@ CZELGridRichWnd* CPrjAmpOutView::MakeEditor(CZELGridPane* pane, const fw::CRect&
     const fw::CString allowed = col == 6 ? "" : "+-.eE";
     if (byKey) {
         const bool digit = ch >= '0' && ch <= '9';
-        const bool extra = ch != 0 && !allowed.IsEmpty() && allowed.Find(static_cast<char>(ch)) >= 0;
+        const bool extra = CZELDegitEditWnd::IsAllowedChar(ch, allowed);
         if (!(digit || extra || ch == 0))
             return nullptr;
     }

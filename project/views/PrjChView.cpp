@@ -401,7 +401,7 @@ CPrjChView::EditorKind CPrjChView::EditorFor(int code, int32_t row, unsigned ch,
         return EditorKind::none;
     if (byKey) {
         const bool digit = ch >= '0' && ch <= '9';
-        const bool extra = ch != 0 && fw::CString("+-.eE").Find(static_cast<char>(ch)) >= 0;
+        const bool extra = CZELDegitEditWnd::IsAllowedChar(ch, "+-.eE");
         if (code == kLowPass ? !digit : !(digit || ch == 0 || extra))
             return EditorKind::none;
     }

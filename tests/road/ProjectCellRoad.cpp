@@ -1,7 +1,8 @@
 // A channel name typed into the project window's cell editor: a character
-// CP932 cannot hold is refused with a message naming it, the editor stays
-// open and takes what follows, and the saved project holds the name as the
-// cell shows it, never with a '?' in its place.
+// CP932 cannot hold is refused with a message naming it, whether typed in
+// the editor or on a cell that is not being edited; the editor stays open
+// and takes what follows, and the saved project holds the name as the cell
+// shows it, never with a '?' in its place.
 
 #include "tests/road/RoadDriver.h"
 #include "tests/road/RoadRun.h"
@@ -73,6 +74,26 @@ QString MessageText()
     });
 }
 
+// Types an emoji and waits for the message naming it, then closes it.
+bool EmojiRefusedByName()
+{
+    // xdotool types a character the keyboard map lacks by mapping it to a
+    // spare key for a moment; a busy program can read that key before the
+    // new map and lose the character, so it is typed again then.
+    const auto told = [] { return !MessageText().isEmpty(); };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Type("😀");
+        if (Holds(told, 3))
+            break;
+    }
+    if (!WaitFor(told, 5, "a message after the emoji"))
+        return false;
+    EXPECT_TRUE(MessageText().contains(QStringLiteral("「😀」"))) << MessageText().toStdString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Key("Return");
+    return WaitFor([] { return MessageText().isEmpty(); }, 5, "the message to close");
+}
+
 std::string ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -91,27 +112,27 @@ TEST(ProjectCellRoad, ACharacterCp932CannotHoldIsNamedAndNeverSaved)
         if (!WaitFor(EditorOpen, 5, "the name cell's editor after a double click"))
             return;
         Type("AB");
-        // xdotool types a character the keyboard map lacks by mapping it to
-        // a spare key for a moment; a busy program can read that key before
-        // the new map and lose the character, so it is typed again then.
-        const auto told = [] { return !MessageText().isEmpty(); };
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Type("😀");
-            if (Holds(told, 3))
-                break;
-        }
-        if (!WaitFor(told, 5, "a message after the emoji"))
-            return;
-        EXPECT_TRUE(MessageText().contains(QStringLiteral("「😀」"))) << MessageText().toStdString();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Key("Return");
-        if (!WaitFor([] { return MessageText().isEmpty(); }, 5, "the message to close"))
+        if (!EmojiRefusedByName())
             return;
         EXPECT_TRUE(EditorOpen()) << "the editor ended when the message took the focus";
         Type("C");
         Key("Return");
         if (!WaitFor([&] { return CellText(0, kColName) == before + "ABC"; }, 5,
                      "the cell to read " + before + "ABC, not " + CellText(0, kColName)))
+            return;
+
+        // Typed on a cell that is not being edited, the emoji starts the
+        // editor as any typed character does, and is refused there.
+        Click(CellPoint(1, kColName));
+        if (!WaitFor([] { return !EditorOpen(); }, 5, "the editor to end on a click on another cell"))
+            return;
+        if (!EmojiRefusedByName())
+            return;
+        EXPECT_TRUE(EditorOpen()) << "the emoji typed on the cell did not start its editor";
+        Type("D");
+        Key("Return");
+        if (!WaitFor([] { return CellText(1, kColName) == "D"; }, 5,
+                     "the second name to read D, not " + CellText(1, kColName)))
             return;
 
         Key("ctrl+s");

@@ -275,7 +275,7 @@ CZELGridRichWnd* CPrjExChView::MakeEditor(CZELGridPane* pane, const fw::CRect& r
     if (col >= kColUpper) {
         if (byKey) {
             const bool digit = ch >= '0' && ch <= '9';
-            const bool extra = ch != 0 && fw::CString("+-.eE").Find(static_cast<char>(ch)) >= 0;
+            const bool extra = CZELDegitEditWnd::IsAllowedChar(ch, "+-.eE");
             if (!(digit || extra || ch == 0))
                 return nullptr;
         }

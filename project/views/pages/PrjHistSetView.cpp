@@ -75,7 +75,7 @@ bool AcceptKey(unsigned ch, const char* extra)
 {
     if (ch == 0 || (ch >= '0' && ch <= '9'))
         return true;
-    return fw::CString(extra).Find(static_cast<char>(ch)) >= 0;
+    return CZELDegitEditWnd::IsAllowedChar(ch, extra);
 }
 
 } // namespace

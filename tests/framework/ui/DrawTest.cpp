@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QBackingStore>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,36 @@ TEST(QPainterSinkDrawing, StoredFontRecordsDrawOnARecordingDevice)
             for (int y = 0; y < image.height(); ++y)
                 dark += image.pixelColor(x, y).lightness() < 128;
         EXPECT_GT(dark, 10) << "the text did not come back from the recording";
+    }
+}
+
+// The platform's Japanese faces are not installed here; each draws with the
+// IPA face of its kind (proportional or fixed), never with a Latin face
+// filled in by the font configuration. An installed face stays itself.
+TEST(QPainterSinkDrawing, WindowsJapaneseFacesDrawWithTheirIpaStandIns)
+{
+    struct Case {
+        const char* name;
+        const char* face;  // raw CP932 bytes
+        const char* drawnWith;
+    };
+    const Case cases[] = {
+        {"MS UI Gothic", "MS UI Gothic", "IPAPGothic"},
+        {"MS P Gothic", "\x82\x6C\x82\x72 \x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E", "IPAPGothic"},
+        {"MS Gothic", "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E", "IPAGothic"},
+        {"no face", "", "IPAPGothic"},
+        {"an installed face", "DejaVu Sans", "DejaVu Sans"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFont expected(QString::fromUtf8(c.drawnWith));
+        expected.setPixelSize(12);
+        if (!QFontInfo(expected).exactMatch())
+            GTEST_SKIP() << c.drawnWith << " is not installed";
+        LOGFONT lf;
+        lf.lfHeight = -12;
+        std::memcpy(lf.lfFaceName, c.face, std::strlen(c.face));
+        EXPECT_EQ(QFontInfo(QPainterSink::FontOf(lf)).family(), QFontInfo(expected).family());
     }
 }
 

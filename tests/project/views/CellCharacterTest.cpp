@@ -162,6 +162,84 @@ TEST_F(CellCharacterTest, TheCellEditorRefusesWhatCp932CannotHoldHoweverItIsEnte
         EXPECT_EQ(Shown(keptRow).str(), text) << "row " << keptRow;
 }
 
+// A character typed on a cell that is not being edited starts the editor
+// with it, as any printable key does; one CP932 cannot hold is then refused
+// by the editor, which names it whole (an emoji is one key with both halves
+// of a surrogate pair) and stays open for what follows.
+TEST_F(CellCharacterTest, ACharacterTypedOnACellStartsItsEditorWithIt)
+{
+    struct Row {
+        const char* name;
+        const char* typed;
+        const char* named;  // the character the message names; none when taken
+    };
+    const Row rows[] = {
+        {"emoji", "😀", "😀"},
+        {"hangul", "글", "글"},
+        {"kanji of the IBM extension", "髙", nullptr},
+        {"letter", "A", nullptr},
+    };
+    CZELGridPane* sheet = page->GetGrid()->GetSheetPane();
+    int row = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        page->GetGrid()->SetSelection({row, kColName, row, kColName}, {row, kColName}, {row, kColName}, false);
+        ASSERT_EQ(sheet->GetEditor(), nullptr);
+        if (r.named)
+            services.prompt.ExpectText(fw::CString("「") + r.named + "」", fw::IDOK);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(r.typed));
+        QApplication::sendEvent(sheet->Widget(), &press);
+        CZELGridRichWnd* editor = sheet->GetEditor();
+        ASSERT_NE(editor, nullptr) << "typing did not start the editor";
+        QApplication::processEvents();
+        EXPECT_EQ(services.prompt.PendingExpectations(), 0u) << "the refused character is named";
+        const std::string kept = r.named ? "" : r.typed;
+        EXPECT_EQ(editor->TextEdit()->toPlainText().toStdString(), kept);
+        if (!FocusEditor(*window, *editor))
+            GTEST_SKIP() << "no keyboard focus on this display";
+        Key(*editor, Qt::Key_B, QStringLiteral("B"));
+        Key(*editor, Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_EQ(Shown(row).str(), kept + "B");
+        ++row;
+    }
+}
+
+// A numeric cell (the shift) starts its editor for a digit or one of its
+// own characters only: a character whose low byte reads as one of them
+// ("ī" is U+012B, the emoji U+1F62B, both ending in the byte of '+') is no
+// key of a number.
+TEST_F(CellCharacterTest, ANumericCellStartsItsEditorOnlyForItsOwnCharacters)
+{
+    constexpr int kShiftCode = 1001;
+    int32_t shift = 0;
+    while (shift < 64 && page->ColumnCode(shift) != kShiftCode)
+        ++shift;
+    ASSERT_EQ(page->ColumnCode(shift), kShiftCode);
+    struct Row {
+        const char* name;
+        const char* typed;
+        bool starts;
+    };
+    const Row rows[] = {
+        {"plus", "+", true},
+        {"digit", "7", true},
+        {"i with macron", "ī", false},
+        {"emoji ending in the byte of a plus", "😫", false},
+    };
+    CZELGridPane* sheet = page->GetGrid()->GetSheetPane();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        page->GetGrid()->SetSelection({0, shift, 0, shift}, {0, shift}, {0, shift}, false);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(r.typed));
+        QApplication::sendEvent(sheet->Widget(), &press);
+        CZELGridRichWnd* editor = sheet->GetEditor();
+        EXPECT_EQ(editor != nullptr, r.starts);
+        if (editor)
+            Key(*editor, Qt::Key_Escape, QString());
+        QApplication::processEvents();
+    }
+}
+
 // Cells pasted from another program's text: a character CP932 cannot hold
 // would have become '?' in every cell it reached.
 TEST_F(CellCharacterTest, ABlockPastedFromAnotherProgramWithSuchACharacterIsRefused)

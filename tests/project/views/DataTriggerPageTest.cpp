@@ -7,13 +7,19 @@
 
 #include "framework/core/StandardCommands.h"
 #include "framework/ui/Menu.h"
+#include "framework/ui/QPainterSink.h"
 #include "grid/model/GridStyle.h"
+#include "grid/views/Grid.h"
 #include "grid/views/GridPane.h"
 #include "grid/views/GridRichWnd.h"
 #include "project/views/PrjDataTrgView.h"
 #include "project/views/ProjectMenus.h"
 
+#include <QImage>
+
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace prjview {
 namespace {
@@ -160,6 +166,30 @@ TEST_F(DataTriggerPageTest, TriggerMeasurementOfTheProjectLocksEveryCell)
     projectHost.triggerMeasuring = false;
     EXPECT_TRUE(Update(prjmenu::kIdOn).m_bEnabled);
     EXPECT_TRUE(Update(fw::ID_EDIT_CLEAR).m_bEnabled);
+}
+
+// Each line of a column's caption fits the width its cell gives the text
+// (the column less its grid line) in the font the header pane draws with:
+// the level's unit line "[μ.mV.℃]" showed with its brackets cut.
+TEST_F(DataTriggerPageTest, EachCaptionLineFitsItsColumn)
+{
+    OpenPage();
+    CZELGridPane* header = page->GetGrid()->GetPane(kIndexColumnHeader);
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(header->GetPaneStyle(), nullptr);
+    QImage image(8, 8, QImage::Format_RGB32);
+    fw::CImageDC dc(image);
+    fw::CFont font;
+    ASSERT_TRUE(font.CreatePointFontIndirect(header->GetPaneStyle()->m_format.lf));
+    dc.SelectObject(&font);
+    for (int32_t col = 0; col < 4; ++col) {
+        fw::CString caption;
+        ASSERT_TRUE(page->GetColumnHeaderText(caption, col, 0, 1));
+        const int32_t room = header->GetColumnWidth(col) - 1;
+        std::stringstream lines(caption.str());
+        for (std::string line; std::getline(lines, line, '\n');)
+            EXPECT_LE(dc.GetTextExtent(fw::CString(line)).cx, room) << "column " << col << ": " << line;
+    }
 }
 
 } // namespace
