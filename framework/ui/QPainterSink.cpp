@@ -1,6 +1,5 @@
 #include "framework/ui/QPainterSink.h"
 
-#include "framework/ui/FontStandIns.h"
 #include "framework/ui/QtText.h"
 
 #include <QFontMetricsF>
@@ -210,12 +209,11 @@ QFont QPainterSink::FontOf(const LOGFONT& lf)
 {
     // Font records come from files as they are. A font without a family
     // brings Qt down when a preview records it, and a face is one family,
-    // never a list (only its stand-in follows it); sizes beyond any page
-    // are cut.
+    // never a list; sizes beyond any page are cut.
     constexpr int64_t kLargestPixels = 32767;
     const QString face = ToQ(lf.GetFaceName());
     QFont font;
-    font.setFamilies(FamiliesOfFace(face.isEmpty() ? QStringLiteral("MS UI Gothic") : face));
+    font.setFamilies({face.isEmpty() ? QStringLiteral("MS UI Gothic") : face});
     const int64_t height = lf.lfHeight != 0 ? std::abs(static_cast<int64_t>(lf.lfHeight)) : 12;
     font.setPixelSize(static_cast<int>(std::clamp<int64_t>(height, 1, kLargestPixels)));
     if (lf.lfWeight > 0)

@@ -130,9 +130,9 @@ int CWinApp::Run(int argc, char** argv)
 {
     m_argc = argc;
     m_argv = argv;
-    FontConfigurationLoad::Await();
     if (!QApplication::instance())
         m_ownApplication = std::make_unique<QApplication>(argc, argv);
+    FontConfigurationLoad::Await();
     if (!Start())
         return 0;  // quietly, as the original ended a refused start
     // A main window that went during InitInstance (an end request while

@@ -6,7 +6,6 @@
 #include "framework/core/CmdTarget.h"
 #include "framework/core/MenuResource.h"
 #include "framework/ui/CmdUI.h"
-#include "framework/ui/FontStandIns.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/WndBridge.h"
 #include "grid/model/PaneStyle.h"
@@ -120,8 +119,7 @@ bool CZELGridRichWnd::Place(CZELGridPane* pane, const fw::CRect& rect, uint32_t 
     if (pane && pane->GetPaneStyle()) {
         // The pane's font: its face, and twips = tenths of a point x 2, not bold.
         const LOGFONT& lf = pane->GetPaneStyle()->m_format.lf;
-        QFont font;
-        font.setFamilies(fw::FamiliesOfFace(fw::ToQ(lf.GetFaceName())));
+        QFont font(fw::ToQ(lf.GetFaceName()));
         font.setPointSizeF(lf.lfHeight / 10.0);
         font.setBold(false);
         edit->setFont(font);

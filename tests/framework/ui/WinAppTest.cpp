@@ -1,5 +1,6 @@
 #include "framework/core/Clipboard.h"
 #include "framework/core/Message.h"
+#include "framework/ui/FontConfigurationLoad.h"
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/QtServices.h"
 #include "framework/ui/WinApp.h"
@@ -225,6 +226,26 @@ TEST(WinApp, StartDrawsEachPlatformFaceWithTheJapaneseFaceOfItsPitch)
     EXPECT_EQ(QFontInfo(windows).family().toStdString(), "IPAPGothic");
     EXPECT_EQ(windows.pointSize(), 9);
     EXPECT_TRUE(QFontMetricsF(windows).inFont(QChar(0x8A08)));
+}
+
+// The font load reads the environment on its thread while QApplication
+// takes the start-up notification's id out of it. The id must be the
+// environment's last entry by then, so that taking it out hides no other
+// variable from the load.
+TEST(WinApp, TheFontLoadStartsWithTheStartupIdAsTheEnvironmentsLastEntry)
+{
+    setenv("DESKTOP_STARTUP_ID", "kiv-start-1", 1);
+    setenv("KIV_SET_AFTER_THE_ID", "1", 1);
+    {
+        const FontConfigurationLoad load;
+        const char* last = nullptr;
+        for (char** entry = environ; *entry; ++entry)
+            last = *entry;
+        EXPECT_STREQ(last, "DESKTOP_STARTUP_ID=kiv-start-1");
+    }
+    unsetenv("DESKTOP_STARTUP_ID");
+    unsetenv("KIV_SET_AFTER_THE_ID");
+    std::setlocale(LC_NUMERIC, "C");  // the load set the environment's locale
 }
 
 } // namespace

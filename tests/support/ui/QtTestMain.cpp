@@ -1,8 +1,10 @@
 // The main of the interface tests: one offscreen QApplication for all, the
-// C numeric locale after it, Japan time. (The shared test main of the other
+// C numeric locale after it, Japan time, and the program's stand-ins for
+// the faces of the platform it comes from. (The shared test main of the other
 // programs has no QApplication; this one takes its place.)
 
 #include "common/resources/ProgramStrings.h"
+#include "framework/ui/WindowsFaces.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // QApplication adopted the environment's locale.
     std::setlocale(LC_NUMERIC, "C");
+    fw::SubstituteWindowsFaces();
     InstallProgramStrings();
     kivtest::RegisterAllClasses();
     ::testing::InitGoogleTest(&argc, argv);
