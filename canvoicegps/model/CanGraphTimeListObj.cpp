@@ -31,12 +31,16 @@ void CCanGraphTimeListObj::ApplyScaleToSampleWindows()
         int first = 0;
         int last = count - 1;
         if (!x.autoMode && count > 0) {
-            first = FindSampleAtOrBefore(times, x.minimum);
-            if (times->GetValue(first) > x.minimum)
+            // Limits typed the other way round draw the axis from right to
+            // left over the same stamps.
+            const double low = std::min(x.minimum, x.maximum);
+            const double high = std::max(x.minimum, x.maximum);
+            first = FindSampleAtOrBefore(times, low);
+            if (times->GetValue(first) > low)
                 --first;
             first = std::max(first, 0);
-            last = FindSampleAtOrBefore(times, x.maximum);
-            if (times->GetValue(last) < x.maximum)
+            last = FindSampleAtOrBefore(times, high);
+            if (times->GetValue(last) < high)
                 ++last;
             if (last >= count && first < count)
                 last = count - 1;

@@ -110,11 +110,15 @@ void CGraphParamArray::RebuildName()
         m_name = name;
 }
 
+// A text built only from tanks without names says nothing: the tanks a page
+// keeps for a closed monitor source carry none, and the series' stored text
+// names its channels better.
+
 bool CGraphParamArray::NameFromFirstTwo(fw::CString& out) const
 {
     CDataTankObject* x = GetItemTank(0);
     CDataTankObject* y = GetItemTank(1);
-    if (!x || !y)
+    if (!x || !y || (x->GetName().IsEmpty() && y->GetName().IsEmpty()))
         return false;
     out.Format("%s - %s", x->GetName(), y->GetName());
     return true;
@@ -123,7 +127,7 @@ bool CGraphParamArray::NameFromFirstTwo(fw::CString& out) const
 bool CGraphParamArray::NameFromTank1(int kind, fw::CString& out) const
 {
     CDataTankObject* tank = GetItemTank(1);
-    if (!tank)
+    if (!tank || tank->GetName().IsEmpty())
         return false;
     out = tank->GetName();
     return true;
@@ -133,7 +137,7 @@ bool CGraphParamArray::NameFromSortedRange(fw::CString& out) const
 {
     CDataTankObject* first = GetItemTank(1);
     CDataTankObject* last = GetItemTank(GetLastItem());
-    if (!first || !last || GetLastItem() < 1)
+    if (!first || !last || GetLastItem() < 1 || (first->GetName().IsEmpty() && last->GetName().IsEmpty()))
         return false;
     out.Format("%s : %s", first->GetName(), last->GetName());
     return true;

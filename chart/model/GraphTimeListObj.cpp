@@ -58,6 +58,21 @@ void CGraphTimeListObj::ClearSelection()
     m_selEnd = -1;
 }
 
+namespace {
+
+// A sample number as a quotient truncated toward zero; a limit typed far
+// beyond the record is held inside the int range, where converting it is
+// defined.
+int TruncatedSample(double quotient)
+{
+    constexpr double kLimit = 2.0e9;
+    if (std::isnan(quotient))
+        return 0;
+    return static_cast<int>(std::clamp(quotient, -kLimit, kLimit));
+}
+
+} // namespace
+
 void CGraphTimeListObj::ApplyScaleToSampleWindows()
 {
     for (int r = 0; r < GetRowCount(); ++r) {
@@ -71,13 +86,17 @@ void CGraphTimeListObj::ApplyScaleToSampleWindows()
         int first = 0;
         int last = n - 1;
         if (!x.autoMode && d != 0.0) {
-            first = static_cast<int>(x.minimum / d);
-            if (d * first > x.minimum)
+            // Reversed limits draw the axis from right to left: the samples
+            // shown are those between them all the same.
+            const double low = std::min(x.minimum, x.maximum);
+            const double high = std::max(x.minimum, x.maximum);
+            first = TruncatedSample(low / d);
+            if (d * first > low)
                 --first;
             if (first < 0)
                 first = 0;
-            last = static_cast<int>(x.maximum / d);
-            if (d * last < x.maximum)
+            last = TruncatedSample(high / d);
+            if (d * last < high)
                 ++last;
             if (last >= n && first < n)
                 last = n - 1;

@@ -171,7 +171,12 @@ void CKivDataListViewBase::Undo() { CKivDataViewBase::Undo(); }
 
 void CKivDataListViewBase::AfterUndo(const CCellRange& range, bool rowsChanged)
 {
-    if (!rowsChanged)
+    // An undo that puts rows back inserts them empty and reads their samples
+    // in afterwards, and rows move in every column: the statistics taken
+    // while inserting are those of the empty rows.
+    if (rowsChanged)
+        RecomputeStatistics(0, SheetColumnCount());
+    else
         RecomputeStatistics(range.left, range.right - range.left + 1);
     GetGrid()->RedrawPanes();
     GetDataDoc()->SendUpdateHint(this, range.left, range.right, rowsChanged ? kFlagRows : 0);

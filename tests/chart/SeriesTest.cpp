@@ -200,6 +200,39 @@ TEST_F(Series, DistributionProfilesSortTheirTanksByPosition)
     EXPECT_EQ(series.MakeValueCursor(2), nullptr);
 }
 
+// Tanks kept without names (a page's copies of a closed monitor source)
+// leave the series' legend text as it was stored; one named tank is enough
+// to build it anew.
+TEST_F(Series, NamelessTanksKeepTheStoredLegendText)
+{
+    struct Case {
+        const char* name;
+        const char* x;
+        const char* y;
+        int16_t nameKind;
+        const char* legend;
+    };
+    const Case cases[] = {
+        {"first two without names", "", "", CGraphParamArray::kNameFirstTwo, "CH1 - CH2"},
+        {"first two, one named", "time", "", CGraphParamArray::kNameFirstTwo, "time - "},
+        {"tank 1 without a name", "time", "", 2, "CH1 - CH2"},
+        {"tank 1 named", "", "CH9", 2, "CH9"},
+    };
+    for (const Case& c : cases) {
+        CGraphParamArray series;
+        series.SetSource({"", m_doc, 0, c.nameKind});
+        CFltDataTank* x = MakeTank(c.x, {0, 1});
+        CFltDataTank* y = MakeTank(c.y, {2, 3});
+        series.AppendItem(0, 0, x);
+        series.AppendItem(0, 1, y);
+        ReleaseTank(x);
+        ReleaseTank(y);
+        series.SetName("CH1 - CH2");
+        series.RebuildName();
+        EXPECT_EQ(series.GetName(), c.legend) << c.name;
+    }
+}
+
 TEST_F(Series, StoresItsFieldsInOrderWithTheDrawTypeTagOnlyWhenSet)
 {
     CGraphParamArray series;

@@ -68,6 +68,32 @@ TEST_F(TimeListGraph, FixedXScaleDrawsTheSamplesItShows)
     EXPECT_EQ(Row().GetSeries(0)->GetSampleIndex(1), kSamples - 1);
 }
 
+// Limits typed the other way round show the same samples, drawn from right
+// to left; a limit far beyond the record keeps the window inside it.
+TEST_F(TimeListGraph, FixedXScaleShowsItsSamplesWhicheverWayItRuns)
+{
+    struct Case {
+        const char* name;
+        double minimum, maximum;
+        int first, last;
+    };
+    const Case cases[] = {
+        {"in order", 0.25, 0.95, 2, 10},
+        {"reversed", 0.95, 0.25, 2, 10},
+        {"reversed over the whole record", 2.0, 0.0, 0, kSamples - 1},
+        {"a huge maximum", 0.25, 1e30, 2, kSamples - 1},
+        {"a huge reversed minimum", 1e30, 0.25, 2, kSamples - 1},
+    };
+    Row().Scale().m_x.autoMode = 0;
+    for (const Case& c : cases) {
+        Row().Scale().m_x.minimum = c.minimum;
+        Row().Scale().m_x.maximum = c.maximum;
+        list.ApplyScaleToSampleWindows();
+        EXPECT_EQ(Row().GetSeries(0)->GetSampleIndex(0), c.first) << c.name;
+        EXPECT_EQ(Row().GetSeries(0)->GetSampleIndex(1), c.last) << c.name;
+    }
+}
+
 TEST_F(TimeListGraph, TimesBecomeSamplesWithinTheRecord)
 {
     struct Case {

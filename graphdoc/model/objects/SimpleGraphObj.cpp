@@ -141,6 +141,10 @@ intptr_t CSimpleGraphObj::OnUpdate(intptr_t hint, fw::CObject* hintObject)
 {
     const int dataMode = m_draw.m_dataMode;
     switch (hint) {
+    case kHintDataDocOpened:
+        if (CKivDocBase* document = HintDocument(hintObject))
+            OnDocumentOpened(*document);
+        break;
     case kHintDataChanged:
         if (const auto* data = dynamic_cast<const CUpdateKivData*>(hintObject);
             data && (data->m_changeFlags & kFlagRedraw) && dataMode == 0)

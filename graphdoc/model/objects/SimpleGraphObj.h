@@ -73,6 +73,12 @@ private:
     // tanks of its channels; false for any other document.
     bool BuildMonitorSeries(CKivDocBase& document, const CGraphPrf& profile, CGraphParamArray& series);
     bool IsMonitorGraph() const;
+    // A source document opened: the series read its tanks (a live graph
+    // rebuilds its series on the project's monitor tanks).
+    void OnDocumentOpened(CKivDocBase& document);
+    // The series of `document` take its tanks at their channel numbers;
+    // true when any series changed.
+    bool RebindSeries(CKivDocBase& document);
     // A live graph's series show every sample the monitor holds.
     void FollowMonitorCounts();
     void SwitchAutoScroll(const CSimpleGraphPrfList& list);

@@ -6,6 +6,8 @@
 
 #include "app/shell/MainFrame.h"
 #include "chart/model/GrScaleRec.h"
+#include "chart/model/GraphParamArray.h"
+#include "common/calc/MoniSPTankData.h"
 #include "docview/controls/LineListBox.h"
 #include "docview/graphpage/ZELGraphView.h"
 #include "docview/naming/NameListCtrl.h"
@@ -170,6 +172,65 @@ TEST_F(GraphPagesProgramTest, TheProgramStartsWithItsSpectrumChannel)
     EXPECT_EQ(channel.m_yChannels, (std::vector<int32_t>{0}));
     EXPECT_EQ(channel.m_xListKinds, (std::vector<int16_t>{CKivDocBase::kChannelList}));
     EXPECT_EQ(channel.m_yListKinds, (std::vector<int16_t>{CKivDocBase::kChannelList}));
+}
+
+// The graph of the monitor's page (null when there is none).
+CSimpleGraphObj* PageGraph(CGraphViewDoc& page)
+{
+    for (CDrawObj* object : page.GetObjects())
+        if (auto* graph = dynamic_cast<CSimpleGraphObj*>(object))
+            return graph;
+    return nullptr;
+}
+
+// A line monitor of the project saved as a page and opened again while the
+// project is open reads the project's monitor tanks, as the page did when it
+// was made: it follows the next measurement and its legend names the
+// channels, rather than drawing the values the file kept.
+TEST_F(GraphPagesProgramTest, AReopenedMonitorPageReadsTheOpenProjectsMonitorTanks)
+{
+    UnregisterProjectType();
+    ASSERT_TRUE(Start());
+    app.CloseAllDocuments(false);
+    app.OnFileNew();
+    auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
+    ASSERT_NE(main, nullptr);
+    auto* project = dynamic_cast<CKIV5980Doc*>(main->MDIGetActive()->GetActiveDocument());
+    ASSERT_NE(project, nullptr);
+    dialogs.On(CGraphPropaty::IDD, [](fw::CDialog& base) {
+        auto& d = static_cast<CGraphPropaty&>(base);
+        auto select = [](CNameListCtrl& list, int row) {
+            QTableWidget* table = list.Table();
+            table->selectionModel()->select(table->model()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        };
+        select(*d.DataPage()->XList(), 0);
+        select(*d.DataPage()->YList(), 1);
+        d.GetDlgItemAs<fw::CButton>(CGraphPropaty::IDC_CREATE)->Click();
+        d.OnOK();
+        return fw::IDOK;
+    });
+    main->ExecuteCommand(kLineMonitorCommand);
+    ASSERT_EQ(dialogs.Shown().size(), 1u) << dialogs.Problems();
+    auto* made = dynamic_cast<CGraphViewDoc*>(main->MDIGetActive()->GetActiveDocument());
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(PageGraph(*made), nullptr);
+    const fw::CString legend = PageGraph(*made)->GraphDraw().GetSeries(0)->GetName();
+    const fs::path file = dir / "monitor.kivg";
+    ASSERT_TRUE(made->OnSaveDocument(fw::CString(file.string())));
+    made->OnCloseDocument();
+
+    auto* page = dynamic_cast<CGraphViewDoc*>(app.OpenDocumentFile(fw::CString(file.string())));
+    ASSERT_NE(page, nullptr) << "the saved page opens";
+    CSimpleGraphObj* graph = PageGraph(*page);
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->GraphDraw().GetSeriesCount(), 1);
+    const CGraphParamArray& series = *graph->GraphDraw().GetSeries(0);
+    CMoniSPTankData& monitor = project->GetMonitorChannelSet();
+    ASSERT_GT(monitor.GetSize(), 1);
+    EXPECT_EQ(series.GetItemTank(0), monitor.GetObjectAt(0)) << "X reads the project's monitor tank of CH1";
+    EXPECT_EQ(series.GetItemTank(1), monitor.GetObjectAt(1)) << "Y reads the project's monitor tank of CH2";
+    EXPECT_EQ(series.GetName(), legend) << "the legend names the channels as it did when the page was made";
 }
 
 // A line monitor of the program's new project, its axes set to log-log:

@@ -116,6 +116,12 @@ TEST_F(CanTimeList, FixedXRangeDrawsTheStampsItShows)
     EXPECT_EQ(Series().GetSampleIndex(0), 1);
     EXPECT_EQ(Series().GetSampleIndex(1), 3);
 
+    x.minimum = 0.37;
+    x.maximum = 0.12;
+    list.ApplyScaleToSampleWindows();
+    EXPECT_EQ(Series().GetSampleIndex(0), 1) << "reversed limits show the same stamps";
+    EXPECT_EQ(Series().GetSampleIndex(1), 3) << "reversed limits show the same stamps";
+
     x.minimum = 0.1;
     x.maximum = 5.0;
     list.ApplyScaleToSampleWindows();

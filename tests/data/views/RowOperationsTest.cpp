@@ -115,6 +115,47 @@ TEST_F(RowOperations, UndoOfKeepRestoresBothEndsUpToTheLastSample)
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2}));
 }
 
+// The maximum, minimum and mean the value list shows above each column are
+// those of the restored samples once an undo has put rows back, not those
+// of the rows as they were before the samples were read in again.
+TEST_F(RowOperations, UndoOfARowCommandLeavesTheStatisticsOfTheRestoredSamples)
+{
+    struct Case {
+        const char* name;
+        unsigned command;
+    };
+    const Case cases[] = {
+        {"delete", CKivDataViewBase::kIdDeleteRows},
+        {"keep", CKivDataListViewBase::kIdDeleteOutside},
+    };
+    struct Statistics {
+        double max, min, average;
+        bool operator==(const Statistics&) const = default;
+    };
+    const auto statistics = [this](int channel) {
+        const CDataTankObject* tank = doc->GetUseTanks().GetObjectAt(channel);
+        return Statistics{tank->GetMax(), tank->GetMin(), tank->GetAverage()};
+    };
+    for (const Case& c : cases) {
+        CKivDataChDataView* view = OpenValues(100, {});
+        ASSERT_NE(view, nullptr) << c.name;
+        const std::vector<Statistics> before{statistics(0), statistics(1), statistics(2)};
+        SelectRows(view, 10, 19);
+        services.prompt.Expect(kMsgSlowUndo, fw::IDNO);
+        Run(view, c.command);
+        ASSERT_NE(statistics(1), before[1]) << c.name << ": the command changes the mean";
+        Run(view, CKivDataViewBase::kIdUndo);
+        ASSERT_EQ(doc->GetSampleCount(), 100) << c.name;
+        for (int channel = 0; channel < 3; ++channel) {
+            const Statistics after = statistics(channel);
+            EXPECT_EQ(after.max, before[channel].max) << c.name << ", channel " << channel;
+            EXPECT_EQ(after.min, before[channel].min) << c.name << ", channel " << channel;
+            EXPECT_EQ(after.average, before[channel].average) << c.name << ", channel " << channel;
+        }
+        doc->OnCloseDocument();
+    }
+}
+
 TEST_F(RowOperations, YesRunsWithoutUndoAndCancelChangesNothing)
 {
     CKivDataChDataView* view = OpenValues(50, {});
