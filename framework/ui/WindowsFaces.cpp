@@ -29,7 +29,11 @@ void UseDialogFont()
 {
     QFont font;
     // The installed face itself: a family Qt does not find costs it a
-    // search through the system's fonts at the first text.
+    // search through the system's fonts at the first text. On a Japanese
+    // desktop the faces are listed by their Japanese names ("IPA Pゴシック"),
+    // and Qt finds them by their Latin names only once its font list has
+    // been read: a first look by the Latin name alone misses them.
+    (void)QFontDatabase::families();
     for (const QString& family : kProportional) {
         if (QFontDatabase::hasFamily(family)) {
             font.setFamily(family);

@@ -18,10 +18,13 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <clocale>
 #include <csignal>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <string>
 
 namespace {
@@ -246,6 +249,34 @@ TEST(WinApp, TheFontLoadStartsWithTheStartupIdAsTheEnvironmentsLastEntry)
     unsetenv("DESKTOP_STARTUP_ID");
     unsetenv("KIV_SET_AFTER_THE_ID");
     std::setlocale(LC_NUMERIC, "C");  // the load set the environment's locale
+}
+
+// On a Japanese desktop fontconfig names the faces in Japanese and puts the
+// fixed-pitch face first for the generic family; the windows must still get
+// the proportional dialog face. fontconfig takes the language from the
+// environment when it first loads, so the check runs in a process of its own.
+TEST(WinApp, OnAJapaneseDesktopTheWindowsStillGetTheProportionalDialogFace)
+{
+    if (std::getenv("KIV_JAPANESE_DESKTOP_CHECK")) {
+        StartApp app;
+        EXPECT_FALSE(app.Start());
+        RestoreHeadlessServices();
+        const QFontMetricsF metrics(QApplication::font());
+        EXPECT_NE(metrics.horizontalAdvance("iiii"), metrics.horizontalAdvance("WWWW"))
+            << QFontInfo(QApplication::font()).family().toStdString();
+        for (const auto& [face, fixedPitch] : {std::pair{"ＭＳ Ｐゴシック", false}, std::pair{"ＭＳ ゴシック", true}}) {
+            const QFontMetricsF drawn{QFont(QString::fromUtf8(face))};
+            EXPECT_EQ(drawn.horizontalAdvance("iiii") == drawn.horizontalAdvance("WWWW"), fixedPitch) << face;
+        }
+        return;
+    }
+    if (!QFontDatabase::hasFamily("IPAPGothic"))
+        GTEST_SKIP() << "fonts-ipafont-gothic is not installed";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "KIV_JAPANESE_DESKTOP_CHECK=1 LANG=ja_JP.UTF-8 '" + self +
+                                "' --gtest_filter=WinApp.OnAJapaneseDesktopTheWindowsStillGetTheProportionalDialogFace"
+                                " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 } // namespace
