@@ -183,6 +183,22 @@ CSimpleGraphObj* PageGraph(CGraphViewDoc& page)
     return nullptr;
 }
 
+// Answers the graph properties of a new line monitor: CH2 over CH1.
+int PlotCh2OverCh1(fw::CDialog& base)
+{
+    auto& d = static_cast<CGraphPropaty&>(base);
+    auto select = [](CNameListCtrl& list, int row) {
+        QTableWidget* table = list.Table();
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    select(*d.DataPage()->XList(), 0);
+    select(*d.DataPage()->YList(), 1);
+    d.GetDlgItemAs<fw::CButton>(CGraphPropaty::IDC_CREATE)->Click();
+    d.OnOK();
+    return fw::IDOK;
+}
+
 // A line monitor of the project saved as a page and opened again while the
 // project is open reads the project's monitor tanks, as the page did when it
 // was made: it follows the next measurement and its legend names the
@@ -197,19 +213,7 @@ TEST_F(GraphPagesProgramTest, AReopenedMonitorPageReadsTheOpenProjectsMonitorTan
     ASSERT_NE(main, nullptr);
     auto* project = dynamic_cast<CKIV5980Doc*>(main->MDIGetActive()->GetActiveDocument());
     ASSERT_NE(project, nullptr);
-    dialogs.On(CGraphPropaty::IDD, [](fw::CDialog& base) {
-        auto& d = static_cast<CGraphPropaty&>(base);
-        auto select = [](CNameListCtrl& list, int row) {
-            QTableWidget* table = list.Table();
-            table->selectionModel()->select(table->model()->index(row, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        };
-        select(*d.DataPage()->XList(), 0);
-        select(*d.DataPage()->YList(), 1);
-        d.GetDlgItemAs<fw::CButton>(CGraphPropaty::IDC_CREATE)->Click();
-        d.OnOK();
-        return fw::IDOK;
-    });
+    dialogs.On(CGraphPropaty::IDD, PlotCh2OverCh1);
     main->ExecuteCommand(kLineMonitorCommand);
     ASSERT_EQ(dialogs.Shown().size(), 1u) << dialogs.Problems();
     auto* made = dynamic_cast<CGraphViewDoc*>(main->MDIGetActive()->GetActiveDocument());
@@ -245,20 +249,7 @@ TEST_F(GraphPagesProgramTest, AutoScrollTurnsTheLogXAxisOfAMonitorGraphLinear)
     auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
     ASSERT_NE(main, nullptr);
     ASSERT_NE(dynamic_cast<CKIV5980Doc*>(main->MDIGetActive()->GetActiveDocument()), nullptr);
-    dialogs.On(CGraphPropaty::IDD, [](fw::CDialog& base) {
-        auto& d = static_cast<CGraphPropaty&>(base);
-        // CH2 over CH1.
-        auto select = [](CNameListCtrl& list, int row) {
-            QTableWidget* table = list.Table();
-            table->selectionModel()->select(table->model()->index(row, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        };
-        select(*d.DataPage()->XList(), 0);
-        select(*d.DataPage()->YList(), 1);
-        d.GetDlgItemAs<fw::CButton>(CGraphPropaty::IDC_CREATE)->Click();
-        d.OnOK();
-        return fw::IDOK;
-    });
+    dialogs.On(CGraphPropaty::IDD, PlotCh2OverCh1);
     main->ExecuteCommand(kLineMonitorCommand);
     ASSERT_EQ(dialogs.Shown().size(), 1u) << dialogs.Problems();
     auto* frame = dynamic_cast<fw::CFrameWnd*>(main->MDIGetActive());
