@@ -6,14 +6,25 @@
 // paint during a selection drag does. The floor beside them maps the same
 // points to pixels and sets them, with no line drawing at all.
 //
+// The CAN graph list draws one row of 10^6 records, the signal over the
+// records' time stamps (kept in milliseconds) shown in milliseconds and in
+// seconds, into an 800 x 120 picture, as a paint of the row does; both
+// units draw the same picture.
+//
 // The voice scan reads the information block of 50,000 recordings in a
 // temporary folder (KIV_BENCH_DIR, default the system's temporary folder);
 // its floor lists the same folder without opening a file.
 
 #include "bench/support/BenchMain.h"
+#include "canvoicegps/model/CanGraphTimeListObj.h"
 #include "canvoicegps/model/GpsGraphDraw.h"
 #include "canvoicegps/voice/VoiceFileInfo.h"
 #include "chart/model/GraphParamArray.h"
+#include "chart/model/GraphClasses.h"
+#include "chart/model/ListGraphClasses.h"
+#include "common/calc/CashCalcuDataTank.h"
+#include "common/calc/CashTimeTank.h"
+#include "common/calc/GpsCanTankLists.h"
 #include "common/tank/DblDataTank.h"
 #include "docview/graphpage/QtBitmap.h"
 
@@ -77,6 +88,53 @@ Track& SharedTrack()
     static Track track;
     return track;
 }
+
+constexpr int kCanRecords = 1'000'000;
+
+// One CAN signal as the retrieval leaves it: cached stamp and value
+// channels, the stamps 2 ms apart with a jitter, in a one-row CAN list.
+struct CanRow {
+    CCanDataTankList tanks;
+    CCanGraphTimeListObj list;
+    fw::CRect rect{0, 0, 800, 120};
+    explicit CanRow(int unit)
+    {
+        RegisterGraphClasses();
+        RegisterListGraphClasses();
+        CDataTankObject* times = tanks.CreateSignalTank(0, 24, kCanRecords);
+        CDataTankObject* values = tanks.CreateSignalTank(1, 23, kCanRecords);
+        for (int i = 0; i < kCanRecords; ++i) {
+            times->SetValue(i, 2.0 * i + (i % 3));
+            values->SetValue(i, 1000.0 + 800.0 * std::sin(i * 1e-4) + (i % 17));
+        }
+        auto* stamps = dynamic_cast<CCashTimeTank*>(dynamic_cast<CCalcuDataTank*>(times)->GetResultTank());
+        stamps->SetTimeUnit(unit);
+        CListGraphDraw* row = list.CreateRow();
+        list.AppendRow(row);
+        CGraphParamArray* series = row->AddSeries(true);
+        series->AppendItem(0, 0, times);
+        series->AppendItem(0, 1, values);
+        series->SetDrawRange(0, kCanRecords - 1);
+        const double span = 2.0 * kCanRecords / stamps->GetTimeUnitFactor();
+        row->SetAxisRange('X', 0, span, span / 5, 5);
+        row->SetAxisRange('Y', 0, 2000, 500, 5);
+        row->CreatePlot();
+    }
+};
+
+void BM_CanListRow(benchmark::State& state)
+{
+    CanRow can(static_cast<int>(state.range(0)));
+    QImage image(can.rect.Width(), can.rect.Height(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CPainterDC dc(&painter);
+        can.list.DrawRowPart(dc, can.rect, 0, CGraphListObj::kFitAndDraw);
+    }
+    state.SetItemsProcessed(state.iterations() * kCanRecords);
+}
+BENCHMARK(BM_CanListRow)->Arg(CCashTimeTank::kUnitMsec)->Arg(CCashTimeTank::kUnitSec)->Unit(benchmark::kMillisecond);
 
 void BM_TrackIntoPicture(benchmark::State& state)
 {

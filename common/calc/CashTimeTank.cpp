@@ -53,6 +53,9 @@ void CCashTimeTank::SetTimeUnit(int unit)
 {
     m_unit = unit;
     const TimeUnitRow& row = UnitRow(unit);
+    // The block extremes kept for drawing are in the shown unit.
+    if (row.factor != m_factor)
+        NoteValuesChanged(0);
     m_factor = row.factor;
     SetFormat(row.format);
 }
@@ -208,6 +211,38 @@ bool CCacheTimePtr::ReadNext(double& value)
     if (valid)
         value /= m_factor;
     return valid;
+}
+
+double CCacheTimePtr::GetAt(int index) { return CCacheUnLongPtr::GetAt(index) / m_factor; }
+
+int CCacheTimePtr::ReadBlock(double* values, uint8_t* valid, int n)
+{
+    const int got = CCacheUnLongPtr::ReadBlock(values, valid, n);
+    if (m_factor != 1.0) {
+        for (int i = 0; i < got; ++i)
+            values[i] /= m_factor;
+    }
+    return got;
+}
+
+int CCacheTimePtr::SummariseNext(CValueSummary& into, int n)
+{
+    // The typed summary would keep the stored milliseconds.
+    if (m_factor == 1.0)
+        return CCacheUnLongPtr::SummariseNext(into, n);
+    return CZELDataPtr::SummariseNext(into, n);
+}
+
+int CCacheTimePtr::ReadExtremes(CValueSummary::tBlock& out, int n)
+{
+    const int got = CCacheUnLongPtr::ReadExtremes(out, n);
+    // A positive factor keeps the order, so the extremes stay extremes.
+    if (got > 0) {
+        out.low /= m_factor;
+        out.high /= m_factor;
+        out.last /= m_factor;
+    }
+    return got;
 }
 
 void CCacheTimePtr::SetPreset(bool flag, double max, double min)

@@ -54,12 +54,17 @@ private:
     double m_factor = 1.0;
 };
 
-// The unsigned cache cursor, answering in the tank's unit.
+// The unsigned cache cursor, answering in the tank's unit by every way of
+// reading (value by value, in blocks, as extremes and summaries).
 class CCacheTimePtr : public CCacheUnLongPtr {
     FW_DECLARE_DYNCREATE(CCacheTimePtr)
 public:
     void Init(void* source, int start, int count) override;
     bool ReadNext(double& value) override;
+    double GetAt(int index) override;
+    int ReadBlock(double* values, uint8_t* valid, int n) override;
+    int SummariseNext(CValueSummary& into, int n) override;
+    int ReadExtremes(CValueSummary::tBlock& out, int n) override;
     void SetPreset(bool flag, double max, double min) override;
     bool MaxMin(int start, int count, double& max, double& min) override;
     bool MaxMinAbove(int start, int count, double& max, double& min, double threshold) override;

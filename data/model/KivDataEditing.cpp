@@ -8,6 +8,7 @@
 #include "common/base/ValueFormat.h"
 #include "common/calc/CalcColumnTanks.h"
 #include "common/calc/CashCalcuDataTank.h"
+#include "common/calc/CashTimeTank.h"
 #include "common/formula/FormulaText.h"
 #include "common/tank/TimeDataTank.h"
 #include "data/model/KivDataBoxPropaty.h"
@@ -239,16 +240,18 @@ void CKivDataDoc::SetTimeUnit(int unit)
 
 void CKivDataDoc::ApplyCanTimeUnit(int unit)
 {
+    // The stamps stay in milliseconds; only how they read changes, so axis,
+    // traces, lists and exports all follow the one unit.
     CCanDataTankList& can = m_boxes.GetCanTanks();
     for (int i = 0; i < can.GetSize(); i += 2) {
         CDataTankObject* tank = can.GetObjectAt(i);
         auto* calc = dynamic_cast<CCalcuDataTank*>(tank);
-        auto* time = dynamic_cast<CTimeDataTank*>(calc ? calc->GetResultTank() : tank);
+        auto* time = dynamic_cast<CCashTimeTank*>(calc ? calc->GetResultTank() : tank);
         if (!time)
             continue;
-        time->SetUnitIndex(unit);
+        time->SetTimeUnit(unit);
         fw::CString text;
-        time->GetUnitText(text);
+        time->GetTimeUnitName(text);
         tank->SetUnit(text);
     }
 }

@@ -32,6 +32,9 @@ struct DeviceState {
     // Bytes per sample of each channel (index 0 = CH1) in a data block: 2,
     // or 4 for the values a unit keeps in 32 bits.
     std::array<int, kPorts * kChannelsPerPort> channelBytes = FilledWith(2);
+    // The GPS item ("vel") each data slot of a CAN/voice/GPS unit is fed
+    // with by its settings file, by channel; empty for any other slot.
+    std::array<std::string, kPorts * kChannelsPerPort> slotItems{};
 
     // Channels picked by "RES"/"SET" runs, 1-based, in the order added.
     std::vector<int> selection;

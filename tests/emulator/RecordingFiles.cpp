@@ -75,6 +75,28 @@ struct HeaderKeys {
     }
 };
 
+constexpr int kCanVoiceGpsType = 8;
+
+// Whether a recorded channel lies on a unit of the type. Only such a
+// recording names its slots: a unit of another kind would have its channel
+// texts replaced by the empty ones this unit does not know.
+bool HoldsUnitOfType(const DeviceState& s, const std::vector<int>& channels, int type)
+{
+    return std::any_of(channels.begin(), channels.end(), [&](int ch) {
+        return s.unitTypes[static_cast<size_t>((ch - 1) / DeviceState::kChannelsPerPort)] == type;
+    });
+}
+
+// Per series, the GPS item that feeds the channel's data slot, as the unit
+// names it; empty for a slot without one.
+std::string SlotItems(const DeviceState& s, const std::vector<int>& channels)
+{
+    std::string list;
+    for (size_t i = 0; i < channels.size(); ++i)
+        list += (i == 0 ? "" : ",") + s.slotItems[static_cast<size_t>(channels[i] - 1)];
+    return list;
+}
+
 const char* const kOperationNames[] = {"NONE OP", "PEAK/V", "MAX/MIN", "AMP", "TIME", "LEVEL", "RAIN", "FROM/TO"};
 
 // One entry per analysis, joined by commas.
@@ -362,6 +384,8 @@ RecordingFiles MakeRecordingFiles(const MeasureDevice& m, const MeterDevice& met
     key("SENSOR_MODE", SeriesList(meter, channels, "SSM", "0"));
     key("ATTENATE", SeriesList(meter, channels, "ATT", "0"));
     key("FILTER", SeriesList(meter, channels, "LPF", "0"));
+    if (HoldsUnitOfType(s, channels, kCanVoiceGpsType))
+        key("CH_COMMENT", SlotItems(s, channels));
     key("BIT_LENGTH", bits);
     key("TRIGGER_TYPE", TriggerType(m.startWord));
 

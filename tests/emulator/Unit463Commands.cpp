@@ -33,13 +33,16 @@ bool IsWideItem(const std::string& name)
     return false;
 }
 
-// A data slot of the port that a wide GPS item feeds sends 4 bytes per
+// The GPS item of each data slot of the port, which the unit names in its
+// recordings' headers; a slot that a wide GPS item feeds sends 4 bytes per
 // sample, every other slot 2.
-void TakeSampleWidths(const std::string& file, int port, DeviceState& s)
+void TakeSlotItems(const std::string& file, int port, DeviceState& s)
 {
     const int first = (port - 1) * DeviceState::kChannelsPerPort;
-    for (int slot = 0; slot < DeviceState::kChannelsPerPort; ++slot)
+    for (int slot = 0; slot < DeviceState::kChannelsPerPort; ++slot) {
         s.channelBytes[static_cast<size_t>(first + slot)] = 2;
+        s.slotItems[static_cast<size_t>(first + slot)].clear();
+    }
     size_t pos = 0;
     while ((pos = file.find("[GPS_MONITOR", pos)) != std::string::npos) {
         const int slot = std::atoi(file.c_str() + pos + 12);
@@ -51,6 +54,7 @@ void TakeSampleWidths(const std::string& file, int port, DeviceState& s)
         const size_t value = file.find_first_not_of(' ', close + 1);
         const std::string item = value < end ? file.substr(value, end - value) : std::string();
         s.channelBytes[static_cast<size_t>(first + slot - 1)] = IsWideItem(item) ? 4 : 2;
+        s.slotItems[static_cast<size_t>(first + slot - 1)] = item;
     }
 }
 
@@ -85,7 +89,7 @@ void AddUnit463Commands(ControlUnit& unit, const DevicePtr& dev)
         if (dev->receivingPort == 0)
             return Reply::Error(kErrCommand);
         dev->files[Unit463Device::FileName(dev->receivingPort)] = dev->receiving + c.line + "\r\n";
-        TakeSampleWidths(dev->receiving, dev->receivingPort, s);
+        TakeSlotItems(dev->receiving, dev->receivingPort, s);
         dev->receivingPort = 0;
         dev->receiving.clear();
         return Reply::Line("OK");

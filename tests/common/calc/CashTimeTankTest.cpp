@@ -5,11 +5,15 @@
 #include "common/calc/CashTimeTank.h"
 #include "common/calc/GpsCanTankLists.h"
 #include "common/tank/ZELDataPoter.h"
+#include "common/tank/ValueSummary.h"
 #include "common/tank/ZELDataPtr.h"
 #include "framework/core/Archive.h"
 #include "framework/core/File.h"
 
+#include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 #include <string>
 
 namespace calctest {
@@ -129,6 +133,62 @@ TEST_F(CalcTest, TimeCursorAnswersInTheUnit)
     EXPECT_EQ(max, 5.0);
     EXPECT_EQ(min, 2.0);
     EXPECT_EQ(tank.CreatePoter(5, 1), nullptr);
+}
+
+// Drawing reads stamps in blocks, as extremes and through the tank's
+// summary rather than value by value: every way gives the shown unit, and
+// a new unit is not answered from a summary of the old one.
+TEST_F(CalcTest, EveryWayOfReadingTheTimeCursorAnswersInTheUnit)
+{
+    CCashTimeTank tank;
+    ASSERT_TRUE(tank.CreateCacheFile());
+    constexpr int kCount = 5000;
+    for (int i = 0; i < kCount; ++i)
+        tank.SetValue(i, 2.0 * i);
+    auto readEach = [&](auto&& read) {
+        std::unique_ptr<CZELDataPoter> poter(tank.CreatePoter(0, kCount));
+        std::unique_ptr<CZELDataPtr> cursor(poter->CreateCursor());
+        return read(*cursor);
+    };
+    struct Case {
+        const char* name;
+        std::function<double(CZELDataPtr&)> last;
+    };
+    const Case cases[] = {
+        {"one by one",
+         [](CZELDataPtr& c) {
+             double v = 0;
+             for (int i = 0; i < kCount; ++i)
+                 c.ReadNext(v);
+             return v;
+         }},
+        {"in blocks",
+         [](CZELDataPtr& c) {
+             std::vector<double> v(kCount);
+             std::vector<uint8_t> ok(kCount);
+             c.ReadBlock(v.data(), ok.data(), kCount);
+             return v.back();
+         }},
+        {"by position", [](CZELDataPtr& c) { return c.GetAt(kCount - 1); }},
+        {"as extremes",
+         [](CZELDataPtr& c) {
+             CValueSummary::tBlock b;
+             c.ReadExtremes(b, kCount);
+             return b.high;
+         }},
+    };
+    for (int unit : {CCashTimeTank::kUnitMsec, CCashTimeTank::kUnitSec, CCashTimeTank::kUnitMin}) {
+        tank.SetTimeUnit(unit);
+        const double want = 2.0 * (kCount - 1) / tank.GetTimeUnitFactor();
+        for (const Case& c : cases)
+            EXPECT_DOUBLE_EQ(readEach(c.last), want) << c.name << ", unit " << unit;
+        const CValueSummary* summary = tank.GetValueSummary();
+        ASSERT_NE(summary, nullptr);
+        const std::span<const CValueSummary::tBlock> blocks = summary->Level(0);
+        ASSERT_FALSE(blocks.empty());
+        EXPECT_DOUBLE_EQ(blocks.back().last, 2.0 * (64 * blocks.size() - 1) / tank.GetTimeUnitFactor())
+            << "summary, unit " << unit;
+    }
 }
 
 TEST_F(CalcTest, GpsUnitsAppendSevenChannels)

@@ -411,3 +411,30 @@ TEST_F(SimulatedUnitTest, ARecordingCanLeaveTheFilesOfItsCanVoiceGpsUnit)
     EXPECT_NE(wav.find("KIV-406"), std::string::npos) << "the unit's INFO texts";
     EXPECT_EQ(Ask("DATA0001_04.can").substr(0, 11), "FILE_OFFSET");
 }
+
+// The CAN/voice/GPS unit names the GPS item of each recorded slot, as its
+// settings file gave them, so that the recording tells which slot holds
+// what; a recording of no such unit leaves the key out.
+TEST_F(SimulatedUnitTest, ARecordingNamesTheGpsItemOfEachSlotOfItsCanVoiceGpsUnit)
+{
+    Line("RES");
+    Line("SET1;2");
+    EXPECT_EQ(Line("MRY10"), "OK");
+    EXPECT_EQ(Line("TRG"), "OK");
+    PollToStandby();
+    EXPECT_EQ(Ask("DATA0001.HED").find("CH_COMMENT"), std::string::npos);
+
+    EXPECT_EQ(Ask("FTC4"), "");
+    EXPECT_EQ(Ask("[GPS_MONITOR1] lon_abso_deg"), "");
+    EXPECT_EQ(Ask("[GPS_MONITOR3] vel"), "");
+    EXPECT_EQ(Line("[END]"), "OK");
+    Line("RES");
+    Line("SET1");
+    Line("SET25;27");
+    EXPECT_EQ(Line("MRY10"), "OK");
+    EXPECT_EQ(Line("TRG"), "OK");
+    PollToStandby();
+    const std::string header = Ask("DATA0002.HED");
+    EXPECT_NE(header.find("CH_COMMENT ,lon_abso_deg,,vel\r\nBIT_LENGTH 16,32,16,16\r\n"), std::string::npos)
+        << header;
+}

@@ -6,13 +6,18 @@
 #include "canvoicegps/views/data/CanGraphListView.h"
 #include "chart/model/GraphParamArray.h"
 #include "chart/model/ListGraphDraw.h"
+#include "common/calc/CashCalcuDataTank.h"
 #include "common/calc/GpsCanTankLists.h"
 #include "common/tank/DblDataTank.h"
+#include "common/tank/ZELDataPoter.h"
+#include "common/tank/ZELDataPtr.h"
 #include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
 #include "tests/canvoicegps/views/data/CanGpsGraphFixture.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +83,41 @@ TEST_F(CanGraphList, OneRowPerSignalShowingTheSecondTankOfEachPair)
         EXPECT_FALSE(SyncCanGraphRows(*doc)) << c.name << ": rows that plot their tanks stay";
         doc->RemoveView(&fresh);
     }
+}
+
+// The retrieval's CAN list: a stamp channel (milliseconds) and a signal.
+// In seconds the list shows the stamps in seconds, and the X axis and the
+// trace drawn on it (by the block reads the drawing uses) read them alike.
+TEST_F(CanGraphList, TheTimeUnitReachesAxisTracesAndListAlike)
+{
+    constexpr int kCount = 3000;
+    CCanDataTankList& can = doc->GetBoxArray().GetCanTanks();
+    CDataTankObject* times = can.CreateSignalTank(0, 24, kCount);
+    CDataTankObject* values = can.CreateSignalTank(1, 23, kCount);
+    for (int i = 0; i < kCount; ++i) {
+        times->SetValue(i, 2093.0 * i / (kCount - 1));
+        values->SetValue(i, i % 100);
+    }
+    Open();
+    doc->SetTimeUnit(1);
+    EXPECT_EQ(times->GetUnit(), "sec");
+    fw::CString text;
+    times->GetValueText(kCount - 1, text, true);
+    EXPECT_EQ(text.str(), "2.093");
+
+    // The axis takes its span from the accessor's first and last value,
+    // the trace from block reads of its cursor: both in seconds.
+    CListGraphDraw* row = CanGraphOf(*doc)->GetRow(0);
+    int16_t kind = 0;
+    std::unique_ptr<CZELDataPoter> xs = row->GetSeries(0)->MakeXCursor(kind, false, 0, kCount);
+    ASSERT_NE(xs, nullptr);
+    EXPECT_DOUBLE_EQ(xs->GetLastValue(), 2.093);
+    std::unique_ptr<CZELDataPtr> cursor(xs->CreateCursor());
+    std::vector<double> x(kCount);
+    std::vector<uint8_t> valid(kCount);
+    ASSERT_EQ(cursor->ReadBlock(x.data(), valid.data(), kCount), kCount);
+    EXPECT_DOUBLE_EQ(x.back(), 2.093);
+    EXPECT_DOUBLE_EQ(x[1500], times->GetValue(1500));
 }
 
 TEST_F(CanGraphList, CursorTableShowsValueTimeAndPositionAtBothEnds)

@@ -108,22 +108,21 @@ protected:
         EXPECT_EQ(dialogs.Problems(), "");
     }
 
-    // `boxes` emulated control units of two strain units each, a new
-    // project of them saved under the temporary folder, its units
-    // connected.
-    void MakeProject(int boxes)
+    // `boxes` emulated control units with units of `types` in their first
+    // ports (two strain units unless told), a new project of them saved
+    // under the temporary folder, its units connected.
+    void MakeProject(int boxes, std::initializer_list<int> types = {2, 2})
     {
         projectHost.profile.SetCount(boxes);
         for (int i = 0; i < boxes; ++i) {
             emu.AddUnit();
             devices.push_back(std::make_unique<kivemu::MeasureEmulator>(emu.Unit(static_cast<size_t>(i))));
-            devices.back()->With([](kivemu::MeasureDevice&, kivemu::MeterDevice&, kivemu::DeviceState& s) {
+            devices.back()->With([&](kivemu::MeasureDevice&, kivemu::MeterDevice&, kivemu::DeviceState& s) {
                 s.unitTypes.fill(0);
-                s.unitTypes[0] = 2;
-                s.unitTypes[1] = 2;
+                std::copy(types.begin(), types.end(), s.unitTypes.begin());
             });
             const auto k = static_cast<size_t>(i);
-            projectHost.profile.m_unitTypes[k] = systest::Types({2, 2});
+            projectHost.profile.m_unitTypes[k] = systest::Types(types);
             projectHost.profile.m_ipAddress[k] = kLoopback;
             projectHost.profile.m_port[k] = emu.Port(k);
             projectHost.profile.m_serialNo[k] = static_cast<int16_t>(100 + i);
