@@ -280,6 +280,47 @@ TEST_F(CellCharacterTest, ANumericCellStartsItsEditorOnlyForItsOwnCharacters)
     }
 }
 
+// An open numeric editor takes a digit or one of its own characters and
+// ignores every other character, an emoji as quietly as a letter: its first
+// half alone read as no character at all and went on to the text, which
+// then named it as a character the project cannot hold.
+TEST_F(CellCharacterTest, ANumericCellsEditorIgnoresEveryOtherCharacterAlike)
+{
+    constexpr int kShiftCode = 1001;
+    int32_t shift = 0;
+    while (shift < 64 && page->ColumnCode(shift) != kShiftCode)
+        ++shift;
+    ASSERT_EQ(page->ColumnCode(shift), kShiftCode);
+    struct Row {
+        const char* name;
+        const char* typed;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"digit", "7", true},
+        {"minus", "-", true},
+        {"letter", "x", false},
+        {"i with macron", "ī", false},
+        {"emoji", "😫", false},
+        {"kanji outside the basic plane", "𠮷", false},
+    };
+    CZELGridPane* sheet = page->GetGrid()->GetSheetPane();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        page->GetGrid()->SetSelection({0, shift, 0, shift}, {0, shift}, {0, shift}, false);
+        QKeyEvent start(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+        QApplication::sendEvent(sheet->Widget(), &start);
+        CZELGridRichWnd* editor = sheet->GetEditor();
+        ASSERT_NE(editor, nullptr);
+        Key(*editor, Qt::Key_unknown, QString::fromUtf8(r.typed));
+        QApplication::processEvents();
+        EXPECT_TRUE(services.prompt.Unexpected().empty()) << "no message for a character of no number";
+        EXPECT_EQ(editor->TextEdit()->toPlainText().toStdString(), std::string("1") + (r.taken ? r.typed : ""));
+        Key(*editor, Qt::Key_Escape, QString());
+        QApplication::processEvents();
+    }
+}
+
 // Cells pasted from another program's text: a character CP932 cannot hold
 // would have become '?' in every cell it reached.
 TEST_F(CellCharacterTest, ABlockPastedFromAnotherProgramWithSuchACharacterIsRefused)
