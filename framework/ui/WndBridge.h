@@ -4,6 +4,7 @@
 // the handlers throw.
 
 #include "framework/ui/BackingStorePrefault.h"
+#include "framework/ui/QtText.h"
 #include "framework/ui/Wnd.h"
 
 #include <QCloseEvent>
@@ -110,9 +111,12 @@ protected:
         const unsigned vk = VirtualKeyOf(e->key());
         if (vk)
             m_owner->Guard([&] { m_owner->OnKeyDown(vk, 1, e->isAutoRepeat() ? 0x4000u : 0u); });
+        // Each character whole, so that a window refusing what it cannot
+        // keep sees an emoji as the one character the user typed.
         const QString text = e->text();
-        if (!text.isEmpty() && text[0].isPrint())
-            m_owner->Guard([&] { m_owner->OnChar(text[0].unicode(), 1, 0); });
+        for (const char32_t ch : CharactersOf(text))
+            if (QChar::isPrint(ch))
+                m_owner->Guard([&] { m_owner->OnChar(ch, 1, 0); });
         if (!vk && text.isEmpty())
             Base::keyPressEvent(e);
     }

@@ -54,23 +54,12 @@ bool IsSingleCell(const CCellRange& r)
     return r.IsValid() && r.top == r.bottom && r.left == r.right;
 }
 
-// The first character of a key's text, whole: one outside the basic plane
-// (an emoji) arrives as both halves of a surrogate pair.
-char32_t FirstCharacter(const QString& text)
-{
-    if (text.isEmpty())
-        return 0;
-    if (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
-        return QChar::surrogateToUcs4(text[0], text[1]);
-    return text[0].unicode();
-}
-
 // Keys that start an edit when typed on a cell.
 bool IsTypingKey(const QKeyEvent& e, unsigned vkCode)
 {
     if (vkCode == vk::Back || vkCode == vk::Delete)
         return true;
-    const char32_t first = FirstCharacter(e.text());
+    const char32_t first = fw::FirstCharacterOf(e.text());
     return first != 0 && QChar::isPrint(first);
 }
 
@@ -293,12 +282,14 @@ bool CZELGridPane::PreTranslateKey(QKeyEvent* event)
     const bool ctrl = (mods & Qt::ControlModifier) != 0;
     const bool shift = (mods & Qt::ShiftModifier) != 0;
     if (!ctrl && IsTypingKey(*event, key)) {
-        const unsigned ch = key == vk::Back || key == vk::Delete ? 0 : FirstCharacter(event->text());
+        const unsigned ch = key == vk::Back || key == vk::Delete ? 0 : fw::FirstCharacterOf(event->text());
         m_pTypedKey = event;
         StartEditByKey(ch, key);
         m_pTypedKey = nullptr;
         m_end = m_current;
-        KeepCurrentVisible(ch);
+        // The key, not its character: a character's code can be a
+        // navigation key's ('!' is Page Up's), which leaves the view alone.
+        KeepCurrentVisible(key);
         return true;
     }
     if (!key)

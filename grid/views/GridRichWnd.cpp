@@ -278,11 +278,12 @@ bool CZELGridRichWnd::FilterKey(QKeyEvent* event)
     default:
         break;
     }
-    const QString text = event->text();
-    if (text.isEmpty() || !text[0].isPrint())
+    // The character whole: an emoji's first half alone is no printable
+    // character and would pass a digit editor's check.
+    const char32_t ch = fw::FirstCharacterOf(event->text());
+    if (!QChar::isPrint(ch))
         return false;
-    const unsigned ch = text[0].unicode();
-    if (m_strSwallow.Find(fw::FromQ(text.left(1)).c_str()) >= 0 && !m_strSwallow.IsEmpty())
+    if (!m_strSwallow.IsEmpty() && m_strSwallow.Find(fw::FromQ(QString::fromUcs4(&ch, 1)).c_str()) >= 0)
         return true;
     return !AcceptChar(ch);
 }

@@ -204,6 +204,46 @@ TEST_F(CellCharacterTest, ACharacterTypedOnACellStartsItsEditorWithIt)
     }
 }
 
+// A character typed on a cell that the page was scrolled away from brings
+// the cell back into view with its editor, whatever the character: '!' and
+// '#' share their codes with Page Up and End, '%' with the left arrow.
+TEST_F(CellCharacterTest, TypingOnACellScrolledOutOfViewBringsItBack)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"exclamation mark", Qt::Key_Exclam, "!"}, {"quotation mark", Qt::Key_QuoteDbl, "\""},
+        {"number sign", Qt::Key_NumberSign, "#"},  {"dollar sign", Qt::Key_Dollar, "$"},
+        {"percent sign", Qt::Key_Percent, "%"},    {"letter", Qt::Key_A, "A"},
+    };
+    // A low window, so that the page's sixteen channels scroll.
+    window->resize(1200, 300);
+    QApplication::processEvents();
+    CZELGridPane* sheet = page->GetGrid()->GetSheetPane();
+    int32_t cols = 0;
+    int32_t rows = 0;
+    sheet->GetVisibleCounts(cols, rows);
+    const int32_t farDown = sheet->RowCount() - rows;
+    ASSERT_GT(farDown, 2) << "the page scrolls well past its first row";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page->GetGrid()->SetSelection({0, kColName, 0, kColName}, {0, kColName}, {0, kColName}, false);
+        page->GetGrid()->ScrollTo(0, farDown);
+        ASSERT_EQ(sheet->GetTopLeft().row, farDown);
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QString::fromUtf8(c.typed));
+        QApplication::sendEvent(sheet->Widget(), &press);
+        CZELGridRichWnd* editor = sheet->GetEditor();
+        ASSERT_NE(editor, nullptr) << "typing did not start the editor";
+        EXPECT_EQ(sheet->GetTopLeft().row, 0) << "the edited cell is in view";
+        EXPECT_TRUE(sheet->Widget()->rect().contains(editor->Widget()->geometry())) << "its editor shows on it";
+        Key(*editor, Qt::Key_Escape, QString());
+        QApplication::processEvents();
+    }
+}
+
 // A numeric cell (the shift) starts its editor for a digit or one of its
 // own characters only: a character whose low byte reads as one of them
 // ("ī" is U+012B, the emoji U+1F62B, both ending in the byte of '+') is no
@@ -236,6 +276,47 @@ TEST_F(CellCharacterTest, ANumericCellStartsItsEditorOnlyForItsOwnCharacters)
         EXPECT_EQ(editor != nullptr, r.starts);
         if (editor)
             Key(*editor, Qt::Key_Escape, QString());
+        QApplication::processEvents();
+    }
+}
+
+// An open numeric editor takes a digit or one of its own characters and
+// ignores every other character, an emoji as quietly as a letter: its first
+// half alone read as no character at all and went on to the text, which
+// then named it as a character the project cannot hold.
+TEST_F(CellCharacterTest, ANumericCellsEditorIgnoresEveryOtherCharacterAlike)
+{
+    constexpr int kShiftCode = 1001;
+    int32_t shift = 0;
+    while (shift < 64 && page->ColumnCode(shift) != kShiftCode)
+        ++shift;
+    ASSERT_EQ(page->ColumnCode(shift), kShiftCode);
+    struct Row {
+        const char* name;
+        const char* typed;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"digit", "7", true},
+        {"minus", "-", true},
+        {"letter", "x", false},
+        {"i with macron", "ī", false},
+        {"emoji", "😫", false},
+        {"kanji outside the basic plane", "𠮷", false},
+    };
+    CZELGridPane* sheet = page->GetGrid()->GetSheetPane();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        page->GetGrid()->SetSelection({0, shift, 0, shift}, {0, shift}, {0, shift}, false);
+        QKeyEvent start(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+        QApplication::sendEvent(sheet->Widget(), &start);
+        CZELGridRichWnd* editor = sheet->GetEditor();
+        ASSERT_NE(editor, nullptr);
+        Key(*editor, Qt::Key_unknown, QString::fromUtf8(r.typed));
+        QApplication::processEvents();
+        EXPECT_TRUE(services.prompt.Unexpected().empty()) << "no message for a character of no number";
+        EXPECT_EQ(editor->TextEdit()->toPlainText().toStdString(), std::string("1") + (r.taken ? r.typed : ""));
+        Key(*editor, Qt::Key_Escape, QString());
         QApplication::processEvents();
     }
 }
