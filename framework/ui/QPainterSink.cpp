@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <list>
+#include <optional>
 #include <unordered_map>
 
 namespace fw {
@@ -194,14 +195,26 @@ QPainterSink::QPainterSink(QPainter* painter, int dpi, bool printing)
     }
 }
 
-void QPainterSink::ApplyClip(const CDC* dc)
+void QPainterSink::ApplyClip(const CDC* dc, const QRect* textClip)
 {
+    // The clip is worked out here and handed to the painter whole, with
+    // the painter's transform reset: a recorded page (Qt's print preview)
+    // plays an intersecting clip back against whatever clip it last had,
+    // switched off or not, and a saved clip replayed by a painter's restore
+    // as a clip of its own, so texts vanished from the preview while the
+    // printer showed them.
     m_painter->resetTransform();
+    std::optional<QRegion> clip;
     if (m_hasBaseClip)
-        m_painter->setClipRegion(m_baseClip);
+        clip = m_baseClip;
+    const auto narrow = [&clip](const QRect& rect) { clip = clip ? clip->intersected(rect) : QRegion(rect); };
     if (dc && dc->HasClip())
-        m_painter->setClipRect(ToQ(dc->DeviceClip()), m_hasBaseClip ? Qt::IntersectClip : Qt::ReplaceClip);
-    else if (!m_hasBaseClip)
+        narrow(ToQ(dc->DeviceClip()));
+    if (textClip)
+        narrow(*textClip);
+    if (clip)
+        m_painter->setClipRegion(*clip, Qt::ReplaceClip);
+    else
         m_painter->setClipping(false);
 }
 
@@ -224,9 +237,9 @@ QFont QPainterSink::FontOf(const LOGFONT& lf)
     return font;
 }
 
-void QPainterSink::Prepare(const CDC& dc, bool withBrush)
+void QPainterSink::Prepare(const CDC& dc, bool withBrush, const QRect* textClip)
 {
-    ApplyClip(&dc);
+    ApplyClip(&dc, textClip);
     m_painter->setTransform(TransformOf(dc));
     m_painter->setPen(PenOf(dc.GetCurrentPen()));
     m_painter->setBrush(withBrush ? BrushOf(dc.GetCurrentBrush()) : QBrush(Qt::NoBrush));
@@ -275,7 +288,12 @@ void QPainterSink::FillRect(const CDC& dc, const CRect& rect, const CBrush& brus
 
 void QPainterSink::Text(const CDC& dc, CPoint ref, const CString& text, const CRect* opaque, const CRect* clip)
 {
-    Prepare(dc, false);
+    // The text's own clip is in logical units; the painter gets it in the
+    // device's, with the DC's.
+    const QRect deviceClip =
+        clip ? TransformOf(dc).mapRect(QRectF(clip->left, clip->top, clip->Width(), clip->Height())).toAlignedRect()
+             : QRect();
+    Prepare(dc, false, clip ? &deviceClip : nullptr);
     const LOGFONT& lf = dc.GetCurrentFont().Info();
     if (opaque)
         m_painter->fillRect(QRectF(opaque->left, opaque->top, opaque->Width(), opaque->Height()), ColorOf(dc.GetBkColor()));
@@ -297,9 +315,7 @@ void QPainterSink::Text(const CDC& dc, CPoint ref, const CString& text, const CR
     const bool centred = (align & TA_CENTER) == TA_CENTER;
     const bool needWidth = centred || (align & TA_RIGHT) || dc.GetBkMode() == OPAQUE;
     const double width = laidOut ? laidOut->width : needWidth ? fm.horizontalAdvance(s) : 0.0;
-    m_painter->save();
-    if (clip)
-        m_painter->setClipRect(QRectF(clip->left, clip->top, clip->Width(), clip->Height()), Qt::IntersectClip);
+    // No save and restore: every call sets the painter's whole state again.
     m_painter->translate(ref.x, ref.y);
     if (lf.lfEscapement)
         m_painter->rotate(-lf.lfEscapement / 10.0);
@@ -321,7 +337,6 @@ void QPainterSink::Text(const CDC& dc, CPoint ref, const CString& text, const CR
         m_painter->drawStaticText(QPointF(x, baseline - entry.ascent), laidOut->glyphs);
     else
         m_painter->drawText(QPointF(x, baseline), s);
-    m_painter->restore();
 }
 
 void QPainterSink::SetPixel(const CDC& dc, CPoint point, COLORREF color)

@@ -41,9 +41,10 @@ public:
     static QFont FontOf(const LOGFONT& lf);
 
 private:
-    void Prepare(const CDC& dc, bool withBrush);
+    // `textClip`: a text's own clip, in device units, narrowing the DC's.
+    void Prepare(const CDC& dc, bool withBrush, const QRect* textClip = nullptr);
 
-    void ApplyClip(const CDC* dc);
+    void ApplyClip(const CDC* dc, const QRect* textClip = nullptr);
     int PhysicalCaps(int index, int w, int h) const;
 
     QPainter* m_painter;

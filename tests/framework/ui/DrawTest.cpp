@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPageLayout>
 #include <QPixmap>
 #include <QBackingStore>
 #include <QCoreApplication>
@@ -17,6 +20,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <sys/mman.h>
@@ -128,6 +132,90 @@ TEST(QPainterSinkDrawing, StoredFontRecordsDrawOnARecordingDevice)
             for (int y = 0; y < image.height(); ++y)
                 dark += image.pixelColor(x, y).lightness() < 128;
         EXPECT_GT(dark, 10) << "the text did not come back from the recording";
+    }
+}
+
+// A graph list row draws its plot clipped, then its titles and its
+// clipped name cell, row after row.
+void DrawClippedRows(QPainter& painter, int dpi, int rows, int rowHeight)
+{
+    QPainterSink sink(&painter, dpi, true);
+    CDC dc(&sink);
+    CFont font;
+    font.CreatePointFont(120, "MS UI Gothic");
+    dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    for (int row = 0; row < rows; ++row) {
+        const int top = row * rowHeight;
+        const int level = dc.SaveDC();
+        dc.IntersectClipRect(10, top + 5, 140, top + 30);
+        dc.MoveTo(10, top + 5);
+        dc.LineTo(140, top + 30);
+        dc.RestoreDC(level);
+        dc.TextOut(20, top + 32, "Title");
+        const CRect cell(160, top + 5, 290, top + 30);
+        dc.ExtTextOut(cell.left, cell.top, ETO_CLIPPED, &cell, "Name WWW");
+    }
+}
+
+int DarkIn(const QImage& image, const QRect& area)
+{
+    int dark = 0;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            dark += image.pixelColor(x, y).lightness() < 128;
+    return dark;
+}
+
+// The page as Qt's preview shows it at actual size: the drawable area of
+// the first (white) page in the widget.
+QImage PreviewedPage(QPrinter& printer, const std::function<void(QPrinter*)>& draw)
+{
+    QPrintPreviewWidget preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, &preview, draw);
+    preview.resize(1000, 1300);
+    preview.show();
+    preview.setZoomFactor(1.0);
+    preview.updatePreview();
+    QCoreApplication::processEvents();
+    const QImage shot = preview.grab().toImage();
+    QPoint page(shot.width(), shot.height());
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == qRgb(255, 255, 255)) {
+                page.setX(std::min(page.x(), x));
+                page.setY(std::min(page.y(), y));
+            }
+    const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+    return shot.copy(QRect(page + paint.topLeft(), paint.size()));
+}
+
+// Qt's print preview records every page and plays it back; the previewed
+// page shows every text of every row that the printed page shows.
+TEST(QPainterSinkDrawing, PreviewedPageShowsEveryClippedTextThePrinterShows)
+{
+    constexpr int kRows = 4, kRowHeight = 60;
+    QPrinter printer(QPrinter::ScreenResolution);
+    const int dpi = printer.resolution();
+    ASSERT_EQ(dpi, kDisplayDpi) << "the preview at actual size shows the page pixel for pixel";
+    QImage printed = WhiteImage(300, kRows * kRowHeight);
+    {
+        QPainter painter(&printed);
+        DrawClippedRows(painter, dpi, kRows, kRowHeight);
+    }
+    const QImage previewed = PreviewedPage(printer, [&](QPrinter* device) {
+        QPainter painter(device);
+        DrawClippedRows(painter, dpi, kRows, kRowHeight);
+    });
+    ASSERT_GE(previewed.height(), printed.height());
+    for (int row = 0; row < kRows; ++row) {
+        SCOPED_TRACE(row);
+        const int top = row * kRowHeight;
+        for (const QRect& text : {QRect(20, top + 32, 120, 25), QRect(160, top + 5, 130, 25)}) {
+            const int expected = DarkIn(printed, text);
+            ASSERT_GT(expected, 10) << "the printed page shows no text there";
+            EXPECT_NEAR(DarkIn(previewed, text), expected, expected / 5) << "the previewed page lost its text";
+        }
     }
 }
 
@@ -296,4 +384,5 @@ TEST(WindowPaint, AStoreOfANewSizeIsInMemoryBeforeTheWindowPaintsAndAllOfItIsPai
 }
 
 } // namespace
+
 
