@@ -238,12 +238,13 @@ TEST_F(MeasurementModesRoadTest, AnEndRequestWhileMeasuringClosesThePanelAndEnds
     ASSERT_GT(sim.Port(), 0);
     CKIV5980Doc* doc = StartWithProject(sim, 4000000);
     ASSERT_NE(doc, nullptr);
-    const std::filesystem::path file = doc->GetPathName().c_str();
-    const auto saved = std::filesystem::last_write_time(file);
     CKeisokuPanelWnd* wnd = OpenPanel();
     ASSERT_NE(wnd, nullptr);
     wnd->ExecuteCommand(CKeisokuPanelWnd::ID_START);
     ASSERT_TRUE(Pump([&] { return wnd->Panel().IsMeasuring(); }, 20)) << "the measurement runs";
+    // The panel saved the project before measuring.
+    const std::filesystem::path file = doc->GetPathName().c_str();
+    const auto saved = std::filesystem::last_write_time(file);
 
     app.OnEndRequest();
     EXPECT_EQ(MeasureCommands()->Panel(), nullptr) << "the panel closed";
