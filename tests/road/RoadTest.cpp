@@ -2,6 +2,7 @@
 // session with a window manager, driven by real mouse and keyboard events.
 // Each test is its own process and session (see CMakeLists.txt).
 
+#include "framework/ui/MDIFrameWnd.h"
 #include "instrument/system/BoxArray.h"
 #include "measure/views/panel/KeisokuPanelWnd.h"
 #include "measure/views/panel/MeasureCommands.h"
