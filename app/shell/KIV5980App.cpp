@@ -27,6 +27,7 @@
 #include "instrument/MeterInterface.h"
 #include "instrument/MeterInterfacePrf.h"
 #include "instrument/MeterSocket.h"
+#include "project/model/ProjectStrings.h"
 
 FW_IMPLEMENT_DYNAMIC(CKIV5980App, CZELApp)
 
@@ -84,6 +85,10 @@ CKIV5980App::CKIV5980App()
 {
     fw::Install<INameSetRecord>(this);
     SetUiLanguage("ja");
+    // A session that ends while a panel measures closes the panel as the
+    // user's Yes would: polling stops, the units go on recording to their
+    // cards, and the run ends instead of outliving the desktop.
+    SetEndRequestAnswer(prjstr::kMsgStopMeasuring, fw::IDYES);
 }
 
 CKIV5980App::~CKIV5980App()

@@ -1,41 +1,17 @@
 #include "framework/core/Services.h"
 
+#include "framework/core/AnsweringPrompt.h"
 #include "framework/core/PromptHold.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StringTable.h"
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 namespace fw {
 
 namespace {
-
-const char* AnswerName(int answer)
-{
-    switch (answer) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDABORT: return "Abort";
-    case IDRETRY: return "Retry";
-    case IDIGNORE: return "Ignore";
-    case IDYES: return "Yes";
-    case IDNO: return "No";
-    default: return "?";
-    }
-}
-
-class HeadlessPrompt final : public IPrompt {
-public:
-    int MessageBox(const CString& text, unsigned flags, unsigned msgId, unsigned) override
-    {
-        const int answer = DefaultButtonAnswer(flags);
-        std::fprintf(stderr, "[prompt %u] %s -> %s\n", msgId, text.c_str(), AnswerName(answer));
-        return answer;
-    }
-};
 
 class SilentStatus final : public IStatus {
 public:
@@ -65,7 +41,7 @@ public:
     void End() override {}
 };
 
-HeadlessPrompt g_defaultPrompt;
+CAnsweringPrompt g_defaultPrompt;
 SilentStatus g_defaultStatus;
 RealClock g_defaultClock;
 NoWaitCursor g_defaultCursor;

@@ -342,9 +342,10 @@ void CWinApp::OnEndRequest()
         return;
     }
     m_ending = true;
-    // From here on a question takes its default answer (and is logged).
+    // From here on a question takes its default answer, or the one set for
+    // the end, and is logged.
     if (!m_promptReplaced) {
-        m_promptBeforeEnd = InstallPrompt(nullptr);
+        m_promptBeforeEnd = InstallPrompt(&m_endPrompt);
         m_promptReplaced = true;
     }
     KeepUnsavedDocuments();

@@ -4,6 +4,7 @@
 // ExitInstance, owns the document manager and the profile, and is the last
 // target of the command route.
 
+#include "framework/core/AnsweringPrompt.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/core/CommandLineInfo.h"
 #include "framework/core/DocManager.h"
@@ -59,6 +60,10 @@ public:
     // here on takes its default answer. Without a main window the event
     // loop ends.
     virtual void OnEndRequest();
+    // The answer a question (by its string id) gets during an end request
+    // where its default button would keep the program from ending, as a
+    // panel that measures does with its closing question.
+    void SetEndRequestAnswer(unsigned msgId, int answer) { m_endPrompt.SetAnswer(msgId, answer); }
     // "$XDG_DATA_HOME/<registry key>/<program>/unsaved".
     std::filesystem::path UnsavedFolder() const;
 
@@ -135,6 +140,7 @@ private:
     // The prompt that answered before an end request, back once the run is
     // over or the end was refused.
     IPrompt* m_promptBeforeEnd = nullptr;
+    CAnsweringPrompt m_endPrompt;
     bool m_promptReplaced = false;
     QMetaObject::Connection m_idleConnection;
     std::unique_ptr<CProfile> m_profile;

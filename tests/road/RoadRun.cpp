@@ -18,6 +18,9 @@ namespace {
 
 void ExitThroughMenu()
 {
+    // A road that ended the program itself (a signal) leaves nothing to exit.
+    if (LoopEnded())
+        return;
     CloseLeftovers();
     if (!ChooseMenu({"ファイル", "アプリケーションの終了"}))
         return;

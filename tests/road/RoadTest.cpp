@@ -2,6 +2,11 @@
 // session with a window manager, driven by real mouse and keyboard events.
 // Each test is its own process and session (see CMakeLists.txt).
 
+#include "framework/ui/MDIFrameWnd.h"
+#include "instrument/system/BoxArray.h"
+#include "measure/views/panel/KeisokuPanelWnd.h"
+#include "measure/views/panel/MeasureCommands.h"
+#include "project/model/KIV5980Doc.h"
 #include "tests/road/RoadDriver.h"
 #include "tests/road/RoadFiles.h"
 #include "tests/road/RoadRun.h"
@@ -375,13 +380,10 @@ private:
     int m_port = 0;
 };
 
-// A user who set the connection to 127.0.0.1 and the emulator's port in an
-// earlier session opens the measurement panel (F9) with the new project,
-// answers what it asks, closes it and ends the program: exit code 0.
-TEST(PanelRoad, PanelAgainstEmulatorThenExit)
+// The connection set to 127.0.0.1 and the emulator's port in an earlier
+// session; the time the profile was written.
+fs::file_time_type SeedEmulatorProfile(const Emulator& emulator)
 {
-    Emulator emulator;
-    ASSERT_GT(emulator.Port(), 0);
     fs::create_directories(fs::path(ProfileFile()).parent_path());
     std::ofstream(ProfileFile()) << "[METER]\n406=1\nINTERFACE=0\nIPADDRESS=" << 0x7F000001 << "\nPORT="
                                  << emulator.Port() << "\nSERLIALNO=1\n";
@@ -391,47 +393,132 @@ TEST(PanelRoad, PanelAgainstEmulatorThenExit)
     const fs::path work = fs::path(HomeFolder()) / "work";
     fs::create_directories(work);
     fs::current_path(work);
+    return seeded;
+}
+
+// F9 with the project window active; the panel may ask first (units found,
+// settings to send): each question is answered with its default button.
+// The panel's window, or none (with a failure).
+std::optional<TopWindow> OpenPanelByF9()
+{
+    FocusActiveChild();
+    Key("F9");
+    if (!WaitFor([] { return !OtherWindows().empty(); }, 20, "F9 to open the measurement panel"))
+        return std::nullopt;
+    for (int round = 0; round < 8; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const std::vector<TopWindow> shown = OtherWindows();
+        for (const TopWindow& w : shown)
+            std::printf("[road] panel round %d: window \"%s\"%s\n", round, w.title.toStdString().c_str(),
+                        w.modal ? " (modal)" : "");
+        const auto question = std::find_if(shown.begin(), shown.end(), [](const TopWindow& w) { return w.modal; });
+        const auto found = std::find_if(shown.begin(), shown.end(),
+                                        [](const TopWindow& w) { return w.title.startsWith("計測パネル"); });
+        if (question == shown.end() && found != shown.end()) {
+            Shot("panel");
+            return *found;
+        }
+        if (question != shown.end())
+            Key("Return");
+    }
+    Shot("panel");
+    ADD_FAILURE() << "no window \"計測パネル\" stayed open after F9";
+    return std::nullopt;
+}
+
+// A user who set the connection to 127.0.0.1 and the emulator's port in an
+// earlier session opens the measurement panel (F9) with the new project,
+// answers what it asks, closes it and ends the program: exit code 0.
+TEST(PanelRoad, PanelAgainstEmulatorThenExit)
+{
+    Emulator emulator;
+    ASSERT_GT(emulator.Port(), 0);
+    const auto seeded = SeedEmulatorProfile(emulator);
     const int code = RunRoad(ArgsFor(kProject), [] {
         if (!WaitForFrame(kProject.frameClass))
             return;
-        FocusActiveChild();
-        Key("F9");
-        if (!WaitFor([] { return !OtherWindows().empty(); }, 20, "F9 to open the measurement panel"))
+        const std::optional<TopWindow> panel = OpenPanelByF9();
+        if (!panel)
             return;
-        // The panel may ask first (units found, settings to send): each
-        // question is answered with its default button.
-        TopWindow panel;
-        for (int round = 0; round < 8; ++round) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            const std::vector<TopWindow> shown = OtherWindows();
-            for (const TopWindow& w : shown)
-                std::printf("[road] panel round %d: window \"%s\"%s\n", round, w.title.toStdString().c_str(),
-                            w.modal ? " (modal)" : "");
-            const auto question = std::find_if(shown.begin(), shown.end(), [](const TopWindow& w) { return w.modal; });
-            const auto found = std::find_if(shown.begin(), shown.end(),
-                                            [](const TopWindow& w) { return w.title.startsWith("計測パネル"); });
-            if (question == shown.end() && found != shown.end()) {
-                panel = *found;
-                break;
-            }
-            if (question != shown.end())
-                Key("Return");
-        }
-        Shot("panel");
-        if (!panel.wid) {
-            ADD_FAILURE() << "no window \"計測パネル\" stayed open after F9";
-            return;
-        }
-        CloseWindow(panel.wid);
+        CloseWindow(panel->wid);
         WaitFor([&] {
             for (const TopWindow& w : OtherWindows())
-                if (w.wid == panel.wid)
+                if (w.wid == panel->wid)
                     return false;
             return true;
         }, 15, "the measurement panel to close");
     });
     EXPECT_EQ(code, 0) << "exit code after the panel was used";
     EXPECT_GT(fs::last_write_time(ProfileFile()), seeded) << "the profile was not written at the end";
+}
+
+// The desktop ends the session (SIGTERM) while the panel measures: nobody
+// answers the panel's closing question, so the panel closes as on the
+// user's Yes and the program ends by itself with code 0, its settings
+// written.
+TEST(PanelRoad, SigtermWhileMeasuringEndsTheRun)
+{
+    Emulator emulator;
+    ASSERT_GT(emulator.Port(), 0);
+    const auto seeded = SeedEmulatorProfile(emulator);
+    const int code = RunRoad(ArgsFor(kProject), [] {
+        if (!WaitForFrame(kProject.frameClass))
+            return;
+        // A measurement of an hour, so that the signal finds it running.
+        const bool longer = OnGui([] {
+            auto* doc = dynamic_cast<CKIV5980Doc*>(ActiveChild() ? ActiveChild()->GetActiveDocument() : nullptr);
+            if (!doc)
+                return false;
+            CADSetPrf ad = doc->GetBoxArray().GetADSet();
+            ad.m_nNum = 3600000;
+            return doc->GetBoxArray().ApplyAdSetting(ad);
+        });
+        ASSERT_TRUE(longer) << "the project's measurement made longer";
+        if (!OpenPanelByF9())
+            return;
+        OnGui([] { MeasureCommands()->Panel()->ExecuteCommand(CKeisokuPanelWnd::ID_START); });
+        if (!WaitFor([] { return OnGui([] { auto* p = MeasureCommands()->Panel(); return p && p->Panel().IsMeasuring(); }); },
+                     20, "the measurement to run"))
+            return;
+        Shot("measuring");
+        kill(getpid(), SIGTERM);
+        if (!Holds(LoopEnded, 15)) {
+            Shot("sigterm-ignored");
+            ADD_FAILURE() << "still running 15 s after SIGTERM while measuring";
+        }
+    });
+    EXPECT_EQ(code, 0) << "exit code after SIGTERM while measuring";
+    EXPECT_GT(fs::last_write_time(ProfileFile()), seeded) << "the profile was not written at the end";
+}
+
+// The desktop ends the session (SIGTERM) with a graph page made from the
+// グラフ menu and never saved: as with every changed document, the page is
+// kept in a file of its own under the unsaved folder, which the recent
+// files then name, and the program ends with code 0.
+TEST(GraphRoad, SigtermKeepsANewGraphPage)
+{
+    const int code = RunRoad(ArgsFor(kGraph), [] {
+        if (!Reach(kGraph))
+            return;
+        Shot("graph");
+        kill(getpid(), SIGTERM);
+        if (!Holds(LoopEnded, 15))
+            ADD_FAILURE() << "still running 15 s after SIGTERM with a new graph page";
+    });
+    EXPECT_EQ(code, 0) << "exit code after SIGTERM";
+    std::vector<fs::path> kept;
+    const fs::path unsaved = fs::path(std::getenv("XDG_DATA_HOME")) / "ZEL" / "KIV-5400" / "unsaved";
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(unsaved, ec))
+        if (entry.path().extension() == ".kivg")
+            kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u) << "the graph page kept under " << unsaved;
+    std::ifstream in(kept[0], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.rfind("<GRAPHVIEW>", 0), 0u) << "a graph file";
+    std::ifstream ini(ProfileFile());
+    const std::string profile((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_NE(profile.find(kept[0].string()), std::string::npos) << "the recent files name the kept page";
 }
 
 std::string TypeName(const ::testing::TestParamInfo<const WindowType*>& info)

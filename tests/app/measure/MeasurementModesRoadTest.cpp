@@ -5,6 +5,7 @@
 // the select-and-delete dialog.
 
 #include "tests/app/measure/MeasurementRoadFixture.h"
+#include "tests/support/ui/UiTestSupport.h"
 
 #include "common/tank/DataTankList.h"
 #include "frequency/document/HistDoc.h"
@@ -227,27 +228,35 @@ TEST_F(MeasurementModesRoadTest, ClosingTheProjectClosesItsPanel)
     EXPECT_EQ(OpenDocumentCount(), 0);
 }
 
-// The desktop's end request while a measurement runs: the panel's question
-// takes its default answer (the panel stays, and with it the run), and the
-// questions after that are the user's again, not answered unseen.
-TEST_F(MeasurementModesRoadTest, AnEndRequestRefusedByAMeasurementGivesTheQuestionsBackToTheUser)
+// The desktop's end request while a measurement runs: nobody is there to
+// answer the panel's closing question, and its default (keep the panel)
+// would outlive the session. The panel closes as on the user's Yes, its
+// polling stops, the project's own file stays, and the program ends.
+TEST_F(MeasurementModesRoadTest, AnEndRequestWhileMeasuringClosesThePanelAndEndsTheRun)
 {
     KivsimProcess sim(dir / "sim", {"0"});
     ASSERT_GT(sim.Port(), 0);
-    ASSERT_NE(StartWithProject(sim, 4000000), nullptr);
+    CKIV5980Doc* doc = StartWithProject(sim, 4000000);
+    ASSERT_NE(doc, nullptr);
     CKeisokuPanelWnd* wnd = OpenPanel();
     ASSERT_NE(wnd, nullptr);
     wnd->ExecuteCommand(CKeisokuPanelWnd::ID_START);
     ASSERT_TRUE(Pump([&] { return wnd->Panel().IsMeasuring(); }, 20)) << "the measurement runs";
+    // The panel saved the project before measuring.
+    const std::filesystem::path file = doc->GetPathName().c_str();
+    const auto saved = std::filesystem::last_write_time(file);
 
     app.OnEndRequest();
-    ASSERT_EQ(MeasureCommands()->Panel(), wnd) << "the default answer keeps the measuring panel";
-    EXPECT_EQ(&fw::Prompt(), &services.prompt) << "the program's questions reach the user again";
-
-    services.prompt.ExpectText("計測中です", fw::IDYES);
-    wnd->OnClose();
-    EXPECT_TRUE(Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10)) << "the user let the panel close";
-    EXPECT_EQ(services.prompt.PendingExpectations(), 0u);
+    EXPECT_EQ(MeasureCommands()->Panel(), nullptr) << "the panel closed";
+    EXPECT_EQ(OpenDocumentCount(), 0) << "the program ended";
+    EXPECT_EQ(services.prompt.Prompts().size(), 0u) << "nothing was asked of a user who is not there";
+    const size_t polls = sim.Lines().size();
+    Pump([] { return false; }, 1);
+    EXPECT_EQ(sim.Lines().size(), polls) << "polling stopped:" << LastCommands(sim);
+    EXPECT_EQ(std::filesystem::last_write_time(file), saved) << "the project's own file stays as it was";
+    uitest::RunDeferredDeletes();
+    app.m_pMainWnd = nullptr;  // the frame closed and deleted itself
+    EXPECT_EQ(Stop(), 0);
 }
 
 } // namespace
