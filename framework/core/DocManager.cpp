@@ -1,5 +1,7 @@
 #include "framework/core/DocManager.h"
 
+#include <algorithm>
+
 #include "framework/core/Document.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
@@ -247,6 +249,7 @@ CDocManager::KeptDocuments CDocManager::KeepModifiedDocuments(const std::filesys
                 return;
             }
             document.SetModifiedFlag(false);
+            kept.cleared.push_back(&document);
             kept.written.emplace_back(name.string());
             wrote = true;
         });
@@ -254,8 +257,20 @@ CDocManager::KeptDocuments CDocManager::KeepModifiedDocuments(const std::filesys
     ForEachModified([&](CDocument& document) {
         kept.failed.push_back(document.GetTitle());
         document.SetModifiedFlag(false);
+        kept.cleared.push_back(&document);
     });
     return kept;
+}
+
+void CDocManager::MarkChangedAgain(const std::vector<const CDocument*>& cleared)
+{
+    for (const auto& t : m_templates) {
+        for (POSITION pos = t->GetFirstDocPosition(); pos;) {
+            CDocument* document = t->GetNextDoc(pos);
+            if (document && std::find(cleared.begin(), cleared.end(), document) != cleared.end())
+                document->SetModifiedFlag(true);
+        }
+    }
 }
 
 void CDocManager::ForEachModified(const std::function<void(CDocument&)>& visit)

@@ -71,8 +71,13 @@ public:
     struct KeptDocuments {
         std::vector<CString> written;  // the files
         std::vector<CString> failed;   // the documents' titles
+        std::vector<const CDocument*> cleared;  // no longer marked as changed
     };
     KeptDocuments KeepModifiedDocuments(const std::filesystem::path& folder);
+    // The kept documents still open are marked as changed again: the end
+    // that kept them was refused, and their changes are still not in their
+    // own files. Documents closed since are only compared, never touched.
+    void MarkChangedAgain(const std::vector<const CDocument*>& cleared);
 
     CRecentFileList& RecentFiles() { return m_recent; }
     virtual void AddToRecentFileList(const CString& path) { m_recent.Add(path); }

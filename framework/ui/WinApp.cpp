@@ -348,16 +348,19 @@ void CWinApp::OnEndRequest()
         m_promptBeforeEnd = InstallPrompt(&m_endPrompt);
         m_promptReplaced = true;
     }
-    KeepUnsavedDocuments();
+    const std::vector<const CDocument*> kept = KeepUnsavedDocuments();
     if (m_pMainWnd)
         OnAppExit();
     else
         QApplication::quit();
     m_ending = false;
-    // A main window still shown refused to close (a measurement running):
-    // the run goes on, and its later questions are the user's again.
-    if (m_pMainWnd && !m_mainWndGone && m_pMainWnd->IsWindowVisible())
+    // A main window still shown refused to close: the run goes on, its
+    // later questions are the user's again, and so is the question whether
+    // to save what was only kept aside.
+    if (m_pMainWnd && !m_mainWndGone && m_pMainWnd->IsWindowVisible()) {
         RestorePromptAfterEnd();
+        m_pDocManager->MarkChangedAgain(kept);
+    }
 }
 
 void CWinApp::RestorePromptAfterEnd()
@@ -382,7 +385,7 @@ std::filesystem::path CWinApp::UnsavedFolder() const
     return base / ProfileName().c_str() / "unsaved";
 }
 
-void CWinApp::KeepUnsavedDocuments()
+std::vector<const CDocument*> CWinApp::KeepUnsavedDocuments()
 {
     const CString program = ProfileName();
     const CDocManager::KeptDocuments kept = m_pDocManager->KeepModifiedDocuments(UnsavedFolder());
@@ -392,6 +395,7 @@ void CWinApp::KeepUnsavedDocuments()
     }
     for (const CString& title : kept.failed)
         std::fprintf(stderr, "%s: the unsaved changes of %s could not be written\n", program.c_str(), title.c_str());
+    return kept.cleared;
 }
 
 void CWinApp::OnAppExit()

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 class QApplication;
 class QTranslator;
@@ -128,7 +129,8 @@ private:
     void InstallServices();
     void LoadQtTranslations();
     void StopIdle();
-    void KeepUnsavedDocuments();
+    // The documents whose changes were kept (no longer marked as changed).
+    std::vector<const CDocument*> KeepUnsavedDocuments();
     void RestorePromptAfterEnd();
 
     std::unique_ptr<QApplication> m_ownApplication;

@@ -169,6 +169,29 @@ TEST_F(Documents, KeptUnsavedDocumentsLeaveTheirOwnFilesAlone)
     EXPECT_EQ(back->text, "changed after saving");
 }
 
+// An end that kept the changes aside but was then refused leaves the run
+// going: the documents still open are changed again, so that a later end
+// asks about them; one closed in between is not touched.
+TEST_F(Documents, ARefusedEndMarksTheKeptDocumentsStillOpenAsChangedAgain)
+{
+    NoteDoc* stays = NewNote();
+    stays->text = "edited";
+    stays->SetModifiedFlag();
+    NoteDoc* closes = NewNote();
+    closes->text = "edited too";
+    closes->SetModifiedFlag();
+    NoteDoc* untouched = NewNote();
+
+    const CDocManager::KeptDocuments kept = manager.KeepModifiedDocuments(dir.Path() / "unsaved");
+    ASSERT_EQ(kept.cleared.size(), 2u);
+    closes->OnCloseDocument();
+    manager.MarkChangedAgain(kept.cleared);
+
+    EXPECT_TRUE(stays->IsModified());
+    EXPECT_FALSE(untouched->IsModified());
+    EXPECT_EQ(notes->GetDocumentCount(), 2u);
+}
+
 TEST_F(Documents, AKeepThatCannotBeWrittenNamesTheDocumentAndAsksNothingMore)
 {
     NoteDoc* doc = NewNote();
