@@ -77,9 +77,8 @@ QString MessageText()
 // Types an emoji and waits for the message naming it, then closes it.
 bool EmojiRefusedByName()
 {
-    // xdotool types a character the keyboard map lacks by mapping it to a
-    // spare key for a moment; a busy program can read that key before the
-    // new map and lose the character, so it is typed again then.
+    // Should the keystroke still get lost (see BindSpareKey), it is typed
+    // again.
     const auto told = [] { return !MessageText().isEmpty(); };
     for (int attempt = 0; attempt < 3; ++attempt) {
         Type("😀");
@@ -104,6 +103,7 @@ TEST(ProjectCellRoad, ACharacterCp932CannotHoldIsNamedAndNeverSaved)
 {
     const fs::path saved = fs::path(HomeFolder()) / "named.kivp";
     const int code = RunRoad({"--no-start-page"}, [&] {
+        ASSERT_TRUE(BindSpareKey("U1F600")) << "xmodmap could not bind the emoji to a spare key";
         if (!WaitFor([] { return ActiveChildClass() == "CProjectFrame"; }, 30, "the project window") ||
             !WaitForSettledChild(10))
             return;

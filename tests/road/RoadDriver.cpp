@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -146,6 +147,31 @@ void Key(const std::string& keys)
 void Type(const std::string& text)
 {
     Xdo("type --delay 20 " + Quote(text));
+}
+
+bool BindSpareKey(const std::string& keysym)
+{
+    // The last key of the session's keyboard map that has no symbol.
+    FILE* map = popen("xmodmap -pke 2>/dev/null", "r");
+    if (!map)
+        return false;
+    int spare = -1;
+    char line[512];
+    while (std::fgets(line, sizeof line, map)) {
+        int keycode = 0;
+        int end = 0;
+        if (std::sscanf(line, "keycode %d =%n", &keycode, &end) == 1 && line[end] == '\n')
+            spare = keycode;
+    }
+    pclose(map);
+    if (spare < 0)
+        return false;
+    const std::string bind = "xmodmap -e 'keycode " + std::to_string(spare) + " = " + keysym + " " + keysym + "'";
+    if (std::system(bind.c_str()) != 0)
+        return false;
+    // The program reads the new map when its notice comes in.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return true;
 }
 
 void Click(QPoint global, int button)

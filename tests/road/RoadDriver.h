@@ -66,6 +66,12 @@ bool WaitFor(const std::function<bool()>& ready, double seconds, const std::stri
 bool Xdo(const std::string& args);
 void Key(const std::string& keys);          // e.g. "alt+f", "F9", "ctrl+s"
 void Type(const std::string& text);
+// Binds a key symbol (an X name such as "U1F600") to a spare key of the
+// session's keyboard for the rest of the session. xdotool types a
+// character missing from the map by binding a spare key only for that
+// keystroke, and a busy program may read the keystroke after the binding
+// is gone and lose it; a character bound beforehand is typed as any other.
+bool BindSpareKey(const std::string& keysym);
 void Click(QPoint global, int button = 1);
 void DoubleClick(QPoint global);
 void Shot(const std::string& name);         // the whole screen as PNG
