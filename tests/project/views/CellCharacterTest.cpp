@@ -62,6 +62,16 @@ protected:
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(editor.TextEdit(), &press);
     }
+    // Selects the first row's shift cell, a numeric one.
+    void SelectShiftCell()
+    {
+        constexpr int kShiftCode = 1001;
+        int32_t shift = 0;
+        while (shift < 64 && page->ColumnCode(shift) != kShiftCode)
+            ++shift;
+        ASSERT_EQ(page->ColumnCode(shift), kShiftCode);
+        page->GetGrid()->SetSelection({0, shift, 0, shift}, {0, shift}, {0, shift}, false);
+    }
     fw::CString Shown(int row)
     {
         fw::CString text;
@@ -250,11 +260,6 @@ TEST_F(CellCharacterTest, TypingOnACellScrolledOutOfViewBringsItBack)
 // key of a number.
 TEST_F(CellCharacterTest, ANumericCellStartsItsEditorOnlyForItsOwnCharacters)
 {
-    constexpr int kShiftCode = 1001;
-    int32_t shift = 0;
-    while (shift < 64 && page->ColumnCode(shift) != kShiftCode)
-        ++shift;
-    ASSERT_EQ(page->ColumnCode(shift), kShiftCode);
     struct Row {
         const char* name;
         const char* typed;
@@ -269,7 +274,7 @@ TEST_F(CellCharacterTest, ANumericCellStartsItsEditorOnlyForItsOwnCharacters)
     CZELGridPane* sheet = page->GetGrid()->GetSheetPane();
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        page->GetGrid()->SetSelection({0, shift, 0, shift}, {0, shift}, {0, shift}, false);
+        SelectShiftCell();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(r.typed));
         QApplication::sendEvent(sheet->Widget(), &press);
         CZELGridRichWnd* editor = sheet->GetEditor();
@@ -286,11 +291,6 @@ TEST_F(CellCharacterTest, ANumericCellStartsItsEditorOnlyForItsOwnCharacters)
 // then named it as a character the project cannot hold.
 TEST_F(CellCharacterTest, ANumericCellsEditorIgnoresEveryOtherCharacterAlike)
 {
-    constexpr int kShiftCode = 1001;
-    int32_t shift = 0;
-    while (shift < 64 && page->ColumnCode(shift) != kShiftCode)
-        ++shift;
-    ASSERT_EQ(page->ColumnCode(shift), kShiftCode);
     struct Row {
         const char* name;
         const char* typed;
@@ -307,7 +307,7 @@ TEST_F(CellCharacterTest, ANumericCellsEditorIgnoresEveryOtherCharacterAlike)
     CZELGridPane* sheet = page->GetGrid()->GetSheetPane();
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        page->GetGrid()->SetSelection({0, shift, 0, shift}, {0, shift}, {0, shift}, false);
+        SelectShiftCell();
         QKeyEvent start(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
         QApplication::sendEvent(sheet->Widget(), &start);
         CZELGridRichWnd* editor = sheet->GetEditor();
