@@ -11,13 +11,6 @@ namespace {
 
 constexpr uint64_t kNoValueEvery = 97;
 
-void PutLittleEndian(std::vector<uint8_t>& out, int32_t value, int bytes)
-{
-    const auto u = static_cast<uint32_t>(value);
-    for (int b = 0; b < bytes; ++b)
-        out.push_back(static_cast<uint8_t>(u >> (8 * b)));
-}
-
 std::string Joined(size_t n, const std::vector<std::string>& items, const std::string& fallback)
 {
     std::string list;
@@ -37,6 +30,12 @@ bool ParseCount(const std::string& text, uint64_t& value)
 }
 
 } // namespace
+
+void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int b = 0; b < bytes; ++b)
+        out.push_back(static_cast<uint8_t>(value >> (8 * b)));
+}
 
 int32_t RecordedSample(uint64_t row, int series, int bytes)
 {
@@ -182,7 +181,7 @@ std::vector<uint8_t> MakeGpsFile(int records, int offset, int listedSamples, con
     out.resize(static_cast<size_t>(offset), ' ');
     for (int r = 0; r < records; ++r) {
         for (int f = 0; f < 8; ++f)
-            PutLittleEndian(out, GpsField(static_cast<uint64_t>(r), f), 4);
+            PutLittleEndian(out, static_cast<uint32_t>(GpsField(static_cast<uint64_t>(r), f)), 4);
     }
     return out;
 }
@@ -191,7 +190,7 @@ std::vector<uint8_t> CanBlock(const std::vector<CanFrame>& frames, int length)
 {
     std::vector<uint8_t> out(2, 0);
     for (const CanFrame& f : frames) {
-        PutLittleEndian(out, static_cast<int32_t>(f.time), 4);
+        PutLittleEndian(out, static_cast<uint32_t>(f.time), 4);
         out.push_back(static_cast<uint8_t>(f.slot));
         out.push_back(static_cast<uint8_t>(f.data.size()));
         out.insert(out.end(), f.data.begin(), f.data.end());

@@ -17,6 +17,10 @@
 
 namespace kivemu {
 
+// Appends the low `bytes` bytes of `value`, least significant first, as the
+// unit's files hold their numbers.
+void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes);
+
 // The raw sample of series `series` (0-based) in row `row`, `bytes` wide
 // (2 or 4). Every 97th row of a series holds the unit's "no value" marker.
 int32_t RecordedSample(uint64_t row, int series, int bytes);

@@ -32,12 +32,6 @@ std::vector<uint8_t> Bytes(const std::string& text)
     return {text.begin(), text.end()};
 }
 
-void Put(std::vector<uint8_t>& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 std::vector<uint8_t> CanRecording()
 {
     std::vector<std::vector<uint8_t>> blocks;
@@ -66,7 +60,7 @@ void PutText(std::vector<uint8_t>& out, const char* id, const std::string& text)
         bytes.push_back(0);
     const std::vector<uint8_t> name = Bytes(id);
     out.insert(out.end(), name.begin(), name.end());
-    Put(out, static_cast<uint32_t>(bytes.size()), 4);
+    PutLittleEndian(out, static_cast<uint32_t>(bytes.size()), 4);
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
@@ -80,7 +74,7 @@ std::vector<uint8_t> VoiceInfo(const std::string& digits)
     PutText(texts, "INAM", digits + ".wav");
     PutText(texts, "ICMT", "0,0.001");
     std::vector<uint8_t> out = Bytes("LIST");
-    Put(out, static_cast<uint32_t>(texts.size()), 4);
+    PutLittleEndian(out, static_cast<uint32_t>(texts.size()), 4);
     out.insert(out.end(), texts.begin(), texts.end());
     return out;
 }
@@ -90,23 +84,23 @@ std::vector<uint8_t> VoiceRecording(const std::string& digits)
     const uint32_t dataBytes = kVoiceRate * 2;
     const std::vector<uint8_t> info = VoiceInfo(digits);
     std::vector<uint8_t> out = Bytes("RIFF");
-    Put(out, static_cast<uint32_t>(36 + info.size() + 8 + dataBytes), 4);
+    PutLittleEndian(out, static_cast<uint32_t>(36 + info.size() + 8 + dataBytes), 4);
     const std::vector<uint8_t> wave = Bytes("WAVEfmt ");
     out.insert(out.end(), wave.begin(), wave.end());
-    Put(out, 16, 4);
-    Put(out, 1, 2);  // PCM
-    Put(out, 1, 2);  // mono
-    Put(out, kVoiceRate, 4);
-    Put(out, kVoiceRate * 2, 4);
-    Put(out, 2, 2);
-    Put(out, 16, 2);
+    PutLittleEndian(out, 16, 4);
+    PutLittleEndian(out, 1, 2);  // PCM
+    PutLittleEndian(out, 1, 2);  // mono
+    PutLittleEndian(out, kVoiceRate, 4);
+    PutLittleEndian(out, kVoiceRate * 2, 4);
+    PutLittleEndian(out, 2, 2);
+    PutLittleEndian(out, 16, 2);
     out.insert(out.end(), info.begin(), info.end());
     const std::vector<uint8_t> data = Bytes("data");
     out.insert(out.end(), data.begin(), data.end());
-    Put(out, dataBytes, 4);
+    PutLittleEndian(out, dataBytes, 4);
     for (int i = 0; i < kVoiceRate; ++i) {
         const double v = 8000.0 * std::sin(2.0 * M_PI * kVoiceToneHz * i / kVoiceRate);
-        Put(out, static_cast<uint32_t>(static_cast<int16_t>(std::lround(v))), 2);
+        PutLittleEndian(out, static_cast<uint32_t>(static_cast<int16_t>(std::lround(v))), 2);
     }
     return out;
 }
