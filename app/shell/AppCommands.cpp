@@ -14,6 +14,7 @@
 #include "frequency/views/HistViewIds.h"
 #include "graphdoc/views/GraphPageMaker.h"
 #include "graphdoc/views/GraphView.h"
+#include "grid/views/DocTableView.h"
 #include "project/model/KIV5980Doc.h"
 
 FW_BEGIN_COMMANDS(CKIV5980App, CZELApp)
@@ -123,7 +124,13 @@ void CKIV5980App::OnPrintOption()
     CPrintOptionDlg dialog(m_pMainWnd);
     dialog.m_options = m_printOptions;
     if (dialog.DoModal() == fw::IDOK)
-        m_printOptions = dialog.m_options;
+        SetPrintOptions(dialog.m_options);
+}
+
+void CKIV5980App::SetPrintOptions(const PrintOptions& options)
+{
+    m_printOptions = options;
+    CDocTableView::s_bPrintAcrossFirst = options.pageOrder == 1;
 }
 
 void CKIV5980App::OnGraphBatchPrint()

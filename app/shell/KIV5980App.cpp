@@ -89,6 +89,7 @@ CKIV5980App::CKIV5980App()
     // user's Yes would: polling stops, the units go on recording to their
     // cards, and the run ends instead of outliving the desktop.
     SetEndRequestAnswer(prjstr::kMsgStopMeasuring, fw::IDYES);
+    SetPrintOptions(m_printOptions);
 }
 
 CKIV5980App::~CKIV5980App()

@@ -89,6 +89,8 @@ public:
 
     // --- application-wide values ---------------------------------------------------------
     PrintOptions m_printOptions;
+    // Takes new print options; the tables paginate in their page order.
+    void SetPrintOptions(const PrintOptions& options);
     int32_t m_bOpenStartUpGraphs = 1;
     int32_t m_bHighPassDisplay = 0;
     int32_t m_bDeleteCardFiles = 0;

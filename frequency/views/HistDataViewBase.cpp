@@ -87,7 +87,7 @@ int CHistDataViewBase::GetPrintPageCount(fw::CDC& dc)
 {
     const int32_t lastRow = std::max(SheetRowCount() - 1, 0);
     const int32_t lastCol = std::max(SheetColumnCount() - 1, 0);
-    return GetGrid()->CountPrintPages(dc, m_rcPrint, true, lastRow, lastCol, false);
+    return GetGrid()->CountPrintPages(dc, m_rcPrint, true, lastRow, lastCol, s_bPrintAcrossFirst);
 }
 
 void CHistDataViewBase::OnContextMenu(fw::CWnd*, fw::CPoint point)
