@@ -164,6 +164,8 @@ public:
     void SetLastStep(int step);
     void RemoveUnsavedSteps(int first, int last);
     void OnHistoryUpdate();
+    // The measurement, frequency and voice histories read again from the data folder.
+    void RebuildAllHistories();
     void OnUpdateHistoryUpdate(fw::CCmdUI* ui);
 
     // ---- settings file (".set")

@@ -178,6 +178,13 @@ void CKIV5980Doc::OnUpdateHistoryUpdate(fw::CCmdUI* ui)
     ui->Enable(!IsEditLocked());
 }
 
+void CKIV5980Doc::RebuildAllHistories()
+{
+    RebuildHistoryFromDataFiles();
+    RebuildFreqHistory();
+    RescanVoiceFiles();
+}
+
 void CKIV5980Doc::OnHistoryUpdate()
 {
     try {
@@ -188,14 +195,12 @@ void CKIV5980Doc::OnHistoryUpdate()
                 return;
             m_history.RemoveAll();
             m_history.InitColumns();
-            RebuildHistoryFromDataFiles();
-            RebuildFreqHistory();
+            RebuildAllHistories();
             return;
         }
         if (fw::AfxMessageBox(prjstr::kMsgRebuildHistory, fw::MB_YESNO) != fw::IDYES)
             return;
-        RebuildHistoryFromDataFiles();
-        RebuildFreqHistory();
+        RebuildAllHistories();
         SetModifiedFlag(true);
     } catch (const std::exception&) {
     }
