@@ -84,7 +84,8 @@ std::vector<uint8_t> VoiceRecording(const std::string& digits)
     const uint32_t dataBytes = kVoiceRate * 2;
     const std::vector<uint8_t> info = VoiceInfo(digits);
     std::vector<uint8_t> out = Bytes("RIFF");
-    PutLittleEndian(out, static_cast<uint32_t>(36 + info.size() + 8 + dataBytes), 4);
+    // "WAVE", the 24-byte format chunk, the INFO list and the data chunk.
+    PutLittleEndian(out, static_cast<uint32_t>(4 + 24 + info.size() + 8 + dataBytes), 4);
     const std::vector<uint8_t> wave = Bytes("WAVEfmt ");
     out.insert(out.end(), wave.begin(), wave.end());
     PutLittleEndian(out, 16, 4);

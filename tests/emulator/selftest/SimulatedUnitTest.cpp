@@ -408,6 +408,9 @@ TEST_F(SimulatedUnitTest, ARecordingCanLeaveTheFilesOfItsCanVoiceGpsUnit)
     const std::string voice = dir[4].substr(0, dir[4].find(','));
     const std::string wav = Ask("DAT" + voice);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    ASSERT_GE(wav.size(), 12u);
+    EXPECT_EQ(static_cast<size_t>(Int32At(wav, 4)), wav.size() - 8) << "RIFF counts the bytes after its size";
+    EXPECT_EQ(wav.substr(8, 4), "WAVE");
     EXPECT_NE(wav.find("KIV-406"), std::string::npos) << "the unit's INFO texts";
     EXPECT_EQ(Ask("DATA0001_04.can").substr(0, 11), "FILE_OFFSET");
 }
