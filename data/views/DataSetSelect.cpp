@@ -1,14 +1,16 @@
 #include "data/views/DataSetSelect.h"
 
 #include "data/model/KivDataDoc.h"
+#include "data/views/KivDataFrame.h"
+#include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogBuilder.h"
+#include "instrument/ADSetPrf.h"
 
 #include <algorithm>
 
 FW_IMPLEMENT_DYNAMIC(CMabikiDlg, fw::CDialog)
-FW_IMPLEMENT_DYNAMIC(CSetSelectDlg, fw::CDialog)
 
 void CMabikiDlg::BuildControls(fw::DialogBuilder& b)
 {
@@ -27,25 +29,6 @@ void CMabikiDlg::DoDataExchange(fw::CDataExchange* dx)
     fw::DDV_MinMaxInt(dx, m_nCount, 1, std::max(m_nUpper, 1));
 }
 
-void CSetSelectDlg::BuildControls(fw::DialogBuilder& b)
-{
-    SetWindowText("範囲選択");
-    b.Static(static_cast<int>(fw::IDC_STATIC), "開始：");
-    b.Edit(kIdFirst);
-    b.Static(static_cast<int>(fw::IDC_STATIC), "終了：");
-    b.Edit(kIdLast);
-    b.Row();
-    b.OkCancel("OK", "キャンセル");
-}
-
-void CSetSelectDlg::DoDataExchange(fw::CDataExchange* dx)
-{
-    fw::DDX_Text(dx, kIdFirst, m_nFirst);
-    fw::DDV_MinMaxInt(dx, m_nFirst, 1, std::max(m_nMax, 1));
-    fw::DDX_Text(dx, kIdLast, m_nLast);
-    fw::DDV_MinMaxInt(dx, m_nLast, m_nFirst, std::max(m_nMax, 1));
-}
-
 int AskThinningCount(int upperBound)
 {
     if (upperBound < 1)
@@ -55,15 +38,25 @@ int AskThinningCount(int upperBound)
     return dlg.DoModal() == fw::IDOK ? dlg.m_nCount : -1;
 }
 
-bool AskRowRange(CKivDataDoc& doc, int32_t& first, int32_t& last)
+bool AskRowRange(CKivDataDoc& doc, int32_t& first, int32_t& last, std::function<void(int32_t, int32_t)> apply)
 {
-    CSetSelectDlg dlg;
-    dlg.m_nFirst = first;
-    dlg.m_nLast = last;
-    dlg.m_nMax = std::max(doc.GetSampleCount(), 1);
-    if (dlg.DoModal() != fw::IDOK)
+    IRowRangeDialog* dialog = fw::Installed<IRowRangeDialog>();
+    if (!dialog)
         return false;
-    first = dlg.m_nFirst;
-    last = dlg.m_nLast;
+    const CADSetPrf& ad = doc.GetAdSet();
+    RowRangeRequest request;
+    request.count = std::max(ad.m_nNum, 1);
+    request.first = std::clamp(first, 1, request.count);
+    request.last = std::clamp(last, request.first, request.count);
+    request.clockMs = ad.m_dClk;
+    // With the external clock times are counted in samples.
+    const double factor = ad.GetUnitFactor(-1);
+    request.timePerSample = ad.UsesExternalClock() || factor <= 0 ? 1.0 : ad.m_dClk / factor;
+    request.timeUnit = TimeUnitCaption(ad.GetUnitCaptionId());
+    request.apply = std::move(apply);
+    if (!dialog->Run(request))
+        return false;
+    first = request.first;
+    last = request.last;
     return true;
 }

@@ -78,6 +78,8 @@ fw::CString Digits15(double value)
     return fw::CString(buf);
 }
 
+} // namespace
+
 fw::CString TimeUnitCaption(unsigned id)
 {
     switch (id) {
@@ -89,8 +91,6 @@ fw::CString TimeUnitCaption(unsigned id)
     default: return "";
     }
 }
-
-} // namespace
 
 // ---- frame bar -----------------------------------------------------------------------------------
 

@@ -40,6 +40,9 @@ inline constexpr unsigned kToolBarId = 0xE806;
 inline constexpr unsigned kFrameBarId = 161;
 } // namespace datacmd
 
+// The caption of a record's time unit (the A/D settings' caption string).
+fw::CString TimeUnitCaption(unsigned id);
+
 // A view of the window's pages besides the graph list that follows the
 // marker tool of the window (the GPS page's track and graph list).
 class IMarkerModeView {

@@ -300,13 +300,15 @@ void CKivDataListViewBase::ThinValues(int n)
 void CKivDataListViewBase::OnSetSelect()
 {
     CKivDataDoc* doc = GetDataDoc();
+    if (!doc)
+        return;
     int32_t first = 1;
     int32_t last = doc->GetAdSet().m_nNum;
     if (!GetSelectedRows(first, last)) {
         first = 1;
         last = doc->GetAdSet().m_nNum;
     }
-    if (AskRowRange(*doc, first, last))
+    if (AskRowRange(*doc, first, last, [this](int32_t from, int32_t to) { SelectRows(from, to); }))
         SelectRows(first, last);
 }
 

@@ -6,6 +6,7 @@
 #include "data/model/DataHeaderReaderImpl.h"
 #include "data/model/KivDataDoc.h"
 #include "data/views/DataListTextSheet.h"
+#include "data/views/DataSetSelect.h"
 #include "data/views/KivDataChView.h"
 #include "data/views/KivDataEXChView.h"
 #include "data/views/KivDataFrame.h"
@@ -13,6 +14,8 @@
 #include "framework/core/Services.h"
 #include "framework/core/StartUpCode.h"
 #include "framework/ui/MultiDocTemplate.h"
+#include "framework/ui/WinApp.h"
+#include "graphdoc/views/objects/SetSelectDlg.h"
 #include "project/views/FuncDlg.h"
 
 namespace {
@@ -24,6 +27,27 @@ fw::CString PickFormulaFunction(fw::CWnd* parent)
         return {};
     return dlg.m_strFunction;
 }
+
+// The data lists' "範囲選択..." runs the range dialog of the graph pages.
+class CAppRowRangeDialog final : public IRowRangeDialog {
+public:
+    bool Run(RowRangeRequest& request) override
+    {
+        graphdlg::CSetSelectDlg dlg(fw::AfxGetMainWnd());
+        dlg.m_dClock = request.clockMs;
+        dlg.m_dSecondsPerSample = request.timePerSample;
+        dlg.m_nFirst = request.first;
+        dlg.m_nLast = request.last;
+        dlg.m_nCount = request.count;
+        dlg.m_strTimeUnit = request.timeUnit;
+        dlg.m_applyRange = request.apply;
+        if (dlg.DoModal() != fw::IDOK)
+            return false;
+        request.first = dlg.m_nFirst;
+        request.last = dlg.m_nLast;
+        return true;
+    }
+};
 
 } // namespace
 
@@ -37,6 +61,8 @@ FW_START_UP_CODE void RegisterDataViews()
     // The project's data list asks for its text options on the same sheet.
     static CDataListTextSheetRunner textSheet;
     fw::Install<IDataListTextSheet>(&textSheet);
+    static CAppRowRangeDialog rowRange;
+    fw::Install<IRowRangeDialog>(&rowRange);
     // A type registered before start-up (a test's stand-in) stays.
     if (DocumentTypeMaker(kIdrDataType))
         return;
