@@ -3,7 +3,9 @@
 #include "chart/model/GraphListObj.h"
 #include "chart/views/ListGraphGrids.h"
 #include "docview/controls/ZELFontDlg.h"
+#include "framework/core/MenuResource.h"
 #include "framework/core/Services.h"
+#include "framework/ui/CmdUI.h"
 #include "framework/ui/CommonControls.h"
 #include "framework/ui/DialogBuilder.h"
 
@@ -23,6 +25,12 @@ FW_BEGIN_COMMANDS(CGraphListLabelDlg, fw::CDialog)
     FW_ON_COMMAND_EX(57637, &CGraphListLabelDlg::OnGridCommand)
     FW_ON_COMMAND_EX(57632, &CGraphListLabelDlg::OnGridCommand)
     FW_ON_COMMAND_EX(32835, &CGraphListLabelDlg::OnGridCommand)
+    FW_ON_COMMAND_EX(listgraphcmd::kOff, &CGraphListLabelDlg::OnChoice)
+    FW_ON_COMMAND_EX(listgraphcmd::kOn, &CGraphListLabelDlg::OnChoice)
+    FW_ON_UPDATE(57643, &CGraphListLabelDlg::OnUpdateUndo)
+    FW_ON_UPDATE(32835, &CGraphListLabelDlg::OnUpdateFillDown)
+    FW_ON_UPDATE(57340, &CGraphListLabelDlg::OnUpdateEditorOnly)
+    FW_ON_UPDATE(57341, &CGraphListLabelDlg::OnUpdateEditorOnly)
 FW_END_COMMANDS
 
 FW_BEGIN_COMMANDS(CGraphListScaleDlg, fw::CDialog)
@@ -34,6 +42,13 @@ FW_BEGIN_COMMANDS(CGraphListScaleDlg, fw::CDialog)
     FW_ON_COMMAND_EX(57637, &CGraphListScaleDlg::OnGridCommand)
     FW_ON_COMMAND_EX(57632, &CGraphListScaleDlg::OnGridCommand)
     FW_ON_COMMAND_EX(32835, &CGraphListScaleDlg::OnGridCommand)
+    FW_ON_COMMAND_EX(listgraphcmd::kOff, &CGraphListScaleDlg::OnChoice)
+    FW_ON_COMMAND_EX(listgraphcmd::kOn, &CGraphListScaleDlg::OnChoice)
+    FW_ON_COMMAND_EX(listgraphcmd::kFormatNone, &CGraphListScaleDlg::OnChoice)
+    FW_ON_COMMAND_EX(listgraphcmd::kFormatFixed, &CGraphListScaleDlg::OnChoice)
+    FW_ON_COMMAND_EX(listgraphcmd::kFormatExponent, &CGraphListScaleDlg::OnChoice)
+    FW_ON_UPDATE(57643, &CGraphListScaleDlg::OnUpdateUndo)
+    FW_ON_UPDATE(32835, &CGraphListScaleDlg::OnUpdateFillDown)
 FW_END_COMMANDS
 
 namespace {
@@ -66,6 +81,56 @@ void ChooseFont(fw::LOGFONT& font, unsigned flags, const fw::CString& sample, fw
         font = dlg.m_lf;
 }
 
+// The context menus of the two table dialogs (the label dialog's 318, the
+// scale dialog's 317).
+void EnsureListGraphMenus()
+{
+    using M = fw::MenuResource;
+    if (!fw::FindMenuResource(CGraphListLabelDlg::kContextMenu))
+        fw::RegisterMenuResource(
+            CGraphListLabelDlg::kContextMenu,
+            M::Popup("", {M::Popup("", {M::Item("元に戻す", kIdUndo), M::Separator(), M::Item("切り取り", kIdCut),
+                                        M::Item("コピー", kIdCopy), M::Item("貼り付け", kIdPaste),
+                                        M::Item("消去", kIdClear), M::Separator(),
+                                        M::Item("下方向にｺﾋﾟｰ", kIdFillDown), M::Separator(),
+                                        M::Item("上付き", 57340), M::Item("標準", 57341), M::Separator(),
+                                        M::Popup("自動ラベル", {M::Item("OFF", listgraphcmd::kOff),
+                                                                M::Item("ON", listgraphcmd::kOn)}),
+                                        M::Separator(),
+                                        M::Item("凡例フォント...", CGraphListLabelDlg::kIdLegendFont),
+                                        M::Item("X軸フォント...", CGraphListLabelDlg::kIdXTitleFont),
+                                        M::Item("Y軸フォント...", CGraphListLabelDlg::kIdYTitleFont)})}));
+    if (!fw::FindMenuResource(CGraphListScaleDlg::kContextMenu))
+        fw::RegisterMenuResource(
+            CGraphListScaleDlg::kContextMenu,
+            M::Popup("", {M::Popup("", {M::Item("元に戻す", kIdUndo), M::Separator(), M::Item("コピー", kIdCopy),
+                                        M::Item("貼り付け", kIdPaste), M::Separator(),
+                                        M::Item("下方向にｺﾋﾟｰ", kIdFillDown), M::Separator(),
+                                        M::Popup("自動スケール", {M::Item("OFF", listgraphcmd::kOff),
+                                                                  M::Item("ON", listgraphcmd::kOn)}),
+                                        M::Popup("目盛ラベル", {M::Item("非表示", listgraphcmd::kFormatNone),
+                                                                M::Item("FIX", listgraphcmd::kFormatFixed),
+                                                                M::Item("FLOT", listgraphcmd::kFormatExponent)}),
+                                        M::Separator(), M::Item("フォント...", CGraphListScaleDlg::kIdFont)})}));
+}
+
+bool ChoiceOnGrid(CListGraphGridBase* grid, unsigned id)
+{
+    if (!grid)
+        return false;
+    grid->Choose(id);
+    grid->RedrawPanes();
+    return true;
+}
+
+void UpdateUndo(CListGraphGridBase* grid, fw::CCmdUI* ui) { ui->Enable(grid && grid->CanUndo()); }
+
+void UpdateFillDown(CListGraphGridBase* grid, fw::CCmdUI* ui)
+{
+    const CCellRange sel = grid ? grid->GetSelection() : CCellRange{};
+    ui->Enable(grid && !grid->GetActiveEditor() && sel.IsValid() && sel.bottom > sel.top);
+}
+
 } // namespace
 
 bool RunListGraphGridCommand(CListGraphGridBase* grid, unsigned id)
@@ -92,17 +157,23 @@ bool RunListGraphGridCommand(CListGraphGridBase* grid, unsigned id)
 // --- labels -------------------------------------------------------------------------
 
 bool CGraphListLabelDlg::OnGridCommand(unsigned id) { return RunListGraphGridCommand(m_grid, id); }
+bool CGraphListLabelDlg::OnChoice(unsigned id) { return ChoiceOnGrid(m_grid, id); }
+void CGraphListLabelDlg::OnUpdateUndo(fw::CCmdUI* ui) { UpdateUndo(m_grid, ui); }
+void CGraphListLabelDlg::OnUpdateFillDown(fw::CCmdUI* ui) { UpdateFillDown(m_grid, ui); }
+void CGraphListLabelDlg::OnUpdateEditorOnly(fw::CCmdUI* ui) { ui->Enable(m_grid && m_grid->GetActiveEditor()); }
 
 CGraphListLabelDlg::CGraphListLabelDlg(CGraphListObj& list, fw::CWnd* parent)
     : fw::CDialog(kTemplateId, parent), m_legendFont(list.m_legendFont), m_xTitleFont(list.m_xTitleFont),
       m_yTitleFont(list.m_yTitleFont), m_list(list)
 {
+    EnsureListGraphMenus();
 }
 
 void CGraphListLabelDlg::BuildControls(fw::DialogBuilder& b)
 {
     SetWindowText("ラベルの設定");
     m_grid = Place<CGraphListLabelGrid>(b, *this, kIdGrid);
+    m_grid->SetContextMenu(kContextMenu);
     b.Row();
     b.Button(kIdLegendFont, "凡例フォント...");
     b.Button(kIdXTitleFont, "X軸フォント...");
@@ -145,6 +216,7 @@ bool CGraphListScaleDlg::OnGridCommand(unsigned id)
 CGraphListScaleDlg::CGraphListScaleDlg(CGraphListObj& list, fw::CWnd* parent)
     : fw::CDialog(kTemplateId, parent), m_xTickFont(list.m_xTickFont), m_yTickFont(list.m_yTickFont), m_list(list)
 {
+    EnsureListGraphMenus();
 }
 
 void CGraphListScaleDlg::BuildControls(fw::DialogBuilder& b)
@@ -157,6 +229,7 @@ void CGraphListScaleDlg::BuildControls(fw::DialogBuilder& b)
     b.Button(kIdFont, "フォント...");
     b.Row();
     m_grid = Place<CScaleGrid>(b, *this, kIdGrid);
+    m_grid->SetContextMenu(kContextMenu);
     b.OkCancel();
 }
 
@@ -179,6 +252,10 @@ void CGraphListScaleDlg::SelectAxis(int index)
         combo->SetCurSel(m_axis);
     m_grid->ShowAxis(m_axis == 0 ? 'X' : 'Y');
 }
+
+bool CGraphListScaleDlg::OnChoice(unsigned id) { return ChoiceOnGrid(m_grid, id); }
+void CGraphListScaleDlg::OnUpdateUndo(fw::CCmdUI* ui) { UpdateUndo(m_grid, ui); }
+void CGraphListScaleDlg::OnUpdateFillDown(fw::CCmdUI* ui) { UpdateFillDown(m_grid, ui); }
 
 void CGraphListScaleDlg::OnAxisChange()
 {

@@ -14,6 +14,10 @@ class CGraphListLabelGrid;
 class CScaleGrid;
 class CDrawTypeGrid;
 
+namespace fw {
+class CCmdUI;
+}
+
 // The editing commands both table dialogs share: undo, cut, copy, paste,
 // clear and fill down on their grid. False for other ids.
 bool RunListGraphGridCommand(CListGraphGridBase* grid, unsigned id);
@@ -23,6 +27,7 @@ class CGraphListLabelDlg : public fw::CDialog {
     FW_DECLARE_COMMANDS()
 public:
     static constexpr unsigned kTemplateId = 318;
+    static constexpr unsigned kContextMenu = 318;
     static constexpr int kIdGrid = 1187;
     static constexpr int kIdLegendFont = 1251;
     static constexpr int kIdXTitleFont = 1252;
@@ -41,6 +46,10 @@ public:
 
 private:
     bool OnGridCommand(unsigned id);
+    bool OnChoice(unsigned id);
+    void OnUpdateUndo(fw::CCmdUI* ui);
+    void OnUpdateFillDown(fw::CCmdUI* ui);
+    void OnUpdateEditorOnly(fw::CCmdUI* ui);
     void OnLegendFont();
     void OnXTitleFont();
     void OnYTitleFont();
@@ -54,6 +63,7 @@ class CGraphListScaleDlg : public fw::CDialog {
     FW_DECLARE_COMMANDS()
 public:
     static constexpr unsigned kTemplateId = 315;
+    static constexpr unsigned kContextMenu = 317;
     static constexpr int kIdGrid = 1187;
     static constexpr int kIdAxis = 1201;
     static constexpr int kIdFont = 1249;
@@ -72,6 +82,9 @@ public:
 
 private:
     bool OnGridCommand(unsigned id);
+    bool OnChoice(unsigned id);
+    void OnUpdateUndo(fw::CCmdUI* ui);
+    void OnUpdateFillDown(fw::CCmdUI* ui);
     void OnAxisChange();
     void OnFont();
 

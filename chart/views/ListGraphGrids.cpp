@@ -1,6 +1,7 @@
 #include "chart/views/ListGraphGrids.h"
 
 #include "common/tank/DataTankObject.h"
+#include "docview/controls/ContextMenus.h"
 #include "framework/core/StringTable.h"
 #include "framework/ui/Menu.h"
 #include "grid/model/GridJob.h"
@@ -70,6 +71,12 @@ void CListGraphGridBase::OnDropDown(int32_t col, int32_t, fw::CPoint screen)
         Choose(chosen);
         RedrawPanes();
     }
+}
+
+void CListGraphGridBase::OnSheetContextMenu(int32_t, int32_t, fw::CPoint screen)
+{
+    if (m_nContextMenu != 0)
+        appctl::TrackControlMenu(m_nContextMenu, *this, screen);
 }
 
 // --- labels -------------------------------------------------------------------------

@@ -45,6 +45,10 @@ public:
     bool GetTagText(fw::CString& text, int32_t col, int32_t row, int display) override;
     void OnSheetDoubleClick(int32_t row, int32_t col, unsigned flags, fw::CPoint screen) override;
     void OnDropDown(int32_t col, int32_t row, fw::CPoint screen) override;
+    // A right click on a cell opens the context menu of the grid's dialog;
+    // its commands go to the dialog.
+    void OnSheetContextMenu(int32_t row, int32_t col, fw::CPoint screen) override;
+    void SetContextMenu(unsigned menuId) { m_nContextMenu = menuId; }
     // The layout with `rows` rows (at least one), attached.
     void Attach(int rows);
 
@@ -60,6 +64,8 @@ public:
     void ClearSelectedCells();
     // Copies the selection as text, then empties it.
     void CutSelection();
+    // Applies a chosen command to the selection.
+    virtual void Choose(unsigned command) {}
 
 protected:
     // The tank behind a shown column; none for a column without one.
@@ -69,15 +75,13 @@ protected:
     virtual void SerializeUndoState(fw::CArchive& ar) {}
     // The choice commands of a column; empty: a typed column.
     virtual std::vector<std::pair<unsigned, fw::CString>> ChoicesOf(int32_t col) const { return {}; }
-    // Applies a chosen command to the selection.
-    virtual void Choose(unsigned command) {}
-
 private:
     bool WriteSnapshot(fw::CMemFile& file, int32_t kind, int32_t column);
     void WriteCells(fw::CArchive& ar, const CCellRange& range);
     void ReadCells(fw::CArchive& ar, const CCellRange& range);
 
     std::unique_ptr<fw::CMemFile> m_undo;
+    unsigned m_nContextMenu = 0;
 };
 
 class CGraphListLabelGrid : public CListGraphGridBase {

@@ -6,12 +6,22 @@
 
 #include "app/shell/GraphListHooks.h"
 #include "app/shell/MainFrame.h"
+#include "chart/views/ListGraphDlgs.h"
+#include "chart/views/ListGraphGrids.h"
 #include "chart/model/GraphParamArray.h"
 #include "framework/ui/Controls.h"
+#include "framework/ui/Menu.h"
+#include "grid/views/GridPane.h"
 #include "graphdoc/views/GraphGrid.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/views/ProjectFrame.h"
 #include "project/views/pages/PrjGraphView.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace shelltest {
 namespace {
@@ -110,6 +120,56 @@ TEST_F(ListGraphLineDialogsTest, CancellingLeavesTheListAsItWas)
     frame->ExecuteCommand(CPrjGraphView::kIdGridLines);
     EXPECT_EQ(list->m_frame.m_xGridMajorWidth, width);
     EXPECT_FALSE(page->GetProjectDoc()->IsModified());
+}
+
+// A right click on a cell of the label and scale dialogs' grids opens
+// their context menus (318 and 317), whose choices reach the grid.
+TEST_F(ListGraphLineDialogsTest, TheLabelAndScaleGridsOfferTheirMenusOnARightClick)
+{
+    OpenGraphList();
+    // The menu's texts as shown, and its OFF chosen.
+    auto rightClickOff = [](CListGraphGridBase& grid, std::vector<std::string>& shown) {
+        grid.SetSelection({0, 0, 0, 0}, {0, 0}, {0, 0}, false);
+        CZELGridPane* sheet = grid.GetSheetPane();
+        ASSERT_NE(sheet, nullptr);
+        QWidget* widget = sheet->Widget();
+        const fw::CPoint cell = sheet->GetCellRect(CCellRange::Cell({0, 0})).CenterPoint();
+        const QPoint local(cell.x, cell.y);
+        fw::CMenu::SetTrackHook([&shown](fw::CMenu& menu) -> unsigned {
+            for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+                shown.push_back(menu.GetMenuString(static_cast<unsigned>(i), fw::MF_BYPOSITION).str());
+            return listgraphcmd::kOff;
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, local, widget->mapToGlobal(local));
+        QCoreApplication::sendEvent(widget, &event);
+        fw::CMenu::SetTrackHook(nullptr);
+        fw::CString text;
+        grid.GetSheetText(text, 0, 0, 0);
+        EXPECT_EQ(text, "OFF") << "the menu's OFF reached the grid";
+    };
+    std::vector<std::string> labelMenu;
+    dialogs.On(CGraphListLabelDlg::kTemplateId, [&](fw::CDialog& d) {
+        auto& dlg = static_cast<CGraphListLabelDlg&>(d);
+        rightClickOff(*dlg.Grid(), labelMenu);
+        d.OnCancel();
+        return 0;
+    });
+    frame->ExecuteCommand(CPrjGraphView::kIdLabels);
+    ASSERT_FALSE(labelMenu.empty()) << "menu 318 opened";
+    EXPECT_EQ(labelMenu.front(), "元に戻す");
+    EXPECT_NE(std::find(labelMenu.begin(), labelMenu.end(), "切り取り"), labelMenu.end());
+
+    std::vector<std::string> scaleMenu;
+    dialogs.On(CGraphListScaleDlg::kTemplateId, [&](fw::CDialog& d) {
+        auto& dlg = static_cast<CGraphListScaleDlg&>(d);
+        rightClickOff(*dlg.Grid(), scaleMenu);
+        d.OnCancel();
+        return 0;
+    });
+    frame->ExecuteCommand(CPrjGraphView::kIdScales);
+    ASSERT_FALSE(scaleMenu.empty()) << "menu 317 opened";
+    EXPECT_EQ(scaleMenu.front(), "元に戻す");
+    EXPECT_EQ(std::find(scaleMenu.begin(), scaleMenu.end(), "切り取り"), scaleMenu.end());
 }
 
 } // namespace
