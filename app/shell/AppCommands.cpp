@@ -4,6 +4,7 @@
 #include "app/shell/KIV5980App.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/ShellIds.h"
+#include "data/model/KivDataDoc.h"
 #include "docbase/doc/KivDocBase.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Document.h"
@@ -65,6 +66,18 @@ CKivDocBase* ActiveKivDocument(const CKIV5980App& app)
     return dynamic_cast<CKivDocBase*>(child ? child->GetActiveDocument() : nullptr);
 }
 
+// A project offers every graph of the graph menu; a measurement's data
+// only the line, scatter and elapsed-time graphs and the spectrum (the
+// monitor graphs need a running measurement); other documents none.
+bool OffersGraphCommand(CKivDocBase* document, unsigned id)
+{
+    if (dynamic_cast<CKIV5980Doc*>(document))
+        return true;
+    if (!dynamic_cast<CKivDataDoc*>(document))
+        return false;
+    return id == 32870 || id == 32871 || id == 32872 || id == CGraphPageMaker::kSpectrumCommand;
+}
+
 } // namespace
 
 bool CKIV5980App::OnGraphCommand(unsigned id)
@@ -72,6 +85,8 @@ bool CKIV5980App::OnGraphCommand(unsigned id)
     CKivDocBase* document = ActiveKivDocument(*this);
     if (!document)
         return false;
+    if (id != histview::kIdFrequencyGraph && !OffersGraphCommand(document, id))
+        return true;
     if (id == histview::kIdFrequencyGraph) {
         // The frequency window makes its own; here the project's analyses.
         IHistGraphMaker* maker = fw::Installed<IHistGraphMaker>();
@@ -88,7 +103,7 @@ bool CKIV5980App::OnGraphCommand(unsigned id)
 
 void CKIV5980App::OnUpdateGraphCommand(fw::CCmdUI* ui)
 {
-    ui->Enable(ActiveKivDocument(*this) != nullptr);
+    ui->Enable(OffersGraphCommand(ActiveKivDocument(*this), ui->m_nID));
 }
 
 void CKIV5980App::OnUpdateFrequencyGraph(fw::CCmdUI* ui)

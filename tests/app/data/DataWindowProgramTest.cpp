@@ -16,6 +16,9 @@
 #include "data/views/KivDataFrame.h"
 #include "data/views/KivDataGraphGrid.h"
 #include "data/views/KivDataGraphView.h"
+#include "data/views/KivDataListViewBase.h"
+#include "graphdoc/views/objects/SetSelectDlg.h"
+#include "framework/core/DocTemplate.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StandardCommands.h"
 #include "framework/ui/CmdUI.h"
@@ -28,6 +31,9 @@
 #include "graphdoc/model/objects/DrawLegObj.h"
 #include "app/shell/GraphListHooks.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/PrintOptionDlg.h"
+#include "app/shell/ShellIds.h"
+#include "grid/views/DocTableView.h"
 #include "project/model/DataHeaderReader.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/model/MMAObject.h"
@@ -55,8 +61,8 @@ namespace fs = std::filesystem;
 
 class DataWindowProgramTest : public ShellTest {
 protected:
-    // Channels "CH-A", "CH-B" (unit "V") holding ch * 10000 + i at sample i.
-    fs::path MakeDataFile(const std::string& name, int rows)
+    // Channels "CH-A", "CH-B", ... (unit "V") holding ch * 10000 + i at sample i.
+    fs::path MakeDataFile(const std::string& name, int rows, int channels = 2)
     {
         CKivDataDoc doc;
         EXPECT_TRUE(doc.CreateNewContents());
@@ -70,16 +76,15 @@ protected:
         boxes.RebuildChannelMap();
         CKivSPTankData& list = boxes.GetTankList();
         list.SetDataCount(rows, true);
-        list.SetChannelCount(2);
-        const char* names[] = {"CH-A", "CH-B"};
-        for (int ch = 0; ch < 2; ++ch) {
+        list.SetChannelCount(channels);
+        for (int ch = 0; ch < channels; ++ch) {
             boxes.SetChannelText(ch, 0, "SET");
-            boxes.SetChannelText(ch, 1, names[ch]);
+            boxes.SetChannelText(ch, 1, std::string("CH-") + static_cast<char>('A' + ch));
             boxes.SetChannelText(ch, 13, "V");
             for (int i = 0; i < rows; ++i)
                 list.GetObjectAt(ch)->SetValue(i, ch * 10000 + i);
         }
-        boxes.GetSourceCodes().assign(2, 0);
+        boxes.GetSourceCodes().assign(static_cast<size_t>(channels), 0);
         doc.SetTitleText("振動試験");
         doc.SetStartTime(45322.5);
         doc.GetAdSet().m_nNum = rows;
@@ -91,9 +96,10 @@ protected:
         return path;
     }
 
-    CKivDataDoc* OpenData(int rows)
+    CKivDataDoc* OpenData(int rows, int channels = 2)
     {
-        return dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(MakeDataFile("RUN1", rows).string())));
+        return dynamic_cast<CKivDataDoc*>(
+            app.OpenDocumentFile(fw::CString(MakeDataFile("RUN1", rows, channels).string())));
     }
 
     template <class V> static V* ViewOf(fw::CDocument* doc)
@@ -328,6 +334,117 @@ TEST_F(DataWindowProgramTest, TheTablePagesPrintPreviewAndSetUpThePrinter)
     EXPECT_EQ(printDialogs.previewCalls, 2);
     main->ExecuteCommand(fw::ID_FILE_PRINT_SETUP);
     EXPECT_EQ(printDialogs.pageSetupCalls, 1);
+}
+
+// The value list is printed in the page order of the print options: left
+// to right first by default, top to bottom once the user chooses it.
+TEST_F(DataWindowProgramTest, TheValueListPrintsInThePageOrderOfThePrintOptions)
+{
+    ASSERT_TRUE(Start());
+    CKivDataDoc* doc = OpenData(400, 24);
+    ASSERT_NE(doc, nullptr);
+    CKivDataFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
+    ASSERT_NE(main, nullptr);
+    frame->ExecuteCommand(datacmd::kPageValues);
+    auto* table = dynamic_cast<CDocTableView*>(frame->GetActiveView());
+    ASSERT_NE(table, nullptr);
+    fw::test::ScriptedPrintDialogs printDialogs;
+    printDialogs.onPrint = [](QPrinter&, fw::CPrintInfo&) { return true; };
+    // The pages as printed: the cell each page starts with, in print order.
+    auto printPages = [&](const std::string& name) {
+        const fs::path pdf = dir / (name + ".pdf");
+        fw::AppPrinter().setOutputFormat(QPrinter::PdfFormat);
+        fw::AppPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
+        main->ExecuteCommand(fw::ID_FILE_PRINT);
+        const std::vector<CCellIndices> pages = table->GetGrid()->GetPages();
+        EXPECT_EQ(kivtest::PdfPageCount(pdf), static_cast<int>(pages.size())) << name;
+        return pages;
+    };
+    const std::vector<CCellIndices> across = printPages("across");
+    ASSERT_GE(across.size(), 4u) << "the list spans pages down and across";
+    EXPECT_EQ(across[1].row, across[0].row) << "the second page is right of the first";
+    EXPECT_GT(across[1].col, across[0].col);
+
+    dialogs.On(IDD_PRINT_OPTION, [](fw::CDialog& d) {
+        d.GetDlgItemAs<fw::CButton>(CPrintOptionDlg::IDC_TOP_TO_BOTTOM)->SetCheck(1);
+        d.OnOK();
+        return fw::IDOK;
+    });
+    main->ExecuteCommand(ID_PRINT_OPTION);
+    const std::vector<CCellIndices> down = printPages("down");
+    ASSERT_EQ(down.size(), across.size());
+    EXPECT_EQ(down[1].col, down[0].col) << "the second page is below the first";
+    EXPECT_GT(down[1].row, down[0].row);
+}
+
+// "範囲選択..." of the value list and the graph list runs the range dialog:
+// by measuring time, a range beyond the data is fitted with a word, and
+// "適用" selects while the dialog stays open.
+TEST_F(DataWindowProgramTest, TheRangeCommandOfTheListsSelectsByMeasuringTime)
+{
+    ASSERT_TRUE(Start());
+    // 100 samples 10 ms apart, durations in seconds.
+    CKivDataDoc* doc = OpenData(100);
+    ASSERT_NE(doc, nullptr);
+    CKivDataFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    for (unsigned page : {datacmd::kPageValues, datacmd::kPageGraph}) {
+        SCOPED_TRACE(page);
+        frame->ExecuteCommand(page);
+        auto* list = dynamic_cast<CKivDataListViewBase*>(frame->GetActiveView());
+        ASSERT_NE(list, nullptr);
+        int32_t applied = 0;
+        dialogs.On(graphdlg::CSetSelectDlg::IDD, [&](fw::CDialog& d) {
+            EXPECT_EQ(d.GetDlgItemText(graphdlg::CSetSelectDlg::IDC_FIRST_UNIT), "秒間");
+            EXPECT_EQ(d.GetDlgItemText(graphdlg::CSetSelectDlg::IDC_CLOCK_VALUE), "10");
+            EXPECT_EQ(d.GetDlgItemText(graphdlg::CSetSelectDlg::IDC_LAST_SAMPLE), "100");
+            d.SetDlgItemText(graphdlg::CSetSelectDlg::IDC_FIRST_TIME, "0.1");
+            d.SetDlgItemText(graphdlg::CSetSelectDlg::IDC_LAST_TIME, "0.3");
+            d.GetDlgItemAs<fw::CButton>(graphdlg::CSetSelectDlg::IDC_APPLY)->Click();
+            int32_t first = 0, last = 0;
+            EXPECT_TRUE(list->GetSelectedRows(first, last));
+            applied = first * 1000 + last;
+            EXPECT_FALSE(d.IsEnded());
+            d.SetDlgItemText(graphdlg::CSetSelectDlg::IDC_LAST_TIME, "5");
+            services.prompt.ExpectText("選択範囲が計測データの範囲を超えています", fw::IDOK);
+            d.GetDlgItemAs<fw::CButton>(fw::IDOK)->Click();
+            EXPECT_FALSE(d.IsEnded()) << "the fitted range is shown first";
+            EXPECT_EQ(d.GetDlgItemText(graphdlg::CSetSelectDlg::IDC_LAST_SAMPLE), "100");
+            d.GetDlgItemAs<fw::CButton>(fw::IDOK)->Click();
+            return 0;
+        });
+        frame->ExecuteCommand(CKivDataListViewBase::kIdSetSelect);
+        EXPECT_EQ(applied, 11 * 1000 + 31) << "samples 11 to 31 after 適用";
+        int32_t first = 0, last = 0;
+        EXPECT_TRUE(list->GetSelectedRows(first, last));
+        EXPECT_EQ(first, 11);
+        EXPECT_EQ(last, 100);
+        EXPECT_EQ(services.prompt.Problems(), "");
+        services.prompt.Reset();
+    }
+}
+
+// The data window offers the line, scatter and elapsed-time graphs and the
+// spectrum of its data; the monitor graphs, which need a running
+// measurement, are not offered there.
+TEST_F(DataWindowProgramTest, TheDataWindowOffersNoMonitorGraphs)
+{
+    ASSERT_TRUE(Start());
+    CKivDataDoc* doc = OpenData(40);
+    ASSERT_NE(doc, nullptr);
+    auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->MDIGetActive(), FrameOf(doc));
+    for (unsigned id : {32870u, 32871u, 32872u, 32940u})
+        EXPECT_TRUE(IsEnabled(main, id)) << id;
+    for (unsigned id : {32873u, 32874u, 32875u, 32876u, 32877u, 32815u, 32821u, 32822u}) {
+        EXPECT_FALSE(IsEnabled(main, id)) << id;
+        const size_t pages = app.FindDocTemplate(CGraphViewDoc::kTemplateId)->GetDocumentCount();
+        main->ExecuteCommand(id);
+        EXPECT_EQ(app.FindDocTemplate(CGraphViewDoc::kTemplateId)->GetDocumentCount(), pages) << id;
+    }
 }
 
 TEST_F(DataWindowProgramTest, AMeasurementsDataTakesTheProjectsGraphLayout)
