@@ -15,8 +15,13 @@ namespace {
 constexpr const char* kSection = "GPSMAP";
 constexpr const char* kDefaultFolder = "kiv/mapdata";
 constexpr long kTimeoutSeconds = 30;
-constexpr const char* kTextNoAccount = "no FTP account is set (GPSMAP USER)";
-constexpr const char* kTextCancelled = "the upload was cancelled";
+constexpr const char* kPassiveKey = "PASSIVE";
+constexpr const char* kTextNoServer = "地図サーバーが設定されていません（GPSMAP HOST）。";
+constexpr const char* kTextNoAccount = "FTPアカウントが設定されていません（GPSMAP USER）。";
+constexpr const char* kTextCancelled = "送信を中止しました。";
+constexpr const char* kTextNoConnection = "地図サーバーに接続できません。";
+constexpr const char* kTextTransferFailed = "転送に失敗しました。";
+constexpr const char* kTextServerAnswer = "サーバーの応答：";
 
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
@@ -63,6 +68,14 @@ bool IsRefusal(const std::string& answer)
     return answer.size() >= 3 && (answer[0] == '4' || answer[0] == '5');
 }
 
+// The control connection never came about or was refused: another data
+// mode would meet the same.
+bool IsConnectionFailure(CURLcode result, const std::string& answer)
+{
+    return result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_CONNECT ||
+           result == CURLE_LOGIN_DENIED || answer.rfind("530", 0) == 0;
+}
+
 } // namespace
 
 bool CGpsMapUploader::IsEnabled() const
@@ -75,12 +88,12 @@ fw::CString CGpsMapUploader::MakeMapName(const fw::CString& instanceId, double l
     return instanceId + fw::COleDateTime(localTime).Format("%y%m%d%H%M%S") + ".xml";
 }
 
-bool CGpsMapUploader::Attempt(const fw::CString& localPath, const fw::CString& remoteName, bool extendedPassive,
+bool CGpsMapUploader::Attempt(const fw::CString& localPath, const fw::CString& remoteName, DataMode mode,
                               fw::CString& error)
 {
     std::unique_ptr<FILE, FileCloser> file(std::fopen(localPath.c_str(), "rb"));
     if (!file) {
-        error = "cannot read " + localPath;
+        error = localPath + " を読めません。";
         return false;
     }
     std::fseek(file.get(), 0, SEEK_END);
@@ -92,7 +105,7 @@ bool CGpsMapUploader::Attempt(const fw::CString& localPath, const fw::CString& r
         return false;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(lib->easy_init(), lib->easy_cleanup);
     if (!curl) {
-        error = "no transfer handle";
+        error = kTextTransferFailed;
         return false;
     }
     const fw::CString host = m_profile.GetProfileString(kSection, "HOST", "");
@@ -113,10 +126,16 @@ bool CGpsMapUploader::Attempt(const fw::CString& localPath, const fw::CString& r
     lib->easy_setopt(c, CURLOPT_READDATA, file.get());
     lib->easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
     lib->easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
-    // Passive only, and the data connection goes to the host the control
-    // connection reached, whatever address the server's answer names.
-    lib->easy_setopt(c, CURLOPT_FTP_USE_EPSV, extendedPassive ? 1L : 0L);
-    lib->easy_setopt(c, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    if (mode == DataMode::active) {
+        // The server connects back to the address of the control
+        // connection's own end.
+        lib->easy_setopt(c, CURLOPT_FTPPORT, "-");
+    } else {
+        // The data connection goes to the host the control connection
+        // reached, whatever address the server's answer names.
+        lib->easy_setopt(c, CURLOPT_FTP_USE_EPSV, mode == DataMode::extendedPassive ? 1L : 0L);
+        lib->easy_setopt(c, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    }
     lib->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
     lib->easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kTimeoutSeconds);
     // A transfer that stalls ends after the same time, however long the
@@ -134,23 +153,41 @@ bool CGpsMapUploader::Attempt(const fw::CString& localPath, const fw::CString& r
     const CURLcode result = lib->easy_perform(c);
     if (result == CURLE_OK)
         return true;
-    // Only a data connection that did not come about is worth the other
-    // passive command; a silent or refusing server is not asked twice.
+    // A passive data connection that did not come about is worth the other
+    // passive command before the other mode.
     m_dataConnectionFailed = result == CURLE_FTP_WEIRD_PASV_REPLY || result == CURLE_FTP_WEIRD_227_FORMAT ||
                              result == CURLE_FTP_CANT_GET_HOST || session.lastAnswer.rfind("425", 0) == 0;
+    m_connectionFailed = IsConnectionFailure(result, session.lastAnswer);
+    // The server's own answer, with its number, tells the most; the
+    // transfer library's texts are not the user's language.
     if (result == CURLE_ABORTED_BY_CALLBACK && Cancelled())
         error = kTextCancelled;
     else if (IsRefusal(session.lastAnswer))
-        error = fw::CString(session.lastAnswer);
+        error = fw::CString(kTextServerAnswer) + fw::CString(session.lastAnswer);
+    else if (m_connectionFailed || result == CURLE_OPERATION_TIMEDOUT)
+        error = kTextNoConnection;
     else
-        error = message[0] ? fw::CString(message) : fw::CString(lib->easy_strerror(result));
+        error = fw::Format("%s（%d）", kTextTransferFailed, static_cast<int>(result));
     return false;
+}
+
+bool CGpsMapUploader::AttemptInMode(const fw::CString& localPath, const fw::CString& remoteName, bool passive,
+                                    fw::CString& error)
+{
+    if (!passive)
+        return Attempt(localPath, remoteName, DataMode::active, error);
+    m_dataConnectionFailed = false;
+    if (Attempt(localPath, remoteName, DataMode::extendedPassive, error))
+        return true;
+    if (Cancelled() || !m_dataConnectionFailed)
+        return false;
+    return Attempt(localPath, remoteName, DataMode::passive, error);
 }
 
 bool CGpsMapUploader::Upload(const fw::CString& localPath, const fw::CString& remoteName, fw::CString& error)
 {
     if (!IsEnabled()) {
-        error = "no map server is set";
+        error = kTextNoServer;
         return false;
     }
     // The account is the user's to set: none is built in.
@@ -158,10 +195,17 @@ bool CGpsMapUploader::Upload(const fw::CString& localPath, const fw::CString& re
         error = kTextNoAccount;
         return false;
     }
-    m_dataConnectionFailed = false;
-    if (Attempt(localPath, remoteName, true, error))
-        return true;
-    if (Cancelled() || !m_dataConnectionFailed)
-        return false;
-    return Attempt(localPath, remoteName, false, error);
+    // The data mode that worked last time comes first; a failed transfer
+    // is tried once more in the other mode, which is kept when it worked.
+    m_connectionFailed = false;
+    const bool initial = m_profile.GetProfileInt(kSection, kPassiveKey, 1) != 0;
+    bool passive = initial;
+    bool sent = AttemptInMode(localPath, remoteName, passive, error);
+    if (!sent && !Cancelled() && !m_connectionFailed) {
+        passive = !passive;
+        sent = AttemptInMode(localPath, remoteName, passive, error);
+    }
+    if (sent && passive != initial)
+        m_profile.WriteProfileInt(kSection, kPassiveKey, passive ? 1 : 0);
+    return sent;
 }

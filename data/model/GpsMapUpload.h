@@ -27,11 +27,14 @@ public:
     explicit CGpsMapUploader(fw::CProfile& profile) : m_profile(profile) {}
     virtual ~CGpsMapUploader() = default;
 
-    // Transfers `localPath` as <folder>/<remoteName> in binary mode. Data
-    // connections are always passive and go to the configured host only
-    // (never to an address the server names); when the data connection
-    // did not come about the other passive command is tried once. `error` tells why the last
-    // attempt failed: the server's own answer when it gave one.
+    // Transfers `localPath` as <folder>/<remoteName> in binary mode, in the
+    // data mode of "PASSIVE" (1 passive, the default; 0 active). Passive
+    // data connections go to the configured host only (never to an address
+    // the server names), and when one did not come about the other passive
+    // command is tried. A failed transfer is tried once more in the other
+    // mode, and "PASSIVE" keeps the mode that worked. `error` tells why the
+    // last attempt failed, in Japanese, with the server's own answer when
+    // it gave one.
     // A window runs it on a worker of its own (the transfer waits on the
     // network for up to minutes).
     virtual bool Upload(const fw::CString& localPath, const fw::CString& remoteName, fw::CString& error);
@@ -48,12 +51,15 @@ public:
     static fw::CString MakeMapName(const fw::CString& instanceId, double localTime);
 
 private:
-    bool Attempt(const fw::CString& localPath, const fw::CString& remoteName, bool extendedPassive,
-                 fw::CString& error);
+    enum class DataMode { extendedPassive, passive, active };
+    bool Attempt(const fw::CString& localPath, const fw::CString& remoteName, DataMode mode, fw::CString& error);
+    bool AttemptInMode(const fw::CString& localPath, const fw::CString& remoteName, bool passive,
+                       fw::CString& error);
     bool Cancelled() const { return m_cancel && m_cancel->load(); }
 
     fw::CProfile& m_profile;
     const std::atomic<bool>* m_cancel = nullptr;
     std::function<void(uint64_t, uint64_t)> m_progress;
     bool m_dataConnectionFailed = false;
+    bool m_connectionFailed = false;
 };

@@ -15,16 +15,27 @@ namespace kivtest {
 
 namespace {
 
-// argv: port, root, user, password, read limit (0: none).
+// argv: port, root, user, password, read limit (0: none), 1 to refuse
+// passive data connections.
 constexpr const char* kServer = R"(
 import sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 port, root, user, password, limit = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
+active_only = sys.argv[6] == '1'
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm='elradfmwMT')
-handler = FTPHandler
+class Handler(FTPHandler):
+    def ftp_PASV(self, line):
+        if active_only:
+            return self.respond('502 Passive mode is not allowed here.')
+        return FTPHandler.ftp_PASV(self, line)
+    def ftp_EPSV(self, line):
+        if active_only:
+            return self.respond('502 Passive mode is not allowed here.')
+        return FTPHandler.ftp_EPSV(self, line)
+handler = Handler
 handler.authorizer = authorizer
 if limit > 0:
     ThrottledDTPHandler.read_limit = limit
@@ -44,7 +55,7 @@ sockaddr_in Loopback(int port)
 } // namespace
 
 LoopbackFtpServer::LoopbackFtpServer(const std::filesystem::path& root, const std::string& user,
-                                     const std::string& password, int readLimit)
+                                     const std::string& password, int readLimit, bool activeOnly)
 {
     m_port = FreePort();
     m_pid = fork();
@@ -55,7 +66,7 @@ LoopbackFtpServer::LoopbackFtpServer(const std::filesystem::path& root, const st
         const std::string port = std::to_string(m_port);
         const std::string limit = std::to_string(readLimit);
         execl("/usr/bin/python3", "python3", "-c", kServer, port.c_str(), root.c_str(), user.c_str(),
-              password.c_str(), limit.c_str(), static_cast<char*>(nullptr));
+              password.c_str(), limit.c_str(), activeOnly ? "1" : "0", static_cast<char*>(nullptr));
         _exit(127);
     }
     for (int i = 0; i < 100 && !Reachable(); ++i)

@@ -3,7 +3,8 @@
 // An FTP server on loopback for one test (python3-pyftpdlib in its own
 // process, ended with the object): one account over `root`, passive data
 // connections, and optionally a read limit in bytes a second, so that an
-// upload stalls as it does on a slow link.
+// upload stalls as it does on a slow link, or active data connections only,
+// as behind a network that refuses passive mode.
 
 #include <filesystem>
 #include <string>
@@ -15,7 +16,7 @@ namespace kivtest {
 class LoopbackFtpServer {
 public:
     LoopbackFtpServer(const std::filesystem::path& root, const std::string& user, const std::string& password,
-                      int readLimit = 0);
+                      int readLimit = 0, bool activeOnly = false);
     ~LoopbackFtpServer();
     LoopbackFtpServer(const LoopbackFtpServer&) = delete;
     LoopbackFtpServer& operator=(const LoopbackFtpServer&) = delete;

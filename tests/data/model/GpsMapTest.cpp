@@ -99,7 +99,8 @@ TEST_F(GpsMapTest, EmptyRangeAndCancelledCountWriteNothing)
 
 class FtpServer : public kivtest::LoopbackFtpServer {
 public:
-    explicit FtpServer(const fs::path& root) : LoopbackFtpServer(root, "zelgooglemap", "k4Rw9zPq2tXe"), port(Port())
+    explicit FtpServer(const fs::path& root, bool activeOnly = false)
+        : LoopbackFtpServer(root, "zelgooglemap", "k4Rw9zPq2tXe", 0, activeOnly), port(Port())
     {
     }
     const int port;
@@ -168,12 +169,37 @@ TEST_F(GpsMapTest, UploadSendsOnlyTheUsersAccountAndReportsTheServersAnswer)
     profile.WriteProfileString("GPSMAP", "USER", "zelgooglemap");
     profile.WriteProfileString("GPSMAP", "PASSWORD", "wrong");
     EXPECT_FALSE(uploader.Upload(path, "a.xml", error));
-    EXPECT_EQ(error.Left(4), "530 ") << error.str();
+    EXPECT_NE(error.Find("530 "), -1) << error.str();
 
     profile.WriteProfileString("GPSMAP", "PASSWORD", "k4Rw9zPq2tXe");
     profile.WriteProfileString("GPSMAP", "FOLDER", "no/such/folder");
     EXPECT_FALSE(uploader.Upload(path, "a.xml", error));
-    EXPECT_EQ(error.Left(4), "550 ") << error.str();
+    EXPECT_NE(error.Find("550 "), -1) << error.str();
+}
+
+// "PASSIVE" chooses the data mode; a transfer that fails in it is tried
+// in the other, which is kept for the next upload.
+TEST_F(GpsMapTest, UploadTriesTheOtherDataModeOnceAndKeepsTheOneThatWorked)
+{
+    auto doc = MakeTrack(100);
+    fw::CString path;
+    ASSERT_TRUE(doc->WriteGpsMapFile(path, 0, 0, -1));
+    const fs::path root = FolderPath("ftproot");
+    fs::create_directories(root / "kiv" / "mapdata");
+    FtpServer server(root, true);
+    ASSERT_TRUE(server.Reachable());
+    fw::CProfile profile(dir / "KIV-5400.ini");
+    profile.WriteProfileString("GPSMAP", "HOST", "127.0.0.1");
+    profile.WriteProfileInt("GPSMAP", "PORT", server.port);
+    profile.WriteProfileString("GPSMAP", "USER", "zelgooglemap");
+    profile.WriteProfileString("GPSMAP", "PASSWORD", "k4Rw9zPq2tXe");
+    CGpsMapUploader uploader(profile);
+    fw::CString error;
+    EXPECT_TRUE(uploader.Upload(path, "a.xml", error)) << error.str();
+    EXPECT_TRUE(fs::exists(root / "kiv" / "mapdata" / "a.xml"));
+    EXPECT_EQ(profile.GetProfileInt("GPSMAP", "PASSIVE", 1), 0) << "active mode worked and is kept";
+    EXPECT_TRUE(uploader.Upload(path, "b.xml", error)) << error.str();
+    EXPECT_TRUE(fs::exists(root / "kiv" / "mapdata" / "b.xml"));
 }
 
 // A server that accepts the connection and never answers: a cancel from
@@ -210,7 +236,7 @@ TEST_F(GpsMapTest, CancelEndsAnUploadToASilentServer)
     canceller.join();
     close(listener);
     EXPECT_LT(took, std::chrono::seconds(3));
-    EXPECT_NE(error.Find("cancel"), -1) << error.str();
+    EXPECT_EQ(error, "送信を中止しました。");
 }
 
 } // namespace

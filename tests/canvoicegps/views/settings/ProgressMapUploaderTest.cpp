@@ -89,7 +89,7 @@ TEST_F(ProgressMapUploaderTest, CancelEndsAStalledUploadWhileTheWindowAnswers)
     EXPECT_TRUE(clicked);
     EXPECT_GT(percent, 0) << "the dialog showed the progress";
     EXPECT_GE(ticks, 25) << "the window answered while the file went out";
-    EXPECT_NE(error.Find("cancel"), -1) << error.str();
+    EXPECT_EQ(error, "送信を中止しました。");
     EXPECT_LT(took, std::chrono::seconds(30));
     const fs::path sent = root / "kiv" / "mapdata" / "a.xml";
     EXPECT_TRUE(!fs::exists(sent) || fs::file_size(sent) < (24u << 20)) << "the transfer ended early";
