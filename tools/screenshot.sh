@@ -69,7 +69,7 @@ shot docs/project-window.png
 stop "$pid"
 
 # The panel: the connection of an earlier session names the emulator.
-"$build/kivsim" --bind 127.0.0.1 0 > "$ROAD_TMP/kivsim.log" & sim=$!
+"$build/kivsim" --bind 127.0.0.1 --poll-samples 0 > "$ROAD_TMP/kivsim.log" & sim=$!
 port=""
 for _ in $(seq 1 50); do
   port="$(sed -n 's/.*listening on .*:\([0-9]*\).*/\1/p' "$ROAD_TMP/kivsim.log" | head -1)"

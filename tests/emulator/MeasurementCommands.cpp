@@ -110,6 +110,33 @@ void StartWriting(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
     s.state = 4;
 }
 
+// Milliseconds between samples by the sampling clock of the first
+// selected channel (1 when none was set); 0 for an external clock.
+double SampleIntervalMs(const MeterDevice& meter, const DeviceState& s)
+{
+    const std::vector<int> channels = SelectedChannels(s);
+    std::string text = "1";
+    const auto it = meter.channelSettings.find("CLK");
+    if (it != meter.channelSettings.end() && !channels.empty() && channels[0] >= 1 &&
+        channels[0] <= MeterDevice::kChannels && !it->second[static_cast<size_t>(channels[0] - 1)].empty())
+        text = it->second[static_cast<size_t>(channels[0] - 1)];
+    if (text[0] == 'E')
+        return 0;
+    return std::max(std::atof(text.c_str()), 0.0);
+}
+
+// The samples recorded by now: per poll, or one at the trigger and one
+// more every sampling interval since.
+int RecordedByNow(const MeasureDevice& m, const MeterDevice& meter, const DeviceState& s, int length)
+{
+    const double interval = m.samplesFollowClock ? SampleIntervalMs(meter, s) : 0;
+    if (interval <= 0)
+        return std::min(length, m.recorded + m.samplesPerPoll);
+    const double since = static_cast<double>((m.clock->Now() - m.triggeredAt).count());
+    const double samples = std::max(since, 0.0) / interval + 1;
+    return samples >= length ? length : static_cast<int>(samples);
+}
+
 // One poll's worth of progress.
 void Step(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
 {
@@ -142,7 +169,7 @@ void Step(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
     case Phase::Recording: {
         // A recording started by a test's script has no length of its own.
         const int length = m.recordingLength > 0 ? m.recordingLength : m.dataCount;
-        m.recorded = std::min(length, m.recorded + m.samplesPerPoll);
+        m.recorded = RecordedByNow(m, meter, s, length);
         TrackRecordingTime(m);
         if (m.recorded >= length)
             StartWriting(m, meter, s);

@@ -9,8 +9,8 @@
 // error 10.
 //
 // The unit's states and samples move one step per "STA1", never with the
-// wall clock, so a transcript of a whole measurement is the same on every
-// run; its recording time ("EOC2", the times of its frequency files) runs
+// wall clock (unless `samplesFollowClock`, as kivsim runs them), so a
+// transcript of a whole measurement is the same on every run; its recording time ("EOC2", the times of its frequency files) runs
 // on the unit's clock from the trigger on, as a real unit's does, so it is
 // right however fast the program polls:
 //   standby (1) --TRG/DTG/PRN--> waiting (2) for `triggerPolls` polls
@@ -43,6 +43,10 @@ struct MeasureDevice {
     int triggerPolls = 2;      // polls answered with state 2 before the trigger comes
     int programPolls = 1;      // polls after "PRN" before the program value turns 1
     int samplesPerPoll = 100;  // samples added per poll while recording
+    // Samples come at the sampling clock ("CLK" of the first selected
+    // channel, milliseconds) by the unit's clock instead of per poll, as a
+    // real unit records; an external clock still adds them per poll.
+    bool samplesFollowClock = false;
     int dataCount = 1000;      // samples of a complete recording when "MRY" set none
     int writingPolls = 1;      // polls answered with state 4 after the recording
     std::string startTime = " 09/12/31 23:59:59";  // "TTM" once triggered

@@ -24,6 +24,17 @@ public:
     Duration Now() const override;
 };
 
+// The steady clock run `scale` times as fast, for quick trials of long
+// recordings.
+class ScaledUnitClock final : public UnitClock {
+public:
+    explicit ScaledUnitClock(double scale) : m_scale(scale) {}
+    Duration Now() const override;
+
+private:
+    double m_scale;
+};
+
 // Stands still until the test moves it on; safe to move while a unit's
 // serving thread reads it.
 class ManualUnitClock final : public UnitClock {

@@ -2,7 +2,7 @@
 // without hardware.
 //
 //   kivsim [--bind ADDRESS] [--firmware X.YZ] [--log FILE] [--card-holds N] [--unit463-files]
-//          PORT[:T0,T1,...,T9] ...
+//          [--time-scale F | --poll-samples] PORT[:T0,T1,...,T9] ...
 //
 // Each PORT is one control unit (0 takes a free port); the optional list
 // gives the unit type codes of its ten ports. The program's connection
@@ -10,9 +10,9 @@
 //
 // Every unit starts as one just switched on (its units' channels selected,
 // their firmware reported), answers the settings commands, runs
-// measurements (a recording's samples advance with the program's status
-// polls, its recording time with the host's steady clock, and it leaves its
-// header and data files) and keeps the
+// measurements (a recording takes its time: its samples come at the
+// sampling clock the program set and its recording time runs, both on the
+// host's steady clock, and it leaves its header and data files) and keeps the
 // settings files of its CAN/voice/GPS units. Unit n has serial number n,
 // for the USB loopback (KIV_USB_LOOPBACK). The units after the first start
 // and halt with it, as the synchronisation cable makes them, since the
@@ -21,7 +21,11 @@
 // --card-holds N a unit's card has room for N recordings: holding that
 // many it reports itself full until files are deleted ("DEL"). With
 // --unit463-files a recording also leaves, for each CAN/voice/GPS unit
-// (type 8), a GPS file, a CAN file and a voice recording.
+// (type 8), a GPS file, a CAN file and a voice recording. With
+// --time-scale F the units' clocks run F times as fast (a 60 s recording
+// takes 6 s with 10), for quick trials; with --poll-samples a recording's
+// samples advance by a fixed step with the program's status polls, as the
+// emulator's tests have them.
 
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/SimulatedUnit.h"
@@ -43,9 +47,11 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: kivsim [--bind ADDRESS] [--firmware X.YZ] [--log FILE] [--card-holds N] [--unit463-files]\n"
-                 "              PORT[:T0,...,T9] ...\n"
+                 "              [--time-scale F | --poll-samples] PORT[:T0,...,T9] ...\n"
                  "  serves one emulated KIV-406 control unit per PORT (0 = any free port);\n"
-                 "  --unit463-files: recordings also leave GPS, CAN and voice files of type-8 units\n");
+                 "  --unit463-files: recordings also leave GPS, CAN and voice files of type-8 units\n"
+                 "  --time-scale F: the units' clocks run F times as fast (F > 0)\n"
+                 "  --poll-samples: samples advance with the status polls instead of the clock\n");
     return 2;
 }
 
@@ -87,6 +93,8 @@ int main(int argc, char** argv)
     std::string logPath;
     int cardCapacity = 0;
     bool unit463Files = false;
+    double timeScale = 1.0;
+    bool pollSamples = false;
     std::vector<UnitArg> units;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--bind") && i + 1 < argc) {
@@ -97,6 +105,12 @@ int main(int argc, char** argv)
             firmware = argv[++i];
         } else if (!std::strcmp(argv[i], "--unit463-files")) {
             unit463Files = true;
+        } else if (!std::strcmp(argv[i], "--time-scale") && i + 1 < argc) {
+            timeScale = std::atof(argv[++i]);
+            if (!(timeScale > 0))
+                return Usage();
+        } else if (!std::strcmp(argv[i], "--poll-samples")) {
+            pollSamples = true;
         } else if (!std::strcmp(argv[i], "--card-holds") && i + 1 < argc) {
             cardCapacity = std::atoi(argv[++i]);
             if (cardCapacity <= 0)
@@ -126,6 +140,12 @@ int main(int argc, char** argv)
         return 1;
     }
     std::mutex logMutex;
+    // All units share one clock, as the synchronisation cable keeps them.
+    std::shared_ptr<const kivemu::UnitClock> clock;
+    if (timeScale == 1.0)
+        clock = std::make_shared<kivemu::SteadyUnitClock>();
+    else
+        clock = std::make_shared<kivemu::ScaledUnitClock>(timeScale);
     kivemu::Emulator emulator;
     std::vector<std::unique_ptr<kivemu::SimulatedUnit>> simulated;
     try {
@@ -147,6 +167,11 @@ int main(int argc, char** argv)
                 simulated.back()->Measure().With([cardCapacity](kivemu::MeasureDevice&, kivemu::MeterDevice& meter,
                                                                 kivemu::DeviceState&) {
                     meter.cardCapacity = cardCapacity;
+                });
+            simulated.back()->Measure().With(
+                [&clock, pollSamples](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) {
+                    m.clock = clock;
+                    m.samplesFollowClock = !pollSamples;
                 });
             if (unit463Files)
                 simulated.back()->Measure().With(

@@ -352,7 +352,7 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             std::freopen(log.c_str(), "w", stdout);
-            execl(sim, sim, "--bind", "127.0.0.1", "0", static_cast<char*>(nullptr));
+            execl(sim, sim, "--bind", "127.0.0.1", "--poll-samples", "0", static_cast<char*>(nullptr));
             _exit(127);
         }
         WaitFor([&] {

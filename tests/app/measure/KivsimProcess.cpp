@@ -1,5 +1,6 @@
 #include "tests/app/measure/KivsimProcess.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -34,6 +35,9 @@ KivsimProcess::KivsimProcess(const std::filesystem::path& folder, const std::vec
 {
     std::filesystem::create_directories(folder);
     std::vector<std::string> args{KIV_KIVSIM_PATH, "--bind", "127.0.0.1", "--log", m_log.string()};
+    // Recordings end after a few polls unless the test asks for the clock.
+    if (std::find(options.begin(), options.end(), "--time-scale") == options.end())
+        args.push_back("--poll-samples");
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), units.begin(), units.end());
     m_pid = fork();

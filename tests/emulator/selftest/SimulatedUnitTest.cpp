@@ -11,6 +11,7 @@
 #include <memory>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -334,6 +335,53 @@ TEST_F(SimulatedUnitTest, TheRecordingTimeFollowsTheUnitsClockHoweverOftenItIsPo
     ASSERT_GE(counts.size(), 256u);
     EXPECT_EQ(Int32At(counts, 16), 3726) << "the measuring time";
     EXPECT_EQ(TimeAt(counts, 8) - TimeAt(counts, 0), 3726) << "the end lies the measuring time after the start";
+}
+
+// As kivsim runs them, samples come at the sampling clock: a recording of
+// 500 samples 10 ms apart takes five seconds of the unit's clock however
+// often it is polled, and its count file tells those seconds.
+TEST_F(SimulatedUnitTest, ARecordingTakesItsTimeWhenSamplesFollowTheClock)
+{
+    auto clock = std::make_shared<kivemu::ManualUnitClock>();
+    sim.Measure().With([&](MeasureDevice& m, MeterDevice&, DeviceState&) {
+        m.clock = clock;
+        m.samplesFollowClock = true;
+    });
+    CountOn({1});
+    Line("CLK10");
+    Line("MRY500");
+    EXPECT_EQ(Line("TRG"), "OK");
+    while (Line("STA1").rfind("3,", 0) != 0)
+        ;
+    for (int poll = 0; poll < 50; ++poll)
+        EXPECT_EQ(Line("STA1").substr(0, 2), "3,") << "polls alone do not record";
+    EXPECT_EQ(Line("EOC"), "1");
+    clock->Advance(std::chrono::seconds(1));
+    EXPECT_EQ(Line("STA1").substr(0, 2), "3,");
+    EXPECT_EQ(Line("EOC"), "101");
+    clock->Advance(std::chrono::milliseconds(3980));
+    EXPECT_EQ(Line("STA1").substr(0, 2), "3,") << "sample 500 comes at 4.99 s";
+    clock->Advance(std::chrono::milliseconds(20));
+    PollToStandby();
+    EXPECT_EQ(Line("EOC"), "500");
+    const std::string counts = Ask("DATH0001.DAT");
+    ASSERT_GE(counts.size(), 256u);
+    EXPECT_EQ(Int32At(counts, 16), 5) << "the measuring time";
+    EXPECT_EQ(TimeAt(counts, 8) - TimeAt(counts, 0), 5) << "the analyses stop when the recording does";
+}
+
+// kivsim's quick trials: its clock runs as many times as fast as asked.
+TEST(ScaledUnitClock, RunsTheGivenTimesAsFastAsTheSteadyClock)
+{
+    const kivemu::ScaledUnitClock clock(100);
+    const kivemu::SteadyUnitClock steady;
+    const auto from = clock.Now();
+    const auto steadyFrom = steady.Now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto scaled = (clock.Now() - from).count();
+    const auto real = (steady.Now() - steadyFrom).count();
+    EXPECT_GE(scaled, 99 * real - 100);
+    EXPECT_LE(scaled, 101 * real + 100);
 }
 
 TEST_F(SimulatedUnitTest, TheCountFileHoldsTheExtremesOfTheSamplesItsAnalysesSaw)
