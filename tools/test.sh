@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs every test program.
+# Builds everything, the test programs included, and runs every test program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/build.sh
