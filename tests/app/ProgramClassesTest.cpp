@@ -2,6 +2,7 @@
 // schema and comes back from an archive by its name alone.
 
 #include "app/shell/ProgramClasses.h"
+#include "app/shell/ProgramComposition.h"
 #include "framework/core/Archive.h"
 #include "framework/core/File.h"
 #include "framework/core/Object.h"
@@ -24,9 +25,11 @@ TEST(ProgramClasses, ListNamesEachClassOnce)
     EXPECT_EQ(SchemaWord(ClassSchema::versionable1), 0x80000001u);
 }
 
+// As the running program has them: its composition registers the
+// classes of every subsystem.
 TEST(ProgramClasses, RegisteredClassesCarryTheirSchemaAndRoundTripByName)
 {
-    RegisterProgramClasses();
+    ComposeProgram();
     std::string missing;
     for (const ProgramClassInfo& info : ProgramClassList()) {
         SCOPED_TRACE(info.name);
@@ -60,8 +63,7 @@ TEST(ProgramClasses, RegisteredClassesCarryTheirSchemaAndRoundTripByName)
             ADD_FAILURE() << info.name << " does not load what it stored: " << e.what();
         }
     }
-    if (!missing.empty())
-        GTEST_SKIP() << "classes of subsystems not built yet:" << missing;
+    EXPECT_EQ(missing, "") << "classes the program does not register";
 }
 
 } // namespace
