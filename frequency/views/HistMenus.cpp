@@ -16,6 +16,9 @@ using M = fw::MenuResource;
 constexpr unsigned kGraphPlaceholder = 32936;
 constexpr unsigned kMeasurePlaceholder = 32938;
 constexpr unsigned kFormatMenu = 371;
+// The table commands every data view shares.
+constexpr unsigned kIdDeleteRows = 32834;
+constexpr unsigned kIdColumnWidth = 32836;
 
 M FormatPopup()
 {
@@ -52,6 +55,11 @@ M DocumentMenu()
             M::Item("貼り付け(&P)\tCtrl+V", 57637),
             M::Item("消去(&D)\tDel", 57632),
             M::Item("すべて選択", 57642),
+            M::Separator(),
+            M::Item("下方向にｺﾋﾟｰ(&F)", kIdFillDown),
+            M::Item("削除", kIdDeleteRows),
+            M::Separator(),
+            M::Item("列の幅...", kIdColumnWidth),
             M::Separator(),
             M::Item("編集不可", kIdEditLock),
         }),

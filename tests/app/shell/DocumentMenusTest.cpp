@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QAction>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -129,6 +130,38 @@ TEST_F(ShellTest, TheProjectWindowOffersSavePrintAndThePanel)
     EXPECT_EQ(menu->FindAction(ID_KEISOKU_PANEL, fw::MF_BYCOMMAND)->shortcut(), QKeySequence("F9"));
     EXPECT_EQ(menu->FindAction(57603, fw::MF_BYCOMMAND)->shortcut(), QKeySequence("Ctrl+S"));
     EXPECT_EQ(menu->FindAction(57607, fw::MF_BYCOMMAND)->shortcut(), QKeySequence("Ctrl+P"));
+}
+
+// The frequency window's 編集 menu offers the table commands its views
+// share (fill down, delete, column widths); its グラフ menu offers no
+// monitor graph, which needs a running measurement.
+TEST_F(ShellTest, TheFrequencyWindowOffersItsTableCommandsAndNoMonitorGraphs)
+{
+    UnregisterProjectType();
+    ASSERT_TRUE(Start());
+    app.CloseAllDocuments(false);
+    uitest::RunDeferredDeletes();
+    ASSERT_NE(app.OpenDocumentByTemplate(kIdrHistType, fw::CString(), true), nullptr);
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWnd());
+    ASSERT_NE(frame->MDIGetActive(), nullptr);
+    fw::CMenu* menu = frame->GetActiveMenu();
+    ASSERT_NE(menu, nullptr);
+    std::function<void(QMenu*)> open = [&open](QMenu* popup) {
+        fw::RunMenuAboutToShow(popup);
+        for (QAction* a : popup->actions())
+            if (a->menu())
+                open(a->menu());
+    };
+    for (int pos = 0; pos < menu->GetMenuItemCount(); ++pos)
+        open(menu->GetSubMenu(pos)->Menu());
+    for (unsigned id : {32835u, 32834u, 32836u})
+        EXPECT_NE(menu->FindAction(id, fw::MF_BYCOMMAND), nullptr) << id;
+    EXPECT_TRUE(menu->FindAction(32836, fw::MF_BYCOMMAND)->isEnabled());
+    for (unsigned id : {32821u, 32822u, 32874u, 32875u, 32876u, 32877u}) {
+        QAction* a = menu->FindAction(id, fw::MF_BYCOMMAND);
+        if (a)
+            EXPECT_FALSE(a->isEnabled()) << id;
+    }
 }
 
 // Each document window binds the second keys of the edit commands and F2
