@@ -11,10 +11,12 @@ FW_IMPLEMENT_DYNCREATE(CGpsPageView, fw::CView)
 
 namespace {
 
-// The track's row and column start 400 pixels wide and shrink to 100.
+// The track's row and column start 400 pixels wide and shrink to 100; the
+// graph list below starts 200 high. What the window has beyond that goes
+// to the value list and the graph list, never to the track.
 constexpr int kTrackSide = 400;
 constexpr int kTrackMinimum = 100;
-constexpr int kRest = 1 << 20;
+constexpr int kGraphsHeight = 200;
 
 } // namespace
 
@@ -41,8 +43,12 @@ bool CGpsPageView::Create(QWidget* parent, fw::CDocument* document)
     top->setMinimumHeight(kTrackMinimum);
     if (QWidget* track = m_pTrack->Widget())
         track->setMinimumWidth(kTrackMinimum);
-    top->setSizes({kTrackSide, kRest});
-    m_splitter->setSizes({kTrackSide, kRest});
+    top->setStretchFactor(0, 0);
+    top->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    top->setSizes({kTrackSide, kTrackSide});
+    m_splitter->setSizes({kTrackSide, kGraphsHeight});
     return true;
 }
 

@@ -15,6 +15,8 @@
 #include "data/views/KivDataChView.h"
 #include "data/views/KivDataFrame.h"
 #include "data/views/KivDataGraphGrid.h"
+#include "canvoicegps/views/data/GpsGraphView.h"
+#include "canvoicegps/views/data/GpsPageView.h"
 #include "data/views/KivDataGraphView.h"
 #include "data/views/KivDataListViewBase.h"
 #include "graphdoc/views/objects/SetSelectDlg.h"
@@ -85,6 +87,8 @@ protected:
                 list.GetObjectAt(ch)->SetValue(i, ch * 10000 + i);
         }
         boxes.GetSourceCodes().assign(static_cast<size_t>(channels), 0);
+        for (size_t ch = 0; ch < sourceCodes.size() && ch < boxes.GetSourceCodes().size(); ++ch)
+            boxes.GetSourceCodes()[ch] = sourceCodes[ch];
         doc.SetTitleText("振動試験");
         doc.SetStartTime(45322.5);
         doc.GetAdSet().m_nNum = rows;
@@ -124,6 +128,10 @@ protected:
         frame->OnCmdMsg(id, fw::CN_UPDATE_COMMAND_UI, &ui, nullptr);
         return ui.m_bEnabled;
     }
+
+    // The source codes of the first channels of the next data file (3 and
+    // 4: GPS longitude and latitude); the rest are 0.
+    std::vector<int16_t> sourceCodes;
 
     static std::string ReadAll(const fs::path& path)
     {
@@ -444,6 +452,35 @@ TEST_F(DataWindowProgramTest, TheDataWindowOffersNoMonitorGraphs)
         const size_t pages = app.FindDocTemplate(CGraphViewDoc::kTemplateId)->GetDocumentCount();
         main->ExecuteCommand(id);
         EXPECT_EQ(app.FindDocTemplate(CGraphViewDoc::kTemplateId)->GetDocumentCount(), pages) << id;
+    }
+}
+
+// The GPS page gives its track a row and a column of 400 pixels; what the
+// window has beyond that goes to the value list and the graph list.
+TEST_F(DataWindowProgramTest, TheGpsPageGivesItsTrackA400PixelRow)
+{
+    ASSERT_TRUE(Start());
+    sourceCodes = {3, 4};
+    CKivDataDoc* doc = OpenData(40);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->HasGpsChannels());
+    CKivDataFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    frame->ExecuteCommand(datacmd::kPageGps);
+    auto* page = dynamic_cast<CGpsPageView*>(frame->PageView(datacmd::kPageGps));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->Track(), nullptr);
+    for (const QSize size : {QSize(1200, 900), QSize(1500, 1000)}) {
+        SCOPED_TRACE(size.width());
+        if (auto* sub = dynamic_cast<QMdiSubWindow*>(frame->Widget()->parentWidget()))
+            sub->resize(size);
+        else
+            frame->Widget()->resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(page->Widget()->isVisible());
+        const QWidget* track = page->Track()->Widget();
+        EXPECT_NEAR(track->height(), 400, 12);
+        EXPECT_NEAR(track->width(), 400, 12);
     }
 }
 
