@@ -30,6 +30,13 @@ namespace {
 constexpr int kAttrOnOff = 0;
 constexpr int kAttrSource = 201;
 constexpr const char* kDataExtension = ".kivd";
+// The low-pass filter and the filter kind are stored as codes; the table
+// keeps them as the project's input-channel page shows them ("PASS(0)",
+// "ベッセル2次").
+bool ShowsDisplayText(int attribute)
+{
+    return attribute == CBoxPropaty::kAttrLowPass || attribute == CBoxPropaty::kAttrFilterKind;
+}
 
 } // namespace
 
@@ -65,8 +72,12 @@ bool CKivDataBoxArray::BuildFromProject(CBoxArray& system)
             if (system.GetChannelValue(ch, kAttrOnOff) != 1)
                 m_tanks.ReleaseTankAt(ch);
             for (int col = 0; col < CKivDataBoxPropaty::kColumnCount; ++col) {
+                const int attribute = CKivDataBoxPropaty::ColumnAttribute(col);
                 fw::CString text;
-                system.GetChannelText(ch, CKivDataBoxPropaty::ColumnAttribute(col), text);
+                if (ShowsDisplayText(attribute))
+                    system.GetChannelDisplayText(attribute, ch, text);
+                else
+                    system.GetChannelText(ch, attribute, text);
                 SetChannelText(ch, col, text);
             }
             m_sourceCodes[static_cast<size_t>(ch)] = static_cast<int16_t>(system.GetChannelValue(ch, kAttrSource));

@@ -1,5 +1,6 @@
 #include "tests/data/model/DataFixture.h"
 
+#include "data/model/KivDataBoxPropaty.h"
 #include "data/model/MeasurementDataSaver.h"
 #include "canvoicegps/Kiv463Unit.h"
 #include "instrument/meter/KivMeter.h"
@@ -107,6 +108,34 @@ TEST_F(DataFromProjectTest, TheSavedDocumentKeepsTheUnitsOfItsControlUnit)
     EXPECT_EQ(box->GetUnitType(0), 2);
     EXPECT_EQ(box->GetUnitType(1), 4);
     EXPECT_EQ(box->GetUnitType(2), 0);
+}
+
+// The channel table keeps the low-pass filter and the filter kind as the
+// project's input-channel page shows them ("PASS(0)"), not as codes.
+TEST_F(DataFromProjectTest, TheChannelTableKeepsTheFilterTextsTheProjectShows)
+{
+    ASSERT_NE(project, nullptr);
+    project->SetPathName(fw::CString((dir / "proj.kivp").string()), false);
+    CMMAObject& history = project->GetHistory();
+    history.Grow(0);
+    history.SetLastIndex(0);
+    history.SetStepTime(0, fw::COleDateTime(2024, 3, 2, 8, 0, 0).m_dt);
+    CKivMeasurementDataSaver saver;
+    fw::CString folder;
+    ASSERT_EQ(saver.SaveFromProject(*project, folder), 1);
+    auto doc = Open(fs::path(project->GetDataFolder().str()) / folder.str() / (folder.str() + ".kivd"));
+    ASSERT_NE(doc, nullptr);
+    CBoxArray& system = project->GetBoxArray();
+    fw::CString lowPass;
+    system.GetChannelDisplayText(CBoxPropaty::kAttrLowPass, 0, lowPass);
+    EXPECT_EQ(lowPass, "PASS(0)") << "a new project's first channel";
+    fw::CString shown;
+    doc->GetBoxArray().GetChannelText(0, CKivDataBoxPropaty::kColLowPass, shown);
+    EXPECT_EQ(shown, lowPass);
+    fw::CString kind, shownKind;
+    system.GetChannelDisplayText(CBoxPropaty::kAttrFilterKind, 0, kind);
+    doc->GetBoxArray().GetChannelText(0, CKivDataBoxPropaty::kColLowPass + 1, shownKind);
+    EXPECT_EQ(shownKind, kind);
 }
 
 // Channels fed by a GPS item keep its code, by which the document finds
