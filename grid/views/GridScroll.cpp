@@ -134,6 +134,21 @@ int32_t CZELGrid::PageStep(int bar, bool down) const
     return next - first;
 }
 
+int32_t CZELGrid::FirstRowOfLastPage() const
+{
+    const CZELGridPane* sheet = GetSheetPane();
+    const int32_t last = GetScrollLimit(1, 0);
+    int64_t remaining = sheet->GetClientRect().Height();
+    int32_t first = last;
+    for (int32_t r = last; r >= 0; --r) {
+        remaining -= sheet->GetRowHeight(r);
+        if (remaining < 0)
+            break;
+        first = r;
+    }
+    return std::max(first, 0);
+}
+
 bool CZELGrid::OnScroll(unsigned code, int pos, bool doScroll)
 {
     if (!m_pStyle)
@@ -274,7 +289,8 @@ void CZELGrid::HandleKey(unsigned key, bool, bool ctrl)
         break;
     }
     case vk::End:
-        OnScroll(SB_TOP | (SB_BOTTOM << 8), 0, true);
+        // The last row ends the page, rather than standing alone at its top.
+        OnScroll(SB_TOP | (SB_THUMBPOSITION << 8), FirstRowOfLastPage(), true);
         break;
     case vk::Home:
         OnScroll(SB_TOP | (SB_TOP << 8), 0, true);

@@ -36,6 +36,7 @@
 #include "app/shell/PrintOptionDlg.h"
 #include "app/shell/ShellIds.h"
 #include "grid/views/DocTableView.h"
+#include "grid/views/GridPane.h"
 #include "project/model/DataHeaderReader.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/model/MMAObject.h"
@@ -482,6 +483,31 @@ TEST_F(DataWindowProgramTest, TheGpsPageGivesItsTrackA400PixelRow)
         EXPECT_NEAR(track->height(), 400, 12);
         EXPECT_NEAR(track->width(), 400, 12);
     }
+}
+
+// Ctrl+End shows the value list's last rows filling the sheet, the last
+// one at its bottom, not alone at the top of an empty grid.
+TEST_F(DataWindowProgramTest, EndShowsTheLastRowsOfTheValueListFillingTheSheet)
+{
+    ASSERT_TRUE(Start());
+    CKivDataDoc* doc = OpenData(3000);
+    ASSERT_NE(doc, nullptr);
+    CKivDataFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    frame->ExecuteCommand(datacmd::kPageValues);
+    auto* table = dynamic_cast<CDocTableView*>(frame->GetActiveView());
+    ASSERT_NE(table, nullptr);
+    QCoreApplication::processEvents();
+    CZELGrid* grid = table->GetGrid();
+    int32_t cols = 0, rows = 0;
+    grid->GetVisibleCellCount(cols, rows);
+    ASSERT_GT(rows, 5) << "the sheet shows rows";
+    grid->HandleKey(vk::End, false, true);
+    const int32_t top = grid->GetTopLeftCell().row;
+    const int32_t last = grid->GetScrollLimit(1, 0);
+    EXPECT_GE(last, 2999);
+    EXPECT_GT(top, last - rows) << "the last row is on the page";
+    EXPECT_LT(top, last - rows + 3) << "and ends it: the page is full";
 }
 
 TEST_F(DataWindowProgramTest, AMeasurementsDataTakesTheProjectsGraphLayout)
