@@ -14,6 +14,7 @@
 #include "project/model/KIV5980Doc.h"
 #include "project/model/ProjectHost.h"
 
+#include <algorithm>
 #include <memory>
 
 FW_IMPLEMENT_DYNCREATE(CPrjAmpOutView, CProjectBaseView)
@@ -102,6 +103,19 @@ bool CPrjAmpOutView::GetRowHeaderText(fw::CString& text, int32_t col, int32_t ro
 bool CPrjAmpOutView::GetTagText(fw::CString& text, int32_t col, int32_t row, int display)
 {
     return GetChannelCornerText(text, col + 1, row, display);
+}
+
+void CPrjAmpOutView::DrawTagCell(CZELDrawCell& cell)
+{
+    const CZELGridPane* pane = GetGrid()->GetPane(kIndexCorner);
+    if (!pane || !cell.m_pDC || cell.m_nRow != 0) {
+        CProjectBaseView::DrawTagCell(cell);
+        return;
+    }
+    fw::CString text;
+    GetTagText(text, cell.m_nCol, 0, 1);
+    const int32_t last = std::max(pane->ColumnCount() - 1, 0);
+    prjpage::DrawMergedBlock(cell, pane, 0, last, 0, 0, text, GetGrid()->GetHeaderSize().cx);
 }
 
 bool CPrjAmpOutView::GetSheetText(fw::CString& text, int32_t col, int32_t row, int)

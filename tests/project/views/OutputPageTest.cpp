@@ -4,7 +4,14 @@
 
 #include "tests/project/views/ProjectWindowFixture.h"
 
+#include "framework/core/DC.h"
+#include "framework/core/RecordingSink.h"
+#include "grid/model/DrawCell.h"
+#include "grid/views/GridPane.h"
+#include "grid/views/SpredView.h"
 #include "project/views/PrjAmpOutView.h"
+
+#include <string>
 
 namespace prjview {
 namespace {
@@ -34,6 +41,38 @@ protected:
     CBoxArray* system = nullptr;
     int n = 0;
 };
+
+// The corner's upper row shows "測定器" once over its three columns, not
+// squeezed into each narrow cell.
+TEST_F(OutputPageTest, TheCornerShowsItsCaptionOnceOverItsThreeColumns)
+{
+    OpenPage();
+    const CZELGridPane* corner = page->GetGrid()->GetPane(kIndexCorner);
+    ASSERT_NE(corner, nullptr);
+    ASSERT_EQ(corner->ColumnCount(), 3);
+    int x[4] = {0};
+    for (int c = 0; c < 3; ++c)
+        x[c + 1] = x[c] + corner->GetColumnWidth(c);
+    const std::string merged =
+        "0,0," + std::to_string(x[3]) + "," + std::to_string(corner->GetRowHeight(0));
+    fw::RecordingSink sink;
+    fw::CDC dc(&sink);
+    for (int col = 0; col < 3; ++col) {
+        SCOPED_TRACE(col);
+        sink.Clear();
+        CZELDrawCell cell;
+        cell.m_pDC = &dc;
+        cell.m_nCol = col;
+        cell.m_nRow = 0;
+        cell.m_rcCell = fw::CRect(x[col], 0, x[col + 1], corner->GetRowHeight(0));
+        cell.m_rcText = cell.m_rcCell;
+        page->GetGrid()->DrawTagCell(cell);
+        bool over = false;
+        for (const std::string& line : sink.Log())
+            over = over || (line.find("\"測定器\"") != std::string::npos && line.find(merged) != std::string::npos);
+        EXPECT_TRUE(over) << "drawn over " << merged;
+    }
+}
 
 TEST_F(OutputPageTest, CellsAreTheOutputChannelsSettings)
 {
