@@ -94,9 +94,6 @@ public:
     virtual bool OnScrollBy(int dx, int dy, bool doScroll);
     virtual void OnScrollTo(int32_t leftCol, int32_t topRow);
     virtual int32_t GetScrollLimit(int bar, int32_t pos) const;
-    // The top row that shows the last row the grid scrolls to at the
-    // bottom of the sheet pane.
-    int32_t FirstRowOfLastPage() const;
     virtual void UpdateScrollBars();
     int32_t CountFittingRows(int32_t start, int64_t pixels, bool wholeOnly) const;
     int32_t CountFittingColumns(int32_t start, int64_t pixels, bool wholeOnly) const;

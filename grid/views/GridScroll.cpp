@@ -19,6 +19,27 @@
 using fw::CRect;
 using fw::CSize;
 
+namespace {
+
+// The top row that shows the last row the grid scrolls to at the bottom of
+// the sheet pane.
+int32_t FirstRowOfLastPage(const CZELGrid& grid)
+{
+    const CZELGridPane* sheet = grid.GetSheetPane();
+    const int32_t last = grid.GetScrollLimit(1, 0);
+    int64_t remaining = sheet->GetClientRect().Height();
+    int32_t first = last;
+    for (int32_t r = last; r >= 0; --r) {
+        remaining -= sheet->GetRowHeight(r);
+        if (remaining < 0)
+            break;
+        first = r;
+    }
+    return std::max(first, 0);
+}
+
+} // namespace
+
 int CZELGrid::WheelScrollLines()
 {
     return 3;
@@ -132,21 +153,6 @@ int32_t CZELGrid::PageStep(int bar, bool down) const
         next = first - 1;
     next = std::max(next, 0);
     return next - first;
-}
-
-int32_t CZELGrid::FirstRowOfLastPage() const
-{
-    const CZELGridPane* sheet = GetSheetPane();
-    const int32_t last = GetScrollLimit(1, 0);
-    int64_t remaining = sheet->GetClientRect().Height();
-    int32_t first = last;
-    for (int32_t r = last; r >= 0; --r) {
-        remaining -= sheet->GetRowHeight(r);
-        if (remaining < 0)
-            break;
-        first = r;
-    }
-    return std::max(first, 0);
 }
 
 bool CZELGrid::OnScroll(unsigned code, int pos, bool doScroll)
@@ -290,7 +296,7 @@ void CZELGrid::HandleKey(unsigned key, bool, bool ctrl)
     }
     case vk::End:
         // The last row ends the page, rather than standing alone at its top.
-        OnScroll(SB_TOP | (SB_THUMBPOSITION << 8), FirstRowOfLastPage(), true);
+        OnScroll(SB_TOP | (SB_THUMBPOSITION << 8), FirstRowOfLastPage(*this), true);
         break;
     case vk::Home:
         OnScroll(SB_TOP | (SB_TOP << 8), 0, true);
