@@ -16,6 +16,7 @@
 #include "data/views/KivDataFrame.h"
 #include "data/views/KivDataGraphGrid.h"
 #include "canvoicegps/views/data/GpsGraphView.h"
+#include "canvoicegps/views/data/GpsListViews.h"
 #include "canvoicegps/views/data/GpsPageView.h"
 #include "data/views/KivDataGraphView.h"
 #include "data/views/KivDataListViewBase.h"
@@ -454,6 +455,37 @@ TEST_F(DataWindowProgramTest, TheDataWindowOffersNoMonitorGraphs)
         main->ExecuteCommand(id);
         EXPECT_EQ(app.FindDocTemplate(CGraphViewDoc::kTemplateId)->GetDocumentCount(), pages) << id;
     }
+}
+
+// The GPS track's "範囲選択..." runs the same range dialog for the GPS
+// value list beside it.
+TEST_F(DataWindowProgramTest, TheRangeCommandOfTheGpsTrackSelectsInItsList)
+{
+    ASSERT_TRUE(Start());
+    sourceCodes = {3, 4};
+    CKivDataDoc* doc = OpenData(40);
+    ASSERT_NE(doc, nullptr);
+    CKivDataFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    frame->ExecuteCommand(datacmd::kPageGps);
+    auto* page = dynamic_cast<CGpsPageView*>(frame->PageView(datacmd::kPageGps));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(frame->GetActiveView(), page->Track());
+    int shown = 0;
+    dialogs.On(graphdlg::CSetSelectDlg::IDD, [&](fw::CDialog& d) {
+        ++shown;
+        d.GetDlgItemAs<fw::CButton>(graphdlg::CSetSelectDlg::IDC_BY_COUNT)->Click();
+        d.SetDlgItemText(graphdlg::CSetSelectDlg::IDC_FIRST_SAMPLE, "5");
+        d.SetDlgItemText(graphdlg::CSetSelectDlg::IDC_LAST_SAMPLE, "9");
+        d.GetDlgItemAs<fw::CButton>(fw::IDOK)->Click();
+        return 0;
+    });
+    frame->ExecuteCommand(CKivDataListViewBase::kIdSetSelect);
+    EXPECT_EQ(shown, 1);
+    int32_t first = 0, last = 0;
+    EXPECT_TRUE(static_cast<CKivDataListViewBase*>(page->List())->GetSelectedRows(first, last));
+    EXPECT_EQ(first, 5);
+    EXPECT_EQ(last, 9);
 }
 
 // The GPS page gives its track a row and a column of 400 pixels; what the
