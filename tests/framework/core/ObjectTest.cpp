@@ -209,6 +209,7 @@ TEST(ExceptionTest, EveryExceptionHasAMessage)
             const CString text = ExceptionMessage(e);
             EXPECT_GE(text.Find(row.words), 0) << text.str();
             fw::test::ServiceScope services;
+            services.prompt.ExpectText("「保存」を実行できませんでした。", IDOK);
             ReportFailedStep(e, kIdpCommandFailed, "保存");
             ASSERT_EQ(services.prompt.Prompts().size(), 1u);
             const CString shown = services.prompt.Prompts().front().text;

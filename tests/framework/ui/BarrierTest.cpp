@@ -178,6 +178,7 @@ TEST_F(Barrier, AnEventHandlerThatThrowsIsReportedInItsOwnWordsAndTheLoopGoesOn)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         services.prompt.Reset();
+        services.prompt.ExpectText("", IDOK);
         Thrower thrower(row.fail);
         QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
         bool after = false;
@@ -205,6 +206,7 @@ TEST_F(Barrier, AWindowsTimerThatThrowsIsReported)
         }
     } wnd;
     wnd.Attach(new QWidget);
+    services.prompt.ExpectText("", IDOK);
     wnd.SetTimer(1, 1);
     ASSERT_TRUE(PumpUntil([&] { return wnd.ticks > 0; }));
     EXPECT_EQ(OnlyPrompt().msgId, kIdpInvalidArg);
