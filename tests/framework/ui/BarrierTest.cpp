@@ -187,8 +187,9 @@ TEST_F(Barrier, AnEventHandlerThatThrowsIsReportedInItsOwnWordsAndTheLoopGoesOn)
         const auto record = OnlyPrompt();
         EXPECT_EQ(record.msgId, row.id);
         EXPECT_FALSE(record.text.IsEmpty());
-        if (row.words)
+        if (row.words) {
             EXPECT_GE(record.text.Find(row.words), 0) << record.text.str();
+        }
         EXPECT_EQ(services.prompt.Problems(), "");
     }
     services.prompt.Reset();
