@@ -2,6 +2,7 @@
 
 #include "app/shell/KIV5980App.h"
 #include "app/shell/MainFrame.h"
+#include "framework/core/ExceptionReport.h"
 #include "framework/core/FileSystem.h"
 
 #include <QWidget>
@@ -50,6 +51,12 @@ void CKIV5980App::OpenHandedFiles(const std::vector<fw::CString>& files)
             widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
         frame->ActivateFrame();
     }
-    for (const fw::CString& file : files)
-        OpenDocumentFile(file);
+    // A file that fails is named to the user; the files after it still open.
+    for (const fw::CString& file : files) {
+        try {
+            OpenDocumentFile(file);
+        } catch (const std::exception& e) {
+            fw::ReportFailedStep(e, fw::kIdpCannotOpenBecause, file);
+        }
+    }
 }

@@ -1,5 +1,7 @@
 #include "common/cache/CacheFileReport.h"
 
+#include "framework/core/ExceptionReport.h"
+
 namespace {
 
 // Per thread: the storing of samples may run beside the interface thread.
@@ -23,7 +25,7 @@ void Tell(bool hasText, const fw::CString& text, unsigned help)
     if (hasText)
         fw::Prompt().MessageBox(text, fw::MB_OK, help, help);
     else
-        fw::AfxMessageBox(fw::kIdpNoErrorMessage, fw::MB_OK);
+        fw::AfxMessageBox(fw::kIdpUnexpectedError, fw::MB_OK);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "docbase/doc/UpdateHints.h"
 #include "framework/core/Archive.h"
 #include "framework/core/DocManager.h"
-#include "framework/core/Exceptions.h"
+#include "framework/core/ExceptionReport.h"
 #include "framework/core/File.h"
 #include "framework/core/FileSystem.h"
 
@@ -59,7 +59,7 @@ bool CZELDataDoc::CompleteOpen(const fw::CString& path)
         CUpdateDataDoc hint(this);
         DataDocHost().UpdateAllGraphDocs(kHintDataDocOpened, &hint);
     } catch (const std::exception& e) {
-        fw::ReportException(e);
+        fw::ReportFailedStep(e, fw::kIdpCannotOpenBecause, path);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "framework/core/DocManager.h"
 #include "framework/core/Document.h"
+#include "framework/core/ExceptionReport.h"
 #include "framework/core/FileSystem.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
@@ -96,6 +97,25 @@ void CDocTemplate::SetDefaultTitle(CDocument* document)
     document->SetTitle(name + CString(std::to_string(m_nUntitledCount + 1)));
 }
 
+namespace {
+
+// Whatever the reading of a file throws ends its opening only: the user is
+// told which file did not open and why, and the half-read document goes.
+bool OpenFromFile(CDocument& document, const CString& path)
+{
+    try {
+        if (!document.OnOpenDocument(path))
+            return false;
+        document.SetPathName(path);
+        return true;
+    } catch (const std::exception& e) {
+        ReportFailedStep(e, kIdpCannotOpenBecause, path);
+        return false;
+    }
+}
+
+} // namespace
+
 CDocument* CDocTemplate::OpenDocumentFile(const CString& path, bool makeVisible)
 {
     CDocument* document = CreateNewDocument();
@@ -121,9 +141,7 @@ CDocument* CDocTemplate::OpenDocumentFile(const CString& path, bool makeVisible)
             ++m_nUntitledCount;
     } else {
         CWaitCursor wait;
-        ok = document->OnOpenDocument(path);
-        if (ok)
-            document->SetPathName(path);
+        ok = OpenFromFile(*document, path);
     }
     if (!ok) {
         document->m_bAutoDelete = false;

@@ -1,5 +1,7 @@
 #include "framework/core/Exceptions.h"
 
+#include "framework/core/ExceptionReport.h"
+
 #include "framework/core/Cp932.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
@@ -28,13 +30,69 @@ bool CException::GetErrorMessage(CString& text, unsigned* helpContext) const
     return false;
 }
 
+namespace {
+
+bool HasText(unsigned id)
+{
+    CString text;
+    return id != 0 && LoadString(id, text) && !text.IsEmpty();
+}
+
+// The text for an exception of `e`'s kind that carries no message.
+unsigned KindMessageId(const std::exception& e)
+{
+    if (dynamic_cast<const CInvalidArgException*>(&e))
+        return kIdpInvalidArg;
+    if (dynamic_cast<const CNotSupportedException*>(&e))
+        return kIdpNotSupported;
+    if (dynamic_cast<const CResourceException*>(&e))
+        return kIdpResourceNotFound;
+    return kIdpUnexpectedError;
+}
+
+// The message of `e` and the string id it came from (0 when the text is
+// the exception's own).
+CString MessageOf(const std::exception& e, unsigned defaultId, unsigned& id)
+{
+    id = 0;
+    if (dynamic_cast<const CUserException*>(&e))
+        return {};
+    const auto* fwe = dynamic_cast<const CException*>(&e);
+    if (fwe) {
+        CString text;
+        unsigned help = 0;
+        if (fwe->GetErrorMessage(text, &help) && !text.IsEmpty()) {
+            id = help;
+            return text;
+        }
+    } else if (dynamic_cast<const std::bad_alloc*>(&e)) {
+        id = kIdpOutOfMemory;
+        return LoadStringText(kIdpOutOfMemory);
+    }
+    if (HasText(defaultId)) {
+        id = defaultId;
+        return LoadStringText(defaultId);
+    }
+    id = KindMessageId(e);
+    if (id != kIdpUnexpectedError)
+        return LoadStringText(id);
+    // A foreign exception's own words say at least where it came from; a
+    // framework exception's would only be its class name.
+    const char* words = fwe ? nullptr : e.what();
+    if (words && *words)
+        return FormatString(kIdpUnexpectedErrorText, CString(words));
+    return LoadStringText(kIdpUnexpectedError);
+}
+
+} // namespace
+
 int CException::ReportError(unsigned mb, unsigned defaultId) const
 {
     CString text;
     unsigned help = 0;
-    if (GetErrorMessage(text, &help))
+    if (GetErrorMessage(text, &help) && !text.IsEmpty())
         return Prompt().MessageBox(text, mb, help, help); // help is the text's id when it has one
-    return AfxMessageBox(defaultId ? defaultId : kIdpNoErrorMessage, mb);
+    return AfxMessageBox(HasText(defaultId) ? defaultId : KindMessageId(*this), mb);
 }
 
 const char* CException::what() const noexcept
@@ -218,11 +276,26 @@ void ReportException(const std::exception& e, unsigned defaultId)
         fwe->ReportError(MB_OK, defaultId);
         return;
     }
-    if (dynamic_cast<const std::bad_alloc*>(&e)) {
-        AfxMessageBox(kIdpOutOfMemory, MB_OK);
-        return;
-    }
-    AfxMessageBox(defaultId ? defaultId : kIdpNoErrorMessage, MB_OK);
+    unsigned id = 0;
+    const CString text = MessageOf(e, defaultId, id);
+    Prompt().MessageBox(text, MB_OK, id, 0);
+}
+
+CString ExceptionMessage(const std::exception& e, unsigned defaultId)
+{
+    unsigned id = 0;
+    return MessageOf(e, defaultId, id);
+}
+
+void ReportFailedStep(const std::exception& e, unsigned frameId, const CString& what)
+{
+    unsigned id = 0;
+    const CString text = MessageOf(e, 0, id);
+    if (text.IsEmpty())
+        return; // the user cancelled, or was already told
+    // The prompt keeps the id of the failure's own text, by which it is
+    // known; the frame only names the step.
+    Prompt().MessageBox(FormatString(frameId, what, text), MB_ICONEXCLAMATION, id, 0);
 }
 
 void ThrowArchiveException(int cause, const CString& fileName)

@@ -1,12 +1,14 @@
 #include "framework/core/Services.h"
 
 #include "framework/core/AnsweringPrompt.h"
+#include "framework/core/ExceptionReport.h"
 #include "framework/core/PromptHold.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StringTable.h"
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace fw {
@@ -94,7 +96,10 @@ IWaitCursor* InstallWaitCursor(IWaitCursor* service) { return Install<IWaitCurso
 int AfxMessageBox(unsigned id, unsigned flags, unsigned help)
 {
     CString text;
-    LoadString(id, text);
+    // A prompt whose string is missing still tells that something failed,
+    // and which prompt it was.
+    if (!LoadString(id, text) || text.IsEmpty())
+        text = FormatString(kIdpUnexpectedErrorText, CString(std::to_string(id)));
     return Prompt().MessageBox(text, flags, id, help);
 }
 

@@ -3,6 +3,7 @@
 #include "framework/core/DocTemplate.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StringTable.h"
+#include "framework/ui/CommandName.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/ControlBar.h"
 #include "framework/ui/Accelerators.h"
@@ -156,7 +157,11 @@ bool CFrameWnd::OnCmdMsg(unsigned id, int code, CCmdUI* ui, CmdHandlerInfo* info
 
 void CFrameWnd::ExecuteCommand(unsigned id)
 {
-    Guard([&] { OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); });
+    try {
+        OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+    } catch (const std::exception& e) {
+        ReportFromCommand(*this, id, e);
+    }
     UpdateControlBars();
 }
 

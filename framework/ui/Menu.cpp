@@ -2,6 +2,7 @@
 
 #include "framework/core/Message.h"
 #include "framework/ui/CmdUI.h"
+#include "framework/ui/CommandName.h"
 #include "framework/ui/Dialog.h"
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/QtText.h"
@@ -76,10 +77,15 @@ void ActionTriggered(QAction* action)
     CWnd* owner = OwnerOf(host);
     if (!owner || id == 0 || id == kPopupId)
         return;
-    if (CFrameWnd* frame = owner->GetTopLevelFrame())
+    if (CFrameWnd* frame = owner->GetTopLevelFrame()) {
         frame->ExecuteCommand(id);
-    else
-        owner->Guard([&] { owner->DoCommand(id); });
+        return;
+    }
+    try {
+        owner->DoCommand(id);
+    } catch (const std::exception& e) {
+        ReportFromCommand(*owner, id, e);
+    }
 }
 
 } // namespace

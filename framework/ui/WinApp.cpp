@@ -16,6 +16,8 @@
 #include "framework/ui/WindowsFaces.h"
 
 #include <QAbstractEventDispatcher>
+#include "framework/ui/GuardedApplication.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -82,7 +84,7 @@ bool CWinApp::Start()
         static int argc = 1;
         // The name the window system knows the program by: its own file name.
         static char* argv[] = {program_invocation_short_name, nullptr};
-        m_ownApplication = std::make_unique<QApplication>(argc, argv);
+        m_ownApplication = std::make_unique<CGuardedApplication>(argc, argv);
     }
     // Qt took the environment's locale; numbers are C-locale text only.
     std::setlocale(LC_NUMERIC, "C");
@@ -131,7 +133,7 @@ int CWinApp::Run(int argc, char** argv)
     m_argc = argc;
     m_argv = argv;
     if (!QApplication::instance())
-        m_ownApplication = std::make_unique<QApplication>(argc, argv);
+        m_ownApplication = std::make_unique<CGuardedApplication>(m_argc, argv);
     FontConfigurationLoad::Await();
     if (!Start())
         return 0;  // quietly, as the original ended a refused start

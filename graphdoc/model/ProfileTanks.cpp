@@ -1,11 +1,20 @@
 #include "graphdoc/model/ProfileTanks.h"
 
+#include "chart/model/GraphParamArray.h"
 #include "common/tank/DataTankList.h"
 #include "data/model/KivDataDoc.h"
 #include "docbase/doc/KivDocBase.h"
 #include "project/model/KIV5980Doc.h"
 
 using namespace profilelist;
+
+void PlaceSeriesItem(CGraphParamArray& series, int index, int32_t key, int32_t channel, CDataTankObject* tank)
+{
+    if (tank || series.GetItemCount() != index)
+        series.SetItem(index, key, channel, tank, true);
+    else
+        series.AppendItem(key, channel, nullptr);
+}
 
 CProfileTanks::CProfileTanks(CKivDocBase& document, bool history) : m_document(document), m_history(history) {}
 

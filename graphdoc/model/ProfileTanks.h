@@ -15,6 +15,7 @@
 
 class CDataTankList;
 class CDataTankObject;
+class CGraphParamArray;
 class CKivDocBase;
 
 namespace profilelist {
@@ -30,6 +31,11 @@ inline bool IsHistoryCreation(int creationKind)
     return creationKind == 7 || creationKind == 8;
 }
 } // namespace profilelist
+
+// Puts item `index` of a series being built item by item: a channel whose
+// tank is missing keeps its place and number without one, so that the
+// series still names both of its channels when it is saved or rebuilt.
+void PlaceSeriesItem(CGraphParamArray& series, int index, int32_t key, int32_t channel, CDataTankObject* tank);
 
 class CProfileTanks {
 public:

@@ -60,7 +60,9 @@ bool CSheetSelectList::FillDocuments(CKivDocBase** out, const CDocIdent& ident, 
             }
         }
     }
-    if (!matched && !ident.IsNone()) {
+    // An open document that this list does not offer (a data document
+    // where only projects may be chosen) is not put in by the back door.
+    if (!matched && !ident.IsNone() && !FindOpen(ident)) {
         m_items.push_back({name, ident});
         m_selected = static_cast<int>(m_items.size()) - 1;
     }

@@ -1,6 +1,28 @@
 #include "framework/core/testing/ScriptedPrompt.h"
 
+#include "framework/core/ExceptionReport.h"
+#include "framework/core/StringTable.h"
+
+#include <algorithm>
+#include <cctype>
+
 namespace fw::test {
+
+namespace {
+
+bool IsBlank(const CString& text)
+{
+    const std::string& s = text.str();
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+bool HasString(unsigned id)
+{
+    CString text;
+    return LoadString(id, text) && !IsBlank(text);
+}
+
+} // namespace
 
 ScriptedPrompt& ScriptedPrompt::Expect(unsigned msgId, int answer)
 {
@@ -81,6 +103,10 @@ std::string ScriptedPrompt::Problems() const
     for (const Record& r : m_records) {
         if (!r.expected)
             out += "unexpected prompt " + std::to_string(r.msgId) + ": \"" + r.text.str() + "\"\n";
+        // Expected or not, a prompt the user cannot read is a fault: an id
+        // without a string, or an exception that carries no message.
+        if (IsBlank(r.text) || r.msgId == kIdpNoErrorMessage || (r.msgId != 0 && !HasString(r.msgId)))
+            out += "prompt " + std::to_string(r.msgId) + " has no text\n";
     }
     for (const Expectation& e : m_queue)
         out += "expected prompt not shown: " + Describe(e) + "\n";

@@ -44,8 +44,8 @@ bool CSimpleGraphObj::BuildMonitorSeries(CKivDocBase& document, const CGraphPrf&
     const int yChannel = profile.m_yChannels.front();
     CDataTankObject* x = MonitorTank(*project, xChannel);
     CDataTankObject* y = MonitorTank(*project, yChannel);
-    series.SetItem(0, profilelist::kMonitorChannels, xChannel, x, true);
-    series.SetItem(1, profilelist::kMonitorChannels, yChannel, y, true);
+    PlaceSeriesItem(series, 0, profilelist::kMonitorChannels, xChannel, x);
+    PlaceSeriesItem(series, 1, profilelist::kMonitorChannels, yChannel, y);
     series.SetDrawRange(0, x ? x->GetDataCount() - 1 : -1);
     if (!profile.m_strNote.IsEmpty())
         series.SetName(profile.m_strNote);

@@ -266,6 +266,41 @@ void BuildDistribution(CKivDocBase& doc, const CGraphPrf& profile, CGraphParamAr
     series.SetDrawRange(0, std::max(profile.m_rangeEnd - 1, 0));
 }
 
+// The channels of a profile from its series' items: a line graph's X and
+// Y items; a distribution's or bar graph's base item and the value items
+// after it (the base is X for types 31 and 33, Y for 32 and 34).
+void ProfileChannels(const CGraphParamArray& series, int graphType, CGraphPrf& profile)
+{
+    const int count = series.GetItemCount();
+    if (count < 2)
+        return;
+    auto item = [&](int i) { return series.GetTanks()->GetAt(i); };
+    if (graphType >= 31 && graphType <= 34) {
+        std::vector<int32_t> values;
+        std::vector<int16_t> kinds;
+        for (int i = 1; i < count; ++i) {
+            values.push_back(item(i).second);
+            kinds.push_back(static_cast<int16_t>(item(i).first));
+        }
+        const bool xBase = graphType == 31 || graphType == 33;
+        (xBase ? profile.m_xChannels : profile.m_yChannels) = {item(0).second};
+        (xBase ? profile.m_xListKinds : profile.m_yListKinds) = {static_cast<int16_t>(item(0).first)};
+        (xBase ? profile.m_yChannels : profile.m_xChannels) = values;
+        (xBase ? profile.m_yListKinds : profile.m_xListKinds) = kinds;
+        return;
+    }
+    const tDataTankParam x = item(0);
+    const tDataTankParam y = item(1);
+    profile.m_xChannels = {x.second};
+    profile.m_xListKinds = {static_cast<int16_t>(x.first)};
+    profile.m_yChannels = {y.second};
+    profile.m_yListKinds = {static_cast<int16_t>(y.first)};
+    if (x.first == profilelist::kCanChannels && y.first == profilelist::kCanChannels && x.second == y.second - 1) {
+        profile.m_xChannels = {CKivDocBase::kTimeChannel};
+        profile.m_xListKinds = {profilelist::kUsedTanks};
+    }
+}
+
 } // namespace
 
 void CSimpleGraphObj::SwitchAutoScroll(const CSimpleGraphPrfList& list)
@@ -319,8 +354,13 @@ void CSimpleGraphObj::BuildSeriesFromProfiles(CSimpleGraphPrfList& list)
         CKivDocBase* doc = FindKivDocument(profile.m_docIdent);
         if (!doc && !profile.m_pSeries)
             continue;
-        if (profile.m_xChannels.empty() || profile.m_yChannels.empty())
+        // A series that does not name both of its channels (one kept by an
+        // earlier version without a tank) can only stay as it is.
+        const bool named = !profile.m_xChannels.empty() && !profile.m_yChannels.empty();
+        if (!named && !profile.m_pSeries)
             fw::ThrowInvalidArgException();
+        if (!named)
+            doc = nullptr;
         CGraphParamArray* series = m_draw.AddSeries(lines);
         tSeriesSource source;
         source.path = profile.m_strSourceName;
@@ -359,8 +399,8 @@ void CSimpleGraphObj::BuildSeriesFromProfiles(CSimpleGraphPrfList& list)
             CProfileTanks lists(*doc, profilelist::IsHistoryCreation(m_creationKind));
             CDataTankObject* x = ProfileTank(lists, {xChannel}, {xKind}, profile.m_pSeries, 0);
             CDataTankObject* y = ProfileTank(lists, profile.m_yChannels, profile.m_yListKinds, profile.m_pSeries, 1);
-            series->SetItem(0, xKind, xChannel, x, true);
-            series->SetItem(1, yKind, yChannel, y, true);
+            PlaceSeriesItem(*series, 0, xKind, xChannel, x);
+            PlaceSeriesItem(*series, 1, yKind, yChannel, y);
             if (profile.m_autoRange == 1) {
                 series->SetDrawRange(0, LastSampleOfList(lists, yKind));
             } else {
@@ -423,18 +463,7 @@ bool CSimpleGraphObj::GetPrfList(CSimpleGraphPrfList& list)
             int16_t block[CGraphPrf::kLineBlockValues];
             std::memcpy(block, &series->GetStyle(), sizeof block);
             profile->SetLineBlock(block);
-            if (series->GetItemCount() >= 2) {
-                const tDataTankParam& x = series->GetTanks()->GetAt(0);
-                const tDataTankParam& y = series->GetTanks()->GetAt(1);
-                profile->m_xChannels = {x.second};
-                profile->m_xListKinds = {static_cast<int16_t>(x.first)};
-                profile->m_yChannels = {y.second};
-                profile->m_yListKinds = {static_cast<int16_t>(y.first)};
-                if (x.first == 5 && y.first == 5 && x.second == y.second - 1) {
-                    profile->m_xChannels = {CKivDocBase::kTimeChannel};
-                    profile->m_xListKinds = {2};
-                }
-            }
+            ProfileChannels(*series, m_draw.Info().m_graphType, *profile);
             list.Add(profile.release());
         }
         return true;

@@ -3,8 +3,12 @@
 // progress window, and the spectrum settings the program starts with.
 
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/data/MeasurementDataFile.h"
+#include "tests/support/ui/UiTestSupport.h"
 
 #include "app/shell/MainFrame.h"
+#include "data/model/KivDataDoc.h"
+#include "framework/ui/HandOverServer.h"
 #include "chart/model/GrScaleRec.h"
 #include "chart/model/GraphParamArray.h"
 #include "common/calc/MoniSPTankData.h"
@@ -36,7 +40,11 @@
 #include <QPrinter>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace shelltest {
 namespace {
@@ -235,6 +243,139 @@ TEST_F(GraphPagesProgramTest, AReopenedMonitorPageReadsTheOpenProjectsMonitorTan
     EXPECT_EQ(series.GetItemTank(0), monitor.GetObjectAt(0)) << "X reads the project's monitor tank of CH1";
     EXPECT_EQ(series.GetItemTank(1), monitor.GetObjectAt(1)) << "Y reads the project's monitor tank of CH2";
     EXPECT_EQ(series.GetName(), legend) << "the legend names the channels as it did when the page was made";
+}
+
+template <class Done> bool PumpUntil(Done done, int ms = 8000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+class GraphPageReopenTest : public GraphPagesProgramTest {
+protected:
+    // The program's new project and a record of five samples opened after
+    // it, whose window is in front.
+    void StartWithProjectAndRecord()
+    {
+        UnregisterProjectType();
+        ASSERT_TRUE(Start());
+        app.CloseAllDocuments(false);
+        app.OnFileNew();
+        main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
+        ASSERT_NE(main, nullptr);
+        project = dynamic_cast<CKIV5980Doc*>(main->MDIGetActive()->GetActiveDocument());
+        ASSERT_NE(project, nullptr);
+        const fs::path record = dir / "work" / "RUN1" / "RUN1.kivd";
+        fs::create_directories(record.parent_path());
+        ASSERT_TRUE(kivtest::WriteMeasurementDataFile(record.string(), 5));
+        data = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(record.string())));
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(main->MDIGetActive()->GetActiveDocument(), data);
+    }
+
+    // The page in front, saved as `name` and closed.
+    fw::CString SaveAndClose(const char* name)
+    {
+        auto* made = dynamic_cast<CGraphViewDoc*>(main->MDIGetActive()->GetActiveDocument());
+        EXPECT_NE(made, nullptr);
+        const fw::CString file((dir / name).string());
+        EXPECT_TRUE(made && made->OnSaveDocument(file));
+        if (made)
+            made->OnCloseDocument();
+        uitest::RunDeferredDeletes();
+        return file;
+    }
+
+    // Hands `file` over as a later start of the program does.
+    CGraphViewDoc* HandOver(const fw::CString& file)
+    {
+        const int before = OpenDocumentCount();
+        const std::string socket = (DataFolder() / "KIV5980.sock").string();
+        auto sent = std::async(std::launch::async, [&] { return fw::HandOverToServer(socket, {file}); });
+        PumpUntil([&] { return OpenDocumentCount() == before + 1; });
+        EXPECT_TRUE(sent.get());
+        auto* page = dynamic_cast<CGraphViewDoc*>(main->MDIGetActive()->GetActiveDocument());
+        return page && page->GetPathName() == file ? page : nullptr;
+    }
+
+    void ExpectReadsTheProjectsMonitor(CGraphViewDoc& page)
+    {
+        CSimpleGraphObj* graph = PageGraph(page);
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->GraphDraw().GetSeriesCount(), 1);
+        const CGraphParamArray& series = *graph->GraphDraw().GetSeries(0);
+        EXPECT_EQ(series.GetSourceDocument(), project->GetDocIdent()) << "the monitor reads the project";
+        CMoniSPTankData& monitor = project->GetMonitorChannelSet();
+        ASSERT_GT(monitor.GetSize(), 1);
+        EXPECT_EQ(series.GetItemTank(0), monitor.GetObjectAt(0));
+        EXPECT_EQ(series.GetItemTank(1), monitor.GetObjectAt(1));
+    }
+
+    CMainFrame* main = nullptr;
+    CKIV5980Doc* project = nullptr;
+    CKivDataDoc* data = nullptr;
+};
+
+// ラインモニタ chosen while a record's window is in front: a monitor reads
+// the project, the one document that has live values, whichever window the
+// command came from. Saved, the page opens again while the project and the
+// record are open, by 開く and by a later start's hand-over, and reads the
+// project's monitor as before.
+TEST_F(GraphPageReopenTest, ALineMonitorMadeOverARecordReadsTheProjectAndReopensWithBoth)
+{
+    StartWithProjectAndRecord();
+    ASSERT_NE(data, nullptr);
+    dialogs.On(CGraphPropaty::IDD, PlotCh2OverCh1);
+    main->ExecuteCommand(kLineMonitorCommand);
+    ASSERT_EQ(dialogs.Shown().size(), 1u) << dialogs.Problems();
+    auto* made = dynamic_cast<CGraphViewDoc*>(main->MDIGetActive()->GetActiveDocument());
+    ASSERT_NE(made, nullptr);
+    ExpectReadsTheProjectsMonitor(*made);
+    const fw::CString file = SaveAndClose("monitor.kivg");
+
+    auto* opened = dynamic_cast<CGraphViewDoc*>(app.OpenDocumentFile(file));
+    ASSERT_NE(opened, nullptr) << services.prompt.Problems();
+    ExpectReadsTheProjectsMonitor(*opened);
+    opened->OnCloseDocument();
+    uitest::RunDeferredDeletes();
+
+    CGraphViewDoc* handed = HandOver(file);
+    ASSERT_NE(handed, nullptr) << services.prompt.Problems();
+    ExpectReadsTheProjectsMonitor(*handed);
+}
+
+// A monitor page whose series names no channels (one kept without its
+// tanks) still opens while the project is open: the series stays as the
+// file kept it.
+TEST_F(GraphPageReopenTest, AMonitorSeriesWithoutChannelsOpensAsTheFileKeptIt)
+{
+    StartWithProjectAndRecord();
+    ASSERT_NE(data, nullptr);
+    auto* page = dynamic_cast<CGraphViewDoc*>(app.OpenDocumentByTemplate(CGraphViewDoc::kTemplateId, fw::CString(), true));
+    ASSERT_NE(page, nullptr);
+    auto graph = std::make_unique<CSimpleGraphObj>(page->GetPageRect(), 0, 1);
+    graph->GraphDraw().m_dataMode = 1;
+    CGraphParamArray* series = graph->GraphDraw().AddSeries(true);
+    tSeriesSource source;
+    source.path = data->GetTitle();
+    source.document = data->GetDocIdent();
+    series->SetSource(source);
+    page->AddObject(graph.release());
+    const fw::CString file = SaveAndClose("kept.kivg");
+
+    for (bool handOver : {false, true}) {
+        SCOPED_TRACE(handOver ? "handed over" : "開く");
+        auto* opened = handOver ? HandOver(file) : dynamic_cast<CGraphViewDoc*>(app.OpenDocumentFile(file));
+        ASSERT_NE(opened, nullptr) << services.prompt.Problems();
+        ASSERT_NE(PageGraph(*opened), nullptr);
+        EXPECT_EQ(PageGraph(*opened)->GraphDraw().GetSeriesCount(), 1);
+        opened->OnCloseDocument();
+        uitest::RunDeferredDeletes();
+    }
 }
 
 // A line monitor of the program's new project, its axes set to log-log:

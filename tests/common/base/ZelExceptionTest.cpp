@@ -1,5 +1,6 @@
 #include "common/base/CommonBaseClasses.h"
 #include "common/base/ZelException.h"
+#include "framework/core/ExceptionReport.h"
 #include "framework/core/Cp932.h"
 #include "framework/core/StringTable.h"
 #include "framework/core/testing/ServiceScope.h"
@@ -117,10 +118,10 @@ TEST(ZelException, SetMessageReplacesALoadedMessage)
     EXPECT_EQ(MessageOf(e), "");
 }
 
-TEST(ZelException, UnknownMessageIdReportsTheNoMessagePrompt)
+TEST(ZelException, UnknownMessageIdReportsAnUnexpectedError)
 {
     fw::test::ServiceScope services;
-    services.prompt.Expect(fw::kIdpNoErrorMessage, fw::IDOK);
+    services.prompt.Expect(fw::kIdpUnexpectedError, fw::IDOK);
     const CZelException e(1, 59999u);
     fw::CString text;
     EXPECT_FALSE(e.GetErrorMessage(text));

@@ -1,5 +1,6 @@
 #include "framework/core/AllocLimit.h"
 #include "framework/core/Collections.h"
+#include "framework/core/ExceptionReport.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Object.h"
 #include "framework/core/StringTable.h"
@@ -168,10 +169,15 @@ TEST(ExceptionTest, ReportingPicksThePrompt)
         {"out of memory", [] { ReportException(std::bad_alloc()); }, 61475},
         {"archive", [] { ReportException(CArchiveException(CArchiveException::badClass, "a.kiv")); }, 61728},
         {"file", [] { ReportException(CFileException(CFileException::diskFull, -1, "a.kiv")); }, 61730},
-        {"without a message", [] { CTestSimpleException(1).ReportError(); }, 61472},
+        {"without a message", [] { CTestSimpleException(1).ReportError(); }, kIdpUnexpectedError},
         {"without a message, caller's id", [] { CTestSimpleException(1).ReportError(0, 264); }, 264},
+        {"without a message, caller's id without text", [] { CTestSimpleException(1).ReportError(0, 59999); },
+         kIdpUnexpectedError},
         {"foreign exception", [] { ReportException(std::runtime_error("x"), 264); }, 264},
-        {"foreign exception, no id", [] { ReportException(std::runtime_error("x")); }, 61472},
+        {"foreign exception, no id", [] { ReportException(std::runtime_error("x")); }, kIdpUnexpectedError},
+        {"invalid argument", [] { ReportException(CInvalidArgException()); }, kIdpInvalidArg},
+        {"not supported", [] { ReportException(CNotSupportedException()); }, kIdpNotSupported},
+        {"resource", [] { CResourceException().ReportError(); }, kIdpResourceNotFound},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -180,6 +186,42 @@ TEST(ExceptionTest, ReportingPicksThePrompt)
         row.report();
         EXPECT_EQ(services.prompt.Problems(), "");
     }
+}
+
+// Whatever reaches a barrier, the user reads what failed; the prompt
+// without text that the platform the program replaces showed never comes.
+TEST(ExceptionTest, EveryExceptionHasAMessage)
+{
+    struct Row { const char* name; std::function<void()> fail; const char* words; };
+    const Row rows[] = {
+        {"foreign exception in its own words", [] { throw std::out_of_range("vector index 7"); }, "vector index 7"},
+        {"foreign exception without words", [] { throw std::runtime_error(""); }, "予期しないエラー"},
+        {"invalid argument", [] { ThrowInvalidArgException(); }, "正しくない値"},
+        {"framework exception without a message", [] { throw CTestSimpleException(1); }, "予期しないエラー"},
+        {"file", [] { ThrowFileException(CFileException::fileNotFound, -1, "a.kiv"); }, "a.kiv"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            row.fail();
+            FAIL() << "nothing thrown";
+        } catch (const std::exception& e) {
+            const CString text = ExceptionMessage(e);
+            EXPECT_GE(text.Find(row.words), 0) << text.str();
+            fw::test::ServiceScope services;
+            services.prompt.ExpectText("「保存」を実行できませんでした。", IDOK);
+            ReportFailedStep(e, kIdpCommandFailed, "保存");
+            ASSERT_EQ(services.prompt.Prompts().size(), 1u);
+            const CString shown = services.prompt.Prompts().front().text;
+            EXPECT_EQ(shown.Find("「保存」を実行できませんでした。"), 0) << shown.str();
+            EXPECT_GE(shown.Find(text), 0) << shown.str();
+            EXPECT_EQ(services.prompt.Problems(), "");
+        }
+    }
+    EXPECT_TRUE(ExceptionMessage(CUserException()).IsEmpty());
+    fw::test::ServiceScope services;
+    ReportFailedStep(CUserException(), kIdpCommandFailed, "保存");
+    EXPECT_TRUE(services.prompt.Prompts().empty()) << "a cancelled step says nothing";
 }
 
 TEST(ExceptionTest, UserExceptionIsNeverReported)

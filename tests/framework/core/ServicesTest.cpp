@@ -1,9 +1,14 @@
 #include "framework/core/Services.h"
 
+#include "framework/core/ExceptionReport.h"
+#include "framework/core/StringTable.h"
+
 #include "framework/core/testing/ServiceScope.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -87,6 +92,31 @@ TEST(ScriptedPrompt, ReportsUnexpectedAndUnmet)
     const std::string problems = services.prompt.Problems();
     EXPECT_NE(problems.find("unexpected prompt 3009"), std::string::npos);
     EXPECT_NE(problems.find("expected prompt not shown: id 3007"), std::string::npos);
+}
+
+// A prompt whose id has no string, or that carries no text, is a fault
+// every test that checks its prompts catches, expected or not; the user
+// still reads that something failed and which prompt it was.
+TEST(ScriptedPrompt, APromptWithoutTextIsAProblemEvenWhenExpected)
+{
+    struct Row { const char* name; std::function<void()> show; const char* problem; };
+    const Row rows[] = {
+        {"id without a string", [] { AfxMessageBox(59999u, MB_OK); }, "prompt 59999 has no text"},
+        {"empty text", [] { AfxMessageBox(CString(""), MB_OK); }, "prompt 0 has no text"},
+        {"the platform's no-message prompt", [] { AfxMessageBox(kIdpNoErrorMessage, MB_OK); },
+         "prompt 61472 has no text"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::ServiceScope services;
+        services.prompt.ExpectText("", IDOK);
+        row.show();
+        EXPECT_NE(services.prompt.Problems().find(row.problem), std::string::npos) << services.prompt.Problems();
+    }
+    test::ServiceScope services;
+    AfxMessageBox(59999u, MB_OK);
+    ASSERT_EQ(services.prompt.Prompts().size(), 1u);
+    EXPECT_EQ(services.prompt.Prompts()[0].text, FormatString(kIdpUnexpectedErrorText, CString("59999")));
 }
 
 TEST(ServiceScope, InstallsAndRestores)

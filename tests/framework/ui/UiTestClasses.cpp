@@ -2,6 +2,7 @@
 
 #include "framework/core/MenuResource.h"
 #include "framework/core/DC.h"
+#include "framework/core/Exceptions.h"
 #include "framework/ui/MultiDocTemplate.h"
 
 namespace uitest {
@@ -21,7 +22,8 @@ void RegisterTestMenus()
         M::Popup("ファイル(&F)", {M::Item("新規作成(&N)\tCtrl+N", ID_FILE_NEW), M::Item("開く(&O)...\tCtrl+O", ID_FILE_OPEN),
                                  M::Separator(), M::Item("最近使ったファイル", ID_FILE_MRU_FILE1), M::Separator(),
                                  M::Item("終了(&X)", ID_APP_EXIT)}),
-        M::Popup("ヘルプ(&H)", {M::Item("バージョン情報(&A)...", ID_APP_ABOUT), M::Item("main", ID_MAIN_ONLY)}),
+        M::Popup("ヘルプ(&H)", {M::Item("バージョン情報(&A)...", ID_APP_ABOUT), M::Item("main", ID_MAIN_ONLY),
+                              M::Item("壊れた処理(&B)...\tCtrl+B", ID_FAILING)}),
     }));
     RegisterMenuResource(kNoteTemplate, M::Popup("", {
         M::Popup("ファイル(&F)", {M::Item("新規作成(&N)\tCtrl+N", ID_FILE_NEW), M::Item("閉じる(&C)", ID_FILE_CLOSE),
@@ -39,6 +41,15 @@ FW_BEGIN_COMMANDS(NoteDoc, CDocument)
     FW_ON_COMMAND(ID_EVERYWHERE, &NoteDoc::OnEverywhere)
     FW_ON_COMMAND(ID_DOC_ONLY, &NoteDoc::OnDocOnly)
 FW_END_COMMANDS
+
+bool NoteDoc::OnOpenDocument(const CString& path)
+{
+    if (!CDocument::OnOpenDocument(path))
+        return false;
+    if (text == kNoteThatFails)
+        ThrowInvalidArgException();
+    return true;
+}
 
 void NoteDoc::Serialize(CArchive& ar)
 {
@@ -86,7 +97,14 @@ FW_END_COMMANDS
 FW_BEGIN_COMMANDS(MainFrame, CMDIFrameWnd)
     FW_ON_COMMAND(ID_EVERYWHERE, &MainFrame::OnEverywhere)
     FW_ON_COMMAND(ID_MAIN_ONLY, &MainFrame::OnMainOnly)
+    FW_ON_COMMAND(ID_FAILING, &MainFrame::OnFailing)
 FW_END_COMMANDS
+
+void MainFrame::OnFailing()
+{
+    Log().push_back("main fails");
+    ThrowInvalidArgException();
+}
 
 FW_BEGIN_COMMANDS(TestApp, CWinApp)
     FW_ON_COMMAND(ID_APP_ABOUT, &TestApp::OnAbout)

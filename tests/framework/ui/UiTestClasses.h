@@ -25,6 +25,10 @@ inline constexpr unsigned ID_DOC_ONLY = 32903;
 inline constexpr unsigned ID_TEMPLATE_ONLY = 32904;
 inline constexpr unsigned ID_CHILD_ONLY = 32905;
 inline constexpr unsigned ID_MAIN_ONLY = 32906;
+inline constexpr unsigned ID_FAILING = 32907;   // the main frame's handler throws
+
+// A note with this text opens as far as its reading and then throws.
+inline constexpr const char* kNoteThatFails = "fails after reading";
 
 // Registers the menus 128 (main) and 200 (note documents).
 void RegisterTestMenus();
@@ -35,6 +39,7 @@ class NoteDoc : public fw::CDocument {
 public:
     fw::CString text;
     void Serialize(fw::CArchive& ar) override;
+    bool OnOpenDocument(const fw::CString& path) override;
 
 private:
     void OnEverywhere() { Log().push_back("doc"); }
@@ -78,6 +83,7 @@ class MainFrame : public fw::CMDIFrameWnd {
 private:
     void OnMainOnly() { Log().push_back("main only"); }
     void OnEverywhere() { Log().push_back("main"); }
+    void OnFailing();
 };
 
 class TestApp : public fw::CWinApp {

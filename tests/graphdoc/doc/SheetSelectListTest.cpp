@@ -85,8 +85,14 @@ TEST_F(SheetSelectListTest, FrequencyModeAndProjectOnly)
     list.m_dataDocs = 0;
     ASSERT_TRUE(list.FillDocuments(nullptr, CDocIdent(1, 12), "", false));
     EXPECT_EQ(Texts(list), (std::vector<std::string>{"p.kivp", "h.kivh"}));
+    // Only projects: the open frequency document is not offered, not even
+    // as the page's own, and nothing is selected (the caller takes the first).
     ASSERT_TRUE(list.FillDocuments(nullptr, CDocIdent(1, 12), "h", true));
-    EXPECT_EQ(Texts(list), (std::vector<std::string>{"p.kivp", "h"}));
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"p.kivp"}));
+    EXPECT_EQ(list.m_selected, -1);
+    // A closed one is listed by the name the page kept.
+    ASSERT_TRUE(list.FillDocuments(nullptr, CDocIdent(7, 7), "closed.kivp", true));
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"p.kivp", "closed.kivp"}));
     host.m_documents.erase(129);
     EXPECT_FALSE(list.FillDocuments(nullptr, CDocIdent(), "", false));
 }

@@ -1,9 +1,10 @@
-// The main of the interface tests: one offscreen QApplication for all, the
+// The main of the interface tests: one offscreen application for all, the
 // C numeric locale after it, Japan time, and the program's stand-ins for
 // the faces of the platform it comes from. (The shared test main of the other
 // programs has no QApplication; this one takes its place.)
 
 #include "common/resources/ProgramStrings.h"
+#include "framework/ui/GuardedApplication.h"
 #include "framework/ui/WindowsFaces.h"
 #include "tests/support/TestSupport.h"
 
@@ -20,7 +21,9 @@ int main(int argc, char** argv)
     setenv("TZ", "JST-9", 1);
     tzset();
     std::setlocale(LC_ALL, "C.UTF-8");
-    QApplication app(argc, argv);
+    // The program's own application, whose event loop reports what a
+    // handler throws.
+    fw::CGuardedApplication app(argc, argv);
     // QApplication adopted the environment's locale.
     std::setlocale(LC_NUMERIC, "C");
     fw::SubstituteWindowsFaces();
