@@ -3,12 +3,12 @@
 #include "framework/core/StandardCommands.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/ControlBar.h"
+#include "framework/ui/FrameBridge.h"
 #include "framework/ui/MdiLayout.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/MultiDocTemplate.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/View.h"
-#include "framework/ui/WndBridge.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -122,7 +122,7 @@ void CMDIFrameWnd::OnDestroyed()
 
 QWidget* CMDIFrameWnd::CreateFrameWidget()
 {
-    auto* window = new WndBridge<QMainWindow>(this);
+    auto* window = new FrameBridge<QMainWindow>(this);
     SetMainWindow(window);
     window->PassMouseToQt(true);
     m_area = new QMdiArea(window);
@@ -460,7 +460,7 @@ CMDIChildWnd::CMDIChildWnd() = default;
 
 QWidget* CMDIChildWnd::CreateFrameWidget()
 {
-    auto* sub = new WndBridge<QMdiSubWindow>(this);
+    auto* sub = new FrameBridge<QMdiSubWindow>(this);
     sub->PassMouseToQt(true);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* inner = new QMainWindow;

@@ -1,8 +1,8 @@
 #include "framework/ui/MiniFrameWnd.h"
 
 #include "framework/ui/CentreWidget.h"
+#include "framework/ui/FrameBridge.h"
 #include "framework/ui/QtText.h"
-#include "framework/ui/WndBridge.h"
 
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -63,7 +63,7 @@ QRect KeptInside(QRect outer, const QRect& area)
 QWidget* CMiniFrameWnd::CreateFrameWidget()
 {
     QWidget* parent = m_owner ? m_owner->Widget() : nullptr;
-    auto* window = new WndBridge<QMainWindow>(this, parent, Qt::Tool);
+    auto* window = new FrameBridge<QMainWindow>(this, parent, Qt::Tool);
     SetMainWindow(window);
     return window;
 }

@@ -81,11 +81,14 @@ void CWnd::DestroyWidgetNow()
 void CWnd::Attach(QWidget* widget)
 {
     m_widget = widget;
-    widget->setProperty(kWndProperty, QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(this)));
     if (!m_hwnd) {
         m_hwnd = RegisterWindow(this);
         HandleMap()[m_hwnd] = this;
     }
+    // The widget names its window by handle: a window that dies before its
+    // widget (auto-deleted as the widget's end begins) is no longer found
+    // while Qt destroys the widget's children.
+    widget->setProperty(kWndProperty, QVariant::fromValue<qulonglong>(m_hwnd));
     m_destroyedConnection = QObject::connect(widget, &QObject::destroyed, [this] { WidgetDestroyed(); });
 }
 
@@ -116,7 +119,7 @@ CWnd* CWnd::FromWidget(const QWidget* widget)
     if (!widget)
         return nullptr;
     const QVariant v = widget->property(kWndProperty);
-    return v.isValid() ? reinterpret_cast<CWnd*>(static_cast<uintptr_t>(v.toULongLong())) : nullptr;
+    return v.isValid() ? FromHandle(static_cast<HWND>(v.toULongLong())) : nullptr;
 }
 
 CWnd* CWnd::FromHandle(HWND hwnd)
