@@ -386,6 +386,14 @@ void CDataTextExport::WriteFile(const fw::CString& path, const tTextConvParam& o
     // writer, this drops the header before it gets its name.
     struct WithoutData {};
     bool dataWritten = false;
+    // The data file made for a header that then failed to get its name
+    // would stay without it.
+    auto dropData = [&] {
+        if (!dataWritten)
+            return;
+        std::error_code ignored;
+        std::filesystem::remove(DadispDataPath(path).str(), ignored);
+    };
     try {
         const bool made = fw::fs::WriteNoReplace(path, [&](fw::CFile& file) {
             CExportTextWriter out(file);
@@ -400,17 +408,13 @@ void CDataTextExport::WriteFile(const fw::CString& path, const tTextConvParam& o
             out.Flush();
         });
         if (!made) {
-            // The data file made for a header whose name was taken meanwhile
-            // would stay without it.
-            if (dataWritten) {
-                std::error_code ignored;
-                std::filesystem::remove(DadispDataPath(path).str(), ignored);
-            }
+            dropData();
             ReportCreateFailed(path);
         }
     } catch (const WithoutData&) {
         failed = true;
     } catch (const std::exception& e) {
+        dropData();
         CTextFile::ReportFileError(path, e, true, kIdFileCreateFailed);
         failed = true;
     }
