@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -380,20 +382,39 @@ fw::CString CDataTextExport::SplitFileName(const fw::CString& path, int32_t form
 
 void CDataTextExport::WriteFile(const fw::CString& path, const tTextConvParam& options, bool& failed) const
 {
+    // A DADiSP header is nothing without its data file: thrown out of the
+    // writer, this drops the header before it gets its name.
+    struct WithoutData {};
+    bool dataWritten = false;
+    // The data file made for a header that then failed to get its name
+    // would stay without it.
+    auto dropData = [&] {
+        if (!dataWritten)
+            return;
+        std::error_code ignored;
+        std::filesystem::remove(DadispDataPath(path).str(), ignored);
+    };
     try {
         const bool made = fw::fs::WriteNoReplace(path, [&](fw::CFile& file) {
             CExportTextWriter out(file);
             if (options.page == tTextConvParam::kPageLob)
                 WriteLobText(out, options);
-            else if (options.page == tTextConvParam::kPageDadisp)
-                WriteDadispText(out, path, options);
-            else
+            else if (options.page == tTextConvParam::kPageDadisp) {
+                if (!WriteDadispText(out, path, options))
+                    throw WithoutData{};
+                dataWritten = true;
+            } else
                 WriteCsvText(out, options.format == tTextConvParam::kCsv, options);
             out.Flush();
         });
-        if (!made)
+        if (!made) {
+            dropData();
             ReportCreateFailed(path);
+        }
+    } catch (const WithoutData&) {
+        failed = true;
     } catch (const std::exception& e) {
+        dropData();
         CTextFile::ReportFileError(path, e, true, kIdFileCreateFailed);
         failed = true;
     }
@@ -408,6 +429,10 @@ bool CDataTextExport::WriteSplitText(const fw::CString& path, const tTextConvPar
     const int rows = m_sheet.GetRowCount();
     const int colLimit = std::max(options.columnLimit, 1);
     const int rowLimit = std::max(options.rowLimit, 1);
+    // The DADiSP page writes headers whatever extension the chosen name
+    // had: named ".CSV" or ".TXT", a header would find its data file
+    // (".hed" made ".DAT") under its own name.
+    const int32_t format = options.page == tTextConvParam::kPageDadisp ? int32_t{tTextConvParam::kHed} : options.format;
     bool failed = false;
     for (int g = 0; g * colLimit < cols && !failed; ++g) {
         for (int i = 0; i * rowLimit < std::max(rows, 1) && !failed; ++i) {
@@ -417,7 +442,7 @@ bool CDataTextExport::WriteSplitText(const fw::CString& path, const tTextConvPar
                 block.columns.push_back(c);
             block.firstRow = i * rowLimit + 1;
             block.lastRow = std::min((i + 1) * rowLimit, rows);
-            WriteFile(SplitFileName(path, options.format, g, i), block, failed);
+            WriteFile(SplitFileName(path, format, g, i), block, failed);
         }
     }
     return !failed;

@@ -202,6 +202,9 @@ void CKivDataDoc::CompileFormulas(int firstRow, int lastRow)
     // References to input channels reach as far as the record has them.
     const int16_t inputs = static_cast<int16_t>(GetChannelCount());
     formulas->SetChannelInfo(inputs, -1);
+    // The file keeps no orders: input and time channels read from a file
+    // get theirs here, or every formula that reads them would see nothing.
+    m_boxes.GetTankList().UpdateAllChannels();
     m_boxes.GetTankList().CompileRange(formulas, firstRow, lastRow, inputs, -1);
 }
 

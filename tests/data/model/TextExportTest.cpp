@@ -163,24 +163,92 @@ TEST_F(TextExportTest, DadispHeaderAndDataFile)
                                             ",5.0,5.1\r\n");
 }
 
-TEST_F(TextExportTest, ADadispHeaderNamedWithoutHedKeepsTheHeaderAndRefusesTheData)
+// The export as the value list runs it: the chosen file name gives the
+// format, the page the layout; every block file is read back whole.
+TEST_F(TextExportTest, EveryExportFormWritesItsFilesUnderTheNamesOfItsLayout)
+{
+    auto doc = MakeDocument();
+    doc->SetTitle("RUN1.kivd");
+    doc->SetStartTime(fw::COleDateTime(2024, 1, 31, 12, 34, 56).m_dt);
+    FakeSheet sheet(2, 2);
+    sheet.names = {{0, "A"}, {1, "B"}};
+    CDataTextExport exporter(*doc, sheet);
+    fw::CString t0, t1;
+    FormatDataValue(0.0, -10001, t0);
+    FormatDataValue(0.01, -10001, t1);
+    const std::string csv = Sjis("名前,,A,B\r\n単位,,V,V\r\n最大,,h2.0,h2.1\r\n最小,,h3.0,h3.1\r\n平均,,h4.0,h4.1\r\n"
+                                 "1,0,0.0,0.1\r\n2,0.01,1.0,1.1\r\n");
+    const std::string txt = Sjis("名前\t\tA\tB\r\n単位\t\tV\tV\r\n最大\t\th2.0\th2.1\r\n最小\t\th3.0\th3.1\r\n"
+                                 "平均\t\th4.0\th4.1\r\n1\t0\t0.0\t0.1\r\n2\t0.01\t1.0\t1.1\r\n");
+    const std::string lob = Sjis("Data Type         : Dynamic\r\nFile Comment      : 振動試験\r\n"
+                                 "Record Word       : 5 word\r\nSampling Cycle    : 10 msec.\r\n"
+                                 "Pretrigger Memory : 0 word\r\nNo.,CH.001,CH.002\r\nMode,,\r\nL.P.F.,,\r\n"
+                                 "Coeff.,,\r\nUnit,V,V\r\nMAX,h2.0,h2.1\r\nMIN,h3.0,h3.1\r\nMEAN,h4.0,h4.1\r\n"
+                                 "1,0.0,0.1\r\n2,1.0,1.1\r\n");
+    const std::string hed = "DATASET\tRUN1\r\nVERSION\tNext\r\nFILE_TYPE\tASCII\r\nSTORAGE_MODE\tINTERLACED\r\n"
+                            "DATE\t01-31-2024\r\nTIME\t12:34:56.00\r\nINTERVAL\t0.01\r\nHORZ_UNITS\tSecs\r\n"
+                            "NUM_SERIES\t2\r\nNUM_COLUMNS\t3\r\nCOLUMN\t2\r\n"
+                            "SERIES\tA,B\r\nVERT_UNITS\tV,V\r\nFILE_OFFSET\t2\r\nDATA\r\n";
+    const std::string dat = "X,A,B\r\nSEC,V,V\r\n" + t0.str() + ",0.0,0.1\r\n" + t1.str() + ",1.0,1.1\r\n";
+
+    struct Case {
+        const char* name;
+        int32_t page;
+        const char* chosen;
+        std::map<std::string, std::string> files;
+    };
+    const Case cases[] = {
+        {"all channels, CSV", tTextConvParam::kPageList, "out.csv", {{"out_1_1.CSV", csv}}},
+        {"all channels, TXT", tTextConvParam::kPageList, "out.txt", {{"out_1_1.TXT", txt}}},
+        {"LOB-5950", tTextConvParam::kPageLob, "out.csv", {{"out_1_1.CSV", lob}}},
+        {"DADiSP", tTextConvParam::kPageDadisp, "out.hed", {{"out_1_1.HED", hed}, {"out_1_1.DAT", dat}}},
+        {"DADiSP named .csv", tTextConvParam::kPageDadisp, "out.csv", {{"out_1_1.HED", hed}, {"out_1_1.DAT", dat}}},
+        {"DADiSP named .TXT", tTextConvParam::kPageDadisp, "out.TXT", {{"out_1_1.HED", hed}, {"out_1_1.DAT", dat}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = FolderPath("export" + std::to_string(++n));
+        tTextConvParam options;
+        options.bTitle = false;
+        options.page = c.page;
+        const fw::CString base = options.TakeExportPath(fw::CString((folder / c.chosen).string()));
+        EXPECT_TRUE(exporter.WriteSplitText(base, options));
+        std::map<std::string, std::string> got;
+        for (const auto& name : fw::fs::ListFolder(fw::CString(folder.string())))
+            got[name.str()] = ReadAll(folder / name.str());
+        EXPECT_EQ(got, c.files);
+    }
+}
+
+// A DADiSP block is a header and its data file or nothing: whichever of
+// the two names is taken, the other file is not left behind.
+TEST_F(TextExportTest, FailedDadispBlockLeavesNeitherFileBehind)
 {
     auto doc = MakeDocument();
     FakeSheet sheet(2, 3);
     CDataTextExport exporter(*doc, sheet);
-    tTextConvParam options;
-    options.page = tTextConvParam::kPageDadisp;
-    options.format = tTextConvParam::kCsv;
-    // The data file would take the header's own name.
-    services.prompt.ExpectText("run_1_1.CSVを作成できませんでした", fw::IDOK);
-    const fs::path base = FolderPath("dadisp") / "run.KIVD";
-    exporter.WriteSplitText(fw::CString(base.string()), options);
-    std::vector<std::string> names;
-    for (const auto& n : fw::fs::ListFolder(fw::CString(base.parent_path().string())))
-        names.push_back(n.str());
-    EXPECT_EQ(names, std::vector<std::string>{"run_1_1.CSV"});
-    EXPECT_EQ(ReadAll(base.parent_path() / "run_1_1.CSV").rfind("DATASET\t", 0), 0u) << "the header, not the data";
-    EXPECT_EQ(services.prompt.Problems(), "");
+    struct Case {
+        const char* taken;
+        bool exportGoesOn;
+    } cases[] = {{"run_1_1.DAT", false}, {"run_1_1.HED", true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taken);
+        const fs::path folder = FolderPath("taken" + std::to_string(++n));
+        WriteAll(folder / c.taken, "kept");
+        tTextConvParam options;
+        options.page = tTextConvParam::kPageDadisp;
+        const fw::CString base = options.TakeExportPath(fw::CString((folder / "run.hed").string()));
+        services.prompt.ExpectText(std::string(c.taken) + "を作成できませんでした", fw::IDOK);
+        EXPECT_EQ(exporter.WriteSplitText(base, options), c.exportGoesOn);
+        std::vector<std::string> names;
+        for (const auto& name : fw::fs::ListFolder(fw::CString(folder.string())))
+            names.push_back(name.str());
+        EXPECT_EQ(names, std::vector<std::string>{c.taken});
+        EXPECT_EQ(ReadAll(folder / c.taken), "kept");
+        EXPECT_EQ(services.prompt.Problems(), "");
+    }
 }
 
 TEST_F(TextExportTest, WholeSheetIsCutIntoBlocksOfTheLimits)
