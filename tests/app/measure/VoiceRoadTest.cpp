@@ -7,6 +7,7 @@
 #include "canvoicegps/voice/VoiceListObj.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace shelltest {
 namespace {
@@ -18,8 +19,18 @@ TEST_F(VoiceRoadTest, AUnitsVoiceRecordingReachesTheProjectsVoiceList)
     // A 4-gauge unit and a CAN/voice/GPS unit.
     KivsimProcess sim(dir / "sim", {"0:1,8"}, {"--unit463-files"});
     ASSERT_GT(sim.Port(), 0);
-    CKIV5980Doc* doc = StartWithProject(sim);
+    // The connection settings name both units, so the project is made
+    // for them.
+    SeedMeterProfile(sim);
+    std::ofstream(ProfileFile(), std::ios::app) << "UNIT0=1,8\n";
+    ASSERT_TRUE(Start());
+    CKIV5980Doc* doc = NewSavedProject();
     ASSERT_NE(doc, nullptr);
+    CADSetPrf ad = doc->GetBoxArray().GetADSet();
+    ad.m_dClk = 10.0;
+    ad.m_nNum = 300;
+    ad.m_nUnit = CADSetPrf::unitS;
+    ASSERT_TRUE(doc->GetBoxArray().ApplyAdSetting(ad));
     CKeisokuPanelWnd* wnd = OpenPanel(CMeterAccessDlg::kReadSettings);
     ASSERT_NE(wnd, nullptr);
     int transfers = 0;
