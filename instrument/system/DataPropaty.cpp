@@ -12,7 +12,7 @@
 using systables::FindFormatCode;
 using systables::FormatCodeText;
 
-FW_IMPLEMENT_DYNAMIC(CDataPropaty, fw::CObject)
+FW_IMPLEMENT_SERIAL(CDataPropaty, fw::CObject, fw::VERSIONABLE_SCHEMA | 1)
 
 namespace {
 

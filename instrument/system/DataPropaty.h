@@ -16,7 +16,7 @@
 class CDataTankObject;
 
 class CDataPropaty : public fw::CObject {
-    FW_DECLARE_DYNAMIC(CDataPropaty)
+    FW_DECLARE_SERIAL(CDataPropaty)
 public:
     enum Id {
         kName = 1000,

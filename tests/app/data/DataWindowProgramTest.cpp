@@ -73,10 +73,10 @@ protected:
         CKivDataBoxArray& boxes = doc.GetBoxArray();
         auto* box = new CKivDataBoxPropaty;
         box->SetName("BOX1");
-        box->SetRowCount(2);
+        box->SetRowCount(channels);
         box->CreateColumns();
         boxes.AddBox(box);
-        boxes.SetTotalRows(2);
+        boxes.SetTotalRows(channels);
         boxes.RebuildChannelMap();
         CKivSPTankData& list = boxes.GetTankList();
         list.SetDataCount(rows, true);

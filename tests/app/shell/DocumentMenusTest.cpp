@@ -159,8 +159,7 @@ TEST_F(ShellTest, TheFrequencyWindowOffersItsTableCommandsAndNoMonitorGraphs)
     EXPECT_TRUE(menu->FindAction(32836, fw::MF_BYCOMMAND)->isEnabled());
     for (unsigned id : {32821u, 32822u, 32874u, 32875u, 32876u, 32877u}) {
         QAction* a = menu->FindAction(id, fw::MF_BYCOMMAND);
-        if (a)
-            EXPECT_FALSE(a->isEnabled()) << id;
+        EXPECT_TRUE(!a || !a->isEnabled()) << id;
     }
 }
 
