@@ -4,8 +4,8 @@
 #include "framework/ui/QtText.h"
 #include "framework/ui/WndBridge.h"
 
-#include <QGuiApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
 #include <QStyle>
