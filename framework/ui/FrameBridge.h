@@ -1,11 +1,13 @@
 #pragma once
 
-// The widget of a frame window. Qt tells a widget's owner of its end before
-// it destroys the widget's children, and a frame's object goes right then:
-// the views inside would die after their frame, and each view that leaves
-// its document retitles the frames that remain, walking through windows
-// already gone. So the views go first, while the frame is still whole, as
-// child windows went before their parent on the original's platform.
+// The widget of a document's child window. Qt tells a widget's owner of its
+// end before it destroys the widget's children, and the frame's object goes
+// right then: the views inside would die after their frame, and each view
+// that leaves its document retitles the windows that remain, walking
+// through windows already gone. So the views go first, while the frame is
+// still whole, as child windows went before their parent on the original's
+// platform. (The floating panels keep their views as members, which go with
+// the panel's object; they keep the plain bridge.)
 
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/WndBridge.h"

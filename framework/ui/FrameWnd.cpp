@@ -7,13 +7,13 @@
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/ControlBar.h"
 #include "framework/ui/Accelerators.h"
-#include "framework/ui/FrameBridge.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/StatusBar.h"
 #include "framework/ui/View.h"
 #include "framework/ui/WindowIcons.h"
 #include "framework/ui/WinApp.h"
+#include "framework/ui/WndBridge.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -75,7 +75,7 @@ void CFrameWnd::ForgetView(CView* view)
 
 QWidget* CFrameWnd::CreateFrameWidget()
 {
-    auto* window = new FrameBridge<QMainWindow>(this);
+    auto* window = new WndBridge<QMainWindow>(this);
     m_mainWindow = window;
     return window;
 }

@@ -122,7 +122,7 @@ void CMDIFrameWnd::OnDestroyed()
 
 QWidget* CMDIFrameWnd::CreateFrameWidget()
 {
-    auto* window = new FrameBridge<QMainWindow>(this);
+    auto* window = new WndBridge<QMainWindow>(this);
     SetMainWindow(window);
     window->PassMouseToQt(true);
     m_area = new QMdiArea(window);

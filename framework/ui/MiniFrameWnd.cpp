@@ -1,13 +1,15 @@
 #include "framework/ui/MiniFrameWnd.h"
 
 #include "framework/ui/CentreWidget.h"
-#include "framework/ui/FrameBridge.h"
 #include "framework/ui/QtText.h"
+#include "framework/ui/WndBridge.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -58,12 +60,58 @@ QRect KeptInside(QRect outer, const QRect& area)
     return outer;
 }
 
+// A window manager may iconify a transient window together with the window
+// it is transient for and all that window's family (openbox starts from the
+// top of the family): minimising a panel would hide the whole program. The
+// panel is transient for the program's window group instead, which keeps it
+// above the program's windows and lets it be minimised alone; Qt ties a
+// window to its parent's again whenever it shows it, before the window
+// system hears of it. The panel still goes and comes back with its owner,
+// as an owned window does.
+class PanelWindow : public WndBridge<QMainWindow> {
+public:
+    PanelWindow(CFrameWnd* frame, QWidget* owner) : WndBridge<QMainWindow>(frame, owner, Qt::Tool)
+    {
+        if (owner)
+            owner->installEventFilter(this);
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        if (QWindow* handle = windowHandle())
+            handle->setTransientParent(nullptr);
+        WndBridge<QMainWindow>::showEvent(e);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == parentWidget() && e->type() == QEvent::WindowStateChange)
+            FollowOwner(*parentWidget());
+        return WndBridge<QMainWindow>::eventFilter(watched, e);
+    }
+
+private:
+    void FollowOwner(const QWidget& owner)
+    {
+        if (owner.isMinimized() && isVisible() && !isMinimized()) {
+            m_minimisedWithOwner = true;
+            showMinimized();
+        } else if (!owner.isMinimized() && m_minimisedWithOwner) {
+            m_minimisedWithOwner = false;
+            if (isMinimized())
+                showNormal();
+        }
+    }
+
+    bool m_minimisedWithOwner = false;
+};
+
 } // namespace
 
 QWidget* CMiniFrameWnd::CreateFrameWidget()
 {
     QWidget* parent = m_owner ? m_owner->Widget() : nullptr;
-    auto* window = new FrameBridge<QMainWindow>(this, parent, Qt::Tool);
+    auto* window = new PanelWindow(this, parent);
     SetMainWindow(window);
     return window;
 }

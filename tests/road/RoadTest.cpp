@@ -11,6 +11,7 @@
 #include "tests/road/RoadFiles.h"
 #include "tests/road/RoadRun.h"
 
+#include <QMainWindow>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -20,7 +21,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -450,6 +453,62 @@ TEST(PanelRoad, PanelAgainstEmulatorThenExit)
     });
     EXPECT_EQ(code, 0) << "exit code after the panel was used";
     EXPECT_GT(fs::last_write_time(ProfileFile()), seeded) << "the profile was not written at the end";
+}
+
+// Whether the window system shows the window `wid` (mapped, not iconified).
+bool Viewable(unsigned long wid)
+{
+    std::string state;
+    if (FILE* out = popen(("xwininfo -id " + std::to_string(wid) + " 2>/dev/null").c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, out))
+            if (std::strstr(line, "Map State:"))
+                state = line;
+        pclose(out);
+    }
+    return state.find("IsViewable") != std::string::npos;
+}
+
+// Minimising the measurement panel (the window manager's iconify, as its
+// title bar button asks) minimises the panel alone: the main window stays
+// on the screen, and the panel comes back when the user picks it. The
+// panel goes with the main window and comes back with it.
+TEST(PanelRoad, MinimisingThePanelLeavesTheProgramShown)
+{
+    Emulator emulator;
+    ASSERT_GT(emulator.Port(), 0);
+    SeedEmulatorProfile(emulator);
+    const int code = RunRoad(ArgsFor(kProject), [] {
+        if (!WaitForFrame(kProject.frameClass))
+            return;
+        const std::optional<TopWindow> panel = OpenPanelByF9();
+        if (!panel)
+            return;
+        const unsigned long main = OnGui([] {
+            fw::CMDIFrameWnd* frame = MainFrame();
+            return frame && frame->MainWindow() ? static_cast<unsigned long>(frame->MainWindow()->winId()) : 0ul;
+        });
+        ASSERT_NE(main, 0ul);
+        const auto shown = [&](bool mainShown, bool panelShown) {
+            return [=] { return Viewable(main) == mainShown && Viewable(panel->wid) == panelShown; };
+        };
+        Xdo("windowminimize " + std::to_string(panel->wid));
+        if (!WaitFor(shown(true, false), 10, "the panel alone to be minimised")) {
+            Xdo("windowactivate " + std::to_string(main));
+            return;
+        }
+        Xdo("windowactivate " + std::to_string(panel->wid));
+        if (!WaitFor(shown(true, true), 10, "the minimised panel to come back when picked"))
+            return;
+        Xdo("windowminimize " + std::to_string(main));
+        WaitFor(shown(false, false), 10, "the panel to go with the minimised main window");
+        Xdo("windowactivate " + std::to_string(main));
+        if (!WaitFor(shown(true, true), 10, "the panel to come back with the main window"))
+            return;
+        CloseWindow(panel->wid);
+        WaitFor([&] { return !Viewable(panel->wid); }, 15, "the measurement panel to close");
+    });
+    EXPECT_EQ(code, 0) << "exit code";
 }
 
 // The desktop ends the session (SIGTERM) while the panel measures: nobody

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,8 +96,7 @@ TEST(FrameClose, EitherOfTwoWindowsClosesAfterItsViewsAndTheOtherKeepsTheDocumen
         Log().clear();
         windows[c.closed]->OnClose();
         RunDeferredDeletes();
-        const std::vector<std::string> views(4, "view gone");
-        std::vector<std::string> expected = views;
+        std::vector<std::string> expected(4, "view gone");
         expected.push_back("frame gone");
         EXPECT_EQ(Log(), expected) << "the closing window's views go before the window";
         ASSERT_EQ(main->Children().size(), 1u);
