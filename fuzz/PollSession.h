@@ -13,14 +13,21 @@
 #include "fuzz/OneUnitSystem.h"
 #include "instrument/system/BoxArray.h"
 
+#include <functional>
+
 namespace kivfuzz {
 
 constexpr int kPollCycles = 3;
 
-inline void RunPollSession(CBoxArray& system, CMeterInterface& link, const CMeterInterfacePrf& profile)
+// `built` sees the system before it connects (a link that must learn
+// where its units are).
+inline void RunPollSession(CBoxArray& system, CMeterInterface& link, const CMeterInterfacePrf& profile,
+                           const std::function<void(CBoxArray&)>& built = {})
 {
     if (!system.BuildFromProfile(profile))
         return;
+    if (built)
+        built(system);
     if (system.ConnectMeters(&link)) {
         RefusedAsDamage([&] { system.SelectOnChannels(false); });
         system.FindFirstActiveBox();

@@ -18,7 +18,9 @@
 #include "fuzz/PollSession.h"
 #include "framework/core/testing/FakeClock.h"
 #include "instrument/MeterSocket.h"
+#include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxArray.h"
+#include "instrument/system/BoxPropaty.h"
 #include "graphdoc/model/DrawGraphObj.h"
 #include "graphdoc/model/DrawMeasObj.h"
 #include "graphdoc/model/DrawTextObj.h"
@@ -277,7 +279,9 @@ void MakePollSeeds()
         RecordingLink link(socket);
         CBoxArray system;
         question.Reset();
-        kivfuzz::RunPollSession(system, link, profile);
+        // The socket learns the unit's address from the control unit.
+        kivfuzz::RunPollSession(system, link, profile,
+                                [&](CBoxArray& built) { built.GetBox(0)->GetMeter()->SetInterface(&socket); });
         WriteSeed("poll_reply_fuzz", triggered ? "recording" : "waiting_for_trigger", link.said);
     }
     InstallContinueQuestion(oldQuestion);
