@@ -32,6 +32,9 @@ set(KIV_FUZZ_TARGET_NAMES
   retrieval_fuzz
   card_folder_fuzz
   voice_file_fuzz
-  file_set_journal_fuzz)
+  file_set_journal_fuzz
+  freq_count_file_fuzz
+  poll_reply_fuzz
+  can_gps_file_fuzz)
 set(KIV_FUZZ_TARGET_LIBRARIES kiv_graphdoc kiv_measure kiv_data kiv_project kiv_freqdoc fw_core kiv_common kiv_instrument kiv_freqmodel
     kiv_canvoicegps kiv_docbase kiv_usb_backend kiv_gridmodel kiv_chart)

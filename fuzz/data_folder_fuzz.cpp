@@ -32,6 +32,9 @@ KIV_FUZZ_TARGET(data_folder_fuzz)
     kivfuzz::WriteFolder(folder, kivfuzz::UnpackFiles(data, size, kNames));
     auto doc = std::make_unique<CKivDataDoc>();
     doc->m_bAutoDelete = false;
+    // One thread reads the files and takes the statistics: the same
+    // readers, without starting a thread per core for every input.
+    doc->GetBoxArray().SetLoadThreads(1);
     kivfuzz::RefusedAsDamage([&] { doc->OnOpenDocument(fw::CString(folder + "/data.kivd")); });
     return 0;
 }

@@ -308,23 +308,29 @@ template <class T> void CCacheDataTank<T>::SerializeValues(fw::CArchive& ar)
         m_storageMode = mode;
         if (mode == kCacheStoreRaw || mode == kCacheStoreCompressed)
             CheckArchiveHolds(ar, count);
-        if (!ResizeArray(count))
-            fw::ThrowUserException();
-        if (count >= 1) {
-            if (mode == kCacheStoreFill) {
-                if (!FillRange(0, count))
-                    fw::ThrowUserException();
-                this->SetMax(HUGE_VAL);
-                this->SetMin(HUGE_VAL);
-                this->SetAverage(HUGE_VAL);
-            } else if (mode == kCacheStoreRaw || mode == kCacheStoreCompressed) {
-                LoadValueArray(ar, count);
+        if (mode == kCacheStoreCompressed) {
+            // Expanded as they are read: a coded stream that does not
+            // decode is the damage of the file being read, and is told
+            // with that file's name, not with the cache file's.
+            if (count >= 1 && !ExpandFromArchive(ar, count))
+                fw::ThrowUserException();
+        } else {
+            if (!ResizeArray(count))
+                fw::ThrowUserException();
+            if (count >= 1) {
+                if (mode == kCacheStoreFill) {
+                    if (!FillRange(0, count))
+                        fw::ThrowUserException();
+                    this->SetMax(HUGE_VAL);
+                    this->SetMin(HUGE_VAL);
+                    this->SetAverage(HUGE_VAL);
+                } else if (mode == kCacheStoreRaw) {
+                    LoadValueArray(ar, count);
+                }
+                ReleaseWindow();
             }
-            ReleaseWindow();
         }
         if (!CloseCacheFile())
-            fw::ThrowUserException();
-        if (count >= 1 && mode == kCacheStoreCompressed && !ExpandFile())
             fw::ThrowUserException();
         SyncHeaderCount();
     } catch (...) {

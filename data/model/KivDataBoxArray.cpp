@@ -72,6 +72,8 @@ void CKivDataBoxArray::Serialize(fw::CArchive& ar)
 {
     CDataBoxArray::Serialize(ar);
     m_tanks.Serialize(ar);
+    if (!ar.IsStoring())
+        CheckChannelsAsListed(ar);
     const fw::CString folder = FolderFor(ar);
     SerializeChannelFiles(ar, folder);
     if (ar.IsStoring()) {
@@ -354,12 +356,15 @@ void CKivDataBoxArray::ReadList(fw::CArchive& ar, CMMAHeader* header, bool first
 {
     int32_t count = 0;
     ar >> count;
+    if (first)
+        m_listedChannels = std::max(count, 0);
     const bool typed = first && PeekArchiveTag(ar, kTagAddKind);
     for (int32_t k = 0; k < count; ++k) {
         int32_t index = -1;
         ar >> index;
         if (index < 0)
             continue;
+        m_listedIndexes.push_back(index);
         CMMAHeader::Channel c;
         uint16_t format = 0;
         ar >> c.name >> c.unit >> format >> c.max >> c.min >> c.average;
@@ -377,8 +382,33 @@ void CKivDataBoxArray::ReadList(fw::CArchive& ar, CMMAHeader* header, bool first
 
 void CKivDataBoxArray::ReadChannelLists(fw::CArchive& ar, CMMAHeader* header)
 {
+    m_listedIndexes.clear();
     ReadList(ar, header, true);
     ReadList(ar, header, false);
+}
+
+void CKivDataBoxArray::CheckChannelsAsListed(fw::CArchive& ar)
+{
+    if (m_listedChannels < 0)
+        return;
+    const int listed = std::exchange(m_listedChannels, -1);
+    const std::vector<int> indexes = std::exchange(m_listedIndexes, {});
+    std::vector<bool> named(static_cast<size_t>(std::max(m_tanks.GetSize(), 0)), false);
+    bool same = GetChannelCount() == listed;
+    for (int index : indexes) {
+        same = same && index < m_tanks.GetSize() && m_tanks.GetObjectAt(index) != nullptr;
+        if (same)
+            named[static_cast<size_t>(index)] = true;
+    }
+    // The lists cover the input channels and the calculated ones; the
+    // indexes between them (the time column) are not listed.
+    for (int i = 0; same && i < m_tanks.GetSize(); ++i) {
+        if (i >= listed && i < kFirstCalc)
+            continue;
+        same = named[static_cast<size_t>(i)] || m_tanks.GetObjectAt(i) == nullptr;
+    }
+    if (!same)
+        fw::ThrowArchiveException(fw::CArchiveException::badIndex, ar.m_strFileName);
 }
 
 int CKivDataBoxArray::FindGpsPositionChannels(int start, bool raw, int& longitude, int& latitude) const

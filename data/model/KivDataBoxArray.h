@@ -111,6 +111,11 @@ private:
     // Pads the files read shorter than their tanks, up to `limit` values.
     void PadShortFiles(int limit);
     void ReadList(fw::CArchive& ar, CMMAHeader* header, bool first);
+    // The channel lists of the header name the input channels and every
+    // channel that has a tank; the lists read after them must hold the
+    // same, or the file is damaged (a count read out of step can still
+    // parse, as a document of no channels or of hundreds of empty ones).
+    void CheckChannelsAsListed(fw::CArchive& ar);
 
     CKivSPTankData m_tanks;
     CGpsDataTankList m_gpsTanks;
@@ -134,6 +139,10 @@ private:
     };
     std::vector<ShortFile> m_pendingShort;
     int m_longestFile = 0;
+    // What the header's channel lists named: the input channel count and
+    // the indexes with a tank; unset until a header is read.
+    int m_listedChannels = -1;
+    std::vector<int> m_listedIndexes;
     bool m_bCompress = false;
     unsigned m_loadThreads = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "tests/project/ProjectFixture.h"
 
+#include "common/calc/KivSPTankData.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Services.h"
@@ -251,6 +252,32 @@ TEST_F(ProjectFile, FailedSaveLeavesThePreviousFileAndNoTemporaryFile)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"cache", "keep.kivp", "keep_DATA"}));
+}
+
+// A damaged value part that claims coded values: the coder's complaint names
+// the project the user opened, never the hidden cache file the values were
+// to be expanded into.
+TEST_F(ProjectFile, DamagedCodedValuesAreRefusedNamingTheProjectFile)
+{
+    CKIV5980Doc* doc = NewProject();
+    ASSERT_NE(doc, nullptr);
+    auto* tanks = dynamic_cast<CKivSPTankData*>(doc->GetChannelTankList());
+    ASSERT_NE(tanks, nullptr);
+    tanks->SetDataCount(100, true);
+    std::string bytes = SaveAndClose(doc, PathOf("coded.kivp"));
+    // A channel's value part: storage mode 2 (nothing stored), 100 values.
+    const std::string part("\x02\0\0\0\x64\0\0\0", 8);
+    const size_t at = bytes.find(part);
+    ASSERT_NE(at, std::string::npos);
+    // Mode 1: the next 48 bytes of the file are taken for coded values.
+    bytes.replace(at, 8, std::string("\x01\0\0\0\x0C\0\0\0", 8));
+    const std::string path = PathOf("coded.kivp");
+    WriteAll(path, bytes);
+
+    // One message, and it names the project.
+    services.prompt.ExpectText("coded.kivp", fw::IDOK);
+    EXPECT_EQ(Open(path), nullptr);
+    EXPECT_EQ(services.prompt.Problems(), "");
 }
 
 } // namespace

@@ -15,6 +15,12 @@
 #include "frequency/document/FrequencyDocClasses.h"
 #include "frequency/document/HistDoc.h"
 #include "fuzz/FilePack.h"
+#include "fuzz/PollSession.h"
+#include "framework/core/testing/FakeClock.h"
+#include "instrument/MeterSocket.h"
+#include "instrument/meter/KivMeter.h"
+#include "instrument/system/BoxArray.h"
+#include "instrument/system/BoxPropaty.h"
 #include "graphdoc/model/DrawGraphObj.h"
 #include "graphdoc/model/DrawMeasObj.h"
 #include "graphdoc/model/DrawTextObj.h"
@@ -23,7 +29,10 @@
 #include "grid/model/GridClasses.h"
 #include "instrument/system/SystemClasses.h"
 #include "project/model/KIV5980Doc.h"
+#include "tests/emulator/Emulator.h"
+#include "tests/emulator/MeasurementCommands.h"
 #include "tests/emulator/RecordedData.h"
+#include "tests/emulator/RecordingFiles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/data/MeasurementDataFile.h"
 #include "tests/support/project/ProjectHostStub.h"
@@ -189,6 +198,146 @@ void MakeJournalSeeds()
                   kivfuzz::PackFile(5, "old CH2"));
 }
 
+// A link that passes everything to the real one and keeps what came back,
+// reply lines and blocks in their order, as a scripted unit plays them.
+class RecordingLink final : public CMeterInterface {
+public:
+    explicit RecordingLink(CMeterInterface& link) : m_link(link) {}
+
+    void Open() override { m_link.Open(); }
+    void Close() override { m_link.Close(); }
+    void SendAndRead(int16_t address, const fw::CString& command, const fw::CString& delimiter) override
+    {
+        m_link.SendAndRead(address, command, delimiter);
+        KeepLine();
+    }
+    void SendToList(const tagUNITLIST& list, const fw::CString& command, const fw::CString& delimiter) override
+    {
+        m_link.SendToList(list, command, delimiter);
+    }
+    void Send(int16_t address, const fw::CString& command, const fw::CString& delimiter) override
+    {
+        m_link.Send(address, command, delimiter);
+    }
+    void ReadLine(int16_t address, const fw::CString& delimiter) override
+    {
+        m_link.ReadLine(address, delimiter);
+        KeepLine();
+    }
+    int ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swap) override
+    {
+        const int n = m_link.ReadBlock(address, buffer, swap);
+        said.append(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(std::max(n, 0)));
+        return n;
+    }
+    bool SendChecked(int16_t address, const fw::CString& command, const fw::CString& delimiter) override
+    {
+        return m_link.SendChecked(address, command, delimiter);
+    }
+    int HasData(int16_t address) override { return m_link.HasData(address); }
+    int DataArrivesWithin(int16_t address, int waitMs) override { return m_link.DataArrivesWithin(address, waitMs); }
+    int IsUnitPresent(int16_t address) override { return m_link.IsUnitPresent(address); }
+    void SetReplyTimeout(int seconds) override { m_link.SetReplyTimeout(seconds); }
+    void ClearInput() override { m_link.ClearInput(); }
+
+    std::string said;
+
+private:
+    void KeepLine()
+    {
+        SetReplyText(m_link.GetReply());
+        said += m_link.GetReply().str() + "\r\n";
+    }
+
+    CMeterInterface& m_link;
+};
+
+// The emulator's replies to a connection and poll cycles of a recording
+// that has its trigger, and of one still waiting for it.
+void MakePollSeeds()
+{
+    fw::test::FakeClock clock;
+    fw::IClock* oldClock = fw::InstallClock(&clock);
+    kivfuzz::RetryOnce question;
+    IContinueQuestion* oldQuestion = InstallContinueQuestion(&question);
+    for (const bool triggered : {true, false}) {
+        kivemu::Emulator emu;
+        emu.AddUnit();
+        kivemu::MeasureEmulator device(emu.Unit(0));
+        device.With([&](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState& s) {
+            s.unitTypes.fill(0);
+            s.unitTypes[0] = 2;
+            s.unitTypes[1] = 8;
+            m.phase = triggered ? kivemu::MeasureDevice::Phase::Recording : kivemu::MeasureDevice::Phase::Waiting;
+            m.triggerPolls = 1000;
+            m.recorded = 500;
+        });
+        CMeterInterfacePrf profile = kivfuzz::OneUnitProfile();
+        profile.m_port[0] = emu.Port(0);
+        CMeterSocket socket;
+        socket.SetReplyTimeout(2);
+        RecordingLink link(socket);
+        CBoxArray system;
+        question.Reset();
+        // The socket learns the unit's address from the control unit.
+        kivfuzz::RunPollSession(system, link, profile,
+                                [&](CBoxArray& built) { built.GetBox(0)->GetMeter()->SetInterface(&socket); });
+        WriteSeed("poll_reply_fuzz", triggered ? "recording" : "waiting_for_trigger", link.said);
+    }
+    InstallContinueQuestion(oldQuestion);
+    fw::InstallClock(oldClock);
+}
+
+// A frequency record as the emulated unit writes it when a recording with
+// three counting analyses ends: through the unit (first byte 0) and from a
+// card folder (1).
+void MakeFrequencySeeds()
+{
+    kivemu::MeasureDevice m;
+    m.saveMode = 0;
+    m.recorded = 200;
+    kivemu::MeterDevice meter;
+    for (int n : {1, 2, 5})
+        meter.analyses[static_cast<size_t>(n - 1)].input = n;
+    kivemu::DeviceState s;
+    const kivemu::RecordingFiles files = kivemu::MakeFrequencyFiles(m, meter, s);
+    const std::string pack = kivfuzz::PackFile(0, files.header) + kivfuzz::PackFile(1, files.data);
+    WriteSeed("freq_count_file_fuzz", "from_unit", std::string(1, '\0') + pack);
+    WriteSeed("freq_count_file_fuzz", "from_card", std::string(1, '\1') + pack);
+}
+
+// The GPS and CAN files of the emulated CAN/voice/GPS unit: through the
+// unit (its listing of the file, then the file) and from a card folder.
+void MakeCanGpsSeeds()
+{
+    const std::string gps = AsText(kivemu::MakeGpsFile(40));
+    const std::string database = "[CAN_SETTINGS]\r\nBAUD 500\r\n[CAN_MESSAGE_RECEIVE]\r\n[CAN_SLOT_] 1 0\r\n"
+                                 "[CAN_BO_] 291 ENGINE 8 ECU\r\n"
+                                 "[CAN_SG_] RPM : 0|16@1+ (0.25,0) [0|16383] \"rpm\" 2 0\r\n"
+                                 "[CAN_SG_] LOAD : 16|8@1+ (1,0) [0|255] \"%\" 0 0\r\n"
+                                 "[CAN_SLOT_] 3 0\r\n[CAN_BO_] 300 BODY 2 ECU\r\n"
+                                 "[CAN_SG_] SPEED : 7|16@0+ (0.01,0) [0|655.35] \"km/h\" 2 1\r\n"
+                                 "[CAN_MESSAGE_END]\r\n";
+    std::vector<std::vector<uint8_t>> blocks;
+    for (int b = 0; b < 6; ++b) {
+        std::vector<kivemu::CanFrame> frames;
+        for (int k = 0; k < 8; ++k) {
+            const int n = b * 8 + k;
+            frames.push_back({static_cast<uint32_t>(1000 + n), k % 3 == 2 ? 3 : 1,
+                              {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n * 7), 0}});
+        }
+        blocks.push_back(kivemu::CanBlock(frames));
+    }
+    const std::string can = AsText(kivemu::MakeCanFile(database, blocks));
+    const auto listed = [](const char* name, const std::string& file) {
+        return std::string(name) + "," + std::to_string(file.size()) + "\r\nEND\r\n" + file;
+    };
+    WriteSeed("can_gps_file_fuzz", "gps_from_unit", std::string(1, '\0') + listed("A0001_02.gps", gps));
+    WriteSeed("can_gps_file_fuzz", "can_from_unit", std::string(1, '\1') + listed("A0001_02.can", can));
+    WriteSeed("can_gps_file_fuzz", "gps_from_card", std::string(1, '\2') + gps);
+    WriteSeed("can_gps_file_fuzz", "can_from_card", std::string(1, '\3') + can);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,5 +368,8 @@ int main(int argc, char** argv)
     MakeUnitSeeds();
     MakeSettingsSeeds();
     MakeJournalSeeds();
+    MakePollSeeds();
+    MakeFrequencySeeds();
+    MakeCanGpsSeeds();
     return 0;
 }
