@@ -63,6 +63,9 @@ public:
     void Clear() override;
     bool Grow(int n, bool fill) override;
     CZELDataPoter* CreatePoter(int start, int count) override;
+    // Always through the file, in the cursor's own copies: the window is
+    // neither loaded nor held.
+    CZELDataPoter* CreateReadingPoter(int start, int count) override;
     void EndAccess() override;
     // Float and double tanks read their file in short pieces, into a buffer
     // that stays in the core's cache while the statistics and the summary
