@@ -743,6 +743,10 @@ template <class T> CZELDataPoter* CCacheDataTank<T>::CreateReadingPoter(int star
         return nullptr;
     if (count < 0 || count > n - start)
         count = n - start;
+    // A short run costs less read whole into the window than found piece
+    // by piece, and a repaint of the same run finds it there.
+    if (count <= kWholeReadingRun && m_pinned == 0)
+        return CreatePoter(start, count);
     auto* poter = new typename Access::CachePoter;
     poter->Init(Access::CacheCursor(), nullptr, start, count, this);
     poter->SetEmptyMarker(this->m_emptyMarker);
