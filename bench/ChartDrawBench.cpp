@@ -11,7 +11,10 @@
 // - the same line read point by point (accessors without a tank), as every
 //   draw cost before the summary.
 // The cached channel (its file in KIV_BENCH_DIR, default the system's
-// temporary folder) is drawn at 10^6 and 10^7.
+// temporary folder), as an opened data document holds it, is drawn at 10^6
+// to 10^8 samples: the whole channel, views of 10 to 100,000 samples a
+// column, and views panned by one pixel column from the last drawing; each
+// against the floor's scan of the same samples held in memory.
 
 #include "bench/support/BenchMain.h"
 #include "chart/model/GrRecord.h"
@@ -124,7 +127,18 @@ void LongChannels(benchmark::internal::Benchmark* b)
 
 void CachedChannels(benchmark::internal::Benchmark* b)
 {
-    b->RangeMultiplier(10)->Range(1'000'000, 10'000'000)->Unit(benchmark::kMillisecond);
+    b->RangeMultiplier(10)->Range(1'000'000, 100'000'000)->Unit(benchmark::kMillisecond);
+}
+
+// The cached channel's views: channel length and samples a column.
+void CachedViews(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"n", "perColumn"});
+    for (int n : {10'000'000, 100'000'000})
+        for (int perColumn : {10, 100, 1'000, 10'000, 100'000})
+            if (int64_t(perColumn) * kColumns / 10 < n)
+                b->Args({n, perColumn});
+    b->Unit(benchmark::kMicrosecond);
 }
 
 // Channel length and samples a column of the scrolled views.
@@ -316,17 +330,105 @@ void BM_PerColumnScanScrolled(benchmark::State& state)
 }
 BENCHMARK(BM_PerColumnScanScrolled)->Apply(ScrolledViews);
 
+// A view of the cached channel as the graph shows it: the time range of
+// its samples and accessors over them made for each drawing.
+struct CachedView {
+    Visible v;
+    double xFrom, xTo;
+};
+
+CachedView ViewOf(Channel& c, Visible v)
+{
+    return {v, c.time.GetValue(v.start), c.time.GetValue(v.start + v.count - 1)};
+}
+
+// The view moved right by one pixel column: its time range shifted by one
+// column's width, its samples those inside.
+CachedView PannedByOneColumn(Channel& c, const CachedView& from)
+{
+    const double width = (from.xTo - from.xFrom) / (kColumns - 1);
+    CachedView to{from.v, from.xFrom + width, from.xTo + width};
+    const int n = c.time.GetDataCount();
+    int first = from.v.start, last = from.v.start + from.v.count - 1;
+    while (first < n && c.time.GetValue(first) < to.xFrom)
+        ++first;
+    while (last + 1 < n && c.time.GetValue(last + 1) <= to.xTo)
+        ++last;
+    to.v = {first, last - first + 1};
+    return to;
+}
+
+// Draws the views in turn, each with accessors made for it as a repaint
+// makes them; answers the processor time of the drawings alone.
+double DrawCachedViews(benchmark::State& state, Channel& c, CCacheFltDataTank& tank,
+                       const std::vector<CachedView>& views)
+{
+    NullSink sink;
+    fw::CDC dc(&sink);
+    CLinearPlot plot;
+    std::vector<OGPRecord> recs(views.size());
+    for (size_t i = 0; i < views.size(); ++i) {
+        GrInitRecord(&recs[i]);
+        GrSetPlotRect(0, 0, kColumns - 1, 600, &recs[i]);
+        GrSetXRange(views[i].xFrom, views[i].xTo, &recs[i]);
+        GrSetYRange(-6, 6, &recs[i]);
+    }
+    double seconds = 0;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const CachedView& view = views[turn];
+        const double begin = ThreadSeconds();
+        std::unique_ptr<CZELDataPoter> xs(c.time.CreatePoter(view.v.start, view.v.count));
+        // As a graph's series makes its accessors.
+        std::unique_ptr<CZELDataPoter> ys(tank.CreateReadingPoter(view.v.start, view.v.count));
+        plot.DrawSeries(dc, xs.get(), ys.get(), &recs[turn], 1);
+        ys.reset();
+        xs.reset();
+        seconds += ThreadSeconds() - begin;
+        benchmark::DoNotOptimize(sink.vertices);
+        turn = (turn + 1) % views.size();
+    }
+    state.counters["vertices"] = static_cast<double>(sink.vertices) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * views[0].v.count);
+    return seconds;
+}
+
 void BM_RedrawCachedChannel(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     Channel& c = SharedChannel(n);
     CCacheFltDataTank& tank = SharedCachedTank(n);
-    std::unique_ptr<CZELDataPoter> xs(c.time.CreatePoter(0, n));
-    std::unique_ptr<CZELDataPoter> ys(tank.CreatePoter(0, n));
-    tank.GetValueSummary();
-    Draw(state, xs.get(), ys.get(), WholeChannel(n), c);
+    tank.GetValueSummary(); // read when the document was opened
+    const double seconds = DrawCachedViews(state, c, tank, {ViewOf(c, WholeChannel(n))});
+    ReportAgainstScan(state, c, WholeChannel(n), seconds);
 }
 BENCHMARK(BM_RedrawCachedChannel)->Apply(CachedChannels);
+
+void BM_RedrawCachedView(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Channel& c = SharedChannel(n);
+    CCacheFltDataTank& tank = SharedCachedTank(n);
+    tank.GetValueSummary();
+    const Visible v = Scrolled(n, static_cast<int>(state.range(1)));
+    const double seconds = DrawCachedViews(state, c, tank, {ViewOf(c, v)});
+    ReportAgainstScan(state, c, v, seconds);
+}
+BENCHMARK(BM_RedrawCachedView)->Apply(CachedViews);
+
+// Each drawing one pixel column to the right of the last or back.
+void BM_PanCachedViewByOneColumn(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Channel& c = SharedChannel(n);
+    CCacheFltDataTank& tank = SharedCachedTank(n);
+    tank.GetValueSummary();
+    const CachedView from = ViewOf(c, Scrolled(n, static_cast<int>(state.range(1))));
+    const CachedView to = PannedByOneColumn(c, from);
+    const double seconds = DrawCachedViews(state, c, tank, {from, to});
+    ReportAgainstScan(state, c, from.v, seconds);
+}
+BENCHMARK(BM_PanCachedViewByOneColumn)->Apply(CachedViews);
 
 // The cached channel's baseline: its values through the tank's cursor.
 void BM_MinMaxScanOfTheCachedValues(benchmark::State& state)

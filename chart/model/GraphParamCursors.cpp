@@ -31,7 +31,8 @@ std::unique_ptr<CZELDataPoter> CGraphParamArray::MakeCursor(int item, int16_t& k
     if (!tank)
         return nullptr;
     kindOut = tank->GetDataType();
-    std::unique_ptr<CZELDataPoter> poter(tank->CreatePoter(first, count));
+    // Graphs read each value once in order, most of a long one not at all.
+    std::unique_ptr<CZELDataPoter> poter(tank->CreateReadingPoter(first, count));
     if (poter && scaled && std::isfinite(tank->GetMax()) && std::isfinite(tank->GetMin()))
         poter->SetPreset(true, tank->GetMax(), tank->GetMin());
     return poter;

@@ -252,6 +252,8 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
     m_columnTaken = false;
     m_columnTotal = 0;
     m_pieceThinned = false;
+    m_drawnRanges.clear();
+    m_rangeHint = 0;
     bool keepPiece = false;
     for (;;) {
         fw::CPoint previous;
@@ -323,6 +325,8 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
         left -= alreadyTaken;
         m_takenBeyond -= alreadyTaken;
     }
+    if (m_summary.ys && !m_drawnRanges.empty())
+        m_summary.ys->RememberRanges(m_drawnRanges);
 }
 
 bool CLinearPlot::ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, bool transform)

@@ -14,12 +14,12 @@
 
 #include "chart/model/PlotData.h"
 #include "chart/model/SeriesStyle.h"
+#include "common/tank/ValueSummary.h"
 
 #include <cstdint>
 #include <vector>
 
 class CTimeDataTank;
-class CValueSummary;
 class CZELDataPoter;
 class CZELDataPtr;
 template <class T> class CZELTypePtr;
@@ -192,6 +192,13 @@ protected:
     template <class T>
     int TakeDenseTyped(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit,
                        bool transform);
+    // The columns a dense pass hands out: from the values in memory, or,
+    // where the cursor keeps them outside (a cache tank's file), from the
+    // ranges the summary remembers and else from the summary's blocks and
+    // the few values at the column's two ends.
+    template <class T>
+    int ColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform, tDenseColumn* out,
+                  int max);
     template <class T>
     int TakeDenseNarrow(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit,
                         bool transform);
@@ -216,6 +223,18 @@ protected:
     template <class T>
     int DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform, tDenseColumn* out,
                        int max) const;
+    // DenseColumnRun for Y values kept outside memory: no value is read
+    // for a column the summary remembers; the others read the parts of
+    // their end leaves (both ends at least) and are remembered for the
+    // next drawing. Answers as DenseColumnRun.
+    template <class T>
+    int OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
+                         tDenseColumn* out, int max);
+    // The exact values of the column [begin, end) (tank indexes) from the
+    // summary's whole blocks and the values around its ends; false where a
+    // value is unusable or cannot be read.
+    template <class T>
+    bool ReadOutsideColumn(const CZELTypePtr<T>& ys, int64_t begin, int64_t end, CValueSummary::tRange& out) const;
     // Closes the open column and opens `column`, which is whole.
     void PutDenseColumn(const tDenseColumn& column);
     // The vertices of a column of more than four points, written from
@@ -293,6 +312,10 @@ protected:
     int m_takenBeyond = 0;
     int64_t m_fromSummaries = 0;
     tSeriesSummary m_summary;
+    // The columns of this drawing that the Y summary will remember, in
+    // index order, and where its search for the next one starts.
+    std::vector<CValueSummary::tRange> m_drawnRanges;
+    size_t m_rangeHint = 0;
     // A column was taken to its end along the time axis: the next one
     // reads only its first few points before it is taken too.
     bool m_columnTaken = false;

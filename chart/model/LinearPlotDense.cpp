@@ -356,6 +356,98 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZEL
 }
 
 template <class T>
+bool CLinearPlot::ReadOutsideColumn(const CZELTypePtr<T>& ys, int64_t begin, int64_t end,
+                                    CValueSummary::tRange& out) const
+{
+    const bool checkFinite = ys.ChecksFinite();
+    const T marker = ys.GetEmptyMarker();
+    auto valid = [&](T v) { return (checkFinite || v != marker) && std::isfinite(static_cast<double>(v)); };
+    const int64_t headEnd = std::min(end, (begin + kLeaf - 1) & ~(kLeaf - 1));
+    const int64_t tailStart = std::max(headEnd, end & ~(kLeaf - 1));
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    if (tailStart > headEnd && !WholeBlockExtremes(*m_summary.ys, headEnd, tailStart, low, high))
+        return false;
+    // The values before the first whole block and after the last, and at
+    // least the column's first and last value: one read where no whole
+    // block lies between (two leaves at most), else two.
+    const int64_t headStop = std::max(headEnd, begin + 1);
+    const int64_t tailFrom = std::min(tailStart, end - 1);
+    T values[2 * kLeaf];
+    auto readPart = [&](int64_t from, int64_t to, T* into) {
+        if (!ys.ReadValuesAt(from, static_cast<int>(to - from), into))
+            return false;
+        for (int64_t i = 0; i < to - from; ++i) {
+            if (!valid(into[i]))
+                return false;
+            low = into[i] < low ? into[i] : low;
+            high = into[i] > high ? into[i] : high;
+        }
+        return true;
+    };
+    if (tailFrom <= headStop) {
+        if (end - begin > 2 * kLeaf || !readPart(begin, end, values))
+            return false;
+        out.last = static_cast<double>(values[end - begin - 1]);
+    } else {
+        if (!readPart(begin, headStop, values) || !readPart(tailFrom, end, values + kLeaf))
+            return false;
+        out.last = static_cast<double>(values[kLeaf + (end - tailFrom) - 1]);
+    }
+    out.begin = begin;
+    out.end = end;
+    out.first = static_cast<double>(values[0]);
+    out.low = low;
+    out.high = high;
+    return true;
+}
+
+template <class T>
+int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
+                                  tDenseColumn* out, int max)
+{
+    int64_t ends[kDenseRun + 1];
+    int firstColumn = 0;
+    const int count =
+        DenseColumnEnds(position, position + limit, position + limit, transform, ends, firstColumn, std::min(max, kDenseRun));
+    const CValueSummary& summary = *m_summary.ys;
+    const int64_t yFirst = m_summary.yStart + position;
+    const double yScale = m_yScale, yOffset = m_yOffset;
+    const int step = m_summary.xPerPoint > 0 ? 1 : -1;
+    for (int j = 0; j < count; ++j) {
+        const int64_t a = yFirst + ends[j], b = yFirst + ends[j + 1];
+        CValueSummary::tRange range;
+        if (const CValueSummary::tRange* known = summary.FindRange(a, b, m_rangeHint))
+            range = *known;
+        else if (!ReadOutsideColumn(ys, a, b, range))
+            return j;
+        // The first and last value lie between the extremes.
+        const tDevicePair extremes = yOffset - yScale * tDevicePair{range.low, range.high};
+        if (!InDeviceRange(extremes))
+            return j;
+        const tRowPair rows = RoundDevicePair(extremes);
+        const tRowPair endRows = RoundDevicePair(yOffset - yScale * tDevicePair{range.first, range.last});
+        m_drawnRanges.push_back(range);
+        tDenseColumn& c = out[j];
+        c.x = firstColumn + step * j;
+        c.count = static_cast<int>(b - a);
+        c.first = endRows[0];
+        c.low = std::min(rows[0], rows[1]);
+        c.high = std::max(rows[0], rows[1]);
+        c.last = endRows[1];
+    }
+    return count;
+}
+
+template <class T>
+__attribute__((always_inline)) inline int CLinearPlot::ColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
+                           tDenseColumn* out, int max)
+{
+    if (ys.KeepsValuesOutside())
+        return OutsideColumnRun(ys, position, limit, transform, out, max);
+    return DenseColumnRun(ys, position, limit, transform, out, max);
+}
+
+template <class T>
 __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZELTypePtr<T>& typed, CZELDataPtr* xs,
                                                                       CZELDataPtr* ys, int position, int limit,
                                                                       bool transform)
@@ -364,8 +456,7 @@ __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZEL
     fw::CPoint vertices[kPointsPerColumn * kDenseRun];
     int taken = 0;
     while (m_piece.size() < kMaxPiece) {
-        const int got =
-            DenseColumnRun(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);
+        const int got = ColumnRun(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);
         int64_t points = 0;
         if (got > 1) {
             if (m_columnTotal > 0)

@@ -735,6 +735,24 @@ template <class T> bool CCacheDataTank<T>::MoveRange(int source, int count, int 
 
 // --- accessors ------------------------------------------------------------------------
 
+template <class T> CZELDataPoter* CCacheDataTank<T>::CreateReadingPoter(int start, int count)
+{
+    using Access = CacheAccessOf<T>;
+    const int n = GetArraySize();
+    if (start < 0 || n <= 0 || start >= n)
+        return nullptr;
+    if (count < 0 || count > n - start)
+        count = n - start;
+    // A short run costs less read whole into the window than found piece
+    // by piece, and a repaint of the same run finds it there.
+    if (count <= kWholeReadingRun && m_pinned == 0)
+        return CreatePoter(start, count);
+    auto* poter = new typename Access::CachePoter;
+    poter->Init(Access::CacheCursor(), nullptr, start, count, this);
+    poter->SetEmptyMarker(this->m_emptyMarker);
+    return poter;
+}
+
 template <class T> CZELDataPoter* CCacheDataTank<T>::CreatePoter(int start, int count)
 {
     using Access = CacheAccessOf<T>;
@@ -747,10 +765,7 @@ template <class T> CZELDataPoter* CCacheDataTank<T>::CreatePoter(int start, int 
     if (count > kMaxAccessWindow || (m_pinned > 0 && !inWindow)) {
         // Long runs, and runs beside a window an accessor still points
         // into, are read through the tank.
-        auto* poter = new typename Access::CachePoter;
-        poter->Init(Access::CacheCursor(), nullptr, start, count, this);
-        poter->SetEmptyMarker(this->m_emptyMarker);
-        return poter;
+        return CreateReadingPoter(start, count);
     }
     if (!inWindow) {
         const int loaded = LoadWindow(start, count, kWindowFromIndex, true);

@@ -53,6 +53,8 @@ public:
     // this many values (or the window length, when larger) before it is
     // written back and a new one is started.
     static constexpr int kAppendWindow = 0x10000;
+    // Runs up to this long are read into the window for a reading accessor.
+    static constexpr int kWholeReadingRun = 0x10000;
     static constexpr int kUnitSize = static_cast<int>(sizeof(T));
 
     CCacheDataTank();
@@ -63,6 +65,9 @@ public:
     void Clear() override;
     bool Grow(int n, bool fill) override;
     CZELDataPoter* CreatePoter(int start, int count) override;
+    // A long run through the file, in the cursor's own copies, the window
+    // neither loaded nor held; a short one as CreatePoter gives it.
+    CZELDataPoter* CreateReadingPoter(int start, int count) override;
     void EndAccess() override;
     // Float and double tanks read their file in short pieces, into a buffer
     // that stays in the core's cache while the statistics and the summary

@@ -146,14 +146,12 @@ template <class Base> void CCacheTypePtr<Base>::Init(void* source, int start, in
     CZELDataPtr::Init(source, start, count);
     m_tank = dynamic_cast<CCacheDataTank<T>*>(static_cast<CDataTankObject*>(source));
     m_copy.reset();
-    m_copyLength = 0;
-    const int64_t wanted = std::min<int64_t>(std::max(count, 0), CCacheDataTank<T>::kMaxAccessWindow);
-    if (m_tank && wanted > 0) {
-        m_copy = CCacheDataTank<T>::AllocateBuffer(wanted, m_copyLength);
-        if (!m_copy)
-            fw::AfxMessageBox(fw::kIdpOutOfMemory);
-    }
-    LoadCopyAt(start);
+    m_copyHeld = 0;
+    m_copyLength = std::min<int64_t>(std::max(count, 0), CCacheDataTank<T>::kMaxAccessWindow);
+    if (!m_tank)
+        m_copyLength = 0;
+    m_nextCopy = kFirstCopy;
+    LoadCopyAt(start, m_nextCopy);
 }
 
 template <class Base> bool CCacheTypePtr<Base>::MaxMin(int start, int count, double& max, double& min)
@@ -188,7 +186,7 @@ template <class Base> bool CCacheTypePtr<Base>::MaxMin(int start, int count, dou
     }
 }
 
-template <class Base> bool CCacheTypePtr<Base>::LoadCopyAt(int64_t index)
+template <class Base> bool CCacheTypePtr<Base>::LoadCopyAt(int64_t index, int64_t length)
 {
     m_copyStart = index;
     m_copyLoaded = 0;
@@ -196,7 +194,21 @@ template <class Base> bool CCacheTypePtr<Base>::LoadCopyAt(int64_t index)
     const int64_t end = int64_t(this->m_firstIndex) + this->m_count;
     if (!m_tank || m_copyLength == 0 || index < 0 || index >= end)
         return false;
-    const int64_t n = std::min(m_copyLength, end - index);
+    int64_t n = std::min({std::max<int64_t>(length, 1), m_copyLength, end - index});
+    if (n > m_copyHeld) {
+        m_copy.reset();
+        m_copyHeld = 0;
+        m_copy = CCacheDataTank<T>::AllocateBuffer(n, m_copyHeld);
+        this->m_pValue = this->m_pEnd = m_copy.get();
+        if (!m_copy) {
+            m_copyLength = 0;
+            fw::AfxMessageBox(fw::kIdpOutOfMemory);
+            return false;
+        }
+        // Memory refused the whole length: the longest copy is what it gave.
+        if (m_copyHeld < n)
+            m_copyLength = n = m_copyHeld;
+    }
     if (!m_tank->ReadValues(index, static_cast<int>(n), m_copy.get()))
         return false;
     m_copyLoaded = n;
@@ -206,7 +218,10 @@ template <class Base> bool CCacheTypePtr<Base>::LoadCopyAt(int64_t index)
 
 template <class Base> bool CCacheTypePtr<Base>::LoadMore()
 {
-    return LoadCopyAt(m_copyStart + m_copyLoaded);
+    // Reading on: the next copy is twice as long.
+    const int64_t length = m_copyLoaded == 0 ? m_nextCopy : std::min(m_copyLoaded * 2, m_copyLength);
+    m_nextCopy = length;
+    return LoadCopyAt(m_copyStart + m_copyLoaded, length);
 }
 
 template <class Base> void CCacheTypePtr<Base>::Skip(int64_t n)
@@ -214,10 +229,26 @@ template <class Base> void CCacheTypePtr<Base>::Skip(int64_t n)
     if (n <= 0)
         return;
     const int64_t at = m_copyStart + (this->m_pValue - m_copy.get()) + n;
-    if (at <= m_copyStart + m_copyLoaded)
+    if (at <= m_copyStart + m_copyLoaded) {
         this->m_pValue = m_copy.get() + (at - m_copyStart);
-    else
-        LoadCopyAt(at);
+        return;
+    }
+    // Nothing read until a value is asked for, and then a short copy.
+    m_copyStart = at;
+    m_copyLoaded = 0;
+    m_nextCopy = kFirstCopy;
+    this->m_pValue = this->m_pEnd = m_copy.get();
+}
+
+template <class Base> bool CCacheTypePtr<Base>::ReadValuesAt(int64_t index, int count, T* out) const
+{
+    if (!m_tank || count < 0 || index < this->m_firstIndex || index + count > int64_t(this->m_firstIndex) + this->m_count)
+        return false;
+    if (index >= m_copyStart && index + count <= m_copyStart + m_copyLoaded) {
+        std::copy_n(m_copy.get() + (index - m_copyStart), count, out);
+        return true;
+    }
+    return m_tank->ReadValues(index, count, out);
 }
 
 template class CCacheTypePtr<CZELFloatPtr>;

@@ -3,8 +3,10 @@
 // Cursors and value accessors of the cache tanks for runs longer than one
 // window. A cursor keeps a copy of its own (at most one window of values),
 // read from the tank's file, and reads the next copy when it is used up; it
-// never holds the tank's window. The accessor reads its first and last
-// value through the tank.
+// never holds the tank's window. Copies start short and double while the
+// cursor reads on, so that a reader that skips most values (a drawing that
+// takes them from the summary) reads little more than it uses. The
+// accessor reads its first and last value through the tank.
 
 #include "common/cache/CacheDataTank.h"
 #include "common/tank/ZELDataPoter.h"
@@ -22,20 +24,29 @@ public:
     // values a step, since a long recording is read copy after copy.
     bool MaxMin(int start, int count, double& max, double& min) override;
 
+    bool KeepsValuesOutside() const override { return true; }
+    bool ReadValuesAt(int64_t index, int count, T* out) const override;
+
     int GetCopyStart() const { return static_cast<int>(m_copyStart); }
     int GetCopyLength() const { return static_cast<int>(m_copyLength); }
 
+    // The first copy's length, and the first after a skip.
+    static constexpr int64_t kFirstCopy = 1024;
+
 protected:
     bool LoadMore() override;
-    // Moves without reading the values passed over.
+    // Moves without reading the values passed over; a copy is read where
+    // the cursor lands only when a value is next read.
     void Skip(int64_t n) override;
 
 private:
-    bool LoadCopyAt(int64_t index);
+    bool LoadCopyAt(int64_t index, int64_t length);
 
     CCacheDataTank<T>* m_tank = nullptr;
     std::unique_ptr<T[]> m_copy;
-    int64_t m_copyLength = 0;   // capacity of the copy
+    int64_t m_copyLength = 0;   // the longest copy
+    int64_t m_copyHeld = 0;     // values m_copy has room for
+    int64_t m_nextCopy = 0;     // length of the next copy read on
     int64_t m_copyStart = 0;    // tank index of m_copy[0]
     int64_t m_copyLoaded = 0;   // values in the copy
 };

@@ -23,6 +23,8 @@ public:
     bool SetValue(int index, double value) override;
     double GetValue(int index) override;
     CZELDataPoter* CreatePoter(int start, int count) override;
+    // Its accessors always read through the file, converting the unit.
+    CZELDataPoter* CreateReadingPoter(int start, int count) override { return CreatePoter(start, count); }
 
     void UpdateMax(double x) override;
     void SetMax(double x) override;
@@ -72,6 +74,10 @@ public:
     bool MaxMinAverage(int start, int count, double& max, double& min, double& average) override;
 
     double GetFactor() const { return m_factor; }
+    // The file holds the values before their conversion: none is picked
+    // from there.
+    bool KeepsValuesOutside() const override { return false; }
+    bool ReadValuesAt(int64_t, int, uint32_t*) const override { return false; }
 
 private:
     double m_factor = 1.0;

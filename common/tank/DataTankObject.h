@@ -114,6 +114,10 @@ public:
     // nullptr for an empty range or a tank without accessors. Caller owns it.
     // The tank must not change size while the accessor lives.
     virtual CZELDataPoter* CreatePoter(int start, int count);
+    // The same for a reader that goes through the values once in order and
+    // may pass over most of them (a graph's line): a tank that keeps its
+    // values in a file reads only what the reader comes to.
+    virtual CZELDataPoter* CreateReadingPoter(int start, int count) { return CreatePoter(start, count); }
     // Called by an accessor of this tank when it is destroyed.
     virtual void EndAccess();
     // The maximum, minimum and average of all values, as GetTankMaxMinAverage

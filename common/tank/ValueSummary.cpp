@@ -183,6 +183,10 @@ void CValueSummary::AddLeaf(const tBlock& leaf)
 
 void CValueSummary::Truncate(int64_t index)
 {
+    // Ranges end in index order; those reaching the changed value go.
+    const auto reaching = std::upper_bound(m_ranges.begin(), m_ranges.end(), std::max<int64_t>(index, 0),
+                                           [](int64_t at, const tRange& r) { return at < r.end; });
+    m_ranges.erase(reaching, m_ranges.end());
     if (index >= m_count)
         return;
     ++m_truncations;
@@ -201,4 +205,31 @@ const CValueSummary::tBlock* CValueSummary::Find(int level, int64_t index) const
         return nullptr;
     const auto i = static_cast<size_t>(index >> BlockShift(level));
     return i < m_levels[level].size() ? &m_levels[level][i] : nullptr;
+}
+
+const CValueSummary::tRange* CValueSummary::FindRange(int64_t begin, int64_t end, size_t& hint) const
+{
+    const size_t n = m_ranges.size();
+    // The next range after the last one found, then the one after that (a
+    // column the reader did not ask for), then a search.
+    for (size_t i = hint; i < n && i < hint + 2; ++i) {
+        if (m_ranges[i].begin == begin) {
+            hint = i + 1;
+            return m_ranges[i].end == end ? &m_ranges[i] : nullptr;
+        }
+    }
+    const auto it = std::lower_bound(m_ranges.begin(), m_ranges.end(), begin,
+                                     [](const tRange& r, int64_t at) { return r.begin < at; });
+    if (it == m_ranges.end() || it->begin != begin)
+        return nullptr;
+    hint = static_cast<size_t>(it - m_ranges.begin()) + 1;
+    return it->end == end ? &*it : nullptr;
+}
+
+void CValueSummary::RememberRanges(std::vector<tRange>& ranges) const
+{
+    m_ranges.swap(ranges);
+    // Only ranges of values the summary has seen, whose changes it hears of.
+    while (!m_ranges.empty() && m_ranges.back().end > m_count)
+        m_ranges.pop_back();
 }

@@ -8,6 +8,12 @@
 // values after the last whole block wait in a running block of each level.
 // A block holding an invalid or non-finite value is marked unusable: readers
 // go through its values one by one.
+//
+// Beside the blocks it keeps the exact first, lowest, highest and last value
+// of the index ranges its last reader worked out (a drawing's pixel columns),
+// so that the next reader that asks for the same ranges (a repaint, a view
+// moved by whole columns) reads no value; they go with any change of the
+// values they cover.
 
 #include <cstdint>
 #include <span>
@@ -49,7 +55,8 @@ public:
     // leaf), for a reader that found them itself.
     void TakeIntoLeaf(const tBlock& part, int k);
     // Forgets the values from `index` on (from the start of the largest
-    // block that holds it, so that no running block needs rebuilding).
+    // block that holds it, so that no running block needs rebuilding), and
+    // the remembered ranges that reach `index`.
     void Truncate(int64_t index);
     // The whole block of `level` that starts at `index`; nullptr when the
     // index is not on the level's block boundary or the block is not whole.
@@ -70,6 +77,21 @@ public:
         into.usable = into.usable && next.usable;
     }
 
+    // An index range [begin, end) of valid values and its exact values.
+    struct tRange {
+        int64_t begin = 0, end = 0;
+        double first = 0.0, low = 0.0, high = 0.0, last = 0.0;
+    };
+    // The remembered range [begin, end), or nullptr. `hint` is where the
+    // search starts and is left after the match, so that a reader asking
+    // in index order finds each range in a step or two.
+    const tRange* FindRange(int64_t begin, int64_t end, size_t& hint) const;
+    // Replaces the remembered ranges by `ranges` (in index order, apart,
+    // within the values seen so far); they are a reader's memory, not the
+    // summary's content, hence const.
+    void RememberRanges(std::vector<tRange>& ranges) const;
+    size_t RangesRemembered() const { return m_ranges.size(); }
+
 private:
     struct tRunning {
         tBlock block;
@@ -88,4 +110,5 @@ private:
     uint64_t m_truncations = 0;
     std::vector<tBlock> m_levels[kLevels];
     tRunning m_running[kLevels];
+    mutable std::vector<tRange> m_ranges;
 };

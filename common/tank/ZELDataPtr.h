@@ -115,6 +115,15 @@ public:
     // many in place; it moves on with SkipValues.
     std::span<const T> LoadedRun() const { return {m_pValue, static_cast<size_t>(m_pEnd - m_pValue)}; }
     bool IsValid(T v) const { return m_checkFinite ? std::isfinite(static_cast<double>(v)) : v != m_emptyMarker; }
+    // Whether values beyond LoadedRun are read from elsewhere (a cache
+    // tank's file) as the cursor comes to them, rather than being in memory.
+    virtual bool KeepsValuesOutside() const { return false; }
+    // `count` values from tank index `index` on, within the cursor's range,
+    // into `out`, the read position left where it is: for a reader that
+    // picks a few of many values kept outside memory. False where the
+    // cursor has no such reading (its values are all in LoadedRun) or the
+    // values cannot be read.
+    virtual bool ReadValuesAt(int64_t, int, T*) const { return false; }
 
 protected:
     // checkFinite: float and double cursors take finite values; the others

@@ -414,4 +414,90 @@ TEST(SummarisedCachedLine, GivesThePictureOfEveryPoint)
     EXPECT_GT(sink.fromSummaries, n / 2);
 }
 
+// A channel longer than any window is read through the tank's file. Its
+// columns are remembered beside the summary, so that a repaint or a view
+// moved by whole columns reads no value again; the picture stays that of
+// every point, also after values are changed or appended.
+TEST(SummarisedCachedLine, RedrawsAndPansFromRememberedColumnsAsEveryPointWouldDraw)
+{
+    kivtest::TempDir dir;
+    SetCacheTankFolder(dir.Path().string());
+    constexpr int n = CCacheFltDataTank::kMaxAccessWindow + 200'000;
+    std::vector<float> ys = Wave(n, 11);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    CCacheFltDataTank yTank;
+    ASSERT_TRUE(yTank.CreateCacheFile());
+    for (int i = 0; i < n; ++i)
+        yTank.SetValue(i, ys[size_t(i)]);
+    // Missing values inside a column, at a column's ends and in a run of
+    // columns.
+    for (int i : {300'007, 650'000, 650'001, 1'000'003}) {
+        ys[size_t(i)] = nan;
+        yTank.SetValue(i, HUGE_VAL);
+    }
+    CTimeDataTank time;
+    time.SetInterval(0.001);
+    time.SetDataCount(n);
+    std::vector<double> tx(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        tx[size_t(i)] = time.GetValue(i);
+    const double last = tx.back();
+    struct Case {
+        const char* name;
+        View view;
+    };
+    // One pixel column of each view to the right, as a pan moves it.
+    auto panned = [](View v) {
+        const double column = (v.x1 - v.x0) / (v.width - 1);
+        return View{v.x0 + column, v.x1 + column, v.y0, v.y1, v.width};
+    };
+    const View whole{0, last, -6, 6, 1000};
+    const View hundred{200.0, 300.0, -6, 6, 1001};
+    const View thousand{17.3, 1017.3, -5, 5, 1000};
+    const Case cases[] = {
+        {"whole channel", whole},
+        {"panned", panned(whole)},
+        {"about 100 points a column", hundred},
+        {"panned", panned(hundred)},
+        {"about 1,000 points a column", thousand},
+        {"panned", panned(thousand)},
+        {"and back", thousand},
+    };
+    auto expectPictureOfEveryPoint = [&](const View& view) {
+        VertexSink sink;
+        EXPECT_EQ(Difference(DrawnFromTanks(time, yTank, 0, n, view, sink), DrawnFromPoints(tx, ys, 0, n, view)), "");
+        EXPECT_GT(sink.fromSummaries, 0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectPictureOfEveryPoint(c.view);
+        EXPECT_GT(yTank.GetValueSummary()->RangesRemembered(), 100u) << "columns remembered";
+        expectPictureOfEveryPoint(c.view);
+    }
+
+    SCOPED_TRACE("after edits and appends");
+    // A first value, a last value and a value inside remembered columns.
+    for (const int i : {400'000, 400'099, 123'457}) {
+        SCOPED_TRACE(i);
+        ys[size_t(i)] = 5.5f;
+        yTank.SetValue(i, 5.5);
+        expectPictureOfEveryPoint(thousand);
+        expectPictureOfEveryPoint(whole);
+    }
+    const int longer = n + 70'000;
+    const std::vector<float> more = Wave(longer - n, 13);
+    for (int i = n; i < longer; ++i) {
+        ys.push_back(more[size_t(i - n)] - 3.0f);
+        yTank.SetValue(i, ys.back());
+    }
+    time.SetDataCount(longer);
+    tx.resize(size_t(longer));
+    for (int i = n; i < longer; ++i)
+        tx[size_t(i)] = time.GetValue(i);
+    const View grown{0, tx.back(), -6, 6, 1000};
+    VertexSink sink;
+    EXPECT_EQ(Difference(DrawnFromTanks(time, yTank, 0, longer, grown, sink), DrawnFromPoints(tx, ys, 0, longer, grown)),
+              "");
+}
+
 } // namespace

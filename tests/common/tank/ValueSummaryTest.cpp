@@ -115,6 +115,58 @@ TEST(ValueSummary, TruncatedAndRefilledEqualsFresh)
     ExpectBlocksOf(s, values);
 }
 
+// The ranges a drawing remembers are found only as they were asked for,
+// and go with any change of a value they cover, however small, while a
+// change after them or an append keeps them.
+TEST(ValueSummary, RemembersRangesUntilTheirValuesChange)
+{
+    const int64_t top = CValueSummary::BlockSize(CValueSummary::kLevels - 1);
+    const int n = static_cast<int>(3 * top);
+    Values values = Random(n, 5);
+    CValueSummary s;
+    s.Append(values.v.data(), values.valid.data(), n);
+    auto range = [](int64_t begin, int64_t end) { return CValueSummary::tRange{begin, end, 1, 0, 2, 1}; };
+    auto remember = [&] {
+        std::vector<CValueSummary::tRange> r = {range(10, 100), range(100, 250), range(top + 7, top + 900),
+                                                range(2 * top + 1, 3 * top), range(3 * top, 3 * top + 5)};
+        s.RememberRanges(r);
+    };
+    auto found = [&](int64_t begin, int64_t end) {
+        size_t hint = 0;
+        return s.FindRange(begin, end, hint) != nullptr;
+    };
+    remember();
+    // Past the values seen: never kept, as no change could drop it.
+    EXPECT_EQ(s.RangesRemembered(), 4u);
+    EXPECT_TRUE(found(100, 250));
+    EXPECT_FALSE(found(100, 251)) << "another end";
+    EXPECT_FALSE(found(101, 250)) << "another start";
+    size_t hint = 0;
+    EXPECT_NE(s.FindRange(top + 7, top + 900, hint), nullptr) << "out of order";
+    EXPECT_NE(s.FindRange(2 * top + 1, 3 * top, hint), nullptr) << "then on from there";
+    EXPECT_NE(s.FindRange(10, 100, hint), nullptr) << "and back";
+
+    struct Change {
+        const char* name;
+        int64_t index;
+        size_t kept;
+    };
+    const Change changes[] = {
+        {"appended", 3 * top, 4},
+        {"after the last range", 3 * top - 1, 3},
+        {"the last value of a range", 249, 1},
+        {"the first value of a range", 10, 0},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        remember();
+        s.Truncate(c.index);
+        EXPECT_EQ(s.RangesRemembered(), c.kept);
+        const int64_t from = s.Count();
+        s.Append(values.v.data() + from, values.valid.data() + from, static_cast<int>(n - from));
+    }
+}
+
 TEST(ValueSummary, ATankKeepsItsSummaryUpToDate)
 {
     CFltDataTank tank;
