@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 namespace fw::test {
 
@@ -16,10 +17,12 @@ bool IsBlank(const CString& text)
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
-bool HasString(unsigned id)
+// What AfxMessageBox shows for an id whose string is missing. (Some
+// prompts carry an id of their own with a text written in the code, so an
+// id without a string is no fault by itself.)
+bool IsMissingStringText(const ScriptedPrompt::Record& r)
 {
-    CString text;
-    return LoadString(id, text) && !IsBlank(text);
+    return r.msgId != 0 && r.text == FormatString(kIdpUnexpectedErrorText, CString(std::to_string(r.msgId)));
 }
 
 } // namespace
@@ -105,7 +108,7 @@ std::string ScriptedPrompt::Problems() const
             out += "unexpected prompt " + std::to_string(r.msgId) + ": \"" + r.text.str() + "\"\n";
         // Expected or not, a prompt the user cannot read is a fault: an id
         // without a string, or an exception that carries no message.
-        if (IsBlank(r.text) || r.msgId == kIdpNoErrorMessage || (r.msgId != 0 && !HasString(r.msgId)))
+        if (IsBlank(r.text) || r.msgId == kIdpNoErrorMessage || IsMissingStringText(r))
             out += "prompt " + std::to_string(r.msgId) + " has no text\n";
     }
     for (const Expectation& e : m_queue)

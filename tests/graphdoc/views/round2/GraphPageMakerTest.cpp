@@ -128,12 +128,14 @@ TEST_F(GraphPageMakerTest, TheDialogStartsFromTheTypesProfile)
         int32_t firstSetting;
         int scroll;
     };
-    // A history graph's range counts cycles, which start as one.
+    // A history graph's range counts cycles, which start as one. A monitor
+    // reads a project only: the data document it was asked from is not
+    // offered, so its dialog starts without a document (range 1 to 1).
     const Row rows[] = {
         {"line", 0, -1, 25, 1, 0},
         {"scatter", 1, 0, 25, 1, 0},
-        {"line monitor", 9, -1, 507904, 1, 0},
-        {"elapsed monitor", 10, -1, 507904, 1, 1},
+        {"line monitor", 9, -1, 1, 1, 0},
+        {"elapsed monitor", 10, -1, 1, 1, 1},
         {"history", 8, -1, 1, 3, 0},
     };
     for (const Row& r : rows) {
@@ -146,7 +148,8 @@ TEST_F(GraphPageMakerTest, TheDialogStartsFromTheTypesProfile)
             EXPECT_EQ(list.GetAt(0)->m_lineStyle, r.marker) << r.name;
             EXPECT_EQ(list.GetAt(0)->m_rangeEnd, r.values) << r.name;
             EXPECT_EQ(list.GetAt(0)->m_xTickLabel, r.firstSetting) << r.name;
-            EXPECT_EQ(list.GetAt(0)->m_docIdent, doc.GetDocIdent()) << r.name;
+            const bool projectOnly = CGraphPageMaker::Row(r.type).projectOnly == 1;
+            EXPECT_EQ(list.GetAt(0)->m_docIdent, projectOnly ? CDocIdent() : doc.GetDocIdent()) << r.name;
             return fw::IDCANCEL;
         });
         EXPECT_EQ(maker.CreateSimpleGraph(doc, r.type), nullptr) << r.name;
