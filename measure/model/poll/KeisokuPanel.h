@@ -189,8 +189,12 @@ private:
     void ShowTriggerStatusForStart(int kind);
     void RebuildAndKick();
     void HaltForFullHistory();
-    // Some box in use lists a waveform file recorded after its current one.
-    bool HasNewCardFiles();
+    // Some box in use lists a file of list `which` (a box list kind)
+    // recorded after its current one.
+    bool HasNewCardFiles(int which = 1);
+    // As HasNewCardFiles, reading the lists afresh once when nothing new
+    // shows: 1 new files, 0 none, -1 the lists could not be read.
+    int FindNewCardFiles(int which = 1);
 
     static constexpr int kFrequencyRunning1 = 3, kFrequencyRunning2 = 5;
 

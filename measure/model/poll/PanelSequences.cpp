@@ -26,18 +26,31 @@ bool CardNoRoom(int mode)
 
 } // namespace
 
-bool CKeisokuPanel::HasNewCardFiles()
+bool CKeisokuPanel::HasNewCardFiles(int which)
 {
     CBoxArray& sys = System();
     for (int16_t b : sys.GetBoxesInUse()) {
         CBoxPropaty* box = sys.GetBox(b);
-        const CKiv406FileInfo& current = box->CurrentFile(CBoxPropaty::kWaveList);
-        for (const CKiv406FileInfo& entry : box->FileList(CBoxPropaty::kWaveList)) {
+        const CKiv406FileInfo& current = box->CurrentFile(which);
+        for (const CKiv406FileInfo& entry : box->FileList(which)) {
             if (current < entry)
                 return true;
         }
     }
     return false;
+}
+
+int CKeisokuPanel::FindNewCardFiles(int which)
+{
+    if (HasNewCardFiles(which))
+        return 1;
+    // The lists keep the header of every file they listed before. A unit
+    // that started its numbering again writes its new recording under one
+    // of those names, and only a fresh reading shows that file's own
+    // header; without it the recording would never be fetched.
+    if (!System().ReadFileLists(true, true))
+        return -1;
+    return HasNewCardFiles(which) ? 1 : 0;
 }
 
 void CKeisokuPanel::TakeStartTime(bool dataTrigger)
@@ -138,8 +151,8 @@ int CKeisokuPanel::EndMeasurement(int endKind)
     if (endKind == kEndOneRecord) {
         m_host.SendGraphHint(kHintListsIdle);
         result = sys.FinishRecording(m_cardRecording);
-        if (result == 0 && m_cardRecording && HasNewCardFiles())
-            result = 1;
+        if (result == 0 && m_cardRecording)
+            result = FindNewCardFiles();
         if (m_unitsState == kStateCardStop || m_unitsMode == kModeCardLow) {
             m_host.ShowWaitingText(false);
         } else {
@@ -163,8 +176,8 @@ int CKeisokuPanel::EndMeasurement(int endKind)
     // The current entry is the last file fetched; a record on a card that
     // held none, or whose last fetched file was deleted, is still there to
     // fetch.
-    if (result == 0 && m_cardRecording && HasNewCardFiles())
-        result = 1;
+    if (result == 0 && m_cardRecording)
+        result = FindNewCardFiles();
     return result;
 }
 
@@ -310,7 +323,7 @@ void CKeisokuPanel::FetchRecordedData(int kind)
         }
         if (m_cardRecording) {
             // The record's files are the first ones after the last fetched.
-            if (HasNewCardFiles()) {
+            if (FindNewCardFiles() > 0) {
                 for (int16_t b : sys.GetBoxesInUse())
                     sys.GetBox(b)->AdvanceCurrentFiles(1);
                 sys.GatherFileLists(lists);
