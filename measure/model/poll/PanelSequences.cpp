@@ -3,7 +3,9 @@
 #include "measure/model/poll/KeisokuPanel.h"
 
 #include "docbase/settings/MoniterPrf.h"
+#include "framework/core/Format.h"
 #include "framework/core/Services.h"
+#include "framework/core/StringTable.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 #include "instrument/system/BoxPropaty.h"
 #include "common/calc/MoniSPTankData.h"
@@ -38,6 +40,16 @@ bool CKeisokuPanel::HasNewCardFiles(int which)
         }
     }
     return false;
+}
+
+void CKeisokuPanel::TellRecordNotFetched()
+{
+    m_recordSeen = false;
+    const fw::CString start = m_startTime.GetStatus() == fw::COleDateTime::valid
+                                  ? m_startTime.Format("%Y/%m/%d %H:%M:%S")
+                                  : fw::CString("?");
+    fw::AfxMessageBox(fw::Format(fw::LoadStringText(kMsgRecordNotFetched).c_str(), start.c_str()),
+                      fw::MB_OK | fw::MB_ICONEXCLAMATION);
 }
 
 int CKeisokuPanel::FindNewCardFiles(int which)
@@ -137,6 +149,7 @@ bool CKeisokuPanel::StartMeasurement(int kind)
         m_host.SendGraphHint(kHintStarted);
     }
     m_lastStartKind = kind;
+    m_recordSeen = false;
     if (ran)
         return StartPolling();
     return true;
@@ -153,6 +166,8 @@ int CKeisokuPanel::EndMeasurement(int endKind)
         result = sys.FinishRecording(m_cardRecording);
         if (result == 0 && m_cardRecording)
             result = FindNewCardFiles();
+        if (result == 0 && m_cardRecording && m_recordSeen)
+            TellRecordNotFetched();
         if (m_unitsState == kStateCardStop || m_unitsMode == kModeCardLow) {
             m_host.ShowWaitingText(false);
         } else {
@@ -178,6 +193,8 @@ int CKeisokuPanel::EndMeasurement(int endKind)
     // fetch.
     if (result == 0 && m_cardRecording)
         result = FindNewCardFiles();
+    if (result == 0 && m_cardRecording && m_recordSeen)
+        TellRecordNotFetched();
     return result;
 }
 
@@ -324,6 +341,7 @@ void CKeisokuPanel::FetchRecordedData(int kind)
         if (m_cardRecording) {
             // The record's files are the first ones after the last fetched.
             if (FindNewCardFiles() > 0) {
+                m_recordSeen = false;
                 for (int16_t b : sys.GetBoxesInUse())
                     sys.GetBox(b)->AdvanceCurrentFiles(1);
                 sys.GatherFileLists(lists);
