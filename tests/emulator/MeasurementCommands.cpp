@@ -57,20 +57,20 @@ void EndRecording(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
         meter.programValue = 0;
     if (!m.filesOnEnd.empty()) {
         for (const auto& [name, bytes] : m.filesOnEnd.front())
-            meter.files.push_back({name, std::vector<uint8_t>(bytes.begin(), bytes.end()), -1});
+            StoreRecordedFile(meter, {name, std::vector<uint8_t>(bytes.begin(), bytes.end()), -1});
         m.filesOnEnd.erase(m.filesOnEnd.begin());
         ++meter.fileNumber;
     } else if (m.writesRecordings) {
         const RecordingFiles written = MakeRecordingFiles(m, meter, s);
         char name[16];
         std::snprintf(name, sizeof name, "A%04d", meter.fileNumber + 1);
-        meter.files.push_back({std::string(name) + ".hed",
-                               std::vector<uint8_t>(written.header.begin(), written.header.end()), -1});
-        meter.files.push_back({std::string(name) + ".dat",
-                               std::vector<uint8_t>(written.data.begin(), written.data.end()), -1});
+        StoreRecordedFile(meter, {std::string(name) + ".hed",
+                                  std::vector<uint8_t>(written.header.begin(), written.header.end()), -1});
+        StoreRecordedFile(meter, {std::string(name) + ".dat",
+                                  std::vector<uint8_t>(written.data.begin(), written.data.end()), -1});
         if (m.writesUnit463Files)
             for (RecordedFile& file : Unit463RecordingFiles(s, name, m.startTime))
-                meter.files.push_back(std::move(file));
+                StoreRecordedFile(meter, std::move(file));
         ++meter.fileNumber;
     }
     if (s.analysisState == kAnalysesCounting) {
@@ -79,10 +79,10 @@ void EndRecording(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
             const RecordingFiles counted = MakeFrequencyFiles(m, meter, s);
             char name[16];
             std::snprintf(name, sizeof name, "H%04d", meter.fileNumber);
-            meter.files.push_back({std::string(name) + ".hed",
-                                   std::vector<uint8_t>(counted.header.begin(), counted.header.end()), -1});
-            meter.files.push_back({std::string(name) + ".dat",
-                                   std::vector<uint8_t>(counted.data.begin(), counted.data.end()), -1});
+            StoreRecordedFile(meter, {std::string(name) + ".hed",
+                                      std::vector<uint8_t>(counted.header.begin(), counted.header.end()), -1});
+            StoreRecordedFile(meter, {std::string(name) + ".dat",
+                                      std::vector<uint8_t>(counted.data.begin(), counted.data.end()), -1});
         }
     }
     UpdateCardStatus(meter, s);

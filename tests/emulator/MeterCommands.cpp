@@ -391,6 +391,17 @@ void AddStatusCommands(ControlUnit& unit, const DevicePtr& dev)
 
 } // namespace
 
+void StoreRecordedFile(MeterDevice& device, RecordedFile file)
+{
+    const std::string name = Lower(file.name);
+    const auto same = std::find_if(device.files.begin(), device.files.end(),
+                                   [&](const RecordedFile& f) { return Lower(f.name) == name; });
+    if (same != device.files.end())
+        *same = std::move(file);
+    else
+        device.files.push_back(std::move(file));
+}
+
 void UpdateCardStatus(const MeterDevice& device, DeviceState& state)
 {
     constexpr int kCardReady = 0, kCardFull = 60;

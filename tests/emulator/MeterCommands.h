@@ -66,6 +66,11 @@ struct MeterDevice {
 
 void AddMeterCommands(ControlUnit& unit, const std::shared_ptr<MeterDevice>& device);
 
+// Writes a recorded file to the card: one of the same name (in any case, as
+// on the card's file system) is replaced, so a unit whose numbering started
+// again overwrites the old recording of that number.
+void StoreRecordedFile(MeterDevice& device, RecordedFile file);
+
 // The card's status word after its files changed: full (60) when it holds
 // as many recordings as it has room for, else ready (0). A card without a
 // capacity keeps the status it has.

@@ -53,6 +53,7 @@ public:
     static constexpr unsigned kMsgEndAutoModes = 494;
     static constexpr unsigned kMsgAutoModesEnd = 565;
     static constexpr unsigned kMsgCardFull = 630;
+    static constexpr unsigned kMsgRecordNotFetched = 39540;
     static constexpr unsigned kMsgEndInterval = 224;
     static constexpr unsigned kMsgEndComparator = 231;
     static constexpr unsigned kMsgEndCycleTrigger = 240;
@@ -189,8 +190,15 @@ private:
     void ShowTriggerStatusForStart(int kind);
     void RebuildAndKick();
     void HaltForFullHistory();
-    // Some box in use lists a waveform file recorded after its current one.
-    bool HasNewCardFiles();
+    // Some box in use lists a file of list `which` (a box list kind)
+    // recorded after its current one.
+    bool HasNewCardFiles(int which = 1);
+    // As HasNewCardFiles, reading the lists afresh once when nothing new
+    // shows: 1 new files, 0 none, -1 the lists could not be read.
+    int FindNewCardFiles(int which = 1);
+    // A record the units made whose file the card does not show: the user
+    // learns which one and how to fetch it should the card hold it.
+    void TellRecordNotFetched();
 
     static constexpr int kFrequencyRunning1 = 3, kFrequencyRunning2 = 5;
 
@@ -232,6 +240,9 @@ private:
     int32_t m_cycleCount = -1;
     bool m_repeat = false;
     bool m_cardRecording = false;
+    // A poll saw the units record (or write) since the last record was
+    // fetched: a record is owed to the project.
+    bool m_recordSeen = false;
     bool m_storageUnit = false;
     bool m_continuousTrigger = false;
     bool m_aborted = false;

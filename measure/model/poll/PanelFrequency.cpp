@@ -16,7 +16,7 @@
 bool CKeisokuPanel::FetchFrequencyData()
 {
     CBoxArray& system = System();
-    if (!system.ReadFileLists(false, true))
+    if (!system.ReadFileLists(false, true) || FindNewCardFiles(CBoxPropaty::kHistList) < 0)
         return false;
     if (m_host.DontSaveAutomatically()) {
         system.SelectLatestFiles(CBoxPropaty::kHistList);

@@ -419,6 +419,8 @@ void CKeisokuPanel::OnRecordingPollDone(bool ok)
     if (m_closed)
         return;
     CBoxArray& sys = System();
+    if (ok && (m_unitsState == kStateRecording || m_unitsState == kStateWriting))
+        m_recordSeen = true;
     if (!ok) {
         if (!AskContinue(GetPollError())) {
             AbortPanel();

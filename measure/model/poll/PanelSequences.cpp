@@ -3,7 +3,9 @@
 #include "measure/model/poll/KeisokuPanel.h"
 
 #include "docbase/settings/MoniterPrf.h"
+#include "framework/core/Format.h"
 #include "framework/core/Services.h"
+#include "framework/core/StringTable.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 #include "instrument/system/BoxPropaty.h"
 #include "common/calc/MoniSPTankData.h"
@@ -26,18 +28,41 @@ bool CardNoRoom(int mode)
 
 } // namespace
 
-bool CKeisokuPanel::HasNewCardFiles()
+bool CKeisokuPanel::HasNewCardFiles(int which)
 {
     CBoxArray& sys = System();
     for (int16_t b : sys.GetBoxesInUse()) {
         CBoxPropaty* box = sys.GetBox(b);
-        const CKiv406FileInfo& current = box->CurrentFile(CBoxPropaty::kWaveList);
-        for (const CKiv406FileInfo& entry : box->FileList(CBoxPropaty::kWaveList)) {
+        const CKiv406FileInfo& current = box->CurrentFile(which);
+        for (const CKiv406FileInfo& entry : box->FileList(which)) {
             if (current < entry)
                 return true;
         }
     }
     return false;
+}
+
+void CKeisokuPanel::TellRecordNotFetched()
+{
+    m_recordSeen = false;
+    const fw::CString start = m_startTime.GetStatus() == fw::COleDateTime::valid
+                                  ? m_startTime.Format("%Y/%m/%d %H:%M:%S")
+                                  : fw::CString("?");
+    fw::AfxMessageBox(fw::Format(fw::LoadStringText(kMsgRecordNotFetched).c_str(), start.c_str()),
+                      fw::MB_OK | fw::MB_ICONEXCLAMATION);
+}
+
+int CKeisokuPanel::FindNewCardFiles(int which)
+{
+    if (HasNewCardFiles(which))
+        return 1;
+    // The lists keep the header of every file they listed before. A unit
+    // that started its numbering again writes its new recording under one
+    // of those names, and only a fresh reading shows that file's own
+    // header; without it the recording would never be fetched.
+    if (!System().ReadFileLists(true, true))
+        return -1;
+    return HasNewCardFiles(which) ? 1 : 0;
 }
 
 void CKeisokuPanel::TakeStartTime(bool dataTrigger)
@@ -124,6 +149,7 @@ bool CKeisokuPanel::StartMeasurement(int kind)
         m_host.SendGraphHint(kHintStarted);
     }
     m_lastStartKind = kind;
+    m_recordSeen = false;
     if (ran)
         return StartPolling();
     return true;
@@ -138,8 +164,10 @@ int CKeisokuPanel::EndMeasurement(int endKind)
     if (endKind == kEndOneRecord) {
         m_host.SendGraphHint(kHintListsIdle);
         result = sys.FinishRecording(m_cardRecording);
-        if (result == 0 && m_cardRecording && HasNewCardFiles())
-            result = 1;
+        if (result == 0 && m_cardRecording)
+            result = FindNewCardFiles();
+        if (result == 0 && m_cardRecording && m_recordSeen)
+            TellRecordNotFetched();
         if (m_unitsState == kStateCardStop || m_unitsMode == kModeCardLow) {
             m_host.ShowWaitingText(false);
         } else {
@@ -163,8 +191,10 @@ int CKeisokuPanel::EndMeasurement(int endKind)
     // The current entry is the last file fetched; a record on a card that
     // held none, or whose last fetched file was deleted, is still there to
     // fetch.
-    if (result == 0 && m_cardRecording && HasNewCardFiles())
-        result = 1;
+    if (result == 0 && m_cardRecording)
+        result = FindNewCardFiles();
+    if (result == 0 && m_cardRecording && m_recordSeen)
+        TellRecordNotFetched();
     return result;
 }
 
@@ -310,7 +340,8 @@ void CKeisokuPanel::FetchRecordedData(int kind)
         }
         if (m_cardRecording) {
             // The record's files are the first ones after the last fetched.
-            if (HasNewCardFiles()) {
+            if (FindNewCardFiles() > 0) {
+                m_recordSeen = false;
                 for (int16_t b : sys.GetBoxesInUse())
                     sys.GetBox(b)->AdvanceCurrentFiles(1);
                 sys.GatherFileLists(lists);

@@ -43,7 +43,10 @@ std::vector<std::vector<CKiv406FileInfo>> CopyLists(CBoxArray& system, int which
 bool ReadCardData(CKIV5980Doc& doc, const Captions& captions, fw::CWnd* parent)
 {
     CBoxArray& system = doc.GetBoxArray();
-    if (!system.HaltMeasurement(true) || !system.ReadFileLists(false, true))
+    // The user chooses from what the cards hold now: a kept list would
+    // still show files deleted since, and the old header of a file that a
+    // unit numbering from the start again wrote anew.
+    if (!system.HaltMeasurement(true) || !system.ReadFileLists(true, true))
         return false;
     CCFDataGetDlg dlg(parent);
     dlg.m_captions = captions;
@@ -82,7 +85,8 @@ bool ReadCardData(CKIV5980Doc& doc, const Captions& captions, fw::CWnd* parent)
 
 bool SelectDeleteCardFiles(CBoxArray& system, const Captions& captions, fw::CWnd* parent)
 {
-    if (!system.ReadFileLists(false, true))
+    // As for reading card data: the files as the cards hold them now.
+    if (!system.ReadFileLists(true, true))
         return false;
     auto waves = CopyLists(system, CBoxPropaty::kWaveList);
     auto hists = CopyLists(system, CBoxPropaty::kHistList);

@@ -1,0 +1,103 @@
+// A record during which the link to its unit was lost: fetched when the
+// unit kept it, else named to the user.
+
+#include "tests/measure/poll/PanelFixture.h"
+
+#include <functional>
+
+namespace {
+
+using paneltest::PanelTest;
+
+class ScriptQuestion final : public IContinueQuestion {
+public:
+    bool Ask(const fw::CString& message, int) override
+    {
+        asked.push_back(message.str());
+        return answer(static_cast<int>(asked.size()));
+    }
+    std::function<bool(int)> answer = [](int) { return true; };
+    std::vector<std::string> asked;
+};
+
+class RecordLinkLossTest : public PanelTest {
+protected:
+    void OpenOnCard()
+    {
+        Connect(1);
+        Dev(0).With([&](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) {
+            m.dataCount = 100000;
+            m.samplesPerPoll = 100;
+            m.writesRecordings = true;
+        });
+        system.SetTankDisplayModes();
+        Watch(0);
+        panel = std::make_unique<CKeisokuPanel>(host);
+        panel->SetMonitoring(true);
+        ASSERT_TRUE(panel->InitPanelState());
+        ClearLines();
+    }
+
+    // The link goes; the continue question is answered once the unit is
+    // back, as `comeBack` left it.
+    void LoseLink(const std::function<void()>& comeBack)
+    {
+        const uint16_t port = emu.Port(0);
+        lossQuestion.answer = [this, port, comeBack](int n) {
+            if (n == 1) {
+                comeBack();
+                emu.Server(0).Start(port);
+            }
+            return true;
+        };
+        InstallContinueQuestion(&lossQuestion);
+        emu.Server(0).Stop();
+    }
+
+    void TearDown() override
+    {
+        InstallContinueQuestion(&question);
+        PanelTest::TearDown();
+    }
+
+    ScriptQuestion lossQuestion;
+};
+
+TEST_F(RecordLinkLossTest, AUnitThatRecordedOnThroughTheLossHasItsRecordFetched)
+{
+    OpenOnCard();
+    panel->OnStart();
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
+    LoseLink([] {});
+    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsAborted(); }));
+    panel->StopPolling();
+    EXPECT_EQ(host.transferModes.size(), 1u);
+    EXPECT_EQ(CountOf(0, "DATA0001.DAT"), 1);
+    EXPECT_FALSE(panel->IsAborted());
+}
+
+TEST_F(RecordLinkLossTest, ARecordTheUnitLostIsNamedToTheUser)
+{
+    OpenOnCard();
+    panel->OnStart();
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
+    // The unit was switched off and on: it stands by, its card without the
+    // record.
+    services.prompt.ExpectText("2009/12/31 23:59:59 に開始した記録", fw::IDOK);
+    LoseLink([&] {
+        Dev(0).With([](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState& s) {
+            m.phase = kivemu::MeasureDevice::Phase::Standby;
+            m.triggered = false;
+            m.recorded = 0;
+            s.state = 1;
+        });
+    });
+    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsAborted(); }));
+    ASSERT_TRUE(PumpPolls(2));
+    panel->StopPolling();
+    EXPECT_TRUE(host.transferModes.empty());
+    EXPECT_EQ(services.prompt.PendingExpectations(), 0u) << "the user is told the record was not fetched";
+    EXPECT_FALSE(panel->IsAborted());
+}
+
+} // namespace
