@@ -4,6 +4,7 @@
 #include "framework/ui/MDIFrameWnd.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/ToolBar.h"
+#include "framework/ui/View.h"
 #include "tests/road/RoadDriver.h"
 
 #include <QAbstractButton>
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <thread>
 
 namespace road {
@@ -271,6 +273,7 @@ bool InvokeWith(const std::string& what, const std::function<void()>& command, A
 struct MenuEntry {
     QStringList path;   // captions from the menu bar down
     unsigned id = 0;
+    QString handler;    // the class whose handler the route reaches
 };
 
 struct ButtonEntry {
@@ -278,7 +281,23 @@ struct ButtonEntry {
     unsigned id = 0;
     QString tip;
     bool dropDown = false;
+    QString handler;
 };
+
+// The class of the command target that handles `id` along the route of
+// the active window now (a view handles a command as its page does).
+QString HandlerOf(unsigned id)
+{
+    fw::CMDIFrameWnd* main = MainFrame();
+    fw::CmdHandlerInfo info;
+    if (!main || !main->OnCmdMsg(id, fw::CN_COMMAND, nullptr, &info))
+        return "unhandled";
+    if (info.target)
+        return info.target->GetRuntimeClass()->name;
+    fw::CMDIChildWnd* child = main->MDIGetActive();
+    fw::CView* view = child ? child->GetActiveView() : nullptr;
+    return view ? QString(view->GetRuntimeClass()->name) : QString("route");
+}
 
 void CollectMenu(QMenu* menu, const QStringList& path, std::vector<MenuEntry>& out)
 {
@@ -293,7 +312,7 @@ void CollectMenu(QMenu* menu, const QStringList& path, std::vector<MenuEntry>& o
         }
         const unsigned id = fw::CMenu::CommandOf(a);
         if (id != 0)
-            out.push_back({here, id});
+            out.push_back({here, id, HandlerOf(id)});
     }
 }
 
@@ -357,7 +376,7 @@ std::vector<ButtonEntry> ButtonEntries(fw::CMDIChildWnd* window)
                 const unsigned id = tools->GetItemID(i);
                 QAction* a = id ? tools->ActionOf(id) : nullptr;
                 if (a && a->isVisible())
-                    out.push_back({frame == MainFrame(), id, a->toolTip(), tools->HasDropDownArrow(id)});
+                    out.push_back({frame == MainFrame(), id, a->toolTip(), tools->HasDropDownArrow(id), HandlerOf(id)});
             }
         }
     }
@@ -389,6 +408,152 @@ std::string Describe(const std::string& window, const QStringList& path, unsigne
     for (const QString& p : path)
         plain << PlainCaption(p);
     return window + " window: " + plain.join(" > ").toStdString() + " (" + std::to_string(id) + ")";
+}
+
+
+// What the window offers now: its menu items and buttons, each keyed by the
+// command and the class that handles it (a command a page's view handles
+// is another command on another page), the window lists and recent files
+// by the command alone.
+struct Offer {
+    QString view;
+    std::vector<MenuEntry> items;
+    std::vector<ButtonEntry> buttons;
+};
+
+Offer Offered(fw::CMDIChildWnd* window)
+{
+    Offer offer;
+    fw::CView* view = window->GetActiveView();
+    offer.view = view ? QString(view->GetRuntimeClass()->name) : QString();
+    offer.items = MenuEntries();
+    offer.buttons = ButtonEntries(window);
+    return offer;
+}
+
+bool RoutedAlike(unsigned id)
+{
+    // The window list and the recent files: the same whatever the page.
+    return id >= 0xFF00 || (id >= 57616 && id <= 57631);
+}
+
+QString KeyOf(const QString& handler, const char* kind, unsigned id, const QString& more = {})
+{
+    return (RoutedAlike(id) ? QString() : handler) + "|" + kind + "|" + QString::number(id) + "|" + more;
+}
+
+struct WalkState {
+    fw::CMDIChildWnd* window = nullptr;
+    QPointer<QMdiSubWindow> sub;
+    std::string name;
+    std::vector<unsigned> skipped;
+    std::set<QString> seen;
+    std::set<unsigned> learnedDropDowns;
+    std::vector<std::pair<ButtonEntry, QString>> pages;   // drop-down pages still to choose
+    int count = 0;
+    std::string last;
+};
+
+bool InvokeMenuEntry(WalkState& state, const MenuEntry& e, const QString& view)
+{
+    const std::string what = Describe(state.name, e.path, e.id) + " on " + view.toStdString();
+    state.last = what;
+    auto invoked = std::make_shared<std::atomic<bool>>(false);
+    const bool back = Invoke(what, [e, invoked] {
+        QAction* a = ResolveMenuItem(e.path, e.id);
+        if (a && a->isEnabled()) {
+            *invoked = true;
+            a->trigger();
+        }
+    });
+    state.count += *invoked ? 1 : 0;
+    if (!*invoked)
+        std::printf("[walk]   disabled or gone\n");
+    return back;
+}
+
+std::string ButtonName(const WalkState& state, const ButtonEntry& b)
+{
+    return state.name + " window: " + (b.mainFrame ? "main" : "own") + " tool-bar button \"" + b.tip.toStdString() +
+           "\" (" + std::to_string(b.id) + ")";
+}
+
+bool PressButton(WalkState& state, const ButtonEntry& b, const QString& view)
+{
+    const std::string what = ButtonName(state, b) + " on " + view.toStdString();
+    state.last = what;
+    auto invoked = std::make_shared<std::atomic<bool>>(false);
+    fw::CMDIChildWnd* window = state.window;
+    const bool back = Invoke(what, [window, b, invoked] {
+        fw::CFrameWnd* frame = b.mainFrame ? static_cast<fw::CFrameWnd*>(MainFrame()) : window;
+        fw::CToolBar* bar = BarWith(frame, b.id);
+        if (!bar)
+            return;
+        bar->OnUpdateCmdUI(bar->GetOwnerFrame() ? bar->GetOwnerFrame() : frame, true);
+        QAction* a = bar->ActionOf(b.id);
+        if (a && a->isEnabled() && a->isVisible()) {
+            *invoked = true;
+            a->trigger();
+        }
+    });
+    state.count += *invoked ? 1 : 0;
+    return back;
+}
+
+// The drop-down of button `b`, choosing `page` (none: the menu's pages are
+// noted and it is closed).
+bool DropDown(WalkState& state, const ButtonEntry& b, const QString& page)
+{
+    fw::CMDIChildWnd* window = state.window;
+    const auto drop = [window, b] {
+        fw::CFrameWnd* frame = b.mainFrame ? static_cast<fw::CFrameWnd*>(MainFrame()) : window;
+        if (fw::CToolBar* bar = BarWith(frame, b.id))
+            bar->PressDropDown(b.id);
+    };
+    OnGui([page] {
+        g_pageWanted = page;
+        g_pagesOffered.clear();
+    });
+    const std::string what = ButtonName(state, b) + " drop-down" +
+                             (page.isEmpty() ? std::string() : " > " + PlainCaption(page).toStdString());
+    state.last = what;
+    const bool back = InvokeWith(what, drop, Answer::Escape, true);
+    if (back && page.isEmpty())
+        for (const QString& offered : OnGui([] { return g_pagesOffered; }))
+            state.pages.emplace_back(b, offered);
+    state.count += back && !page.isEmpty() ? 1 : 0;
+    OnGui([] { g_pageWanted.clear(); });
+    return back;
+}
+
+// One step of the walk: the first command not yet invoked on the page now
+// shown, else a drop-down not yet opened, else a page not yet chosen.
+// False when nothing is left or the program did not come back.
+bool NextStep(WalkState& state, const Offer& offer)
+{
+    for (const MenuEntry& e : offer.items) {
+        const QString key = KeyOf(e.handler, "menu", e.id, e.path.join(">"));
+        if (!state.seen.insert(key).second)
+            continue;
+        if (Skipped(state.skipped, e.id)) {
+            std::printf("[walk] left out: %s\n", Describe(state.name, e.path, e.id).c_str());
+            continue;
+        }
+        return InvokeMenuEntry(state, e, offer.view);
+    }
+    for (const ButtonEntry& b : offer.buttons) {
+        if (Skipped(state.skipped, b.id) || !state.seen.insert(KeyOf(b.handler, "button", b.id)).second)
+            continue;
+        return PressButton(state, b, offer.view);
+    }
+    for (const ButtonEntry& b : offer.buttons)
+        if (b.dropDown && state.learnedDropDowns.insert(b.id).second)
+            return DropDown(state, b, {});
+    if (state.pages.empty())
+        return false;
+    const auto [button, page] = state.pages.front();
+    state.pages.erase(state.pages.begin());
+    return DropDown(state, button, page);
 }
 
 } // namespace
@@ -438,89 +603,22 @@ int WalkCommands(fw::CMDIChildWnd* window, const std::string& name, const std::v
         ADD_FAILURE() << "the " << name << " window is gone before the walk";
         return 0;
     }
-    int count = 0;
-    const auto lost = [&](const std::string& after) {
-        if (Activate(window, sub))
-            return false;
-        ADD_FAILURE() << "the " << name << " window went away after " << after;
-        return true;
-    };
-
-    const std::vector<MenuEntry> entries = OnGui([] { return MenuEntries(); });
-    for (const MenuEntry& e : entries) {
-        const std::string what = Describe(name, e.path, e.id);
-        if (Skipped(skipped, e.id)) {
-            std::printf("[walk] left out: %s\n", what.c_str());
-            continue;
+    WalkState state;
+    state.window = window;
+    state.sub = sub;
+    state.name = name;
+    state.skipped = skipped;
+    for (;;) {
+        if (!Activate(window, sub)) {
+            ADD_FAILURE() << "the " << name << " window went away after " << state.last;
+            break;
         }
-        auto invoked = std::make_shared<std::atomic<bool>>(false);
-        const bool back = Invoke(what, [e, invoked] {
-            QAction* a = ResolveMenuItem(e.path, e.id);
-            if (a && a->isEnabled()) {
-                *invoked = true;
-                a->trigger();
-            }
-        });
-        if (!back)
-            return count;
-        count += *invoked ? 1 : 0;
-        if (!*invoked)
-            std::printf("[walk]   disabled or gone\n");
-        if (lost(what))
-            return count;
-    }
-
-    const std::vector<ButtonEntry> buttons = OnGui([window] { return ButtonEntries(window); });
-    for (const ButtonEntry& b : buttons) {
-        const std::string what = name + " window: " + (b.mainFrame ? "main" : "own") + " tool-bar button \"" +
-                                 b.tip.toStdString() + "\" (" + std::to_string(b.id) + ")";
-        if (Skipped(skipped, b.id)) {
-            std::printf("[walk] left out: %s\n", what.c_str());
-            continue;
-        }
-        auto invoked = std::make_shared<std::atomic<bool>>(false);
-        const auto press = [window, b, invoked] {
-            fw::CFrameWnd* frame = b.mainFrame ? static_cast<fw::CFrameWnd*>(MainFrame()) : window;
-            fw::CToolBar* bar = BarWith(frame, b.id);
-            if (!bar)
-                return;
-            bar->OnUpdateCmdUI(bar->GetOwnerFrame() ? bar->GetOwnerFrame() : frame, true);
-            QAction* a = bar->ActionOf(b.id);
-            if (a && a->isEnabled() && a->isVisible()) {
-                *invoked = true;
-                a->trigger();
-            }
-        };
-        if (!Invoke(what, press))
-            return count;
-        count += *invoked ? 1 : 0;
-        if (lost(what))
-            return count;
-        if (!b.dropDown)
-            continue;
-        // The pages of the group: the drop-down once to learn them, then
-        // once for each.
-        const auto drop = [window, b] {
-            fw::CFrameWnd* frame = b.mainFrame ? static_cast<fw::CFrameWnd*>(MainFrame()) : window;
-            if (fw::CToolBar* bar = BarWith(frame, b.id))
-                bar->PressDropDown(b.id);
-        };
-        OnGui([] { g_pageWanted.clear(); g_pagesOffered.clear(); });
-        if (!InvokeWith(what + " drop-down", drop, Answer::Escape, true))
-            return count;
-        const QStringList pages = OnGui([] { return g_pagesOffered; });
-        for (const QString& page : pages) {
-            OnGui([page] { g_pageWanted = page; });
-            if (!InvokeWith(what + " drop-down > " + PlainCaption(page).toStdString(), drop, Answer::Escape, true))
-                return count;
-            ++count;
-            if (lost(what + " > " + PlainCaption(page).toStdString()))
-                return count;
-        }
-        OnGui([] { g_pageWanted.clear(); });
+        const Offer offer = OnGui([window] { return Offered(window); });
+        if (!NextStep(state, offer))
+            break;
     }
     SetRunning("");
-    return count;
+    return state.count;
 }
 
 } // namespace road
