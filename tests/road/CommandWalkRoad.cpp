@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace road {
 namespace {
@@ -142,14 +144,15 @@ std::vector<fw::CMDIChildWnd*> Reversed(std::vector<fw::CMDIChildWnd*> windows)
     return windows;
 }
 
-// Closing one of two windows of a document still ends the program (the
-// view that goes retitles its frame while the frame is half destroyed);
-// the steps that close such a window wait for that mend.
-constexpr bool kClosingOneOfTwoWindowsEndsTheProgram = true;
+// Closing one of two project or data windows of a document still ends the
+// program (the page view that goes retitles its frame while the frame is
+// half destroyed); the steps that close such a window wait for that mend.
+const WalkType* const kClosingOneOfTwoEndsTheProgram[] = {&kProject, &kData};
 
 void SkipWhileClosingOneOfTwoEndsTheProgram(const WalkType& type)
 {
-    if (kClosingOneOfTwoWindowsEndsTheProgram && type.secondWindow)
+    if (std::find(std::begin(kClosingOneOfTwoEndsTheProgram), std::end(kClosingOneOfTwoEndsTheProgram), &type) !=
+        std::end(kClosingOneOfTwoEndsTheProgram))
         GTEST_SKIP() << "closing one of two " << type.name << " windows of a document ends the program";
 }
 
@@ -165,6 +168,10 @@ TEST_P(CommandWalk, EveryCommandWithASecondWindowThenCloseAndExit)
     ReportCrashesOfTheWalk();
     const int code = RunRoad(args, [&] {
         if (!Reach(type) || (type.secondWindow && !OpenSecondWindow(type)))
+            return;
+        // The project's measurement commands go to its panel, open on the
+        // emulator (the project is saved under the name offered first).
+        if (&type == &kProject && !OpenPanelByF9())
             return;
         const std::vector<fw::CMDIChildWnd*> windows = WindowsOfDocument();
         const int invoked = WalkCommands(windows.front(), type.name, kLeftOut);

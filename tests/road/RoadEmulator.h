@@ -4,7 +4,10 @@
 // port for one test, and the connection a user set to it in an earlier
 // session.
 
+#include "tests/road/RoadDriver.h"
+
 #include <filesystem>
+#include <optional>
 
 #include <sys/types.h>
 
@@ -27,5 +30,10 @@ private:
 // session, and the user's own folder as the working folder; the time the
 // profile was written.
 std::filesystem::file_time_type SeedEmulatorProfile(const Emulator& emulator);
+
+// F9 with the project window active; the panel may ask first (units found,
+// settings to send): each question is answered with its default button.
+// The panel's window, or none (with a failure).
+std::optional<TopWindow> OpenPanelByF9();
 
 } // namespace road

@@ -339,36 +339,6 @@ TEST_P(PrintRoad, CtrlPWritesPdf)
     EXPECT_EQ(code, 0) << "exit code";
 }
 
-// F9 with the project window active; the panel may ask first (units found,
-// settings to send): each question is answered with its default button.
-// The panel's window, or none (with a failure).
-std::optional<TopWindow> OpenPanelByF9()
-{
-    FocusActiveChild();
-    Key("F9");
-    if (!WaitFor([] { return !OtherWindows().empty(); }, 20, "F9 to open the measurement panel"))
-        return std::nullopt;
-    for (int round = 0; round < 8; ++round) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        const std::vector<TopWindow> shown = OtherWindows();
-        for (const TopWindow& w : shown)
-            std::printf("[road] panel round %d: window \"%s\"%s\n", round, w.title.toStdString().c_str(),
-                        w.modal ? " (modal)" : "");
-        const auto question = std::find_if(shown.begin(), shown.end(), [](const TopWindow& w) { return w.modal; });
-        const auto found = std::find_if(shown.begin(), shown.end(),
-                                        [](const TopWindow& w) { return w.title.startsWith("計測パネル"); });
-        if (question == shown.end() && found != shown.end()) {
-            Shot("panel");
-            return *found;
-        }
-        if (question != shown.end())
-            Key("Return");
-    }
-    Shot("panel");
-    ADD_FAILURE() << "no window \"計測パネル\" stayed open after F9";
-    return std::nullopt;
-}
-
 // A user who set the connection to 127.0.0.1 and the emulator's port in an
 // earlier session opens the measurement panel (F9) with the new project,
 // answers what it asks, closes it and ends the program: exit code 0.
