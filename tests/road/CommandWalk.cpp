@@ -39,6 +39,7 @@ namespace {
 // The prompt the program falls back on when a failure carries no text of
 // its own: a user who sees it learns nothing.
 const QString kNoMessage = QStringLiteral("このエラーのメッセージはありません");
+const QString kPanelTitle = QStringLiteral("計測パネル");
 
 // --- the command that is running, for a crash report ---------------------------------
 char g_running[1024] = "";
@@ -232,7 +233,8 @@ bool Post(const std::function<void()>& command, const std::shared_ptr<std::atomi
 bool InvokeWith(const std::string& what, const std::function<void()>& command, Answer answer, bool pages);
 
 // Windows of their own that a command left open (a panel, a modeless
-// dialog) are closed as their close box closes them.
+// dialog) are closed as their close box closes them; the measurement
+// panel stays, so that the measurement commands that follow reach it.
 void CloseNewWindows(const std::string& what, const Windows& before)
 {
     const Windows added = OnGui([before] {
@@ -240,7 +242,7 @@ void CloseNewWindows(const std::string& what, const Windows& before)
         Windows fresh;
         fw::CMDIFrameWnd* main = MainFrame();
         for (const QPointer<QWidget>& w : now) {
-            if (!w || (main && w == main->MainWindow()))
+            if (!w || (main && w == main->MainWindow()) || w->windowTitle().startsWith(kPanelTitle))
                 continue;
             if (std::find(before.begin(), before.end(), w) == before.end())
                 fresh.push_back(w);

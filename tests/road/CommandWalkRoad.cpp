@@ -41,6 +41,8 @@ const WalkType kFrequency{"frequency", "CHistFrame", true};
 // The end of the program is the road's own last step, and closing the
 // document is the walk's last step, window by window.
 const std::vector<unsigned> kLeftOut{fw::ID_APP_EXIT, fw::ID_FILE_CLOSE};
+// 計測 > 計測パネル表示 (F9).
+constexpr unsigned kShowPanel = 32779;
 
 std::vector<std::string> ArgsFor(const WalkType& type)
 {
@@ -174,7 +176,11 @@ TEST_P(CommandWalk, EveryCommandWithASecondWindowThenCloseAndExit)
         if (&type == &kProject && !OpenPanelByF9())
             return;
         const std::vector<fw::CMDIChildWnd*> windows = WindowsOfDocument();
-        const int invoked = WalkCommands(windows.front(), type.name, kLeftOut);
+        // F9 opened the panel; the walk leaves it open (F9 again would close it).
+        std::vector<unsigned> leftOut = kLeftOut;
+        if (&type == &kProject)
+            leftOut.push_back(kShowPanel);
+        const int invoked = WalkCommands(windows.front(), type.name, leftOut);
         std::printf("[walk] %s window: %d commands invoked, %d messages shown\n", type.name, invoked,
                     static_cast<int>(MessagesSeen().size()));
         EXPECT_GT(invoked, 20) << "the " << type.name << " window offered few commands";
