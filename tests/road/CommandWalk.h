@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fw {
 class CMDIChildWnd;
@@ -26,15 +27,18 @@ enum class Answer { Escape, No };
 
 // Runs `command` on the program's thread as one event of its loop and
 // answers what it shows until it has returned and nothing modal is left;
-// windows of their own that it opened are closed afterwards. `what` names
+// windows of their own that it opened (but the measurement panel) are
+// closed afterwards. `what` names
 // the command in failures and in the log. False when the program did not
 // come back (a failure is added).
 bool Invoke(const std::string& what, const std::function<void()>& command, Answer answer = Answer::Escape);
 
 // The commands of the menu bar and the tool bars while `window` is the
-// active child, and the pages of its drop-downs: each invoked once, in menu
-// order, `window` activated again before each one. Commands in `skipped`
-// (ids) are left out. The number of commands invoked.
+// active child, and the pages of its drop-downs, `window` activated again
+// before each one. A command is invoked once for each class that handles
+// it, so that a page reached on the way has the commands of its own view
+// invoked too. Commands in `skipped` (ids) are left out. The number of
+// commands invoked.
 int WalkCommands(fw::CMDIChildWnd* window, const std::string& name, const std::vector<unsigned>& skipped);
 
 // The menu-bar command `id` invoked with `window` active (false when the
