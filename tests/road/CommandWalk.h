@@ -28,9 +28,8 @@ enum class Answer { Escape, No };
 // Runs `command` on the program's thread as one event of its loop and
 // answers what it shows until it has returned and nothing modal is left;
 // windows of their own that it opened (but the measurement panel) are
-// closed afterwards. `what` names
-// the command in failures and in the log. False when the program did not
-// come back (a failure is added).
+// closed afterwards. `what` names the command in failures and in the log.
+// False when the program did not come back (a failure is added).
 bool Invoke(const std::string& what, const std::function<void()>& command, Answer answer = Answer::Escape);
 
 // The commands of the menu bar and the tool bars while `window` is the
