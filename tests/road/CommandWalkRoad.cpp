@@ -1,8 +1,9 @@
 // Every command of each window type, invoked in the running program with a
-// second window of the same document open, every dialog answered with
-// Escape; then the windows of the document closed one by one and the
-// program ended: no crash, no abort, no message without text, exit code 0.
-// The measurement commands talk to the control-unit emulator.
+// second window of the same document open (a graph page has only one),
+// every dialog answered with Escape; then the windows of the document
+// closed one by one and the program ended: no crash, no abort, no message
+// without text, exit code 0. The measurement commands talk to the
+// control-unit emulator through the project's measurement panel.
 
 #include "framework/core/Document.h"
 #include "framework/core/StandardCommands.h"
@@ -160,7 +161,7 @@ void SkipWhileClosingOneOfTwoEndsTheProgram(const WalkType& type)
 
 class CommandWalk : public ::testing::TestWithParam<const WalkType*> {};
 
-TEST_P(CommandWalk, EveryCommandWithASecondWindowThenCloseAndExit)
+TEST_P(CommandWalk, EveryCommandThenWindowsClosedAndExit)
 {
     const WalkType& type = *GetParam();
     Emulator emulator;
