@@ -240,6 +240,27 @@ template <class Base> void CCacheTypePtr<Base>::Skip(int64_t n)
     this->m_pValue = this->m_pEnd = m_copy.get();
 }
 
+template <class Base> double CCacheTypePtr<Base>::GetAt(int index)
+{
+    const int64_t at = m_copyStart + (this->m_pValue - m_copy.get());
+    const int64_t end = int64_t(this->m_firstIndex) + this->m_count;
+    if (index < 0 || !m_tank || at + index >= end)
+        return HUGE_VAL;
+    // The copy holds only the first values ahead (it starts short, and a
+    // skip leaves none): it is read again from the read position, long
+    // enough for the value, as far as the longest copy goes.
+    const int64_t ahead = this->m_pEnd - this->m_pValue;
+    if (index >= ahead && index < m_copyLength) {
+        const int64_t longer = std::min(std::max(ahead * 2, kFirstCopy), m_copyLength);
+        LoadCopyAt(at, std::max<int64_t>(longer, int64_t(index) + 1));
+    }
+    if (index < this->m_pEnd - this->m_pValue)
+        return static_cast<double>(this->m_pValue[index]);
+    // Beyond the longest copy: the one value, the position left where it is.
+    T v{};
+    return m_tank->ReadValues(at + index, 1, &v) ? static_cast<double>(v) : HUGE_VAL;
+}
+
 template <class Base> bool CCacheTypePtr<Base>::ReadValuesAt(int64_t index, int count, T* out) const
 {
     if (!m_tank || count < 0 || index < this->m_firstIndex || index + count > int64_t(this->m_firstIndex) + this->m_count)

@@ -23,6 +23,9 @@ public:
     // As the typed cursor's; the float and double scans run four or two
     // values a step, since a long recording is read copy after copy.
     bool MaxMin(int start, int count, double& max, double& min) override;
+    // The value `index` values on from the read position, anywhere in the
+    // cursor's range, the position left where it is.
+    double GetAt(int index) override;
 
     bool KeepsValuesOutside() const override { return true; }
     bool ReadValuesAt(int64_t index, int count, T* out) const override;

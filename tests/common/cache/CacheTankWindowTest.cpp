@@ -361,6 +361,41 @@ TEST_F(CacheTankLongRun, LongAccessorReadsThroughTheTank)
     EXPECT_FALSE(cursor->ReadNext(v));
 }
 
+// A cursor's copy starts short and a skip leaves none; a value asked by
+// position is answered wherever it lies in the run, and the read goes on
+// where it was.
+TEST_F(CacheTankLongRun, ValueByPositionIsFoundBeyondTheCopy)
+{
+    constexpr int kStart = 10;
+    std::unique_ptr<CZELDataPoter> poter(tank.CreateReadingPoter(kStart, -1));
+    std::unique_ptr<CZELDataPtr> cursor(poter->CreateCursor());
+    ASSERT_NE(dynamic_cast<CCacheFloatPtr*>(cursor.get()), nullptr);
+    struct Row {
+        const char* name;
+        int64_t at;       // the read position, reached by a skip
+        int offsets[4];   // from the read position
+    };
+    constexpr int kWindow = CCacheFltDataTank::kMaxAccessWindow;
+    const Row rows[] = {
+        {"fresh", kStart, {0, 1023, 1024, kCount - kStart - 1}},
+        {"after a skip", kStart + 5001, {0, 3, 70000, kWindow + 5}},
+        {"near the end", kCount - 8, {7, 0, 6, 2}},
+    };
+    int64_t position = kStart;
+    double v;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        cursor->SkipValues(r.at - position);
+        position = r.at;
+        for (int offset : r.offsets)
+            EXPECT_EQ(cursor->GetAt(offset), double(values[position + offset])) << offset;
+        EXPECT_EQ(cursor->GetAt(static_cast<int>(kCount - position)), HUGE_VAL);
+        EXPECT_EQ(cursor->ReadNext(v), std::isfinite(values[position]));
+        EXPECT_EQ(v, double(values[position]));
+        ++position;
+    }
+}
+
 TEST_F(CacheTankLongRun, RangeFunctionsMatchTheValuesInMemory)
 {
     struct Row {
