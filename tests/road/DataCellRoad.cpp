@@ -173,7 +173,7 @@ TEST(DataCellRoad, DropDownsFormatsSecondWindowAndLegend)
         if (ChooseMenu({"ウィンドウ", "新しいウィンドウを開く"}))
             WaitFor([] { return ChildCount() == 2 && ActiveChildTitle().contains(":2 - ("); }, 10,
                     "a second window titled with \":2\" (first: " + first.toStdString() + ")");
-        if (OpenGraphWindow())
+        if (OpenGraphWindowFromANewProject())
             LegendFromTheGraphMenu();
     });
     EXPECT_EQ(code, 0) << "exit code";

@@ -164,11 +164,8 @@ void CopyCutAndPaste()
     if (!WaitFor([] { return LegendCount() == 1; }, 5, "Ctrl+X to take the pasted legend off the page"))
         return;
     const std::string first = ActiveChildTitle().toStdString();
-    // The next page is made from the data window again.
-    Key("ctrl+Tab");
-    if (!WaitFor([] { return ActiveChildClass() == "CKivDataFrame"; }, 5, "Ctrl+Tab to bring the data window up"))
-        return;
-    if (!OpenGraphWindow())
+    // The next page is made from a project of its own.
+    if (!OpenGraphWindowFromANewProject())
         return;
     const int own = LegendCount();
     Key("ctrl+v");
@@ -185,7 +182,7 @@ TEST(DataGraphRoad, ColumnWidthKeptAndObjectsPastedAcrossPages)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         WidenSaveAndReopen(file);
-        if (OpenGraphWindow()) {
+        if (OpenGraphWindowFromANewProject()) {
             PlotFillsTheGraph();
             CopyCutAndPaste();
         }

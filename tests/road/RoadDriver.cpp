@@ -528,6 +528,17 @@ bool OpenGraphWindow()
                    "the line monitor's graph window to open");
 }
 
+bool OpenGraphWindowFromANewProject()
+{
+    const int before = ChildCount();
+    if (!ChooseMenu({"ファイル", "新規作成"}))
+        return false;
+    if (!WaitFor([before] { return ChildCount() == before + 1 && ActiveChildClass() == "CProjectFrame"; }, 20,
+                 "ファイル > 新規作成 to open a project window"))
+        return false;
+    return OpenGraphWindow();
+}
+
 namespace {
 
 // The global centre of the modal dialog's button `text` once the dialog is on

@@ -120,6 +120,9 @@ bool ChooseMenu(const QStringList& path);
 // グラフ > モニタグラフ > ラインモニタ, the first X and Y channels chosen,
 // 作成, OK.
 bool OpenGraphWindow();
+// From a data window: the graph menu there makes no page, so a new project
+// (ファイル > 新規作成) is opened and its line monitor made as above.
+bool OpenGraphWindowFromANewProject();
 // Clicks the button of the visible modal dialog whose text starts with `text`.
 bool ClickDialogButton(const QString& text);
 // Whether the visible modal dialog has an enabled button `text`.

@@ -277,6 +277,17 @@ protected:
         ASSERT_EQ(main->MDIGetActive()->GetActiveDocument(), data);
     }
 
+    // The project's window in front again, as a click on it makes it.
+    void ActivateProject()
+    {
+        fw::POSITION pos = project->GetFirstViewPosition();
+        fw::CView* view = pos ? project->GetNextView(pos) : nullptr;
+        auto* child = dynamic_cast<fw::CMDIChildWnd*>(view ? view->GetParentFrame() : nullptr);
+        ASSERT_NE(child, nullptr);
+        main->MDIActivate(child);
+        ASSERT_EQ(main->MDIGetActive()->GetActiveDocument(), project);
+    }
+
     // The page in front, saved as `name` and closed.
     fw::CString SaveAndClose(const char* name)
     {
@@ -320,15 +331,16 @@ protected:
     CKivDataDoc* data = nullptr;
 };
 
-// ラインモニタ chosen while a record's window is in front: a monitor reads
-// the project, the one document that has live values, whichever window the
-// command came from. Saved, the page opens again while the project and the
-// record are open, by 開く and by a later start's hand-over, and reads the
+// ラインモニタ chosen in the project's window while a record is open too: a
+// monitor reads the project, the one document that has live values, never
+// the record. Saved, the page opens again while the project and the record
+// are open, by 開く and by a later start's hand-over, and reads the
 // project's monitor as before.
 TEST_F(GraphPageReopenTest, ALineMonitorMadeOverARecordReadsTheProjectAndReopensWithBoth)
 {
     StartWithProjectAndRecord();
     ASSERT_NE(data, nullptr);
+    ActivateProject();
     dialogs.On(CGraphPropaty::IDD, PlotCh2OverCh1);
     main->ExecuteCommand(kLineMonitorCommand);
     ASSERT_EQ(dialogs.Shown().size(), 1u) << dialogs.Problems();
