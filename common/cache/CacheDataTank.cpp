@@ -735,14 +735,23 @@ template <class T> bool CCacheDataTank<T>::MoveRange(int source, int count, int 
 
 // --- accessors ------------------------------------------------------------------------
 
+// A run that starts inside the tank, its count cut to what the tank holds (a
+// negative count is the rest); false for a start outside.
+template <class T> bool CCacheDataTank<T>::ClampRun(int start, int& count)
+{
+    const int n = GetArraySize();
+    if (start < 0 || n <= 0 || start >= n)
+        return false;
+    if (count < 0 || count > n - start)
+        count = n - start;
+    return true;
+}
+
 template <class T> CZELDataPoter* CCacheDataTank<T>::CreateReadingPoter(int start, int count)
 {
     using Access = CacheAccessOf<T>;
-    const int n = GetArraySize();
-    if (start < 0 || n <= 0 || start >= n)
+    if (!ClampRun(start, count))
         return nullptr;
-    if (count < 0 || count > n - start)
-        count = n - start;
     // A short run costs less read whole into the window than found piece
     // by piece, and a repaint of the same run finds it there.
     if (count <= kWholeReadingRun && m_pinned == 0)
@@ -756,11 +765,8 @@ template <class T> CZELDataPoter* CCacheDataTank<T>::CreateReadingPoter(int star
 template <class T> CZELDataPoter* CCacheDataTank<T>::CreatePoter(int start, int count)
 {
     using Access = CacheAccessOf<T>;
-    const int n = GetArraySize();
-    if (start < 0 || n <= 0 || start >= n)
+    if (!ClampRun(start, count))
         return nullptr;
-    if (count < 0 || count > n - start)
-        count = n - start;
     const bool inWindow = start >= m_winStart && int64_t(start) + count - 1 <= m_winEnd;
     if (count > kMaxAccessWindow || (m_pinned > 0 && !inWindow)) {
         // Long runs, and runs beside a window an accessor still points

@@ -186,6 +186,8 @@ protected:
     int32_t m_storageMode = kCacheStoreRaw;
 
 private:
+    // A run that starts inside the tank, its count cut to what it holds.
+    bool ClampRun(int start, int& count);
     // Values in store. Equal to the file length / unit size, except that a
     // window grown at the end of the store (appends) is ahead of the file
     // until it is written back.

@@ -17,22 +17,6 @@ struct Restart {
 
 class CardNameReuseTest : public PanelTest, public ::testing::WithParamInterface<Restart> {
 protected:
-    void OpenOnCard()
-    {
-        Connect(1);
-        Dev(0).With([&](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) {
-            m.dataCount = 300;
-            m.samplesPerPoll = 100;
-            m.writesRecordings = true;
-        });
-        system.SetTankDisplayModes();
-        Watch(0);
-        panel = std::make_unique<CKeisokuPanel>(host);
-        panel->SetMonitoring(true);
-        ASSERT_TRUE(panel->InitPanelState());
-        ClearLines();
-    }
-
     // A record started by the start button, ended by the unit.
     void Record()
     {

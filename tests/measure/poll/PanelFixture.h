@@ -148,6 +148,23 @@ protected:
         ASSERT_TRUE(panel->InitPanelState());
     }
 
+    // One unit that records `samples` a record to its card, channel 0
+    // watched, the panel open with monitoring on, the wire log empty.
+    void OpenOnCard(int samples = 300)
+    {
+        Connect(1);
+        Dev(0).With([&](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) {
+            m.dataCount = samples;
+            m.writesRecordings = true;
+        });
+        system.SetTankDisplayModes();
+        Watch(0);
+        panel = std::make_unique<CKeisokuPanel>(host);
+        panel->SetMonitoring(true);
+        ASSERT_TRUE(panel->InitPanelState());
+        ClearLines();
+    }
+
     void Watch(int mapIndex)
     {
         auto* calc = dynamic_cast<CCalcuDataTank*>(system.GetTankList().GetObjectAt(mapIndex));

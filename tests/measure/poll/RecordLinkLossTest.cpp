@@ -22,22 +22,6 @@ public:
 
 class RecordLinkLossTest : public PanelTest {
 protected:
-    void OpenOnCard()
-    {
-        Connect(1);
-        Dev(0).With([&](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) {
-            m.dataCount = 100000;
-            m.samplesPerPoll = 100;
-            m.writesRecordings = true;
-        });
-        system.SetTankDisplayModes();
-        Watch(0);
-        panel = std::make_unique<CKeisokuPanel>(host);
-        panel->SetMonitoring(true);
-        ASSERT_TRUE(panel->InitPanelState());
-        ClearLines();
-    }
-
     // The link goes; the continue question is answered once the unit is
     // back, as `comeBack` left it.
     void LoseLink(const std::function<void()>& comeBack)
@@ -65,7 +49,7 @@ protected:
 
 TEST_F(RecordLinkLossTest, AUnitThatRecordedOnThroughTheLossHasItsRecordFetched)
 {
-    OpenOnCard();
+    OpenOnCard(100000);
     panel->OnStart();
     ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
     LoseLink([] {});
@@ -78,7 +62,7 @@ TEST_F(RecordLinkLossTest, AUnitThatRecordedOnThroughTheLossHasItsRecordFetched)
 
 TEST_F(RecordLinkLossTest, ARecordTheUnitLostIsNamedToTheUser)
 {
-    OpenOnCard();
+    OpenOnCard(100000);
     panel->OnStart();
     ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
     // The unit was switched off and on: it stands by, its card without the

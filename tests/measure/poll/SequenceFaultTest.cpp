@@ -21,21 +21,6 @@ struct StepFault {
 
 class SequenceFaultTest : public PanelTest, public ::testing::WithParamInterface<StepFault> {
 protected:
-    void OpenOnCard(int samples = 300)
-    {
-        Connect(1);
-        Dev(0).With([&](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) {
-            m.dataCount = samples;
-            m.writesRecordings = true;
-        });
-        system.SetTankDisplayModes();
-        Watch(0);
-        panel = std::make_unique<CKeisokuPanel>(host);
-        panel->SetMonitoring(true);
-        ASSERT_TRUE(panel->InitPanelState());
-        ClearLines();
-    }
-
     void Begin(const StepFault& f)
     {
         host.dataTriggerAnswer = 1;
