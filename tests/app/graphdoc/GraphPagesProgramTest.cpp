@@ -22,6 +22,7 @@
 #include "framework/ui/testing/ScriptedPrintDialogs.h"
 #include "graphdoc/model/DrawTextObj.h"
 #include "graphdoc/model/GraphViewDoc.h"
+#include "graphdoc/model/ProfileTanks.h"
 #include "graphdoc/model/objects/PowPrf.h"
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 #include "graphdoc/views/GraphDataPages.h"
@@ -359,6 +360,112 @@ TEST_F(GraphPageReopenTest, ALineMonitorMadeOverARecordReadsTheProjectAndReopens
     ASSERT_NE(handed, nullptr) << services.prompt.Problems();
     ExpectReadsTheProjectsMonitor(*handed);
 }
+
+// Each monitor graph the project window's グラフ menu offers.
+struct MonitorKind {
+    const char* name;
+    unsigned command;
+};
+
+const MonitorKind kMonitorKinds[] = {
+    {"LineMonitor", 32821},  {"ElapsedMonitor", 32822}, {"XDistributionMonitor", 32876},
+    {"YDistributionMonitor", 32877}, {"VerticalBarMonitor", 32874}, {"HorizontalBarMonitor", 32875},
+};
+
+class MonitorPageReopenTest : public GraphPageReopenTest, public ::testing::WithParamInterface<MonitorKind> {
+protected:
+    // The tanks each series of the page reads, in order.
+    static std::vector<CDataTankObject*> SeriesTanks(CGraphViewDoc& page)
+    {
+        std::vector<CDataTankObject*> tanks;
+        if (CSimpleGraphObj* graph = PageGraph(page))
+            for (int s = 0; s < graph->GraphDraw().GetSeriesCount(); ++s)
+                for (int i = 0; i < graph->GraphDraw().GetSeries(s)->GetItemCount(); ++i)
+                    tanks.push_back(graph->GraphDraw().GetSeries(s)->GetItemTank(i));
+        return tanks;
+    }
+
+    // Every item of the page's series is the project's own tank of the list
+    // and channel the item names (a monitor's channels, a distribution's
+    // operation data and used tanks), never a record's.
+    void ExpectReadsTheProjectsTanks(CGraphViewDoc& page, const char* when)
+    {
+        CSimpleGraphObj* graph = PageGraph(page);
+        ASSERT_NE(graph, nullptr) << when;
+        CProfileTanks lists(*project, false);
+        for (int s = 0; s < graph->GraphDraw().GetSeriesCount(); ++s) {
+            const CGraphParamArray& series = *graph->GraphDraw().GetSeries(s);
+            EXPECT_EQ(series.GetSourceDocument(), project->GetDocIdent()) << when << ": a monitor reads the project";
+            for (int i = 0; i < series.GetItemCount(); ++i) {
+                const tDataTankParam item = series.GetTanks()->GetAt(i);
+                const int list = item.first;
+                const int channel = item.second;
+                EXPECT_NE(series.GetItemTank(i), nullptr) << when << ": series " << s << " item " << i;
+                EXPECT_EQ(series.GetItemTank(i), lists.Tank(list, channel))
+                    << when << ": series " << s << " item " << i << " (list " << list << ", channel " << channel << ")";
+            }
+        }
+    }
+
+    void Close(CGraphViewDoc* page)
+    {
+        if (page)
+            page->OnCloseDocument();
+        uitest::RunDeferredDeletes();
+    }
+};
+
+// A monitor page of each kind, made in the project's window while a record
+// is open and saved: opened again by 開く and by a later start's hand-over
+// while both are open, it reads the same tanks of the project as it did when
+// made; opened alone once both are closed, it opens as the file kept it,
+// without a word to the user.
+TEST_P(MonitorPageReopenTest, ReopensWithAndWithoutItsProjectAndRecord)
+{
+    const MonitorKind& kind = GetParam();
+    StartWithProjectAndRecord();
+    ASSERT_NE(data, nullptr);
+    ActivateProject();
+    dialogs.On(CGraphPropaty::IDD, PlotCh2OverCh1);
+    main->ExecuteCommand(kind.command);
+    ASSERT_EQ(dialogs.Shown().size(), 1u) << dialogs.Problems();
+    auto* made = dynamic_cast<CGraphViewDoc*>(main->MDIGetActive()->GetActiveDocument());
+    ASSERT_NE(made, nullptr) << services.prompt.Problems();
+    ASSERT_NE(PageGraph(*made), nullptr);
+    const int seriesCount = PageGraph(*made)->GraphDraw().GetSeriesCount();
+    ASSERT_GT(seriesCount, 0);
+    ExpectReadsTheProjectsTanks(*made, "made");
+    const std::vector<CDataTankObject*> tanks = SeriesTanks(*made);
+    ASSERT_FALSE(tanks.empty());
+    const fw::CString file = SaveAndClose((std::string(kind.name) + ".kivg").c_str());
+
+    for (bool handOver : {false, true}) {
+        SCOPED_TRACE(handOver ? "handed over with the project and record open" : "開く with the project and record open");
+        auto* opened = handOver ? HandOver(file) : dynamic_cast<CGraphViewDoc*>(app.OpenDocumentFile(file));
+        ASSERT_NE(opened, nullptr) << services.prompt.Problems();
+        ASSERT_NE(PageGraph(*opened), nullptr);
+        EXPECT_EQ(PageGraph(*opened)->GraphDraw().GetSeriesCount(), seriesCount);
+        EXPECT_EQ(SeriesTanks(*opened), tanks) << "the reopened page reads the tanks the made one read";
+        ExpectReadsTheProjectsTanks(*opened, "reopened");
+        Close(opened);
+    }
+    EXPECT_TRUE(services.prompt.Prompts().empty()) << services.prompt.Problems();
+
+    data->OnCloseDocument();
+    project->OnCloseDocument();
+    uitest::RunDeferredDeletes();
+    data = nullptr;
+    project = nullptr;
+    ASSERT_EQ(OpenDocumentCount(), 0);
+    auto* alone = dynamic_cast<CGraphViewDoc*>(app.OpenDocumentFile(file));
+    ASSERT_NE(alone, nullptr) << "開く alone: " << services.prompt.Problems();
+    ASSERT_NE(PageGraph(*alone), nullptr);
+    EXPECT_EQ(PageGraph(*alone)->GraphDraw().GetSeriesCount(), seriesCount) << "as the file kept it";
+    EXPECT_TRUE(services.prompt.Prompts().empty()) << services.prompt.Problems();
+}
+
+INSTANTIATE_TEST_SUITE_P(GraphPageOfEachMonitorKind, MonitorPageReopenTest, ::testing::ValuesIn(kMonitorKinds),
+                         [](const ::testing::TestParamInfo<MonitorKind>& info) { return std::string(info.param.name); });
 
 // A monitor page whose series names no channels (one kept without its
 // tanks) still opens while the project is open: the series stays as the
