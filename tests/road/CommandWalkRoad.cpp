@@ -45,19 +45,6 @@ const std::vector<unsigned> kLeftOut{fw::ID_APP_EXIT, fw::ID_FILE_CLOSE};
 // 計測 > 計測パネル表示 (F9).
 constexpr unsigned kShowPanel = 32779;
 
-std::vector<std::string> ArgsFor(const WalkType& type)
-{
-    std::string file;
-    if (&type == &kData)
-        file = MakeDataFile(HomeFolder());
-    else if (&type == &kFrequency)
-        file = MakeFrequencyFile(HomeFolder());
-    else
-        return {"--no-start-page"};
-    EXPECT_FALSE(file.empty()) << "the " << type.name << " file for the walk could not be written";
-    return {file};
-}
-
 bool Reach(const WalkType& type)
 {
     const char* first = &type == &kGraph ? kProject.frameClass : type.frameClass;
@@ -155,7 +142,7 @@ TEST_P(CommandWalk, EveryCommandThenWindowsClosedAndExit)
     Emulator emulator;
     ASSERT_GT(emulator.Port(), 0);
     SeedEmulatorProfile(emulator);
-    const std::vector<std::string> args = ArgsFor(type);
+    const std::vector<std::string> args = StartArgsFor(type.frameClass);
     ReportCrashesOfTheWalk();
     const int code = RunRoad(args, [&] {
         if (!Reach(type) || (type.secondWindow && !OpenSecondWindow(type)))

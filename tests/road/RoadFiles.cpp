@@ -1,4 +1,5 @@
 #include "tests/road/RoadFiles.h"
+#include "tests/road/RoadDriver.h"
 
 #include "common/cache/CacheDataTank.h"
 #include "common/resources/ProgramStrings.h"
@@ -18,6 +19,8 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -99,6 +102,19 @@ std::string MakeDataFile(const std::string& folder)
     std::error_code ec;
     const bool written = InChild([&] { return WriteDataFile(path); }) && std::filesystem::file_size(path, ec) > 0 && !ec;
     return written ? path : std::string();
+}
+
+std::vector<std::string> StartArgsFor(const std::string& frameClass)
+{
+    std::string file;
+    if (frameClass == "CKivDataFrame")
+        file = MakeDataFile(HomeFolder());
+    else if (frameClass == "CHistFrame")
+        file = MakeFrequencyFile(HomeFolder());
+    else
+        return {"--no-start-page"};
+    EXPECT_FALSE(file.empty()) << "the " << frameClass << " file for the road could not be written";
+    return {file};
 }
 
 } // namespace road

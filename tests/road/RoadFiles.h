@@ -5,6 +5,7 @@
 // starts with nothing registered or installed by the test.
 
 #include <string>
+#include <vector>
 
 namespace road {
 
@@ -15,5 +16,8 @@ std::string MakeDataFile(const std::string& folder);
 // Writes a frequency-data file of four analyses into `folder` (the name is
 // the document's own); its path, or "" when it could not be written.
 std::string MakeFrequencyFile(const std::string& folder);
+// The arguments that start the program on a window of `frameClass`: a fresh
+// data or frequency file in the home folder, otherwise a new project.
+std::vector<std::string> StartArgsFor(const std::string& frameClass);
 
 } // namespace road

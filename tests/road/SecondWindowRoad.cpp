@@ -35,19 +35,6 @@ const DocumentType kData{"data", "CKivDataFrame"};
 const DocumentType kFrequency{"frequency", "CHistFrame"};
 const DocumentType kGraph{"graph", "CGraphViewFrame"};
 
-std::vector<std::string> ArgsFor(const DocumentType& type)
-{
-    std::string file;
-    if (&type == &kData)
-        file = MakeDataFile(HomeFolder());
-    else if (&type == &kFrequency)
-        file = MakeFrequencyFile(HomeFolder());
-    else
-        return {"--no-start-page"};
-    EXPECT_FALSE(file.empty()) << "the " << type.name << " file for the road could not be written";
-    return {file};
-}
-
 bool WaitForFrame(const DocumentType& type)
 {
     return WaitFor([&] { return ActiveChildClass() == type.frameClass; }, 30,
@@ -227,7 +214,7 @@ class SecondWindowRoad : public ::testing::TestWithParam<const DocumentType*> {}
 TEST_P(SecondWindowRoad, ClosedInBothOrders)
 {
     const DocumentType& type = *GetParam();
-    const int code = RunRoad(ArgsFor(type), [&] {
+    const int code = RunRoad(StartArgsFor(type.frameClass), [&] {
         if (!WaitForFrame(type) || !OpenSecondWindow(type))
             return;
         EveryPage(type);
@@ -252,7 +239,7 @@ TEST_P(SecondWindowRoad, ClosedInBothOrders)
 // A graph page keeps to one window: the command is there, disabled.
 TEST(GraphWindowRoad, AGraphPageOffersNoSecondWindow)
 {
-    const int code = RunRoad(ArgsFor(kProject), [] {
+    const int code = RunRoad(StartArgsFor(kProject.frameClass), [] {
         if (!WaitForFrame(kProject) || !OpenGraphWindow() || !WaitForFrame(kGraph))
             return;
         if (!ChooseMenu({"ウィンドウ"}) || !WaitFor(PopupShown, 5, "the ウィンドウ menu to open"))
