@@ -147,13 +147,17 @@ FW_START_UP_CODE void RegisterDocumentAccelerators()
     };
     for (unsigned type : {129u, 130u, 132u})
         fw::RegisterAccelerators(type, keys);
-    // A graph page's own keys: Escape ends an in-place edit, Alt+Enter shows
-    // the selected object's properties, Ctrl+T and Ctrl+R restack it.
-    std::vector<fw::Accelerator> graphKeys = keys;
-    for (const fw::Accelerator& extra : std::vector<fw::Accelerator>{
-             {"Esc", 32768}, {"Alt+Return", 32895}, {"Ctrl+T", 32909}, {"Ctrl+R", 32910}})
-        graphKeys.push_back(extra);
-    fw::RegisterAccelerators(131, graphKeys);
+    // A graph page's whole table; the keys its menus name are bound by the
+    // menus. A graph page has no cell to edit (no F2), and no window of the
+    // program answers Ctrl+D or F12 on a graph page: like any command
+    // without a handler they stay disabled and do nothing.
+    fw::RegisterAccelerators(131, {
+        {"Esc", 32768}, {"Ctrl+Ins", 57634}, {"Ctrl+C", 57634}, {"Shift+Del", 57635}, {"Ctrl+X", 57635},
+        {"Shift+Ins", 57637}, {"Ctrl+V", 57637}, {"Alt+Return", 32895}, {"Alt+Backspace", 57643},
+        {"Ctrl+Z", 57643}, {"Ctrl+B", 57632}, {"Ctrl+D", 32835}, {"Ctrl+R", 32910}, {"Ctrl+T", 32909},
+        {"Ctrl+A", 57642}, {"Ctrl+N", 57600}, {"Ctrl+O", 57601}, {"Ctrl+P", 57607}, {"Ctrl+S", 57603},
+        {"F1", 32900}, {"F9", 32779}, {"F10", 32899}, {"F11", 32901}, {"F12", 33222},
+    });
 }
 
 } // namespace

@@ -6,7 +6,13 @@
 
 #include "app/shell/MainFrame.h"
 #include "app/shell/ShellIds.h"
+#include "framework/core/CommandLineInfo.h"
 #include "framework/ui/Menu.h"
+#include "framework/ui/PrintDialogs.h"
+#include "framework/ui/testing/ScriptedPrintDialogs.h"
+#include "grid/views/DocTableView.h"
+#include "grid/views/Grid.h"
+#include "grid/views/GridPane.h"
 #include "framework/ui/ToolBar.h"
 #include "tests/support/ui/UiTestSupport.h"
 
@@ -14,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QAction>
+#include <QPrinter>
 
 #include <functional>
 #include <map>
@@ -163,8 +170,51 @@ TEST_F(ShellTest, TheFrequencyWindowOffersItsTableCommandsAndNoMonitorGraphs)
     }
 }
 
-// Each document window binds the second keys of the edit commands and F2
-// besides the keys its menu names; a key the menu binds is not bound twice.
+// The frequency window's two commands that no menu names: F2 opens the
+// current cell's editor, and a print request (the shell's print of a file)
+// prints the document without asking.
+TEST_F(ShellTest, TheFrequencyWindowEditsItsCellByF2AndPrintsDirectlyOnRequest)
+{
+    UnregisterProjectType();
+    ASSERT_TRUE(Start());
+    app.CloseAllDocuments(false);
+    uitest::RunDeferredDeletes();
+    fw::CDocument* doc = app.OpenDocumentByTemplate(kIdrHistType, fw::CString(), true);
+    ASSERT_NE(doc, nullptr);
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWnd());
+    fw::CMDIChildWnd* child = frame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    auto* view = dynamic_cast<CDocTableView*>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    QAction* f2 = nullptr;
+    for (QAction* a : child->Widget()->actions())
+        if (a->shortcut() == QKeySequence("F2"))
+            f2 = a;
+    ASSERT_NE(f2, nullptr);
+    f2->trigger();
+    EXPECT_NE(view->GetGrid()->GetActiveEditor(), nullptr) << "the current cell's editor";
+
+    const std::filesystem::path file = dir / "work" / "count.kivh";
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(doc->DoSave(fw::CString(file.string()), true));
+    app.CloseAllDocuments(false);
+    uitest::RunDeferredDeletes();
+    fw::test::ScriptedPrintDialogs printDialogs;
+    const std::filesystem::path pdf = dir / "count.pdf";
+    fw::AppPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
+    fw::CCommandLineInfo print;
+    print.m_nShellCommand = fw::CCommandLineInfo::FilePrint;
+    print.m_strFileName = fw::CString(file.string());
+    app.ProcessShellCommand(print);
+    EXPECT_EQ(printDialogs.printCalls, 0) << "printed without asking";
+    EXPECT_EQ(OpenDocumentCount(), 0) << "the printed file is closed again";
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+}
+
+// Each document window binds the second keys of the edit commands (and the
+// table windows F2) besides the keys its menu names; a key the menu binds is
+// not bound twice.
 TEST_F(ShellTest, EveryDocumentWindowBindsItsAcceleratorTable)
 {
     UnregisterProjectType();
@@ -182,7 +232,10 @@ TEST_F(ShellTest, EveryDocumentWindowBindsItsAcceleratorTable)
             keys[a->shortcut().toString(QKeySequence::PortableText)] = a->data().toUInt();
         EXPECT_EQ(keys["Shift+Ins"], 57637u);
         EXPECT_EQ(keys["Shift+Del"], 57635u);
-        EXPECT_EQ(keys["F2"], 32838u);
+        if (type == kIdrGraphType)
+            EXPECT_EQ(keys.count("F2"), 0u) << "a graph page has no cell to edit";
+        else
+            EXPECT_EQ(keys["F2"], 32838u);
         EXPECT_EQ(keys.count("Ctrl+V"), 0u) << "the menu's key";
     }
 }
