@@ -2,7 +2,9 @@
 
 #include "canvoicegps/voice/VoiceListObj.h"
 #include "docbase/doc/UpdateHints.h"
+#include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
+#include "grid/views/GridTextFit.h"
 #include "framework/core/DateTime.h"
 #include "framework/core/FileSystem.h"
 #include "framework/core/Format.h"
@@ -14,6 +16,7 @@
 #include "project/model/KIV5980Doc.h"
 #include "project/views/pages/MMAGrid.h"
 
+#include <algorithm>
 
 FW_IMPLEMENT_DYNCREATE(CPrjVoiceView, CProjectBaseView)
 
@@ -31,6 +34,7 @@ namespace {
 constexpr unsigned kIdsFileName = 501;   // "ファイル名"
 constexpr unsigned kIdsFolder = 817;     // "保存先"
 constexpr const char* kTimeFormat = "%Y/%m/%d %H:%M:%S";
+constexpr int32_t kTimeColumn = 1;
 
 void EnsureVoiceMenu()
 {
@@ -79,6 +83,22 @@ void CPrjVoiceView::OnInitialUpdate()
     if (CKIV5980Doc* doc = GetProjectDoc())
         SetGridStyle(doc->GetTable(CKIV5980Doc::kTabVoice));
     SetUsedExtents();
+    FitColumnsToTexts();
+}
+
+// The names and times of the recordings keep one form each, so the first
+// screenful, and a sample time before there is any, size their columns.
+void CPrjVoiceView::FitColumnsToTexts()
+{
+    constexpr int32_t kFittedRows = 64;
+    CZELGrid* grid = GetGrid();
+    CZELGridStyle* style = grid ? grid->GetStyle() : nullptr;
+    if (!style)
+        return;
+    gridfit::WidenColumnsToTexts(*grid, 0, std::min(LastIndex(), kFittedRows - 1));
+    const fw::CString sample = fw::COleDateTime(2000, 12, 28, 20, 58, 58).Format(kTimeFormat);
+    gridfit::WidenColumn(*style, kTimeColumn, gridfit::WidthFor(style->m_sheet.m_format.lf, sample));
+    grid->ApplyStyle(true);
 }
 
 void CPrjVoiceView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
@@ -87,6 +107,7 @@ void CPrjVoiceView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hint
         return;
     if (hint == kHintVoiceList) {
         SetUsedExtents();
+        FitColumnsToTexts();
         if (GetGrid())
             GetGrid()->RedrawPanes();
         return;

@@ -46,6 +46,7 @@ private:
     void OnUpdateRename(fw::CCmdUI* ui);
     int32_t LastIndex() const;
     void SetUsedExtents();
+    void FitColumnsToTexts();
 
     CVoiceRowPlayer m_player;
 };

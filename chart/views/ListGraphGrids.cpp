@@ -6,6 +6,7 @@
 #include "framework/ui/Menu.h"
 #include "grid/model/GridJob.h"
 #include "grid/views/GridPane.h"
+#include "grid/views/GridTextFit.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -42,6 +43,7 @@ void CListGraphGridBase::Attach(int rows)
     m_layout.SetRowCount(std::max(rows, 1));
     m_layout.ApplySizes();
     SetStyle(&m_layout);
+    gridfit::FitToTexts(*this, rows);
 }
 
 bool CListGraphGridBase::GetTagText(fw::CString& text, int32_t, int32_t, int)
@@ -166,6 +168,9 @@ CScaleGrid::CScaleGrid()
 void CScaleGrid::ShowAxis(int axis)
 {
     m_table.ShowAxis(axis);
+    // The other axis's headers may need more room than the first one's.
+    if (GetStyle())
+        gridfit::FitToTexts(*this, m_table.GetRowCount());
     RedrawPanes();
 }
 

@@ -6,6 +6,7 @@
 #include "common/tank/UseTankList.h"
 #include "data/model/KivDataDoc.h"
 #include "data/model/DataGraphAccess.h"
+#include "data/views/CursorInfoBlocks.h"
 #include "data/views/KivDataChDataView.h"
 #include "data/views/KivDataFrame.h"
 #include "data/views/KivDataGraphGrid.h"
@@ -21,7 +22,9 @@
 #include "grid/model/DrawCell.h"
 #include "grid/model/GridJob.h"
 #include "grid/model/GridStyle.h"
+#include "grid/views/DisplayIC.h"
 #include "grid/views/GridPane.h"
+#include "grid/views/GridTextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -295,8 +298,24 @@ bool CKivDataGraphView::GetSheetText(fw::CString& text, int32_t col, int32_t row
                           max.c_str(), min.c_str(), mean.c_str(), tank->GetUnit().c_str());
         return true;
     }
-    if (col != kColCursor)
-        return true;
+    if (col == kColCursor)
+        text = CursorBlocks(row).Joined();
+    return true;
+}
+
+void CKivDataGraphView::DrawLegendCell(CZELDrawCell& cell)
+{
+    fw::CString text;
+    GetSheetText(text, kColLegend, cell.m_nRow, 1);
+    cell.DrawMultiLine(text);
+}
+
+CursorInfoBlocks CKivDataGraphView::CursorBlocks(int32_t row)
+{
+    CursorInfoBlocks blocks;
+    CDataTankObject* tank = GetColumnTank(row);
+    if (!tank)
+        return blocks;
     CGraphTimeListObj* graph = GetGraphList();
     int32_t c1 = -1;
     int32_t c2 = -1;
@@ -310,34 +329,50 @@ bool CKivDataGraphView::GetSheetText(fw::CString& text, int32_t col, int32_t row
     };
     auto time = [&](int32_t i) { return i >= 0 && graph ? graph->GetSampleText(i) : fw::CString(); };
     auto pos = [](int32_t i) { return i >= 0 ? fw::Format("%d", i + 1) : fw::CString(); };
-    fw::CString dv, dt, dp;
+    blocks.text[0] = {fw::CString(), " 値", " 時間", " 位置"};
+    blocks.text[1] = {"カーソル1", value(c1), time(c1), pos(c1)};
+    blocks.text[2] = {"カーソル2", value(c2), time(c2), pos(c2)};
+    blocks.text[3][0] = "差";
     if (c1 >= 0 && c2 >= 0) {
-        dv = fw::Format("%g", tank->GetValue(c2) - tank->GetValue(c1));
-        dt = graph ? graph->GetSampleText(c2 - c1) : fw::CString();
-        dp = fw::Format("%d", c2 - c1);
+        blocks.text[3][1] = fw::Format("%g", tank->GetValue(c2) - tank->GetValue(c1));
+        blocks.text[3][2] = graph ? graph->GetSampleText(c2 - c1) : fw::CString();
+        blocks.text[3][3] = fw::Format("%d", c2 - c1);
     }
-    text = fw::Format("\tカーソル1\tカーソル2\t差\n 値\t%s\t%s\t%s\n 時間\t%s\t%s\t%s\n 位置\t%s\t%s\t%s",
-                      value(c1).c_str(), value(c2).c_str(), dv.c_str(), time(c1).c_str(), time(c2).c_str(),
-                      dt.c_str(), pos(c1).c_str(), pos(c2).c_str(), dp.c_str());
-    return true;
-}
-
-void CKivDataGraphView::DrawLegendCell(CZELDrawCell& cell)
-{
-    fw::CString text;
-    GetSheetText(text, kColLegend, cell.m_nRow, 1);
-    cell.DrawMultiLine(text);
+    return blocks;
 }
 
 void CKivDataGraphView::DrawCursorInfoCell(CZELDrawCell& cell)
 {
-    fw::CString text;
-    GetSheetText(text, kColCursor, cell.m_nRow, 1);
-    cell.DrawMultiLine(text);
+    // The cell's background first, as any text cell clears it.
+    cell.DrawMultiLine(fw::CString());
+    if (cell.m_pDC)
+        CursorBlocks(cell.m_nRow).Draw(*cell.m_pDC, cell.m_rcText, cell.m_rcText);
+}
+
+// The column grows to show every row's blocks whole; it never shrinks, so
+// a moving cursor does not make the table jump.
+void CKivDataGraphView::FitCursorColumn()
+{
+    CZELGridStyle* style = GetGrid()->GetStyle();
+    if (!style || style->m_sheet.m_nCols <= kColCursor)
+        return;
+    CDisplayIC dc;
+    fw::CFont font;
+    font.CreatePointFontIndirect(style->m_sheet.m_format.lf);
+    fw::CFont* old = dc.SelectObject(&font);
+    int32_t needed = 0;
+    for (int32_t row = 0; row < style->m_sheet.m_nRows; ++row)
+        needed = std::max(needed, CursorBlocks(row).Width(dc) + gridfit::kTextRoom);
+    dc.SelectObject(old);
+    if (needed > style->m_sheet.GetColumnWidth(kColCursor)) {
+        style->SetColumnWidths(kColCursor, needed, 1);
+        GetGrid()->ApplyStyle(true);
+    }
 }
 
 void CKivDataGraphView::RedrawCursorColumns()
 {
+    FitCursorColumn();
     GetGrid()->InvalidateColumns(kIndexSheet, kColGraph, kColGraph);
     if (SheetColumnCount() > 2)
         GetGrid()->InvalidateColumns(kIndexSheet, kColCursor, SheetColumnCount() - 1);
@@ -439,6 +474,7 @@ void CKivDataGraphView::OnCursorInfo()
         style->SetColumnWidths(kColCursor, 240, 1);
     }
     GetGrid()->ApplyStyle(true);
+    FitCursorColumn();
     GetGrid()->RedrawPanes();
 }
 

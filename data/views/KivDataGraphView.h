@@ -6,6 +6,7 @@
 // cursors are the start and end of the graph's selected sample range;
 // samples inside or outside them can be deleted with undo.
 
+#include "data/views/CursorInfoBlocks.h"
 #include "data/views/KivDataListViewBase.h"
 
 #include <memory>
@@ -121,6 +122,9 @@ protected:
                       bool& reversed) override;
     void DrawLegendCell(CZELDrawCell& cell);
     void DrawCursorInfoCell(CZELDrawCell& cell);
+    // The cursor information of a row, as its cell shows it.
+    CursorInfoBlocks CursorBlocks(int32_t row);
+    void FitCursorColumn();
     void DrawRowGraph(CZELDrawCell& cell);
     void OnUpdateCursorInfo(fw::CCmdUI* ui);
     void OnMarkersAtCursors(unsigned id);

@@ -2,6 +2,7 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/StringTable.h"
+#include "grid/views/GridTextFit.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 namespace {
 
 constexpr int32_t kLayoutMode = 3;
+// Rows whose texts size the columns: the first screenful of a card's list.
+constexpr int32_t kFittedRows = 64;
 
 fw::CString TextOr(unsigned id, const char* fallback)
 {
@@ -59,6 +62,7 @@ void CCFHistFileInfoGrid::Reset()
 {
     UpdateRowCount();
     SetStyle(&m_layout);
+    gridfit::FitToTexts(*this, kFittedRows);
 }
 
 fw::CString CCFHistFileInfoGrid::FileNameOf(const fw::CString& name)

@@ -4,6 +4,7 @@
 #include "common/tank/DataTankObject.h"
 #include "data/model/KivDataDoc.h"
 #include "grid/views/GridPane.h"
+#include "grid/views/GridTextFit.h"
 
 FW_IMPLEMENT_DYNCREATE(CCanDataListView, CKivDataViewBase)
 FW_IMPLEMENT_DYNCREATE(CGpsNamaDataListView, CKivDataViewBase)
@@ -119,6 +120,10 @@ void CGpsNamaDataListView::OnInitialUpdate()
 {
     CKivDataViewBase::OnInitialUpdate();
     ApplyStyle(*this);
+    // The receiver's texts keep one width down a column: the first
+    // screenful sizes it.
+    constexpr int32_t kFittedRows = 64;
+    gridfit::FitToTexts(*GetGrid(), kFittedRows);
 }
 
 bool CGpsNamaDataListView::GetColumnHeaderText(fw::CString& text, int32_t col, int32_t row, int)

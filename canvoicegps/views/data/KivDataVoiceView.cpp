@@ -13,10 +13,13 @@
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StandardCommands.h"
 #include "framework/core/StringTable.h"
+#include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
+#include "grid/views/GridTextFit.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/views/pages/MMAGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -104,6 +107,23 @@ void CKivDataVoiceView::OnInitialUpdate()
     if (CZELGridStyle* style = GetViewStyle())
         SetGridStyle(style);
     SetUsedExtents();
+    FitColumnsToTexts();
+}
+
+// As on the project's voice page: the first screenful and a sample time
+// size the columns.
+void CKivDataVoiceView::FitColumnsToTexts()
+{
+    constexpr int32_t kFittedRows = 64;
+    constexpr int32_t kTimeColumn = 1;
+    CZELGrid* grid = GetGrid();
+    CZELGridStyle* style = grid ? grid->GetStyle() : nullptr;
+    if (!style)
+        return;
+    gridfit::WidenColumnsToTexts(*grid, 0, std::min(LastIndex(), kFittedRows - 1));
+    const fw::CString sample = fw::COleDateTime(2000, 12, 28, 20, 58, 58).Format(kTimeFormat);
+    gridfit::WidenColumn(*style, kTimeColumn, gridfit::WidthFor(style->m_sheet.m_format.lf, sample));
+    grid->ApplyStyle(true);
 }
 
 void CKivDataVoiceView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
@@ -112,6 +132,7 @@ void CKivDataVoiceView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* 
         return;
     if (hint == kHintVoiceList) {
         SetUsedExtents();
+        FitColumnsToTexts();
         if (GetGrid())
             GetGrid()->RedrawPanes();
         return;

@@ -57,6 +57,7 @@ private:
     CVoiceListObj* VoiceList() const;
     int32_t LastIndex() const;
     void SetUsedExtents();
+    void FitColumnsToTexts();
     void RescanProjects();
 
     CVoiceRowPlayer m_player;

@@ -5,6 +5,7 @@
 #include "framework/core/StringTable.h"
 #include "framework/ui/Menu.h"
 #include "grid/model/PaneStyle.h"
+#include "grid/views/GridTextFit.h"
 
 #include <algorithm>
 
@@ -13,6 +14,9 @@ namespace {
 constexpr int32_t kLayoutMode = 3;
 constexpr uint32_t kFamilyAlign = kAlignCenter | kAlignMiddle;
 constexpr int32_t kFamilyFontHeight = 90;
+// Rows whose texts size the columns: a card's names and times have one
+// width each, so the first screenful speaks for the rest.
+constexpr int32_t kFittedRows = 64;
 // The marked rows' text colour (COLORREF red).
 constexpr fw::COLORREF kMarkColor = 0x0000FF;
 
@@ -95,6 +99,12 @@ int CCFFileGridBase::ListLength(int unit) const
     return files ? static_cast<int>(files->size()) : 0;
 }
 
+void CCFFileGridBase::AttachFitted()
+{
+    SetStyle(&m_layout);
+    gridfit::FitToTexts(*this, kFittedRows);
+}
+
 void CCFFileGridBase::SetRows(int rows)
 {
     m_layout.SetRowCount(std::max(rows, 1));
@@ -122,7 +132,7 @@ void CCFFileInfoGrid::UpdateRowCount()
 void CCFFileInfoGrid::Reset()
 {
     UpdateRowCount();
-    SetStyle(&m_layout);
+    AttachFitted();
 }
 
 bool CCFFileInfoGrid::GetColumnHeaderText(fw::CString& text, int32_t col, int32_t, int)
@@ -184,7 +194,7 @@ void CCFVoiceFileInfoGrid::ResizeToFileList()
 void CCFVoiceFileInfoGrid::Refresh()
 {
     ResizeToFileList();
-    SetStyle(&m_layout);
+    AttachFitted();
 }
 
 bool CCFVoiceFileInfoGrid::GetColumnHeaderText(fw::CString& text, int32_t, int32_t, int)
@@ -234,7 +244,7 @@ void CCFGetFileInfoGrid::ResizeToFileLists()
 void CCFGetFileInfoGrid::Refresh()
 {
     ResizeToFileLists();
-    SetStyle(&m_layout);
+    AttachFitted();
 }
 
 bool CCFGetFileInfoGrid::GetColumnHeaderText(fw::CString& text, int32_t col, int32_t, int)
@@ -315,7 +325,7 @@ void CCFFileSelGrid::Reset()
     UpdateRowCount();
     for (size_t u = 0; u < m_marks.size(); ++u)
         m_marks[u].resize(static_cast<size_t>(std::max(ListLength(static_cast<int>(u)), 1)), false);
-    SetStyle(&m_layout);
+    AttachFitted();
 }
 
 bool CCFFileSelGrid::IsMarked(int32_t row) const

@@ -63,6 +63,8 @@ protected:
     const CKiv406FileInfo* FileOf(int unit, int32_t row) const;
     int ListLength(int unit) const;
     void SetRows(int rows);
+    // Attaches the layout, its sizes grown to show the texts whole.
+    void AttachFitted();
 
     const FileLists* m_lists = nullptr;
     int m_unit = 0;

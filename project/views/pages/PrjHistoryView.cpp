@@ -8,6 +8,7 @@
 #include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
 #include "grid/views/GridRichWnd.h"
+#include "grid/views/GridTextFit.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/model/ProjectHost.h"
 #include "project/views/DataFileRename.h"
@@ -39,6 +40,7 @@ struct Caption {
 };
 constexpr Caption kStepColumnCaptions[] = {{622, "CFファイル名"}, {172, "計測日時"}, {173, "計測方法"}, {176, "試験タイトル"},
                                            {159, "計測時間"},     {184, "単位"},     {174, "サイクル数"}};
+constexpr int32_t kTimeColumn = 2;
 constexpr int16_t kNoUnit = static_cast<int16_t>(0x8000);
 constexpr const char* kDataExtension = ".kivd";
 
@@ -67,6 +69,21 @@ void CPrjHistoryView::OnInitialUpdate()
 {
     CProjectBaseView::OnInitialUpdate();
     SetupGrid(CKIV5980Doc::kTabHistory);
+    FitColumnsToTexts();
+}
+
+// Every step time has the width of its form, so a sample sizes its column
+// before the first step is there.
+void CPrjHistoryView::FitColumnsToTexts()
+{
+    CZELGrid* grid = GetGrid();
+    CZELGridStyle* style = grid ? grid->GetStyle() : nullptr;
+    if (!style)
+        return;
+    gridfit::WidenColumnsToTexts(*grid, 0, -1);
+    const fw::CString sample = fw::COleDateTime(2000, 12, 28, 20, 58, 58).Format(prjpage::kStepTimeFormat);
+    gridfit::WidenColumn(*style, kTimeColumn, gridfit::WidthFor(style->m_sheet.m_format.lf, sample));
+    grid->ApplyStyle(true);
 }
 
 int32_t CPrjHistoryView::LastStep() const

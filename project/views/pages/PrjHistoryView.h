@@ -50,6 +50,7 @@ protected:
     void OnUpdateDelete(fw::CCmdUI* ui);
     void OnUpdateDataFileCommand(fw::CCmdUI* ui);
     void SetupGrid(int table);
+    void FitColumnsToTexts();
 };
 
 namespace prjpage {

@@ -14,7 +14,9 @@
 #include "framework/ui/CommonControls.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/testing/ScriptedDialogs.h"
+#include "grid/views/Grid.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ui/CutTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,35 @@ TEST_F(ListGraphDlgs, ScalesSwitchAxesAndStoreTheDialogsOnValue)
     tLabelFormat format;
     list.GetRow(2)->GetTickLabels('Y')->GetLabelFormat(format);
     EXPECT_EQ(format.kind, 1);
+}
+
+// The column headers of the label and scale dialogs show whole, on both
+// axes of the scales.
+TEST_F(ListGraphDlgs, TheLabelAndScaleHeadersShowWhole)
+{
+    auto headersWhole = [](CZELGrid& grid) {
+        CZELGridPane* headers = grid.GetPane(kIndexColumnHeader);
+        ASSERT_NE(headers, nullptr);
+        int drawn = 0;
+        const std::vector<std::string> cut = uitest::CutTexts(*headers, &drawn);
+        EXPECT_GT(drawn, 0);
+        EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
+    };
+    dialogs.On(CGraphListLabelDlg::kTemplateId, [&](fw::CDialog& d) {
+        headersWhole(*static_cast<CGraphListLabelDlg&>(d).Grid());
+        d.OnCancel();
+        return 0;
+    });
+    list.EditLabels();
+    dialogs.On(CGraphListScaleDlg::kTemplateId, [&](fw::CDialog& d) {
+        auto& dlg = static_cast<CGraphListScaleDlg&>(d);
+        headersWhole(*dlg.Grid());
+        dlg.SelectAxis(1);
+        headersWhole(*dlg.Grid());
+        d.OnCancel();
+        return 0;
+    });
+    list.EditScales();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // pane, samples deleted inside or outside the cursors with undo.
 
 #include "tests/data/views/DataViewFixture.h"
+#include "tests/support/ui/CutTexts.h"
 
 #include "common/tank/UseTankList.h"
 #include "data/views/DataListTextSheet.h"
@@ -124,6 +125,25 @@ TEST_F(GraphList, CursorInformationColumnComesAndGoes)
         << "with only cursor 1 set the cursor-2 and difference blocks stay empty";
     Run(view, CKivDataGraphView::kIdCursorInfo);
     EXPECT_EQ(doc->GetStyle(CKivDataDoc::kStyleGraph)->m_sheet.m_nCols, 2);
+}
+
+// The four blocks of the cursor information stand side by side, each as
+// wide as its widest text, and the column shows them all, the difference
+// block included.
+TEST_F(GraphList, TheCursorInformationShowsEveryBlockWhole)
+{
+    ASSERT_NE(OpenGraphs(20), nullptr);
+    Run(view, CKivDataGraphView::kIdCursorInfo);
+    graph->SetSelection(3, 17);
+    view->RedrawCursorColumns();
+    CZELGridPane* sheet = view->GetGrid()->GetSheetPane();
+    ASSERT_NE(sheet, nullptr);
+    uitest::CutTextSink sink;
+    fw::CDC dc(&sink);
+    sheet->Paint(dc, 0, 0);
+    EXPECT_GT(sink.drawn, 0);
+    EXPECT_TRUE(sink.cut.empty()) << uitest::Lines(sink.cut);
+    EXPECT_GE(view->SheetCellRect(0, 2).Width(), 240) << "never narrower than the column it was given";
 }
 
 TEST_F(GraphList, CommandsNeedBothCursors)

@@ -9,8 +9,11 @@
 #include "data/model/KivDataDoc.h"
 #include "framework/core/testing/ServiceScope.h"
 #include "grid/model/GridClasses.h"
+#include "grid/model/GridStyle.h"
+#include "grid/views/Grid.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/data/DataDocHostScope.h"
+#include "tests/support/ui/CutTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,45 @@ TEST_F(CanGpsLists, RawGpsColumnZeroIsFormattedInTextToo)
     EXPECT_EQ(header, "LAT");
     view.GetColumnHeaderText(header, 0, 2, 0);
     EXPECT_EQ(header, "") << "only name and unit";
+    doc.RemoveView(&view);
+}
+
+// The receiver's date and time, the names and the units show whole in
+// their cells.
+TEST_F(CanGpsLists, RawGpsDatesAndHeadersShowWhole)
+{
+    constexpr int kRows = 3;
+    constexpr int16_t kGpsDateFormat = 113;
+    CGpsDataTankList& gps = doc.GetBoxArray().GetGpsTanks();
+    gps.AppendItemTanks(kRows);
+    ASSERT_EQ(gps.GetSize(), CGpsDataTankList::kItemsPerUnit);
+    CDataTankObject* date = gps.GetObjectAt(0);
+    date->SetName("gps_date");
+    date->SetFormat(kGpsDateFormat);
+    for (int i = 0; i < kRows; ++i)
+        date->SetValue(i, fw::COleDateTime(2026, 12, 13, 7, 44, 30 + i).m_dt);
+    for (int k = 1; k < CGpsDataTankList::kItemsPerUnit; ++k) {
+        CDataTankObject* tank = gps.GetObjectAt(k);
+        tank->SetName("LATITUDE");
+        tank->SetUnit("deg");
+        for (int i = 0; i < kRows; ++i)
+            tank->SetValue(i, 134.123456 + i);
+    }
+    CZELGridStyle* style = doc.GetStyle(CKivDataDoc::kStyleGpsRaw);
+    style->SetRowCount(kRows);
+    style->SetColumnCount(gps.GetSize());
+    CGpsNamaDataListView view;
+    view.Create(nullptr, &doc);
+    view.OnInitialUpdate();
+    for (int pane : {kIndexColumnHeader, kIndexSheet}) {
+        SCOPED_TRACE(pane);
+        CZELGridPane* shown = view.GetGrid()->GetPane(pane);
+        ASSERT_NE(shown, nullptr);
+        int drawn = 0;
+        const std::vector<std::string> cut = uitest::CutTexts(*shown, &drawn);
+        EXPECT_GT(drawn, 0);
+        EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
+    }
     doc.RemoveView(&view);
 }
 

@@ -10,6 +10,7 @@
 #include "grid/views/Grid.h"
 #include "tests/emulator/RecordedData.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ui/CutTexts.h"
 #include "tests/support/ui/DialogFixture.h"
 
 #include <fstream>
@@ -94,6 +95,30 @@ TEST_F(CFDataGetDlgTest, EveryUnitRegistersItsFilesAndOkHandsThemOver)
     EXPECT_EQ((*lists[1])[0].m_name.str(), "/c/B0001");
     dlg.FreeFileLists();
     EXPECT_TRUE(dlg.GetRegisteredLists(CCFDataGetDlg::kWaveform).empty());
+}
+
+// The found and registered files show whole: the headers (the sample
+// clock with its unit), the names, and the start times on their two lines.
+TEST_F(CFDataGetDlgTest, TheFileGridsShowTheirTextsWhole)
+{
+    Run([&](CCFDataGetDlg& d) {
+        SelectRows(d.FoundGrid(CCFDataGetDlg::kWaveform), 0, 1);
+        Click(d, CCFDataGetDlg::kIdRegister);
+        for (CZELGrid* grid : {&d.FoundGrid(CCFDataGetDlg::kWaveform),
+                               static_cast<CZELGrid*>(&d.RegisteredGrid(CCFDataGetDlg::kWaveform))}) {
+            for (int pane : {kIndexColumnHeader, kIndexRowHeader, kIndexSheet}) {
+                SCOPED_TRACE(pane);
+                CZELGridPane* shown = grid->GetPane(pane);
+                ASSERT_NE(shown, nullptr);
+                int drawn = 0;
+                const std::vector<std::string> cut = uitest::CutTexts(*shown, &drawn);
+                EXPECT_GT(drawn, 0);
+                EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
+            }
+        }
+        Click(d, fw::IDCANCEL);
+        return 0;
+    });
 }
 
 TEST_F(CFDataGetDlgTest, KindPagesShowTheirGridsAndNothingRegisteredIsRefused)

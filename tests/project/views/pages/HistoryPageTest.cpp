@@ -4,6 +4,7 @@
 #include "tests/project/views/pages/HistoryPageFixture.h"
 
 #include "project/views/pages/PrjHistoryView.h"
+#include "tests/support/ui/CutTexts.h"
 
 namespace prjview {
 namespace {
@@ -59,6 +60,22 @@ TEST_F(HistoryPageTest, RowsShowTheStepsAndLeaveNoValuesEmpty)
     for (const Row& r : rows)
         EXPECT_EQ(Cell(r.col, r.row), r.expected) << r.what;
     EXPECT_FALSE(page->CanEditCell(0, 7));
+}
+
+// Each header and each step's texts show whole in their cells, the step
+// time with its century and its seconds.
+TEST_F(HistoryPageTest, TheHeadersAndTheStepTimesShowWhole)
+{
+    Open(3, {"D1", "", "D3"});
+    for (int pane : {kIndexColumnHeader, kIndexSheet}) {
+        SCOPED_TRACE(pane);
+        CZELGridPane* shown = page->GetGrid()->GetPane(pane);
+        ASSERT_NE(shown, nullptr);
+        int drawn = 0;
+        const std::vector<std::string> cut = uitest::CutTexts(*shown, &drawn);
+        EXPECT_GT(drawn, 0);
+        EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
+    }
 }
 
 TEST_F(HistoryPageTest, DeleteNeedsWholeRowsWithAnUnsavedStep)

@@ -1,0 +1,150 @@
+#include "grid/views/GridTextFit.h"
+
+#include "grid/model/GridStyle.h"
+#include "grid/views/DisplayIC.h"
+#include "grid/views/Grid.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace gridfit {
+
+namespace {
+
+// One measuring context with the font selected, for a run of texts.
+class Measure {
+public:
+    explicit Measure(const fw::LOGFONT& lf)
+    {
+        m_font.CreatePointFontIndirect(lf);
+        m_old = m_dc.SelectObject(&m_font);
+    }
+    ~Measure() { m_dc.SelectObject(m_old); }
+    Measure(const Measure&) = delete;
+    Measure& operator=(const Measure&) = delete;
+
+    int32_t Width(const fw::CString& text)
+    {
+        int32_t widest = 0;
+        std::string_view rest = text.str();
+        while (true) {
+            const size_t end = rest.find('\n');
+            std::string line(rest.substr(0, end));
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (!line.empty())
+                widest = std::max(widest, static_cast<int32_t>(m_dc.GetTextExtent(fw::CString(line)).cx));
+            if (end == std::string_view::npos)
+                break;
+            rest.remove_prefix(end + 1);
+        }
+        return widest == 0 ? 0 : widest + kTextRoom;
+    }
+    int32_t LineHeight()
+    {
+        fw::TEXTMETRIC tm;
+        m_dc.GetTextMetrics(&tm);
+        return tm.tmHeight;
+    }
+
+private:
+    CDisplayIC m_dc;
+    fw::CFont m_font;
+    fw::CFont* m_old = nullptr;
+};
+
+} // namespace
+
+int32_t WidthFor(const fw::LOGFONT& lf, const fw::CString& text)
+{
+    Measure measure(lf);
+    return measure.Width(text);
+}
+
+int32_t HeightFor(const fw::LOGFONT& lf, int lines)
+{
+    Measure measure(lf);
+    return measure.LineHeight() * std::max(lines, 1) + 2;
+}
+
+void WidenColumn(CZELGridStyle& style, int32_t col, int32_t width)
+{
+    if (col >= 0 && col < style.m_sheet.m_nCols && style.m_sheet.GetColumnWidth(col) < width)
+        style.SetColumnWidths(col, width, 1);
+}
+
+void RaiseRows(CZELGridStyle& style, int32_t height)
+{
+    if (style.m_sheet.m_nRows > 0 && style.m_sheet.GetRowHeight(0) < height)
+        style.SetRowHeights(0, height, style.m_sheet.m_nRows);
+}
+
+void WidenColumnsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow)
+{
+    CZELGridStyle* style = grid.GetStyle();
+    if (!style)
+        return;
+    Measure header(style->m_colHeader.m_format.lf);
+    Measure sheet(style->m_sheet.m_format.lf);
+    for (int32_t col = 0; col < style->m_sheet.m_nCols; ++col) {
+        int32_t needed = 0;
+        fw::CString text;
+        for (int32_t row = 0; row < style->m_colHeader.m_nRows; ++row)
+            if (grid.GetColumnHeaderText(text, col, row, 1))
+                needed = std::max(needed, header.Width(text));
+        for (int32_t row = std::max(firstRow, 0); row <= lastRow && row < style->m_sheet.m_nRows; ++row)
+            if (grid.GetSheetText(text, col, row, 1))
+                needed = std::max(needed, sheet.Width(text));
+        WidenColumn(*style, col, needed);
+    }
+    Measure rowHeader(style->m_rowHeader.m_format.lf);
+    Measure corner(style->m_corner.m_format.lf);
+    for (int32_t col = 0; col < style->m_rowHeader.m_nCols; ++col) {
+        int32_t needed = 0;
+        fw::CString text;
+        for (int32_t row = 0; row < style->m_corner.m_nRows; ++row)
+            if (grid.GetTagText(text, col, row, 1))
+                needed = std::max(needed, corner.Width(text));
+        for (int32_t row = std::max(firstRow, 0); row <= lastRow && row < style->m_rowHeader.m_nRows; ++row)
+            if (grid.GetRowHeaderText(text, col, row, 1))
+                needed = std::max(needed, rowHeader.Width(text));
+        if (needed > style->m_rowHeader.GetColumnWidth(col)) {
+            style->SetRowHeaderColumnWidths(col, needed, 1);
+            style->SetCornerColumnWidths(col, needed, 1);
+        }
+    }
+}
+
+void RaiseRowsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow)
+{
+    CZELGridStyle* style = grid.GetStyle();
+    if (!style)
+        return;
+    int lines = 1;
+    auto note = [&lines](const fw::CString& text) {
+        lines = std::max(lines, 1 + static_cast<int>(std::count(text.str().begin(), text.str().end(), '\n')));
+    };
+    fw::CString text;
+    for (int32_t row = std::max(firstRow, 0); row <= lastRow && row < style->m_sheet.m_nRows; ++row) {
+        for (int32_t col = 0; col < style->m_sheet.m_nCols; ++col)
+            if (grid.GetSheetText(text, col, row, 1))
+                note(text);
+        for (int32_t col = 0; col < style->m_rowHeader.m_nCols; ++col)
+            if (grid.GetRowHeaderText(text, col, row, 1))
+                note(text);
+    }
+    RaiseRows(*style, HeightFor(style->m_sheet.m_format.lf, lines));
+}
+
+void FitToTexts(CZELGrid& grid, int32_t rows)
+{
+    CZELGridStyle* style = grid.GetStyle();
+    if (!style)
+        return;
+    const int32_t last = std::min(rows, style->m_sheet.m_nRows) - 1;
+    WidenColumnsToTexts(grid, 0, last);
+    RaiseRowsToTexts(grid, 0, last);
+    grid.ApplyStyle(true);
+}
+
+} // namespace gridfit

@@ -1,0 +1,97 @@
+#pragma once
+
+// The texts a grid pane cuts: the pane paints into a sink that measures
+// each text in the font it is drawn with, as the screen draws it, and
+// places its box by the context's alignment; a box that leaves the clip the
+// text is drawn into is cut.
+
+#include "framework/core/DC.h"
+#include "framework/core/DrawSink.h"
+#include "framework/ui/QPainterSink.h"
+#include "grid/views/GridPane.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace uitest {
+
+class CutTextSink final : public fw::IDrawSink {
+public:
+    CutTextSink() : m_image(1, 1, QImage::Format_RGB32), m_painter(&m_image), m_measure(&m_painter) {}
+
+    void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override {}
+    void Polyline(const fw::CDC&, const std::vector<fw::CPoint>&) override {}
+    void Polygon(const fw::CDC&, const std::vector<fw::CPoint>&, int) override {}
+    void Rectangle(const fw::CDC&, const fw::CRect&) override {}
+    void Ellipse(const fw::CDC&, const fw::CRect&) override {}
+    void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}
+    void SetPixel(const fw::CDC&, fw::CPoint, fw::COLORREF) override {}
+    fw::CSize TextExtent(const fw::CDC& dc, const fw::CString& text) override { return m_measure.TextExtent(dc, text); }
+    fw::TEXTMETRIC TextMetrics(const fw::CDC& dc) override { return m_measure.TextMetrics(dc); }
+    int DeviceCaps(int index) const override { return m_measure.DeviceCaps(index); }
+
+    void Text(const fw::CDC& dc, fw::CPoint ref, const fw::CString& text, const fw::CRect*, const fw::CRect* clip) override
+    {
+        if (text.IsEmpty() || !clip)
+            return;
+        const fw::CSize size = m_measure.TextExtent(dc, text);
+        const fw::TEXTMETRIC tm = m_measure.TextMetrics(dc);
+        const unsigned align = dc.GetTextAlign();
+        int left = ref.x;
+        if ((align & fw::TA_CENTER) == fw::TA_CENTER)
+            left = ref.x - size.cx / 2;
+        else if (align & fw::TA_RIGHT)
+            left = ref.x - size.cx;
+        int top = ref.y;
+        if ((align & fw::TA_BASELINE) == fw::TA_BASELINE)
+            top = ref.y - tm.tmAscent;
+        else if (align & fw::TA_BOTTOM)
+            top = ref.y - tm.tmHeight;
+        const fw::CRect box(left, top, left + size.cx, top + tm.tmHeight);
+        // A pixel of slack for the rounding of centred texts.
+        if (box.left < clip->left - 1 || box.right > clip->right + 1 || box.top < clip->top - 1 ||
+            box.bottom > clip->bottom + 1) {
+            std::ostringstream out;
+            out << '"' << text.str() << "\" needs " << box.Width() << "x" << box.Height() << " at " << box.left << ","
+                << box.top << ", has " << clip->Width() << "x" << clip->Height() << " at " << clip->left << ","
+                << clip->top;
+            cut.push_back(out.str());
+        }
+        ++drawn;
+    }
+
+    std::vector<std::string> cut;
+    int drawn = 0;
+
+private:
+    QImage m_image;
+    QPainter m_painter;
+    fw::QPainterSink m_measure;
+};
+
+// What pane `pane` of a grid cuts of the texts it shows from its top-left
+// cell on; `drawn` counts the texts it drew.
+inline std::vector<std::string> CutTexts(CZELGridPane& pane, int* drawn = nullptr)
+{
+    CutTextSink sink;
+    fw::CDC dc(&sink);
+    pane.Paint(dc, 0, 0);
+    if (drawn)
+        *drawn = sink.drawn;
+    return sink.cut;
+}
+
+// The cut texts, one a line, for a failure message.
+inline std::string Lines(const std::vector<std::string>& texts)
+{
+    std::string out;
+    for (const std::string& t : texts)
+        out += t + "\n";
+    return out;
+}
+
+} // namespace uitest
