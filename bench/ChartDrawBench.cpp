@@ -13,8 +13,9 @@
 // The cached channel (its file in KIV_BENCH_DIR, default the system's
 // temporary folder), as an opened data document holds it, is drawn at 10^6
 // to 10^8 samples: the whole channel, views of 10 to 100,000 samples a
-// column, and views panned by one pixel column from the last drawing; each
-// against the floor's scan of the same samples held in memory.
+// column, views panned by one pixel column to and fro, and a run of views
+// each one pixel column on from the last; each against the floor's scan
+// of the same samples held in memory.
 
 #include "bench/support/BenchMain.h"
 #include "chart/model/GrRecord.h"
@@ -138,6 +139,16 @@ void CachedViews(benchmark::internal::Benchmark* b)
         for (int perColumn : {10, 100, 1'000, 10'000, 100'000})
             if (int64_t(perColumn) * kColumns / 10 < n)
                 b->Args({n, perColumn});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+// The cached channel's views zoomed in to 1,000 samples a column or less.
+void CloseCachedViews(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"n", "perColumn"});
+    for (int n : {10'000'000, 100'000'000})
+        for (int perColumn : {10, 100, 1'000})
+            b->Args({n, perColumn});
     b->Unit(benchmark::kMicrosecond);
 }
 
@@ -429,6 +440,25 @@ void BM_PanCachedViewByOneColumn(benchmark::State& state)
     ReportAgainstScan(state, c, from.v, seconds);
 }
 BENCHMARK(BM_PanCachedViewByOneColumn)->Apply(CachedViews);
+
+// Panning on: each drawing one pixel column on from the last, a run of
+// them to the right and back, as a user drags the view along the record.
+void BM_PanCachedViewOnward(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Channel& c = SharedChannel(n);
+    CCacheFltDataTank& tank = SharedCachedTank(n);
+    tank.GetValueSummary();
+    constexpr int kSteps = 512;
+    std::vector<CachedView> views{ViewOf(c, Scrolled(n, static_cast<int>(state.range(1))))};
+    while (views.size() < kSteps)
+        views.push_back(PannedByOneColumn(c, views.back()));
+    for (int i = kSteps - 2; i > 0; --i)
+        views.push_back(views[size_t(i)]);
+    const double seconds = DrawCachedViews(state, c, tank, views);
+    ReportAgainstScan(state, c, views[0].v, seconds);
+}
+BENCHMARK(BM_PanCachedViewOnward)->Apply(CloseCachedViews);
 
 // The cached channel's baseline: its values through the tank's cursor.
 void BM_MinMaxScanOfTheCachedValues(benchmark::State& state)

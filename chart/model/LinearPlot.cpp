@@ -165,25 +165,44 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
         if (!GrHasError(rec) && rec->m_xRangeSet && rec->m_yRangeSet) {
             if (restart || m_linePattern == kSolid)
                 ResetPen();
+            // The time axis' cursor first: it starts where the axis' last
+            // accessor did, which the summaries are found from.
             std::unique_ptr<CZELDataPtr> xc(xs->CreateCursor());
-            std::unique_ptr<CZELDataPtr> yc(ys->CreateCursor());
             m_summary = {};
+            const bool steps = m_drawType != 0;
+            const bool transform = m_xFactor > 0.0;
+            if (xc && !steps && m_linePattern == kSolid && typeid(*this) == typeid(CLinearPlot))
+                FindSummaries(xs, ys, transform);
+            tLineKey key;
+            const bool rememberable = xc && LineKeyOf(n, transform, key);
+            const eRemembered remembered =
+                rememberable ? DrawRemembered(dc, xc.get(), ys, key, rec) : eRemembered::kNotDrawn;
+            if (remembered == eRemembered::kCursorsSpent) {
+                ResetPen();
+                xc.reset(xs->CreateCursor());
+            }
+            std::unique_ptr<CZELDataPtr> yc(remembered == eRemembered::kDrawn ? nullptr : ys->CreateCursor());
             if (xc && yc) {
-                const bool steps = m_drawType != 0;
-                const bool transform = m_xFactor > 0.0;
-                if (!steps && m_linePattern == kSolid && typeid(*this) == typeid(CLinearPlot))
-                    FindSummaries(xs, ys, transform);
+                std::vector<fw::CPoint> line;
+                m_capture = rememberable ? &line : nullptr;
+                m_captureOnly = false;
+                m_captureBroken = false;
                 if (steps)
                     transform ? DrawStepsX(dc, n, xc.get(), yc.get(), rec) : DrawSteps(dc, n, xc.get(), yc.get(), rec);
                 else
                     transform ? DrawPolylineX(dc, n, xc.get(), yc.get(), rec)
                               : DrawPolyline(dc, n, xc.get(), yc.get(), rec);
+                m_capture = nullptr;
+                if (rememberable && !m_captureBroken && line.size() > 1)
+                    RememberLine(key, std::move(line));
             }
         }
     } catch (const fw::CException&) {
         // A failure inside the loops ends this series' drawing; the context
         // is restored below either way.
     }
+    m_capture = nullptr;
+    m_captureOnly = false;
     EndDraw(dc);
 }
 
@@ -261,8 +280,9 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
         if (!keepPiece) {
             m_piece.clear();
             m_pieceThinned = false;
+            m_pieceJoined = !m_penUp;
             if (!m_penUp) {
-                previous = dc.GetCurrentPosition();
+                previous = m_captureOnly ? m_capturePosition : dc.GetCurrentPosition();
                 m_piece.push_back(previous);
                 hasPrevious = true;
             }
@@ -325,7 +345,8 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
         left -= alreadyTaken;
         m_takenBeyond -= alreadyTaken;
     }
-    if (m_summary.ys && !m_drawnRanges.empty())
+    // A part of a line drawn apart keeps the whole drawing's ranges.
+    if (m_summary.ys && !m_drawnRanges.empty() && !m_captureOnly)
         m_summary.ys->RememberRanges(m_drawnRanges);
 }
 
@@ -484,6 +505,17 @@ void CLinearPlot::FlushPiece(fw::CDC& dc)
 {
     if (m_piece.empty())
         return;
+    if (m_capture) {
+        if (m_pieceJoined && !m_capture->empty())
+            m_capture->insert(m_capture->end(), m_piece.begin() + 1, m_piece.end());
+        else if (!m_pieceJoined && m_capture->empty())
+            m_capture->insert(m_capture->end(), m_piece.begin(), m_piece.end());
+        else
+            m_captureBroken = true;
+        m_capturePosition = m_piece.back();
+        if (m_captureOnly)
+            return;
+    }
     if (m_piece.size() == 1)
         dc.SetPixel(m_piece.front().x, m_piece.front().y, GetColorRef());
     else

@@ -128,6 +128,28 @@ public:
     int64_t GetPointsFromSummaries() const { return m_fromSummaries; }
     int16_t GetDrawType() const { return m_drawType; }
 
+    // What a plain solid line along a time axis was drawn from: the runs
+    // of Y and time indexes, the times' start and step, the mapping and
+    // the summary's truncations. Two drawings with equal keys draw the
+    // same line; two that differ only in the run and the X mapping by
+    // whole pixel columns share the columns both runs hold whole.
+    struct tLineKey {
+        int64_t yStart = 0, xStart = 0;
+        int count = 0;
+        double origin = 0.0, step = 0.0;
+        int timeCount = 0;
+        double xScale = 0.0, xOffset = 0.0, yScale = 0.0, yOffset = 0.0;
+        bool transform = false;
+        double xFactor = 0.0, xOrigin = 0.0;
+        uint64_t truncations = 0;
+    };
+    // A pixel column of a remembered line: the Y tank index of its first
+    // point and the line's vertex it starts at.
+    struct tLineColumn {
+        int64_t first = 0;
+        uint32_t vertex = 0;
+    };
+
 protected:
     // The shared loop of the four line drawers.
     void DrawLine(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys, OGPRecord* rec, bool steps,
@@ -251,6 +273,34 @@ protected:
         *out++ = {x, last};
         return out;
     }
+    // The line of the last plain solid drawing along a time axis is kept
+    // beside the Y tank's summary (LinearPlotRemembered.cpp): a drawing
+    // with the same key puts it out again without reading a value, and a
+    // drawing moved by whole pixel columns shifts the columns both hold and
+    // draws only the columns at its ends. A column is moved only where its
+    // end points lie far enough inside their pixel columns that the new
+    // mapping cannot round them elsewhere.
+    bool LineKeyOf(int n, bool transform, tLineKey& key) const;
+    // Draws from the remembered line: answers kDrawn, kNotDrawn (no cursor
+    // touched) or kCursorsSpent (the X cursor used, the drawing not made).
+    enum class eRemembered { kDrawn, kNotDrawn, kCursorsSpent };
+    eRemembered DrawRemembered(fw::CDC& dc, CZELDataPtr* xs, CZELDataPoter* ys, const tLineKey& key, OGPRecord* rec);
+    // The line of positions [from, from + count) of the series drawn into
+    // `line` instead of the device context; false where it breaks.
+    bool CaptureLine(fw::CDC& dc, int from, int count, CZELDataPtr* xs, CZELDataPtr* ys, OGPRecord* rec,
+                     bool transform, std::vector<fw::CPoint>& line);
+    // The columns of `line`, the drawing of positions [from, to) of a
+    // series of key.count points, appended to `columns` with vertex
+    // offsets from `vertexBase`; `margin` lowered to the least distance of
+    // a column's end point from its column's edges (the series' own first
+    // and last point aside: what lies beyond them was not drawn). False
+    // where the line does not follow the columns.
+    bool AppendLineColumns(const tLineKey& key, const std::vector<fw::CPoint>& line, int64_t from, int64_t to,
+                           uint32_t vertexBase, std::vector<tLineColumn>& columns, double& margin) const;
+    // Keeps `line` with its columns as the Y summary's remembered line.
+    void RememberLine(const tLineKey& key, std::vector<fw::CPoint>&& line);
+    // Puts out a whole line in pieces of at most kMaxPiece vertices.
+    void PutLine(fw::CDC& dc, const std::vector<fw::CPoint>& line);
     // The device X of the point at `position` on the time axis.
     double TimeDeviceX(int64_t position, bool transform) const;
     // The first position from `position` on (before `end`, else `end`)
@@ -319,6 +369,16 @@ protected:
     // A column was taken to its end along the time axis: the next one
     // reads only its first few points before it is taken too.
     bool m_columnTaken = false;
+
+    // Where set, the pieces of the solid line are also appended here (as
+    // one line, each piece's joining vertex once); `m_captureOnly` keeps
+    // them from the device context. A piece that does not go on from the
+    // last breaks the capture.
+    std::vector<fw::CPoint>* m_capture = nullptr;
+    bool m_captureOnly = false;
+    bool m_captureBroken = false;
+    bool m_pieceJoined = false;
+    fw::CPoint m_capturePosition;
 
     // The pending solid piece and the pixel column being gathered.
     std::vector<fw::CPoint> m_piece;

@@ -752,9 +752,11 @@ template <class T> CZELDataPoter* CCacheDataTank<T>::CreateReadingPoter(int star
     using Access = CacheAccessOf<T>;
     if (!ClampRun(start, count))
         return nullptr;
-    // A short run costs less read whole into the window than found piece
-    // by piece, and a repaint of the same run finds it there.
-    if (count <= kWholeReadingRun && m_pinned == 0)
+    // A short run the window holds already is read there. Any other run is
+    // read as the cursor comes to it: a drawing that finds its line drawn
+    // before reads none of it.
+    const bool inWindow = start >= m_winStart && int64_t(start) + count - 1 <= m_winEnd;
+    if (count <= kWholeReadingRun && m_pinned == 0 && inWindow)
         return CreatePoter(start, count);
     auto* poter = new typename Access::CachePoter;
     poter->Init(Access::CacheCursor(), nullptr, start, count, this);

@@ -53,7 +53,8 @@ public:
     // this many values (or the window length, when larger) before it is
     // written back and a new one is started.
     static constexpr int kAppendWindow = 0x10000;
-    // Runs up to this long are read into the window for a reading accessor.
+    // Runs up to this long that the window holds are read there by a
+    // reading accessor.
     static constexpr int kWholeReadingRun = 0x10000;
     static constexpr int kUnitSize = static_cast<int>(sizeof(T));
 

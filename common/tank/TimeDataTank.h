@@ -29,6 +29,10 @@ public:
     double TimeAt(int index, int count) const { return index >= count ? HUGE_VAL : TimeAtIndex(index); }
     // The time of an index known to lie within the axis.
     double TimeAtIndex(int index) const { return m_startTime + double(index) * m_step; }
+    // The start and step TimeAtIndex takes, for a reader that keeps what
+    // it worked out from the times.
+    double TimeOrigin() const { return m_startTime; }
+    double TimeStep() const { return m_step; }
     void GetValueText(int index, fw::CString& out, bool useFormat) override;
     // Copies nothing: a time axis is its step and start.
     bool CopyRange(int srcStart, int count, CDataTankObject* src, int dstStart) override;

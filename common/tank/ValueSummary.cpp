@@ -187,6 +187,8 @@ void CValueSummary::Truncate(int64_t index)
     const auto reaching = std::upper_bound(m_ranges.begin(), m_ranges.end(), std::max<int64_t>(index, 0),
                                            [](int64_t at, const tRange& r) { return at < r.end; });
     m_ranges.erase(reaching, m_ranges.end());
+    if (m_work && index < m_work->reach)
+        m_work.reset();
     if (index >= m_count)
         return;
     ++m_truncations;

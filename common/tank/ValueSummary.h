@@ -13,10 +13,13 @@
 // of the index ranges its last reader worked out (a drawing's pixel columns),
 // so that the next reader that asks for the same ranges (a repaint, a view
 // moved by whole columns) reads no value; they go with any change of the
-// values they cover.
+// values they cover. Likewise one larger piece of a reader's work (a whole
+// drawing) over an index range, which goes with any change inside it.
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 class CValueSummary {
@@ -92,6 +95,17 @@ public:
     void RememberRanges(std::vector<tRange>& ranges) const;
     size_t RangesRemembered() const { return m_ranges.size(); }
 
+    // What a reader worked out from the values before `reach`, kept for
+    // its next use and forgotten when one of those values changes.
+    class CReaderMemory {
+    public:
+        virtual ~CReaderMemory() = default;
+        int64_t reach = 0;
+    };
+    // Replaces the memory kept (one at a time); const as RememberRanges.
+    void RememberWork(std::unique_ptr<CReaderMemory> memory) const { m_work = std::move(memory); }
+    CReaderMemory* RememberedWork() const { return m_work.get(); }
+
 private:
     struct tRunning {
         tBlock block;
@@ -111,4 +125,5 @@ private:
     std::vector<tBlock> m_levels[kLevels];
     tRunning m_running[kLevels];
     mutable std::vector<tRange> m_ranges;
+    mutable std::unique_ptr<CReaderMemory> m_work;
 };

@@ -500,4 +500,99 @@ TEST(SummarisedCachedLine, RedrawsAndPansFromRememberedColumnsAsEveryPointWouldD
               "");
 }
 
+// A graph draws the samples its view shows, through the accessor it reads
+// long records with. Zoomed in to a few samples a column, a repaint puts
+// out the line drawn before and a pan by whole columns moves it; the
+// picture stays that of every point, whatever the zoom, the direction of
+// the pan, a pan by part of a column, and edits inside and beside the view.
+TEST(SummarisedCachedLine, RepaintsAndPansOfTheVisibleSamplesGiveThePictureOfEveryPoint)
+{
+    kivtest::TempDir dir;
+    SetCacheTankFolder(dir.Path().string());
+    constexpr int n = 1'200'000;
+    std::vector<float> ys = Wave(n, 17);
+    CCacheFltDataTank yTank;
+    ASSERT_TRUE(yTank.CreateCacheFile());
+    for (int i = 0; i < n; ++i)
+        yTank.SetValue(i, ys[size_t(i)]);
+    CTimeDataTank time;
+    time.SetInterval(0.001);
+    time.SetDataCount(n);
+    std::vector<double> tx(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        tx[size_t(i)] = time.GetValue(i);
+
+    // The samples whose times the view shows, drawn from the tanks and
+    // from every point; answers the points the drawing did not read.
+    auto expectPictureOfEveryPoint = [&](const View& view) {
+        const int first = static_cast<int>(std::lower_bound(tx.begin(), tx.end(), view.x0) - tx.begin());
+        const int end = static_cast<int>(std::upper_bound(tx.begin(), tx.end(), view.x1) - tx.begin());
+        std::unique_ptr<CZELDataPoter> px(time.CreatePoter(first, end - first));
+        std::unique_ptr<CZELDataPoter> py(yTank.CreateReadingPoter(first, end - first));
+        VertexSink sink;
+        fw::CDC dc(&sink);
+        OGPRecord rec = Record(view);
+        CLinearPlot plot;
+        plot.DrawSeries(dc, px.get(), py.get(), &rec, 1);
+        EXPECT_EQ(Difference(sink.line, DrawnFromPoints(tx, ys, first, end - first, view)), "");
+        return std::pair{plot.GetPointsFromSummaries(), end - first};
+    };
+    auto moved = [](const View& v, double columns) {
+        const double column = (v.x1 - v.x0) / (v.width - 1);
+        return View{v.x0 + columns * column, v.x1 + columns * column, v.y0, v.y1, v.width};
+    };
+    struct Zoom {
+        int perColumn, width;
+    };
+    for (const Zoom zoom : {Zoom{10, 1000}, Zoom{100, 1000}, Zoom{1'000, 300}}) {
+        SCOPED_TRACE(zoom.perColumn);
+        const double width = zoom.width;
+        View view{200.1234, 200.1234 + 0.001 * zoom.perColumn * (width - 1), -6, 6, zoom.width};
+        expectPictureOfEveryPoint(view);
+        struct Step {
+            const char* name;
+            double columns; // the view moved by
+            bool fromMemory;
+        };
+        const Step steps[] = {
+            {"repaint", 0, true},
+            {"right", 1, true},
+            {"right", 1, true},
+            {"left", -1, true},
+            {"three right", 3, true},
+            {"half a column", 0.5, false},
+            {"repaint", 0, true},
+            {"far left", -0.7 * width, true},
+            {"beyond the line", 2 * width, false},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            view = moved(view, step.columns);
+            const auto [unread, count] = expectPictureOfEveryPoint(view);
+            if (step.fromMemory) {
+                EXPECT_GT(unread, count / 4);
+            }
+        }
+        // Edits inside the line drawn, at its first sample and beside it,
+        // then a pan onto the sample beside it.
+        const int first = static_cast<int>(std::lower_bound(tx.begin(), tx.end(), view.x0) - tx.begin());
+        const int count = zoom.perColumn * (zoom.width - 1);
+        for (const int i : {first + count / 3, first, first + count + zoom.perColumn / 2}) {
+            SCOPED_TRACE(i);
+            ys[size_t(i)] = -5.5f;
+            yTank.SetValue(i, -5.5);
+            expectPictureOfEveryPoint(view);
+        }
+        view = moved(view, 1);
+        expectPictureOfEveryPoint(view);
+        // A missing value breaks the line; the drawing after it is still
+        // that of every point.
+        const int missing = first + count / 2;
+        ys[size_t(missing)] = std::numeric_limits<float>::quiet_NaN();
+        yTank.SetValue(missing, HUGE_VAL);
+        expectPictureOfEveryPoint(view);
+        expectPictureOfEveryPoint(moved(view, 1));
+    }
+}
+
 } // namespace

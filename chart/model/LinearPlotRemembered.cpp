@@ -1,0 +1,286 @@
+// The last line drawn along a time axis, kept beside the Y tank's summary:
+// a repaint puts it out again, and a view moved by whole pixel columns
+// moves the columns it shares with it and draws only its ends. Zoomed in
+// to a few points a column, producing the vertices costs as much as
+// reading the points, so only reusing them makes a repaint cheap.
+
+#include "chart/model/LinearPlot.h"
+
+#include "chart/model/DeviceRound.h"
+#include "common/tank/TimeDataTank.h"
+#include "common/tank/ValueSummary.h"
+#include "common/tank/ZELDataPoter.h"
+#include "common/tank/ZELDataPtr.h"
+#include "framework/core/DC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Columns moved stay where the device rounding is a plain rounding and far
+// inside the 16-bit range.
+constexpr int kMovedColumnLow = 0;
+constexpr int kMovedColumnHigh = 32000;
+// Beyond the drift worked out from the two mappings, for the rounding of
+// the device conversions themselves (a few units in the last place of
+// values below 2^15).
+constexpr double kConversionSlack = 1e-9;
+
+class CRememberedLine final : public CValueSummary::CReaderMemory {
+public:
+    CLinearPlot::tLineKey key;
+    std::vector<fw::CPoint> line;
+    // One a column and one after the last, which holds the end of the run
+    // and of the line.
+    std::vector<CLinearPlot::tLineColumn> columns;
+    // The least distance of a column's end point from its column's edges.
+    double margin = 0.0;
+};
+
+bool SameKey(const CLinearPlot::tLineKey& a, const CLinearPlot::tLineKey& b)
+{
+    return a.yStart == b.yStart && a.xStart == b.xStart && a.count == b.count && a.xScale == b.xScale &&
+           a.xOffset == b.xOffset && a.origin == b.origin && a.step == b.step && a.timeCount == b.timeCount &&
+           a.yScale == b.yScale && a.yOffset == b.yOffset && a.transform == b.transform &&
+           a.xFactor == b.xFactor && a.xOrigin == b.xOrigin && a.truncations == b.truncations;
+}
+
+// Everything but the runs and the X mapping: the same samples at the same
+// times and the same rows.
+bool SameSamplesAndRows(const CLinearPlot::tLineKey& a, const CLinearPlot::tLineKey& b)
+{
+    return a.yStart - a.xStart == b.yStart - b.xStart && a.origin == b.origin && a.step == b.step &&
+           a.timeCount == b.timeCount && a.yScale == b.yScale && a.yOffset == b.yOffset &&
+           a.transform == b.transform && a.xFactor == b.xFactor && a.xOrigin == b.xOrigin &&
+           a.truncations == b.truncations;
+}
+
+// The device X of time index q under the key's mapping, as the drawing
+// works it out.
+double DeviceX(const CLinearPlot::tLineKey& key, int64_t q)
+{
+    double x = key.origin + double(q) * key.step;
+    if (key.transform)
+        x = (x - key.xOrigin) * key.xFactor;
+    return key.xScale * x + key.xOffset;
+}
+
+// How far device X `x` lies inside pixel column `column` (at least 0):
+// the rounding takes (column - 0.50000001, column + 0.49999999].
+double InsideColumn(double x, int column)
+{
+    const double d = x - column;
+    return std::max(std::min(d + 0.50000001, 0.49999999 - d), 0.0);
+}
+
+} // namespace
+
+bool CLinearPlot::LineKeyOf(int n, bool transform, tLineKey& key) const
+{
+    const tSeriesSummary& s = m_summary;
+    if (!s.ys || !s.timeAxis || n < 2 || s.xStart < 0 || s.xStart + n > s.timeCount)
+        return false;
+    key.yStart = s.yStart;
+    key.xStart = s.xStart;
+    key.count = n;
+    key.origin = s.timeAxis->TimeOrigin();
+    key.step = s.timeAxis->TimeStep();
+    key.timeCount = s.timeCount;
+    key.xScale = m_xScale;
+    key.xOffset = m_xOffset;
+    key.yScale = m_yScale;
+    key.yOffset = m_yOffset;
+    key.transform = transform;
+    key.xFactor = transform ? m_xFactor : 0.0;
+    key.xOrigin = transform ? m_xOrigin : 0.0;
+    key.truncations = s.ys->Truncations();
+    return std::isfinite(key.origin) && std::isfinite(key.step) && std::isfinite(m_xScale) &&
+           std::isfinite(m_xOffset);
+}
+
+void CLinearPlot::PutLine(fw::CDC& dc, const std::vector<fw::CPoint>& line)
+{
+    if (line.empty())
+        return;
+    if (line.size() == 1) {
+        dc.SetPixel(line.front().x, line.front().y, GetColorRef());
+    } else {
+        // Each piece after the first starts where the last ended.
+        for (size_t from = 0; from + 1 < line.size();) {
+            const size_t to = std::min(line.size(), from + kMaxPiece);
+            dc.Polyline(line.data() + from, static_cast<int>(to - from));
+            from = to - 1;
+        }
+    }
+    dc.MoveTo(line.back());
+    m_penUp = 0;
+}
+
+bool CLinearPlot::CaptureLine(fw::CDC& dc, int from, int count, CZELDataPtr* xs, CZELDataPtr* ys, OGPRecord* rec,
+                              bool transform, std::vector<fw::CPoint>& line)
+{
+    const tSeriesSummary whole = m_summary;
+    m_summary.yStart += from;
+    m_summary.xStart += from;
+    ResetPen();
+    m_capture = &line;
+    m_captureOnly = true;
+    m_captureBroken = false;
+    struct tRestore {
+        CLinearPlot& plot;
+        const tSeriesSummary& summary;
+        ~tRestore()
+        {
+            plot.m_capture = nullptr;
+            plot.m_captureOnly = false;
+            plot.m_summary = summary;
+        }
+    } restore{*this, whole};
+    DrawSolid(dc, count, xs, ys, rec, false, transform);
+    return !m_captureBroken && !line.empty();
+}
+
+bool CLinearPlot::AppendLineColumns(const tLineKey& key, const std::vector<fw::CPoint>& line, int64_t from,
+                                    int64_t to, uint32_t vertexBase, std::vector<tLineColumn>& columns,
+                                    double& margin) const
+{
+    const bool transform = key.transform;
+    int64_t position = from;
+    size_t v = 0;
+    while (v < line.size()) {
+        if (position >= to)
+            return false;
+        const int x = line[v].x;
+        const double dx = TimeDeviceX(position, transform);
+        if (!InDeviceRange(dx) || RoundDevice(dx) != x)
+            return false;
+        columns.push_back({key.yStart + position, vertexBase + static_cast<uint32_t>(v)});
+        while (v < line.size() && line[v].x == x)
+            ++v;
+        const int64_t next = TimeColumnEnd(position, to, x, transform);
+        if (x < kMovedColumnLow || x > kMovedColumnHigh)
+            margin = 0.0;
+        for (const int64_t q : {position, next - 1}) {
+            if (q != 0 && q != key.count - 1)
+                margin = std::min(margin, InsideColumn(TimeDeviceX(q, transform), x));
+        }
+        position = next;
+    }
+    return position == to;
+}
+
+void CLinearPlot::RememberLine(const tLineKey& key, std::vector<fw::CPoint>&& line)
+{
+    auto memory = std::make_unique<CRememberedLine>();
+    double margin = HUGE_VAL;
+    if (AppendLineColumns(key, line, 0, key.count, 0, memory->columns, margin)) {
+        memory->columns.push_back({key.yStart + key.count, static_cast<uint32_t>(line.size())});
+        // Without a column between the two at the ends there is nothing
+        // to move.
+        memory->margin = memory->columns.size() > 3 ? margin : 0.0;
+    } else {
+        memory->columns.clear();
+    }
+    memory->key = key;
+    memory->line = std::move(line);
+    memory->reach = key.yStart + key.count;
+    m_summary.ys->RememberWork(std::move(memory));
+}
+
+CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* xs, CZELDataPoter* ys,
+                                                     const tLineKey& key, OGPRecord* rec)
+{
+    const auto* memory = dynamic_cast<const CRememberedLine*>(m_summary.ys->RememberedWork());
+    if (!memory)
+        return eRemembered::kNotDrawn;
+    const tLineKey& was = memory->key;
+    if (SameKey(was, key)) {
+        PutLine(dc, memory->line);
+        m_fromSummaries = key.count;
+        return eRemembered::kDrawn;
+    }
+    const std::vector<tLineColumn>& columns = memory->columns;
+    if (columns.size() < 4 || !SameSamplesAndRows(was, key))
+        return eRemembered::kNotDrawn;
+
+    // The new mapping moves every point by `shift` columns give or take
+    // `drift`: the difference of two affine maps of the time is largest at
+    // the ends of the run.
+    const int64_t q0 = was.xStart, q1 = was.xStart + was.count - 1;
+    const double d0 = DeviceX(key, q0) - DeviceX(was, q0);
+    const double d1 = DeviceX(key, q1) - DeviceX(was, q1);
+    if (!std::isfinite(d0) || !std::isfinite(d1) || std::fabs(d0) > kMovedColumnHigh)
+        return eRemembered::kNotDrawn;
+    const int shift = static_cast<int>(std::lround(d0));
+    const double drift = std::max(std::fabs(d0 - shift), std::fabs(d1 - shift)) + kConversionSlack;
+    if (!(drift < memory->margin))
+        return eRemembered::kNotDrawn;
+
+    // The columns between the two at the ends that lie wholly in the new
+    // run: [lo, hi].
+    const size_t last = columns.size() - 2; // the column at the end
+    const int64_t begin = key.yStart, end = key.yStart + key.count;
+    const auto byFirst = [](const tLineColumn& c, int64_t at) { return c.first < at; };
+    const size_t lo = size_t(std::lower_bound(columns.begin() + 1, columns.begin() + last, begin, byFirst) -
+                             columns.begin());
+    const auto endsAfter = [](int64_t at, const tLineColumn& c) { return at < c.first; };
+    const size_t beyond =
+        size_t(std::upper_bound(columns.begin() + 2, columns.begin() + last + 1, end, endsAfter) - columns.begin());
+    if (beyond < 3 || lo > beyond - 2)
+        return eRemembered::kNotDrawn;
+    const size_t hi = beyond - 2;
+    const int xLo = memory->line[columns[lo].vertex].x + shift;
+    const int xHi = memory->line[columns[hi].vertex].x + shift;
+    if (std::min(xLo, xHi) < kMovedColumnLow || std::max(xLo, xHi) > kMovedColumnHigh)
+        return eRemembered::kNotDrawn;
+
+    std::unique_ptr<CZELDataPtr> yc(ys->CreateCursor());
+    if (!yc)
+        return eRemembered::kNotDrawn;
+    const int headCount = static_cast<int>(columns[lo].first - begin);
+    const int tailFrom = static_cast<int>(columns[hi + 1].first - begin);
+    std::vector<fw::CPoint> head, tail;
+    if (headCount > 0 && !CaptureLine(dc, 0, headCount, xs, yc.get(), rec, key.transform, head))
+        return eRemembered::kCursorsSpent;
+    xs->SkipValues(tailFrom - headCount);
+    yc->SkipValues(tailFrom - headCount);
+    if (tailFrom < key.count && !CaptureLine(dc, tailFrom, key.count - tailFrom, xs, yc.get(), rec, key.transform, tail))
+        return eRemembered::kCursorsSpent;
+
+    auto next = std::make_unique<CRememberedLine>();
+    std::vector<fw::CPoint>& line = next->line;
+    const fw::CPoint* kept = memory->line.data() + columns[lo].vertex;
+    const size_t keptCount = columns[hi + 1].vertex - columns[lo].vertex;
+    line.resize(head.size() + keptCount + tail.size());
+    std::copy(head.begin(), head.end(), line.begin());
+    fw::CPoint* out = line.data() + head.size();
+    for (size_t i = 0; i < keptCount; ++i)
+        out[i] = {kept[i].x + shift, kept[i].y};
+    std::copy(tail.begin(), tail.end(), line.begin() + static_cast<std::ptrdiff_t>(head.size() + keptCount));
+    PutLine(dc, line);
+    m_fromSummaries = tailFrom - headCount;
+
+    // The moved columns keep their margins, less the drift.
+    double margin = memory->margin - drift;
+    std::vector<tLineColumn>& moved = next->columns;
+    moved.reserve(hi - lo + 64);
+    bool followed = AppendLineColumns(key, head, 0, headCount, 0, moved, margin);
+    const uint32_t keptBase = static_cast<uint32_t>(head.size()) - columns[lo].vertex;
+    for (size_t g = lo; g <= hi; ++g)
+        moved.push_back({columns[g].first, columns[g].vertex + keptBase});
+    followed = followed && AppendLineColumns(key, tail, tailFrom, key.count,
+                                             static_cast<uint32_t>(head.size() + keptCount), moved, margin);
+    if (followed) {
+        moved.push_back({end, static_cast<uint32_t>(line.size())});
+        next->margin = moved.size() > 3 ? margin : 0.0;
+    } else {
+        moved.clear();
+    }
+    next->key = key;
+    next->reach = end;
+    // Last: it replaces the memory read above.
+    m_summary.ys->RememberWork(std::move(next));
+    return eRemembered::kDrawn;
+}
