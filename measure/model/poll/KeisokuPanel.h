@@ -54,6 +54,7 @@ public:
     static constexpr unsigned kMsgAutoModesEnd = 565;
     static constexpr unsigned kMsgCardFull = 630;
     static constexpr unsigned kMsgRecordNotFetched = 39540;
+    static constexpr unsigned kMsgMemoryRecordLost = 39541;
     static constexpr unsigned kMsgEndInterval = 224;
     static constexpr unsigned kMsgEndComparator = 231;
     static constexpr unsigned kMsgEndCycleTrigger = 240;
@@ -196,8 +197,9 @@ private:
     // As HasNewCardFiles, reading the lists afresh once when nothing new
     // shows: 1 new files, 0 none, -1 the lists could not be read.
     int FindNewCardFiles(int which = 1);
-    // A record the units made whose file the card does not show: the user
-    // learns which one and how to fetch it should the card hold it.
+    // A record the units made that neither the card shows nor the unit's
+    // memory counts: the user learns which one (and, on a card, how to
+    // fetch it should the card hold it).
     void TellRecordNotFetched();
 
     static constexpr int kFrequencyRunning1 = 3, kFrequencyRunning2 = 5;

@@ -48,8 +48,8 @@ void CKeisokuPanel::TellRecordNotFetched()
     const fw::CString start = m_startTime.GetStatus() == fw::COleDateTime::valid
                                   ? m_startTime.Format("%Y/%m/%d %H:%M:%S")
                                   : fw::CString("?");
-    fw::AfxMessageBox(fw::Format(fw::LoadStringText(kMsgRecordNotFetched).c_str(), start.c_str()),
-                      fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    const unsigned text = m_cardRecording ? kMsgRecordNotFetched : kMsgMemoryRecordLost;
+    fw::AfxMessageBox(fw::Format(fw::LoadStringText(text).c_str(), start.c_str()), fw::MB_OK | fw::MB_ICONEXCLAMATION);
 }
 
 int CKeisokuPanel::FindNewCardFiles(int which)
@@ -166,7 +166,7 @@ int CKeisokuPanel::EndMeasurement(int endKind)
         result = sys.FinishRecording(m_cardRecording);
         if (result == 0 && m_cardRecording)
             result = FindNewCardFiles();
-        if (result == 0 && m_cardRecording && m_recordSeen)
+        if (result == 0 && m_recordSeen)
             TellRecordNotFetched();
         if (m_unitsState == kStateCardStop || m_unitsMode == kModeCardLow) {
             m_host.ShowWaitingText(false);
@@ -193,7 +193,7 @@ int CKeisokuPanel::EndMeasurement(int endKind)
     // fetch.
     if (result == 0 && m_cardRecording)
         result = FindNewCardFiles();
-    if (result == 0 && m_cardRecording && m_recordSeen)
+    if (result == 0 && m_recordSeen)
         TellRecordNotFetched();
     return result;
 }
@@ -355,6 +355,7 @@ void CKeisokuPanel::FetchRecordedData(int kind)
                 }
             }
         } else {
+            m_recordSeen = false;
             CADSetPrf& ad = sys.GetADSet();
             for (auto* list : lists) {
                 if (!list)

@@ -3,6 +3,8 @@
 
 #include "tests/measure/poll/PanelFixture.h"
 
+#include "tests/emulator/RecordedData.h"
+
 #include <functional>
 
 namespace {
@@ -44,7 +46,43 @@ protected:
         PanelTest::TearDown();
     }
 
+    // The unit records `samples` into its own memory, whence they are read.
+    void OpenOnUnitMemory(int samples)
+    {
+        Connect(1);
+        Dev(0).With([&](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState& s) {
+            m.dataCount = samples;
+            m.samplesPerPoll = 100;
+            s.cardStatus = CKeisokuPanel::kModeUnitMemory;
+        });
+        system.SetTankDisplayModes();
+        ASSERT_TRUE(system.SetDataCount(samples, true));
+        auto memory = std::make_shared<kivemu::MemoryRecording>();
+        memory->widths.assign(8, 2);
+        memory->rows = static_cast<uint64_t>(samples);
+        kivemu::AddMemoryReadout(emu.Unit(0), memory);
+        memories.push_back(memory);
+        Watch(0);
+        panel = std::make_unique<CKeisokuPanel>(host);
+        panel->SetMonitoring(true);
+        ASSERT_TRUE(panel->InitPanelState());
+        ClearLines();
+    }
+
+    // The unit was switched off and on while the link was down: it stands
+    // by, and neither its card nor its memory holds the record.
+    void SwitchedOffAndOn()
+    {
+        Dev(0).With([](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState& s) {
+            m.phase = kivemu::MeasureDevice::Phase::Standby;
+            m.triggered = false;
+            m.recorded = 0;
+            s.state = 1;
+        });
+    }
+
     ScriptQuestion lossQuestion;
+    std::vector<std::shared_ptr<kivemu::MemoryRecording>> memories;
 };
 
 TEST_F(RecordLinkLossTest, AUnitThatRecordedOnThroughTheLossHasItsRecordFetched)
@@ -65,17 +103,38 @@ TEST_F(RecordLinkLossTest, ARecordTheUnitLostIsNamedToTheUser)
     OpenOnCard(100000);
     panel->OnStart();
     ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
-    // The unit was switched off and on: it stands by, its card without the
-    // record.
     services.prompt.ExpectText("2009/12/31 23:59:59 に開始した記録", fw::IDOK);
-    LoseLink([&] {
-        Dev(0).With([](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState& s) {
-            m.phase = kivemu::MeasureDevice::Phase::Standby;
-            m.triggered = false;
-            m.recorded = 0;
-            s.state = 1;
-        });
-    });
+    LoseLink([&] { SwitchedOffAndOn(); });
+    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsAborted(); }));
+    ASSERT_TRUE(PumpPolls(2));
+    panel->StopPolling();
+    EXPECT_TRUE(host.transferModes.empty());
+    EXPECT_EQ(services.prompt.PendingExpectations(), 0u) << "the user is told the record was not fetched";
+    EXPECT_FALSE(panel->IsAborted());
+}
+
+TEST_F(RecordLinkLossTest, AUnitThatKeptTheRecordInItsMemoryHasItFetched)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenOnUnitMemory(1000));
+    panel->OnStart();
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
+    LoseLink([] {});
+    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsAborted(); }));
+    ASSERT_TRUE(PumpPolls(1));
+    panel->StopPolling();
+    EXPECT_EQ(host.transferModes, (std::vector<int>{0}));
+    EXPECT_TRUE(transfertest::TankHolds(system, 0, 0, 0, 2, 1000)) << "the whole record is read";
+    EXPECT_TRUE(services.prompt.Prompts().empty()) << services.prompt.Problems();
+    EXPECT_FALSE(panel->IsAborted());
+}
+
+TEST_F(RecordLinkLossTest, ARecordTheUnitsMemoryLostIsNamedToTheUser)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenOnUnitMemory(1000));
+    panel->OnStart();
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
+    services.prompt.ExpectText("2009/12/31 23:59:59 に開始した記録はコントロールユニットのメモリに残っておらず", fw::IDOK);
+    LoseLink([&] { SwitchedOffAndOn(); });
     ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsAborted(); }));
     ASSERT_TRUE(PumpPolls(2));
     panel->StopPolling();
