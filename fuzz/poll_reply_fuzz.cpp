@@ -9,6 +9,20 @@
 #include "fuzz/PollSession.h"
 #include "fuzz/ScriptedUnit.h"
 
+namespace {
+
+// Kept from input to input, as the panel keeps its system from one
+// connection to the next: its channel tanks are cache files, too dear to
+// make for every input. The control units are built anew for each input,
+// so nothing one input's replies set reaches the next.
+CBoxArray& System()
+{
+    static CBoxArray* system = new CBoxArray;
+    return *system;
+}
+
+} // namespace
+
 KIV_FUZZ_TARGET(poll_reply_fuzz)
 {
     kivfuzz::RegisterEverything();
@@ -19,7 +33,8 @@ KIV_FUZZ_TARGET(poll_reply_fuzz)
     (void)installed;
     question.Reset();
     kivfuzz::ScriptedUnit unit(kivfuzz::AsText(data, size));
-    CBoxArray system;
+    CBoxArray& system = System();
+    system.DeleteBoxes();
     kivfuzz::RunPollSession(system, unit, kivfuzz::OneUnitProfile());
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "framework/core/ServiceSlot.h"
 #include "frequency/document/FrequencyDocClasses.h"
 #include "frequency/document/HistDoc.h"
+#include "fuzz/CompanionTransfer.h"
 #include "fuzz/FilePack.h"
 #include "fuzz/PollSession.h"
 #include "framework/core/testing/FakeClock.h"
@@ -28,6 +29,8 @@
 #include "graphdoc/model/GraphViewDoc.h"
 #include "grid/model/GridClasses.h"
 #include "instrument/system/SystemClasses.h"
+#include "measure/model/CanUpdate.h"
+#include "measure/model/GpsUpdate.h"
 #include "project/model/KIV5980Doc.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/MeasurementCommands.h"
@@ -306,11 +309,51 @@ void MakeFrequencySeeds()
     WriteSeed("freq_count_file_fuzz", "from_card", std::string(1, '\1') + pack);
 }
 
-// The GPS and CAN files of the emulated CAN/voice/GPS unit: through the
-// unit (its listing of the file, then the file) and from a card folder.
+// The replies of the emulated control unit to the transfer that fetches
+// the GPS or CAN file of its CAN/voice/GPS unit's port 2 from the unit's
+// memory (the listing of the file, then the file's stream), recorded
+// through the emulator's socket.
+template <class Transfer> std::string FetchedThroughTheUnit(const char* name, const std::vector<uint8_t>& file)
+{
+    kivemu::Emulator emu;
+    emu.AddUnit();
+    kivemu::MeasureEmulator device(emu.Unit(0));
+    device.With([&](kivemu::MeasureDevice&, kivemu::MeterDevice& meter, kivemu::DeviceState& s) {
+        s.unitTypes.fill(0);
+        s.unitTypes[0] = 2;
+        s.unitTypes[1] = 8;
+        meter.files.push_back({name, file, -1});
+    });
+    CMeterInterfacePrf profile = kivfuzz::OneUnitProfile();
+    profile.m_port[0] = emu.Port(0);
+    CMeterSocket socket;
+    socket.SetReplyTimeout(2);
+    RecordingLink link(socket);
+    CBoxArray system;
+    if (!system.BuildFromProfile(profile))
+        return {};
+    // The socket learns the unit's address from the control unit.
+    system.GetBox(0)->GetMeter()->SetInterface(&socket);
+    if (system.ConnectMeters(&link)) {
+        link.said.clear();
+        kivfuzz::CompanionHost host(system);
+        Transfer transfer(host);
+        CKiv406FileInfo entry;
+        entry.m_name = "A0001";
+        entry.m_unitTypes = profile.m_unitTypes[0];
+        transfer.SetCurrentFile(entry);
+        if (transfer.Prepare())
+            kivfuzz::RunThroughUnit(transfer, host);
+    }
+    system.CloseMeters();
+    return link.said;
+}
+
+// The GPS and CAN files of the emulated CAN/voice/GPS unit: fetched
+// through the unit by the transfers, and as a card folder holds them.
 void MakeCanGpsSeeds()
 {
-    const std::string gps = AsText(kivemu::MakeGpsFile(40));
+    const std::vector<uint8_t> gps = kivemu::MakeGpsFile(40);
     const std::string database = "[CAN_SETTINGS]\r\nBAUD 500\r\n[CAN_MESSAGE_RECEIVE]\r\n[CAN_SLOT_] 1 0\r\n"
                                  "[CAN_BO_] 291 ENGINE 8 ECU\r\n"
                                  "[CAN_SG_] RPM : 0|16@1+ (0.25,0) [0|16383] \"rpm\" 2 0\r\n"
@@ -328,14 +371,13 @@ void MakeCanGpsSeeds()
         }
         blocks.push_back(kivemu::CanBlock(frames));
     }
-    const std::string can = AsText(kivemu::MakeCanFile(database, blocks));
-    const auto listed = [](const char* name, const std::string& file) {
-        return std::string(name) + "," + std::to_string(file.size()) + "\r\nEND\r\n" + file;
-    };
-    WriteSeed("can_gps_file_fuzz", "gps_from_unit", std::string(1, '\0') + listed("A0001_02.gps", gps));
-    WriteSeed("can_gps_file_fuzz", "can_from_unit", std::string(1, '\1') + listed("A0001_02.can", can));
-    WriteSeed("can_gps_file_fuzz", "gps_from_card", std::string(1, '\2') + gps);
-    WriteSeed("can_gps_file_fuzz", "can_from_card", std::string(1, '\3') + can);
+    const std::vector<uint8_t> can = kivemu::MakeCanFile(database, blocks);
+    WriteSeed("can_gps_file_fuzz", "gps_from_unit",
+              std::string(1, '\0') + FetchedThroughTheUnit<CGetGPSUpdate>("A0001_02.gps", gps));
+    WriteSeed("can_gps_file_fuzz", "can_from_unit",
+              std::string(1, '\1') + FetchedThroughTheUnit<CGetCanUpdate>("A0001_02.can", can));
+    WriteSeed("can_gps_file_fuzz", "gps_from_card", std::string(1, '\2') + AsText(gps));
+    WriteSeed("can_gps_file_fuzz", "can_from_card", std::string(1, '\3') + AsText(can));
 }
 
 } // namespace
@@ -354,6 +396,7 @@ int main(int argc, char** argv)
     RegisterSystemClasses();
     RegisterFrequencyDocClasses();
     RegisterGraphDocClasses();
+    RegisterCanVoiceGpsClasses();
     kivtest::TempDir scratch;
     fs::create_directories(scratch / "cache");
     CCacheDataTank<float>::SetTempFolder((scratch / "cache").c_str());
