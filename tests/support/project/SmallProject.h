@@ -1,9 +1,9 @@
 #pragma once
 
 // A new project document made without the program over a profile of
-// control units, saved as "proj.kivp" in a folder of its own: its document
+// control units, named "proj.kivp" in a folder of its own: its document
 // manager and template, the data documents' host and a project host whose
-// saving options the test steers. Declare it before what uses the project.
+// options the test steers. Declare it before what uses the project.
 
 #include "common/cache/CacheDataTank.h"
 #include "data/model/DataClasses.h"
@@ -20,16 +20,26 @@
 #include "tests/support/project/ProjectHostStub.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace kivtest {
 
+// Keeps the hints to the graph documents it passes on.
 class SmallProjectHost : public ProjectHostStub {
 public:
     bool DontSaveDataAutomatically() override { return noAutoSave; }
     bool RecordHistoryWithoutSave() override { return recordHistory; }
+    bool DeleteCardFilesAfterFetch() override { return deleteAfterFetch; }
+    void UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject) override
+    {
+        graphHints.push_back(static_cast<int>(hint));
+        ProjectHostStub::UpdateAllGraphDocs(hint, hintObject);
+    }
 
     bool noAutoSave = false;
     bool recordHistory = false;
+    bool deleteAfterFetch = false;
+    std::vector<int> graphHints;
 };
 
 class SmallProject {
@@ -55,7 +65,7 @@ public:
     // Null only when the project could not be made.
     CKIV5980Doc* Get() { return m_doc; }
     CKIV5980Doc& Doc() { return *m_doc; }
-    std::filesystem::path DataFolder() const { return dir.Path() / "proj"; }
+    std::filesystem::path DataFolder() const { return std::filesystem::path(m_doc->GetDataFolder().str()); }
 
     TempDir dir;
     CKivDocManager manager;
