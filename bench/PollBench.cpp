@@ -71,10 +71,18 @@
 #include "instrument/unit/UnitClasses.h"
 #include "measure/model/poll/KeisokuPanel.h"
 #include "common/calc/MoniSPTankData.h"
-#include "measure/model/poll/PanelHost.h"
+#include "docbase/doc/KivDocManager.h"
+#include "framework/core/DocTemplate.h"
+#include "framework/core/ServiceSlot.h"
+#include "framework/core/StringTable.h"
+#include "grid/model/GridClasses.h"
+#include "instrument/check/CheckClasses.h"
+#include "project/model/KIV5980Doc.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/MeasurementCommands.h"
-#include "tests/support/measure/PanelHostStub.h"
+#include "tests/support/data/DataDocHostScope.h"
+#include "tests/support/measure/PanelWindowStub.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,11 +117,33 @@ constexpr uint32_t kLoopback = 0x7F000001;
 // What one bare poll asks every unit, in its order.
 const char* const kPollCommands[] = {"STA1", "STA10", "FLN", "MDT"};
 
-class BenchHost final : public kivtest::PanelHostStub {
+class BenchHost final : public kivtest::PanelWindowStub {
 public:
-    using PanelHostStub::PanelHostStub;
     void RedrawMonitor() override { ++handled; }
     long handled = 0;
+};
+
+// The project the panel measures, new over the emulated units' profile.
+class BenchProject {
+public:
+    explicit BenchProject(const CMeterInterfacePrf& profile)
+    {
+        constexpr unsigned kProjectType = 129;
+        host.profile = profile;
+        auto* tmpl = new fw::CDocTemplate(kProjectType, FW_RUNTIME_CLASS(CKIV5980Doc), nullptr, nullptr);
+        tmpl->SetDocStrings(fw::LoadStringText(kProjectType).c_str());
+        manager.AddDocTemplate(tmpl);
+        doc = dynamic_cast<CKIV5980Doc*>(tmpl->OpenDocumentFile(fw::CString(), false));
+    }
+    ~BenchProject() { manager.CloseAllDocuments(false); }
+    BenchProject(const BenchProject&) = delete;
+    BenchProject& operator=(const BenchProject&) = delete;
+
+    CKivDocManager manager;
+    kivtest::DataDocHostScope dataHost{&manager};
+    kivtest::ProjectHostStub host;
+    fw::ScopedInstall<IProjectHost> install{host};
+    CKIV5980Doc* doc = nullptr;
 };
 
 class NoQuestion final : public IContinueQuestion {
@@ -145,6 +175,8 @@ struct Rig {
             RegisterUnitClasses();
             RegisterMeterClasses();
             RegisterSystemClasses();
+            RegisterCheckClasses();
+            RegisterGridClasses();
             InstallProgramStrings();
             if (const char* folder = std::getenv("KIV_BENCH_DIR"))
                 SetCacheTankFolder(folder);
@@ -168,7 +200,10 @@ struct Rig {
             profile.m_serialNo[k] = static_cast<int16_t>(100 + i);
         }
         link.SetReplyTimeout(5);
-        ok = system.BuildFromProfile(profile) && system.ConnectMeters(&link) && system.SelectOnChannels(false);
+        project = std::make_unique<BenchProject>(profile);
+        ok = project->doc != nullptr;
+        CBoxArray& system = ok ? System() : spare;
+        ok = ok && system.ConnectMeters(&link) && system.SelectOnChannels(false);
         if (!ok) {
             std::fprintf(stderr, "the emulated control units did not connect\n");
             return;
@@ -189,9 +224,12 @@ struct Rig {
                 calc->AddUse();
         }
         tanks.OrderPasses();
-        host.monitor.m_bPeakRes = 0;
-        host.trend.SetDataCount(CMoniSPTankData::kMaxSamples - kWarmUpPolls - kPollsPerRun / 2, true);
+        project->doc->GetPanelMonitor().m_bPeakRes = 0;
+        Trend().SetDataCount(CMoniSPTankData::kMaxSamples - kWarmUpPolls - kPollsPerRun / 2, true);
     }
+
+    CBoxArray& System() { return project->doc->GetBoxArray(); }
+    CMoniSPTankData& Trend() { return project->doc->GetMonitorChannelSet(); }
 
     // The replies the emulator's first unit gives to the poll's commands,
     // line ends included.
@@ -219,8 +257,10 @@ struct Rig {
     kivemu::Emulator emu;
     std::vector<std::unique_ptr<kivemu::MeasureEmulator>> devices;
     CMeterSocket link;
-    CBoxArray system;
-    BenchHost host{system};
+    std::unique_ptr<BenchProject> project;
+    CBoxArray spare;
+    BenchHost host;
+    kivtest::PanelQuestionsStub questions;
     bool ok = false;
 };
 
@@ -231,7 +271,7 @@ void BM_PollResultHandler(benchmark::State& state)
         state.SkipWithError("the emulated system could not be set up");
         return;
     }
-    CKeisokuPanel panel(rig.host);
+    CKeisokuPanel panel(*rig.project->doc, rig.host, rig.questions);
     panel.SetMonitoring(true);
     if (!panel.InitPanelState()) {
         state.SkipWithError("the panel did not open");
@@ -266,7 +306,7 @@ void BM_PollResultHandler(benchmark::State& state)
         rssStart = ResidentKiB();
         const auto t0 = std::chrono::steady_clock::now();
         const long start = rig.host.handled;
-        int lastCount = rig.host.trend.GetDataCount();
+        int lastCount = rig.Trend().GetDataCount();
         while (rig.host.handled - start < kPollsPerRun && !panel.IsAborted()) {
             dropTranscripts(false);
             deepestQueue = std::max(deepestQueue, fw::PostedCount());
@@ -275,9 +315,9 @@ void BM_PollResultHandler(benchmark::State& state)
             const auto h1 = std::chrono::steady_clock::now();
             if (delivered > 0) {
                 handlerMs.push_back(std::chrono::duration<double, std::milli>(h1 - h0).count());
-                if (rig.host.trend.GetDataCount() < lastCount)
+                if (rig.Trend().GetDataCount() < lastCount)
                     wrapped = true;
-                lastCount = rig.host.trend.GetDataCount();
+                lastCount = rig.Trend().GetDataCount();
             } else {
                 std::this_thread::yield();
             }
@@ -315,10 +355,10 @@ void BM_BareLoopbackPoll(benchmark::State& state)
         boxes.push_back(static_cast<int16_t>(b));
     int64_t polls = 0;
     for (auto _ : state) {
-        rig.system.CollectBoxStates();
-        rig.system.CheckMeters();
-        rig.system.HasNewFiles();
-        rig.system.ReadCurrentValues(boxes);
+        rig.System().CollectBoxStates();
+        rig.System().CheckMeters();
+        rig.System().HasNewFiles();
+        rig.System().ReadCurrentValues(boxes);
         if (++polls % 1000 == 0) {
             state.PauseTiming();
             for (size_t i = 0; i < static_cast<size_t>(units); ++i) {
@@ -349,10 +389,10 @@ void MinimalPeerPoll(benchmark::State& state, benchpeer::Waiting waiting, std::c
     for (int b = 0; b < units; ++b)
         boxes.push_back(static_cast<int16_t>(b));
     for (auto _ : state) {
-        rig.system.CollectBoxStates();
-        rig.system.CheckMeters();
-        rig.system.HasNewFiles();
-        rig.system.ReadCurrentValues(boxes);
+        rig.System().CollectBoxStates();
+        rig.System().CheckMeters();
+        rig.System().HasNewFiles();
+        rig.System().ReadCurrentValues(boxes);
     }
     state.counters["polls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -136,6 +136,12 @@ bool CAppProjectHost::RecordHistoryWithoutSave()
     return app && app->m_bSaveMaxMinHistory != 0;
 }
 
+bool CAppProjectHost::DeleteCardFilesAfterFetch()
+{
+    CKIV5980App* app = GetKivApp();
+    return app && app->m_bDeleteCardFiles != 0;
+}
+
 bool CAppProjectHost::ReadHistRecord(CBoxArray& system, const std::vector<std::vector<CKiv406FileInfo>*>& lists,
                                      CHistCountArray& analyses, int record, bool card)
 {

@@ -31,6 +31,7 @@ public:
     bool DontSaveDataAutomatically() override;
     bool ShowHighPassColumns() override;
     bool RecordHistoryWithoutSave() override;
+    bool DeleteCardFilesAfterFetch() override;
     bool ReadHistRecord(CBoxArray& system, const std::vector<std::vector<CKiv406FileInfo>*>& lists,
                         CHistCountArray& analyses, int record, bool card) override;
 

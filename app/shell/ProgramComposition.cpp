@@ -15,7 +15,6 @@
 #include "canvoicegps/views/settings/CanPageSupport.h"
 #include "common/resources/ProgramStrings.h"
 #include "data/model/DataClasses.h"
-#include "data/model/MeasurementDataSaver.h"
 #include "data/views/DataViewMenus.h"
 #include "docbase/doc/GraphDocumentLookup.h"
 #include "docbase/resources/ProgramMenus.h"
@@ -98,11 +97,7 @@ FW_START_UP_CODE void ComposeProgram()
     InstallDataDocHost(&CAppDataDocHost::Program());
     static CAppProjectHost projectHost;
     fw::Install<IProjectHost>(&projectHost);
-    // The project makes the data document of a finished measurement
-    // through the data documents.
     RegisterDataClasses();
-    static CKivMeasurementDataSaver dataSaver;
-    fw::Install<IMeasurementDataSaver>(&dataSaver);
     // A type registered before start-up (a test's stand-in) stays.
     if (!DocumentTypeMaker(kIdrProjectType))
         RegisterProjectDocumentType();

@@ -1,11 +1,15 @@
 #pragma once
 
-// Makes the measurement-data document of a project's newest measurement
-// (fw::Install<IMeasurementDataSaver>).
+// Makes, fills and saves the measurement-data document of the project's
+// newest measurement in a new folder of its data folder.
 
-#include "project/model/DataHeaderReader.h"
+#include "framework/core/CString.h"
 
-class CKivMeasurementDataSaver : public IMeasurementDataSaver {
+class CKIV5980Doc;
+
+class CKivMeasurementDataSaver {
 public:
-    int SaveFromProject(CKIV5980Doc& project, fw::CString& folder) override;
+    // 1 saved (`folder` names the new folder), 0 failed, 2 no document
+    // could be made.
+    int SaveFromProject(CKIV5980Doc& project, fw::CString& folder);
 };

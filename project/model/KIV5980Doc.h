@@ -122,8 +122,6 @@ public:
     bool BeginImportBoxArray(const CMeterInterfacePrf& profile, const CADSetPrf& adSettings);
     void EndImportBoxArray();
     void AppendHistoryStep(const ImportRecord& record);
-    // 1, or 2 when no measurement-data document could be made.
-    int FinishDataImport(const ImportRecord& record, bool force);
 
     bool CanAddStep() const { return m_history.GetLastIndex() < kMaxHistorySteps - 1; }
     bool CanAddVoice() const { return m_voiceList.GetMaxIndex() < kMaxHistorySteps - 1; }

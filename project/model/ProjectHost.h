@@ -52,6 +52,8 @@ public:
     // The channel page shows the high-pass filter columns.
     virtual bool ShowHighPassColumns() = 0;
     virtual bool RecordHistoryWithoutSave() = 0;
+    // Fetched card files are deleted from the card.
+    virtual bool DeleteCardFilesAfterFetch() = 0;
     // Reads frequency record `record` of the per-unit lists into `analyses`
     // through the measuring system: from the units' cards, or from the
     // record's header and count files in a PC folder. False on failure.

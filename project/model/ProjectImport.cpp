@@ -7,9 +7,7 @@
 
 #include "common/calc/CalcuDataTank.h"
 #include "framework/core/FileSystem.h"
-#include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
-#include "project/model/DataHeaderReader.h"
 #include "project/model/ProjectHost.h"
 #include "project/model/ProjectStrings.h"
 
@@ -123,28 +121,4 @@ void CKIV5980Doc::AppendHistoryStep(const ImportRecord& record)
     m_history.SetCardFileName(n, fw::fs::FileNameOf(record.path));
     RefreshHistoryChannels(true);
     NotifyHistoryChanged();
-}
-
-int CKIV5980Doc::FinishDataImport(const ImportRecord& record, bool force)
-{
-    fw::CWaitCursor wait;
-    IProjectHost& host = ProjectHost();
-    const bool noAutoSave = host.DontSaveDataAutomatically();
-    int result = 1;
-    if (force || !noAutoSave || host.RecordHistoryWithoutSave())
-        AppendHistoryStep(record);
-    if (force || !noAutoSave) {
-        IMeasurementDataSaver* saver = fw::Installed<IMeasurementDataSaver>();
-        fw::CString folder;
-        const int saved = saver ? saver->SaveFromProject(*this, folder) : 2;
-        if (saved == 2) {
-            result = 2;
-        } else if (saved == 0) {
-            SetLastStep(m_history.GetLastIndex() - 1);
-        } else if (!folder.IsEmpty()) {
-            m_history.SetDataFileName(m_history.GetLastIndex(), folder);
-        }
-    }
-    SetModifiedFlag(true);
-    return result;
 }

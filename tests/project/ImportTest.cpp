@@ -1,13 +1,11 @@
 // What the panel and the recorded-data transfer do through the project:
-// history steps of transferred measurements with or without a saved data
-// document, channel texts that name other channels, and saving before a
-// measurement.
+// history steps of transferred measurements, channel texts that name other
+// channels, and saving before a measurement.
 
 #include "tests/project/ProjectFixture.h"
 
 #include "framework/core/Services.h"
 #include "instrument/system/BoxPropaty.h"
-#include "project/model/DataHeaderReader.h"
 #include "project/model/ProjectStrings.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +15,6 @@
 using namespace prjtest;
 
 namespace {
-
-class CFakeSaver : public IMeasurementDataSaver {
-public:
-    int SaveFromProject(CKIV5980Doc&, fw::CString& folder) override
-    {
-        ++calls;
-        folder = "D240101120000";
-        return answer;
-    }
-    int answer = 1;
-    int calls = 0;
-};
 
 class Import : public ProjectFixture {
 protected:
@@ -45,45 +31,7 @@ protected:
 
     CKIV5980Doc* doc = nullptr;
     CKIV5980Doc::ImportRecord record;
-    CFakeSaver saver;
 };
-
-TEST_F(Import, TransferredMeasurementsBecomeStepsAsTheSavingOptionsSay)
-{
-    struct Row {
-        const char* name;
-        bool noAutoSave;
-        bool recordHistory;
-        bool installed;
-        int saverAnswer;
-        int result;
-        int steps;
-        const char* dataFile;
-    };
-    const Row rows[] = {
-        {"saved", false, false, true, 1, 1, 1, "D240101120000"},
-        {"save failed: the step goes again", false, false, true, 0, 1, 0, ""},
-        {"no data document can be made", false, false, false, 1, 2, 1, ""},
-        {"no saving, history kept", true, true, true, 1, 1, 1, ""},
-        {"neither", true, false, true, 1, 1, 0, ""},
-    };
-    for (const Row& row : rows) {
-        doc->GetHistory().RemoveAll();
-        projectHost.noAutoSave = row.noAutoSave;
-        projectHost.recordHistory = row.recordHistory;
-        saver.answer = row.saverAnswer;
-        saver.calls = 0;
-        std::unique_ptr<fw::ScopedInstall<IMeasurementDataSaver>> install;
-        if (row.installed)
-            install = std::make_unique<fw::ScopedInstall<IMeasurementDataSaver>>(saver);
-        EXPECT_EQ(doc->FinishDataImport(record, false), row.result) << row.name;
-        EXPECT_EQ(doc->GetHistory().GetLastIndex() + 1, row.steps) << row.name;
-        if (row.steps) {
-            EXPECT_EQ(doc->GetHistory().GetDataFileName(0).str(), row.dataFile) << row.name;
-        }
-        EXPECT_EQ(saver.calls, row.installed && !row.noAutoSave ? 1 : 0) << row.name;
-    }
-}
 
 TEST_F(Import, StepHoldsTheMeasurementsTimesAndTheCardFile)
 {

@@ -1,12 +1,16 @@
 #include "measure/model/poll/KeisokuPanel.h"
 
+#include "docbase/doc/UpdateHints.h"
 #include "docbase/settings/MoniterPrf.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxPropaty.h"
 #include "instrument/system/SequenceSupport.h"
-#include "measure/model/poll/PanelHost.h"
+#include "measure/model/poll/PanelQuestions.h"
+#include "measure/model/poll/PanelWindow.h"
+#include "project/model/KIV5980Doc.h"
+#include "project/model/ProjectHost.h"
 
 namespace {
 
@@ -14,7 +18,8 @@ constexpr unsigned kIdsWaveAndFreq = 647, kIdsWave = 645, kIdsFreq = 646, kIdsSt
 
 } // namespace
 
-CKeisokuPanel::CKeisokuPanel(IPanelHost& host) : m_host(host)
+CKeisokuPanel::CKeisokuPanel(CKIV5980Doc& doc, IPanelWindow& window, IPanelQuestions& questions)
+    : m_doc(doc), m_window(window), m_questions(questions)
 {
     m_hwnd = fw::RegisterWindow(this);
     m_block.object = this;
@@ -34,7 +39,13 @@ CKeisokuPanel::~CKeisokuPanel()
 
 CBoxArray& CKeisokuPanel::System()
 {
-    return m_host.System();
+    return m_doc.GetBoxArray();
+}
+
+void CKeisokuPanel::SendGraphHint(int hint)
+{
+    CUpdateDataDoc sender(&m_doc);
+    ProjectHost().UpdateAllGraphDocs(hint, &sender);
 }
 
 bool CKeisokuPanel::InitPanelState()
@@ -95,8 +106,8 @@ bool CKeisokuPanel::InitPanelState()
                     if (ok && letter != 'F') {
                         m_dataTrigger = true;
                         m_repeat = letter == 'C';
-                        m_host.ShowWaitingText(true);
-                        if (m_host.MonitorSettings().m_bPeakTrgRes)
+                        m_window.ShowWaitingText(true);
+                        if (m_doc.GetPanelMonitor().m_bPeakTrgRes)
                             ResetPeaks();
                     } else if (ok) {
                         m_freeRun = 2;
@@ -109,7 +120,7 @@ bool CKeisokuPanel::InitPanelState()
         }
     }
     if (ok) {
-        m_host.UpdateStartButton();
+        m_window.UpdateStartButton();
         m_storageUnit = false;
         for (int16_t b : sys.GetBoxesInUse()) {
             if (sys.HasCanUnit(b))
@@ -135,7 +146,7 @@ bool CKeisokuPanel::IsAutoMeasuring() const
 
 bool CKeisokuPanel::CanStart()
 {
-    if (!m_host.CanAddStep())
+    if (!m_doc.CanAddStep())
         return false;
     const int mode = m_unitsMode;
     if (System().GetSaveMode() == 1)
@@ -145,7 +156,7 @@ bool CKeisokuPanel::CanStart()
 
 void CKeisokuPanel::ResetPeaks()
 {
-    if (!m_host.MonitorSettings().m_bPeakMoni)
+    if (!m_doc.GetPanelMonitor().m_bPeakMoni)
         return;
     System().GetTankList().UpdatePeaks(m_watched, true);
     m_lastPeakReset = fw::COleDateTime::GetCurrentTime();
@@ -174,16 +185,16 @@ void CKeisokuPanel::AbortPanel()
     m_monitoring = false;
     m_cycleCount = -1;
     m_aborted = true;
-    m_host.CancelOpenDialog();
-    m_host.ClosePanel();
+    m_window.CancelOpenDialog();
+    m_window.ClosePanel();
 }
 
 bool CKeisokuPanel::Close()
 {
-    if (!m_aborted && (m_measuring || IsAutoMeasuring()) && !m_host.ConfirmStopMeasurement())
+    if (!m_aborted && (m_measuring || IsAutoMeasuring()) && !m_questions.ConfirmStopMeasurement())
         return false;
     StopPolling();
-    m_host.ResetAlarmSound();
+    m_window.ResetAlarmSound();
     System().CloseMeters();
     m_closed = true;
     return true;

@@ -2,7 +2,8 @@
 
 // The measurement panel without its window: the state of the measurement
 // of one project, the polling worker and the poll cycle, the start, end and
-// retrieval sequences and the automatic modes. It receives its worker's
+// retrieval sequences and the automatic modes. It works on its project
+// document directly and shows and asks through its window. It receives its worker's
 // results as posted messages on its own handle, so it runs the same
 // whether a window shows it or a test pumps the queue. Everything runs on
 // the interface thread except MonitorPoll and RecordingPoll, which the
@@ -11,7 +12,7 @@
 // Sources: KeisokuPanel.cpp (state, commands, closing), PanelPolling.cpp
 // (worker and poll cycle), PanelSequences.cpp (start, end, retrieval),
 // PanelAutoModes.cpp (automatic modes), PanelCycleTrigger.cpp (the cycle
-// trigger).
+// trigger), PanelFrequency.cpp (frequency results).
 
 #include "framework/core/DateTime.h"
 #include "framework/core/Message.h"
@@ -27,7 +28,9 @@
 #include <utility>
 #include <vector>
 
-struct IPanelHost;
+class CKIV5980Doc;
+struct IPanelQuestions;
+struct IPanelWindow;
 
 class CKeisokuPanel : public fw::IMessageTarget {
 public:
@@ -62,13 +65,13 @@ public:
     static constexpr unsigned kMsgEndFreeRun = 621;
     static constexpr unsigned kMsgEndProgram = 714;
 
-    explicit CKeisokuPanel(IPanelHost& host);
+    CKeisokuPanel(CKIV5980Doc& doc, IPanelWindow& window, IPanelQuestions& questions);
     ~CKeisokuPanel() override;
     CKeisokuPanel(const CKeisokuPanel&) = delete;
     CKeisokuPanel& operator=(const CKeisokuPanel&) = delete;
 
     fw::HWND GetSafeHwnd() const { return m_hwnd; }
-    IPanelHost& Host() { return m_host; }
+    CKIV5980Doc& Document() { return m_doc; }
     CBoxArray& System();
 
     // ---- the panel (creation, state, commands)
@@ -190,6 +193,11 @@ private:
     void TakeStartTime(bool dataTrigger);
     void ShowTriggerStatusForStart(int kind);
     void RebuildAndKick();
+    // Measurement hint `hint` to every graph document, from this project.
+    void SendGraphHint(int hint);
+    // (channel map index, analysis index) of the frequency analyses in use
+    // whose input is a measured channel.
+    std::vector<std::pair<int16_t, int16_t>> HistogramChannels();
     void HaltForFullHistory();
     // Some box in use lists a file of list `which` (a box list kind)
     // recorded after its current one.
@@ -204,7 +212,9 @@ private:
 
     static constexpr int kFrequencyRunning1 = 3, kFrequencyRunning2 = 5;
 
-    IPanelHost& m_host;
+    CKIV5980Doc& m_doc;
+    IPanelWindow& m_window;
+    IPanelQuestions& m_questions;
     fw::HWND m_hwnd = 0;
     tagWORKERBLOCK m_block;
     fw::CEvent m_go{false, false};
@@ -249,7 +259,6 @@ private:
     bool m_continuousTrigger = false;
     bool m_aborted = false;
     bool m_closed = false;
-    bool m_comparatorReenable = false;
     // Changed only while no poll runs (the worker waits on go).
     std::vector<int16_t> m_watched;
     std::vector<std::pair<int16_t, int16_t>> m_freqChannels;

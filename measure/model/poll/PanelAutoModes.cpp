@@ -6,7 +6,9 @@
 
 #include "docbase/settings/MoniterPrf.h"
 #include "framework/core/Services.h"
-#include "measure/model/poll/PanelHost.h"
+#include "measure/model/poll/PanelQuestions.h"
+#include "measure/model/poll/PanelWindow.h"
+#include "project/model/KIV5980Doc.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ void CKeisokuPanel::OnDataTrigger()
 void CKeisokuPanel::StartDataTrigger()
 {
     StopPolling();
-    const int answer = m_host.AskDataTriggerStart(m_continuousTrigger);
+    const int answer = m_questions.AskDataTriggerStart(m_continuousTrigger);
     if (answer != 0) {
         m_repeat = answer == 2;
         fw::CWaitCursor cursor;
@@ -57,8 +59,8 @@ void CKeisokuPanel::StartDataTrigger()
             AbortPanel();
             return;
         }
-        m_host.ShowWaitingText(true);
-        if (m_host.MonitorSettings().m_bPeakTrgRes)
+        m_window.ShowWaitingText(true);
+        if (m_doc.GetPanelMonitor().m_bPeakTrgRes)
             ResetPeaks();
     }
     RebuildAndKick();
@@ -68,8 +70,8 @@ bool CKeisokuPanel::RearmDataTrigger(bool sendAgain)
 {
     if (sendAgain && (!SendTriggerMode() || !System().SendDtg()))
         return false;
-    m_host.ShowWaitingText(true);
-    if (m_host.MonitorSettings().m_bPeakTrgRes)
+    m_window.ShowWaitingText(true);
+    if (m_doc.GetPanelMonitor().m_bPeakTrgRes)
         ResetPeaks();
     return true;
 }
@@ -95,12 +97,12 @@ void CKeisokuPanel::OnInterval()
             m_interval = false;
         return;
     }
-    if (!m_host.CheckIntervalProgram())
+    if (!m_doc.CheckIntervalProgram())
         return;
     const bool ran = m_worker != nullptr;
     StopPolling();
     fw::COleDateTime reference;
-    if (m_host.IsIntervalTableEmpty()) {
+    if (m_doc.IsIntervalTableEmpty()) {
         if (!StartMeasurement(kStartInterval)) {
             AbortPanel();
             return;
@@ -110,7 +112,7 @@ void CKeisokuPanel::OnInterval()
         reference = fw::COleDateTime::GetCurrentTime();
     }
     m_nextInterval = reference;
-    if (m_host.StartInterval(m_nextInterval))
+    if (m_doc.StartInterval(m_nextInterval))
         m_interval = true;
     if (ran && !m_worker && !StartPolling())
         AbortPanel();
@@ -130,7 +132,7 @@ bool CKeisokuPanel::IntervalStep(bool& started)
         AbortPanel();
         return false;
     }
-    if (!m_host.ScheduleNextInterval(m_nextInterval))
+    if (!m_doc.ScheduleNextInterval(m_nextInterval))
         m_interval = false;
     started = true;
     return true;
@@ -145,15 +147,14 @@ void CKeisokuPanel::OnDataComparator()
         if (!AskYes(kMsgEndComparator))
             return;
         m_comparator = false;
-        m_host.EnableComparator(false);
         StopPolling();
         if (ran && !StartPolling())
             AbortPanel();
         return;
     }
-    if (!m_host.StartComparator())
+    if (!m_doc.StartComparator())
         return;
-    const int reference = m_host.AskComparatorReference();
+    const int reference = m_questions.AskComparatorReference();
     if (reference < 0 || m_aborted)
         return;
     StopPolling();
@@ -176,12 +177,7 @@ void CKeisokuPanel::OnDataComparator()
         }
         HandleValues();
     }
-    if (m_host.ResetComparator(reference)) {
-        m_comparator = true;
-        m_host.EnableComparator(true);
-    } else {
-        m_comparator = false;
-    }
+    m_comparator = m_doc.ResetComparator(reference);
     if (!m_monitoring)
         ToggleMonitoring();
     if (ran && !StartPolling())
@@ -190,16 +186,11 @@ void CKeisokuPanel::OnDataComparator()
 
 bool CKeisokuPanel::ComparatorStep(bool& started)
 {
-    if (m_comparatorReenable) {
-        m_host.EnableComparator(m_comparator);
-        m_comparatorReenable = false;
-    }
     if (m_measuring || !m_comparator || started)
         return true;
-    switch (m_host.CheckComparatorLimits()) {
+    switch (m_doc.CheckComparatorLimits()) {
     case 0:
         m_comparator = false;
-        m_host.EnableComparator(false);
         StopPolling();
         // Polling starts again in the handler, as after a start.
         started = true;
@@ -211,9 +202,8 @@ bool CKeisokuPanel::ComparatorStep(bool& started)
             AbortPanel();
             return false;
         }
-        if (!m_host.AdvanceComparator())
+        if (!m_doc.AdvanceComparator())
             m_comparator = false;
-        m_comparatorReenable = true;
         started = true;
         return true;
     default:
@@ -228,7 +218,7 @@ void CKeisokuPanel::OnFreeRun()
     const bool ran = m_worker != nullptr;
     StopPolling();
     if (m_freeRun == 0) {
-        const int answer = m_host.AskFreeRunStart();
+        const int answer = m_questions.AskFreeRunStart();
         if (answer != 0) {
             m_freeRun = answer;
             fw::CWaitCursor cursor;
@@ -261,8 +251,8 @@ bool CKeisokuPanel::FreeRunStep()
         m_cardRecording = true;
         fw::COleDateTime none;
         none.SetStatus(fw::COleDateTime::null);
-        m_host.UpdateTriggerStatus(none, 0, 2);
-        m_host.ShowWaitingText(true);
+        m_window.UpdateTriggerStatus(none, 0, 2);
+        m_window.ShowWaitingText(true);
     }
     return true;
 }
@@ -344,11 +334,11 @@ bool CKeisokuPanel::ProgramStep()
     m_program = 1;
     if (m_unitsState != kStateRecording && m_freqState != kFreqRunning1 && m_freqState != kFreqRunning2) {
         m_cardRecording = true;
-        m_host.UpdateStartButton();
+        m_window.UpdateStartButton();
         fw::COleDateTime none;
         none.SetStatus(fw::COleDateTime::null);
-        m_host.UpdateTriggerStatus(none, 0, 3);
-        m_host.ShowWaitingText(true);
+        m_window.UpdateTriggerStatus(none, 0, 3);
+        m_window.ShowWaitingText(true);
         return true;
     }
     if (!StartMeasurement(kStartProgram)) {
@@ -401,6 +391,6 @@ bool CKeisokuPanel::EndProgram()
         return false;
     }
     m_program = 0;
-    m_host.UpdateStartButton();
+    m_window.UpdateStartButton();
     return true;
 }

@@ -5,7 +5,8 @@
 #include "measure/model/poll/KeisokuPanel.h"
 
 #include "framework/core/Services.h"
-#include "measure/model/poll/PanelHost.h"
+#include "measure/model/poll/PanelQuestions.h"
+#include "project/model/KIV5980Doc.h"
 
 void CKeisokuPanel::OnCycleTrigger()
 {
@@ -16,7 +17,7 @@ void CKeisokuPanel::OnCycleTrigger()
         }
         return;
     }
-    if (!m_host.StartCycleTrigger())
+    if (!m_doc.StartCycleTrigger())
         return;
     const bool ran = m_worker != nullptr;
     StopPolling();
@@ -25,7 +26,7 @@ void CKeisokuPanel::OnCycleTrigger()
         AbortPanel();
         return;
     }
-    const int answer = m_host.AskCycleCount(count);
+    const int answer = m_questions.AskCycleCount(count);
     if (m_aborted)
         return;
     if (answer < 0) {
@@ -43,7 +44,7 @@ void CKeisokuPanel::OnCycleTrigger()
     }
     m_cycleCount = count;
     m_cycleTrigger = true;
-    if (m_host.IsCycleTableEmpty()) {
+    if (m_doc.IsCycleTableEmpty()) {
         const int now = System().ReadCycleCount();
         if (now < 0 || !StartMeasurement(kStartCycle)) {
             m_cycleTrigger = false;
@@ -52,7 +53,7 @@ void CKeisokuPanel::OnCycleTrigger()
         }
         m_cycleCount = now;
     }
-    if (!m_host.ResetCycleTrigger(m_cycleCount))
+    if (!m_doc.ResetCycleTrigger(m_cycleCount))
         m_cycleTrigger = false;
     if (ran && !m_worker && !StartPolling())
         AbortPanel();
@@ -65,7 +66,7 @@ bool CKeisokuPanel::CycleStep(bool& started)
     if (m_measuring || !m_cycleTrigger || started)
         return true;
     int count = m_cycleCount;
-    const int due = m_host.CheckCycleDue(count);
+    const int due = m_doc.CheckCycleDue(count);
     m_cycleCount = count;
     switch (due) {
     case 0:
@@ -80,7 +81,7 @@ bool CKeisokuPanel::CycleStep(bool& started)
             AbortPanel();
             return false;
         }
-        if (!m_host.AdvanceCycleTrigger(count))
+        if (!m_doc.AdvanceCycleTrigger(count))
             m_cycleTrigger = false;
         started = true;
         return true;

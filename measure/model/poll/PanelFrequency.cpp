@@ -4,12 +4,14 @@
 #include "measure/model/poll/KeisokuPanel.h"
 
 #include "framework/core/Format.h"
+#include "frequency/model/HistCountArray.h"
 #include "instrument/Kiv406ErrStr.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxPropaty.h"
 #include "instrument/system/SequenceSupport.h"
-#include "measure/model/poll/PanelHost.h"
+#include "project/model/KIV5980Doc.h"
+#include "project/model/ProjectHost.h"
 
 #include <memory>
 
@@ -18,7 +20,7 @@ bool CKeisokuPanel::FetchFrequencyData()
     CBoxArray& system = System();
     if (!system.ReadFileLists(false, true) || FindNewCardFiles(CBoxPropaty::kHistList) < 0)
         return false;
-    if (m_host.DontSaveAutomatically()) {
+    if (ProjectHost().DontSaveDataAutomatically()) {
         system.SelectLatestFiles(CBoxPropaty::kHistList);
         return true;
     }
@@ -31,8 +33,8 @@ bool CKeisokuPanel::FetchFrequencyData()
         lists[static_cast<size_t>(b)] = owned[static_cast<size_t>(b)].get();
     }
     system.CollectNewHistFiles(lists);
-    m_host.ImportHistogramData(lists);
-    if (!m_host.DeleteCardFilesAfterFetch()) {
+    m_doc.ImportHistogramData(lists, true);
+    if (!ProjectHost().DeleteCardFilesAfterFetch()) {
         system.SelectLatestFiles(CBoxPropaty::kHistList);
         return true;
     }
@@ -89,4 +91,23 @@ bool CKeisokuPanel::FollowFrequencyState()
         m_freqPolling = true;
     }
     return true;
+}
+
+// Every analysis in use whose input is a measured channel, by its channel's
+// place in the system map.
+std::vector<std::pair<int16_t, int16_t>> CKeisokuPanel::HistogramChannels()
+{
+    std::vector<std::pair<int16_t, int16_t>> pairs;
+    CBoxArray& system = System();
+    const CHistCountArray* analyses = system.GetHistCounts();
+    if (!analyses)
+        return pairs;
+    for (int n = 0; n < analyses->GetSize(); ++n) {
+        if (!analyses->GetAt(n))
+            continue;
+        const int map = system.FindMapIndexOfChannel(n);
+        if (map >= 0)
+            pairs.emplace_back(static_cast<int16_t>(map), static_cast<int16_t>(n));
+    }
+    return pairs;
 }

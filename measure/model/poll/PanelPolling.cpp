@@ -10,7 +10,8 @@
 #include "instrument/system/BoxPropaty.h"
 #include "instrument/system/SequenceSupport.h"
 #include "common/calc/MoniSPTankData.h"
-#include "measure/model/poll/PanelHost.h"
+#include "measure/model/poll/PanelWindow.h"
+#include "project/model/KIV5980Doc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,7 @@ bool CKeisokuPanel::StopPolling()
         return true;
     EndWorker();
     if (m_monitoring)
-        m_host.SendGraphHint(kHintPollStopped);
+        SendGraphHint(kHintPollStopped);
     m_valuesFetched = false;
     return true;
 }
@@ -109,8 +110,7 @@ void CKeisokuPanel::ToggleMonitoring()
     StopPolling();
     m_monitoring = !m_monitoring;
     if (m_monitoring) {
-        if (CMoniSPTankData* set = m_host.MonitorSet())
-            set->SetDataCount(0, 0);
+        m_doc.GetMonitorChannelSet().SetDataCount(0, 0);
     }
     if (ran && !StartPolling())
         AbortPanel();
@@ -163,17 +163,16 @@ bool CKeisokuPanel::RebuildPollLists()
     try {
         // The channels may have been rebuilt since the last poll; the trend
         // follows them, and with them their watchers.
-        if (CMoniSPTankData* set = m_host.MonitorSet())
-            set->LinkSources(System().GetTankList());
+        m_doc.GetMonitorChannelSet().LinkSources(System().GetTankList());
         m_freqChannels.clear();
         if (System().GetSaveMode() != 1)
-            m_freqChannels = m_host.HistogramChannels();
+            m_freqChannels = HistogramChannels();
         m_watched.clear();
         m_polledBoxes.clear();
         CollectWatchedChannels(m_watched);
         SortUnique(m_watched);
         if (m_comparator) {
-            for (int16_t ch : m_host.ComparatorChannels()) {
+            for (int16_t ch : m_doc.GetComparatorChannels()) {
                 m_watched.push_back(ch);
                 System().GetTankList().CollectDependencies(ch, m_watched);
             }
@@ -185,7 +184,7 @@ bool CKeisokuPanel::RebuildPollLists()
             for (int i = 0; i < tanks.GetSize(); ++i) {
                 // The elapsed time and the outputs carry no limits.
                 const bool limited = i < measuring || i >= CBoxArray::kFirstCalcChannel;
-                if (limited && tanks.GetObjectAt(i) && m_host.HasChannelLimits(i))
+                if (limited && tanks.GetObjectAt(i) && m_doc.HasChannelLimits(i))
                     m_watched.push_back(static_cast<int16_t>(i));
             }
             SortUnique(m_watched);
@@ -196,7 +195,7 @@ bool CKeisokuPanel::RebuildPollLists()
         return false;
     }
     if (!m_polledBoxes.empty())
-        m_host.SendGraphHint(m_measuring ? kHintListsMeasuring : kHintListsIdle);
+        SendGraphHint(m_measuring ? kHintListsMeasuring : kHintListsIdle);
     else
         m_monitoring = false;
     return true;
@@ -256,8 +255,7 @@ bool CKeisokuPanel::MonitorPoll()
         }
         if (m_monitoring) {
             System().ReadCurrentValues(m_polledBoxes);
-            if (CMoniSPTankData* set = m_host.MonitorSet())
-                set->StampTime();
+            m_doc.GetMonitorChannelSet().StampTime();
             m_valuesFetched = true;
         } else {
             m_valuesFetched = false;
@@ -285,8 +283,7 @@ bool CKeisokuPanel::RecordingPoll()
             sys.ReadElapsedTime();
         if (!m_polledBoxes.empty()) {
             sys.ReadCurrentValues(m_polledBoxes);
-            if (CMoniSPTankData* set = m_host.MonitorSet())
-                set->StampTime();
+            m_doc.GetMonitorChannelSet().StampTime();
         }
         return true;
     } catch (const std::exception& e) {
@@ -309,8 +306,7 @@ bool CKeisokuPanel::HandleValues()
     try {
         sys.StoreCurrentValues(m_polledBoxes);
         sys.GetTankList().ApplyToChannels(m_watched);
-        if (CMoniSPTankData* set = m_host.MonitorSet())
-            set->StoreValues(sys.GetTankList(), m_watched);
+        m_doc.GetMonitorChannelSet().StoreValues(sys.GetTankList(), m_watched);
         UpdatePeakValues();
     } catch (const std::exception& e) {
         // A full disk under the trend's cache files and the like: asked
@@ -318,17 +314,17 @@ bool CKeisokuPanel::HandleValues()
         SetPollError(sequence::ErrorText(e).c_str());
     }
     try {
-        m_host.ResetAlarmSound();
+        m_window.ResetAlarmSound();
         if (m_alarmWatch)
-            m_host.RefreshAlarms(true);
-        m_host.PlayAlarmSound();
+            m_window.RefreshAlarms(true);
+        m_window.PlayAlarmSound();
     } catch (const std::exception& e) {
         SetPollError(sequence::ErrorText(e).c_str());
     }
     const std::string error = GetPollError();
     if (!error.empty() && !AskContinue(error))
         return false;
-    m_host.RedrawMonitor();
+    m_window.RedrawMonitor();
     return true;
 }
 
@@ -348,13 +344,13 @@ void CKeisokuPanel::OnMonitorPollDone(bool ok)
             AbortPanel();
             return;
         }
-        m_host.SendGraphHint(kHintValues);
+        SendGraphHint(kHintValues);
     }
-    m_host.UpdateCfStatus(m_unitsMode);
+    m_window.UpdateCfStatus(m_unitsMode);
     if (m_statusWord == kStatusDataTrigger && !m_dataTrigger) {
         m_dataTrigger = true;
-        m_host.ShowWaitingText(true);
-        if (m_host.MonitorSettings().m_bPeakTrgRes)
+        m_window.ShowWaitingText(true);
+        if (m_doc.GetPanelMonitor().m_bPeakTrgRes)
             ResetPeaks();
     }
     const bool leftUnitMemory = sys.GetChangeFlag() == 2;
@@ -410,7 +406,7 @@ void CKeisokuPanel::FailureEnd()
     m_repeat = false;
     m_freeRun = 0;
     m_program = 0;
-    m_host.UpdateStartButton();
+    m_window.UpdateStartButton();
     AbortPanel();
 }
 
@@ -433,17 +429,17 @@ void CKeisokuPanel::OnRecordingPollDone(bool ok)
             FailureEnd();
             return;
         }
-        m_host.SendGraphHint(kHintValues);
+        SendGraphHint(kHintValues);
     } else if (m_freqPolling) {
-        m_host.SendGraphHint(kHintValues);
+        SendGraphHint(kHintValues);
     }
     if (sys.GetADSet().UsesExternalClock())
-        m_host.ShowRecordCount(sys.GetPollChannelCount() + 1);
+        m_window.ShowRecordCount(sys.GetPollChannelCount() + 1);
     else
-        m_host.ShowElapsedTime(fw::COleDateTime::GetCurrentTime() - m_startTime);
+        m_window.ShowElapsedTime(fw::COleDateTime::GetCurrentTime() - m_startTime);
     if (!FollowFrequencyState())
         return;
-    m_host.UpdateCfStatus(m_unitsMode);
+    m_window.UpdateCfStatus(m_unitsMode);
     const int state = m_unitsState;
     const bool ownRecords = m_freeRun == 2 || m_program == 1;
     const bool recording = state >= kStateWaiting && state <= 5;
@@ -474,7 +470,7 @@ bool CKeisokuPanel::RefreshStates()
 
 void CKeisokuPanel::UpdatePeakValues()
 {
-    const CMoniterPrf& prf = m_host.MonitorSettings();
+    const CMoniterPrf& prf = m_doc.GetPanelMonitor();
     if (!prf.m_bPeakMoni)
         return;
     CKivSPTankData& tanks = System().GetTankList();

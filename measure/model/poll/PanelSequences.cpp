@@ -9,7 +9,10 @@
 #include "instrument/meter/Kiv406FileInfo.h"
 #include "instrument/system/BoxPropaty.h"
 #include "common/calc/MoniSPTankData.h"
-#include "measure/model/poll/PanelHost.h"
+#include "measure/model/poll/PanelQuestions.h"
+#include "measure/model/poll/PanelWindow.h"
+#include "project/model/KIV5980Doc.h"
+#include "project/model/ProjectHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,11 +86,11 @@ void CKeisokuPanel::ShowTriggerStatusForStart(int kind)
     CADSetPrf& ad = System().GetADSet();
     const double days = ad.GetMeasureHours() / 24.0;
     if (m_statusWord == kStatusProgram)
-        m_host.UpdateTriggerStatus(m_startTime, 0, 3);
+        m_window.UpdateTriggerStatus(m_startTime, 0, 3);
     else if (System().GetSaveMode() == 2)
-        m_host.UpdateTriggerStatus(m_startTime, kind == kStartButton ? days : 0, 8);
+        m_window.UpdateTriggerStatus(m_startTime, kind == kStartButton ? days : 0, 8);
     else
-        m_host.UpdateTriggerStatus(m_startTime, ad.UsesExternalClock() ? 0 : days, kind);
+        m_window.UpdateTriggerStatus(m_startTime, ad.UsesExternalClock() ? 0 : days, kind);
 }
 
 bool CKeisokuPanel::StartMeasurement(int kind)
@@ -137,16 +140,15 @@ bool CKeisokuPanel::StartMeasurement(int kind)
         break;
     }
     m_cardRecording = m_unitsMode != kModeUnitMemory;
-    if (m_host.MonitorSettings().m_bPeakTrgRes)
+    if (m_doc.GetPanelMonitor().m_bPeakTrgRes)
         ResetPeaks();
     ShowTriggerStatusForStart(kind);
-    m_host.UpdateStartButton();
-    if (CMoniSPTankData* set = m_host.MonitorSet())
-        set->SetDataCount(0, false);
+    m_window.UpdateStartButton();
+    m_doc.GetMonitorChannelSet().SetDataCount(0, false);
     {
         fw::CWaitCursor cursor;
         sys.SetDataCount(-1, false);
-        m_host.SendGraphHint(kHintStarted);
+        SendGraphHint(kHintStarted);
     }
     m_lastStartKind = kind;
     m_recordSeen = false;
@@ -162,24 +164,24 @@ int CKeisokuPanel::EndMeasurement(int endKind)
     EndWorker();
     int result = 0;
     if (endKind == kEndOneRecord) {
-        m_host.SendGraphHint(kHintListsIdle);
+        SendGraphHint(kHintListsIdle);
         result = sys.FinishRecording(m_cardRecording);
         if (result == 0 && m_cardRecording)
             result = FindNewCardFiles();
         if (result == 0 && m_recordSeen)
             TellRecordNotFetched();
         if (m_unitsState == kStateCardStop || m_unitsMode == kModeCardLow) {
-            m_host.ShowWaitingText(false);
+            m_window.ShowWaitingText(false);
         } else {
             CADSetPrf& ad = sys.GetADSet();
-            m_host.UpdateTriggerStatus(m_startTime, ad.UsesExternalClock() ? 0 : ad.GetMeasureHours() / 24.0,
+            m_window.UpdateTriggerStatus(m_startTime, ad.UsesExternalClock() ? 0 : ad.GetMeasureHours() / 24.0,
                                        m_lastStartKind);
         }
         return result;
     }
-    m_host.SendGraphHint(kHintEnded);
+    SendGraphHint(kHintEnded);
     m_measuring = false;
-    m_host.UpdateStartButton();
+    m_window.UpdateStartButton();
     ClearMeasureStatus();
     if (endKind == kEndComplete) {
         result = sys.FinishRecording(m_cardRecording);
@@ -311,8 +313,8 @@ void CKeisokuPanel::ConfirmEndAutoModes()
 
 void CKeisokuPanel::ClearMeasureStatus()
 {
-    m_host.ClearTriggerStatus();
-    m_host.ShowWaitingText(false);
+    m_window.ClearTriggerStatus();
+    m_window.ShowWaitingText(false);
 }
 
 void CKeisokuPanel::ClearTriggerModes()
@@ -321,7 +323,7 @@ void CKeisokuPanel::ClearTriggerModes()
     m_freeRun = 0;
     m_repeat = false;
     m_program = 0;
-    m_host.UpdateStartButton();
+    m_window.UpdateStartButton();
 }
 
 void CKeisokuPanel::FetchRecordedData(int kind)
@@ -378,15 +380,15 @@ void CKeisokuPanel::FetchRecordedData(int kind)
                 break;
             }
         }
-        if (first && !first->empty() && m_host.CanAddStep() &&
-            (!m_host.DontSaveAutomatically() || m_host.RecordHistoryWithoutSave())) {
-            result = m_host.RunTransfer(lists, m_cardRecording ? kTransferCard : kTransferUnitMemory,
-                                        m_host.DeleteCardFilesAfterFetch());
+        if (first && !first->empty() && m_doc.CanAddStep() &&
+            (!ProjectHost().DontSaveDataAutomatically() || ProjectHost().RecordHistoryWithoutSave())) {
+            result = m_questions.RunTransfer(lists, m_cardRecording ? kTransferCard : kTransferUnitMemory,
+                                        ProjectHost().DeleteCardFilesAfterFetch());
             ran = true;
         }
         sys.GetTankList().ApplyToChannels(m_watched);
         if (!ran || result == fw::IDOK) {
-            if (m_cardRecording && m_host.DeleteCardFilesAfterFetch()) {
+            if (m_cardRecording && ProjectHost().DeleteCardFilesAfterFetch()) {
                 sys.DropCurrentFiles(1);
                 cardFailed = !WaitCardReady();
             } else {
@@ -394,10 +396,9 @@ void CKeisokuPanel::FetchRecordedData(int kind)
             }
         }
         if (m_monitoring) {
-            if (CMoniSPTankData* set = m_host.MonitorSet())
-                set->SetDataCount(0, false);
+            m_doc.GetMonitorChannelSet().SetDataCount(0, false);
         }
-        m_host.RefreshProjectViews();
+        m_doc.UpdateAllViews(nullptr);
     }
     if (cardFailed) {
         ClearTriggerModes();
@@ -406,7 +407,7 @@ void CKeisokuPanel::FetchRecordedData(int kind)
     if (CardNoRoom(m_unitsMode) &&
         (m_unitsState == kStateStandby || (m_freqState != kFreqRunning1 && m_freqState != kFreqRunning2))) {
         if (fw::AfxMessageBox(kMsgCardFull, fw::MB_YESNO | fw::MB_DEFBUTTON2) == fw::IDYES) {
-            if (!m_host.SelectDeleteCardFiles()) {
+            if (!m_questions.SelectDeleteCardFiles()) {
                 FailureEnd();
                 return;
             }
@@ -426,7 +427,6 @@ void CKeisokuPanel::FetchRecordedData(int kind)
             fw::AfxMessageBox(kMsgAutoModesEnd);
             ClearTriggerModes();
             m_comparator = false;
-            m_host.EnableComparator(false);
             m_interval = false;
             m_cycleTrigger = false;
         }
@@ -443,7 +443,7 @@ void CKeisokuPanel::HaltForFullHistory()
     }
     ClearTriggerModes();
     m_measuring = false;
-    m_host.UpdateStartButton();
+    m_window.UpdateStartButton();
     ClearMeasureStatus();
 }
 
@@ -452,7 +452,7 @@ bool CKeisokuPanel::ContinueAfterMeasurement()
     if (m_aborted)
         return false;
     if (m_dataTrigger || m_freeRun != 0 || m_program == 1) {
-        if (!m_host.CanAddStep()) {
+        if (!m_doc.CanAddStep()) {
             HaltForFullHistory();
             return !m_aborted;
         }
@@ -478,10 +478,9 @@ bool CKeisokuPanel::ContinueAfterMeasurement()
         }
         return true;
     }
-    if (!m_host.CanAddStep()) {
+    if (!m_doc.CanAddStep()) {
         m_interval = false;
         m_comparator = false;
-        m_host.EnableComparator(false);
         m_cycleTrigger = false;
     }
     return true;

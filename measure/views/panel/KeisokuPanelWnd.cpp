@@ -77,7 +77,7 @@ constexpr int kPanelHeight = 260;
 
 CKeisokuPanelWnd::CKeisokuPanelWnd(CKIV5980Doc& doc, CArarmFrame* alarms) : m_host(doc), m_alarms(alarms)
 {
-    m_panel = std::make_unique<CKeisokuPanel>(m_host);
+    m_panel = std::make_unique<CKeisokuPanel>(doc, m_host, m_host);
     m_host.redrawMonitor = [this] {
         const int type = PanelShell().AppPanelPrf().m_nType;
         if (type == CPanelPrf::kInPanel && m_grid.Widget())

@@ -8,7 +8,6 @@
 #include "measure/views/panel/PanelShell.h"
 #include "measure/views/transfer/CFUpdateDlg.h"
 #include "project/model/KIV5980Doc.h"
-#include "frequency/model/HistCountArray.h"
 
 namespace {
 
@@ -22,59 +21,14 @@ IPanelShell& PanelShell()
     return fw::Required<IPanelShell>("the measurement panel's shell");
 }
 
-CBoxArray& CProjectPanelHost::System()
+bool CProjectPanelHost::Writing()
 {
-    return m_doc.GetBoxArray();
-}
-
-CMoniSPTankData* CProjectPanelHost::MonitorSet()
-{
-    return &m_doc.GetMonitorChannelSet();
-}
-
-const CMoniterPrf& CProjectPanelHost::MonitorSettings()
-{
-    return m_doc.GetPanelMonitor();
-}
-
-bool CProjectPanelHost::CanAddStep()
-{
-    return m_doc.CanAddStep();
-}
-
-bool CProjectPanelHost::HasChannelLimits(int channel)
-{
-    return m_doc.HasChannelLimits(channel);
+    return m_doc.GetBoxArray().GetState() == 4;
 }
 
 bool CProjectPanelHost::ConfirmStopMeasurement()
 {
     return fw::AfxMessageBox(kMsgCloseWhileMeasuring, fw::MB_YESNO | fw::MB_DEFBUTTON2) == fw::IDYES;
-}
-
-void CProjectPanelHost::RefreshProjectViews()
-{
-    m_doc.UpdateAllViews(nullptr);
-}
-
-bool CProjectPanelHost::DontSaveAutomatically()
-{
-    return PanelShell().DontSaveAutomatically();
-}
-
-bool CProjectPanelHost::RecordHistoryWithoutSave()
-{
-    return PanelShell().RecordHistoryWithoutSave();
-}
-
-bool CProjectPanelHost::DeleteCardFilesAfterFetch()
-{
-    return PanelShell().DeleteCardFilesAfterFetch();
-}
-
-void CProjectPanelHost::SendGraphHint(int hint)
-{
-    PanelShell().SendGraphHint(hint, &m_doc);
 }
 
 void CProjectPanelHost::ShowWaitingText(bool on)
@@ -94,17 +48,17 @@ void CProjectPanelHost::ClearTriggerStatus()
 
 void CProjectPanelHost::ShowRecordCount(int count)
 {
-    PanelShell().ShowRecordCount(count, System().GetState() == 4);
+    PanelShell().ShowRecordCount(count, Writing());
 }
 
 void CProjectPanelHost::ShowElapsedTime(const fw::COleDateTimeSpan& span)
 {
-    PanelShell().ShowElapsedTime(span, System().GetState() == 4);
+    PanelShell().ShowElapsedTime(span, Writing());
 }
 
 void CProjectPanelHost::UpdateCfStatus(int unitsMode)
 {
-    PanelShell().UpdateCfStatus(unitsMode, &System());
+    PanelShell().UpdateCfStatus(unitsMode, &m_doc.GetBoxArray());
 }
 
 void CProjectPanelHost::UpdateStartButton()
@@ -179,105 +133,11 @@ bool CProjectPanelHost::SelectDeleteCardFiles()
     return selectDeleteCardFiles ? selectDeleteCardFiles() : false;
 }
 
-void CProjectPanelHost::ImportHistogramData(CBoxArray::FileVectors& lists)
-{
-    m_doc.ImportHistogramData(lists, true);
-}
-
-std::vector<int16_t> CProjectPanelHost::ComparatorChannels()
-{
-    return m_doc.GetComparatorChannels();
-}
-
-// Every analysis in use whose input is a measured channel, by its channel's
-// place in the system map.
-std::vector<std::pair<int16_t, int16_t>> CProjectPanelHost::HistogramChannels()
-{
-    std::vector<std::pair<int16_t, int16_t>> pairs;
-    CBoxArray& system = System();
-    const CHistCountArray* analyses = system.GetHistCounts();
-    if (!analyses)
-        return pairs;
-    for (int n = 0; n < analyses->GetSize(); ++n) {
-        if (!analyses->GetAt(n))
-            continue;
-        const int map = system.FindMapIndexOfChannel(n);
-        if (map >= 0)
-            pairs.emplace_back(static_cast<int16_t>(map), static_cast<int16_t>(n));
-    }
-    return pairs;
-}
-
 int CProjectPanelHost::AskFreeRunStart()
 {
     CStartFreerunDlg dialog;
     const int result = dialog.DoModal();
     return result == CStartFreerunDlg::kIdStart ? 2 : result == CStartFreerunDlg::kIdWait ? 1 : 0;
-}
-
-bool CProjectPanelHost::CheckIntervalProgram()
-{
-    return m_doc.CheckIntervalProgram();
-}
-
-bool CProjectPanelHost::IsIntervalTableEmpty()
-{
-    return m_doc.IsIntervalTableEmpty();
-}
-
-bool CProjectPanelHost::StartInterval(fw::COleDateTime& time)
-{
-    return m_doc.StartInterval(time);
-}
-
-bool CProjectPanelHost::ScheduleNextInterval(fw::COleDateTime& time)
-{
-    return m_doc.ScheduleNextInterval(time);
-}
-
-bool CProjectPanelHost::StartComparator()
-{
-    return m_doc.StartComparator();
-}
-
-bool CProjectPanelHost::ResetComparator(int mode)
-{
-    return m_doc.ResetComparator(mode);
-}
-
-int CProjectPanelHost::CheckComparatorLimits()
-{
-    return m_doc.CheckComparatorLimits();
-}
-
-bool CProjectPanelHost::AdvanceComparator()
-{
-    return m_doc.AdvanceComparator();
-}
-
-bool CProjectPanelHost::StartCycleTrigger()
-{
-    return m_doc.StartCycleTrigger();
-}
-
-bool CProjectPanelHost::IsCycleTableEmpty()
-{
-    return m_doc.IsCycleTableEmpty();
-}
-
-bool CProjectPanelHost::ResetCycleTrigger(int count)
-{
-    return m_doc.ResetCycleTrigger(count);
-}
-
-int CProjectPanelHost::CheckCycleDue(int& count)
-{
-    return m_doc.CheckCycleDue(count);
-}
-
-bool CProjectPanelHost::AdvanceCycleTrigger(int count)
-{
-    return m_doc.AdvanceCycleTrigger(count);
 }
 
 int CProjectPanelHost::AskCycleCount(int& count)

@@ -1,17 +1,19 @@
 #pragma once
 
-// The measurement panel's host over a project document: the project's
-// measuring system, monitor settings, automatic-mode programs and history,
-// the program's bar and alarm sound through the panel shell, and the
-// transfer dialog for each finished record.
+// The measurement panel's window and questions over a project: the
+// program's measurement bar and alarm sound through the panel shell, the
+// panel window's own parts (monitor, alarm rows, start button, closing),
+// the start dialogs of the automatic modes and the transfer dialog for
+// each finished record.
 
-#include "measure/model/poll/PanelHost.h"
+#include "measure/model/poll/PanelQuestions.h"
+#include "measure/model/poll/PanelWindow.h"
 
 #include <functional>
 
 class CKIV5980Doc;
 
-class CProjectPanelHost final : public IPanelHost {
+class CProjectPanelHost final : public IPanelWindow, public IPanelQuestions {
 public:
     explicit CProjectPanelHost(CKIV5980Doc& doc) : m_doc(doc) {}
 
@@ -26,19 +28,6 @@ public:
     // The card's select-and-delete dialog over the panel window.
     std::function<bool()> selectDeleteCardFiles;
 
-    CBoxArray& System() override;
-    const CMoniterPrf& MonitorSettings() override;
-    CMoniSPTankData* MonitorSet() override;
-    bool CanAddStep() override;
-    bool HasChannelLimits(int channel) override;
-    std::vector<int16_t> ComparatorChannels() override;
-    std::vector<std::pair<int16_t, int16_t>> HistogramChannels() override;
-    bool ConfirmStopMeasurement() override;
-    void RefreshProjectViews() override;
-    bool DontSaveAutomatically() override;
-    bool RecordHistoryWithoutSave() override;
-    bool DeleteCardFilesAfterFetch() override;
-    void SendGraphHint(int hint) override;
     void ShowWaitingText(bool on) override;
     void UpdateTriggerStatus(const fw::COleDateTime& start, double days, int code) override;
     void ClearTriggerStatus() override;
@@ -52,29 +41,17 @@ public:
     void PlayAlarmSound() override;
     void CancelOpenDialog() override;
     void ClosePanel() override;
-    int RunTransfer(CBoxArray::FileVectors& lists, int mode, bool deleteAfter) override;
+
+    bool ConfirmStopMeasurement() override;
     int AskDataTriggerStart(bool continuousTrigger) override;
     int AskFreeRunStart() override;
     int AskComparatorReference() override;
-    bool SelectDeleteCardFiles() override;
-    void ImportHistogramData(CBoxArray::FileVectors& lists) override;
-    bool CheckIntervalProgram() override;
-    bool IsIntervalTableEmpty() override;
-    bool StartInterval(fw::COleDateTime& time) override;
-    bool ScheduleNextInterval(fw::COleDateTime& time) override;
-    bool StartComparator() override;
-    bool ResetComparator(int mode) override;
-    int CheckComparatorLimits() override;
-    bool AdvanceComparator() override;
-    void EnableComparator(bool on) override { m_comparatorOn = on; }
-    bool StartCycleTrigger() override;
-    bool IsCycleTableEmpty() override;
-    bool ResetCycleTrigger(int count) override;
-    int CheckCycleDue(int& count) override;
-    bool AdvanceCycleTrigger(int count) override;
     int AskCycleCount(int& count) override;
+    bool SelectDeleteCardFiles() override;
+    int RunTransfer(CBoxArray::FileVectors& lists, int mode, bool deleteAfter) override;
 
 private:
+    bool Writing();
+
     CKIV5980Doc& m_doc;
-    bool m_comparatorOn = false;
 };

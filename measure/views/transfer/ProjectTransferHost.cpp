@@ -4,6 +4,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
 #include "instrument/system/BoxArray.h"
+#include "measure/model/RecordImport.h"
 #include "project/model/ProjectHost.h"
 
 CKIV5980Doc::ImportRecord CProjectTransferHost::MakeRecord(const CKiv406FileInfo& entry)
@@ -72,7 +73,7 @@ int CProjectTransferHost::SaveStep(const CKiv406FileInfo& entry, bool force, boo
 {
     RecalculateChannels();
     const CKIV5980Doc::ImportRecord record = MakeRecord(entry);
-    const int result = m_doc.FinishDataImport(record, force);
+    const int result = FinishRecordImport(m_doc, record, force);
     if (endMeterEdit)
         m_doc.GetActiveBoxArray().EndMeterEdit();
     return result;

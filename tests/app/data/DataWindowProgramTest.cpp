@@ -11,6 +11,7 @@
 #include "data/model/KivDataBoxArray.h"
 #include "data/model/KivDataBoxPropaty.h"
 #include "data/model/KivDataDoc.h"
+#include "data/model/MeasurementDataSaver.h"
 #include "data/views/DataListTextSheet.h"
 #include "data/views/KivDataChView.h"
 #include "data/views/KivDataFrame.h"
@@ -563,10 +564,8 @@ TEST_F(DataWindowProgramTest, AMeasurementsDataTakesTheProjectsGraphLayout)
     theirs->m_yTitleFont.lfHeight = -37;
     theirs->m_legendFont.lfHeight = -29;
 
-    IMeasurementDataSaver* saver = fw::Installed<IMeasurementDataSaver>();
-    ASSERT_NE(saver, nullptr);
     fw::CString folder;
-    ASSERT_EQ(saver->SaveFromProject(*project, folder), 1) << services.prompt.Problems();
+    ASSERT_EQ(CKivMeasurementDataSaver().SaveFromProject(*project, folder), 1) << services.prompt.Problems();
     const fs::path file = fs::path(project->GetDataFolder().str()) / folder.str() / (folder.str() + ".kivd");
     auto* doc = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(file.string())));
     ASSERT_NE(doc, nullptr) << file;

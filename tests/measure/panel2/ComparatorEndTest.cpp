@@ -10,14 +10,20 @@ using paneltest::PanelTest;
 TEST_F(PanelTest, AComparatorEndedByANonFiniteValueKeepsThePanelPolling)
 {
     Open(1);
-    host.crossings = {-1, 0};
+    // Channel 1 reads 100 raw, inside a band of 1000 around zero.
+    Dev(0).With([](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) { m.step[1] = 0; });
+    SetProgramRow(CKIV5980Doc::kProgComparator, 0, {0, 1000, 1, 1});
     panel->OnDataComparator();
     ASSERT_TRUE(panel->IsComparator());
+    ASSERT_TRUE(PumpPolls(2));
+    EXPECT_TRUE(panel->IsComparator());
+    // Out of the unit's range: no value.
+    Dev(0).With([](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) { m.base[1] = 10000000; });
     ASSERT_TRUE(PumpUntil([&] { return !panel->IsComparator(); }));
     ASSERT_TRUE(PumpPolls(3));
     EXPECT_TRUE(panel->HasWorker());
     EXPECT_FALSE(panel->IsAborted());
-    EXPECT_EQ(host.comparatorEnabled, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(host.transferModes.empty());
     panel->StopPolling();
 }
 

@@ -4,74 +4,24 @@
 // next due count, until the program runs out.
 
 #include "tests/measure/poll/PanelFixture.h"
-#include "tests/support/measure/PanelHostStub.h"
+
+#include <array>
+#include <initializer_list>
+#include <limits>
 
 namespace {
 
-using paneltest::FakePanelHost;
 using paneltest::PanelTest;
 using seqtest::Lines;
 
-// The test host with a cycle program of `dueCounts`, one record each. The
-// repaints, records and transfers go to the panel tests' host, whose
-// counters the fixture waits on; everything else is the stub's.
-class CycleHost final : public kivtest::PanelHostStub {
-public:
-    explicit CycleHost(FakePanelHost& inner) : PanelHostStub(inner.System()), m_inner(inner) {}
-
-    bool CanAddStep() override { return m_inner.CanAddStep(); }
-    void RedrawMonitor() override { m_inner.RedrawMonitor(); }
-    void ClosePanel() override { m_inner.ClosePanel(); }
-    void CancelOpenDialog() override { m_inner.CancelOpenDialog(); }
-    int RunTransfer(CBoxArray::FileVectors& lists, int mode, bool deleteAfter) override
-    {
-        return m_inner.RunTransfer(lists, mode, deleteAfter);
-    }
-
-    bool StartCycleTrigger() override { return valid; }
-    bool IsCycleTableEmpty() override { return dueCounts.empty(); }
-    bool ResetCycleTrigger(int count) override
-    {
-        resetCounts.push_back(count);
-        next = 0;
-        return !dueCounts.empty();
-    }
-    int CheckCycleDue(int& count) override
-    {
-        count = System().ReadCycleCount();
-        if (count < 0)
-            return 0;
-        return count < dueCounts.at(next) ? -1 : 1;
-    }
-    bool AdvanceCycleTrigger(int count) override
-    {
-        while (next < dueCounts.size() && dueCounts[next] <= count)
-            ++next;
-        return next < dueCounts.size();
-    }
-    int AskCycleCount(int& count) override
-    {
-        shownCounts.push_back(count);
-        if (answer == 1)
-            count = enteredCount;
-        return answer;
-    }
-
-    bool valid = true;
-    std::vector<int> dueCounts;
-    size_t next = 0;
-    int answer = 1;
-    int enteredCount = 0;
-    std::vector<int> shownCounts;
-    std::vector<int> resetCounts;
-
-private:
-    FakePanelHost& m_inner;
-};
-
 class CycleTriggerTest : public PanelTest {
 protected:
-    void OpenWithCycles(std::vector<int> due, int unitCount = 7)
+    static constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
+    static constexpr double kEndless = 0, kRepeat = 1, kGoto = 2;
+
+    // The unit counts `unitCount`; the project's cycle program has rows of
+    // (start count, step, control, repeat or goto row).
+    void OpenWithCycles(std::initializer_list<std::array<double, 4>> rows, int unitCount = 7)
     {
         Connect(1);
         Dev(0).With([&](kivemu::MeasureDevice& m, kivemu::MeterDevice& d, kivemu::DeviceState&) {
@@ -80,12 +30,12 @@ protected:
             m.writesRecordings = true;
             d.unitTotals[0] = unitCount;
         });
-        system.SetTankDisplayModes();
+        System().SetTankDisplayModes();
         Watch(0);
-        cycles.dueCounts = std::move(due);
-        panel = std::make_unique<CKeisokuPanel>(cycles);
-        panel->SetMonitoring(true);
-        ASSERT_TRUE(panel->InitPanelState());
+        int row = 0;
+        for (const auto& cells : rows)
+            SetProgramRow(CKIV5980Doc::kProgCycle, row++, {cells[0], cells[1], cells[2], cells[3]});
+        OpenPanel(true);
         ClearLines();
     }
 
@@ -117,18 +67,15 @@ protected:
                 out.push_back(line);
         return out;
     }
-
-    CycleHost cycles{host};
 };
 
 TEST_F(CycleTriggerTest, ARecordStartsEachTimeTheCounterReachesTheNextDueCountUntilTheProgramRunsOut)
 {
-    OpenWithCycles({3, 5});
-    cycles.enteredCount = 0;
+    OpenWithCycles({{3, 2, kRepeat, 2}});
+    host.enteredCount = 0;
     panel->OnCycleTrigger();
     ASSERT_TRUE(panel->IsCycleTrigger());
-    EXPECT_EQ(cycles.shownCounts, (std::vector<int>{7}));
-    EXPECT_EQ(cycles.resetCounts, (std::vector<int>{0}));
+    EXPECT_EQ(host.shownCounts, (std::vector<int>{7}));
     EXPECT_EQ(panel->GetCycleCount(), 0);
 
     ASSERT_TRUE(PumpPolls(3));
@@ -151,8 +98,9 @@ TEST_F(CycleTriggerTest, ARecordStartsEachTimeTheCounterReachesTheNextDueCountUn
 
 TEST_F(CycleTriggerTest, KeepingTheCountReadsItAgainAndAnEmptyProgramStartsAtOnce)
 {
-    OpenWithCycles({});
-    cycles.answer = 0;
+    // A first row without a start count that leads past the program's end.
+    OpenWithCycles({{kEmpty, kEmpty, kGoto, 3}});
+    host.cycleAnswer = 0;
     panel->OnCycleTrigger();
     EXPECT_TRUE(panel->IsMeasuring());
     EXPECT_EQ(panel->GetLastStartKind(), CKeisokuPanel::kStartCycle);
@@ -163,20 +111,20 @@ TEST_F(CycleTriggerTest, KeepingTheCountReadsItAgainAndAnEmptyProgramStartsAtOnc
     const Lines lines = Commands();
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4), (Lines{"CUN 1?", "CUN 1?", "CUN 1?", "TRG"}));
-    EXPECT_EQ(cycles.resetCounts, (std::vector<int>{7}));
+    EXPECT_EQ(panel->GetCycleCount(), 7);
 }
 
 TEST_F(CycleTriggerTest, SwitchingOffAsksAndACancelledCountDialogKeepsPolling)
 {
-    OpenWithCycles({100});
-    cycles.answer = -1;
+    OpenWithCycles({{100, 10, kEndless, kEmpty}});
+    host.cycleAnswer = -1;
     panel->OnCycleTrigger();
     EXPECT_FALSE(panel->IsCycleTrigger());
     EXPECT_TRUE(panel->HasWorker());
     ASSERT_TRUE(PumpPolls(1));
 
-    cycles.answer = 1;
-    cycles.enteredCount = 10;
+    host.cycleAnswer = 1;
+    host.enteredCount = 10;
     panel->OnCycleTrigger();
     ASSERT_TRUE(panel->IsCycleTrigger());
     services.prompt.Expect(CKeisokuPanel::kMsgEndCycleTrigger, fw::IDNO);
@@ -193,7 +141,7 @@ TEST_F(CycleTriggerTest, SwitchingOffAsksAndACancelledCountDialogKeepsPolling)
 
 TEST_F(CycleTriggerTest, AnUnreadableCounterEndsTheModeAndPollingGoesOn)
 {
-    OpenWithCycles({50});
+    OpenWithCycles({{50, 10, kEndless, kEmpty}});
     panel->OnCycleTrigger();
     ASSERT_TRUE(panel->IsCycleTrigger());
     ASSERT_TRUE(PumpPolls(1));

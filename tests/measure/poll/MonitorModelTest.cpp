@@ -14,14 +14,14 @@ using paneltest::PanelTest;
 TEST_F(PanelTest, TrendSamplesCarryTheirElapsedTimeFromTheFirstSample)
 {
     Connect(1);
-    system.SetTankDisplayModes();
-    CMoniSPTankData& trend = host.trend;
+    System().SetTankDisplayModes();
+    CMoniSPTankData& trend = Doc().GetMonitorChannelSet();
     std::vector<int16_t> watched{0, 1};
     trend.StampTime();
-    trend.StoreValues(system.GetTankList(), watched);
+    trend.StoreValues(System().GetTankList(), watched);
     services.clock.Advance(1500);
     trend.StampTime();
-    trend.StoreValues(system.GetTankList(), watched);
+    trend.StoreValues(System().GetTankList(), watched);
     CDataTankObject* time = trend.GetTimeTank();
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(trend.GetDataCount(), 2);
@@ -33,10 +33,10 @@ TEST_F(PanelTest, TrendSamplesCarryTheirElapsedTimeFromTheFirstSample)
 TEST_F(PanelTest, TrendPastItsLimitStartsOverEmpty)
 {
     Connect(1);
-    system.SetTankDisplayModes();
-    CMoniSPTankData& trend = host.trend;
+    System().SetTankDisplayModes();
+    CMoniSPTankData& trend = Doc().GetMonitorChannelSet();
     std::vector<int16_t> watched{0};
-    trend.StoreValues(system.GetTankList(), watched);
+    trend.StoreValues(System().GetTankList(), watched);
     ASSERT_EQ(trend.GetDataCount(), 1);
     trend.SetDataCount(CMoniSPTankData::kMaxSamples + 1, false);
     EXPECT_EQ(trend.GetDataCount(), 0);

@@ -1,54 +1,42 @@
 #pragma once
 
-// The measurement panel over emulated control units: a host that records
-// what the panel asks of the project, the main frame and the displays, and
-// that fetches recorded data through the retrieval engine; the panel's
-// worker runs on a real thread and the test pumps the posted results.
+// The measurement panel over emulated control units and a real project
+// made from their profile: a window and questions that record what the
+// panel shows and asks and that fetch recorded data through the retrieval
+// engine; the panel's worker runs on a real thread and the test pumps the
+// posted results.
 
 #include "tests/measure/TransferFixture.h"
 
 #include "common/calc/CalcuDataTank.h"
+#include "common/calc/MoniSPTankData.h"
+#include "common/tank/DataTank.h"
 #include "docbase/settings/MoniterPrf.h"
 #include "framework/core/Message.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 #include "measure/model/poll/KeisokuPanel.h"
-#include "common/calc/MoniSPTankData.h"
-#include "measure/model/poll/PanelHost.h"
 #include "measure/model/poll/PanelRetrieval.h"
-#include "tests/support/measure/PanelHostStub.h"
+#include "project/model/KIV5980Doc.h"
+#include "project/model/MMAObject.h"
+#include "tests/support/measure/PanelWindowStub.h"
+#include "tests/support/project/SmallProject.h"
 
 #include <chrono>
+#include <cmath>
+#include <initializer_list>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace paneltest {
 
-class FakePanelHost final : public kivtest::PanelHostStub {
+// The panel's window and questions in one: what it shows is counted, its
+// questions have scripted answers, and the transfer dialog fetches through
+// the retrieval engine and adds the record as a history step.
+class FakePanelHost final : public kivtest::PanelWindowStub, public kivtest::PanelQuestionsStub {
 public:
-    explicit FakePanelHost(CBoxArray& system) : PanelHostStub(system), transfer(system) {}
-
-    bool CanAddStep() override { return steps < maxSteps; }
-    std::vector<int16_t> ComparatorChannels() override { return comparatorChannels; }
-    std::vector<std::pair<int16_t, int16_t>> HistogramChannels() override { return histogramChannels; }
-    bool DontSaveAutomatically() override { return dontSave; }
-    bool DeleteCardFilesAfterFetch() override { return deleteAfterFetch; }
-    void ImportHistogramData(CBoxArray::FileVectors& lists) override
-    {
-        std::vector<std::string> names;
-        for (const auto* list : lists)
-            if (list)
-                for (const CKiv406FileInfo& entry : *list)
-                    names.push_back(entry.m_name.str());
-        importedHistFiles.push_back(names);
-    }
-    bool SelectDeleteCardFiles() override
-    {
-        ++selectDeleteRuns;
-        return true;
-    }
-    void SendGraphHint(int hint) override { hints.push_back(hint); }
     void ShowWaitingText(bool on) override { waiting = on; }
     void UpdateTriggerStatus(const fw::COleDateTime& start, double, int code) override
     {
@@ -61,50 +49,38 @@ public:
     void PlayAlarmSound() override { ++alarmPlays; }
     void ClosePanel() override { ++closes; }
     void CancelOpenDialog() override { ++cancels; }
+
+    bool SelectDeleteCardFiles() override
+    {
+        ++selectDeleteRuns;
+        return true;
+    }
     int RunTransfer(CBoxArray::FileVectors& lists, int mode, bool) override
     {
         transferModes.push_back(mode);
         ++steps;
-        return RunPanelRetrieval(transfer, lists, mode);
+        const int result = RunPanelRetrieval(*transfer, lists, mode);
+        CMMAObject& history = project->GetHistory();
+        const int step = history.GetLastIndex() + 1;
+        history.Grow(step);
+        history.SetLastIndex(step);
+        return result;
     }
     int AskDataTriggerStart(bool) override { return dataTriggerAnswer; }
     int AskComparatorReference() override { return comparatorReference; }
-    bool StartComparator() override { return true; }
-    bool ResetComparator(int) override { return true; }
-    // One answer per check; -1 (between) when the script ran out.
-    int CheckComparatorLimits() override
-    {
-        if (crossings.empty())
-            return -1;
-        const int answer = crossings.front();
-        crossings.erase(crossings.begin());
-        return answer;
-    }
-    bool AdvanceComparator() override { return --comparatorRows > 0; }
-    void EnableComparator(bool on) override { comparatorEnabled.push_back(on); }
     int AskFreeRunStart() override { return freeRunAnswer; }
-    bool CheckIntervalProgram() override { return intervalValid; }
-    bool IsIntervalTableEmpty() override { return intervalEmpty; }
-    bool StartInterval(fw::COleDateTime& time) override
+    int AskCycleCount(int& count) override
     {
-        time += fw::COleDateTimeSpan(intervalSeconds / 86400.0);
-        return true;
-    }
-    bool ScheduleNextInterval(fw::COleDateTime& time) override
-    {
-        time += fw::COleDateTimeSpan(intervalSeconds / 86400.0);
-        return --intervalRuns > 0;
+        shownCounts.push_back(count);
+        if (cycleAnswer == 1)
+            count = enteredCount;
+        return cycleAnswer;
     }
 
-    std::vector<int16_t> comparatorChannels;
-    std::vector<std::pair<int16_t, int16_t>> histogramChannels;
-    bool dontSave = false;
-    bool deleteAfterFetch = false;
-    std::vector<std::vector<std::string>> importedHistFiles;
+    CKIV5980Doc* project = nullptr;
+    std::unique_ptr<transfertest::TestHost> transfer;
     int selectDeleteRuns = 0;
     int steps = 0;
-    int maxSteps = 100;
-    std::vector<int> hints;
     std::vector<int> triggerCodes;
     fw::COleDateTime lastStart;
     bool waiting = false;
@@ -117,14 +93,9 @@ public:
     int dataTriggerAnswer = 0;
     int freeRunAnswer = 0;
     int comparatorReference = 1;
-    std::vector<int> crossings;
-    int comparatorRows = 2;
-    std::vector<bool> comparatorEnabled;
-    bool intervalValid = true;
-    bool intervalEmpty = true;
-    int intervalSeconds = 10;
-    int intervalRuns = 2;
-    transfertest::TestHost transfer;
+    int cycleAnswer = 1;
+    int enteredCount = 0;
+    std::vector<int> shownCounts;
 };
 
 class PanelTest : public seqtest::SequenceTest {
@@ -135,17 +106,38 @@ protected:
         seqtest::SequenceTest::TearDown();
     }
 
+    // The units' project, made when they are connected.
+    CBoxArray* MakeSystem(const CMeterInterfacePrf& profile) override
+    {
+        project = std::make_unique<kivtest::SmallProject>(profile);
+        if (!project->Get())
+            return nullptr;
+        host.project = project->Get();
+        host.transfer = std::make_unique<transfertest::TestHost>(project->Doc().GetBoxArray());
+        return &project->Doc().GetBoxArray();
+    }
+
+    CBoxArray& System() { return *connected; }
+    CKIV5980Doc& Doc() { return project->Doc(); }
+    std::vector<int>& Hints() { return project->host.graphHints; }
+
+    // Opens the panel over the project with monitoring as asked.
+    void OpenPanel(bool monitoring)
+    {
+        panel = std::make_unique<CKeisokuPanel>(Doc(), host, host);
+        panel->SetMonitoring(monitoring);
+        ASSERT_TRUE(panel->InitPanelState());
+    }
+
     // Connects the units, makes channel `watched` (map index) watched and
     // opens the panel with monitoring on.
     void Open(int units = 2, int watched = 0, bool monitoring = true)
     {
         Connect(units);
-        system.SetTankDisplayModes();
+        System().SetTankDisplayModes();
         if (watched >= 0)
             Watch(watched);
-        panel = std::make_unique<CKeisokuPanel>(host);
-        panel->SetMonitoring(monitoring);
-        ASSERT_TRUE(panel->InitPanelState());
+        OpenPanel(monitoring);
     }
 
     // One unit that records `samples` a record to its card, channel 0
@@ -157,17 +149,29 @@ protected:
             m.dataCount = samples;
             m.writesRecordings = true;
         });
-        system.SetTankDisplayModes();
+        System().SetTankDisplayModes();
         Watch(0);
-        panel = std::make_unique<CKeisokuPanel>(host);
-        panel->SetMonitoring(true);
-        ASSERT_TRUE(panel->InitPanelState());
+        OpenPanel(true);
         ClearLines();
+    }
+
+    // Row `row` of one of the project's automatic-mode programs, its cells
+    // from column 0 on; a NaN leaves its cell empty.
+    void SetProgramRow(CKIV5980Doc::Program program, int row, std::initializer_list<double> cells)
+    {
+        int column = 0;
+        for (double value : cells) {
+            CDataTankObject* tank = Doc().GetProgram(program)->GetObjectAt(column++);
+            ASSERT_NE(tank, nullptr);
+            if (!std::isnan(value)) {
+                ASSERT_TRUE(tank->SetValue(row, value)) << "column " << column - 1;
+            }
+        }
     }
 
     void Watch(int mapIndex)
     {
-        auto* calc = dynamic_cast<CCalcuDataTank*>(system.GetTankList().GetObjectAt(mapIndex));
+        auto* calc = dynamic_cast<CCalcuDataTank*>(System().GetTankList().GetObjectAt(mapIndex));
         ASSERT_NE(calc, nullptr);
         calc->AddUse();
     }
@@ -193,7 +197,8 @@ protected:
         return PumpUntil([&] { return host.redraws >= target; });
     }
 
-    FakePanelHost host{system};
+    std::unique_ptr<kivtest::SmallProject> project;
+    FakePanelHost host;
     std::unique_ptr<CKeisokuPanel> panel;
 };
 

@@ -25,7 +25,7 @@ TEST_F(PanelTest, EachPollAsksStatesFileCountAndValuesOfEveryUnitAndStoresTheVal
     EXPECT_GE(CountOf(1, "STA1"), 3);
     EXPECT_GE(CountOf(0, "FLN"), 3);
     EXPECT_NE(Stored(0), 0.0);
-    EXPECT_GE(host.trend.GetDataCount(), 3);
+    EXPECT_GE(Doc().GetMonitorChannelSet().GetDataCount(), 3);
     EXPECT_FALSE(panel->HasWorker());
 }
 
@@ -34,7 +34,7 @@ TEST_F(PanelTest, ValueRequestsGoToEveryPolledUnitBeforeAnyReplyIsRead)
     Open(2, -1, false);
     panel->StopPolling();
     Watch(0);
-    Watch(system.GetBox(1)->GetInputCount() > 0 ? 8 : 0);
+    Watch(System().GetBox(1)->GetInputCount() > 0 ? 8 : 0);
     panel->SetMonitoring(true);
     ASSERT_TRUE(panel->StartPolling());
     ASSERT_TRUE(PumpPolls(1));

@@ -6,10 +6,15 @@
 
 #include "tests/emulator/RecordedData.h"
 
+#include <limits>
+
 namespace {
 
 using paneltest::PanelTest;
 using seqtest::Lines;
+
+constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
+constexpr double kRepeat = 1;
 
 class SequenceRunTest : public PanelTest {
 protected:
@@ -52,9 +57,9 @@ protected:
     {
         Connect(1);
         Script(0, samples);
-        system.SetTankDisplayModes();
+        System().SetTankDisplayModes();
         Watch(0);
-        panel = std::make_unique<CKeisokuPanel>(host);
+        panel = std::make_unique<CKeisokuPanel>(Doc(), host, host);
         panel->SetMonitoring(true);
         ASSERT_TRUE(panel->InitPanelState());
         ClearLines();
@@ -67,11 +72,11 @@ TEST_F(SequenceRunTest, ManualStartInUnitMemoryRecordsFetchesTheSamplesAndGoesBa
 {
     Connect(1);
     Script(0, 300, false);
-    system.SetTankDisplayModes();
-    ASSERT_TRUE(system.SetDataCount(300, true));
+    System().SetTankDisplayModes();
+    ASSERT_TRUE(System().SetDataCount(300, true));
     AddMemory(0, 300);
     Watch(0);
-    panel = std::make_unique<CKeisokuPanel>(host);
+    panel = std::make_unique<CKeisokuPanel>(Doc(), host, host);
     panel->SetMonitoring(true);
     ASSERT_TRUE(panel->InitPanelState());
     ClearLines();
@@ -82,18 +87,18 @@ TEST_F(SequenceRunTest, ManualStartInUnitMemoryRecordsFetchesTheSamplesAndGoesBa
     ASSERT_TRUE(PumpPolls(1));
     panel->StopPolling();
     EXPECT_EQ(host.transferModes, (std::vector<int>{0}));
-    EXPECT_TRUE(transfertest::TankHolds(system, 0, 0, 0, 2, 300));
+    EXPECT_TRUE(transfertest::TankHolds(System(), 0, 0, 0, 2, 300));
     EXPECT_EQ(Commands(0), (Lines{"TRG", "TTM", "EOC2", "EOC2", "EOC2", "EOC", "ADR0", "BDT300"}));
     EXPECT_FALSE(panel->IsAborted());
-    EXPECT_NE(std::find(host.hints.begin(), host.hints.end(), CKeisokuPanel::kHintStarted), host.hints.end());
-    EXPECT_NE(std::find(host.hints.begin(), host.hints.end(), CKeisokuPanel::kHintEnded), host.hints.end());
+    EXPECT_NE(std::find(Hints().begin(), Hints().end(), CKeisokuPanel::kHintStarted), Hints().end());
+    EXPECT_NE(std::find(Hints().begin(), Hints().end(), CKeisokuPanel::kHintEnded), Hints().end());
 }
 
 TEST_F(SequenceRunTest, DataTriggerOnceJoinsTheRecordTheUnitsBeginFetchesItFromTheCardAndEnds)
 {
     OpenOnCard();
-    system.GetADSet().m_nPreNum = 100;
-    system.GetADSet().m_dClk = 10.0;
+    System().GetADSet().m_nPreNum = 100;
+    System().GetADSet().m_dClk = 10.0;
     host.dataTriggerAnswer = 1;
     panel->OnDataTrigger();
     EXPECT_TRUE(panel->IsDataTrigger());
@@ -161,8 +166,8 @@ TEST_F(SequenceRunTest, FreeRunRecordsUntilTheUnitsStopAndThenSetsTheSingleTrigg
 TEST_F(SequenceRunTest, IntervalWithoutStartTimeStartsAtOnceAndAgainWhenDue)
 {
     OpenOnCard();
-    host.intervalSeconds = 60;
-    host.intervalRuns = 1;
+    // No start time; every minute, once.
+    SetProgramRow(CKIV5980Doc::kProgInterval, 0, {kEmpty, kEmpty, 0, 1, 0, kRepeat, 1});
     panel->OnInterval();
     EXPECT_TRUE(panel->IsInterval());
     EXPECT_TRUE(panel->IsMeasuring());
@@ -205,8 +210,11 @@ TEST_F(SequenceRunTest, TheStartButtonHaltsARunningRecordAndFetchesWhatWasRecord
 TEST_F(SequenceRunTest, TheComparatorStartsARecordAtEachCrossingUntilItsTableRunsOut)
 {
     OpenOnCard();
-    host.crossings = {-1, 1, -1, 1};
-    host.comparatorRows = 2;
+    // Channel 1 climbs 100 raw steps a reading, far past a band of 0.01
+    // around zero; each of the two rows ends at its first crossing.
+    Dev(0).With([](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) { m.step[1] = 100; });
+    SetProgramRow(CKIV5980Doc::kProgComparator, 0, {0, 0.01, kRepeat, 1});
+    SetProgramRow(CKIV5980Doc::kProgComparator, 1, {0, 0.01, kRepeat, 1});
     panel->OnDataComparator();
     EXPECT_TRUE(panel->IsComparator());
     ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 2 && !panel->IsMeasuring(); }));
@@ -219,7 +227,11 @@ TEST_F(SequenceRunTest, TheComparatorStartsARecordAtEachCrossingUntilItsTableRun
 TEST_F(SequenceRunTest, AFullHistoryEndsAContinuousDataTriggerWithAHalt)
 {
     OpenOnCard();
-    host.maxSteps = 1;
+    // Room for one more step in the project's history.
+    CMMAObject& history = Doc().GetHistory();
+    history.Grow(CKIV5980Doc::kMaxHistorySteps - 2);
+    history.SetLastIndex(CKIV5980Doc::kMaxHistorySteps - 2);
+    ASSERT_TRUE(Doc().CanAddStep());
     host.dataTriggerAnswer = 2;
     panel->OnDataTrigger();
     ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 1 && !panel->IsDataTrigger(); }));
@@ -260,17 +272,17 @@ using paneltest::PanelTest;
 TEST_F(PanelTest, OpeningWhileTheUnitsRecordJoinsTheRecordAsADataTrigger)
 {
     Connect(1);
-    system.SetTankDisplayModes();
+    System().SetTankDisplayModes();
     Dev(0).With([](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) {
         m.dataCount = 300;
         m.writesRecordings = true;
     });
-    ASSERT_TRUE(system.SendCfm('S'));
-    system.GetBox(0)->GetMeter()->Command("TRG");
+    ASSERT_TRUE(System().SendCfm('S'));
+    System().GetBox(0)->GetMeter()->Command("TRG");
     for (int i = 0; i < 3; ++i)
-        system.CollectBoxStates();
-    ASSERT_EQ(system.GetState(), CKeisokuPanel::kStateRecording);
-    panel = std::make_unique<CKeisokuPanel>(host);
+        System().CollectBoxStates();
+    ASSERT_EQ(System().GetState(), CKeisokuPanel::kStateRecording);
+    panel = std::make_unique<CKeisokuPanel>(Doc(), host, host);
     ASSERT_TRUE(panel->InitPanelState());
     EXPECT_TRUE(panel->IsDataTrigger());
     EXPECT_FALSE(panel->IsRepeat());

@@ -59,7 +59,7 @@ protected:
 
     void TearDown() override
     {
-        system.CloseMeters();
+        connected->CloseMeters();
         InstallContinueQuestion(previous);
     }
 
@@ -93,11 +93,20 @@ protected:
             profile.m_port[k] = emu.Port(k);
             profile.m_serialNo[k] = static_cast<int16_t>(100 + i);
         }
-        ASSERT_TRUE(system.BuildFromProfile(profile));
-        ASSERT_TRUE(system.ConnectMeters(&link));
-        ASSERT_TRUE(system.SelectOnChannels(true));
-        system.FindFirstActiveBox();
+        connected = MakeSystem(profile);
+        ASSERT_NE(connected, nullptr);
+        ASSERT_TRUE(connected->ConnectMeters(&link));
+        ASSERT_TRUE(connected->SelectOnChannels(true));
+        connected->FindFirstActiveBox();
         ClearLines();
+    }
+
+    // The measuring system Connect connects, built from the units'
+    // profile: the fixture's own, or one a derived fixture keeps elsewhere
+    // (null when it cannot be made).
+    virtual CBoxArray* MakeSystem(const CMeterInterfacePrf& profile)
+    {
+        return system.BuildFromProfile(profile) ? &system : nullptr;
     }
 
     kivemu::MeasureEmulator& Dev(int i) { return *devices.at(static_cast<size_t>(i)); }
@@ -130,7 +139,7 @@ protected:
     // The value a channel's tank last received as its current value.
     double Stored(int mapIndex)
     {
-        auto* calc = dynamic_cast<CCalcuDataTank*>(system.GetTankList().GetObjectAt(mapIndex));
+        auto* calc = dynamic_cast<CCalcuDataTank*>(connected->GetTankList().GetObjectAt(mapIndex));
         if (!calc || !calc->GetOrder()) {
             ADD_FAILURE() << "channel " << mapIndex << " has no calculated tank";
             return 0.0;
@@ -144,6 +153,7 @@ protected:
     std::vector<std::unique_ptr<kivemu::MeasureEmulator>> devices;
     CMeterSocket link;
     CBoxArray system;
+    CBoxArray* connected = &system;
     ScriptedQuestion question;
     IContinueQuestion* previous = InstallContinueQuestion(&question);
 };

@@ -32,6 +32,7 @@ public:
     bool DontSaveDataAutomatically() override { return false; }
     bool ShowHighPassColumns() override { return true; }
     bool RecordHistoryWithoutSave() override { return false; }
+    bool DeleteCardFilesAfterFetch() override { return false; }
     bool ReadHistRecord(CBoxArray&, const std::vector<std::vector<CKiv406FileInfo>*>&, CHistCountArray&, int,
                         bool) override
     {

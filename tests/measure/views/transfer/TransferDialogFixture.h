@@ -7,7 +7,6 @@
 
 #include "common/cache/CacheDataTank.h"
 #include "data/model/DataClasses.h"
-#include "data/model/MeasurementDataSaver.h"
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/doc/KivDocManager.h"
 #include "framework/core/DocTemplate.h"
@@ -271,8 +270,6 @@ protected:
     fw::ScopedInstall<IProjectHost> installProjectHost{projectHost};
     kivtest::PanelShellStub panelShell;
     fw::ScopedInstall<IPanelShell> installPanelShell{panelShell};
-    CKivMeasurementDataSaver saver;
-    fw::ScopedInstall<IMeasurementDataSaver> installSaver{saver};
     ScriptedQuestion question;
     IContinueQuestion* previousQuestion = nullptr;
     kivemu::Emulator emu;

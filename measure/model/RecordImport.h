@@ -1,0 +1,12 @@
+#pragma once
+
+// A finished recording joins its project where the recording ends: a
+// history step and, as the application's saving options say, the
+// measurement-data document of that step in a folder of its own beside
+// the project.
+
+#include "project/model/KIV5980Doc.h"
+
+// 1, or 2 when no measurement-data document could be made. `force` keeps
+// the step and saves it whatever the options say.
+int FinishRecordImport(CKIV5980Doc& project, const CKIV5980Doc::ImportRecord& record, bool force);
