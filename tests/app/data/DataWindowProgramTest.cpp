@@ -544,7 +544,6 @@ TEST_F(DataWindowProgramTest, EndShowsTheLastRowsOfTheValueListFillingTheSheet)
 
 TEST_F(DataWindowProgramTest, AMeasurementsDataTakesTheProjectsGraphLayout)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     app.OnFileNew();

@@ -70,8 +70,6 @@ class DocumentMenus : public ShellTest, public ::testing::WithParamInterface<Win
 
 TEST_P(DocumentMenus, TheActiveWindowShowsItsOwnMenuFilledAndPruned)
 {
-    // The program's own project type and menus.
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     uitest::RunDeferredDeletes();
@@ -111,7 +109,6 @@ INSTANTIATE_TEST_SUITE_P(Shell, DocumentMenus, ::testing::Values(
 // project window's save, print and measurement-panel items are enabled.
 TEST_F(ShellTest, TheProjectWindowOffersSavePrintAndThePanel)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     uitest::RunDeferredDeletes();
@@ -137,7 +134,6 @@ TEST_F(ShellTest, TheProjectWindowOffersSavePrintAndThePanel)
 // monitor graph, which needs a running measurement.
 TEST_F(ShellTest, TheFrequencyWindowOffersItsTableCommandsAndNoMonitorGraphs)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     uitest::RunDeferredDeletes();
@@ -167,7 +163,6 @@ TEST_F(ShellTest, TheFrequencyWindowOffersItsTableCommandsAndNoMonitorGraphs)
 // besides the keys its menu names; a key the menu binds is not bound twice.
 TEST_F(ShellTest, EveryDocumentWindowBindsItsAcceleratorTable)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     uitest::RunDeferredDeletes();
