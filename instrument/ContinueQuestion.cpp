@@ -1,13 +1,16 @@
 #include "instrument/ContinueQuestion.h"
 
 #include "framework/core/Cp932.h"
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
 #include "framework/core/Services.h"
 #include "framework/core/StartUpCode.h"
 
 #include <cstdio>
 #include <ctime>
 #include <strings.h>
+
+template <> constexpr const char* fw::kOptionalSlot<IContinueQuestion> =
+    "the prompt service asks where the panel's countdown dialog is not installed";
 
 namespace {
 
@@ -53,7 +56,7 @@ FW_START_UP_CODE IContinueQuestion* InstallContinueQuestion(IContinueQuestion* q
 
 IContinueQuestion& ContinueQuestion()
 {
-    IContinueQuestion* installed = fw::Installed<IContinueQuestion>();
+    IContinueQuestion* installed = fw::Optional<IContinueQuestion>();
     return installed ? *installed : g_default;
 }
 

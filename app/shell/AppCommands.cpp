@@ -22,12 +22,11 @@ FW_BEGIN_COMMANDS(CKIV5980App, CZELApp)
     FW_ON_COMMAND(fw::ID_FILE_NEW, &CKIV5980App::OnFileNew)
     FW_ON_COMMAND(fw::ID_APP_ABOUT, &CKIV5980App::OnAppAbout)
     FW_ON_COMMAND(ID_PRINT_OPTION, &CKIV5980App::OnPrintOption)
-    FW_ON_COMMAND(ID_GRAPH_BATCH_PRINT, &CKIV5980App::OnGraphBatchPrint)
-    FW_ON_UPDATE(ID_GRAPH_BATCH_PRINT, &CKIV5980App::OnUpdateGraphBatchPrint)
+    FW_ON_COMMAND(graphcmd::kBatchPrint, &CKIV5980App::OnGraphBatchPrint)
+    FW_ON_UPDATE(graphcmd::kBatchPrint, &CKIV5980App::OnUpdateGraphBatchPrint)
     FW_ON_COMMAND(ID_HIGHPASS_DISPLAY, &CKIV5980App::OnHighPassDisplay)
     FW_ON_UPDATE(ID_HIGHPASS_DISPLAY, &CKIV5980App::OnUpdateHighPassDisplay)
     FW_ON_COMMAND(ID_ALARM_SETTINGS, &CKIV5980App::OnAlarmSettings)
-    FW_ON_UPDATE(ID_ALARM_SETTINGS, &CKIV5980App::OnUpdateAlarmSettings)
     FW_ON_COMMAND_EX(32870, &CKIV5980App::OnGraphCommand)
     FW_ON_UPDATE(32870, &CKIV5980App::OnUpdateGraphCommand)
     FW_ON_COMMAND_EX(32871, &CKIV5980App::OnGraphCommand)
@@ -89,10 +88,9 @@ bool CKIV5980App::OnGraphCommand(unsigned id)
         return true;
     if (id == histview::kIdFrequencyGraph) {
         // The frequency window makes its own; here the project's analyses.
-        IHistGraphMaker* maker = fw::Installed<IHistGraphMaker>();
-        if (!maker || !dynamic_cast<CKIV5980Doc*>(document))
+        if (!dynamic_cast<CKIV5980Doc*>(document))
             return false;
-        maker->MakeGraph(*document);
+        HistGraphMaker().MakeGraph(*document);
     } else if (id == CGraphPageMaker::kSpectrumCommand) {
         GraphPageMaker().CreatePowerSpectrumGraph(*document);
     } else {
@@ -108,7 +106,7 @@ void CKIV5980App::OnUpdateGraphCommand(fw::CCmdUI* ui)
 
 void CKIV5980App::OnUpdateFrequencyGraph(fw::CCmdUI* ui)
 {
-    ui->Enable(fw::Installed<IHistGraphMaker>() != nullptr && dynamic_cast<CKIV5980Doc*>(ActiveKivDocument(*this)));
+    ui->Enable(dynamic_cast<CKIV5980Doc*>(ActiveKivDocument(*this)) != nullptr);
 }
 
 void CKIV5980App::OnFileNew()
@@ -119,13 +117,8 @@ void CKIV5980App::OnFileNew()
 
 void CKIV5980App::OnAlarmSettings()
 {
-    if (IAlarmSettingsDialog* dialog = fw::Installed<IAlarmSettingsDialog>())
-        m_settings.EditAlarmSettings([dialog](AlarmSettingsFields& fields) { return dialog->Run(fields); });
-}
-
-void CKIV5980App::OnUpdateAlarmSettings(fw::CCmdUI* ui)
-{
-    ui->Enable(fw::Installed<IAlarmSettingsDialog>() != nullptr);
+    IAlarmSettingsDialog& dialog = fw::Required<IAlarmSettingsDialog>("The alarm settings dialog");
+    m_settings.EditAlarmSettings([&dialog](AlarmSettingsFields& fields) { return dialog.Run(fields); });
 }
 
 void CKIV5980App::OnAppAbout()

@@ -2,7 +2,7 @@
 #include "app/shell/ProgramComposition.h"
 #include "docview/settings/QtSoundOutput.h"
 
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
 
 #include "app/shell/DataFolder.h"
 #include "app/shell/DocumentTypes.h"
@@ -96,7 +96,7 @@ CKIV5980App::~CKIV5980App()
 {
     RemoveDialogHosts();
     RemoveSoundOutput();
-    if (fw::Installed<INameSetRecord>() == this)
+    if (fw::IsInstalled<INameSetRecord>(this))
         fw::Install<INameSetRecord>(nullptr);
 }
 
@@ -300,14 +300,14 @@ void CKIV5980App::InstallDialogHosts()
 
 void CKIV5980App::RemoveSoundOutput()
 {
-    if (m_soundOutput && fw::Installed<ISoundOutput>() == m_soundOutput.get())
+    if (fw::IsInstalled<ISoundOutput>(m_soundOutput.get()))
         InstallSoundOutput(nullptr);
     m_soundOutput.reset();
 }
 
 void CKIV5980App::RemoveDialogHosts()
 {
-    if (fw::Installed<IInstrumentLinkHost>() == this)
+    if (fw::IsInstalled<IInstrumentLinkHost>(this))
         fw::Install<IInstrumentLinkHost>(nullptr);
 }
 

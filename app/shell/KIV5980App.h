@@ -105,7 +105,6 @@ public:
     void OnUpdateGraphBatchPrint(fw::CCmdUI* ui);
     void OnHighPassDisplay();
     void OnAlarmSettings();
-    void OnUpdateAlarmSettings(fw::CCmdUI* ui);
     void OnUpdateHighPassDisplay(fw::CCmdUI* ui);
     // The graph commands of the data windows: a graph page from the active
     // project or measurement-data document.

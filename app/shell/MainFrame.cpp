@@ -20,6 +20,7 @@
 #include "framework/ui/Print.h"
 #include "framework/ui/PrintDialogs.h"
 #include "framework/ui/WinApp.h"
+#include "instrument/MeasureModeName.h"
 #include "instrument/system/BoxArray.h"
 
 #include <QApplication>
@@ -251,9 +252,10 @@ void CMainFrame::UpdateTriggerStatus(double start, double end, int mode)
     } else {
         m_wndDlgBar.SetDlgItemText(IDC_TRIGGER_TIMES, "");
     }
-    IMeasureModeNames* names = fw::Installed<IMeasureModeNames>();
-    const bool known = mode >= 0 && mode <= 8 && names;
-    m_wndDlgBar.SetDlgItemText(IDC_MEASURE_MODE, known ? names->Caption(mode) : fw::CString());
+    fw::CString caption;
+    if (mode >= 0 && mode <= 8)
+        GetMeasureModeName(static_cast<unsigned>(mode), caption);
+    m_wndDlgBar.SetDlgItemText(IDC_MEASURE_MODE, caption);
 }
 
 void CMainFrame::ShowElapsedTime(double start, std::optional<double> span, bool writing)

@@ -18,14 +18,6 @@
 class CBoxArray;
 class CCfStatusBtn;
 
-// The caption of a measurement mode (0..8) comes from the measurement
-// panel's code (fw::Install<IMeasureModeNames>); without it the mode item
-// stays empty.
-struct IMeasureModeNames {
-    virtual ~IMeasureModeNames() = default;
-    virtual fw::CString Caption(int mode) = 0;
-};
-
 class CMainFrame : public fw::CMDIFrameWnd {
     FW_DECLARE_DYNAMIC(CMainFrame)
     FW_DECLARE_COMMANDS()

@@ -25,24 +25,12 @@
 #include "frequency/document/ProgramFileVersion.h"
 #include "framework/ui/MultiDocTemplate.h"
 #include "grid/model/GridClasses.h"
-#include "instrument/MeasureModeName.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/views/PrjChView.h"
 #include "project/views/ProjectMenus.h"
 #include "project/views/ProjectFrame.h"
 
 namespace {
-
-// The captions of the measurement modes, as the main frame shows them.
-class CMeasureModeNames final : public IMeasureModeNames {
-public:
-    fw::CString Caption(int mode) override
-    {
-        fw::CString name;
-        GetMeasureModeName(static_cast<unsigned>(mode), name);
-        return name;
-    }
-};
 
 // The version the VO-8025 output names.
 class CProgramFileVersion final : public IProgramFileVersion {
@@ -84,8 +72,6 @@ FW_START_UP_CODE void ComposeProgram()
     fw::Install<IBitmapMaker>(&bitmaps);
     static CHostGraphDocumentLookup graphDocuments;
     fw::Install<IGraphDocumentLookup>(&graphDocuments);
-    static CMeasureModeNames modeNames;
-    fw::Install<IMeasureModeNames>(&modeNames);
     static CHistFileAccess histFiles;
     fw::Install<IHistFileAccess>(&histFiles);
     static CProgramFileVersion fileVersion;
@@ -98,9 +84,7 @@ FW_START_UP_CODE void ComposeProgram()
     static CAppProjectHost projectHost;
     fw::Install<IProjectHost>(&projectHost);
     RegisterDataClasses();
-    // A type registered before start-up (a test's stand-in) stays.
-    if (!DocumentTypeMaker(kIdrProjectType))
-        RegisterProjectDocumentType();
+    RegisterProjectDocumentType();
     RegisterProjectPages();
     RegisterMeasureSubsystem();
     RegisterDataViews();

@@ -22,7 +22,7 @@ constexpr const char* kWavExtension = ".wav";
 void CVoiceRowPlayer::Stop()
 {
     if (m_device != 0)
-        if (IVoicePlayback* player = fw::Installed<IVoicePlayback>())
+        if (IVoicePlayback* player = VoicePlayback())
             player->Stop(m_device);
     m_device = 0;
     m_row = -1;

@@ -157,7 +157,7 @@ fw::CString CVoiceListObj::RecordingPath(const fw::CString& dataFolder, int n) c
 
 unsigned CVoiceListObj::PlayRecording(const fw::CString& dataFolder, int n, std::function<void()> finished) const
 {
-    IVoicePlayback* player = fw::Installed<IVoicePlayback>();
+    IVoicePlayback* player = VoicePlayback();
     if (!player)
         return 0;
     return player->Play(RecordingPath(dataFolder, n), std::move(finished));

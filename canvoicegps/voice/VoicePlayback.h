@@ -16,3 +16,6 @@ public:
     // Stops and closes a recording that Play started; unknown ids are ignored.
     virtual void Stop(unsigned id) = 0;
 };
+
+// The program's player, or null.
+IVoicePlayback* VoicePlayback();

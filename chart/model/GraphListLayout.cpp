@@ -10,10 +10,18 @@
 
 #include <algorithm>
 
+namespace {
+
+IListGraphDialogs& Dialogs()
+{
+    return fw::Required<IListGraphDialogs>("The list graph's dialogs");
+}
+
+} // namespace
+
 bool CGraphListObj::EditLabels()
 {
-    IListGraphDialogs* dialogs = fw::Installed<IListGraphDialogs>();
-    if (!dialogs || !dialogs->EditLabels(*this))
+    if (!Dialogs().EditLabels(*this))
         return false;
     Recalculate(false);
     return true;
@@ -21,8 +29,7 @@ bool CGraphListObj::EditLabels()
 
 bool CGraphListObj::EditScales()
 {
-    IListGraphDialogs* dialogs = fw::Installed<IListGraphDialogs>();
-    if (!dialogs || !dialogs->EditScales(*this))
+    if (!Dialogs().EditScales(*this))
         return false;
     Recalculate(true);
     return true;
@@ -30,8 +37,7 @@ bool CGraphListObj::EditScales()
 
 bool CGraphListObj::EditDrawTypes()
 {
-    IListGraphDialogs* dialogs = fw::Installed<IListGraphDialogs>();
-    if (!dialogs || !dialogs->EditDrawTypes(*this))
+    if (!Dialogs().EditDrawTypes(*this))
         return false;
     Recalculate(true);
     return true;
@@ -39,10 +45,9 @@ bool CGraphListObj::EditDrawTypes()
 
 bool CGraphListObj::EditGridLines()
 {
-    IListGraphDialogs* dialogs = fw::Installed<IListGraphDialogs>();
     // The dialog works on a copy, so that a cancelled one changes nothing.
     GrFrameRec frame = m_frame;
-    if (!dialogs || !dialogs->EditGridLines(frame))
+    if (!Dialogs().EditGridLines(frame))
         return false;
     m_frame = frame;
     for (CListGraphDraw* row : m_rows) {
@@ -56,9 +61,8 @@ bool CGraphListObj::EditGridLines()
 
 bool CGraphListObj::EditPlotLines()
 {
-    IListGraphDialogs* dialogs = fw::Installed<IListGraphDialogs>();
     tSeriesStyle style = m_style;
-    if (!dialogs || !dialogs->EditPlotLines(style))
+    if (!Dialogs().EditPlotLines(style))
         return false;
     m_style = style;
     for (CListGraphDraw* row : m_rows)

@@ -3,8 +3,12 @@
 #include "docbase/doc/KivDocBase.h"
 #include "framework/core/ServiceSlot.h"
 
+IDataGraphAccess& DataGraphAccess()
+{
+    return fw::Required<IDataGraphAccess>("The data documents' graph access");
+}
+
 CGraphTimeListObj* DataTimeListGraph(CKivDocBase& doc)
 {
-    IDataGraphAccess* access = fw::Installed<IDataGraphAccess>();
-    return access ? access->TimeListGraph(doc.GetGraphTimeList()) : nullptr;
+    return DataGraphAccess().TimeListGraph(doc.GetGraphTimeList());
 }

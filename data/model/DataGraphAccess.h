@@ -2,7 +2,7 @@
 
 // The charting engine's time list graph behind a document's IGraphTimeList.
 // The program joins the two above this layer and installs the lookup
-// (fw::Install<IDataGraphAccess>); without it the views find no graph.
+// (fw::Install<IDataGraphAccess>).
 
 class CGraphTimeListObj;
 class CKivDocBase;
@@ -12,6 +12,8 @@ struct IDataGraphAccess {
     virtual ~IDataGraphAccess() = default;
     virtual CGraphTimeListObj* TimeListGraph(IGraphTimeList& list) = 0;
 };
+
+IDataGraphAccess& DataGraphAccess();
 
 // The document's time list graph, or null.
 CGraphTimeListObj* DataTimeListGraph(CKivDocBase& doc);

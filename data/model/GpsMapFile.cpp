@@ -65,9 +65,9 @@ bool CKivDataDoc::WriteGpsMapFile(fw::CString& path, int16_t askMode, int first,
         return true;
     }
     if (askMode >= 1) {
-        IGpsMapPointDialog* dialog = fw::Installed<IGpsMapPointDialog>();
+        IGpsMapPointDialog& dialog = fw::Required<IGpsMapPointDialog>("The map points dialog");
         int32_t count = m_nMapPoints;
-        if (!dialog || !dialog->Ask(count, askMode == 1))
+        if (!dialog.Ask(count, askMode == 1))
             return false;
         m_nMapPoints = count;
     }

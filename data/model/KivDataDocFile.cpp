@@ -17,6 +17,7 @@
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "project/model/DataHeaderReader.h"
+#include "project/model/GraphListArchive.h"
 
 #include <array>
 #include <cstring>
@@ -158,7 +159,7 @@ void CKivDataDoc::SerializeStyles(fw::CArchive& ar, Style first, Style last)
 
 void CKivDataDoc::SerializeGraphLists(fw::CArchive& ar)
 {
-    IGraphListArchive* graphs = fw::Installed<IGraphListArchive>();
+    IGraphListArchive* graphs = GraphListArchive();
     if (ar.IsStoring()) {
         if (graphs)
             graphs->Serialize(ar, GetGraphTimeList());
@@ -191,7 +192,7 @@ void CKivDataDoc::SerializeGraphLists(fw::CArchive& ar)
 
 void CKivDataDoc::ReadTail(fw::CArchive& ar)
 {
-    IGraphListArchive* graphs = fw::Installed<IGraphListArchive>();
+    IGraphListArchive* graphs = GraphListArchive();
     m_tailBytes.clear();
     if (!PeekArchiveTag(ar, kTagKiv463)) {
         CreateUnit463Styles();
@@ -207,7 +208,7 @@ void CKivDataDoc::ReadTail(fw::CArchive& ar)
 
 void CKivDataDoc::ReadUnit463Tail(fw::CArchive& ar, bool withGraphs)
 {
-    IGraphListArchive* graphs = withGraphs ? fw::Installed<IGraphListArchive>() : nullptr;
+    IGraphListArchive* graphs = withGraphs ? GraphListArchive() : nullptr;
     if (PeekArchiveTag(ar, kTagVdCptr)) {
         double dropped = 0;
         ar >> dropped;

@@ -40,9 +40,7 @@ int AskThinningCount(int upperBound)
 
 bool AskRowRange(CKivDataDoc& doc, int32_t& first, int32_t& last, std::function<void(int32_t, int32_t)> apply)
 {
-    IRowRangeDialog* dialog = fw::Installed<IRowRangeDialog>();
-    if (!dialog)
-        return false;
+    IRowRangeDialog& dialog = fw::Required<IRowRangeDialog>("The row range dialog");
     const CADSetPrf& ad = doc.GetAdSet();
     RowRangeRequest request;
     request.count = std::max(ad.m_nNum, 1);
@@ -54,7 +52,7 @@ bool AskRowRange(CKivDataDoc& doc, int32_t& first, int32_t& last, std::function<
     request.timePerSample = ad.UsesExternalClock() || factor <= 0 ? 1.0 : ad.m_dClk / factor;
     request.timeUnit = TimeUnitCaption(ad.GetUnitCaptionId());
     request.apply = std::move(apply);
-    if (!dialog->Run(request))
+    if (!dialog.Run(request))
         return false;
     first = request.first;
     last = request.last;

@@ -12,6 +12,7 @@
 #include "data/views/KivDataGraphGrid.h"
 #include "docbase/doc/UpdateHints.h"
 #include "docbase/graphpage/ZELOffScreenBitmap.h"
+#include "docbase/resources/GraphCommandIds.h"
 #include "framework/core/DC.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
@@ -42,11 +43,11 @@ FW_BEGIN_COMMANDS(CKivDataGraphView, CKivDataListViewBase)
                        &CKivDataGraphView::OnUpdateMarkersAtCursors)
     FW_ON_COMMAND(CKivDataGraphView::kIdDeleteMarkers, &CKivDataGraphView::OnDeleteMarkers)
     FW_ON_UPDATE(CKivDataGraphView::kIdDeleteMarkers, &CKivDataGraphView::OnUpdateDeleteMarkers)
-    FW_ON_COMMAND(CKivDataGraphView::kIdPlotLines, &CKivDataGraphView::OnEditPlotLines)
-    FW_ON_COMMAND(CKivDataGraphView::kIdGridLines, &CKivDataGraphView::OnEditGridLines)
-    FW_ON_COMMAND(CKivDataGraphView::kIdScales, &CKivDataGraphView::OnEditScales)
-    FW_ON_COMMAND(CKivDataGraphView::kIdLabels, &CKivDataGraphView::OnEditLabels)
-    FW_ON_COMMAND(CKivDataGraphView::kIdDrawTypes, &CKivDataGraphView::OnEditDrawTypes)
+    FW_ON_COMMAND(graphcmd::kPlotLines, &CKivDataGraphView::OnEditPlotLines)
+    FW_ON_COMMAND(graphcmd::kGrid, &CKivDataGraphView::OnEditGridLines)
+    FW_ON_COMMAND(graphcmd::kAxes, &CKivDataGraphView::OnEditScales)
+    FW_ON_COMMAND(graphcmd::kLabels, &CKivDataGraphView::OnEditLabels)
+    FW_ON_COMMAND(graphcmd::kDrawTypes, &CKivDataGraphView::OnEditDrawTypes)
     FW_ON_COMMAND(CKivDataGraphView::kIdGraphColumnWidth, &CKivDataGraphView::OnGraphColumnWidth)
     FW_ON_UPDATE(CKivDataGraphView::kIdGraphColumnWidth, &CKivDataGraphView::OnUpdateWidth)
     FW_ON_COMMAND(CKivDataGraphView::kIdLegendColumnWidth, &CKivDataGraphView::OnLegendColumnWidth)

@@ -69,16 +69,11 @@ public:
     void OnDeleteOutside();
     // Shows or hides the cursor-information column (width 240).
     void OnCursorInfo();
-    // The time list graph's dialogs; a confirmed one redraws every row and
-    // marks the document modified.
-    static constexpr unsigned kIdPlotLines = 32883;
-    static constexpr unsigned kIdGridLines = 32884;
-    static constexpr unsigned kIdScales = 32886;
-    static constexpr unsigned kIdLabels = 32887;
-    static constexpr unsigned kIdDrawTypes = 33330;
     // Sent with the time list graph after its axes changed, so that every
     // view showing it redraws.
     static constexpr intptr_t kHintGraphSettings = 52;
+    // The time list graph's dialogs (graphcmd); a confirmed one redraws
+    // every row and marks the document modified.
     void OnEditPlotLines();
     void OnEditGridLines();
     void OnEditScales();

@@ -2,7 +2,10 @@
 
 #include "common/tank/DataTankObject.h"
 #include "framework/core/Exceptions.h"
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
+
+template <> constexpr const char* fw::kOptionalSlot<IGraphTimeListFactory> =
+    "without the charting engine a document keeps its graph rows without a chart";
 
 CGraphTimeListRows::~CGraphTimeListRows()
 {
@@ -38,7 +41,7 @@ void CGraphTimeListRows::HoldTank(CDataTankObject* tank)
 
 std::unique_ptr<IGraphTimeList> CreateGraphTimeList(int kind)
 {
-    if (IGraphTimeListFactory* factory = fw::Installed<IGraphTimeListFactory>())
+    if (IGraphTimeListFactory* factory = fw::Optional<IGraphTimeListFactory>())
         return kind == kGraphListChannels ? factory->Create() : factory->CreateOfKind(kind);
     return std::make_unique<CGraphTimeListRows>();
 }

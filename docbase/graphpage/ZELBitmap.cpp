@@ -6,8 +6,7 @@ namespace {
 
 std::unique_ptr<CZELBitmap> MakeImageBitmap(const fw::CDC*, int width, int height)
 {
-    IBitmapMaker* maker = fw::Installed<IBitmapMaker>();
-    return maker ? maker->Make(width, height) : nullptr;
+    return fw::Required<IBitmapMaker>("The bitmap maker").Make(width, height);
 }
 
 CZELBitmap::Factory& CurrentFactory()

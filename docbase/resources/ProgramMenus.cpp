@@ -1,5 +1,6 @@
 #include "docbase/resources/ProgramMenus.h"
 
+#include "docbase/resources/GraphCommandIds.h"
 #include "framework/core/AcceleratorResource.h"
 #include "framework/core/MenuResource.h"
 #include "framework/core/StartUpCode.h"
@@ -65,20 +66,20 @@ M GraphMenu()
         M::Item("スペクトルグラフ...", 32940),
         M::Item("頻度グラフ...", 33191),
         M::Separator(),
-        M::Item("白紙フォーム", 32878),
+        M::Item("白紙フォーム", graphcmd::kBlankForm),
         M::Separator(),
         // The graph page's own commands; other windows show them disabled.
-        M::Item("作図ﾃﾞｰﾀの設定...", 32882),
-        M::Item("作図線の設定...", 32883),
-        M::Item("ｸﾞﾘｯﾄﾞの設定...", 32884),
-        M::Item("座標軸...", 32886),
-        M::Item("座標軸のリセット", 32823),
-        M::Item("ﾗﾍﾞﾙの設定...", 32887),
+        M::Item("作図ﾃﾞｰﾀの設定...", graphcmd::kPlotData),
+        M::Item("作図線の設定...", graphcmd::kPlotLines),
+        M::Item("ｸﾞﾘｯﾄﾞの設定...", graphcmd::kGrid),
+        M::Item("座標軸...", graphcmd::kAxes),
+        M::Item("座標軸のリセット", graphcmd::kAxisReset),
+        M::Item("ﾗﾍﾞﾙの設定...", graphcmd::kLabels),
         M::Separator(),
-        M::Item("凡例の追加", 32888),
-        M::Item("凡例の設定...", 32889),
+        M::Item("凡例の追加", graphcmd::kAddLegend),
+        M::Item("凡例の設定...", graphcmd::kLegendSettings),
         M::Separator(),
-        M::Item("参照ﾌｧｲﾙの変更...", 32892),
+        M::Item("参照ﾌｧｲﾙの変更...", graphcmd::kReference),
         M::Item("作図ｴﾘｱﾛｯｸ", 32890),
         M::Item("ｻｲｽﾞのﾘｾｯﾄ", 32896),
         M::Item("ﾌﾟﾛﾊﾟﾃｨ...\tAlt+Enter", 32895),
@@ -175,27 +176,51 @@ FW_START_UP_CODE void RegisterProgramMenus()
 
 namespace docmenu {
 
-M FileMenu(std::vector<M> extra)
+M Sections(const char* title, std::vector<std::vector<M>> groups)
 {
-    std::vector<M> items = {
+    std::vector<M> items;
+    for (std::vector<M>& group : groups) {
+        if (group.empty())
+            continue;
+        if (!items.empty())
+            items.push_back(M::Separator());
+        for (M& item : group)
+            items.push_back(std::move(item));
+    }
+    return M::Popup(title, std::move(items));
+}
+
+std::vector<M> DocumentItems()
+{
+    return {
         M::Item("新規作成(&N)\tCtrl+N", 57600),
         M::Item("開く(&O)...\tCtrl+O", 57601),
         M::Item("閉じる(&C)", 57602),
         M::Item("上書き保存(&S)\tCtrl+S", 57603),
         M::Item("名前を付けて保存(&A)...", 57604),
-        M::Separator(),
     };
-    if (!extra.empty()) {
-        for (M& item : extra)
-            items.push_back(std::move(item));
-        items.push_back(M::Separator());
-    }
-    for (M item : {M::Item("印刷(&P)...\tCtrl+P", 57607), M::Item("印刷プレビュー(&V)", 57609),
-                   M::Item("プリンタの設定(&R)...", 57606), M::Item("印刷ｵﾌﾟｼｮﾝ...", 32832), M::Separator(),
-                   M::Item("最近使ったファイル", 57616), M::Separator(),
-                   M::Item("アプリケーションの終了(&X)", 57665)})
-        items.push_back(std::move(item));
-    return M::Popup("ファイル(&F)", std::move(items));
+}
+
+std::vector<M> PrintItems()
+{
+    return {M::Item("印刷(&P)...\tCtrl+P", 57607), M::Item("印刷プレビュー(&V)", 57609),
+            M::Item("プリンタの設定(&R)...", 57606)};
+}
+
+M ExitItem() { return M::Item("アプリケーションの終了(&X)", 57665); }
+
+std::vector<M> ClipboardItems()
+{
+    return {M::Item("切り取り(&T)\tCtrl+X", 57635), M::Item("コピー(&C)\tCtrl+C", 57634),
+            M::Item("貼り付け(&P)\tCtrl+V", 57637)};
+}
+
+M FileMenu(std::vector<M> extra)
+{
+    std::vector<M> printing = PrintItems();
+    printing.push_back(M::Item("印刷ｵﾌﾟｼｮﾝ...", 32832));
+    return Sections("ファイル(&F)", {DocumentItems(), std::move(extra), std::move(printing),
+                                      {M::Item("最近使ったファイル", 57616)}, {ExitItem()}});
 }
 
 std::vector<M> BarItems()

@@ -22,6 +22,16 @@ void RegisterProgramMenus();
 
 namespace docmenu {
 
+// A popup of groups of items, a separator between each two; an empty group
+// takes no place.
+fw::MenuResource Sections(const char* title, std::vector<std::vector<fw::MenuResource>> groups);
+// The commands that make, open, close and save a document.
+std::vector<fw::MenuResource> DocumentItems();
+// Printing, its preview and the printer's setup.
+std::vector<fw::MenuResource> PrintItems();
+fw::MenuResource ExitItem();
+// Cut, copy and paste with their keys.
+std::vector<fw::MenuResource> ClipboardItems();
 // "ファイル(&F)" of a document window: the document commands, then
 // `extra` (the window's own exports and reads) in a group of its own, then
 // printing, the recent files and the exit.

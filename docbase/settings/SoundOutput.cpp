@@ -1,11 +1,14 @@
 #include "docbase/settings/SoundOutput.h"
 
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
+
+template <> constexpr const char* fw::kOptionalSlot<ISoundOutput> =
+    "the application starts its player after composition; until then sounds are silent";
 
 ISoundOutput& SoundOutput()
 {
     static CSilentSound silent;
-    ISoundOutput* output = fw::Installed<ISoundOutput>();
+    ISoundOutput* output = fw::Optional<ISoundOutput>();
     return output ? *output : silent;
 }
 

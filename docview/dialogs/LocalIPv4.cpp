@@ -1,10 +1,13 @@
 #include "docview/dialogs/LocalIPv4.h"
 
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
+
+template <> constexpr const char* fw::kOptionalSlot<ILocalIPv4Source> =
+    "the system's table serves where no other is installed";
 
 namespace {
 
@@ -30,6 +33,6 @@ std::optional<std::vector<LocalIPv4Entry>> SystemTable()
 
 std::optional<std::vector<LocalIPv4Entry>> LocalIPv4Table()
 {
-    ILocalIPv4Source* source = fw::Installed<ILocalIPv4Source>();
+    ILocalIPv4Source* source = fw::Optional<ILocalIPv4Source>();
     return source ? source->Table() : SystemTable();
 }

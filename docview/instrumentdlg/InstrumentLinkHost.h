@@ -17,3 +17,6 @@ struct IInstrumentLinkHost {
     virtual CMeterInterface* CreateLink(const CMeterInterfacePrf& prf) = 0;
     virtual void ReleaseLink() = 0;
 };
+
+// The application's host, or null where no application runs.
+IInstrumentLinkHost* InstrumentLinkHost();

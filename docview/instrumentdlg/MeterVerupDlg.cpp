@@ -30,7 +30,7 @@ void RaiseBadFirmware()
 
 CMeterVerupDlg::Host CMeterVerupDlg::GetDefaultHost()
 {
-    IInstrumentLinkHost* host = fw::Installed<IInstrumentLinkHost>();
+    IInstrumentLinkHost* host = InstrumentLinkHost();
     if (!host)
         return {};
     return {[host] { return host->ActiveProjectProfile(); },

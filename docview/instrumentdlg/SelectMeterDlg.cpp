@@ -75,7 +75,7 @@ fw::CString CutText(const fw::CString& text, int bytes)
 
 CSelectMeterDlg::Host CSelectMeterDlg::GetDefaultHost()
 {
-    IInstrumentLinkHost* host = fw::Installed<IInstrumentLinkHost>();
+    IInstrumentLinkHost* host = InstrumentLinkHost();
     if (!host)
         return {};
     return {[host](const CMeterInterfacePrf& prf) { return host->CreateLink(prf); }, [host] { host->ReleaseLink(); }};

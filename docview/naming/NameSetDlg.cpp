@@ -1,9 +1,17 @@
 #include "docview/naming/NameSetDlg.h"
 
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
 #include "framework/core/Services.h"
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogBuilder.h"
+
+template <> constexpr const char* fw::kOptionalSlot<INameSetRecord> =
+    "without the application the dialog edits a pattern of its caller's";
+
+INameSetRecord* ProgramNameSetRecord()
+{
+    return fw::Optional<INameSetRecord>();
+}
 
 FW_IMPLEMENT_DYNAMIC(CNameSetDlg, fw::CDialog)
 
@@ -24,7 +32,7 @@ constexpr int kAddedIds[CNameSetParam::kAddedTexts] = {CNameSetDlg::kIdAdded1, C
 
 CNameSetDlg::CNameSetDlg(fw::CWnd* parent) : fw::CDialog(kTemplateId, parent)
 {
-    if (INameSetRecord* record = fw::Installed<INameSetRecord>())
+    if (INameSetRecord* record = ProgramNameSetRecord())
         m_pTarget = &record->GetNameSetParam();
 }
 

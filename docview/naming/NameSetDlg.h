@@ -50,3 +50,6 @@ private:
     fw::CStatic* m_pStartLabel = nullptr;
     fw::CStatic* m_pAddedLabel = nullptr;
 };
+
+// The program's naming record, or null where no application runs.
+INameSetRecord* ProgramNameSetRecord();

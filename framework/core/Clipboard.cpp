@@ -1,8 +1,11 @@
 #include "framework/core/Clipboard.h"
 
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
 
 namespace fw {
+
+template <> constexpr const char* kOptionalSlot<IClipboard> =
+    "the desktop's clipboard serves where no other is installed";
 
 namespace {
 
@@ -30,7 +33,7 @@ std::optional<std::vector<uint8_t>> MemoryClipboard::GetData(const std::string& 
 
 IClipboard& Clipboard()
 {
-    IClipboard* c = Installed<IClipboard>();
+    IClipboard* c = Optional<IClipboard>();
     return c ? *c : DefaultClipboard();
 }
 

@@ -1,10 +1,13 @@
 #include "framework/core/FileDialogs.h"
 
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
 
 #include <cstdio>
 
 namespace fw {
+
+template <> constexpr const char* kOptionalSlot<IFileDialogs> =
+    "the desktop's file dialogs serve where no other is installed";
 
 namespace {
 
@@ -33,7 +36,7 @@ CancellingFileDialogs g_default;
 
 IFileDialogs& FileDialogs()
 {
-    IFileDialogs* s = Installed<IFileDialogs>();
+    IFileDialogs* s = Optional<IFileDialogs>();
     return s ? *s : g_default;
 }
 

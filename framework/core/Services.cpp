@@ -3,7 +3,7 @@
 #include "framework/core/AnsweringPrompt.h"
 #include "framework/core/ExceptionReport.h"
 #include "framework/core/PromptHold.h"
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
 #include "framework/core/StringTable.h"
 
 #include <atomic>
@@ -12,6 +12,11 @@
 #include <thread>
 
 namespace fw {
+
+template <> constexpr const char* kOptionalSlot<IPrompt> = "without a desktop a message takes its default button";
+template <> constexpr const char* kOptionalSlot<IStatus> = "without a status bar a status text goes nowhere";
+template <> constexpr const char* kOptionalSlot<IClock> = "the system's clock serves where no other is installed";
+template <> constexpr const char* kOptionalSlot<IWaitCursor> = "without a desktop there is no cursor to change";
 
 namespace {
 
@@ -50,7 +55,7 @@ NoWaitCursor g_defaultCursor;
 
 template <class T> T& Current(T& fallback)
 {
-    T* p = Installed<T>();
+    T* p = Optional<T>();
     return p ? *p : fallback;
 }
 

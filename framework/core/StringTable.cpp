@@ -1,6 +1,6 @@
 #include "framework/core/StringTable.h"
 
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
 
 #include <charconv>
 #include <unordered_map>
@@ -10,6 +10,9 @@ extern const char kFrameworkStrings[];
 } // namespace fw::detail
 
 namespace fw {
+
+template <> constexpr const char* kOptionalSlot<IProgramStrings> =
+    "the framework's own texts serve where no program's table is installed";
 
 namespace detail {
 
@@ -70,7 +73,7 @@ const std::vector<StringEntry>& FrameworkStringEntries() { return FrameworkTable
 
 bool LoadString(unsigned id, CString& out)
 {
-    const IProgramStrings* program = Installed<IProgramStrings>();
+    const IProgramStrings* program = Optional<IProgramStrings>();
     const CString* text = program ? program->Find(id) : nullptr;
     if (!text)
         text = detail::FrameworkTable().Find(id);

@@ -1,7 +1,7 @@
 #include "framework/ui/Dialog.h"
 
 #include "framework/core/Exceptions.h"
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
 #include "framework/core/Services.h"
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogBuilder.h"
@@ -15,6 +15,9 @@
 #include <algorithm>
 
 namespace fw {
+
+template <> constexpr const char* kOptionalSlot<IDialogRunner> =
+    "the Qt runner shows dialogs where no other is installed";
 
 FW_IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -98,7 +101,7 @@ std::vector<CDialog*>& Stack()
 
 IDialogRunner& DialogRunner()
 {
-    IDialogRunner* r = Installed<IDialogRunner>();
+    IDialogRunner* r = Optional<IDialogRunner>();
     return r ? *r : g_qtRunner;
 }
 

@@ -1,7 +1,7 @@
 #include "framework/ui/FrameWnd.h"
 
 #include "framework/core/DocTemplate.h"
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
 #include "framework/core/StringTable.h"
 #include "framework/ui/CommandName.h"
 #include "framework/ui/CmdUI.h"
@@ -22,6 +22,9 @@
 #include <algorithm>
 
 namespace fw {
+
+template <> constexpr const char* kOptionalSlot<IWindowIcons> =
+    "a window without an icon is whole; the framework's own windows have none";
 
 FW_IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -86,7 +89,7 @@ bool CFrameWnd::Create(const CString& title, unsigned menuId)
     Attach(w);
     m_strTitle = title;
     w->setWindowTitle(ToQ(title));
-    if (const IWindowIcons* icons = Installed<IWindowIcons>(); icons && menuId) {
+    if (const IWindowIcons* icons = Optional<IWindowIcons>(); icons && menuId) {
         if (const QIcon icon = icons->IconOf(menuId); !icon.isNull())
             w->setWindowIcon(icon);
     }

@@ -51,8 +51,7 @@ bool IsOneColumn(int operation)
 
 fw::CString ProgramFileVersionText()
 {
-    const IProgramFileVersion* version = fw::Installed<IProgramFileVersion>();
-    return version ? version->FileVersion() : fw::CString();
+    return fw::Required<IProgramFileVersion>("The program's file version").FileVersion();
 }
 
 CHist8025Writer::CHist8025Writer(const CHistDataBoxArray& analyses, const Record& record, fw::CStdioFile& out)

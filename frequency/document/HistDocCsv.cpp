@@ -35,9 +35,8 @@ fw::FileFilter CsvFilter()
 
 void CHistDoc::OnFileOutput8025Csv()
 {
-    IHistOutChooser* chooser = fw::Installed<IHistOutChooser>();
     CHistOutParam options;
-    if (!chooser || !chooser->Choose(GetHistCountArray(), options))
+    if (!fw::Required<IHistOutChooser>("The VO-8025 output dialog").Choose(GetHistCountArray(), options))
         return;
     fw::FileDialogRequest request;
     request.defaultExt = "csv";

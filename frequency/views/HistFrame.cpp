@@ -309,12 +309,11 @@ void CHistFrame::OnTitleChange()
 
 void CHistFrame::OnFrequencyGraph()
 {
-    IHistGraphMaker* maker = fw::Installed<IHistGraphMaker>();
-    if (CHistDoc* doc = HistDoc(); doc && maker)
-        maker->MakeGraph(*doc);
+    if (CHistDoc* doc = HistDoc())
+        HistGraphMaker().MakeGraph(*doc);
 }
 
 void CHistFrame::OnUpdateFrequencyGraph(fw::CCmdUI* ui)
 {
-    ui->Enable(HistDoc() != nullptr && fw::Installed<IHistGraphMaker>() != nullptr);
+    ui->Enable(HistDoc() != nullptr);
 }

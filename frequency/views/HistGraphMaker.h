@@ -5,6 +5,8 @@
 // pages live above this folder, so the program installs the maker at
 // start-up (fw::Install).
 
+#include "framework/core/ServiceSlot.h"
+
 class CKivDocBase;
 
 class IHistGraphMaker {
@@ -13,3 +15,8 @@ public:
     // False when no page was made (cancelled or failed).
     virtual bool MakeGraph(CKivDocBase& document) = 0;
 };
+
+inline IHistGraphMaker& HistGraphMaker()
+{
+    return fw::Required<IHistGraphMaker>("The frequency graph maker");
+}

@@ -12,9 +12,6 @@ namespace {
 
 using M = fw::MenuResource;
 
-// Where the application splices its shared graph and measurement popups.
-constexpr unsigned kGraphPlaceholder = 32936;
-constexpr unsigned kMeasurePlaceholder = 32938;
 constexpr unsigned kFormatMenu = 371;
 // The table commands every data view shares.
 constexpr unsigned kIdDeleteRows = 32834;
@@ -28,47 +25,36 @@ M FormatPopup()
     return M::Popup("ﾌｫｰﾏｯﾄ", std::move(items));
 }
 
+M EditMenu()
+{
+    std::vector<M> clipboard = docmenu::ClipboardItems();
+    for (M item : {M::Item("消去(&D)\tDel", 57632), M::Item("すべて選択", 57642)})
+        clipboard.push_back(std::move(item));
+    return docmenu::Sections("編集(&E)", {
+        {M::Item("元に戻す(&U)\tCtrl+Z", kIdUndoCommand)},
+        std::move(clipboard),
+        {M::Item("下方向にｺﾋﾟｰ(&F)", kIdFillDown), M::Item("削除", kIdDeleteRows)},
+        {M::Item("列の幅...", kIdColumnWidth)},
+        {M::Item("編集不可", kIdEditLock)},
+    });
+}
+
 M DocumentMenu()
 {
     return M::Popup("", {
-        M::Popup("ファイル(&F)", {
-            M::Item("新規作成(&N)\tCtrl+N", 57600),
-            M::Item("開く(&O)...\tCtrl+O", 57601),
-            M::Item("閉じる(&C)", 57602),
-            M::Item("上書き保存(&S)\tCtrl+S", 57603),
-            M::Item("名前を付けて保存(&A)...", 57604),
-            M::Separator(),
-            M::Item("テキストで保存...", kIdTextSave),
-            M::Item("VO8025CSV形式出力...", kIdOutput8025Csv),
-            M::Separator(),
-            M::Item("印刷(&P)...\tCtrl+P", 57607),
-            M::Item("印刷プレビュー(&V)", 57609),
-            M::Item("プリンタの設定(&R)...", 57606),
-            M::Separator(),
-            M::Item("アプリケーションの終了(&X)", 57665),
+        docmenu::Sections("ファイル(&F)", {
+            docmenu::DocumentItems(),
+            {M::Item("テキストで保存...", kIdTextSave), M::Item("VO8025CSV形式出力...", kIdOutput8025Csv)},
+            docmenu::PrintItems(),
+            {docmenu::ExitItem()},
         }),
-        M::Popup("編集(&E)", {
-            M::Item("元に戻す(&U)\tCtrl+Z", kIdUndoCommand),
-            M::Separator(),
-            M::Item("切り取り(&T)\tCtrl+X", 57635),
-            M::Item("コピー(&C)\tCtrl+C", 57634),
-            M::Item("貼り付け(&P)\tCtrl+V", 57637),
-            M::Item("消去(&D)\tDel", 57632),
-            M::Item("すべて選択", 57642),
-            M::Separator(),
-            M::Item("下方向にｺﾋﾟｰ(&F)", kIdFillDown),
-            M::Item("削除", kIdDeleteRows),
-            M::Separator(),
-            M::Item("列の幅...", kIdColumnWidth),
-            M::Separator(),
-            M::Item("編集不可", kIdEditLock),
-        }),
+        EditMenu(),
         M::Popup("表示(&V)", {
             M::Item("入力CH", kIdShowInput),
             M::Item("頻度データ", kIdShowFrequency),
         }),
-        M::Item("グラフ", kGraphPlaceholder),
-        M::Item("計測", kMeasurePlaceholder),
+        docmenu::GraphPlaceholder(),
+        docmenu::MeasurePlaceholder(),
         docmenu::WindowMenu(),
         docmenu::HelpMenu(),
     });

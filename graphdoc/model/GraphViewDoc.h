@@ -8,6 +8,7 @@
 
 #include "docbase/doc/UpdateHints.h"
 #include "docbase/graphpage/ZELGraphViewDoc.h"
+#include "docbase/resources/GraphCommandIds.h"
 
 #include <cstdint>
 
@@ -46,18 +47,6 @@ public:
     virtual bool EditLabels() = 0;
     virtual bool EditPlotLines() = 0;
 };
-
-// Command ids of the page's document.
-inline constexpr unsigned ID_GRAPH_AXES = 32886;
-inline constexpr unsigned ID_GRAPH_GRID = 32884;
-inline constexpr unsigned ID_GRAPH_LABELS = 32887;
-inline constexpr unsigned ID_GRAPH_PLOT_LINES = 32883;
-inline constexpr unsigned ID_GRAPH_PLOT_DATA = 32882;
-inline constexpr unsigned ID_GRAPH_ADD_LEGEND = 32888;
-inline constexpr unsigned ID_GRAPH_LEGEND_SETTINGS = 32889;
-inline constexpr unsigned ID_GRAPH_REGRESSION = 33101;
-inline constexpr unsigned ID_GRAPH_AXIS_RESET = 32823;
-inline constexpr unsigned ID_GRAPH_DUPLICATE = 32908;
 
 // Hints that the page routes or sends.
 enum : intptr_t {

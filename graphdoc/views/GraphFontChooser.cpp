@@ -1,12 +1,15 @@
 #include "graphdoc/views/GraphFontChooser.h"
 
 #include "docbase/graphpage/DrawObj.h"
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
 #include "framework/ui/QtText.h"
 
 #include <QFontDialog>
 
 #include <cmath>
+
+template <> constexpr const char* fw::kOptionalSlot<IGraphFontChooser> =
+    "the Qt font dialog serves where no other is installed";
 
 namespace {
 
@@ -42,7 +45,7 @@ public:
 IGraphFontChooser& GraphFontChooser()
 {
     static CQtFontChooser dialog;
-    IGraphFontChooser* installed = fw::Installed<IGraphFontChooser>();
+    IGraphFontChooser* installed = fw::Optional<IGraphFontChooser>();
     return installed ? *installed : dialog;
 }
 

@@ -1,5 +1,6 @@
 #include "graphdoc/views/GraphPageMenus.h"
 
+#include "docbase/resources/GraphCommandIds.h"
 #include "docbase/resources/ProgramMenus.h"
 #include "framework/core/MenuResource.h"
 #include "framework/core/StartUpCode.h"
@@ -18,50 +19,31 @@ M GraphCopyMenu()
 
 M FileMenu()
 {
-    return M::Popup("ファイル(&F)", {
-        M::Item("新規作成(&N)\tCtrl+N", 57600),
-        M::Item("開く(&O)...\tCtrl+O", 57601),
-        M::Item("閉じる(&C)", 57602),
-        M::Item("上書き保存(&S)\tCtrl+S", 57603),
-        M::Item("名前を付けて保存(&A)...", 57604),
-        M::Separator(),
-        M::Item("絵を保存...", 32911),
-        M::Separator(),
-        M::Item("印刷(&P)...\tCtrl+P", 57607),
-        M::Item("印刷プレビュー(&V)", 57609),
-        M::Item("プリンタの設定(&R)...", 57606),
-        M::Item("印刷ｵﾌﾟｼｮﾝ...", 32832),
-        M::Item("ｸﾞﾗﾌの一括印刷...", 32912),
-        M::Separator(),
-        M::Item("最近使ったファイル", 57616),
-        M::Separator(),
-        M::Item("アプリケーションの終了(&X)", 57665),
+    std::vector<M> printing = docmenu::PrintItems();
+    printing.push_back(M::Item("印刷ｵﾌﾟｼｮﾝ...", 32832));
+    printing.push_back(M::Item("ｸﾞﾗﾌの一括印刷...", graphcmd::kBatchPrint));
+    return docmenu::Sections("ファイル(&F)", {
+        docmenu::DocumentItems(),
+        {M::Item("絵を保存...", graphcmd::kSavePicture)},
+        std::move(printing),
+        {M::Item("最近使ったファイル", 57616)},
+        {docmenu::ExitItem()},
     });
 }
 
 M EditMenu()
 {
-    return M::Popup("編集(&E)", {
-        M::Item("元に戻す(&U)\tCtrl+Z", 57643),
-        M::Separator(),
-        M::Item("切り取り(&T)\tCtrl+X", 57635),
-        M::Item("コピー(&C)\tCtrl+C", 57634),
-        M::Item("貼り付け(&P)\tCtrl+V", 57637),
-        M::Item("消去(&D)\tCtrl+B", 57632),
-        M::Separator(),
-        M::Item("すべて選択\tCtrl+A", 57642),
-        M::Separator(),
-        M::Item("グラフの複製", 32908),
-        GraphCopyMenu(),
-        M::Separator(),
-        M::Item("最前面へ(&T)\tCtrl+T", 32909),
-        M::Item("最背面へ(&B)\tCtrl+R", 32910),
-        M::Separator(),
-        M::Item("編集不可", 32778),
-        M::Separator(),
-        M::Item("オブジェクトの作成と貼り付け(&N)...", 57856),
-        M::Item("リンクの設定(&K)...", 57857),
-        M::Item("オブジェクト", 57872),
+    std::vector<M> clipboard = docmenu::ClipboardItems();
+    clipboard.push_back(M::Item("消去(&D)\tCtrl+B", 57632));
+    return docmenu::Sections("編集(&E)", {
+        {M::Item("元に戻す(&U)\tCtrl+Z", 57643)},
+        std::move(clipboard),
+        {M::Item("すべて選択\tCtrl+A", 57642)},
+        {M::Item("グラフの複製", graphcmd::kDuplicate), GraphCopyMenu()},
+        {M::Item("最前面へ(&T)\tCtrl+T", 32909), M::Item("最背面へ(&B)\tCtrl+R", 32910)},
+        {M::Item("編集不可", graphcmd::kEditLock)},
+        {M::Item("オブジェクトの作成と貼り付け(&N)...", 57856), M::Item("リンクの設定(&K)...", 57857),
+         M::Item("オブジェクト", 57872)},
     });
 }
 
@@ -82,26 +64,16 @@ M WindowMenu()
 
 M ContextMenu()
 {
-    return M::Popup("", {
-        M::Item("切り取り(&T)\tCtrl+X", 57635),
-        M::Item("コピー(&C)\tCtrl+C", 57634),
-        M::Item("貼り付け(&P)\tCtrl+V", 57637),
-        GraphCopyMenu(),
-        M::Separator(),
-        M::Item("最前面へ(&T)\tCtrl+T", 32909),
-        M::Item("最背面へ(&B)\tCtrl+B", 32910),
-        M::Separator(),
-        M::Item("数値ﾓﾆﾀの追加...", 32880),
-        M::Item("文字の追加...", 32881),
-        M::Separator(),
-        M::Item("作図線の設定...", 32883),
-        M::Item("ｸﾞﾘｯﾄﾞの設定...", 32884),
-        M::Item("座標軸...", 32886),
-        M::Item("座標軸のリセット", 32823),
-        M::Item("ﾗﾍﾞﾙの設定...", 32887),
-        M::Separator(),
-        M::Item("ﾌｫﾝﾄ...", 32893),
-        M::Item("線と色..", 32894),
+    std::vector<M> clipboard = docmenu::ClipboardItems();
+    clipboard.push_back(GraphCopyMenu());
+    return docmenu::Sections("", {
+        std::move(clipboard),
+        {M::Item("最前面へ(&T)\tCtrl+T", 32909), M::Item("最背面へ(&B)\tCtrl+B", 32910)},
+        {M::Item("数値ﾓﾆﾀの追加...", graphcmd::kAddMonitor), M::Item("文字の追加...", graphcmd::kAddText)},
+        {M::Item("作図線の設定...", graphcmd::kPlotLines), M::Item("ｸﾞﾘｯﾄﾞの設定...", graphcmd::kGrid),
+         M::Item("座標軸...", graphcmd::kAxes), M::Item("座標軸のリセット", graphcmd::kAxisReset),
+         M::Item("ﾗﾍﾞﾙの設定...", graphcmd::kLabels)},
+        {M::Item("ﾌｫﾝﾄ...", graphcmd::kFont), M::Item("線と色..", graphcmd::kLineColor)},
     });
 }
 
@@ -112,8 +84,8 @@ FW_START_UP_CODE void RegisterGraphPageMenus()
     fw::RegisterMenuResource(kIdrGraphPage, M::Popup("", {
         FileMenu(),
         EditMenu(),
-        M::Item("グラフ", 32936),
-        M::Item("計測", 32938),
+        docmenu::GraphPlaceholder(),
+        docmenu::MeasurePlaceholder(),
         WindowMenu(),
         M::Popup("ヘルプ(&H)", {M::Item("バージョン情報 KIV-5980(&A)...", 33105)}),
     }));

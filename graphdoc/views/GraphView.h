@@ -6,6 +6,7 @@
 // or tiled over several, batch printing of several pages on one sheet,
 // and the suspension of drawing during data transfers.
 
+#include "docbase/resources/GraphCommandIds.h"
 #include "docview/graphpage/ZELGraphView.h"
 #include "framework/core/PixelBuffer.h"
 
@@ -13,17 +14,6 @@
 
 class CGraphViewDoc;
 
-// Command ids of the view.
-inline constexpr unsigned ID_GRAPH_ADD_MONITOR = 32880;
-inline constexpr unsigned ID_GRAPH_ADD_TEXT = 32881;
-inline constexpr unsigned ID_GRAPH_PLOT_RANGE = 32891;
-inline constexpr unsigned ID_GRAPH_REFERENCE = 32892;
-inline constexpr unsigned ID_GRAPH_FONT = 32893;
-inline constexpr unsigned ID_GRAPH_LINE_COLOR = 32894;
-inline constexpr unsigned ID_GRAPH_EDIT_LOCK = 32778;
-inline constexpr unsigned ID_GRAPH_SAVE_PICTURE = 32911;
-inline constexpr unsigned ID_GRAPH_BLANK_FORM = 32878;
-inline constexpr unsigned ID_GRAPH_BATCH_PRINT = 32912;
 inline constexpr unsigned kIdrGraphContextMenu = 319;
 
 class CGraphView : public CZELGraphView {

@@ -51,7 +51,7 @@ unsigned TrackFormatMenuAt(CDocTableView& view, fw::CPoint screen)
 CNameSetParam* AskNamePattern(fw::CWnd* parent, CNameSetParam& local)
 {
     CNameSetDlg dlg(parent);
-    INameSetRecord* record = fw::Installed<INameSetRecord>();
+    INameSetRecord* record = ProgramNameSetRecord();
     if (!record)
         dlg.SetTarget(&local);
     if (dlg.DoModal() != fw::IDOK)

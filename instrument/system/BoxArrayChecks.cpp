@@ -306,8 +306,7 @@ bool CBoxArray::AskForAdSetting(unsigned limitId, unsigned askId, bool preTrigge
     const fw::CString text = fw::Format(fw::LoadStringText(limitId), n) + fw::Format(fw::LoadStringText(askId), n);
     if (fw::AfxMessageBox(text, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
         return false;
-    IAdDialog* dialog = fw::Installed<IAdDialog>();
-    return dialog && dialog->Run(*this, preTrigger, count);
+    return fw::Required<IAdDialog>("The sampling dialog").Run(*this, preTrigger, count);
 }
 
 // ------------------------------------------------------------ read-back

@@ -105,8 +105,7 @@ void CVoiceMarkerObj::Serialize(fw::CArchive& ar)
 
 void CVoiceMarkerObj::Play() const
 {
-    if (IMarkerSound* sound = fw::Installed<IMarkerSound>())
-        sound->PlayFileAsync(m_strPath);
+    fw::Required<IMarkerSound>("The marker sound").PlayFileAsync(m_strPath);
 }
 
 // ------------------------------------------------------------------- list

@@ -1,6 +1,9 @@
 #include "instrument/unit/Unit463Services.h"
 
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
+
+template <> constexpr const char* fw::kOptionalSlot<IUnit463Services> =
+    "without the CAN/voice/GPS unit's classes no such unit exists to serve";
 
 namespace {
 
@@ -19,6 +22,6 @@ public:
 IUnit463Services& Unit463Services()
 {
     static CNoCanUnitServices none;
-    IUnit463Services* installed = fw::Installed<IUnit463Services>();
+    IUnit463Services* installed = fw::Optional<IUnit463Services>();
     return installed ? *installed : none;
 }

@@ -16,14 +16,7 @@
 
 namespace {
 
-constexpr int kCanUnitType = 8;
 constexpr unsigned kChunkParts = 30;
-
-bool IsFile(const fw::CString& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path.c_str(), error);
-}
 
 CCanNodeArray* MessagesOf(CKivMeter& meter, int port)
 {
@@ -47,92 +40,41 @@ void ReadDatabase(CCanNodeArray& messages, const std::vector<uint8_t>& header, s
 
 // ------------------------------------------------------------ unit memory
 
-CGetCanUpdate::CGetCanUpdate(ITransferHost& host) : CUnitPortStreamUpdate(host)
+CGetCanUpdate::CGetCanUpdate(ITransferHost& host) : CUnitPortMemoryItems(host, "can", ".CAN")
 {
     m_messageId = kMsgCanProgress;
 }
 
-bool CGetCanUpdate::FindCanMemoryFile(int port)
-{
-    m_file.m_name = fw::Format("%s_%02d", m_baseName.c_str(), port + 1);
-    try {
-        m_file.m_dataSize = QueryMemoryFileSize(UnitMeter(), m_file.m_name.c_str(), "can");
-    } catch (const std::exception&) {
-        return false;
-    }
-    return m_file.m_dataSize > 0;
-}
-
-int CGetCanUpdate::FindPort(int first)
-{
-    for (int p = std::max(first, 0); p < CBoxPropaty::kUnitPorts; ++p) {
-        if (m_file.m_unitTypes.GetAt(p) == kCanUnitType && FindCanMemoryFile(p))
-            return p;
-    }
-    return -1;
-}
-
-bool CGetCanUpdate::TakeMessages(int port)
+bool CGetCanUpdate::TakePort(int port)
 {
     m_messages = MessagesOf(UnitMeter(), port);
     return m_messages != nullptr;
 }
 
-bool CGetCanUpdate::Prepare()
-{
-    m_meterBox = m_box;
-    m_baseName = m_file.m_name;
-    const int port = FindPort(0);
-    if (port < 0 || !CreateTempFile() || !TakeMessages(port))
-        return false;
-    m_box = port;
-    return OpenItem();
-}
-
-bool CGetCanUpdate::NextItem()
-{
-    const int port = FindPort(m_box + 1);
-    if (port < 0 || !TakeMessages(port))
-        return false;
-    m_box = port;
-    return OpenItem();
-}
-
 bool CGetCanUpdate::ReadHeaderPart(std::vector<uint8_t>& header)
 {
-    CKivMeter& meter = UnitMeter();
     const unsigned size = static_cast<unsigned>(std::max(m_file.m_dataSize, 0));
-    for (;;) {
-        try {
-            RewindTempFile();
-            DropStaleInput(meter);
-            meter.SendDataFileCommand(m_file.m_name.c_str(), "can");
-            header.assign(std::min(kFirstPartBytes, size), 0);
-            ReadDataStream(meter, header, "DAT");
-            const int64_t offset = CanFileOffset(header);
-            if (offset <= kMinFileOffset || offset >= static_cast<int64_t>(size))
-                return false;
-            const unsigned first = static_cast<unsigned>(header.size());
-            if (offset >= first) {
-                // The header part ends at the next 64 bytes past the
-                // offset, but never beyond the file.
-                const unsigned more = std::min<unsigned>(
-                    kHeaderStep * ((static_cast<unsigned>(offset) - first) / kHeaderStep + 1), size - first);
-                header.resize(first + more);
-                ReadDataStream(meter, std::span<uint8_t>(header).subspan(first), "DAT");
-            }
-            m_writeFile.Write(header.data(), header.size());
-            m_dataOffset = static_cast<unsigned>(offset);
-            return true;
-        } catch (const fw::CFileException& e) {
-            m_host.ReportException(e);
-            return false;
-        } catch (const std::exception& e) {
-            CKiv406ErrStr texts;
-            if (!m_askOnError || !m_host.AskContinue(texts.GetExceptionText(e)))
-                return false;
+    bool valid = false;
+    const bool read = ReadFromStart([&](CKivMeter& meter) {
+        header.assign(std::min(kFirstPartBytes, size), 0);
+        ReadDataStream(meter, header, "DAT");
+        const int64_t offset = CanFileOffset(header);
+        if (offset <= kMinFileOffset || offset >= static_cast<int64_t>(size))
+            return;
+        const unsigned first = static_cast<unsigned>(header.size());
+        if (offset >= first) {
+            // The header part ends at the next 64 bytes past the offset,
+            // but never beyond the file.
+            const unsigned more = std::min<unsigned>(
+                kHeaderStep * ((static_cast<unsigned>(offset) - first) / kHeaderStep + 1), size - first);
+            header.resize(first + more);
+            ReadDataStream(meter, std::span<uint8_t>(header).subspan(first), "DAT");
         }
-    }
+        m_writeFile.Write(header.data(), header.size());
+        m_dataOffset = static_cast<unsigned>(offset);
+        valid = true;
+    });
+    return read && valid;
 }
 
 bool CGetCanUpdate::OpenItem()
@@ -161,11 +103,6 @@ bool CGetCanUpdate::OpenItem()
     m_counters.fill(0);
     m_firstChunk = true;
     return true;
-}
-
-void CGetCanUpdate::GetCaption(fw::CString& text) const
-{
-    text = UpdatingText(fw::Format("%s.CAN", fw::fs::FileNameOf(m_file.m_name).c_str()));
 }
 
 void CGetCanUpdate::StoreChunk(unsigned position)
@@ -207,26 +144,12 @@ void CGetCanUpdate::Finish()
 
 // -------------------------------------------------------------- PC folder
 
-CGetCanFileUpdate::CGetCanFileUpdate(ITransferHost& host) : CGetFileUpdate(host)
+CGetCanFileUpdate::CGetCanFileUpdate(ITransferHost& host) : CUnitPortFolderItems(host, ".CAN")
 {
     m_messageId = kMsgCanFileChunk;
 }
 
-fw::CString CGetCanFileUpdate::PortFile(int port) const
-{
-    return FindRecordedFile(fw::Format("%s_%02d", m_file.m_name.c_str(), port + 1), ".CAN");
-}
-
-int CGetCanFileUpdate::FindPort(int first) const
-{
-    for (int p = std::max(first, 0); p < CBoxPropaty::kUnitPorts; ++p) {
-        if (m_file.m_unitTypes.GetAt(p) == kCanUnitType && IsFile(PortFile(p)))
-            return p;
-    }
-    return -1;
-}
-
-bool CGetCanFileUpdate::TakeMessages(int port)
+bool CGetCanFileUpdate::TakePort(int port)
 {
     m_messages = MessagesOf(MeterOf(m_meterBox), port);
     return m_messages != nullptr;
@@ -234,22 +157,8 @@ bool CGetCanFileUpdate::TakeMessages(int port)
 
 bool CGetCanFileUpdate::Prepare()
 {
-    m_meterBox = m_box;
     m_counters = &m_ownCounters;
-    const int port = FindPort(0);
-    if (port < 0 || !TakeMessages(port))
-        return false;
-    m_box = port;
-    return OpenItem();
-}
-
-bool CGetCanFileUpdate::NextItem()
-{
-    const int port = FindPort(m_box + 1);
-    if (port < 0 || !TakeMessages(port))
-        return false;
-    m_box = port;
-    return OpenItem();
+    return CUnitPortFolderItems::Prepare();
 }
 
 bool CGetCanFileUpdate::OpenItem()
@@ -300,11 +209,6 @@ bool CGetCanFileUpdate::NextChunk()
     m_count = std::min(kChunkBytes, m_total - m_stored);
     m_firstChunk = false;
     return true;
-}
-
-void CGetCanFileUpdate::GetCaption(fw::CString& text) const
-{
-    text = UpdatingText(fw::Format("%s_%02d.CAN", fw::fs::FileNameOf(m_file.m_name).c_str(), m_box + 1));
 }
 
 bool CGetCanFileUpdate::TransferChunk()

@@ -8,13 +8,12 @@
 // a PC folder. A damaged block ends the item with a message naming the
 // file and the block's address.
 
-#include "measure/model/UnitPortStreamUpdate.h"
 #include "measure/model/CanDecode.h"
-#include "measure/model/GetFileUpdate.h"
+#include "measure/model/UnitPortItems.h"
 
 class CCanNodeArray;
 
-class CGetCanUpdate : public CUnitPortStreamUpdate {
+class CGetCanUpdate : public CUnitPortMemoryItems {
 public:
     static constexpr unsigned kFirstPartBytes = 64;
     static constexpr unsigned kHeaderStep = 64;
@@ -24,21 +23,16 @@ public:
 
     explicit CGetCanUpdate(ITransferHost& host);
 
-    bool Prepare() override;
     bool OpenItem() override;
-    bool NextItem() override;
-    void GetCaption(fw::CString& text) const override;
     void StoreChunk(unsigned position) override;
     void Finish() override;
 
     const CanFrameCounters& GetCounters() const { return m_counters; }
 
 protected:
-    int FindPort(int first);
-    bool FindCanMemoryFile(int port);
     // The message list of the unit in the port; false when that unit is no
     // CAN/voice/GPS unit.
-    bool TakeMessages(int port);
+    bool TakePort(int port) override;
     bool ReadHeaderPart(std::vector<uint8_t>& header);
 
     unsigned m_dataOffset = 0;
@@ -46,7 +40,7 @@ protected:
     CanFrameCounters m_counters{};
 };
 
-class CGetCanFileUpdate : public CGetFileUpdate {
+class CGetCanFileUpdate : public CUnitPortFolderItems {
 public:
     static constexpr unsigned kChunkBytes = 65536;
 
@@ -54,13 +48,10 @@ public:
 
     bool Prepare() override;
     bool OpenItem() override;
-    bool NextItem() override;
     bool NextChunk() override;
-    void GetCaption(fw::CString& text) const override;
     bool TransferChunk() override;
     void StoreChunk(unsigned position) override;
     void Finish() override;
-    bool HasUnit463() const override { return false; }
     // The second object decodes into the first one's messages and
     // counters.
     void CopyKindFrom(const CCFUpdate& other) override;
@@ -68,11 +59,8 @@ public:
     const CanFrameCounters& GetCounters() const { return *m_counters; }
 
 protected:
-    fw::CString PortFile(int port) const;
-    int FindPort(int first) const;
-    bool TakeMessages(int port);
+    bool TakePort(int port) override;
 
-    int m_meterBox = 0;
     CCanNodeArray* m_messages = nullptr;  // not owned
     CanFrameCounters m_ownCounters{};
     CanFrameCounters* m_counters = &m_ownCounters;

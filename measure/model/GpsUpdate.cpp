@@ -22,16 +22,9 @@
 
 namespace {
 
-constexpr int kCanUnitType = 8;
 constexpr int kDateFormat = 113;
 // The value tanks after the date take these series, in this order.
 constexpr int kValueSeries[] = {0, 1, 2, 5, 6, 7};
-
-bool IsFile(const fw::CString& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path.c_str(), error);
-}
 
 std::string_view TextOf(std::span<const uint8_t> bytes)
 {
@@ -150,74 +143,20 @@ void FinishGpsTanks(CGpsDataTankList& list, const GpsHeader& header)
 
 // ------------------------------------------------------------ unit memory
 
-CGetGPSUpdate::CGetGPSUpdate(ITransferHost& host) : CUnitPortStreamUpdate(host)
+CGetGPSUpdate::CGetGPSUpdate(ITransferHost& host) : CUnitPortMemoryItems(host, "gps", ".GPS")
 {
     m_messageId = kMsgGpsProgress;
 }
 
-bool CGetGPSUpdate::FindGpsMemoryFile(int port)
-{
-    m_file.m_name = fw::Format("%s_%02d", m_baseName.c_str(), port + 1);
-    try {
-        m_file.m_dataSize = QueryMemoryFileSize(UnitMeter(), m_file.m_name.c_str(), "gps");
-    } catch (const std::exception&) {
-        return false;
-    }
-    return m_file.m_dataSize > 0;
-}
-
-int CGetGPSUpdate::FindPort(int first)
-{
-    for (int p = std::max(first, 0); p < CBoxPropaty::kUnitPorts; ++p) {
-        if (m_file.m_unitTypes.GetAt(p) == kCanUnitType && FindGpsMemoryFile(p))
-            return p;
-    }
-    return -1;
-}
-
-bool CGetGPSUpdate::Prepare()
-{
-    m_meterBox = m_box;
-    m_baseName = m_file.m_name;
-    const int port = FindPort(0);
-    if (port < 0)
-        return false;
-    m_box = port;
-    return CreateTempFile() && OpenItem();
-}
-
-bool CGetGPSUpdate::NextItem()
-{
-    const int port = FindPort(m_box + 1);
-    if (port < 0)
-        return false;
-    m_box = port;
-    return OpenItem();
-}
-
 bool CGetGPSUpdate::OpenItem()
 {
-    CKivMeter& meter = UnitMeter();
     const unsigned size = static_cast<unsigned>(std::max(m_file.m_dataSize, 0));
     std::vector<uint8_t> part(std::min(kHeaderPartBytes, size));
-    for (;;) {
-        try {
-            RewindTempFile();
-            DropStaleInput(meter);
-            meter.SendDataFileCommand(m_file.m_name.c_str(), "gps");
-            ReadDataStream(meter, part, "DAT");
-            m_writeFile.Write(part.data(), part.size());
-            break;
-        } catch (const fw::CFileException& e) {
-            m_host.ReportException(e);
-            return false;
-        } catch (const std::exception& e) {
-            CKiv406ErrStr texts;
-            if (!m_askOnError || !m_host.AskContinue(texts.GetExceptionText(e)))
-                return false;
-        }
-    }
-    if (!ParseGpsHeader(part, m_header) || m_header.dataOffset > size)
+    const bool read = ReadFromStart([&](CKivMeter& meter) {
+        ReadDataStream(meter, part, "DAT");
+        m_writeFile.Write(part.data(), part.size());
+    });
+    if (!read || !ParseGpsHeader(part, m_header) || m_header.dataOffset > size)
         return false;
     const unsigned records = (size - m_header.dataOffset) / GpsHeader::kRecordBytes;
     if (records == 0)
@@ -233,11 +172,6 @@ bool CGetGPSUpdate::OpenItem()
     m_chunk = std::min(kChunkBytes, m_end - m_transferred.load());
     m_firstChunk = true;
     return true;
-}
-
-void CGetGPSUpdate::GetCaption(fw::CString& text) const
-{
-    text = UpdatingText(fw::Format("%s.GPS", fw::fs::FileNameOf(m_file.m_name).c_str()));
 }
 
 void CGetGPSUpdate::StoreChunk(unsigned position)
@@ -264,41 +198,9 @@ void CGetGPSUpdate::Finish()
 
 // -------------------------------------------------------------- PC folder
 
-CGetGPSFileUpdate::CGetGPSFileUpdate(ITransferHost& host) : CGetFileUpdate(host)
+CGetGPSFileUpdate::CGetGPSFileUpdate(ITransferHost& host) : CUnitPortFolderItems(host, ".GPS")
 {
     m_messageId = kMsgGpsFileChunk;
-}
-
-fw::CString CGetGPSFileUpdate::PortFile(int port) const
-{
-    return FindRecordedFile(fw::Format("%s_%02d", m_file.m_name.c_str(), port + 1), ".GPS");
-}
-
-int CGetGPSFileUpdate::FindPort(int first) const
-{
-    for (int p = std::max(first, 0); p < CBoxPropaty::kUnitPorts; ++p) {
-        if (m_file.m_unitTypes.GetAt(p) == kCanUnitType && IsFile(PortFile(p)))
-            return p;
-    }
-    return -1;
-}
-
-bool CGetGPSFileUpdate::Prepare()
-{
-    const int port = FindPort(0);
-    if (port < 0)
-        return false;
-    m_box = port;
-    return OpenItem();
-}
-
-bool CGetGPSFileUpdate::NextItem()
-{
-    const int port = FindPort(m_box + 1);
-    if (port < 0)
-        return false;
-    m_box = port;
-    return OpenItem();
 }
 
 bool CGetGPSFileUpdate::OpenItem()
@@ -329,11 +231,6 @@ bool CGetGPSFileUpdate::OpenItem()
         m_host.ReportException(e);
         return false;
     }
-}
-
-void CGetGPSFileUpdate::GetCaption(fw::CString& text) const
-{
-    text = UpdatingText(fw::Format("%s_%02d.GPS", fw::fs::FileNameOf(m_file.m_name).c_str(), m_box + 1));
 }
 
 bool CGetGPSFileUpdate::TransferChunk()

@@ -9,8 +9,7 @@
 // CGetGPSUpdate reads the ".gps" file of the unit's memory through the
 // unit; CGetGPSFileUpdate the ".GPS" file of a PC folder.
 
-#include "measure/model/UnitPortStreamUpdate.h"
-#include "measure/model/GetFileUpdate.h"
+#include "measure/model/UnitPortItems.h"
 
 #include <array>
 #include <cstdint>
@@ -38,49 +37,34 @@ void AppendGpsTanks(CGpsDataTankList& list, const GpsHeader& header, int count);
 // The last seven tanks: formats, extremes, mean, windows released.
 void FinishGpsTanks(CGpsDataTankList& list, const GpsHeader& header);
 
-class CGetGPSUpdate : public CUnitPortStreamUpdate {
+class CGetGPSUpdate : public CUnitPortMemoryItems {
 public:
     static constexpr unsigned kHeaderPartBytes = 9984;
     static constexpr unsigned kChunkBytes = 8192;
 
     explicit CGetGPSUpdate(ITransferHost& host);
 
-    bool Prepare() override;
     bool OpenItem() override;
-    bool NextItem() override;
-    void GetCaption(fw::CString& text) const override;
     void StoreChunk(unsigned position) override;
     void Finish() override;
 
 protected:
-    // The next port from `first` with a CAN/voice/GPS unit and a GPS file
-    // in the unit's memory; -1 when none.
-    int FindPort(int first);
-    bool FindGpsMemoryFile(int port);
-
     GpsHeader m_header;
 };
 
-class CGetGPSFileUpdate : public CGetFileUpdate {
+class CGetGPSFileUpdate : public CUnitPortFolderItems {
 public:
     static constexpr int kHeaderBytes = 10000;
     static constexpr unsigned kChunkRecords = 2048;
 
     explicit CGetGPSFileUpdate(ITransferHost& host);
 
-    bool Prepare() override;
     bool OpenItem() override;
-    bool NextItem() override;
-    void GetCaption(fw::CString& text) const override;
     bool TransferChunk() override;
     void StoreChunk(unsigned position) override;
     void Finish() override;
-    bool HasUnit463() const override { return false; }
     void CopyKindFrom(const CCFUpdate& other) override;
 
 protected:
-    fw::CString PortFile(int port) const;
-    int FindPort(int first) const;
-
     GpsHeader m_header;
 };

@@ -14,6 +14,7 @@
 #include "instrument/check/CheckData.h"
 #include "project/model/DataHeaderReader.h"
 #include "project/model/ProjectStrings.h"
+#include "project/model/GraphListArchive.h"
 
 #include <cstring>
 
@@ -219,7 +220,7 @@ void CKIV5980Doc::WidenOldTables()
 void CKIV5980Doc::ReadGraphList(fw::CArchive& ar)
 {
     m_graphListBytes.clear();
-    if (IGraphListArchive* graphs = fw::Installed<IGraphListArchive>()) {
+    if (IGraphListArchive* graphs = GraphListArchive()) {
         graphs->Serialize(ar, GetGraphTimeList());
         if (PeekArchiveTag(ar, kTagVdCptr)) {
             CZELGridStyle* discarded = nullptr;
@@ -237,7 +238,7 @@ void CKIV5980Doc::ReadGraphList(fw::CArchive& ar)
 
 void CKIV5980Doc::WriteGraphList(fw::CArchive& ar)
 {
-    if (IGraphListArchive* graphs = fw::Installed<IGraphListArchive>()) {
+    if (IGraphListArchive* graphs = GraphListArchive()) {
         graphs->Serialize(ar, GetGraphTimeList());
         return;
     }

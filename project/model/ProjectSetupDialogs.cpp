@@ -23,9 +23,7 @@ constexpr int kCodeName = 1000;
 
 int CKIV5980Doc::ShowADSetDialog(int, int32_t count, double interval, int32_t preTrigger)
 {
-    IProjectAdDialog* dialog = fw::Installed<IProjectAdDialog>();
-    if (!dialog)
-        return fw::IDCANCEL;
+    IProjectAdDialog& dialog = fw::Required<IProjectAdDialog>("The project's sampling dialog");
     CADSetPrf settings = m_boxArray.GetADSet();
     bool changed = false;
     if (count != 0) {
@@ -40,7 +38,7 @@ int CKIV5980Doc::ShowADSetDialog(int, int32_t count, double interval, int32_t pr
         settings.m_nPreNum = preTrigger;
         changed = true;
     }
-    const int result = dialog->Run(m_boxArray, settings, changed);
+    const int result = dialog.Run(m_boxArray, settings, changed);
     if (result != fw::IDOK)
         return result;
     ProjectHost().AdDefaults() = settings;

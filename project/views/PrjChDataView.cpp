@@ -267,11 +267,10 @@ void CPrjChDataView::OnTextSave()
     if (!doc)
         return;
     tTextConvParam options = AppTextConvParam();
-    if (IDataListTextSheet* sheet = fw::Installed<IDataListTextSheet>()) {
-        if (!sheet->Run(options, GetGrid()->GetSelection(), *doc, this))
-            return;
-        AppTextConvParam() = options;
-    }
+    IDataListTextSheet& sheet = fw::Required<IDataListTextSheet>("The data list's text dialog");
+    if (!sheet.Run(options, GetGrid()->GetSelection(), *doc, this))
+        return;
+    AppTextConvParam() = options;
     if (options.page == tTextConvParam::kPageSelection) {
         CPrjDataView::OnTextSave();
         return;

@@ -713,7 +713,7 @@ void CPrjChView::OnName()
         return;
     CNameSetDlg dlg(this);
     CNameSetParam local;
-    INameSetRecord* record = fw::Installed<INameSetRecord>();
+    INameSetRecord* record = ProgramNameSetRecord();
     if (!record)
         dlg.SetTarget(&local);
     if (dlg.DoModal() != fw::IDOK)

@@ -1,5 +1,6 @@
 #include "project/views/ProjectMenus.h"
 
+#include "docbase/resources/GraphCommandIds.h"
 #include "docbase/resources/ProgramMenus.h"
 #include "framework/core/MenuResource.h"
 #include "framework/core/StandardCommands.h"
@@ -129,8 +130,9 @@ FW_START_UP_CODE void RegisterPageMenus()
 
 std::vector<M> GraphListItems()
 {
-    return {M::Item("作図線の設定...", 32883), M::Item("ｸﾞﾘｯﾄﾞの設定...", 32884), M::Item("座標軸...", 32886),
-            M::Item("ラベルの設定...", 32887), M::Item("作図方法の設定...", 33330), M::Separator(),
+    return {M::Item("作図線の設定...", graphcmd::kPlotLines), M::Item("ｸﾞﾘｯﾄﾞの設定...", graphcmd::kGrid),
+            M::Item("座標軸...", graphcmd::kAxes), M::Item("ラベルの設定...", graphcmd::kLabels),
+            M::Item("作図方法の設定...", graphcmd::kDrawTypes), M::Separator(),
             M::Popup("時間単位", Items({{"ミリ秒間", 32964}, {"秒間", 32965}, {"分間", 32966}, {"時間", 32967}})),
             M::Separator(), M::Item("グラフ列の幅...", 32825), M::Item("凡例列の幅...", 32826),
             M::Item("行の高さ..", 32827), M::Separator(), M::Item("範囲選択...", 32814),

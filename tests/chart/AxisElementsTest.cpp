@@ -5,6 +5,7 @@
 #include "chart/model/TickMark.h"
 #include "framework/core/RecordingSink.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/support/chart/PlotRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,7 @@
 
 namespace {
 
-OGPRecord Record(fw::CRect plot, double x0, double x1, double y0, double y1)
-{
-    OGPRecord rec;
-    GrInitRecord(&rec);
-    GrSetPlotRect(plot.left, plot.top, plot.right, plot.bottom, &rec);
-    GrSetXRange(x0, x1, &rec);
-    GrSetYRange(y0, y1, &rec);
-    return rec;
-}
+using charttest::PlotRecord;
 
 // Notes every tick it is handed.
 class TickLog : public CPlotXYGrid {
@@ -69,7 +62,7 @@ TEST(AxisWalk, LinearWalksAndTheirMajors)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        OGPRecord rec = Record({0, 0, 1000, 100}, std::min(r.start, r.end), std::max(r.start, r.end), 0, 1);
+        OGPRecord rec = PlotRecord({0, 0, 1000, 100}, std::min(r.start, r.end), std::max(r.start, r.end), 0, 1);
         fw::RecordingSink sink;
         fw::CDC dc(&sink);
         TickLog log;
@@ -84,7 +77,7 @@ TEST(AxisWalk, LinearWalksAndTheirMajors)
 
 TEST(AxisWalk, WithoutEndTickTheWalkStopsAtTheLastStep)
 {
-    OGPRecord rec = Record({0, 0, 1000, 100}, 0, 9.5, 0, 1);
+    OGPRecord rec = PlotRecord({0, 0, 1000, 100}, 0, 9.5, 0, 1);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     TickLog log;
@@ -96,7 +89,7 @@ TEST(AxisWalk, WithoutEndTickTheWalkStopsAtTheLastStep)
 
 TEST(AxisWalk, AlignedWalkStartsAtAMultipleOfTheStep)
 {
-    OGPRecord rec = Record({0, 0, 1000, 100}, 0, 20, 0, 1);
+    OGPRecord rec = PlotRecord({0, 0, 1000, 100}, 0, 20, 0, 1);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     TickLog log;
@@ -127,7 +120,7 @@ TEST(AxisWalk, LogarithmicAxesCountThroughEachDecade)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        OGPRecord rec = Record({0, 0, 1000, 100}, r.low, r.high, 0, 1);
+        OGPRecord rec = PlotRecord({0, 0, 1000, 100}, r.low, r.high, 0, 1);
         fw::RecordingSink sink;
         fw::CDC dc(&sink);
         TickLog log(true);
@@ -142,7 +135,7 @@ TEST(AxisWalk, LogarithmicAxesCountThroughEachDecade)
 
 TEST(AxisWalk, WalkEndsAfterAThousandTicksAndOnErrors)
 {
-    OGPRecord rec = Record({0, 0, 30000, 100}, 0, 5000, 0, 1);
+    OGPRecord rec = PlotRecord({0, 0, 30000, 100}, 0, 5000, 0, 1);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     TickLog log;
@@ -150,7 +143,7 @@ TEST(AxisWalk, WalkEndsAfterAThousandTicksAndOnErrors)
     log.Draw(dc, &rec);
     EXPECT_EQ(1000u, log.values.size());
 
-    OGPRecord far = Record({0, 0, 1000, 100}, 0, 10, 0, 1);
+    OGPRecord far = PlotRecord({0, 0, 1000, 100}, 0, 10, 0, 1);
     TickLog beyond;
     beyond.SetWalk(0, 100, 1000);
     beyond.Draw(dc, &far);
@@ -158,7 +151,7 @@ TEST(AxisWalk, WalkEndsAfterAThousandTicksAndOnErrors)
     EXPECT_EQ(4, far.m_errorIndex) << "400 maps to 40000: the index of that tick";
     EXPECT_EQ(4u, beyond.values.size());
 
-    OGPRecord none = Record({0, 0, 1000, 100}, 0, 10, 0, 1);
+    OGPRecord none = PlotRecord({0, 0, 1000, 100}, 0, 10, 0, 1);
     none.m_yRangeSet = 0;
     TickLog y(false, false);
     y.SetWalk(0, 1, 10);
@@ -179,7 +172,7 @@ std::vector<std::string> Lines(const fw::RecordingSink& sink)
 
 TEST(GridLines, LinesAcrossThePlotButNotOnItsEdges)
 {
-    OGPRecord rec = Record({100, 50, 500, 350}, 0, 10, -50, 100);
+    OGPRecord rec = PlotRecord({100, 50, 500, 350}, 0, 10, -50, 100);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     CXGridLine x;
@@ -220,7 +213,7 @@ TEST(TickMarks, MarksOnTheChosenSidesWithTheirLengths)
     // 254 dpi: ten hundredths of a millimetre make a pixel.
     fw::RecordingSink sink(1000, 1000, 254);
     fw::CDC dc(&sink);
-    OGPRecord rec = Record({100, 50, 500, 350}, 0, 10, 0, 100);
+    OGPRecord rec = PlotRecord({100, 50, 500, 350}, 0, 10, 0, 100);
     CTickXMark x;
     x.SetWalk(0, 5, 10);
     x.SetMajorLattice(0, 10, 10);
@@ -251,7 +244,7 @@ TEST(PlotFrame, FrameGrowsOutwardFromThePlotEdges)
 {
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
-    OGPRecord rec = Record({100, 50, 500, 350}, 0, 10, 0, 100);
+    OGPRecord rec = PlotRecord({100, 50, 500, 350}, 0, 10, 0, 100);
     rec.m_errorCode = 3;
     CPlotFrame frame;
     frame.SetColor(3);

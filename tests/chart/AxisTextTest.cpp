@@ -10,6 +10,7 @@
 #include "framework/core/Cp932.h"
 #include "framework/core/RecordingSink.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/support/chart/PlotRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,7 @@
 
 namespace {
 
-OGPRecord Record(fw::CRect plot, double x0, double x1, double y0, double y1)
-{
-    OGPRecord rec;
-    GrInitRecord(&rec);
-    GrSetPlotRect(plot.left, plot.top, plot.right, plot.bottom, &rec);
-    GrSetXRange(x0, x1, &rec);
-    GrSetYRange(y0, y1, &rec);
-    return rec;
-}
+using charttest::PlotRecord;
 
 std::vector<std::string> Texts(const fw::RecordingSink& sink)
 {
@@ -76,7 +69,7 @@ TEST(TickLabels, YLabelsDrawEachMajorAndReserveTheWidestWidth)
 {
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
-    OGPRecord rec = Record({100, 50, 500, 350}, 0, 10, 0, 100);
+    OGPRecord rec = PlotRecord({100, 50, 500, 350}, 0, 10, 0, 100);
     CTickYLabel label;
     label.SetRange(0, 20, 100);
     label.SetFormatKind(1);
@@ -105,7 +98,7 @@ TEST(TickLabels, XLabelsCentreOnTheirTicksAndWidenTheFrame)
 {
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
-    OGPRecord rec = Record({100, 50, 500, 350}, 0, 10, 0, 100);
+    OGPRecord rec = PlotRecord({100, 50, 500, 350}, 0, 10, 0, 100);
     CTickXLabel label;
     label.SetRange(0, 5, 10);
     label.SetFormatKind(1);
@@ -187,7 +180,7 @@ TEST(AxisTitles, TitlesSitOutsideTheFrameInTheirColour)
 {
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
-    OGPRecord rec = Record({100, 50, 500, 350}, 0, 10, 0, 100);
+    OGPRecord rec = PlotRecord({100, 50, 500, 350}, 0, 10, 0, 100);
     rec.m_frameRect = {80, 40, 520, 370};
     CXPlotLabel x;
     x.SetTitle("Time ");
@@ -253,7 +246,7 @@ TEST(AlphaTickLabels, TheFirstLabelOfARowWidensTheFrameOnce)
 {
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
-    OGPRecord rec = Record({100, 50, 500, 350}, 0, 4, 0, 100);
+    OGPRecord rec = PlotRecord({100, 50, 500, 350}, 0, 4, 0, 100);
     rec.m_frameRect = {90, 40, 510, 360};
     CAlphaXTickLabel labels;
     labels.SetColor(3);
@@ -265,11 +258,11 @@ TEST(AlphaTickLabels, TheFirstLabelOfARowWidensTheFrameOnce)
     EXPECT_NE(std::string::npos, sink.Log()[0].find("#0000FF"));
     EXPECT_EQ(22, labels.SpaceBelow(dc));
 
-    OGPRecord none = Record({100, 50, 500, 350}, 0, 4, 0, 100);
+    OGPRecord none = PlotRecord({100, 50, 500, 350}, 0, 4, 0, 100);
     none.m_xRangeSet = 0;
     labels.DrawLabel(dc, 1, "x", &none);
     EXPECT_EQ(kGrErrNoXRange, none.m_errorCode);
-    OGPRecord far = Record({100, 50, 500, 350}, 0, 4, 0, 100);
+    OGPRecord far = PlotRecord({100, 50, 500, 350}, 0, 4, 0, 100);
     labels.DrawLabel(dc, 400, "x", &far);
     EXPECT_EQ(kGrErrLabelCoord, far.m_errorCode);
     EXPECT_EQ(1, far.m_errorIndex);

@@ -36,15 +36,7 @@ private:
     CZELFltDataPoter m_poter;
 };
 
-OGPRecord Record(fw::CRect plot, double x0, double x1, double y0, double y1)
-{
-    OGPRecord rec;
-    GrInitRecord(&rec);
-    GrSetPlotRect(plot.left, plot.top, plot.right, plot.bottom, &rec);
-    GrSetXRange(x0, x1, &rec);
-    GrSetYRange(y0, y1, &rec);
-    return rec;
-}
+using charttest::PlotRecord;
 
 std::string Hex(fw::COLORREF c)
 {
@@ -84,7 +76,7 @@ TEST(ColumnPlot, ColumnsStandOnTheZeroLineAndEndAtTheFrame)
         SCOPED_TRACE(r.name);
         FloatValues xs({r.x});
         FloatValues ys({r.y});
-        OGPRecord rec = Record({0, 0, 100, 100}, 0, 10, 0, 100);
+        OGPRecord rec = PlotRecord({0, 0, 100, 100}, 0, 10, 0, 100);
         fw::RecordingSink sink;
         fw::CDC dc(&sink);
         CColumnPlot plot;
@@ -99,7 +91,7 @@ TEST(ColumnPlot, OutlinedInTheOutlineColourAndFilledInTheSeriesColour)
     FloatValues xs({2, 8});
     FloatValues ys({30, -30});
     // Zero in the middle of a reversed X range, which still holds both.
-    OGPRecord rec = Record({0, 0, 100, 100}, 10, 0, -50, 50);
+    OGPRecord rec = PlotRecord({0, 0, 100, 100}, 10, 0, -50, 50);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     CColumnPlot plot;
@@ -131,7 +123,7 @@ TEST(ColumnPlot, FloatingColumnsAndLevelMarks)
     FloatValues xs({2, 5, 12, 8});
     FloatValues lows({10, 70, 10, kNaN});
     FloatValues highs({40, 20, 40, 50});
-    OGPRecord rec = Record({0, 0, 100, 100}, 0, 10, 0, 100);
+    OGPRecord rec = PlotRecord({0, 0, 100, 100}, 0, 10, 0, 100);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     CColumnPlot plot;
@@ -205,7 +197,7 @@ TEST(BarPlot, BarsStandOnTheYAxis)
         SCOPED_TRACE(r.name);
         FloatValues xs({r.x});
         FloatValues ys({r.y});
-        OGPRecord rec = Record({0, 0, 100, 100}, -5, 5, 0, 10);
+        OGPRecord rec = PlotRecord({0, 0, 100, 100}, -5, 5, 0, 10);
         fw::RecordingSink sink;
         fw::CDC dc(&sink);
         CBarPlot plot;
@@ -256,6 +248,7 @@ TEST(BoxPlot, WithoutRangesNothingIsDrawn)
 } // namespace
 
 #include "chart/model/GraphDraw.h"
+#include "tests/support/chart/PlotRecord.h"
 
 namespace {
 

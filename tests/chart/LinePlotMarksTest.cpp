@@ -8,6 +8,7 @@
 #include "common/tank/ZELDataPoter.h"
 #include "common/tank/ZELDataPtr.h"
 #include "framework/core/RecordingSink.h"
+#include "tests/support/chart/PlotRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +37,7 @@ private:
     CZELFltDataPoter m_poter;
 };
 
-OGPRecord Record(fw::CRect plot, double x0, double x1, double y0, double y1)
-{
-    OGPRecord rec;
-    GrInitRecord(&rec);
-    GrSetPlotRect(plot.left, plot.top, plot.right, plot.bottom, &rec);
-    GrSetXRange(x0, x1, &rec);
-    GrSetYRange(y0, y1, &rec);
-    return rec;
-}
+using charttest::PlotRecord;
 
 // The log lines that start with `prefix`, cut before the pen and brush.
 std::vector<std::string> Lines(const fw::RecordingSink& sink, const std::string& prefix)
@@ -60,7 +53,7 @@ std::vector<std::string> Lines(const fw::RecordingSink& sink, const std::string&
 struct PlotFixture : ::testing::Test {
     fw::RecordingSink sink;
     fw::CDC dc{&sink};
-    OGPRecord rec = Record({0, 0, 1000, 100}, 0, 1000, 0, 100);
+    OGPRecord rec = PlotRecord({0, 0, 1000, 100}, 0, 1000, 0, 100);
     CLinearPlot plot;
 };
 
@@ -139,7 +132,7 @@ using LinePlotArrayLine = PlotFixture;
 
 TEST_F(LinePlotArrayLine, SegmentsAreClippedToThePlotRectangle)
 {
-    OGPRecord small = Record({0, 0, 100, 100}, 0, 100, 0, 100);
+    OGPRecord small = PlotRecord({0, 0, 100, 100}, 0, 100, 0, 100);
     struct Row {
         const char* name;
         std::vector<float> xs, ys;
@@ -164,7 +157,7 @@ TEST_F(LinePlotArrayLine, SegmentsAreClippedToThePlotRectangle)
 
 TEST_F(LinePlotArrayLine, WideLinesShiftByHalfTheirSizeAndAMappingErrorStopsAtItsIndex)
 {
-    OGPRecord small = Record({0, 0, 100, 100}, 0, 100, 0, 100);
+    OGPRecord small = PlotRecord({0, 0, 100, 100}, 0, 100, 0, 100);
     plot.SetLineSize(3, 5);
     const float xs[] = {10, 20, 1e9f, 40};
     const float ys[] = {50, 50, 50, 50};
@@ -269,7 +262,7 @@ TEST_F(LinePlotFilledArea, OnePolygonDownToTheBottomWithNoClipLeftBehind)
 TEST_F(LinePlotFilledArea, AnUnmappableRecordOrLastPoint)
 {
     FloatValues x({10, 20, 30}), y({50, 60, 50});
-    OGPRecord empty = Record({0, 0, 0, 0}, 0, 1000, 0, 100);
+    OGPRecord empty = PlotRecord({0, 0, 0, 0}, 0, 1000, 0, 100);
     plot.DrawFilledArea(dc, x.get(), y.get(), &empty);
     EXPECT_TRUE(sink.Log().empty());
     EXPECT_EQ(12, empty.m_errorCode);
@@ -284,7 +277,7 @@ TEST_F(LinePlotFilledArea, AnUnmappableRecordOrLastPoint)
 
 TEST_F(LinePlotFilledArea, ArrayOutlineIsClampedToThePlotAndFilledWithTheCallersBrush)
 {
-    OGPRecord small = Record({0, 0, 100, 100}, 0, 100, 0, 100);
+    OGPRecord small = PlotRecord({0, 0, 100, 100}, 0, 100, 0, 100);
     fw::CBrush blue(fw::RGB(0, 0, 255));
     dc.SelectObject(&blue);
     // Up through the top edge, along above it, and down again.
@@ -311,7 +304,7 @@ using LinePlotCurves = PlotFixture;
 
 TEST_F(LinePlotCurves, PolynomialRunsThroughStepsPlusOnePoints)
 {
-    OGPRecord unit = Record({0, 0, 100, 100}, 0, 1, 0, 4);
+    OGPRecord unit = PlotRecord({0, 0, 100, 100}, 0, 1, 0, 4);
     const double c[] = {1, 2};
     plot.DrawPolynomial(dc, 1, c, 4, 0.0, 1.0, &unit);
     EXPECT_EQ(std::vector<std::string>{"pixel 0,75 #000000 clip=0,0,101,101"}, Lines(sink, "pixel"));
@@ -326,7 +319,7 @@ TEST_F(LinePlotCurves, PolynomialRunsThroughStepsPlusOnePoints)
 
 TEST_F(LinePlotCurves, PolynomialBreaksWhereItLeavesTheDeviceRange)
 {
-    OGPRecord unit = Record({0, 0, 100, 100}, 0, 4, 0, 4);
+    OGPRecord unit = PlotRecord({0, 0, 100, 100}, 0, 4, 0, 4);
     // y = 1e6 x^2: x = 0 maps, x = 1 to 4 lie far beyond 32767 device units.
     const double c[] = {0, 0, 1e6};
     plot.DrawPolynomial(dc, 2, c, 4, 0.0, 4.0, &unit);

@@ -19,6 +19,7 @@
 #include "framework/core/DrawSink.h"
 #include "framework/core/VectorWidth.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/PlotRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -112,12 +113,7 @@ struct View {
 
 OGPRecord Record(const View& v)
 {
-    OGPRecord rec;
-    GrInitRecord(&rec);
-    GrSetPlotRect(0, 0, v.width - 1, 400, &rec);
-    GrSetXRange(v.x0, v.x1, &rec);
-    GrSetYRange(v.y0, v.y1, &rec);
-    return rec;
+    return charttest::PlotRecord({0, 0, v.width - 1, 400}, v.x0, v.x1, v.y0, v.y1);
 }
 
 // An accessor over a plain array of floats or doubles, which has no tank.

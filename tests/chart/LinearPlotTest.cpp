@@ -7,6 +7,7 @@
 #include "common/tank/ZELDataPtr.h"
 #include "framework/core/RecordingSink.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/PlotRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -48,15 +49,7 @@ std::vector<float> Range(int n)
     return v;
 }
 
-OGPRecord Record(fw::CRect plot, double x0, double x1, double y0, double y1)
-{
-    OGPRecord rec;
-    GrInitRecord(&rec);
-    GrSetPlotRect(plot.left, plot.top, plot.right, plot.bottom, &rec);
-    GrSetXRange(x0, x1, &rec);
-    GrSetYRange(y0, y1, &rec);
-    return rec;
-}
+using charttest::PlotRecord;
 
 std::vector<fw::CPoint> PointsOf(const std::string& line)
 {
@@ -95,7 +88,7 @@ std::vector<std::string> Lines(const fw::RecordingSink& sink, const std::string&
 
 TEST(PlotMapping, DataAndDeviceMapBothWays)
 {
-    OGPRecord rec = Record({100, 50, 500, 350}, 0, 10, 0, 100);
+    OGPRecord rec = PlotRecord({100, 50, 500, 350}, 0, 10, 0, 100);
     CLinearPlot plot;
     struct Row { const char* name; double x, y; int dx, dy; };
     const Row rows[] = {{"origin", 0, 0, 100, 350}, {"maxima", 10, 100, 500, 50}, {"middle", 5, 50, 300, 200},
@@ -123,24 +116,24 @@ TEST(PlotMapping, DataAndDeviceMapBothWays)
 TEST(PlotMapping, ProblemsAreRecordedNotThrown)
 {
     CLinearPlot plot;
-    OGPRecord rec = Record({100, 50, 500, 350}, 0, 10, 0, 100);
+    OGPRecord rec = PlotRecord({100, 50, 500, 350}, 0, 10, 0, 100);
     rec.m_xRangeSet = 0;
     int32_t x = -1, y = -1;
     plot.DataToDevice(5, 5, x, y, &rec);
     EXPECT_EQ(-1, x) << "no range, no output";
     EXPECT_EQ(0, rec.m_errorCode) << "and no error";
 
-    rec = Record({100, 50, 500, 350}, 3, 3, 0, 100);
+    rec = PlotRecord({100, 50, 500, 350}, 3, 3, 0, 100);
     plot.DataToDevice(5, 5, x, y, &rec);
     EXPECT_EQ(kGrErrEmptyXRange, rec.m_errorCode);
     EXPECT_EQ(0, rec.m_errorIndex);
 
-    rec = Record({0, 0, 400, 300}, 0, 10, 0, 100);
+    rec = PlotRecord({0, 0, 400, 300}, 0, 10, 0, 100);
     plot.DataToDevice(1000, 5, x, y, &rec);
     EXPECT_EQ(kGrErrCoord, rec.m_errorCode) << "x maps to 40000";
     EXPECT_EQ(1, rec.m_errorIndex);
 
-    rec = Record({80, 80, 20, 20}, 0, 10, 0, 100);
+    rec = PlotRecord({80, 80, 20, 20}, 0, 10, 0, 100);
     plot.PrepareMapping(&rec);
     EXPECT_EQ(kGrErrPlotRect, rec.m_errorCode);
 
@@ -154,7 +147,7 @@ TEST(PlotMapping, DrawingPassLeavesTheContextAsItFoundIt)
 {
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
-    OGPRecord rec = Record({100, 50, 500, 350}, 0, 10, 0, 100);
+    OGPRecord rec = PlotRecord({100, 50, 500, 350}, 0, 10, 0, 100);
     rec.m_clipRect = {0, 0, 300, 1000};
     rec.m_errorCode = 5;
     CLinearPlot plot;
@@ -176,7 +169,7 @@ TEST(LinearPlot, SolidLineGoesOutInJoinedBatches)
 {
     FloatValues xs(Range(1200));
     FloatValues ys(Range(1200));
-    OGPRecord rec = Record({0, 0, 1199, 1199}, 0, 1199, 0, 1199);
+    OGPRecord rec = PlotRecord({0, 0, 1199, 1199}, 0, 1199, 0, 1199);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     CLinearPlot plot;
@@ -211,7 +204,7 @@ TEST(LinearPlot, ValuesThatAreNotFiniteBreakTheLine)
         SCOPED_TRACE(r.name);
         FloatValues xs(Range(5));
         FloatValues ys(r.ys);
-        OGPRecord rec = Record({0, 0, 100, 100}, 0, 10, 0, 10);
+        OGPRecord rec = PlotRecord({0, 0, 100, 100}, 0, 10, 0, 10);
         fw::RecordingSink sink;
         fw::CDC dc(&sink);
         CLinearPlot plot;
@@ -233,7 +226,7 @@ TEST(LinearPlot, BatchEndingInAGapDoesNotJoinTheNextBatch)
         ys[static_cast<size_t>(i)] = kNaN;
     FloatValues xs(Range(700));
     FloatValues yv(ys);
-    OGPRecord rec = Record({0, 0, 699, 100}, 0, 699, 0, 10);
+    OGPRecord rec = PlotRecord({0, 0, 699, 100}, 0, 699, 0, 10);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     CLinearPlot plot;
@@ -264,7 +257,7 @@ TEST(LinearPlot, RunTableOfPatterns)
     plot.SetLinePattern(0xF0F0);
     FloatValues xs(Range(2));
     FloatValues ys(Range(2));
-    OGPRecord rec = Record({0, 0, 100, 100}, 0, 1, 0, 1);
+    OGPRecord rec = PlotRecord({0, 0, 100, 100}, 0, 1, 0, 1);
     rec.m_lineWidthFactor = 2;
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
@@ -279,7 +272,7 @@ TEST(LinearPlot, DashesFollowThePatternAcrossSegments)
     // Points every 10 units along x: 0, 10, 20, 30.
     FloatValues xs(Range(4));
     FloatValues ys({0, 0, 0, 0});
-    OGPRecord rec = Record({0, 0, 30, 100}, 0, 3, -1, 1);
+    OGPRecord rec = PlotRecord({0, 0, 30, 100}, 0, 3, -1, 1);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     CLinearPlot plot;
@@ -315,7 +308,7 @@ TEST(LinearPlot, DashesFollowThePatternAcrossSegments)
 TEST(LinearPlot, DashedLineContinuesFromOneCallToTheNext)
 {
     const std::vector<float> ys = {0, 3, 1, 4, 1, 5, 9, 2};
-    OGPRecord rec = Record({0, 0, 700, 900}, 0, 7, 0, 9);
+    OGPRecord rec = PlotRecord({0, 0, 700, 900}, 0, 7, 0, 9);
     auto draw = [&](CLinearPlot& plot, fw::CDC& dc, int first, int count, int restart) {
         std::vector<float> x, y;
         for (int i = first; i < first + count; ++i) {
@@ -384,7 +377,7 @@ TEST(LinearPlot, LongSeriesDrawsThePixelsOfTheFullLineFromFourPointsAColumn)
     ys[20000] = kNaN;
     FloatValues xs(Range(n));
     FloatValues yv(ys);
-    OGPRecord rec = Record({10, 10, 210, 310}, 0, n - 1, -10, 10);
+    OGPRecord rec = PlotRecord({10, 10, 210, 310}, 0, n - 1, -10, 10);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     CLinearPlot plot;
@@ -421,7 +414,7 @@ TEST(LinearPlot, DenseColumnsCostFourVerticesWhateverTheBatches)
         ys[static_cast<size_t>(i)] = static_cast<float>((static_cast<int64_t>(i) * 7919) % 1000) / 100.0f - 5.0f;
     FloatValues xs(Range(n));
     FloatValues yv(ys);
-    OGPRecord rec = Record({0, 0, width, 300}, 0, n - 1, -10, 10);
+    OGPRecord rec = PlotRecord({0, 0, width, 300}, 0, n - 1, -10, 10);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     CLinearPlot plot;
@@ -455,7 +448,7 @@ TEST(LinearPlot, CachedChannelDrawsAsTheSameValuesInMemory)
 
     auto draw = [&](CZELDataPoter* yv) {
         FloatValues xs(Range(n));
-        OGPRecord rec = Record({0, 0, n - 1, 1000}, 0, n - 1, 0, 100);
+        OGPRecord rec = PlotRecord({0, 0, n - 1, 1000}, 0, n - 1, 0, 100);
         fw::RecordingSink sink;
         fw::CDC dc(&sink);
         CLinearPlot plot;
@@ -475,7 +468,7 @@ TEST(LinearPlot, TimeAxisTransformsXAndDashedStepsTurnAtEachPoint)
     // Dates in days drawn against seconds from an origin.
     FloatValues xs({45000.0f, 45000.5f, 45001.0f});
     FloatValues ys({0, 10, 0});
-    OGPRecord rec = Record({0, 0, 864, 100}, 0, 86400, 0, 10);
+    OGPRecord rec = PlotRecord({0, 0, 864, 100}, 0, 86400, 0, 10);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     CLinearPlot plot;
@@ -487,7 +480,7 @@ TEST(LinearPlot, TimeAxisTransformsXAndDashedStepsTurnAtEachPoint)
 
     FloatValues sx(Range(3));
     FloatValues sy({0, 10, 0});
-    OGPRecord steps = Record({0, 0, 20, 100}, 0, 2, 0, 10);
+    OGPRecord steps = PlotRecord({0, 0, 20, 100}, 0, 2, 0, 10);
     fw::RecordingSink dashed;
     fw::CDC dd(&dashed);
     CLinearPlot stepPlot;
@@ -511,7 +504,7 @@ TEST(LinearPlot, EmptyMarkersOfIntegerChannelsBreakTheLineLikeNaN)
     CZELShortDataPoter ys;
     ys.Init(FW_RUNTIME_CLASS(CZELShortPtr), values.data(), 0, 5, nullptr);
     FloatValues xs(Range(5));
-    OGPRecord rec = Record({0, 0, 100, 100}, 0, 10, 0, 10);
+    OGPRecord rec = PlotRecord({0, 0, 100, 100}, 0, 10, 0, 10);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     CLinearPlot plot;

@@ -31,15 +31,7 @@ private:
     CZELFltDataPoter m_poter;
 };
 
-OGPRecord Record(fw::CRect plot, double x0, double x1, double y0, double y1)
-{
-    OGPRecord rec;
-    GrInitRecord(&rec);
-    GrSetPlotRect(plot.left, plot.top, plot.right, plot.bottom, &rec);
-    GrSetXRange(x0, x1, &rec);
-    GrSetYRange(y0, y1, &rec);
-    return rec;
-}
+using charttest::PlotRecord;
 
 // Every point of the polylines drawn, in order.
 std::vector<fw::CPoint> DrawnPoints(const fw::RecordingSink& sink)
@@ -73,7 +65,7 @@ void ExpectRanges(const OGPRecord& rec, double x0, double x1, double y0, double 
 
 TEST(LogPlot, MapsBothWaysAndLeavesTheRangesInDataUnits)
 {
-    OGPRecord rec = Record({0, 0, 300, 300}, 1, 1000, 1, 1000);
+    OGPRecord rec = PlotRecord({0, 0, 300, 300}, 1, 1000, 1, 1000);
     CLogLogPlot plot;
     int32_t x = 0, y = 0;
     plot.DataToDevice(10, 100, x, y, &rec);
@@ -107,7 +99,7 @@ TEST(LogPlot, EachPlotTakesTheLogarithmOfItsOwnAxes)
                         {"log X at the top", &semiX, 100, 100, 200, 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        OGPRecord rec = Record({0, 0, 200, 200}, 1, 100, 1, 100);
+        OGPRecord rec = PlotRecord({0, 0, 200, 200}, 1, 100, 1, 100);
         int32_t x = 0, y = 0;
         r.plot->DataToDevice(r.x, r.y, x, y, &rec);
         EXPECT_EQ(r.dx, x);
@@ -124,7 +116,7 @@ TEST(LogPlot, DrawsTheSeriesOnTheLogarithmicAxes)
 {
     FloatValues xs({1, 10, 100, 1000});
     FloatValues ys({1000, 100, 10, 1});
-    OGPRecord rec = Record({0, 0, 300, 300}, 1, 1000, 1, 1000);
+    OGPRecord rec = PlotRecord({0, 0, 300, 300}, 1, 1000, 1, 1000);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     CLogLogPlot plot;
@@ -138,7 +130,7 @@ TEST(LogPlot, ZeroAndNegativeValuesBreakTheLine)
 {
     FloatValues xs({1, 10, 100, 1000, 10000});
     FloatValues ys({1, 10, 0, -5, 100});
-    OGPRecord rec = Record({0, 0, 400, 400}, 1, 10000, 1, 10000);
+    OGPRecord rec = PlotRecord({0, 0, 400, 400}, 1, 10000, 1, 10000);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     CLogLogPlot plot;
@@ -166,7 +158,7 @@ TEST(DBPlot, SeriesDrawsFromTheDepthOfTheScaleToItsLargestValue)
     // Y minimum 40 or -40: a scale from -40 to 0 dB; the maximum is unused.
     for (double yMin : {40.0, -40.0}) {
         SCOPED_TRACE(yMin);
-        OGPRecord rec = Record({0, 0, 100, 200}, 0, 10, yMin, 12345);
+        OGPRecord rec = PlotRecord({0, 0, 100, 200}, 0, 10, yMin, 12345);
         fw::RecordingSink sink;
         fw::CDC dc(&sink);
         CDBPlot plot;
@@ -199,7 +191,7 @@ TEST(DBPlot, SeriesWithoutReferenceOrWithNegativeValuesDrawsNothing)
             x[i] = static_cast<float>(i);
         FloatValues xs(x);
         FloatValues ys(r.ys);
-        OGPRecord rec = Record({0, 0, 100, 100}, 0, 10, 60, 0);
+        OGPRecord rec = PlotRecord({0, 0, 100, 100}, 0, 10, 60, 0);
         fw::RecordingSink sink;
         fw::CDC dc(&sink);
         CDBPlot plot;
@@ -214,7 +206,7 @@ TEST(DBPlot, SeriesWithoutReferenceOrWithNegativeValuesDrawsNothing)
 TEST(DBPlot, PointMappingChecksTheRatio)
 {
     // The caller's Y range is used as it stands here: -60 to 0 dB.
-    OGPRecord rec = Record({0, 0, 100, 60}, 0, 10, -60, 0);
+    OGPRecord rec = PlotRecord({0, 0, 100, 60}, 0, 10, -60, 0);
     CDBPlot plot;
     int32_t x = -1, y = -1;
     plot.DataToDevice(5, 1, x, y, &rec);
@@ -245,6 +237,7 @@ TEST(DBPlot, PointMappingChecksTheRatio)
 } // namespace
 
 #include "chart/model/GraphDraw.h"
+#include "tests/support/chart/PlotRecord.h"
 
 namespace {
 
@@ -294,7 +287,7 @@ TEST(LogPlot, ArrayLinesAndDecibelArraysUseTheTransformedRanges)
 {
     const float ys[] = {0.1f, 1, 10};
     {
-        OGPRecord rec = Record({0, 0, 200, 200}, 1, 100, 1, 100);
+        OGPRecord rec = PlotRecord({0, 0, 200, 200}, 1, 100, 1, 100);
         fw::RecordingSink sink;
         fw::CDC dc(&sink);
         MappingProbe<CSemiLogYPlot> plot;
@@ -306,7 +299,7 @@ TEST(LogPlot, ArrayLinesAndDecibelArraysUseTheTransformedRanges)
         ExpectRanges(rec, 1, 100, 1, 100);
     }
     {
-        OGPRecord rec = Record({0, 0, 200, 200}, 0, 100, 40, 7);
+        OGPRecord rec = PlotRecord({0, 0, 200, 200}, 0, 100, 40, 7);
         fw::RecordingSink sink;
         fw::CDC dc(&sink);
         MappingProbe<CDBPlot> plot;

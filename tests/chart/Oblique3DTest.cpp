@@ -4,6 +4,7 @@
 #include "chart/model/OGPRecord.h"
 #include "chart/model/Oblique3D.h"
 #include "framework/core/RecordingSink.h"
+#include "tests/support/chart/PlotRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,7 @@
 
 namespace {
 
-OGPRecord Record(fw::CRect plot, double x0, double x1, double y0, double y1)
-{
-    OGPRecord rec;
-    GrInitRecord(&rec);
-    GrSetPlotRect(plot.left, plot.top, plot.right, plot.bottom, &rec);
-    GrSetXRange(x0, x1, &rec);
-    GrSetYRange(y0, y1, &rec);
-    return rec;
-}
+using charttest::PlotRecord;
 
 std::vector<std::string> Lines(const fw::RecordingSink& sink)
 {
@@ -35,7 +28,7 @@ TEST(Oblique3D, FrameIsOnePolylineOfTheBox)
 {
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
-    OGPRecord rec = Record({0, 0, 400, 300}, 0, 1, 0, 1);
+    OGPRecord rec = PlotRecord({0, 0, 400, 300}, 0, 1, 0, 1);
     CPlotFrame3D frame;
     frame.SetFrameWidth(4);
     frame.Draw(dc, &rec);
@@ -48,7 +41,7 @@ TEST(Oblique3D, GridLinesFollowTheirFace)
 {
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
-    OGPRecord rec = Record({0, 0, 400, 300}, 0, 4, 0, 3);
+    OGPRecord rec = PlotRecord({0, 0, 400, 300}, 0, 4, 0, 3);
     CXGridLine3D x;
     x.SetWalk(0, 2, 4);
     x.SetMajorLattice(0, 2, 4);
@@ -90,7 +83,7 @@ TEST(Oblique3D, MarksAndLabelsInModeZeroAreTheFlatOnes)
 {
     fw::RecordingSink flatSink, obliqueSink;
     fw::CDC flatDc(&flatSink), obliqueDc(&obliqueSink);
-    OGPRecord a = Record({100, 50, 500, 350}, 0, 10, 0, 100);
+    OGPRecord a = PlotRecord({100, 50, 500, 350}, 0, 10, 0, 100);
     OGPRecord b = a;
     CTickXMark flat;
     CTickXMark3D tilted;

@@ -25,7 +25,8 @@ constexpr size_t kReplyWindow = 73;
 } // namespace
 
 Kiv406Library::Kiv406Library(usbio::BackendFactory backends, IdSource ids)
-    : m_backends(std::move(backends)), m_ids(std::move(ids))
+    : DeviceListLibrary(kDefaultReadTimeoutMs, kDefaultWriteTimeoutMs), m_backends(std::move(backends)),
+      m_ids(std::move(ids))
 {
 }
 
@@ -93,24 +94,6 @@ int32_t Kiv406Library::Status()
 {
     std::shared_lock lock(m_listLock);
     return m_open;
-}
-
-int32_t Kiv406Library::ResetPipe(int32_t device, int32_t)
-{
-    std::shared_lock lock(m_listLock);
-    return BadDevice(device) ? kUsbErrBadPipeDevice : 0;
-}
-
-int32_t Kiv406Library::SetReadTimeout(int32_t seconds)
-{
-    m_readTimeoutMs = usbio::SecondsToMs(seconds);
-    return seconds;
-}
-
-int32_t Kiv406Library::SetWriteTimeout(int32_t seconds)
-{
-    m_writeTimeoutMs = usbio::SecondsToMs(seconds);
-    return seconds;
 }
 
 bool Kiv406Library::open_file(int32_t device, Pipe& pipe)

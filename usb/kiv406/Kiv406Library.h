@@ -1,12 +1,10 @@
 #pragma once
 
-#include "usb/backend/UsbBackend.h"
+#include "usb/backend/DeviceListLibrary.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <shared_mutex>
 
 namespace kiv406 {
 
@@ -14,7 +12,7 @@ namespace kiv406 {
 // devices opens every present device and keeps it open until Close (or
 // CloseDevice); each transfer uses that connection, or a connection of its
 // own when the device was closed on its own.
-class Kiv406Library {
+class Kiv406Library : public usbio::DeviceListLibrary {
 public:
     static constexpr int kMaxDevices = 32;
     static constexpr int32_t kDefaultReadTimeoutMs = 300000;
@@ -32,12 +30,6 @@ public:
     int32_t Close();
     int32_t CloseDevice(int32_t device);
     int32_t Status();
-    int32_t ResetPipe(int32_t device, int32_t pipe);
-
-    int32_t SetReadTimeout(int32_t seconds);
-    int32_t SetWriteTimeout(int32_t seconds);
-    int32_t GetReadTimeout() const { return m_readTimeoutMs / 1000; }
-    int32_t GetWriteTimeout() const { return m_writeTimeoutMs / 1000; }
 
     int32_t ReadA(int32_t device, char* buffer);
     int32_t ReadAs(int32_t device, char* buffer);
@@ -60,7 +52,6 @@ private:
         std::unique_ptr<usbio::IUsbConnection> owned;
     };
 
-    bool BadDevice(int32_t device) const { return device < 1 || device > m_count; }
     int open_dev2();
     bool open_file(int32_t device, Pipe& pipe);
     // Bytes read, -1 on time-out or failure, -2 when the pipe cannot be opened.
@@ -71,13 +62,8 @@ private:
     usbio::BackendFactory m_backends;
     IdSource m_ids;
 
-    mutable std::shared_mutex m_listLock;
-    std::unique_ptr<usbio::IUsbBackend> m_backend;
     std::array<Slot, kMaxDevices> m_slots;
     int32_t m_open = 0;
-    int32_t m_count = 0;
-    std::atomic<int32_t> m_readTimeoutMs{kDefaultReadTimeoutMs};
-    std::atomic<int32_t> m_writeTimeoutMs{kDefaultWriteTimeoutMs};
 };
 
 // The process's instance behind the exported functions.

@@ -52,7 +52,8 @@ void Deliver(char* buffer, const std::vector<uint8_t>& work, size_t n, size_t li
 } // namespace
 
 ZelUsbLibrary::ZelUsbLibrary(usbio::BackendFactory backends, SettingsSource settings)
-    : m_backends(std::move(backends)), m_settingsSource(std::move(settings))
+    : DeviceListLibrary(kDefaultTimeoutMs, kDefaultTimeoutMs), m_backends(std::move(backends)),
+      m_settingsSource(std::move(settings))
 {
 }
 
@@ -110,24 +111,6 @@ int32_t ZelUsbLibrary::Status()
 {
     std::shared_lock lock(m_listLock);
     return m_backend ? 1 : 0;
-}
-
-int32_t ZelUsbLibrary::ResetPipe(int32_t device, int32_t)
-{
-    std::shared_lock lock(m_listLock);
-    return BadDevice(device) ? kUsbErrBadPipeDevice : 0;
-}
-
-int32_t ZelUsbLibrary::SetReadTimeout(int32_t seconds)
-{
-    m_readTimeoutMs = usbio::SecondsToMs(seconds);
-    return seconds;
-}
-
-int32_t ZelUsbLibrary::SetWriteTimeout(int32_t seconds)
-{
-    m_writeTimeoutMs = usbio::SecondsToMs(seconds);
-    return seconds;
 }
 
 std::unique_ptr<IUsbConnection> ZelUsbLibrary::ZelOpenDeviceFile(int32_t device)

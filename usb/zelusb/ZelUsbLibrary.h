@@ -1,11 +1,9 @@
 #pragma once
 
-#include "usb/backend/UsbBackend.h"
+#include "usb/backend/DeviceListLibrary.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <shared_mutex>
 #include <string>
 
 namespace zelusb {
@@ -32,7 +30,7 @@ struct Settings {
 // of present devices lives between calls; every transfer opens the device,
 // moves its data and releases it again, so an unplugged device merely
 // fails its next transfers.
-class ZelUsbLibrary {
+class ZelUsbLibrary : public usbio::DeviceListLibrary {
 public:
     static constexpr int kMaxDevices = 128;
     static constexpr int32_t kDefaultTimeoutMs = 1000;
@@ -49,12 +47,6 @@ public:
     int32_t CloseDevice(int32_t device);
     int32_t GetDeviceCounts();
     int32_t Status();
-    int32_t ResetPipe(int32_t device, int32_t pipe);
-
-    int32_t SetReadTimeout(int32_t seconds);
-    int32_t SetWriteTimeout(int32_t seconds);
-    int32_t GetReadTimeout() const { return m_readTimeoutMs / 1000; }
-    int32_t GetWriteTimeout() const { return m_writeTimeoutMs / 1000; }
 
     int32_t ReadB(int32_t device, void* buffer, int32_t length);
     int32_t WriteA(int32_t device, const char* text, int32_t length);
@@ -73,7 +65,6 @@ public:
     std::string InterfaceClass() const;
 
 private:
-    bool BadDevice(int32_t device) const { return device < 1 || device > m_count; }
     void ZelLoadInterfaceGuid();
     std::unique_ptr<usbio::IUsbConnection> ZelOpenDeviceFile(int32_t device);
     int ZelReadPipe(usbio::IUsbConnection& connection, uint8_t* data, size_t size);
@@ -82,14 +73,7 @@ private:
 
     usbio::BackendFactory m_backends;
     SettingsSource m_settingsSource;
-
-    // Transfers share the device list; counting and closing replace it.
-    mutable std::shared_mutex m_listLock;
-    std::unique_ptr<usbio::IUsbBackend> m_backend;  // set while the list is open
-    int32_t m_count = 0;
     Settings m_settings;
-    std::atomic<int32_t> m_readTimeoutMs{kDefaultTimeoutMs};
-    std::atomic<int32_t> m_writeTimeoutMs{kDefaultTimeoutMs};
 };
 
 // The process's instance behind the exported functions; it reads its

@@ -27,8 +27,7 @@ struct RowTanks {
 
 CGraphTimeListObj* GraphOf(IGraphTimeList& list)
 {
-    IDataGraphAccess* access = fw::Installed<IDataGraphAccess>();
-    return access ? access->TimeListGraph(list) : nullptr;
+    return DataGraphAccess().TimeListGraph(list);
 }
 
 std::vector<RowTanks> GpsRows(CKivDataDoc& doc)

@@ -472,14 +472,13 @@ void CGPSFormView::OnCorrectionClicked(bool on)
 void CGPSFormView::OnSlotButton(int slot)
 {
     CKiv463Unit* unit = GetShownUnit();
-    ISlotChooser* chooser = fw::Installed<ISlotChooser>();
-    if (!unit || !chooser || IsLocked())
+    if (!unit || IsLocked())
         return;
     CSlotChoiceInputs inputs;
     inputs.speedCorrection = unit->Gps().speedCorrection;
     inputs.lastSlot = slot == CKiv463Unit::kSlots;
     inputs.receiver = unit->Gps().receiver != 0;
-    const int value = chooser->Choose(slotchoice::Build(*unit, inputs));
+    const int value = fw::Required<ISlotChooser>("The GPS slot chooser").Choose(slotchoice::Build(*unit, inputs));
     if (!slotchoice::CanConfirm(value))
         return;
     {

@@ -2,7 +2,5 @@
 
 IGraphObjectDialogs& GraphObjectDialogs()
 {
-    static IGraphObjectDialogs cancelling;
-    IGraphObjectDialogs* installed = fw::Installed<IGraphObjectDialogs>();
-    return installed ? *installed : cancelling;
+    return fw::Required<IGraphObjectDialogs>("The graph objects' dialogs");
 }

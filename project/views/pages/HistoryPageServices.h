@@ -3,8 +3,7 @@
 // What the history pages ask of the program above them: the text-conversion
 // dialogs and conversions of data files and frequency files, and whether a
 // frequency-data document is open. The program installs its implementation
-// (fw::Install<IHistoryPageServices>) and serves every hook; pages used
-// without the program convert nothing and see no frequency document open.
+// (fw::Install<IHistoryPageServices>) and serves every hook.
 
 #include "framework/core/CString.h"
 

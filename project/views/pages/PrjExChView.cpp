@@ -541,13 +541,13 @@ void CPrjExChView::OnAutoName()
     CKIV5980Doc* doc = GetProjectDoc();
     CNameSetDlg dlg(this);
     CNameSetParam local;
-    if (!fw::Installed<INameSetRecord>())
+    if (!ProgramNameSetRecord())
         dlg.SetTarget(&local);
     if (dlg.DoModal() != fw::IDOK)
         return;
     fw::CWaitCursor wait;
     RecordSelection(kUndoBlock);
-    CNameSetParam& param = fw::Installed<INameSetRecord>() ? fw::Installed<INameSetRecord>()->GetNameSetParam() : local;
+    CNameSetParam& param = ProgramNameSetRecord() ? ProgramNameSetRecord()->GetNameSetParam() : local;
     param.ParseStartNumber();
     const CCellRange sel = GetGrid()->GetSelection();
     for (int32_t row = sel.top; row <= sel.bottom; ++row) {

@@ -6,6 +6,7 @@
 #include "docbase/doc/UpdateHints.h"
 #include "docbase/graphpage/ZELBitmap.h"
 #include "docbase/graphpage/ZELOffScreenBitmap.h"
+#include "docbase/resources/GraphCommandIds.h"
 #include "framework/core/DC.h"
 #include "framework/core/Gdi.h"
 #include "framework/core/ServiceSlot.h"
@@ -21,16 +22,16 @@
 FW_IMPLEMENT_DYNCREATE(CPrjGraphView, CProjectBaseView)
 
 FW_BEGIN_COMMANDS(CPrjGraphView, CProjectBaseView)
-    FW_ON_COMMAND(CPrjGraphView::kIdScales, &CPrjGraphView::OnEditScales)
-    FW_ON_UPDATE(CPrjGraphView::kIdScales, &CPrjGraphView::OnUpdateGraphCommand)
-    FW_ON_COMMAND(CPrjGraphView::kIdLabels, &CPrjGraphView::OnEditLabels)
-    FW_ON_UPDATE(CPrjGraphView::kIdLabels, &CPrjGraphView::OnUpdateGraphCommand)
-    FW_ON_COMMAND(CPrjGraphView::kIdDrawTypes, &CPrjGraphView::OnEditDrawTypes)
-    FW_ON_UPDATE(CPrjGraphView::kIdDrawTypes, &CPrjGraphView::OnUpdateGraphCommand)
-    FW_ON_COMMAND(CPrjGraphView::kIdPlotLines, &CPrjGraphView::OnEditPlotLines)
-    FW_ON_UPDATE(CPrjGraphView::kIdPlotLines, &CPrjGraphView::OnUpdateGraphCommand)
-    FW_ON_COMMAND(CPrjGraphView::kIdGridLines, &CPrjGraphView::OnEditGridLines)
-    FW_ON_UPDATE(CPrjGraphView::kIdGridLines, &CPrjGraphView::OnUpdateGraphCommand)
+    FW_ON_COMMAND(graphcmd::kAxes, &CPrjGraphView::OnEditScales)
+    FW_ON_UPDATE(graphcmd::kAxes, &CPrjGraphView::OnUpdateGraphCommand)
+    FW_ON_COMMAND(graphcmd::kLabels, &CPrjGraphView::OnEditLabels)
+    FW_ON_UPDATE(graphcmd::kLabels, &CPrjGraphView::OnUpdateGraphCommand)
+    FW_ON_COMMAND(graphcmd::kDrawTypes, &CPrjGraphView::OnEditDrawTypes)
+    FW_ON_UPDATE(graphcmd::kDrawTypes, &CPrjGraphView::OnUpdateGraphCommand)
+    FW_ON_COMMAND(graphcmd::kPlotLines, &CPrjGraphView::OnEditPlotLines)
+    FW_ON_UPDATE(graphcmd::kPlotLines, &CPrjGraphView::OnUpdateGraphCommand)
+    FW_ON_COMMAND(graphcmd::kGrid, &CPrjGraphView::OnEditGridLines)
+    FW_ON_UPDATE(graphcmd::kGrid, &CPrjGraphView::OnUpdateGraphCommand)
     FW_ON_COMMAND(CPrjGraphView::kIdGraphColumnWidth, &CPrjGraphView::OnGraphColumnWidth)
     FW_ON_UPDATE(CPrjGraphView::kIdGraphColumnWidth, &CPrjGraphView::OnUpdateWidth)
     FW_ON_COMMAND(CPrjGraphView::kIdLegendColumnWidth, &CPrjGraphView::OnLegendColumnWidth)
@@ -63,8 +64,7 @@ CPrjGraphView::~CPrjGraphView() = default;
 CGraphListObj* CPrjGraphView::GetListGraph() const
 {
     CKIV5980Doc* doc = GetProjectDoc();
-    IProjectListGraph* source = fw::Installed<IProjectListGraph>();
-    return doc && source ? source->ListGraph(*doc) : nullptr;
+    return doc ? fw::Required<IProjectListGraph>("The project's list graph").ListGraph(*doc) : nullptr;
 }
 
 int32_t CPrjGraphView::ChannelRowCount() const

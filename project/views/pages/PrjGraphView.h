@@ -27,11 +27,6 @@ class CPrjGraphView : public CProjectBaseView {
     FW_DECLARE_COMMANDS()
 public:
     static constexpr unsigned kContextMenu = 193;
-    static constexpr unsigned kIdScales = 32886;
-    static constexpr unsigned kIdLabels = 32887;
-    static constexpr unsigned kIdDrawTypes = 33330;
-    static constexpr unsigned kIdPlotLines = 32883;
-    static constexpr unsigned kIdGridLines = 32884;
     // Redraw states of a cached row: what a paint still has to draw.
     enum RowState : int { kRowCurrent = 0, kRowRedraw = 1, kRowSeries = 2, kRowFrame = 4 };
 

@@ -262,7 +262,6 @@ TEST_F(ChannelTableLookTest, TheDataTableDrawsOneLinePerRowAndAHeavierOneBetween
 
 TEST_F(ChannelTableLookTest, TheProjectsChannelPageDrawsItsRowsTheSameWay)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     CPrjChView* view = NewProject();
     ASSERT_NE(view, nullptr);
@@ -282,7 +281,6 @@ TEST_F(ChannelTableLookTest, TheProjectsChannelPageDrawsItsRowsTheSameWay)
 
 TEST_F(ChannelTableLookTest, BothChannelTablesWriteInTheSameFont)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     CPrjChView* project = NewProject();
     ASSERT_NE(project, nullptr);

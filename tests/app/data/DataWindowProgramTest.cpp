@@ -545,7 +545,6 @@ TEST_F(DataWindowProgramTest, EndShowsTheLastRowsOfTheValueListFillingTheSheet)
 
 TEST_F(DataWindowProgramTest, AMeasurementsDataTakesTheProjectsGraphLayout)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     app.OnFileNew();

@@ -126,7 +126,7 @@ TEST_F(GraphPagesProgramTest, TheBatchPrintCommandPrintsEveryListedPageOnItsShee
         document = d.GetDlgItemText(CZELPrintingDialog::IDC_DOCUMENT);
         page = d.GetDlgItemText(CZELPrintingDialog::IDC_PAGE);
     });
-    main->ExecuteCommand(ID_GRAPH_BATCH_PRINT);
+    main->ExecuteCommand(graphcmd::kBatchPrint);
     EXPECT_EQ(dialogs.Shown(), (std::vector<unsigned>{CPrintJobsDlg::IDD}));
     EXPECT_EQ(printDialogs.printCalls, 0) << "a batch prints without asking";
     EXPECT_EQ(kivtest::PdfPageCount(pdf), 2) << "one page on each sheet";
@@ -149,7 +149,7 @@ TEST_F(GraphPagesProgramTest, CancellingTheProgressWindowStopsTheBatchAfterTheSh
     WhenPrinting([](CZELPrintingDialog& d) { d.GetDlgItemAs<fw::CButton>(fw::IDCANCEL)->Click(); });
     auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
     ASSERT_NE(main, nullptr);
-    main->ExecuteCommand(ID_GRAPH_BATCH_PRINT);
+    main->ExecuteCommand(graphcmd::kBatchPrint);
     EXPECT_TRUE(CZELPrintingDialog::UserAborted());
     EXPECT_EQ(kivtest::PdfPageCount(pdf), 1) << "three sheets were due";
     EXPECT_TRUE(services.prompt.Prompts().empty()) << "a cancelled batch is no failure";
@@ -160,11 +160,11 @@ TEST_F(GraphPagesProgramTest, WithoutAGraphPageThereIsNothingToBatchPrint)
 {
     ASSERT_TRUE(Start());
     fw::CCmdUI ui;
-    ui.m_nID = ID_GRAPH_BATCH_PRINT;
-    app.GetMainWnd()->OnCmdMsg(ID_GRAPH_BATCH_PRINT, fw::CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    ui.m_nID = graphcmd::kBatchPrint;
+    app.GetMainWnd()->OnCmdMsg(graphcmd::kBatchPrint, fw::CN_UPDATE_COMMAND_UI, &ui, nullptr);
     EXPECT_FALSE(ui.m_bEnabled);
     OpenPages({"g1"});
-    app.GetMainWnd()->OnCmdMsg(ID_GRAPH_BATCH_PRINT, fw::CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    app.GetMainWnd()->OnCmdMsg(graphcmd::kBatchPrint, fw::CN_UPDATE_COMMAND_UI, &ui, nullptr);
     EXPECT_TRUE(ui.m_bEnabled);
 }
 
@@ -214,7 +214,6 @@ int PlotCh2OverCh1(fw::CDialog& base)
 // channels, rather than drawing the values the file kept.
 TEST_F(GraphPagesProgramTest, AReopenedMonitorPageReadsTheOpenProjectsMonitorTanks)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     app.OnFileNew();
@@ -262,7 +261,6 @@ protected:
     // it, whose window is in front.
     void StartWithProjectAndRecord()
     {
-        UnregisterProjectType();
         ASSERT_TRUE(Start());
         app.CloseAllDocuments(false);
         app.OnFileNew();
@@ -502,7 +500,6 @@ TEST_F(GraphPageReopenTest, AMonitorSeriesWithoutChannelsOpensAsTheFileKeptIt)
 // in the graph type and in the scale record alike.
 TEST_F(GraphPagesProgramTest, AutoScrollTurnsTheLogXAxisOfAMonitorGraphLinear)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     app.OnFileNew();

@@ -36,11 +36,6 @@ inline constexpr uint32_t kLoopback = 0x7F000001;
 
 class MeasurementRoadFixture : public ShellTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        UnregisterProjectType();
-    }
     void TearDown() override
     {
         // A test that stopped early leaves no panel behind for the next.

@@ -169,7 +169,6 @@ TEST_F(HistoryConversionTest, AFileThatCannotBeOpenedConvertsNothing)
 
 TEST_F(ShellTest, TheGraphListPageDrawsTheProjectsChartGraph)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     app.OnFileNew();

@@ -21,7 +21,6 @@ class HistoryUpdateProgramTest : public ShellTest {
 protected:
     CKIV5980Doc* NewProject()
     {
-        UnregisterProjectType();
         if (!Start())
             return nullptr;
         app.CloseAllDocuments(false);

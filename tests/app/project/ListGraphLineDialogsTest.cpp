@@ -9,6 +9,7 @@
 #include "chart/views/ListGraphDlgs.h"
 #include "chart/views/ListGraphGrids.h"
 #include "chart/model/GraphParamArray.h"
+#include "docbase/resources/GraphCommandIds.h"
 #include "framework/ui/Controls.h"
 #include "framework/ui/Menu.h"
 #include "grid/views/GridPane.h"
@@ -38,7 +39,6 @@ class ListGraphLineDialogsTest : public ShellTest {
 protected:
     void OpenGraphList()
     {
-        UnregisterProjectType();
         ASSERT_TRUE(Start());
         app.CloseAllDocuments(false);
         app.OnFileNew();
@@ -72,7 +72,7 @@ TEST_F(ListGraphLineDialogsTest, TheGridDialogSetsEveryRowsGridLines)
         d.OnOK();
         return 0;
     });
-    frame->ExecuteCommand(CPrjGraphView::kIdGridLines);
+    frame->ExecuteCommand(graphcmd::kGrid);
     EXPECT_EQ(list->m_frame.m_xGridMajorWidth, 3);
     for (int r = 0; r < list->GetRowCount(); ++r) {
         if (CListGraphDraw* row = list->GetRow(r)) {
@@ -94,7 +94,7 @@ TEST_F(ListGraphLineDialogsTest, ThePlotLineDialogShowsOneLineAndSetsEveryRowsFi
         d.OnOK();
         return 0;
     });
-    frame->ExecuteCommand(CPrjGraphView::kIdPlotLines);
+    frame->ExecuteCommand(graphcmd::kPlotLines);
     EXPECT_EQ(list->m_style.lineColor, 5);
     EXPECT_EQ(list->m_style.symbolSize, 7);
     EXPECT_EQ(list->m_style.drawType, before.drawType);
@@ -117,7 +117,7 @@ TEST_F(ListGraphLineDialogsTest, CancellingLeavesTheListAsItWas)
         d.OnCancel();
         return 0;
     });
-    frame->ExecuteCommand(CPrjGraphView::kIdGridLines);
+    frame->ExecuteCommand(graphcmd::kGrid);
     EXPECT_EQ(list->m_frame.m_xGridMajorWidth, width);
     EXPECT_FALSE(page->GetProjectDoc()->IsModified());
 }
@@ -154,7 +154,7 @@ TEST_F(ListGraphLineDialogsTest, TheLabelAndScaleGridsOfferTheirMenusOnARightCli
         d.OnCancel();
         return 0;
     });
-    frame->ExecuteCommand(CPrjGraphView::kIdLabels);
+    frame->ExecuteCommand(graphcmd::kLabels);
     ASSERT_FALSE(labelMenu.empty()) << "menu 318 opened";
     EXPECT_EQ(labelMenu.front(), "元に戻す");
     EXPECT_NE(std::find(labelMenu.begin(), labelMenu.end(), "切り取り"), labelMenu.end());
@@ -166,7 +166,7 @@ TEST_F(ListGraphLineDialogsTest, TheLabelAndScaleGridsOfferTheirMenusOnARightCli
         d.OnCancel();
         return 0;
     });
-    frame->ExecuteCommand(CPrjGraphView::kIdScales);
+    frame->ExecuteCommand(graphcmd::kAxes);
     ASSERT_FALSE(scaleMenu.empty()) << "menu 317 opened";
     EXPECT_EQ(scaleMenu.front(), "元に戻す");
     EXPECT_EQ(std::find(scaleMenu.begin(), scaleMenu.end(), "切り取り"), scaleMenu.end());

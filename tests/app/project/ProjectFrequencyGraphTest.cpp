@@ -28,7 +28,6 @@ class ProjectFrequencyGraphTest : public ShellTest {
 protected:
     void OpenProject()
     {
-        UnregisterProjectType();
         ASSERT_TRUE(Start());
         app.CloseAllDocuments(false);
         app.OnFileNew();

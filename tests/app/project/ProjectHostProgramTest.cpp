@@ -26,7 +26,6 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        UnregisterProjectType();
         ASSERT_TRUE(Start());
         app.CloseAllDocuments(false);
         host = fw::Installed<IProjectHost>();

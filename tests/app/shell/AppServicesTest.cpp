@@ -121,22 +121,32 @@ TEST_F(ShellTest, PrintOptionsAreCopiedBackOnlyOnOk)
     EXPECT_EQ(app.m_printOptions.reserved, 5) << "carried through";
 }
 
+// Hears what a document sends its views.
+class HintRecorder final : public fw::IDocumentView {
+public:
+    fw::CView* AsView() override { return nullptr; }
+    void OnDocumentUpdate(fw::CView*, intptr_t hint, fw::CObject*) override { hints.push_back(hint); }
+    std::vector<intptr_t> hints;
+};
+
 TEST_F(ShellTest, TheHighPassDisplayIsAskedForThenSentToTheViews)
 {
     ASSERT_TRUE(Start());  // one new project is open
-    auto* view = dynamic_cast<ProjectView*>(dynamic_cast<CMainFrame*>(app.GetMainWnd())->GetActiveView());
-    ASSERT_NE(view, nullptr);
-    view->hints.clear();
+    fw::CDocument* project = dynamic_cast<CMainFrame*>(app.GetMainWnd())->GetActiveView()->GetDocument();
+    ASSERT_NE(project, nullptr);
+    HintRecorder views;
+    project->AddView(&views);
 
     services.prompt.Expect(IDP_HIGHPASS_QUESTION, fw::IDNO);
     app.DoCommand(ID_HIGHPASS_DISPLAY);
     EXPECT_EQ(app.m_bHighPassDisplay, 0);
-    EXPECT_TRUE(view->hints.empty());
+    EXPECT_TRUE(views.hints.empty());
 
     services.prompt.Expect(IDP_HIGHPASS_QUESTION, fw::IDYES);
     app.DoCommand(ID_HIGHPASS_DISPLAY);
     EXPECT_EQ(app.m_bHighPassDisplay, 1);
-    EXPECT_EQ(view->hints, std::vector<intptr_t>{kHintHighPassDisplay});
+    EXPECT_EQ(views.hints, std::vector<intptr_t>{kHintHighPassDisplay});
+    project->RemoveView(&views);
 }
 
 TEST_F(ShellTest, TheAboutBoxNamesTheProgramAndItsVersion)

@@ -5,6 +5,7 @@
 #include "instrument/Kiv406UsbInterface.h"
 #include "instrument/MeterInterfacePrf.h"
 #include "instrument/MeterSocket.h"
+#include "project/model/KIV5980Doc.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/ui/UiTestSupport.h"
 
@@ -93,7 +94,7 @@ TEST_F(DialogHostsTest, TheFirmwareUpdateWorksOnTheActiveProjectsProfile)
     const auto profileOf = CMeterVerupDlg::GetDefaultHost().activeProjectProfile;
 
     EXPECT_EQ(profileOf(), &projectPrf);
-    EXPECT_NE(dynamic_cast<ProjectDoc*>(readFrom), nullptr);
+    EXPECT_NE(dynamic_cast<CKIV5980Doc*>(readFrom), nullptr);
     EXPECT_TRUE(VerupEnabled());
 
     CKIV5980App::SetProjectProfileReader({});

@@ -77,8 +77,6 @@ class DocumentMenus : public ShellTest, public ::testing::WithParamInterface<Win
 
 TEST_P(DocumentMenus, TheActiveWindowShowsItsOwnMenuFilledAndPruned)
 {
-    // The program's own project type and menus.
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     uitest::RunDeferredDeletes();
@@ -118,7 +116,6 @@ INSTANTIATE_TEST_SUITE_P(Shell, DocumentMenus, ::testing::Values(
 // project window's save, print and measurement-panel items are enabled.
 TEST_F(ShellTest, TheProjectWindowOffersSavePrintAndThePanel)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     uitest::RunDeferredDeletes();
@@ -144,7 +141,6 @@ TEST_F(ShellTest, TheProjectWindowOffersSavePrintAndThePanel)
 // monitor graph, which needs a running measurement.
 TEST_F(ShellTest, TheFrequencyWindowOffersItsTableCommandsAndNoMonitorGraphs)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     uitest::RunDeferredDeletes();
@@ -217,7 +213,6 @@ TEST_F(ShellTest, TheFrequencyWindowEditsItsCellByF2AndPrintsDirectlyOnRequest)
 // not bound twice.
 TEST_F(ShellTest, EveryDocumentWindowBindsItsAcceleratorTable)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     uitest::RunDeferredDeletes();

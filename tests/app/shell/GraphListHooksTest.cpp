@@ -33,7 +33,6 @@ CKIV5980Doc* ActiveProject(CKIV5980App& app)
 
 TEST_F(ShellTest, NewProjectSavesItsTimeListGraphAndReopensByteForByte)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     app.OnFileNew();

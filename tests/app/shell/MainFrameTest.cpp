@@ -8,6 +8,7 @@
 #include "framework/core/DateTime.h"
 #include "framework/core/MenuResource.h"
 #include "framework/core/testing/ServiceScope.h"
+#include "instrument/MeasureModeName.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/WinApp.h"
@@ -78,14 +79,12 @@ TEST_F(MainFrameBars, TriggerTimesModeAndCounts)
     fw::COleDateTime end;
     ASSERT_TRUE(fw::FieldsToOleDate(2026, 3, 4, 5, 6, 7, start.m_dt));
     ASSERT_TRUE(fw::FieldsToOleDate(2026, 3, 4, 6, 6, 7, end.m_dt));
-    struct Names : IMeasureModeNames {
-        fw::CString Caption(int mode) override { return fw::Format("mode%d", mode); }
-    } names;
-    fw::ScopedInstall<IMeasureModeNames> installedNames(names);
 
     frame->UpdateTriggerStatus(start.m_dt, end.m_dt, 1);
     EXPECT_EQ(BarText(IDC_TRIGGER_TIMES), "03/04 05:06:07 - 03/04 06:06:07");
-    EXPECT_EQ(BarText(IDC_MEASURE_MODE), "mode1");
+    fw::CString mode1;
+    GetMeasureModeName(1, mode1);
+    EXPECT_EQ(BarText(IDC_MEASURE_MODE), mode1);
     EXPECT_EQ(frame->GetPlannedDuration(), "1:00:00");
     frame->ShowElapsedTime(start.m_dt, 3599.6 * kSecond, false);
     EXPECT_EQ(BarText(IDC_COUNT_OR_ELAPSED), "1:00:00(書き込み中)") << "the planned end is reached";

@@ -1,14 +1,42 @@
-// The program installs every host that the lower layers reach up through;
-// those layers have no answer of their own without one.
+// The program installs every slot that the lower layers reach up through.
+// A required slot has no answer of its own: used empty it throws naming
+// itself. An optional one has an answer of its own, but the program still
+// fills those it has an implementation for.
 
 #include "app/shell/ProgramComposition.h"
 #include "app/shell/ZELApp.h"
+#include "canvoicegps/views/settings/SlotChoices.h"
+#include "chart/model/GraphDocumentLookup.h"
+#include "chart/model/GraphListPrf.h"
+#include "chart/model/ListGraphDialogs.h"
+#include "data/model/DataGraphAccess.h"
+#include "data/model/GpsMapUpload.h"
+#include "data/views/DataSetSelect.h"
 #include "docbase/doc/DataDocHost.h"
+#include "docbase/doc/GraphTimeList.h"
+#include "docbase/graphpage/ZELBitmap.h"
+#include "docbase/settings/AppSettings.h"
 #include "framework/core/ServiceSlot.h"
+#include "framework/core/StringTable.h"
+#include "framework/ui/WindowIcons.h"
+#include "frequency/document/HistOutChooser.h"
+#include "frequency/document/ProgramFileVersion.h"
+#include "frequency/model/HistFileAccess.h"
+#include "frequency/views/HistGraphMaker.h"
 #include "graphdoc/model/GraphDocHooks.h"
 #include "graphdoc/model/GraphPageHost.h"
+#include "graphdoc/model/objects/ObjectDialogs.h"
+#include "instrument/ContinueQuestion.h"
+#include "instrument/system/BoxArray.h"
+#include "instrument/system/MarkerList.h"
+#include "instrument/unit/Unit463Services.h"
 #include "measure/views/panel/PanelShell.h"
+#include "project/model/DataHeaderReader.h"
+#include "project/model/ProjectAdDialog.h"
 #include "project/model/ProjectHost.h"
+#include "project/views/DataTextOptions.h"
+#include "project/views/pages/HistoryPageServices.h"
+#include "project/views/pages/PrjGraphView.h"
 
 #include <gtest/gtest.h>
 
@@ -28,36 +56,86 @@ template <class I> std::function<void()> Empty()
     };
 }
 
-struct HostRow {
+struct SlotRow {
     const char* name;
     std::function<std::function<void()>()> empty;
-    // What a lower layer does with the host.
+    std::function<bool()> filled;
+    // What a lower layer does with the slot; none where it is reached only
+    // from inside a command.
     std::function<void()> reach;
 };
 
-const std::vector<HostRow>& Hosts()
+template <class I> SlotRow Slot(const char* name, std::function<void()> reach = {})
 {
-    static const std::vector<HostRow> rows{
-        {"project host", Empty<IProjectHost>, [] { ProjectHost().MeterProfile(); }},
-        {"panel shell", Empty<IPanelShell>, [] { PanelShell().AppPanelPrf(); }},
-        {"data documents' host", Empty<IDataDocHost>, [] { DataDocHost().NewDocIdent(); }},
-        {"graph pages' host", Empty<IGraphPageHost>, [] { GraphPageHost().PrintAtPaperSize(); }},
-        {"graph dialogs", Empty<IGraphDocDialogs>, [] { GraphDocDialogs(); }},
+    return {name, Empty<I>, [] { return fw::Installed<I>() != nullptr; }, std::move(reach)};
+}
+
+const std::vector<SlotRow>& RequiredSlots()
+{
+    static const std::vector<SlotRow> rows{
+        Slot<IProjectHost>("project host", [] { ProjectHost().MeterProfile(); }),
+        Slot<IPanelShell>("panel shell", [] { PanelShell().AppPanelPrf(); }),
+        Slot<IDataDocHost>("data documents' host", [] { DataDocHost().NewDocIdent(); }),
+        Slot<IGraphPageHost>("graph pages' host", [] { GraphPageHost().PrintAtPaperSize(); }),
+        Slot<IGraphDocDialogs>("graph dialogs", [] { GraphDocDialogs(); }),
+        Slot<IGraphObjectDialogs>("graph objects' dialogs", [] { GraphObjectDialogs(); }),
+        Slot<IHistGraphMaker>("frequency graph maker", [] { HistGraphMaker(); }),
+        Slot<IHistFileAccess>("frequency-data files"),
+        Slot<IHistoryPageServices>("history pages' services", [] { HistoryPageServices(); }),
+        Slot<IDataGraphAccess>("data documents' graph access", [] { DataGraphAccess(); }),
+        Slot<IBitmapMaker>("bitmap maker"),
+        Slot<IGraphDocumentLookup>("graph documents' lookup"),
+        Slot<IGraphDocumentTanks>("graph documents' tanks"),
+        Slot<IAlarmSettingsDialog>("alarm settings dialog"),
+        Slot<IProjectAdDialog>("project's sampling dialog"),
+        Slot<IAdDialog>("sampling dialog"),
+        Slot<IDataHeaderReader>("data-file header reader"),
+        Slot<IDataListTextSheet>("data list's text dialog"),
+        Slot<IProjectListGraph>("project's list graph"),
+        Slot<IGpsMapPointDialog>("map points dialog"),
+        Slot<IRowRangeDialog>("row range dialog"),
+        Slot<ISlotChooser>("GPS slot chooser"),
+        Slot<IMarkerSound>("marker sound"),
+        Slot<IProgramFileVersion>("program's file version"),
+        Slot<IHistOutChooser>("VO-8025 output dialog"),
+        Slot<IListGraphDialogs>("list graph's dialogs"),
     };
     return rows;
 }
 
-TEST(ProgramComposition, InstallsEveryHostTheLowerLayersReachUpThrough)
+// Optional slots that the program has an implementation for.
+const std::vector<SlotRow>& FilledOptionalSlots()
+{
+    static const std::vector<SlotRow> rows{
+        Slot<fw::IProgramStrings>("program's texts"),
+        Slot<fw::IWindowIcons>("window icons"),
+        Slot<IGraphTimeListFactory>("time list graphs"),
+        Slot<IGraphListArchive>("time list graphs' archive"),
+        Slot<IUnit463Services>("CAN/voice/GPS unit services"),
+        Slot<IContinueQuestion>("countdown question"),
+    };
+    return rows;
+}
+
+TEST(ProgramComposition, FillsEverySlotTheLowerLayersReachUpThrough)
 {
     std::vector<std::function<void()>> restore;
-    for (const HostRow& row : Hosts()) {
-        restore.push_back(row.empty());
-        EXPECT_THROW(row.reach(), std::logic_error) << row.name << " answers without a host";
+    for (const auto* rows : {&RequiredSlots(), &FilledOptionalSlots()})
+        for (const SlotRow& row : *rows)
+            restore.push_back(row.empty());
+    for (const SlotRow& row : RequiredSlots()) {
+        if (row.reach)
+            EXPECT_THROW(row.reach(), std::logic_error) << row.name << " answers without an implementation";
     }
 
     ComposeProgram();
-    for (const HostRow& row : Hosts())
-        EXPECT_NO_THROW(row.reach()) << row.name;
+    for (const auto* rows : {&RequiredSlots(), &FilledOptionalSlots()}) {
+        for (const SlotRow& row : *rows) {
+            EXPECT_TRUE(row.filled()) << row.name;
+            if (row.reach)
+                EXPECT_NO_THROW(row.reach()) << row.name;
+        }
+    }
     // Data documents reach the application's documents through the
     // program's one host, whichever application object runs.
     EXPECT_EQ(&DataDocHost(), &CAppDataDocHost::Program());

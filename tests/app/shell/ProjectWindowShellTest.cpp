@@ -28,8 +28,6 @@ CPrjChView* ActivePage(CKIV5980App& app)
 
 TEST_F(ShellTest, NewAndOpenedProjectsShowTheProjectWindow)
 {
-    // The program's registration, not the stand-in type.
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     app.OnFileNew();
@@ -75,7 +73,6 @@ std::vector<unsigned> PressedGroups(CProjectFrame& frame)
 
 TEST_F(ShellTest, EveryProjectWindowShowsItsOwnCurrentGroupPressedTheOnesBehindTheActiveOneToo)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     uitest::RunDeferredDeletes();

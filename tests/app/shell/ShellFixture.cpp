@@ -12,30 +12,6 @@
 
 namespace shelltest {
 
-FW_IMPLEMENT_DYNCREATE(ProjectDoc, fw::CDocument)
-FW_IMPLEMENT_DYNCREATE(ProjectView, fw::CView)
-FW_BEGIN_COMMANDS(ProjectView, fw::CView)
-    FW_ON_COMMAND(fw::ID_FILE_PRINT_DIRECT, &fw::CView::OnFilePrintDirect)
-FW_END_COMMANDS
-
-void ProjectDoc::Serialize(fw::CArchive&)
-{
-}
-
-// The stand-in shows the program's own project menu (registered at start-up).
-void RegisterProjectType()
-{
-    RegisterDocumentType(kIdrProjectType, [] {
-        return new fw::CMultiDocTemplate(kIdrProjectType, FW_RUNTIME_CLASS(ProjectDoc),
-                                         FW_RUNTIME_CLASS(fw::CMDIChildWnd), FW_RUNTIME_CLASS(ProjectView));
-    });
-}
-
-void UnregisterProjectType()
-{
-    UnregisterDocumentType(kIdrProjectType);
-}
-
 std::string WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::filesystem::create_directories(path.parent_path());
@@ -68,7 +44,6 @@ void ShellTest::SetUp()
     m_oldData = Variable("XDG_DATA_HOME");
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    RegisterProjectType();
 }
 
 void ShellTest::TearDown()
@@ -80,7 +55,6 @@ void ShellTest::TearDown()
     delete app.m_pMainWnd;
     app.m_pMainWnd = nullptr;
     uitest::RunDeferredDeletes();
-    UnregisterProjectType();
     RestoreVariable("XDG_CONFIG_HOME", m_oldConfig);
     RestoreVariable("XDG_DATA_HOME", m_oldData);
     EXPECT_EQ(services.prompt.Problems(), "");

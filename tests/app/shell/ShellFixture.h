@@ -1,8 +1,8 @@
 #pragma once
 
 // A started application in its own profile and data folders, with
-// scripted prompts, dialogs and file dialogs, and a stand-in project
-// document type (string 129) that shows the program's own project menu.
+// scripted prompts, dialogs and file dialogs; the program's own document
+// types.
 
 #include "app/shell/KIV5980App.h"
 #include "framework/core/Document.h"
@@ -20,25 +20,6 @@
 #include <vector>
 
 namespace shelltest {
-
-class ProjectDoc : public fw::CDocument {
-    FW_DECLARE_DYNCREATE(ProjectDoc)
-public:
-    void Serialize(fw::CArchive& ar) override;
-};
-
-class ProjectView : public fw::CView {
-    FW_DECLARE_DYNCREATE(ProjectView)
-    FW_DECLARE_COMMANDS()
-public:
-    void OnDraw(fw::CDC*) override {}
-    void OnUpdate(fw::CView*, intptr_t hint, fw::CObject*) override { hints.push_back(hint); }
-    std::vector<intptr_t> hints;
-};
-
-// Registers the stand-in project type (once per test).
-void RegisterProjectType();
-void UnregisterProjectType();
 
 // Writes a file (with `bytes`) and answers its path.
 std::string WriteFile(const std::filesystem::path& path, const std::string& bytes = "x");

@@ -30,7 +30,6 @@ protected:
     // a user has.
     CProjectFrame* NewProject()
     {
-        UnregisterProjectType();
         if (!Start())
             return nullptr;
         app.CloseAllDocuments(false);

@@ -15,6 +15,7 @@
 #include "common/tank/ZELDataPoter.h"
 #include "common/tank/ZELDataPtr.h"
 #include "framework/ui/QPainterSink.h"
+#include "tests/support/chart/PlotRecord.h"
 
 #include <QImage>
 
@@ -39,12 +40,7 @@ struct View {
 
 OGPRecord Record(const View& v)
 {
-    OGPRecord rec;
-    GrInitRecord(&rec);
-    GrSetPlotRect(0, 0, v.width - 1, kHeight - 1, &rec);
-    GrSetXRange(v.x0, v.x1, &rec);
-    GrSetYRange(v.y0, v.y1, &rec);
-    return rec;
+    return charttest::PlotRecord({0, 0, v.width - 1, kHeight - 1}, v.x0, v.x1, v.y0, v.y1);
 }
 
 QImage Blank(const View& v)

@@ -8,6 +8,7 @@
 #include "chart/model/ListGraphDialogs.h"
 #include "data/views/KivDataFrame.h"
 #include "data/views/KivDataGraphView.h"
+#include "docbase/resources/GraphCommandIds.h"
 #include "grid/model/GridStyle.h"
 
 namespace dataview {
@@ -42,9 +43,9 @@ TEST_F(GraphListDialogs, EachCommandRunsItsDialogAndAConfirmedOneModifiesTheDocu
     FrameOf(doc)->OnDataView(datacmd::kPageGraph);
     auto* view = ViewOf<CKivDataGraphView>(doc);
     ASSERT_NE(view, nullptr);
-    const unsigned ids[] = {CKivDataGraphView::kIdScales, CKivDataGraphView::kIdLabels,
-                            CKivDataGraphView::kIdDrawTypes, CKivDataGraphView::kIdGridLines,
-                            CKivDataGraphView::kIdPlotLines};
+    const unsigned ids[] = {graphcmd::kAxes, graphcmd::kLabels,
+                            graphcmd::kDrawTypes, graphcmd::kGrid,
+                            graphcmd::kPlotLines};
     for (bool confirm : {false, true}) {
         dialogs.confirm = confirm;
         for (unsigned id : ids) {

@@ -19,6 +19,7 @@
 #include "frequency/graph/HistGraphDraw.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/PlotRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -41,15 +42,7 @@ private:
     CZELDblDataPoter m_poter;
 };
 
-OGPRecord Record(fw::CRect plot, double x0, double x1, double y0, double y1)
-{
-    OGPRecord rec;
-    GrInitRecord(&rec);
-    GrSetPlotRect(plot.left, plot.top, plot.right, plot.bottom, &rec);
-    GrSetXRange(x0, x1, &rec);
-    GrSetYRange(y0, y1, &rec);
-    return rec;
-}
+using charttest::PlotRecord;
 
 std::vector<std::string> Logged(const fw::RecordingSink& sink, const char* kind)
 {
@@ -78,7 +71,7 @@ TEST(HistColumnPlot, FlatColumnsFillTheirSliceOnEitherSideOfZero)
         SCOPED_TRACE(r.name);
         fw::RecordingSink sink;
         fw::CDC dc(&sink);
-        OGPRecord rec = Record({0, 0, 400, 100}, -200, 200, 0, 4);
+        OGPRecord rec = PlotRecord({0, 0, 400, 100}, -200, 200, 0, 4);
         Values xs(r.x), ys(r.counts);
         CHistColumnPlot plot;
         plot.DrawColumns(dc, xs.size(), xs.get(), ys.get(), &rec);
@@ -90,7 +83,7 @@ TEST(HistColumnPlot, LogarithmicCountsStandInDecadesAndZeroAtTheBottom)
 {
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
-    OGPRecord rec = Record({0, 0, 400, 400}, 0, 400, 0.1, 1000);
+    OGPRecord rec = PlotRecord({0, 0, 400, 400}, 0, 400, 0.1, 1000);
     Values xs({100, 200, 300, 400}), ys({0, 1, 10, 100});
     CHistLogColumnPlot plot;
     plot.DrawColumns(dc, xs.size(), xs.get(), ys.get(), &rec);
@@ -105,7 +98,7 @@ TEST(HistColumnPlot, ObliqueRowLeavesGapsAndCutsTallColumnsAtTheWall)
 {
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
-    OGPRecord rec = Record({0, 0, 400, 300}, 0, 400, 0, 10);
+    OGPRecord rec = PlotRecord({0, 0, 400, 300}, 0, 400, 0, 10);
     Values xs({0, 100, 200, 300}), ys({3, 0, 50, 2});
     CHistColumnPlot plot;
     plot.m_b3D = 1;

@@ -6,6 +6,7 @@
 
 #include "chart/model/GraphListObj.h"
 #include "chart/model/ListGraphDialogs.h"
+#include "docbase/resources/GraphCommandIds.h"
 #include "docview/graphpage/QtBitmap.h"
 #include "framework/core/DC.h"
 #include "framework/core/RecordingSink.h"
@@ -96,8 +97,8 @@ TEST_F(GraphListLineDialogsTest, ConfirmedDialogsReachTheListAndDropThePictures)
         unsigned id;
         int CountingDialogs::*runs;
     } cases[] = {
-        {"grid lines", CPrjGraphView::kIdGridLines, &CountingDialogs::grid},
-        {"plot lines", CPrjGraphView::kIdPlotLines, &CountingDialogs::plot},
+        {"grid lines", graphcmd::kGrid, &CountingDialogs::grid},
+        {"plot lines", graphcmd::kPlotLines, &CountingDialogs::plot},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,8 +122,8 @@ TEST_F(GraphListLineDialogsTest, ACancelledDialogKeepsPicturesAndTheProjectUnmod
     dialogs.confirm = false;
     PaintRow();
     ASSERT_TRUE(page->HasRowGraph(0));
-    FrameOf(doc)->ExecuteCommand(CPrjGraphView::kIdGridLines);
-    FrameOf(doc)->ExecuteCommand(CPrjGraphView::kIdPlotLines);
+    FrameOf(doc)->ExecuteCommand(graphcmd::kGrid);
+    FrameOf(doc)->ExecuteCommand(graphcmd::kPlotLines);
     EXPECT_EQ(dialogs.grid, 1);
     EXPECT_EQ(dialogs.plot, 1);
     EXPECT_FALSE(doc->IsModified());
@@ -133,8 +134,8 @@ TEST_F(GraphListLineDialogsTest, WithoutAListGraphTheCommandsAreDisabled)
 {
     Open();
     IProjectListGraph* previous = fw::Install<IProjectListGraph>(nullptr);
-    EXPECT_FALSE(Enabled(CPrjGraphView::kIdGridLines));
-    EXPECT_FALSE(Enabled(CPrjGraphView::kIdPlotLines));
+    EXPECT_FALSE(Enabled(graphcmd::kGrid));
+    EXPECT_FALSE(Enabled(graphcmd::kPlotLines));
     fw::Install<IProjectListGraph>(previous);
 }
 
