@@ -47,7 +47,6 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        UnregisterProjectType();
         ASSERT_TRUE(Start());
         app.CloseAllDocuments(false);
         uitest::RunDeferredDeletes();

@@ -171,7 +171,6 @@ TEST_F(ShellTest, TheFrequencyWindowOffersItsTableCommandsAndNoMonitorGraphs)
 // prints the document without asking.
 TEST_F(ShellTest, TheFrequencyWindowEditsItsCellByF2AndPrintsDirectlyOnRequest)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     uitest::RunDeferredDeletes();
