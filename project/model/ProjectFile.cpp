@@ -221,6 +221,11 @@ void CKIV5980Doc::ReadGraphList(fw::CArchive& ar)
 {
     m_graphListBytes.clear();
     if (IGraphListArchive* graphs = GraphListArchive()) {
+        // A writer without the charting engine ends the file here; the
+        // list is then made from the channels after loading, as a new
+        // project's is.
+        if (ar.BytesLeft() == 0)
+            return;
         graphs->Serialize(ar, GetGraphTimeList());
         if (PeekArchiveTag(ar, kTagVdCptr)) {
             CZELGridStyle* discarded = nullptr;

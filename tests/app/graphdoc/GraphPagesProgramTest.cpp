@@ -12,10 +12,18 @@
 #include "chart/model/GrScaleRec.h"
 #include "chart/model/GraphParamArray.h"
 #include "common/calc/MoniSPTankData.h"
+#include "common/tank/DataTankObject.h"
+#include "common/tank/DblDataTank.h"
 #include "docview/controls/LineListBox.h"
 #include "docview/graphpage/ZELGraphView.h"
 #include "docview/naming/NameListCtrl.h"
 #include "docbase/doc/KivDocBase.h"
+#include "frequency/document/HistDoc.h"
+#include "frequency/graph/DrawHistObj.h"
+#include "frequency/graph/HistGraphDlg.h"
+#include "frequency/model/HistCountArray.h"
+#include "frequency/model/HistTables.h"
+#include "frequency/views/HistViewIds.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Controls.h"
 #include "framework/ui/PrintDialogs.h"
@@ -31,6 +39,7 @@
 #include "graphdoc/views/GraphView.h"
 #include "graphdoc/views/PrintJobsDlg.h"
 #include "graphdoc/views/ZELPrintingDialog.h"
+#include "instrument/system/BoxArray.h"
 #include "project/model/KIV5980Doc.h"
 
 #include <QApplication>
@@ -464,6 +473,232 @@ TEST_P(MonitorPageReopenTest, ReopensWithAndWithoutItsProjectAndRecord)
 
 INSTANTIATE_TEST_SUITE_P(GraphPageOfEachMonitorKind, MonitorPageReopenTest, ::testing::ValuesIn(kMonitorKinds),
                          [](const ::testing::TestParamInfo<MonitorKind>& info) { return std::string(info.param.name); });
+
+// The frequency graph of a page (null when there is none).
+CDrawHistObj* PageHistGraph(CGraphViewDoc& page)
+{
+    for (CDrawObj* object : page.GetObjects())
+        if (auto* graph = dynamic_cast<CDrawHistObj*>(object))
+            return graph;
+    return nullptr;
+}
+
+// A frequency record of two analyses: a TIME count of four slices and a
+// PEAK/V count of three plus and two minus slices.
+std::unique_ptr<CHistCountArray> TwoAnalyses()
+{
+    auto analyses = std::make_unique<CHistCountArray>();
+    analyses->m_startTime = {{14, 10, 2, 10, 30, 0}};
+    analyses->m_endTime = {{14, 10, 2, 11, 31, 1}};
+    analyses->m_measuringTime = 3661;
+    const struct {
+        const char* name;
+        int16_t operation, plus, minus;
+    } kinds[] = {{"DN_1", kHistTime, 2, 2}, {"DN_2", kHistPeakValley, 3, 2}};
+    for (const auto& kind : kinds) {
+        auto* analysis = new CHistCountObj;
+        analysis->m_name = kind.name;
+        analysis->m_operation = kind.operation;
+        analysis->m_plusSlices = kind.plus;
+        analysis->m_minusSlices = kind.minus;
+        analysis->m_fullScale = 1000.0f;
+        analysis->CreateCountTank();
+        CDblDataTank* counts = analysis->GetCountTank();
+        for (int i = 0; i < analysis->GetTableSize(); ++i)
+            counts->SetValue(i, i + 1);
+        analyses->Add(analysis);
+    }
+    return analyses;
+}
+
+class FrequencyPageReopenTest : public GraphPageReopenTest {
+protected:
+    // The program with a frequency record of its own folder open in the
+    // frequency window, which is in front.
+    void StartWithFrequencyRecord()
+    {
+        ASSERT_TRUE(Start());
+        app.CloseAllDocuments(false);
+        main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
+        ASSERT_NE(main, nullptr);
+        {
+            CHistDoc made;
+            ASSERT_TRUE(made.CreateNewContents());
+            ASSERT_TRUE(made.CreateFile(fw::CString((dir / "work").string()), "FREQ1", "frequency record",
+                                        TwoAnalyses().release(), "HIST0001.DAT"));
+            recordFile = made.GetPathName();
+        }
+        OpenRecord();
+    }
+
+    void OpenRecord()
+    {
+        record = dynamic_cast<CHistDoc*>(app.OpenDocumentFile(recordFile));
+        ASSERT_NE(record, nullptr) << services.prompt.Problems();
+        ASSERT_EQ(main->MDIGetActive()->GetActiveDocument(), record);
+    }
+
+    // "頻度グラフ..." of the window in front over the first `rows` rows of
+    // its analyses.
+    void MakeFrequencyGraph(int rows)
+    {
+        dialogs.On(CHistGraphDlg::kTemplateId, [rows](fw::CDialog& d) {
+            auto* list = d.GetDlgItemAs<fw::CListBox>(CHistGraphDlg::kIdAnalyses);
+            if (list && list->List())
+                for (int row = 0; row < rows && row < list->GetCount(); ++row)
+                    list->List()->item(row)->setSelected(true);
+            d.OnOK();
+            return fw::IDOK;
+        });
+        main->ExecuteCommand(histview::kIdFrequencyGraph);
+    }
+
+    // The graph reads the source's own analyses, and their count tables,
+    // that its profile names.
+    static void ExpectShows(CGraphViewDoc& page, CKivDocBase& source, CHistCountArray& own)
+    {
+        CDrawHistObj* graph = PageHistGraph(page);
+        ASSERT_NE(graph, nullptr);
+        const CHistGraphPrf& profile = *graph->GetGraphPrf();
+        EXPECT_TRUE(profile.m_docIdent == source.GetDocIdent());
+        const int chosen = static_cast<int>(profile.m_analyses.size());
+        ASSERT_GT(chosen, 0);
+        ASSERT_EQ(graph->Analyses().GetSize(), chosen);
+        ASSERT_EQ(graph->GraphDraw().GetSeriesCount(), chosen);
+        for (int i = 0; i < chosen; ++i) {
+            CHistCountObj* analysis = own.GetAt(profile.m_analyses[size_t(i)]);
+            ASSERT_NE(analysis, nullptr);
+            EXPECT_EQ(graph->Analyses().GetAt(i), analysis) << "analysis " << i << " is the source's";
+            EXPECT_EQ(graph->GraphDraw().GetSeries(i)->GetItemTank(1), analysis->GetCountTank())
+                << "series " << i << " reads the source's counts";
+        }
+    }
+
+    // The counts the page shows, by series.
+    static std::vector<std::vector<double>> SeriesCounts(CGraphViewDoc& page)
+    {
+        std::vector<std::vector<double>> counts;
+        if (CDrawHistObj* graph = PageHistGraph(page))
+            for (int s = 0; s < graph->GraphDraw().GetSeriesCount(); ++s) {
+                CDataTankObject* tank = graph->GraphDraw().GetSeries(s)->GetItemTank(1);
+                counts.emplace_back();
+                for (int i = 0; tank && i < tank->GetDataCount(); ++i)
+                    counts.back().push_back(tank->GetValue(i));
+            }
+        return counts;
+    }
+
+    CGraphViewDoc* OpenPage(const fw::CString& file, bool handOver)
+    {
+        return handOver ? HandOver(file) : dynamic_cast<CGraphViewDoc*>(app.OpenDocumentFile(file));
+    }
+
+    static void Close(CGraphViewDoc* page)
+    {
+        page->OnCloseDocument();
+        uitest::RunDeferredDeletes();
+    }
+
+    fw::CString recordFile;
+    CHistDoc* record = nullptr;
+};
+
+// The frequency window's graph saved as a page opens again by 開く and by a
+// later start's hand-over while its record is open, showing the record's
+// own analyses; once the record is closed it opens alone with the counts
+// the file kept, without a word to the user, and takes the record's
+// analyses again when the record is opened after it.
+TEST_F(FrequencyPageReopenTest, ReopensWithAndWithoutItsFrequencyRecord)
+{
+    StartWithFrequencyRecord();
+    ASSERT_NE(record, nullptr);
+    MakeFrequencyGraph(2);
+    ASSERT_EQ(dialogs.Shown().size(), 1u) << dialogs.Problems();
+    auto* made = dynamic_cast<CGraphViewDoc*>(main->MDIGetActive()->GetActiveDocument());
+    ASSERT_NE(made, nullptr) << services.prompt.Problems();
+    ExpectShows(*made, *record, *record->GetHistCountArray());
+    const std::vector<std::vector<double>> counts = SeriesCounts(*made);
+    ASSERT_EQ(counts.size(), 2u);
+    const fw::CString file = SaveAndClose("frequency.kivg");
+
+    for (bool handOver : {false, true}) {
+        SCOPED_TRACE(handOver ? "handed over with the record open" : "開く with the record open");
+        CGraphViewDoc* opened = OpenPage(file, handOver);
+        ASSERT_NE(opened, nullptr) << services.prompt.Problems();
+        ExpectShows(*opened, *record, *record->GetHistCountArray());
+        EXPECT_EQ(SeriesCounts(*opened), counts);
+        Close(opened);
+    }
+    EXPECT_TRUE(services.prompt.Prompts().empty()) << services.prompt.Problems();
+
+    record->OnCloseDocument();
+    uitest::RunDeferredDeletes();
+    record = nullptr;
+    ASSERT_EQ(OpenDocumentCount(), 0);
+    for (bool handOver : {false, true}) {
+        SCOPED_TRACE(handOver ? "handed over alone" : "開く alone");
+        CGraphViewDoc* alone = OpenPage(file, handOver);
+        ASSERT_NE(alone, nullptr) << services.prompt.Problems();
+        ASSERT_NE(PageHistGraph(*alone), nullptr);
+        EXPECT_EQ(SeriesCounts(*alone), counts) << "as the file kept it";
+        if (handOver) {
+            OpenRecord();
+            ASSERT_NE(record, nullptr);
+            ExpectShows(*alone, *record, *record->GetHistCountArray());
+        }
+        Close(alone);
+    }
+    EXPECT_TRUE(services.prompt.Prompts().empty()) << services.prompt.Problems();
+}
+
+// The project window's frequency graph, of the project's own analyses,
+// saved and opened again with the project open and alone.
+TEST_F(FrequencyPageReopenTest, AProjectsFrequencyGraphReopensWithAndWithoutItsProject)
+{
+    UnregisterProjectType();
+    ASSERT_TRUE(Start());
+    app.CloseAllDocuments(false);
+    app.OnFileNew();
+    main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
+    ASSERT_NE(main, nullptr);
+    project = dynamic_cast<CKIV5980Doc*>(main->MDIGetActive()->GetActiveDocument());
+    ASSERT_NE(project, nullptr);
+    // The first channel counts the time at levels, two slices each side:
+    // its input, operation, minus and plus slices and full scale.
+    CBoxArray& system = project->GetBoxArray();
+    const std::pair<int, double> settings[] = {{103, 1}, {106, kHistTime}, {109, 2}, {110, 2}, {2003, 1000}};
+    for (const auto& [code, value] : settings)
+        ASSERT_TRUE(system.SetChannelValue(0, code, value)) << "setting " << code;
+    system.BuildHistCounts();
+    ASSERT_NE(project->GetHistCountArray()->GetAt(0), nullptr);
+    MakeFrequencyGraph(1);
+    ASSERT_EQ(dialogs.Shown().size(), 1u) << dialogs.Problems();
+    auto* made = dynamic_cast<CGraphViewDoc*>(main->MDIGetActive()->GetActiveDocument());
+    ASSERT_NE(made, nullptr) << services.prompt.Problems();
+    ExpectShows(*made, *project, *project->GetHistCountArray());
+    const fw::CString file = SaveAndClose("project-frequency.kivg");
+
+    for (bool handOver : {false, true}) {
+        SCOPED_TRACE(handOver ? "handed over with the project open" : "開く with the project open");
+        CGraphViewDoc* opened = OpenPage(file, handOver);
+        ASSERT_NE(opened, nullptr) << services.prompt.Problems();
+        ExpectShows(*opened, *project, *project->GetHistCountArray());
+        Close(opened);
+    }
+    project->OnCloseDocument();
+    uitest::RunDeferredDeletes();
+    project = nullptr;
+    ASSERT_EQ(OpenDocumentCount(), 0);
+    for (bool handOver : {false, true}) {
+        SCOPED_TRACE(handOver ? "handed over alone" : "開く alone");
+        CGraphViewDoc* alone = OpenPage(file, handOver);
+        ASSERT_NE(alone, nullptr) << services.prompt.Problems();
+        ASSERT_NE(PageHistGraph(*alone), nullptr);
+        EXPECT_EQ(PageHistGraph(*alone)->GraphDraw().GetSeriesCount(), 1) << "as the file kept it";
+        Close(alone);
+    }
+    EXPECT_TRUE(services.prompt.Prompts().empty()) << services.prompt.Problems();
+}
 
 // A monitor page whose series names no channels (one kept without its
 // tanks) still opens while the project is open: the series stays as the
