@@ -135,6 +135,9 @@ TEST_F(GraphList, CursorInformationColumnComesAndGoes)
 TEST_F(GraphList, TheCursorInformationShowsEveryBlockWhole)
 {
     ASSERT_NE(OpenGraphs(20), nullptr);
+    // A larger font for the legend and cursor columns, as ラベルの設定
+    // gives them the list's first font.
+    doc->GetStyle(CKivDataDoc::kStyleGraph)->m_sheet.m_format.lf.lfHeight = 140;
     Run(view, CKivDataGraphView::kIdCursorInfo);
     graph->SetSelection(3, 17);
     view->RedrawCursorColumns();
