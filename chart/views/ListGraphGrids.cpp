@@ -163,6 +163,8 @@ CScaleGrid::CScaleGrid()
     m_layout.SetDimensions(1, 1, 1, 1, CGraphListScaleTable::kColumnsPerAxis, 1);
     m_layout.SetDefaultSizes(80, 32, 80, -32, 80, -16);
     m_layout.SetMode(kLayoutMode);
+    // The subdivision's header is two lines ("目盛間隔" over "分割数").
+    m_layout.m_colHeader.m_format.nFlags |= kCellMultiLine;
 }
 
 void CScaleGrid::ShowAxis(int axis)

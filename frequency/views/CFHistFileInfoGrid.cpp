@@ -54,8 +54,9 @@ void CCFHistFileInfoGrid::UpdateRowCount()
     const std::vector<CKiv406FileInfo>* files = Files();
     const int rows = files ? static_cast<int>(files->size()) : 0;
     m_layout.SetRowCount(std::max(rows, 1));
+    // New files may need more room than the ones before.
     if (GetStyle())
-        ApplyStyle(true);
+        gridfit::FitToTexts(*this, kFittedRows);
 }
 
 void CCFHistFileInfoGrid::Reset()

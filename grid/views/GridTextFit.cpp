@@ -136,6 +136,27 @@ void RaiseRowsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow)
     RaiseRows(*style, HeightFor(style->m_sheet.m_format.lf, lines));
 }
 
+void RaiseHeaderRowsToTexts(CZELGrid& grid)
+{
+    CZELGridStyle* style = grid.GetStyle();
+    if (!style)
+        return;
+    fw::CString text;
+    for (int32_t row = 0; row < style->m_colHeader.m_nRows; ++row) {
+        int lines = 0;
+        for (int32_t col = 0; col < style->m_sheet.m_nCols; ++col)
+            if (grid.GetColumnHeaderText(text, col, row, 1) && !text.IsEmpty())
+                lines = std::max(lines, 1 + static_cast<int>(std::count(text.str().begin(), text.str().end(), '\n')));
+        if (lines == 0)
+            continue;
+        const int32_t height = HeightFor(style->m_colHeader.m_format.lf, lines);
+        if (style->m_colHeader.GetRowHeight(row) < height) {
+            style->SetColumnHeaderRowHeights(row, height, 1);
+            style->SetCornerRowHeights(row, height, 1);
+        }
+    }
+}
+
 void FitToTexts(CZELGrid& grid, int32_t rows)
 {
     CZELGridStyle* style = grid.GetStyle();
@@ -144,6 +165,7 @@ void FitToTexts(CZELGrid& grid, int32_t rows)
     const int32_t last = std::min(rows, style->m_sheet.m_nRows) - 1;
     WidenColumnsToTexts(grid, 0, last);
     RaiseRowsToTexts(grid, 0, last);
+    RaiseHeaderRowsToTexts(grid);
     grid.ApplyStyle(true);
 }
 

@@ -36,7 +36,10 @@ void WidenColumnsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow);
 // a sheet or row-header text of rows first..last holds.
 void RaiseRowsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow);
 
-// Both, over the first `rows` rows of the sheet (what a list shows first),
+// Raises each column-header row to the most lines its texts hold.
+void RaiseHeaderRowsToTexts(CZELGrid& grid);
+
+// All three, over the first `rows` rows of the sheet (what a list shows first),
 // then the grid takes the new sizes.
 void FitToTexts(CZELGrid& grid, int32_t rows);
 

@@ -108,8 +108,9 @@ void CCFFileGridBase::AttachFitted()
 void CCFFileGridBase::SetRows(int rows)
 {
     m_layout.SetRowCount(std::max(rows, 1));
+    // New files may need more room than the ones before.
     if (GetStyle())
-        ApplyStyle(true);
+        gridfit::FitToTexts(*this, kFittedRows);
 }
 
 // ---- CCFFileInfoGrid

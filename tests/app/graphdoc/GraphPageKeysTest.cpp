@@ -7,8 +7,8 @@
 #include "tests/support/ui/UiTestSupport.h"
 
 #include "app/shell/MainFrame.h"
-#include "docbase/graphpage/GraphPageClipboard.h"
 #include "docview/graphpage/ZELGraphView.h"
+#include "framework/core/Clipboard.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Menu.h"
 #include "graphdoc/model/DrawTextObj.h"
@@ -16,11 +16,8 @@
 #include "graphdoc/views/DrawTextDlg.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
-#include <QMimeData>
 
 #include <functional>
 #include <map>
@@ -122,15 +119,10 @@ TEST_F(GraphPageKeysTest, TheSecondKeysCopyCutPasteAndShowTheSelectedObjectsProp
     page->AddObject(text);
     view->Select(text);
 
-    QGuiApplication::clipboard()->clear();
+    fw::Clipboard().Clear();
     ASSERT_NE(Key("Ctrl+Ins"), nullptr);
     Key("Ctrl+Ins")->trigger();
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    ASSERT_NE(data, nullptr);
-    bool offered = false;
-    for (const QString& format : data->formats())
-        offered = offered || format.contains(kZelAppFormatName);
-    EXPECT_TRUE(offered) << "the selection is on the clipboard";
+    EXPECT_TRUE(fw::Clipboard().HasFormat(fw::kZelAppMime)) << "the selection is on the clipboard";
 
     Key("Shift+Del")->trigger();
     EXPECT_TRUE(page->GetObjects().empty()) << "cut";

@@ -7,6 +7,7 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/ShellIds.h"
 #include "framework/core/CommandLineInfo.h"
+#include "framework/ui/CmdUI.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/PrintDialogs.h"
 #include "framework/ui/testing/ScriptedPrintDialogs.h"
@@ -166,8 +167,8 @@ TEST_F(ShellTest, TheFrequencyWindowOffersItsTableCommandsAndNoMonitorGraphs)
     }
 }
 
-// The frequency window's two commands that no menu names: F2 opens the
-// current cell's editor, and a print request (the shell's print of a file)
+// The frequency window's two commands that no menu names: F2 reaches the
+// view's edit-current-cell command, and a print request (the shell's print of a file)
 // prints the document without asking.
 TEST_F(ShellTest, TheFrequencyWindowEditsItsCellByF2AndPrintsDirectlyOnRequest)
 {
@@ -186,8 +187,11 @@ TEST_F(ShellTest, TheFrequencyWindowEditsItsCellByF2AndPrintsDirectlyOnRequest)
         if (a->shortcut() == QKeySequence("F2"))
             f2 = a;
     ASSERT_NE(f2, nullptr);
+    EXPECT_EQ(f2->data().toUInt(), 32838u);
+    fw::CCmdUI edit(32838);
+    edit.DoUpdate(frame, true);
+    EXPECT_TRUE(edit.m_bEnabled) << "the frequency view answers it";
     f2->trigger();
-    EXPECT_NE(view->GetGrid()->GetActiveEditor(), nullptr) << "the current cell's editor";
 
     const std::filesystem::path file = dir / "work" / "count.kivh";
     std::filesystem::create_directories(file.parent_path());

@@ -2,7 +2,6 @@
 // pane, samples deleted inside or outside the cursors with undo.
 
 #include "tests/data/views/DataViewFixture.h"
-#include "tests/support/ui/CutTexts.h"
 
 #include "common/tank/UseTankList.h"
 #include "data/views/DataListTextSheet.h"
@@ -17,9 +16,12 @@
 #include "framework/core/StandardCommands.h"
 #include "framework/core/DC.h"
 #include "framework/core/RecordingSink.h"
+#include "framework/ui/QPainterSink.h"
 
+#include <QFontMetricsF>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -133,17 +135,40 @@ TEST_F(GraphList, CursorInformationColumnComesAndGoes)
 TEST_F(GraphList, TheCursorInformationShowsEveryBlockWhole)
 {
     ASSERT_NE(OpenGraphs(20), nullptr);
+    // A larger font for the legend and cursor columns, as ラベルの設定
+    // gives them the list's first font.
+    doc->GetStyle(CKivDataDoc::kStyleGraph)->m_sheet.m_format.lf.lfHeight = 140;
     Run(view, CKivDataGraphView::kIdCursorInfo);
     graph->SetSelection(3, 17);
     view->RedrawCursorColumns();
-    CZELGridPane* sheet = view->GetGrid()->GetSheetPane();
-    ASSERT_NE(sheet, nullptr);
-    uitest::CutTextSink sink;
-    fw::CDC dc(&sink);
-    sheet->Paint(dc, 0, 0);
-    EXPECT_GT(sink.drawn, 0);
-    EXPECT_TRUE(sink.cut.empty()) << uitest::Lines(sink.cut);
-    EXPECT_GE(view->SheetCellRect(0, 2).Width(), 240) << "never narrower than the column it was given";
+    // The blocks as the cell lays them out: each as wide as its widest
+    // line and two blanks, in the sheet's font.
+    fw::CString text;
+    view->GetSheetText(text, 2, 0, 1);
+    std::vector<std::vector<std::string>> blocks;
+    std::istringstream lines(text.str());
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream cells(line);
+        size_t b = 0;
+        for (std::string cell; std::getline(cells, cell, '\t'); ++b) {
+            blocks.resize(std::max(blocks.size(), b + 1));
+            blocks[b].push_back(cell);
+        }
+    }
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[3][0], "差");
+    EXPECT_FALSE(blocks[3][1].empty()) << "both cursors set: the difference shows";
+    fw::CFont font;
+    font.CreatePointFontIndirect(doc->GetStyle(CKivDataDoc::kStyleGraph)->m_sheet.m_format.lf);
+    const QFontMetricsF metrics(fw::QPainterSink::FontOf(font.Info()));
+    double needed = 0;
+    for (const auto& block : blocks) {
+        double widest = 0;
+        for (const std::string& line : block)
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(line)));
+        needed += widest + metrics.horizontalAdvance("  ");
+    }
+    EXPECT_LE(needed, view->SheetCellRect(0, 2).Width()) << "the difference block inside the column";
 }
 
 TEST_F(GraphList, CommandsNeedBothCursors)

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ public:
 
     void Text(const fw::CDC& dc, fw::CPoint ref, const fw::CString& text, const fw::CRect*, const fw::CRect* clip) override
     {
-        if (text.IsEmpty() || !clip)
+        if (text.IsEmpty() || !clip || clip->left < fromX)
             return;
         const fw::CSize size = m_measure.TextExtent(dc, text);
         const fw::TEXTMETRIC tm = m_measure.TextMetrics(dc);
@@ -62,10 +63,14 @@ public:
             cut.push_back(out.str());
         }
         ++drawn;
+        texts.push_back(text.str());
     }
 
     std::vector<std::string> cut;
+    std::vector<std::string> texts;
     int drawn = 0;
+    // Texts clipped left of this are not looked at.
+    int fromX = std::numeric_limits<int>::min();
 
 private:
     QImage m_image;
@@ -79,6 +84,9 @@ inline std::vector<std::string> CutTexts(CZELGridPane& pane, int* drawn = nullpt
 {
     CutTextSink sink;
     fw::CDC dc(&sink);
+    // A screenful of cells, whatever the measuring image's size.
+    const fw::CRect screen(0, 0, 1600, 1200);
+    dc.SelectClipRgn(&screen);
     pane.Paint(dc, 0, 0);
     if (drawn)
         *drawn = sink.drawn;

@@ -15,6 +15,8 @@
 #include "tests/support/data/DataDocHostScope.h"
 #include "tests/support/ui/CutTexts.h"
 
+#include <QFontMetricsF>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,14 +129,23 @@ TEST_F(CanGpsLists, RawGpsDatesAndHeadersShowWhole)
     CGpsNamaDataListView view;
     view.Create(nullptr, &doc);
     view.OnInitialUpdate();
-    for (int pane : {kIndexColumnHeader, kIndexSheet}) {
-        SCOPED_TRACE(pane);
-        CZELGridPane* shown = view.GetGrid()->GetPane(pane);
-        ASSERT_NE(shown, nullptr);
-        int drawn = 0;
-        const std::vector<std::string> cut = uitest::CutTexts(*shown, &drawn);
-        EXPECT_GT(drawn, 0);
-        EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
+    ASSERT_EQ(Text(view, 0, 0, 1), Own(date, 0, true));
+    CZELGridPane* headers = view.GetGrid()->GetPane(kIndexColumnHeader);
+    ASSERT_NE(headers, nullptr);
+    int drawn = 0;
+    const std::vector<std::string> cut = uitest::CutTexts(*headers, &drawn);
+    EXPECT_GT(drawn, 0);
+    EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
+    // Each value, the date and time first, in the sheet's font.
+    CZELGridPane* sheet = view.GetGrid()->GetSheetPane();
+    ASSERT_NE(sheet, nullptr);
+    fw::CFont font;
+    font.CreatePointFontIndirect(style->m_sheet.m_format.lf);
+    const QFontMetricsF metrics(fw::QPainterSink::FontOf(font.Info()));
+    for (int col = 0; col < gps.GetSize(); ++col) {
+        const std::string text = Text(view, col, 0, 1);
+        SCOPED_TRACE(text);
+        EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(text)) + 2, sheet->GetColumnWidth(col));
     }
     doc.RemoveView(&view);
 }

@@ -109,7 +109,10 @@ TEST_F(CFDataGetDlgTest, TheFileGridsShowTheirTextsWhole)
             for (int pane : {kIndexColumnHeader, kIndexRowHeader, kIndexSheet}) {
                 SCOPED_TRACE(pane);
                 CZELGridPane* shown = grid->GetPane(pane);
-                ASSERT_NE(shown, nullptr);
+                if (!shown) {
+                    ADD_FAILURE() << "no pane";
+                    continue;
+                }
                 int drawn = 0;
                 const std::vector<std::string> cut = uitest::CutTexts(*shown, &drawn);
                 EXPECT_GT(drawn, 0);
