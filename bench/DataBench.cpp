@@ -107,15 +107,17 @@ double SampleValue(int ch, int i)
     return static_cast<float>((ch + 1) * 12.5 * std::sin(i * 0.001 * (ch + 1)) + i * 1e-4);
 }
 
-// Fixed decimals, exponent forms and the general form: what channels show.
-int16_t ChannelFormat(int ch)
+// Fixed decimals, exponent forms and the general form: what channels show;
+// or fixed decimals alone, as most measured channels are shown.
+int16_t ChannelFormat(int ch, bool fixedOnly)
 {
     static const int16_t kFormats[] = {3, 4, 2, 53, 1, 5, 0, 56};
-    return kFormats[ch % 8];
+    static const int16_t kFixed[] = {3, 4, 2, 1, 5, 0, 3, 2};
+    return (fixedOnly ? kFixed : kFormats)[ch % 8];
 }
 
 struct ExportDocument {
-    ExportDocument()
+    explicit ExportDocument(bool fixedOnly)
     {
         Env();
         doc.CreateNewContents();
@@ -132,7 +134,7 @@ struct ExportDocument {
         list.SetChannelCount(kExportChannels);
         for (int ch = 0; ch < kExportChannels; ++ch) {
             CDataTankObject* tank = list.GetObjectAt(ch);
-            tank->SetFormat(ChannelFormat(ch));
+            tank->SetFormat(ChannelFormat(ch, fixedOnly));
             for (int i = 0; i < kExportRows; ++i)
                 tank->SetValue(i, SampleValue(ch, i));
         }
@@ -226,7 +228,7 @@ const std::vector<float>& PlainValues()
 }
 
 // The sample lines by hand: row number, time in seconds, the values.
-void WritePlainLines(const fs::path& path, const Layout& layout)
+void WritePlainLines(const fs::path& path, const Layout& layout, bool fixedOnly)
 {
     const std::vector<float>& values = PlainValues();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -243,7 +245,7 @@ void WritePlainLines(const fs::path& path, const Layout& layout)
             PutNumber(buffer, i * 0.001, layout.timeCode);
         for (int ch = 0; ch < kExportChannels; ++ch) {
             buffer += layout.separator;
-            PutNumber(buffer, values[static_cast<size_t>(i) * kExportChannels + ch], ChannelFormat(ch));
+            PutNumber(buffer, values[static_cast<size_t>(i) * kExportChannels + ch], ChannelFormat(ch, fixedOnly));
         }
         buffer += "\r\n";
         if (buffer.size() >= (1 << 20)) {
@@ -271,9 +273,11 @@ double ThreadSeconds()
 // `of_floor`, the export's pace over the floor's in processor time (the
 // same sample lines written by WritePlainLines, timed right after in the
 // same run), and the growth of the peak memory.
-void BM_ValueListExport(benchmark::State& state)
+void ValueListExport(benchmark::State& state, bool fixedOnly)
 {
-    static ExportDocument document;
+    static ExportDocument mixed(false);
+    static ExportDocument fixed(true);
+    ExportDocument& document = fixedOnly ? fixed : mixed;
     const Layout& layout = kLayouts[state.range(0)];
     state.SetLabel(layout.name);
     const fs::path out = BenchDir() / "export";
@@ -294,7 +298,7 @@ void BM_ValueListExport(benchmark::State& state)
     const fs::path plain = BenchDir() / "plain.txt";
     PlainValues();
     const double start = ThreadSeconds();
-    WritePlainLines(plain, layout);
+    WritePlainLines(plain, layout, fixedOnly);
     const double floor = ThreadSeconds() - start;
     const std::string ours_text = ReadFile(written);
     const std::string floor_text = ReadFile(plain);
@@ -306,7 +310,11 @@ void BM_ValueListExport(benchmark::State& state)
     fs::remove_all(out);
     fs::remove(plain);
 }
+void BM_ValueListExport(benchmark::State& state) { ValueListExport(state, false); }
 BENCHMARK(BM_ValueListExport)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Every channel in fixed decimals.
+void BM_ValueListExportFixed(benchmark::State& state) { ValueListExport(state, true); }
+BENCHMARK(BM_ValueListExportFixed)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ValueListExportFloor(benchmark::State& state)
 {
@@ -315,7 +323,7 @@ void BM_ValueListExportFloor(benchmark::State& state)
     const fs::path plain = BenchDir() / "plain.txt";
     PlainValues();
     for (auto _ : state) {
-        WritePlainLines(plain, layout);
+        WritePlainLines(plain, layout, false);
         state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(fs::file_size(plain)));
     }
     fs::remove(plain);

@@ -173,6 +173,8 @@ BENCHMARK(BM_MemcpyOfTheSameRows)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------- end to end
 
+double FloorCpuSeconds(int64_t total);
+
 void BM_MemoryTransferOverLoopback(benchmark::State& state)
 {
     RegisterOnce();
@@ -202,10 +204,16 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
         if (run.RunThroughUnits(transfer) != CTransferRun::kCompleted)
             std::abort();
     }
+    const double cpu = ProcessCpuSeconds() - cpuStart;
     const int64_t bytes = state.iterations() * static_cast<int64_t>(rows) * kRowBytes;
-    ReportCpuRate(state, bytes, ProcessCpuSeconds() - cpuStart);
+    ReportCpuRate(state, bytes, cpu);
     state.SetBytesProcessed(bytes);
     system.CloseMeters();
+    // The floor moves the same bytes in the same run: the pace of the whole
+    // transfer (chunks, store into the tanks and all) over the floor's, in
+    // processor time, so that a loaded machine weighs on both alike.
+    const int64_t total = static_cast<int64_t>(rows) * kRowBytes;
+    state.counters["of_floor"] = FloorCpuSeconds(total) / (cpu / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_MemoryTransferOverLoopback)
     ->Arg(200000)
@@ -256,7 +264,7 @@ BENCHMARK(BM_MemoryChunksOverLoopback)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// The floor of the two transfers above: the same bytes over a loopback TCP
+// The floor of the transfers: the same bytes over a loopback TCP
 // connection in the same 64 KiB chunks, each asked for by a short request
 // line and answered whole by a peer thread that does nothing else, written
 // to a temporary file as they arrive. No framing, no checks, no tanks.
@@ -284,6 +292,8 @@ bool WriteFully(int fd, const char* from, size_t n)
     return true;
 }
 
+constexpr size_t kFloorChunk = 65536;
+
 void ServeChunks(int listener, const std::vector<char>& chunk)
 {
     const int peer = ::accept(listener, nullptr, nullptr);
@@ -297,52 +307,83 @@ void ServeChunks(int listener, const std::vector<char>& chunk)
     ::close(peer);
 }
 
-void BM_PlainSocketAndFileFloor(benchmark::State& state)
-{
-    const int64_t total = state.range(0) * static_cast<int64_t>(kRowBytes);
-    constexpr size_t kChunk = 65536;
-    const std::vector<char> chunk(kChunk, 'x');
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(kLoopback);
-    socklen_t length = sizeof address;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 1) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        std::abort();
-    std::thread server(ServeChunks, listener, std::cref(chunk));
-    const int link = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (::connect(link, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        std::abort();
-    const int one = 1;
-    ::setsockopt(link, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    const char* dir = std::getenv("KIV_BENCH_DIR");
-    std::string path = std::string(dir ? dir : "/tmp") + "/transfer-floor-XXXXXX";
-    const int file = ::mkstemp(path.data());
-    if (file < 0)
-        std::abort();
-    ::unlink(path.c_str());
-    std::vector<char> buffer(kChunk);
-    const char request[16] = "ADR 00000000\r\n";
-    const double cpuStart = ProcessCpuSeconds();
-    for (auto _ : state) {
-        ::ftruncate(file, 0);
-        ::lseek(file, 0, SEEK_SET);
-        for (int64_t done = 0; done < total; done += kChunk) {
-            const size_t n = static_cast<size_t>(std::min<int64_t>(kChunk, total - done));
-            if (!WriteFully(link, request, sizeof request) || !ReadFully(link, buffer.data(), kChunk) ||
-                !WriteFully(file, buffer.data(), n))
+class PlainSocketAndFile {
+public:
+    PlainSocketAndFile() : m_chunk(kFloorChunk, 'x'), m_buffer(kFloorChunk)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(kLoopback);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_listener, 1) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            std::abort();
+        m_server = std::thread(ServeChunks, m_listener, std::cref(m_chunk));
+        m_link = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(m_link, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            std::abort();
+        const int one = 1;
+        ::setsockopt(m_link, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        const char* dir = std::getenv("KIV_BENCH_DIR");
+        std::string path = std::string(dir ? dir : "/tmp") + "/transfer-floor-XXXXXX";
+        m_file = ::mkstemp(path.data());
+        if (m_file < 0)
+            std::abort();
+        ::unlink(path.c_str());
+    }
+    ~PlainSocketAndFile()
+    {
+        ::shutdown(m_link, SHUT_RDWR);
+        ::close(m_link);
+        m_server.join();
+        ::close(m_listener);
+        ::close(m_file);
+    }
+    void Move(int64_t total)
+    {
+        const char request[16] = "ADR 00000000\r\n";
+        ::ftruncate(m_file, 0);
+        ::lseek(m_file, 0, SEEK_SET);
+        for (int64_t done = 0; done < total; done += kFloorChunk) {
+            const size_t n = static_cast<size_t>(std::min<int64_t>(kFloorChunk, total - done));
+            if (!WriteFully(m_link, request, sizeof request) || !ReadFully(m_link, m_buffer.data(), kFloorChunk) ||
+                !WriteFully(m_file, m_buffer.data(), n))
                 std::abort();
         }
     }
+
+private:
+    std::vector<char> m_chunk, m_buffer;
+    int m_listener = -1, m_link = -1, m_file = -1;
+    std::thread m_server;
+};
+
+// The floor's processor time for `total` bytes: the median of three runs.
+double FloorCpuSeconds(int64_t total)
+{
+    PlainSocketAndFile floor;
+    std::vector<double> runs;
+    for (int k = 0; k < 3; ++k) {
+        const double start = ProcessCpuSeconds();
+        floor.Move(total);
+        runs.push_back(ProcessCpuSeconds() - start);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[1];
+}
+
+void BM_PlainSocketAndFileFloor(benchmark::State& state)
+{
+    const int64_t total = state.range(0) * static_cast<int64_t>(kRowBytes);
+    PlainSocketAndFile floor;
+    const double cpuStart = ProcessCpuSeconds();
+    for (auto _ : state)
+        floor.Move(total);
     const int64_t bytes = state.iterations() * total;
     ReportCpuRate(state, bytes, ProcessCpuSeconds() - cpuStart);
     state.SetBytesProcessed(bytes);
-    ::shutdown(link, SHUT_RDWR);
-    ::close(link);
-    server.join();
-    ::close(listener);
-    ::close(file);
 }
 BENCHMARK(BM_PlainSocketAndFileFloor)
     ->Arg(200000)

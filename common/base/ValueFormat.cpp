@@ -83,26 +83,23 @@ bool IsNegativeZeroText(const fw::CString& text)
 }
 
 // printf's "%.*f", "%.*e" or "%.*g" of a finite value, exponents widened
-// to three digits, written straight into `out`: exports format every cell
+// to three digits, appended straight to `text`: exports format every cell
 // here, and reading a pattern per value would cost more than the digits.
-void PutNumber(double value, std::chars_format form, int precision, fw::CString& out)
+void AppendNumber(double value, std::chars_format form, int precision, std::string& text)
 {
     // The longest fixed text: 309 integer digits, the point, 15 decimals.
     char buffer[352];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, form, precision);
-    std::string& text = out.str();
-    if (error != std::errc()) {
-        text.clear();
+    if (error != std::errc())
         return;
-    }
     const char* last = end;
     const char* e = form == std::chars_format::fixed ? last : std::find(static_cast<const char*>(buffer), last, 'e');
     if (e == last || last - e != 4) {
-        text.assign(static_cast<const char*>(buffer), last);
+        text.append(static_cast<const char*>(buffer), last);
         return;
     }
     // "e+dd": one leading zero makes the three digits of the original runtime.
-    text.assign(static_cast<const char*>(buffer), e + 2);
+    text.append(static_cast<const char*>(buffer), e + 2);
     text += '0';
     text.append(e + 2, last);
 }
@@ -112,18 +109,25 @@ void PutNumber(double value, std::chars_format form, int precision, fw::CString&
 void FormatDataValue(double value, int16_t code, fw::CString& out)
 {
     out.Empty();
+    AppendDataValue(value, code, out.str());
+}
+
+void AppendDataValue(double value, int16_t code, std::string& out)
+{
     if (!std::isfinite(value))
         return;
     if (code >= 0 && code <= 15)
-        PutNumber(value, std::chars_format::fixed, code, out);
+        AppendNumber(value, std::chars_format::fixed, code, out);
     else if (code > kFormatExponentBase && code <= kFormatExponentBase + 7)
-        PutNumber(value, std::chars_format::scientific, code - kFormatExponentBase, out);
+        AppendNumber(value, std::chars_format::scientific, code - kFormatExponentBase, out);
     else if (code == kFormatGeneral18)
-        PutNumber(value, std::chars_format::general, 18, out);
-    else if (code >= kFormatDateFirst && code <= kFormatDateLast)
-        FormatDate(value, code, out);
-    else
-        PutNumber(value, std::chars_format::general, 6, out);
+        AppendNumber(value, std::chars_format::general, 18, out);
+    else if (code >= kFormatDateFirst && code <= kFormatDateLast) {
+        fw::CString date;
+        FormatDate(value, code, date);
+        out.append(date.view());
+    } else
+        AppendNumber(value, std::chars_format::general, 6, out);
 }
 
 void FormatGeneral(double value, fw::CString& out, int precision)

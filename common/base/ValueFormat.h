@@ -9,6 +9,7 @@
 #include "framework/core/CString.h"
 
 #include <cstdint>
+#include <string>
 
 // Display-format codes that are not a decimal count.
 inline constexpr int16_t kFormatNone = -9999;      // settings: no format, "%g"
@@ -21,6 +22,8 @@ inline constexpr int16_t kFormatDateLast = 114;
 // general -10001, dates 100..114, anything else "%g"); empty for a value
 // that is not finite or a date outside the calendar.
 void FormatDataValue(double value, int16_t code, fw::CString& out);
+// The same text appended to `out`: a run of cells formatted into one buffer.
+void AppendDataValue(double value, int16_t code, std::string& out);
 // "%.*g"; empty when not finite.
 void FormatGeneral(double value, fw::CString& out, int precision);
 // A printf pattern with one '*' precision and one double; empty when not finite.

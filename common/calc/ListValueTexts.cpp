@@ -54,18 +54,15 @@ void AppendThroughCursor(CDataTankObject& tank, int first, int count, CTextColum
             constexpr int kChunk = 256;
             double chunk[kChunk];
             uint8_t valid[kChunk];
-            fw::CString text;
+            std::string& text = out.Text();
             while (at < values) {
                 const int got = cursor->ReadBlock(chunk, valid, std::min(kChunk, values - at));
                 if (got <= 0)
                     break;
                 for (int k = 0; k < got; ++k) {
-                    if (valid[k]) {
-                        FormatDataValue(chunk[k], code, text);
-                        out.Append(text.view());
-                    } else {
-                        out.EndCell();
-                    }
+                    if (valid[k])
+                        AppendDataValue(chunk[k], code, text);
+                    out.EndCell();
                 }
                 at += got;
             }
@@ -79,14 +76,11 @@ void AppendTimes(CTimeDataTank& time, int first, int count, CTextColumn& out)
 {
     const int n = time.GetDataCount();
     const int16_t code = time.GetFormat();
-    fw::CString text;
+    std::string& text = out.Text();
     for (int i = first; i < first + count; ++i) {
-        if (i < n) {
-            FormatDataValue(time.TimeAt(i, n), code, text);
-            out.Append(text.view());
-        } else {
-            out.EndCell();
-        }
+        if (i < n)
+            AppendDataValue(time.TimeAt(i, n), code, text);
+        out.EndCell();
     }
 }
 

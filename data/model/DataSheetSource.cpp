@@ -16,3 +16,8 @@ void IDataSheetSource::GetRowHeaderTexts(int row, int count, int col, CTextColum
     for (int r = row; r < row + count; ++r)
         out.Append(GetRowHeaderText(r, col).view());
 }
+
+std::vector<fw::CString> IDataSheetSource::GetMeasurementLines(char separator) const
+{
+    return {GetRecordText(separator), GetTimingText(separator)};
+}

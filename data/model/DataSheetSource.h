@@ -6,6 +6,8 @@
 
 #include "framework/core/CString.h"
 
+#include <vector>
+
 class CTextColumn;
 
 class IDataSheetSource {
@@ -33,4 +35,7 @@ public:
     // The measurement fields of the data frame, joined by `separator`.
     virtual fw::CString GetRecordText(char separator) const = 0;
     virtual fw::CString GetTimingText(char separator) const = 0;
+    // The lines a titled export writes under the test title: here the
+    // record and the timing line.
+    virtual std::vector<fw::CString> GetMeasurementLines(char separator) const;
 };

@@ -4,8 +4,8 @@
 #include "common/base/ValueFormat.h"
 #include "data/model/DataStrings.h"
 #include "data/model/ExportTextWriter.h"
-#include "data/model/KivDataBoxPropaty.h"
-#include "data/model/KivDataDoc.h"
+#include "data/model/KivDataExportDocument.h"
+#include "instrument/ADSetPrf.h"
 #include "framework/core/DateTime.h"
 #include "framework/core/File.h"
 #include "framework/core/FileSystem.h"
@@ -114,16 +114,15 @@ private:
 template <class Start>
 void WriteSheetRows(CExportTextWriter& out, CRowBlock& block, int first, int last, Start&& start)
 {
-    std::string line;
     const int step = block.BlockRows();
     for (int from = first; from <= last; from += step) {
         const int count = std::min(step, last - from + 1);
         block.Read(from, count);
         for (int k = 0; k < count; ++k) {
-            line.clear();
+            std::string& line = out.BeginLine();
             start(line, from + k);
             block.AppendRow(line, k);
-            out.WriteLine(line);
+            out.EndLine();
         }
     }
 }
@@ -136,6 +135,13 @@ void ReportCreateFailed(const fw::CString& path)
 }
 
 } // namespace
+
+CDataTextExport::CDataTextExport(CKivDataDoc& doc, const IDataSheetSource& sheet)
+    : m_ownDoc(std::make_unique<CKivDataExportDocument>(doc)), m_doc(*m_ownDoc), m_sheet(sheet)
+{
+}
+
+CDataTextExport::~CDataTextExport() = default;
 
 int CDataTextExport::ChannelDisplayNumber(int channel)
 {
@@ -169,8 +175,8 @@ void CDataTextExport::WriteCsvText(CExportTextWriter& out, bool csv, const tText
     const char sep = csv ? ',' : '\t';
     if (options.bTitle) {
         out.WriteLine(CExportTextWriter::Field(m_doc.GetTestTitle().str(), sep));
-        out.WriteLine(m_sheet.GetRecordText(sep).str());
-        out.WriteLine(m_sheet.GetTimingText(sep).str());
+        for (const fw::CString& line : m_sheet.GetMeasurementLines(sep))
+            out.WriteLine(line.view());
     }
     if (options.bOneLine && options.bName && options.bUnit) {
         std::string line = CornerCells(IDataSheetSource::kRowName, sep);
@@ -207,12 +213,8 @@ void CDataTextExport::WriteLobText(CExportTextWriter& out, const tTextConvParam&
     out.WriteLine(fw::Format("Sampling Cycle    : %g msec.", ad.m_dClk).str());
     out.WriteLine(fw::Format("Pretrigger Memory : %ld word", static_cast<long>(ad.m_nPreNum)).str());
 
-    CKivDataBoxArray& boxes = m_doc.GetBoxArray();
-    auto attribute = [&](int channel, int column) {
-        fw::CString text;
-        if (channel < m_doc.GetChannelCount())
-            boxes.GetChannelText(channel, column, text);
-        return text.str();
+    auto attribute = [&](int channel, IExportDocument::Attribute which) {
+        return CExportTextWriter::Field(m_doc.GetChannelAttribute(channel, which).view(), ',');
     };
     std::string no = "No.", mode = "Mode", lpf = "L.P.F.", coeff = "Coeff.", unit = "Unit";
     for (int col : columns) {
@@ -220,14 +222,11 @@ void CDataTextExport::WriteLobText(CExportTextWriter& out, const tTextConvParam&
         const int number = ChannelDisplayNumber(channel);
         const bool calculated = channel > kLobCalcFrom;
         Append(no, ',', (calculated ? fw::Format("CH.@%02d", number) : fw::Format("CH.%03d", number)).str());
-        Append(mode, ',', calculated ? "" : CExportTextWriter::Field(attribute(channel, CKivDataBoxPropaty::kColInputMode), ','));
-        Append(lpf, ',', calculated ? "" : CExportTextWriter::Field(attribute(channel, CKivDataBoxPropaty::kColLowPass), ','));
-        Append(coeff, ',', calculated ? "" : CExportTextWriter::Field(attribute(channel, CKivDataBoxPropaty::kColCoefficient), ','));
-        CDataTankObject* tank = m_doc.GetChannelTankList()->GetObjectAt(channel);
-        Append(unit, ',', CExportTextWriter::Field(tank ? tank->GetUnit().str() : std::string(), ','));
+        Append(mode, ',', calculated ? "" : attribute(channel, IExportDocument::kMode));
+        Append(lpf, ',', calculated ? "" : attribute(channel, IExportDocument::kLowPass));
+        Append(coeff, ',', calculated ? "" : attribute(channel, IExportDocument::kCoefficient));
+        Append(unit, ',', CExportTextWriter::Field(m_doc.GetColumnUnit(col, channel).view(), ','));
     }
-    ReplaceAll(mode, fw::LoadStringText(datastr::kIdsThermocouple).str(), "Temp.");
-    ReplaceAll(mode, fw::LoadStringText(datastr::kIdsVoltage).str(), "VOLT");
     for (const std::string* line : {&no, &mode, &lpf, &coeff, &unit})
         out.WriteLine(*line);
     const char* labels[] = {"MAX", "MIN", "MEAN"};
@@ -275,16 +274,8 @@ bool CDataTextExport::WriteDadispText(CExportTextWriter& out, const fw::CString&
     const CADSetPrf& ad = m_doc.GetAdSet();
     const bool external = ad.m_nExtClk > 0;
     const double interval = external ? 1.0 : ad.m_dClk / 1000.0;
-    std::string dataset = m_doc.GetTitle().str();
-    for (const char* ext : {".KIVD", ".kivd"}) {
-        const size_t at = dataset.find(ext);
-        if (at != std::string::npos) {
-            dataset.erase(at, 5);
-            break;
-        }
-    }
-    const fw::COleDateTime start(m_doc.GetStartTime());
-    out.WriteLine("DATASET\t" + dataset);
+    const fw::COleDateTime start = m_doc.GetStartTime();
+    out.WriteLine("DATASET\t" + m_doc.GetDatasetName().str());
     out.WriteLine("VERSION\tNext");
     out.WriteLine("FILE_TYPE\tASCII");
     out.WriteLine("STORAGE_MODE\tINTERLACED");
@@ -357,10 +348,8 @@ void CDataTextExport::WriteDadispData(CExportTextWriter& out, const tTextConvPar
         out.WriteLine(line);
     }
     CRowBlock block(m_sheet, options.columns, false, ',');
-    fw::CString time;
     WriteSheetRows(out, block, options.firstRow - 1, options.lastRow - 1, [&](std::string& line, int r) {
-        FormatDataValue(r < ad.m_nNum ? r * interval : HUGE_VAL, kTimeFormat, time);
-        line.append(time.view());
+        AppendDataValue(r < ad.m_nNum ? r * interval : HUGE_VAL, kTimeFormat, line);
     });
 }
 
@@ -380,6 +369,17 @@ fw::CString CDataTextExport::SplitFileName(const fw::CString& path, int32_t form
     return fw::CString(name.substr(0, nameAt) + file);
 }
 
+void CDataTextExport::WriteText(CExportTextWriter& out, const fw::CString& path, bool csv,
+                                const tTextConvParam& options) const
+{
+    if (options.page == tTextConvParam::kPageLob)
+        WriteLobText(out, options);
+    else if (options.page == tTextConvParam::kPageDadisp)
+        WriteDadispText(out, path, options);
+    else
+        WriteCsvText(out, csv, options);
+}
+
 void CDataTextExport::WriteFile(const fw::CString& path, const tTextConvParam& options, bool& failed) const
 {
     // A DADiSP header is nothing without its data file: thrown out of the
@@ -397,14 +397,12 @@ void CDataTextExport::WriteFile(const fw::CString& path, const tTextConvParam& o
     try {
         const bool made = fw::fs::WriteNoReplace(path, [&](fw::CFile& file) {
             CExportTextWriter out(file);
-            if (options.page == tTextConvParam::kPageLob)
-                WriteLobText(out, options);
-            else if (options.page == tTextConvParam::kPageDadisp) {
+            if (options.page == tTextConvParam::kPageDadisp) {
                 if (!WriteDadispText(out, path, options))
                     throw WithoutData{};
                 dataWritten = true;
             } else
-                WriteCsvText(out, options.format == tTextConvParam::kCsv, options);
+                WriteText(out, path, options.format == tTextConvParam::kCsv, options);
             out.Flush();
         });
         if (!made) {
@@ -420,7 +418,8 @@ void CDataTextExport::WriteFile(const fw::CString& path, const tTextConvParam& o
     }
 }
 
-bool CDataTextExport::WriteSplitText(const fw::CString& path, const tTextConvParam& options) const
+bool CDataTextExport::WriteSplitText(const fw::CString& path, const tTextConvParam& options,
+                                     BlockName blockName) const
 {
     // Refused once for the whole export rather than once per block file.
     if (options.page == tTextConvParam::kPageDadisp && !HasDadispInterval(true))
@@ -442,7 +441,7 @@ bool CDataTextExport::WriteSplitText(const fw::CString& path, const tTextConvPar
                 block.columns.push_back(c);
             block.firstRow = i * rowLimit + 1;
             block.lastRow = std::min((i + 1) * rowLimit, rows);
-            WriteFile(SplitFileName(path, format, g, i), block, failed);
+            WriteFile(blockName(path, format, g, i), block, failed);
         }
     }
     return !failed;

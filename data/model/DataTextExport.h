@@ -1,13 +1,16 @@
 #pragma once
 
-// The text layouts of measurement data read from a data-list view: a comma-
-// or TAB-separated copy of the sheet, the LOB-5950 layout and the DADiSP
-// keyword header with its ASCII data file; whole sheets are cut into files
-// of at most the options' columns and rows.
+// The text layouts of measurement data read from a data list (a data
+// file's value list or a project's data page): a comma- or TAB-separated
+// copy of the sheet, the LOB-5950 layout and the DADiSP keyword header with
+// its ASCII data file; whole sheets are cut into files of at most the
+// options' columns and rows.
 
 #include "data/model/DataSheetSource.h"
+#include "data/model/ExportDocument.h"
 #include "data/model/TextConvParam.h"
 
+#include <memory>
 #include <string>
 
 class CExportTextWriter;
@@ -15,7 +18,14 @@ class CKivDataDoc;
 
 class CDataTextExport {
 public:
-    CDataTextExport(CKivDataDoc& doc, const IDataSheetSource& sheet) : m_doc(doc), m_sheet(sheet) {}
+    // The name of block (g, i), counted from 0, of a whole-sheet export to
+    // `path` in `format`.
+    using BlockName = fw::CString (*)(const fw::CString& path, int32_t format, int g, int i);
+
+    CDataTextExport(const IExportDocument& doc, const IDataSheetSource& sheet) : m_doc(doc), m_sheet(sheet) {}
+    // A data file's sheet.
+    CDataTextExport(CKivDataDoc& doc, const IDataSheetSource& sheet);
+    ~CDataTextExport();
 
     void WriteCsvText(CExportTextWriter& out, bool csv, const tTextConvParam& options) const;
     void WriteLobText(CExportTextWriter& out, const tTextConvParam& options) const;
@@ -28,12 +38,15 @@ public:
     bool HasDadispInterval(bool report) const;
     // One file per block; false when writing failed (reported). Files that
     // cannot be created are reported and skipped.
-    bool WriteSplitText(const fw::CString& path, const tTextConvParam& options) const;
+    bool WriteSplitText(const fw::CString& path, const tTextConvParam& options,
+                        BlockName blockName = &SplitFileName) const;
+    // One file of the options' columns and rows in the layout of their page.
+    void WriteText(CExportTextWriter& out, const fw::CString& path, bool csv, const tTextConvParam& options) const;
 
     // "CH" number of an input channel below 100, "NO" number of a
     // calculated channel below 99 more than the first; 0 otherwise.
     static int ChannelDisplayNumber(int channel);
-    // The name of block (g, i), counted from 0, of an export to `path`.
+    // The name of block (g, i) as a data file's export names it.
     static fw::CString SplitFileName(const fw::CString& path, int32_t format, int g, int i);
     // The data file of a DADiSP header path.
     static fw::CString DadispDataPath(const fw::CString& headerPath);
@@ -44,6 +57,7 @@ private:
     void WriteDadispData(CExportTextWriter& out, const tTextConvParam& options) const;
     void WriteFile(const fw::CString& path, const tTextConvParam& options, bool& failed) const;
 
-    CKivDataDoc& m_doc;
+    std::unique_ptr<IExportDocument> m_ownDoc;
+    const IExportDocument& m_doc;
     const IDataSheetSource& m_sheet;
 };

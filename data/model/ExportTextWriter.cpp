@@ -49,6 +49,19 @@ void CExportTextWriter::WriteLine(std::string_view utf8)
         Flush();
 }
 
+void CExportTextWriter::EndLine()
+{
+    const std::string_view line = std::string_view(m_buffer).substr(m_lineStart);
+    if (!IsAscii(line)) {
+        std::string converted = fw::cp932::ToCp932(line);
+        m_buffer.resize(m_lineStart);
+        m_buffer.append(converted);
+    }
+    m_buffer.append("\r\n");
+    if (m_buffer.size() >= kFlushBytes)
+        Flush();
+}
+
 void CExportTextWriter::Flush()
 {
     if (m_buffer.empty())

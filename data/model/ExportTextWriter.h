@@ -21,6 +21,14 @@ public:
 
     // The text of one line (no line end inside).
     void WriteLine(std::string_view utf8);
+    // A line built in place, without a copy: append its text to the string
+    // given, then EndLine.
+    std::string& BeginLine()
+    {
+        m_lineStart = m_buffer.size();
+        return m_buffer;
+    }
+    void EndLine();
     // Writes what is buffered; errors throw.
     void Flush();
 
@@ -37,4 +45,5 @@ public:
 private:
     fw::CFile& m_file;
     std::string m_buffer;
+    size_t m_lineStart = 0;
 };

@@ -72,12 +72,7 @@ void CKivDataListViewBase::WriteText(CTextFile& file, bool csv)
     const CDataListSheetSource sheet(*this);
     const CDataTextExport text(*doc, sheet);
     CExportTextWriter out(file);
-    if (options.page == tTextConvParam::kPageLob)
-        text.WriteLobText(out, options);
-    else if (options.page == tTextConvParam::kPageDadisp)
-        text.WriteDadispText(out, file.GetFilePath(), options);
-    else
-        text.WriteCsvText(out, csv, options);
+    text.WriteText(out, file.GetFilePath(), csv, options);
     out.Flush();
 }
 

@@ -10,7 +10,6 @@
 #include "project/views/PrjDataView.h"
 
 struct tTextConvParam;
-class CExportTextWriter;
 
 class CPrjChDataView : public CPrjDataView {
     FW_DECLARE_DYNCREATE(CPrjChDataView)
@@ -44,13 +43,6 @@ public:
     bool IsSuspended() const { return m_bSuspended; }
     bool IsRepaintPending() const { return m_bRepaintPending; }
 
-    // The writers of the text formats, each over the columns and rows of
-    // `options` (rows counted from 1).
-    void WritePlainText(CExportTextWriter& out, bool csv, const tTextConvParam& options);
-    void WriteRecorderCsv(CExportTextWriter& out, const tTextConvParam& options);
-    // The header into `out`, the data beside it in ".DAT"; false when the
-    // data file could not be made (reported).
-    bool WriteDadispFiles(CExportTextWriter& out, const fw::CString& headerPath, const tTextConvParam& options);
     // The whole sheet in files of at most the options' columns and rows,
     // named from `path` (its ".KIVD" replaced by the block's suffix); false
     // when writing failed (reported). Files that cannot be made are
@@ -68,14 +60,8 @@ private:
     static void ReadCell(CDataTankObject* tank, int32_t row, fw::CString& text);
     // The sheet's rows: the largest value count, else the A/D data count.
     void ResetRowCount();
-    // The channel a column shows: its tank's index among the document's
-    // channel tanks; -1 when none.
-    int ColumnChannel(int32_t col);
-    std::string HeaderCells(int32_t row, char sep);
-    std::string RowCells(int32_t row, char sep);
     CZELGridRichWnd* MakeEditor(CZELGridPane* pane, const fw::CRect& rect, const fw::CString& text, unsigned ch,
                                 unsigned key, bool byKey);
-    bool WriteBlockFile(const fw::CString& path, const tTextConvParam& options);
 
     bool m_bSuspended = false;
     bool m_bRepaintPending = false;

@@ -101,6 +101,36 @@ TEST_F(TextExportTest, FieldsWithSeparatorsQuotesAndLineBreaksStayInTheirColumns
                         "3\t0.02\t2.0\t2.1\t2.2\r\n"));
 }
 
+// Rows are built in the writer's own buffer: a row with a cell outside
+// ASCII is turned into CP932 alone, the rows around it stay as they were.
+class KanjiCellSheet : public FakeSheet {
+public:
+    using FakeSheet::FakeSheet;
+    void GetCellText(int row, int col, fw::CString& text) const override
+    {
+        text = row == 1 && col == 1 ? fw::CString("温度") : fw::Format("%d.%d", row, col);
+    }
+};
+
+TEST_F(TextExportTest, RowsWithCellsOutsideAsciiAreWrittenInCp932)
+{
+    auto doc = MakeDocument();
+    KanjiCellSheet sheet(2, 3);
+    CDataTextExport exporter(*doc, sheet);
+    tTextConvParam options;
+    options.columns = {0, 1};
+    options.firstRow = 1;
+    options.lastRow = 3;
+    options.bTitle = options.bName = options.bUnit = false;
+    const std::string csv = Export([&](CExportTextWriter& out) { exporter.WriteCsvText(out, true, options); });
+    EXPECT_EQ(csv, Sjis("最大,,h2.0,h2.1\r\n"
+                        "最小,,h3.0,h3.1\r\n"
+                        "平均,,h4.0,h4.1\r\n"
+                        "1,0,0.0,0.1\r\n"
+                        "2,0.01,1.0,温度\r\n"
+                        "3,0.02,2.0,2.1\r\n"));
+}
+
 TEST_F(TextExportTest, LobLayoutStopsBeforeTheFirstChannelWithoutNumber)
 {
     auto doc = MakeDocument();

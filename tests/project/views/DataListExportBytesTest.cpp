@@ -11,6 +11,8 @@
 #include "project/views/DataTextOptions.h"
 #include "project/views/PrjChDataView.h"
 
+#include <filesystem>
+
 namespace prjview {
 namespace {
 
@@ -135,6 +137,17 @@ TEST_F(DataListExportBytesTest, EveryLayoutWritesTheSameBytes)
                                             "0,-1,9\r\n"
                                             "0.00100000000000000002,-0,10\r\n"
                                             "0.00200000000000000004,0,10\r\n");
+}
+
+// A header's data file is named from the header's ".HED": a DADiSP export
+// saved under another extension still gives the pair, not a header that
+// its own data file would replace.
+TEST_F(DataListExportBytesTest, DadispBlocksAreHeadersWhateverTheChosenExtension)
+{
+    Export(tTextConvParam::kPageDadisp, "e.csv", "e_1_1.HED");
+    EXPECT_TRUE(std::filesystem::exists(dir / "e_1_1.HED"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "e_1_1.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "e_1_1.CSV"));
 }
 
 } // namespace
