@@ -13,7 +13,6 @@
 #include "canvoicegps/Kiv463Unit.h"
 #include "common/calc/GpsCanTankLists.h"
 #include "fuzz/CompanionTransfer.h"
-#include "fuzz/FilePack.h"
 #include "fuzz/OneUnitSystem.h"
 #include "fuzz/ScriptedUnit.h"
 #include "instrument/meter/KivMeter.h"
@@ -22,6 +21,8 @@
 #include "measure/model/CanUpdate.h"
 #include "measure/model/GpsUpdate.h"
 
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 
@@ -74,9 +75,15 @@ template <class Transfer> void FromUnit(std::span<const uint8_t> input, kivfuzz:
 
 template <class Transfer> void FromFolder(std::span<const uint8_t> input, kivfuzz::CompanionHost& host, const char* extension)
 {
-    static const std::string folder = kivfuzz::ScratchFolder() + "/cangps";
-    const std::string name = std::string("A0001_02.") + extension;
-    kivfuzz::WriteFolder(folder, {{name, kivfuzz::AsText(input.data(), input.size())}});
+    // The transfer looks for its own kind's file alone: the file is
+    // written over, not the folder made anew.
+    static const std::string folder = [] {
+        const std::string made = kivfuzz::ScratchFolder() + "/cangps";
+        std::filesystem::create_directories(made);
+        return made;
+    }();
+    std::ofstream(folder + "/A0001_02." + extension, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
     Transfer main(host), second(host);
     main.SetCurrentFile(Entry((folder + "/A0001").c_str()));
     kivfuzz::RefusedAsDamage([&] {

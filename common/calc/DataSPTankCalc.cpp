@@ -312,7 +312,11 @@ bool CDataSPTankData::RecalculateBlocks(int32_t first)
     std::stable_sort(sequence.begin(), sequence.end());
 
     std::vector<bool> read;
-    const int32_t kBlock = ChooseBlockSteps(sequence, read);
+    // A document shorter than a block has its rows in one block of their
+    // own size, not one sized for the memory budget.
+    constexpr int32_t kRow = CDataCalcuOrder::kBlockSteps;
+    const int32_t rows = std::max(m_dataCount - first, 1);
+    const int32_t kBlock = std::min(ChooseBlockSteps(sequence, read), (rows + kRow - 1) / kRow * kRow);
     m_block.resize(size_t(kBlock));
     m_measuredRows.assign(size_t(GetSize()), CalcValueRow{});
     // The averages come from the sums only for channels whose every value

@@ -97,8 +97,11 @@ void CKivDataBoxArray::SerializeChannelFiles(fw::CArchive& ar, const fw::CString
     std::vector<std::pair<fw::CString, CDataTankObject*>> files;
     for (int i = 0; i < m_tanks.GetSize(); ++i) {
         CDataTankObject* tank = m_tanks.GetObjectAt(i);
+        // Most entries are empty: only a cached tank has a file to name.
+        if (!CachedTank(tank))
+            continue;
         const fw::CString name = ChannelFileName(i);
-        if (!CachedTank(tank) || name.IsEmpty())
+        if (name.IsEmpty())
             continue;
         if (ar.IsStoring())
             SaveOrLoadChannelFile(ar, fw::fs::PathJoin(folder, name), tank);

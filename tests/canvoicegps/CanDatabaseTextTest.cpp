@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,13 @@ struct RefusedRow {
     const char* block; // after the header line
     int line;          // the line the error names
 };
+
+// A row is shown by its name: without this the test's output would be a
+// dump of its bytes, padding that nothing wrote among them.
+void PrintTo(const RefusedRow& r, std::ostream* out)
+{
+    *out << r.name;
+}
 
 class CanDatabaseTextRefused : public ::testing::TestWithParam<RefusedRow> {};
 

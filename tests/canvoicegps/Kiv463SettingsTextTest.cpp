@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,13 @@ struct RefusedRow {
     const char* replace;
     int line; // the line the refusal names
 };
+
+// A row is shown by its name: without this the test's output would be a
+// dump of its bytes, padding that nothing wrote among them.
+void PrintTo(const RefusedRow& r, std::ostream* out)
+{
+    *out << r.name;
+}
 
 class Kiv463SettingsTextRefused : public ::testing::TestWithParam<RefusedRow> {
 protected:

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <numeric>
+#include <ostream>
 
 namespace {
 
@@ -32,6 +33,13 @@ struct CountCase {
     int counts;
     std::vector<double> table;
 };
+
+// A case is shown by its name: without this the test's output would be a
+// dump of its bytes, padding that nothing wrote among them.
+void PrintTo(const CountCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SetCountsTest : public ::testing::TestWithParam<CountCase> {};
 
