@@ -80,7 +80,6 @@ const std::vector<SlotRow>& RequiredSlots()
         Slot<IGraphDocDialogs>("graph dialogs", [] { GraphDocDialogs(); }),
         Slot<IGraphObjectDialogs>("graph objects' dialogs", [] { GraphObjectDialogs(); }),
         Slot<IHistGraphMaker>("frequency graph maker", [] { HistGraphMaker(); }),
-        Slot<IHistFileAccess>("frequency-data files"),
         Slot<IHistoryPageServices>("history pages' services", [] { HistoryPageServices(); }),
         Slot<IDataGraphAccess>("data documents' graph access", [] { DataGraphAccess(); }),
         Slot<IBitmapMaker>("bitmap maker"),
@@ -89,7 +88,6 @@ const std::vector<SlotRow>& RequiredSlots()
         Slot<IAlarmSettingsDialog>("alarm settings dialog"),
         Slot<IProjectAdDialog>("project's sampling dialog"),
         Slot<IAdDialog>("sampling dialog"),
-        Slot<IDataHeaderReader>("data-file header reader"),
         Slot<IDataListTextSheet>("data list's text dialog"),
         Slot<IProjectListGraph>("project's list graph"),
         Slot<IGpsMapPointDialog>("map points dialog"),
@@ -113,6 +111,8 @@ const std::vector<SlotRow>& FilledOptionalSlots()
         Slot<IGraphListArchive>("time list graphs' archive"),
         Slot<IUnit463Services>("CAN/voice/GPS unit services"),
         Slot<IContinueQuestion>("countdown question"),
+        Slot<IDataHeaderReader>("data-file header reader"),
+        Slot<IHistFileAccess>("frequency-data files"),
     };
     return rows;
 }
