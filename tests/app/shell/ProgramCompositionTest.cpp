@@ -124,16 +124,18 @@ TEST(ProgramComposition, FillsEverySlotTheLowerLayersReachUpThrough)
         for (const SlotRow& row : *rows)
             restore.push_back(row.empty());
     for (const SlotRow& row : RequiredSlots()) {
-        if (row.reach)
+        if (row.reach) {
             EXPECT_THROW(row.reach(), std::logic_error) << row.name << " answers without an implementation";
+        }
     }
 
     ComposeProgram();
     for (const auto* rows : {&RequiredSlots(), &FilledOptionalSlots()}) {
         for (const SlotRow& row : *rows) {
             EXPECT_TRUE(row.filled()) << row.name;
-            if (row.reach)
+            if (row.reach) {
                 EXPECT_NO_THROW(row.reach()) << row.name;
+            }
         }
     }
     // Data documents reach the application's documents through the
