@@ -4,6 +4,7 @@
 
 #include "frequency/document/HistDoc.h"
 #include "frequency/document/HistOutParam.h"
+#include "frequency/document/ProgramFileVersion.h"
 #include "frequency/views/C8025OutDlg.h"
 #include "frequency/views/Hist8025OutChooser.h"
 #include "frequency/views/HistOutGrid.h"
