@@ -81,7 +81,6 @@ const std::vector<SlotRow>& RequiredSlots()
         Slot<IGraphObjectDialogs>("graph objects' dialogs", [] { GraphObjectDialogs(); }),
         Slot<IHistGraphMaker>("frequency graph maker", [] { HistGraphMaker(); }),
         Slot<IHistoryPageServices>("history pages' services", [] { HistoryPageServices(); }),
-        Slot<IDataGraphAccess>("data documents' graph access", [] { DataGraphAccess(); }),
         Slot<IBitmapMaker>("bitmap maker"),
         Slot<IGraphDocumentLookup>("graph documents' lookup"),
         Slot<IGraphDocumentTanks>("graph documents' tanks"),
@@ -111,6 +110,7 @@ const std::vector<SlotRow>& FilledOptionalSlots()
         Slot<IGraphListArchive>("time list graphs' archive"),
         Slot<IUnit463Services>("CAN/voice/GPS unit services"),
         Slot<IContinueQuestion>("countdown question"),
+        Slot<IDataGraphAccess>("data documents' graph access"),
         Slot<IDataHeaderReader>("data-file header reader"),
         Slot<IHistFileAccess>("frequency-data files"),
     };
