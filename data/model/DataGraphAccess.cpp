@@ -1,14 +1,18 @@
 #include "data/model/DataGraphAccess.h"
 
 #include "docbase/doc/KivDocBase.h"
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
 
-IDataGraphAccess& DataGraphAccess()
+template <> constexpr const char* fw::kOptionalSlot<IDataGraphAccess> =
+    "without the charting engine a document has no time list graph to find";
+
+CGraphTimeListObj* TimeListGraphOf(IGraphTimeList& list)
 {
-    return fw::Required<IDataGraphAccess>("The data documents' graph access");
+    IDataGraphAccess* access = fw::Optional<IDataGraphAccess>();
+    return access ? access->TimeListGraph(list) : nullptr;
 }
 
 CGraphTimeListObj* DataTimeListGraph(CKivDocBase& doc)
 {
-    return DataGraphAccess().TimeListGraph(doc.GetGraphTimeList());
+    return TimeListGraphOf(doc.GetGraphTimeList());
 }

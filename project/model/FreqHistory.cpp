@@ -6,10 +6,9 @@
 
 #include "project/model/KIV5980Doc.h"
 
-#include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "frequency/model/HistCountArray.h"
-#include "frequency/model/HistFileAccess.h"
+#include "project/model/ProjectFileReaders.h"
 #include "project/model/ProjectHost.h"
 
 #include <algorithm>
@@ -52,8 +51,7 @@ void CKIV5980Doc::RebuildFreqHistory()
     fw::CWaitCursor wait;
     std::vector<FoundFreqFile> found;
     const std::filesystem::path folder(GetDataFolder().str());
-    {
-        IHistFileAccess& files = fw::Required<IHistFileAccess>("The frequency-data files");
+    if (IHistFileAccess* files = HistFileAccess()) {
         for (const std::string& name : SortedFreqFiles(folder)) {
             if (found.size() >= static_cast<size_t>(kMaxHistorySteps))
                 break;
@@ -61,7 +59,7 @@ void CKIV5980Doc::RebuildFreqHistory()
             file.name = fw::CString(name);
             file.path = fw::CString((folder / name).string());
             // A file that cannot be read as frequency data is no entry.
-            if (files.ReadHeader(file.path, file.header))
+            if (files->ReadHeader(file.path, file.header))
                 found.push_back(std::move(file));
         }
     }
@@ -105,16 +103,18 @@ void CKIV5980Doc::ImportHistogramData(const FileLists& lists, bool card, int32_t
             break;
         }
     }
-    IHistFileAccess& files = fw::Required<IHistFileAccess>("The frequency-data files");
+    IHistFileAccess* files = HistFileAccess();
     try {
         for (size_t j = 0; records && j < records->size(); ++j) {
             auto analyses = std::make_unique<CHistCountArray>();
             if (!ProjectHost().ReadHistRecord(*m_pActiveSystem, lists, *analyses, static_cast<int>(j), card))
                 break;
+            if (!files)
+                continue;
             fw::CString path;
             HistFileHeader header;
             // The file takes the analyses whether it is written or not.
-            if (!files.CreateFile(GetDataFolder(), fw::CString(), GetTestTitle(), analyses.release(),
+            if (!files->CreateFile(GetDataFolder(), fw::CString(), GetTestTitle(), analyses.release(),
                                    (*records)[j].m_name, path, header))
                 break;
             SetFreqHistoryEntry(m_freqHistory.GetMaxIndex() + 1, path, header);

@@ -6,10 +6,10 @@
 #include "docbase/doc/UpdateStepDate.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Format.h"
-#include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "project/model/DataHeaderReader.h"
+#include "project/model/ProjectFileReaders.h"
 #include "project/model/ProjectHost.h"
 #include "project/model/ProjectStrings.h"
 
@@ -65,17 +65,17 @@ void CKIV5980Doc::RebuildHistoryFromDataFiles()
     if (!m_history.HasStepWithoutDataFile(0, -1)) {
         fw::CWaitCursor wait;
         std::vector<FoundStep> found;
-        IDataHeaderReader& reader = fw::Required<IDataHeaderReader>("The data-file header reader");
+        IDataHeaderReader* reader = DataHeaderReader();
         const std::filesystem::path folder(GetDataFolder().str());
         std::vector<fw::CString> skipped;
-        {
+        if (reader) {
             for (const std::string& name : SortedSubfolders(folder)) {
                 if (found.size() >= static_cast<size_t>(kMaxHistorySteps))
                     break;
                 const fw::CString file((folder / name / (name + kDataExtension)).string());
                 FoundStep step;
                 try {
-                    if (!reader.ReadHeader(file, step.header))
+                    if (!reader->ReadHeader(file, step.header))
                         continue;
                 } catch (const std::exception&) {
                     // Damaged files must not keep the project closed; they

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace {
-
 using charttest::PlotRecord;
+
+namespace {
 
 // Notes every tick it is handed.
 class TickLog : public CPlotXYGrid {

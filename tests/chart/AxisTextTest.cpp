@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-namespace {
-
 using charttest::PlotRecord;
+
+namespace {
 
 std::vector<std::string> Texts(const fw::RecordingSink& sink)
 {

@@ -8,6 +8,7 @@
 #include "common/tank/ZELDataPtr.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/RecordingSink.h"
+#include "tests/support/chart/PlotRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using charttest::PlotRecord;
 
 namespace {
 
@@ -35,8 +38,6 @@ private:
     std::vector<float> m_values;
     CZELFltDataPoter m_poter;
 };
-
-using charttest::PlotRecord;
 
 std::string Hex(fw::COLORREF c)
 {
@@ -248,7 +249,6 @@ TEST(BoxPlot, WithoutRangesNothingIsDrawn)
 } // namespace
 
 #include "chart/model/GraphDraw.h"
-#include "tests/support/chart/PlotRecord.h"
 
 namespace {
 

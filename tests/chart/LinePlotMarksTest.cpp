@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+using charttest::PlotRecord;
+
 namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -36,8 +38,6 @@ private:
     std::vector<float> m_values;
     CZELFltDataPoter m_poter;
 };
-
-using charttest::PlotRecord;
 
 // The log lines that start with `prefix`, cut before the pen and brush.
 std::vector<std::string> Lines(const fw::RecordingSink& sink, const std::string& prefix)

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+using charttest::PlotRecord;
+
 namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -48,8 +50,6 @@ std::vector<float> Range(int n)
         v[static_cast<size_t>(i)] = static_cast<float>(i);
     return v;
 }
-
-using charttest::PlotRecord;
 
 std::vector<fw::CPoint> PointsOf(const std::string& line)
 {

@@ -5,6 +5,7 @@
 #include "common/tank/ZELDataPoter.h"
 #include "common/tank/ZELDataPtr.h"
 #include "framework/core/RecordingSink.h"
+#include "tests/support/chart/PlotRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using charttest::PlotRecord;
 
 namespace {
 
@@ -30,8 +33,6 @@ private:
     std::vector<float> m_values;
     CZELFltDataPoter m_poter;
 };
-
-using charttest::PlotRecord;
 
 // Every point of the polylines drawn, in order.
 std::vector<fw::CPoint> DrawnPoints(const fw::RecordingSink& sink)
@@ -237,7 +238,6 @@ TEST(DBPlot, PointMappingChecksTheRatio)
 } // namespace
 
 #include "chart/model/GraphDraw.h"
-#include "tests/support/chart/PlotRecord.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace {
-
 using charttest::PlotRecord;
+
+namespace {
 
 std::vector<std::string> Lines(const fw::RecordingSink& sink)
 {

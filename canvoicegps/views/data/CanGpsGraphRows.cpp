@@ -27,7 +27,7 @@ struct RowTanks {
 
 CGraphTimeListObj* GraphOf(IGraphTimeList& list)
 {
-    return DataGraphAccess().TimeListGraph(list);
+    return TimeListGraphOf(list);
 }
 
 std::vector<RowTanks> GpsRows(CKivDataDoc& doc)

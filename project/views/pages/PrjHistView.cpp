@@ -3,7 +3,6 @@
 #include "docbase/doc/UpdateHints.h"
 #include "framework/core/Format.h"
 #include "framework/core/PrintInfo.h"
-#include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "frequency/model/HistFileAccess.h"
 #include "frequency/model/HistMMAObject.h"
@@ -11,6 +10,7 @@
 #include "grid/views/GridPane.h"
 #include "grid/views/GridRichWnd.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/ProjectFileReaders.h"
 #include "project/model/ProjectHost.h"
 #include "project/views/RenameDlgs.h"
 #include "project/views/pages/HistoryPageServices.h"
@@ -262,14 +262,14 @@ void CPrjHistView::OnRetitleFiles()
         return;
     CKIV5980Doc* doc = GetProjectDoc();
     CHistMMAObject& history = doc->GetFreqHistory();
-    IHistFileAccess& access = fw::Required<IHistFileAccess>("The frequency-data files");
+    IHistFileAccess* access = HistFileAccess();
     for (int32_t row = first; row <= last; ++row) {
         if (history.GetPath(row).IsEmpty())
             continue;
         fw::CString title = TitleSetting().m_nAppend ? history.GetTitle(row) : fw::CString();
         TitleSetting().MakeName(title);
         // A file that cannot be written is reported by the writer and skipped.
-        if (access.ReplaceTitle(RowFile(row), title))
+        if (access && access->ReplaceTitle(RowFile(row), title))
             history.SetTitle(row, title);
     }
     doc->SetModifiedFlag(true);

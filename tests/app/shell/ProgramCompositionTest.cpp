@@ -80,16 +80,13 @@ const std::vector<SlotRow>& RequiredSlots()
         Slot<IGraphDocDialogs>("graph dialogs", [] { GraphDocDialogs(); }),
         Slot<IGraphObjectDialogs>("graph objects' dialogs", [] { GraphObjectDialogs(); }),
         Slot<IHistGraphMaker>("frequency graph maker", [] { HistGraphMaker(); }),
-        Slot<IHistFileAccess>("frequency-data files"),
         Slot<IHistoryPageServices>("history pages' services", [] { HistoryPageServices(); }),
-        Slot<IDataGraphAccess>("data documents' graph access", [] { DataGraphAccess(); }),
         Slot<IBitmapMaker>("bitmap maker"),
         Slot<IGraphDocumentLookup>("graph documents' lookup"),
         Slot<IGraphDocumentTanks>("graph documents' tanks"),
         Slot<IAlarmSettingsDialog>("alarm settings dialog"),
         Slot<IProjectAdDialog>("project's sampling dialog"),
         Slot<IAdDialog>("sampling dialog"),
-        Slot<IDataHeaderReader>("data-file header reader"),
         Slot<IDataListTextSheet>("data list's text dialog"),
         Slot<IProjectListGraph>("project's list graph"),
         Slot<IGpsMapPointDialog>("map points dialog"),
@@ -113,6 +110,9 @@ const std::vector<SlotRow>& FilledOptionalSlots()
         Slot<IGraphListArchive>("time list graphs' archive"),
         Slot<IUnit463Services>("CAN/voice/GPS unit services"),
         Slot<IContinueQuestion>("countdown question"),
+        Slot<IDataGraphAccess>("data documents' graph access"),
+        Slot<IDataHeaderReader>("data-file header reader"),
+        Slot<IHistFileAccess>("frequency-data files"),
     };
     return rows;
 }
@@ -124,16 +124,18 @@ TEST(ProgramComposition, FillsEverySlotTheLowerLayersReachUpThrough)
         for (const SlotRow& row : *rows)
             restore.push_back(row.empty());
     for (const SlotRow& row : RequiredSlots()) {
-        if (row.reach)
+        if (row.reach) {
             EXPECT_THROW(row.reach(), std::logic_error) << row.name << " answers without an implementation";
+        }
     }
 
     ComposeProgram();
     for (const auto* rows : {&RequiredSlots(), &FilledOptionalSlots()}) {
         for (const SlotRow& row : *rows) {
             EXPECT_TRUE(row.filled()) << row.name;
-            if (row.reach)
+            if (row.reach) {
                 EXPECT_NO_THROW(row.reach()) << row.name;
+            }
         }
     }
     // Data documents reach the application's documents through the

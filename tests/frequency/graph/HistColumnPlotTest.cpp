@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+using charttest::PlotRecord;
+
 namespace {
 
 class Values {
@@ -41,8 +43,6 @@ private:
     std::vector<double> m_values;
     CZELDblDataPoter m_poter;
 };
-
-using charttest::PlotRecord;
 
 std::vector<std::string> Logged(const fw::RecordingSink& sink, const char* kind)
 {

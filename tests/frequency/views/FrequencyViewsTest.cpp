@@ -4,6 +4,7 @@
 
 #include "frequency/document/HistDoc.h"
 #include "frequency/document/HistOutParam.h"
+#include "frequency/document/ProgramFileVersion.h"
 #include "frequency/views/C8025OutDlg.h"
 #include "frequency/views/Hist8025OutChooser.h"
 #include "frequency/views/HistOutGrid.h"
@@ -200,6 +201,10 @@ TEST_F(FrequencyDialogs, Vo8025CommandWritesTheChosenFile)
     doc.CreateFile({}, {}, "t", histtest::FixtureRecord().release(), "c");
     CHist8025OutChooser chooser;
     fw::ScopedInstall<IHistOutChooser> installed(chooser);
+    struct Version : IProgramFileVersion {
+        fw::CString FileVersion() const override { return "1.0.0"; }
+    } version;
+    fw::ScopedInstall<IProgramFileVersion> versionInstalled(version);
     const std::string path = (dir / "out.csv").string();
     files.AnswerSave(fw::CString(path));
     dialogs.On(C8025OutDlg::kTemplateId, [&](fw::CDialog& d) {

@@ -1,0 +1,14 @@
+#pragma once
+
+// The readers of the files in a project's data folder that the project
+// lists in its histories: the measurement-data files' headers and the
+// frequency-data files. The data and frequency documents lie above the
+// project and fill these slots (IDataHeaderReader, IHistFileAccess).
+
+class IDataHeaderReader;
+struct IHistFileAccess;
+
+// Null where no data documents are installed.
+IDataHeaderReader* DataHeaderReader();
+// Null where no frequency documents are installed.
+IHistFileAccess* HistFileAccess();
