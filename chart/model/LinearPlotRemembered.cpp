@@ -7,6 +7,7 @@
 #include "chart/model/LinearPlot.h"
 
 #include "chart/model/DeviceRound.h"
+#include "common/cache/CacheDataTank.h"
 #include "common/tank/TimeDataTank.h"
 #include "common/tank/ValueSummary.h"
 #include "common/tank/ZELDataPoter.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -43,7 +45,73 @@ public:
     // in: a pan then takes no new memory.
     std::vector<fw::CPoint> spareLine;
     std::vector<CLinearPlot::tLineColumn> spareColumns;
+    // Values of a cache tank around the line's first and last columns (its
+    // own type, from tank index `first`), read for the columns a pan draws
+    // there and kept for the next pan's: dragging the view along reads the
+    // tank's file once in many drawings.
+    struct tEndValues {
+        int64_t first = 0, count = 0;
+        std::vector<unsigned char> bytes;
+    };
+    tEndValues ends[2];
 };
+
+// Values read around a line's end: enough for this many samples of panning.
+constexpr int64_t kEndValues = 2048;
+
+template <class T> class ArrayCursorOf;
+template <> class ArrayCursorOf<float> : public CZELFloatPtr {};
+template <> class ArrayCursorOf<double> : public CZELDoublePtr {};
+
+// A cursor over the tank's values [from, to) (tank indexes) from the kept
+// end values, read anew around them where they do not hold them; nullptr
+// where they cannot be read.
+template <class T>
+std::unique_ptr<CZELDataPtr> EndCursor(CRememberedLine::tEndValues& end, CCacheDataTank<T>& tank, T marker,
+                                       int64_t from, int64_t to)
+{
+    if (from < end.first || to > end.first + end.count) {
+        const int64_t a = std::max<int64_t>(from - kEndValues, 0);
+        const int64_t b = std::min<int64_t>(to + kEndValues, tank.GetDataCount());
+        end.bytes.clear();
+        end.count = 0;
+        if (b < to || b - a > std::numeric_limits<int>::max())
+            return nullptr;
+        end.bytes.resize(static_cast<size_t>(b - a) * sizeof(T));
+        if (!tank.ReadValues(a, static_cast<int>(b - a), reinterpret_cast<T*>(end.bytes.data()))) {
+            end.bytes.clear();
+            return nullptr;
+        }
+        end.first = a;
+        end.count = b - a;
+    }
+    auto cursor = std::make_unique<ArrayCursorOf<T>>();
+    cursor->SetEmptyMarker(marker);
+    const T* values = reinterpret_cast<const T*>(end.bytes.data()) + (from - end.first);
+    cursor->Init(const_cast<T*>(values), static_cast<int>(from), static_cast<int>(to - from));
+    return cursor;
+}
+
+// Cursors over the line's new end columns from the kept end values, for a
+// float or double cache tank; both null for any other.
+void EndCursors(CRememberedLine& memory, CDataTankObject* tank, CZELDataPtr* like, int64_t headFrom, int64_t headTo,
+                int64_t tailFrom, int64_t tailTo, std::unique_ptr<CZELDataPtr>& head,
+                std::unique_ptr<CZELDataPtr>& tail)
+{
+    auto make = [&](auto* cache, auto marker) {
+        if (headTo > headFrom)
+            head = EndCursor(memory.ends[0], *cache, marker, headFrom, headTo);
+        if (tailTo > tailFrom)
+            tail = EndCursor(memory.ends[1], *cache, marker, tailFrom, tailTo);
+    };
+    if (auto* f = dynamic_cast<CCacheDataTank<float>*>(tank)) {
+        if (const auto* typed = dynamic_cast<const CZELTypePtr<float>*>(like))
+            make(f, typed->GetEmptyMarker());
+    } else if (auto* d = dynamic_cast<CCacheDataTank<double>*>(tank)) {
+        if (const auto* typed = dynamic_cast<const CZELTypePtr<double>*>(like))
+            make(d, typed->GetEmptyMarker());
+    }
+}
 
 bool SameKey(const CLinearPlot::tLineKey& a, const CLinearPlot::tLineKey& b)
 {
@@ -281,12 +349,27 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
         return eRemembered::kNotDrawn;
     const int headCount = static_cast<int>(columns[lo].first - begin);
     const int tailFrom = static_cast<int>(columns[hi + 1].first - begin);
+    std::unique_ptr<CZELDataPtr> headY, tailY;
+    EndCursors(*memory, ys->GetTank(), yc.get(), begin, begin + headCount, begin + tailFrom, end, headY, tailY);
+    // Where the kept values do not serve, the accessor's own cursor reads.
+    int64_t ycAt = 0;
+    auto yFor = [&](std::unique_ptr<CZELDataPtr>& kept, int from) {
+        if (kept)
+            return kept.get();
+        yc->SkipValues(from - ycAt);
+        return yc.get();
+    };
     std::vector<fw::CPoint> head, tail;
-    if (headCount > 0 && !CaptureLine(dc, 0, headCount, xs, yc.get(), rec, key.transform, head))
-        return eRemembered::kCursorsSpent;
+    if (headCount > 0) {
+        CZELDataPtr* y = yFor(headY, 0);
+        if (!CaptureLine(dc, 0, headCount, xs, y, rec, key.transform, head))
+            return eRemembered::kCursorsSpent;
+        if (y == yc.get())
+            ycAt = headCount;
+    }
     xs->SkipValues(tailFrom - headCount);
-    yc->SkipValues(tailFrom - headCount);
-    if (tailFrom < key.count && !CaptureLine(dc, tailFrom, key.count - tailFrom, xs, yc.get(), rec, key.transform, tail))
+    if (tailFrom < key.count &&
+        !CaptureLine(dc, tailFrom, key.count - tailFrom, xs, yFor(tailY, tailFrom), rec, key.transform, tail))
         return eRemembered::kCursorsSpent;
 
     // The spare storage is about as long as the line: sized, it is mostly
@@ -327,5 +410,9 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
     memory->margin = margin;
     memory->key = key;
     memory->reach = end;
+    for (const CRememberedLine::tEndValues& e : memory->ends) {
+        if (e.count > 0)
+            memory->reach = std::max(memory->reach, e.first + e.count);
+    }
     return eRemembered::kDrawn;
 }
