@@ -384,21 +384,22 @@ double DrawCachedViews(benchmark::State& state, Channel& c, CCacheFltDataTank& t
         GrSetXRange(views[i].xFrom, views[i].xTo, &recs[i]);
         GrSetYRange(-6, 6, &recs[i]);
     }
-    double seconds = 0;
     size_t turn = 0;
+    // The clock is read around the whole loop: read around each drawing, it
+    // would cost a good part of a drawing that finds its line kept.
+    const double begin = ThreadSeconds();
     for (auto _ : state) {
         const CachedView& view = views[turn];
-        const double begin = ThreadSeconds();
         std::unique_ptr<CZELDataPoter> xs(c.time.CreatePoter(view.v.start, view.v.count));
         // As a graph's series makes its accessors.
         std::unique_ptr<CZELDataPoter> ys(tank.CreateReadingPoter(view.v.start, view.v.count));
         plot.DrawSeries(dc, xs.get(), ys.get(), &recs[turn], 1);
         ys.reset();
         xs.reset();
-        seconds += ThreadSeconds() - begin;
         benchmark::DoNotOptimize(sink.vertices);
-        turn = (turn + 1) % views.size();
+        turn = turn + 1 == views.size() ? 0 : turn + 1;
     }
+    const double seconds = ThreadSeconds() - begin;
     state.counters["vertices"] = static_cast<double>(sink.vertices) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * views[0].v.count);
     return seconds;

@@ -7,6 +7,7 @@
 #include "chart/model/LinearPlot.h"
 
 #include "chart/model/DeviceRound.h"
+#include "common/cache/CacheDataTank.h"
 #include "common/tank/TimeDataTank.h"
 #include "common/tank/ValueSummary.h"
 #include "common/tank/ZELDataPoter.h"
@@ -15,6 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -37,7 +41,77 @@ public:
     std::vector<CLinearPlot::tLineColumn> columns;
     // The least distance of a column's end point from its column's edges.
     double margin = 0.0;
+    // The storage of the line before, which the next line moved is made
+    // in: a pan then takes no new memory.
+    std::vector<fw::CPoint> spareLine;
+    std::vector<CLinearPlot::tLineColumn> spareColumns;
+    // Values of a cache tank around the line's first and last columns (its
+    // own type, from tank index `first`), read for the columns a pan draws
+    // there and kept for the next pan's: dragging the view along reads the
+    // tank's file once in many drawings.
+    struct tEndValues {
+        int64_t first = 0, count = 0;
+        std::vector<unsigned char> bytes;
+    };
+    tEndValues ends[2];
 };
+
+// Values read around a line's end: enough for this many samples of panning.
+constexpr int64_t kEndValues = 2048;
+
+template <class T> class ArrayCursorOf;
+template <> class ArrayCursorOf<float> : public CZELFloatPtr {};
+template <> class ArrayCursorOf<double> : public CZELDoublePtr {};
+
+// A cursor over the tank's values [from, to) (tank indexes) from the kept
+// end values, read anew around them where they do not hold them; nullptr
+// where they cannot be read.
+template <class T>
+std::unique_ptr<CZELDataPtr> EndCursor(CRememberedLine::tEndValues& end, CCacheDataTank<T>& tank, T marker,
+                                       int64_t from, int64_t to)
+{
+    if (from < end.first || to > end.first + end.count) {
+        const int64_t a = std::max<int64_t>(from - kEndValues, 0);
+        const int64_t b = std::min<int64_t>(to + kEndValues, tank.GetDataCount());
+        end.bytes.clear();
+        end.count = 0;
+        if (b < to || b - a > std::numeric_limits<int>::max())
+            return nullptr;
+        end.bytes.resize(static_cast<size_t>(b - a) * sizeof(T));
+        if (!tank.ReadValues(a, static_cast<int>(b - a), reinterpret_cast<T*>(end.bytes.data()))) {
+            end.bytes.clear();
+            return nullptr;
+        }
+        end.first = a;
+        end.count = b - a;
+    }
+    auto cursor = std::make_unique<ArrayCursorOf<T>>();
+    cursor->SetEmptyMarker(marker);
+    const T* values = reinterpret_cast<const T*>(end.bytes.data()) + (from - end.first);
+    cursor->Init(const_cast<T*>(values), static_cast<int>(from), static_cast<int>(to - from));
+    return cursor;
+}
+
+// Cursors over the line's new end columns from the kept end values, for a
+// float or double cache tank; both null for any other.
+void EndCursors(CRememberedLine& memory, CDataTankObject* tank, CZELDataPtr* like, int64_t headFrom, int64_t headTo,
+                int64_t tailFrom, int64_t tailTo, std::unique_ptr<CZELDataPtr>& head,
+                std::unique_ptr<CZELDataPtr>& tail)
+{
+    auto make = [&](auto* cache, auto marker) {
+        if (headTo > headFrom)
+            head = EndCursor(memory.ends[0], *cache, marker, headFrom, headTo);
+        if (tailTo > tailFrom)
+            tail = EndCursor(memory.ends[1], *cache, marker, tailFrom, tailTo);
+    };
+    if (auto* f = dynamic_cast<CCacheDataTank<float>*>(tank)) {
+        if (const auto* typed = dynamic_cast<const CZELTypePtr<float>*>(like))
+            make(f, typed->GetEmptyMarker());
+    } else if (auto* d = dynamic_cast<CCacheDataTank<double>*>(tank)) {
+        if (const auto* typed = dynamic_cast<const CZELTypePtr<double>*>(like))
+            make(d, typed->GetEmptyMarker());
+    }
+}
 
 bool SameKey(const CLinearPlot::tLineKey& a, const CLinearPlot::tLineKey& b)
 {
@@ -73,6 +147,40 @@ double InsideColumn(double x, int column)
 {
     const double d = x - column;
     return std::max(std::min(d + 0.50000001, 0.49999999 - d), 0.0);
+}
+
+// Copies `bytes` (a multiple of 16) adding `add` to each 16 bytes taken as
+// four 32-bit lanes: a pan copies the moved vertices and columns in one
+// pass of whole vectors.
+typedef int32_t tLanes __attribute__((vector_size(16)));
+void CopyAdding(void* to, const void* from, size_t bytes, tLanes add)
+{
+    auto* out = static_cast<char*>(to);
+    const auto* in = static_cast<const char*>(from);
+    for (size_t i = 0; i < bytes; i += sizeof(tLanes)) {
+        tLanes v;
+        std::memcpy(&v, in + i, sizeof v);
+        v += add;
+        std::memcpy(out + i, &v, sizeof v);
+    }
+}
+
+// n vertices moved by `shift` pixel columns.
+void CopyMoved(fw::CPoint* to, const fw::CPoint* from, size_t n, int shift)
+{
+    static_assert(sizeof(fw::CPoint) == 2 * sizeof(int32_t) && offsetof(fw::CPoint, x) == 0);
+    const size_t pairs = n / 2;
+    CopyAdding(to, from, pairs * sizeof(tLanes), tLanes{shift, 0, shift, 0});
+    if (n % 2 != 0)
+        to[n - 1] = {from[n - 1].x + shift, from[n - 1].y};
+}
+
+// n columns whose vertices start `base` later.
+void CopyColumns(CLinearPlot::tLineColumn* to, const CLinearPlot::tLineColumn* from, size_t n, uint32_t base)
+{
+    static_assert(sizeof(CLinearPlot::tLineColumn) == sizeof(tLanes) &&
+                  offsetof(CLinearPlot::tLineColumn, vertex) == 2 * sizeof(int32_t));
+    CopyAdding(to, from, n * sizeof(tLanes), tLanes{0, 0, static_cast<int32_t>(base), 0});
 }
 
 } // namespace
@@ -192,7 +300,7 @@ void CLinearPlot::RememberLine(const tLineKey& key, std::vector<fw::CPoint>&& li
 CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* xs, CZELDataPoter* ys,
                                                      const tLineKey& key, OGPRecord* rec)
 {
-    const auto* memory = dynamic_cast<const CRememberedLine*>(m_summary.ys->RememberedWork());
+    auto* memory = dynamic_cast<CRememberedLine*>(m_summary.ys->RememberedWork());
     if (!memory)
         return eRemembered::kNotDrawn;
     const tLineKey& was = memory->key;
@@ -241,46 +349,70 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
         return eRemembered::kNotDrawn;
     const int headCount = static_cast<int>(columns[lo].first - begin);
     const int tailFrom = static_cast<int>(columns[hi + 1].first - begin);
+    std::unique_ptr<CZELDataPtr> headY, tailY;
+    EndCursors(*memory, ys->GetTank(), yc.get(), begin, begin + headCount, begin + tailFrom, end, headY, tailY);
+    // Where the kept values do not serve, the accessor's own cursor reads.
+    int64_t ycAt = 0;
+    auto yFor = [&](std::unique_ptr<CZELDataPtr>& kept, int from) {
+        if (kept)
+            return kept.get();
+        yc->SkipValues(from - ycAt);
+        return yc.get();
+    };
     std::vector<fw::CPoint> head, tail;
-    if (headCount > 0 && !CaptureLine(dc, 0, headCount, xs, yc.get(), rec, key.transform, head))
-        return eRemembered::kCursorsSpent;
+    if (headCount > 0) {
+        CZELDataPtr* y = yFor(headY, 0);
+        if (!CaptureLine(dc, 0, headCount, xs, y, rec, key.transform, head))
+            return eRemembered::kCursorsSpent;
+        if (y == yc.get())
+            ycAt = headCount;
+    }
     xs->SkipValues(tailFrom - headCount);
-    yc->SkipValues(tailFrom - headCount);
-    if (tailFrom < key.count && !CaptureLine(dc, tailFrom, key.count - tailFrom, xs, yc.get(), rec, key.transform, tail))
+    if (tailFrom < key.count &&
+        !CaptureLine(dc, tailFrom, key.count - tailFrom, xs, yFor(tailY, tailFrom), rec, key.transform, tail))
         return eRemembered::kCursorsSpent;
 
-    auto next = std::make_unique<CRememberedLine>();
-    std::vector<fw::CPoint>& line = next->line;
+    // The spare storage is about as long as the line: sized, it is mostly
+    // cut or grown by a few vertices, not filled.
+    std::vector<fw::CPoint>& line = memory->spareLine;
     const fw::CPoint* kept = memory->line.data() + columns[lo].vertex;
     const size_t keptCount = columns[hi + 1].vertex - columns[lo].vertex;
     line.resize(head.size() + keptCount + tail.size());
     std::copy(head.begin(), head.end(), line.begin());
-    fw::CPoint* out = line.data() + head.size();
-    for (size_t i = 0; i < keptCount; ++i)
-        out[i] = {kept[i].x + shift, kept[i].y};
-    std::copy(tail.begin(), tail.end(), line.begin() + static_cast<std::ptrdiff_t>(head.size() + keptCount));
+    CopyMoved(line.data() + head.size(), kept, keptCount, shift);
+    std::copy(tail.begin(), tail.end(), line.end() - static_cast<std::ptrdiff_t>(tail.size()));
     PutLine(dc, line);
     m_fromSummaries = tailFrom - headCount;
 
     // The moved columns keep their margins, less the drift.
     double margin = memory->margin - drift;
-    std::vector<tLineColumn>& moved = next->columns;
-    moved.reserve(hi - lo + 64);
-    bool followed = AppendLineColumns(key, head, 0, headCount, 0, moved, margin);
-    const uint32_t keptBase = static_cast<uint32_t>(head.size()) - columns[lo].vertex;
-    for (size_t g = lo; g <= hi; ++g)
-        moved.push_back({columns[g].first, columns[g].vertex + keptBase});
+    std::vector<tLineColumn> headColumns;
+    bool followed = AppendLineColumns(key, head, 0, headCount, 0, headColumns, margin);
+    // As the line, the spare storage is sized rather than filled.
+    std::vector<tLineColumn>& moved = memory->spareColumns;
+    const size_t keptColumns = hi + 1 - lo;
+    moved.resize(headColumns.size() + keptColumns);
+    std::copy(headColumns.begin(), headColumns.end(), moved.begin());
+    CopyColumns(moved.data() + headColumns.size(), columns.data() + lo, keptColumns,
+                static_cast<uint32_t>(head.size()) - columns[lo].vertex);
     followed = followed && AppendLineColumns(key, tail, tailFrom, key.count,
                                              static_cast<uint32_t>(head.size() + keptCount), moved, margin);
     if (followed) {
         moved.push_back({end, static_cast<uint32_t>(line.size())});
-        next->margin = moved.size() > 3 ? margin : 0.0;
+        margin = moved.size() > 3 ? margin : 0.0;
     } else {
         moved.clear();
+        margin = 0.0;
     }
-    next->key = key;
-    next->reach = end;
-    // Last: it replaces the memory read above.
-    m_summary.ys->RememberWork(std::move(next));
+    // The new line in place of the old, whose storage is spare now.
+    memory->line.swap(line);
+    memory->columns.swap(moved);
+    memory->margin = margin;
+    memory->key = key;
+    memory->reach = end;
+    for (const CRememberedLine::tEndValues& e : memory->ends) {
+        if (e.count > 0)
+            memory->reach = std::max(memory->reach, e.first + e.count);
+    }
     return eRemembered::kDrawn;
 }

@@ -151,7 +151,11 @@ template <class Base> void CCacheTypePtr<Base>::Init(void* source, int start, in
     if (!m_tank)
         m_copyLength = 0;
     m_nextCopy = kFirstCopy;
-    LoadCopyAt(start, m_nextCopy);
+    // Nothing read until a value is asked for: a drawing that finds its
+    // line kept reads none, and one that skips reads where it lands.
+    m_copyStart = start;
+    m_copyLoaded = 0;
+    this->m_pValue = this->m_pEnd = m_copy.get();
 }
 
 template <class Base> bool CCacheTypePtr<Base>::MaxMin(int start, int count, double& max, double& min)
