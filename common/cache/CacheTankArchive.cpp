@@ -440,9 +440,14 @@ template <class T> void CCacheDataTank<T>::LoadCacheFile(fw::CArchive& ar, bool 
     // read elsewhere included.
     DropWindow();
     m_file.ReturnBorrowed();
-    if (!SetFileLength(0))
+    // Expanded values go over the old ones, and the file takes their
+    // length at the end: a file cut to nothing and written again has its
+    // data forced out to the disk when it is closed (ext4's auto_da_alloc),
+    // which would keep every channel's expansion waiting for the disk.
+    const bool expand = count >= 1 && mode == kCacheStoreCompressed;
+    if (!expand && !SetFileLength(0))
         fw::ThrowUserException();
-    if (count >= 1 && mode == kCacheStoreCompressed) {
+    if (expand) {
         if (!ExpandFromArchive(ar, count))
             fw::ThrowUserException();
     } else if (inPlace && count >= 1 && BorrowValues(ar, count)) {
