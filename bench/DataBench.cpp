@@ -19,6 +19,7 @@
 #include "data/model/KivDataBoxPropaty.h"
 #include "data/model/KivDataDoc.h"
 #include "data/views/KivDataChDataView.h"
+#include "data/views/KivDataChView.h"
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/doc/KivDocManager.h"
 #include "framework/core/Archive.h"
@@ -28,6 +29,8 @@
 #include "framework/core/Object.h"
 #include "grid/model/GridClasses.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -37,6 +40,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 
 #include <charconv>
@@ -48,6 +53,8 @@
 #include <time.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -424,9 +431,11 @@ BENCHMARK(BM_PlainChannelFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
 constexpr int kOpenRows = 1000000;
 constexpr int kOpenChannels = 64;
 
-fs::path SavedChannelDocument(bool compress)
+// A document of `channels` channels of `rows` values each, saved in a
+// folder of its own under `name`; made once per run.
+fs::path SavedChannelDocument(const char* name, bool compress, int channels, int rows)
 {
-    const fs::path folder = BenchDir() / (compress ? "open-packed" : "open-plain");
+    const fs::path folder = BenchDir() / name;
     const fs::path path = folder / "OPEN.kivd";
     if (fs::exists(path))
         return path;
@@ -437,26 +446,31 @@ fs::path SavedChannelDocument(bool compress)
     CKivDataBoxArray& boxes = doc.GetBoxArray();
     auto* box = new CKivDataBoxPropaty;
     box->SetName("BOX1");
-    box->SetRowCount(kOpenChannels);
+    box->SetRowCount(channels);
     box->CreateColumns();
     boxes.AddBox(box);
-    boxes.SetTotalRows(kOpenChannels);
+    boxes.SetTotalRows(channels);
     boxes.RebuildChannelMap();
     CKivSPTankData& list = boxes.GetTankList();
-    list.SetDataCount(kOpenRows, true);
-    list.SetChannelCount(kOpenChannels);
-    for (int ch = 0; ch < kOpenChannels; ++ch) {
+    list.SetDataCount(rows, true);
+    list.SetChannelCount(channels);
+    for (int ch = 0; ch < channels; ++ch) {
         CDataTankObject* tank = list.GetObjectAt(ch);
-        for (int i = 0; i < kOpenRows; ++i)
+        for (int i = 0; i < rows; ++i)
             tank->SetValue(i, SampleValue(ch % 16, i));
     }
-    doc.GetAdSet().m_nNum = kOpenRows;
+    doc.GetAdSet().m_nNum = rows;
     doc.GetAdSet().m_dClk = 1;
     doc.RebuildChannels();
     boxes.SetCompressFiles(compress);
     if (!doc.OnSaveDocument(fw::CString(path.string())))
         return {};
     return path;
+}
+
+fs::path SavedChannelDocument(bool compress)
+{
+    return SavedChannelDocument(compress ? "open-packed" : "open-plain", compress, kOpenChannels, kOpenRows);
 }
 
 double ProcessCpuMs()
@@ -668,6 +682,143 @@ void BM_OpenFolderCatFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenFolderCatFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A long record as a user opens it: 16 channels of 10^7 values in plain
+// channel files (640 MB), the document opened and its first page (the
+// input channels' table, with each channel's extremes and average) painted
+// into a picture, against `cat` of the document's folder run as a process
+// in the same turn, so that both see the same load and the same page cache.
+constexpr int kLongRows = 10000000;
+constexpr int kLongChannels = 16;
+
+struct Timed {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// `cat` of every file of `folder` into /dev/null: wall and processor time.
+bool CatFolder(const fs::path& folder, Timed& timed)
+{
+    std::vector<std::string> args{"cat"};
+    for (const auto& e : fs::directory_iterator(folder))
+        args.push_back(e.path().string());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    timed.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    timed.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The peak resident memory is counted from here on: it starts again at
+// what the process holds now.
+void ResetPeakMemory()
+{
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+double PeakResidentMiB()
+{
+    double kib = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %lf", &kib) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kib / 1024.0;
+}
+
+// Opens the document and paints its first page; no error when the page
+// shows every channel's statistics.
+const char* OpenAndPaint(const fs::path& path, Timed& timed, double& growthMiB)
+{
+    ResetPeakMemory();
+    const double before = PeakResidentMiB();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuBefore = ProcessCpuMs();
+    auto doc = std::make_unique<CKivDataDoc>();
+    if (!doc->OnOpenDocument(fw::CString(path.string())))
+        return "the document did not open";
+    QWidget host;
+    host.resize(1600, 1000);
+    auto* view = new CKivDataChView;
+    view->Create(&host, doc.get());
+    view->Widget()->resize(1600, 1000);
+    view->OnInitialUpdate();
+    const QImage picture = host.grab().toImage();
+    timed.cpuMs = ProcessCpuMs() - cpuBefore;
+    timed.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    growthMiB = PeakResidentMiB() - before;
+    CKivSPTankData& list = doc->GetBoxArray().GetTankList();
+    for (int ch = 0; ch < kLongChannels; ++ch) {
+        CDataTankObject* tank = list.GetObjectAt(ch);
+        if (tank->GetDataCount() != kLongRows)
+            return "a channel came back short";
+        if (!std::isfinite(tank->GetMax()) || !std::isfinite(tank->GetMin()) || !std::isfinite(tank->GetAverage()))
+            return "a channel has no statistics";
+    }
+    if (picture.isNull())
+        return "the page was not painted";
+    return nullptr;
+}
+
+// Counters, medians over the turns: cat_ms and open_ms (wall), of_cat
+// (their ratio, the goal's figure), cat_cpu_ms and open_cpu_ms (processor
+// time, all threads), peak_growth_MiB (the open's peak resident memory
+// over what the process held before).
+void BM_OpenLongRecordOverCat(benchmark::State& state)
+{
+    const fs::path path = SavedChannelDocument("open-long", false, kLongChannels, kLongRows);
+    if (path.empty()) {
+        state.SkipWithError("the document could not be saved");
+        return;
+    }
+    std::vector<double> catWall, catCpu, openWall, openCpu, growth;
+    for (auto _ : state) {
+        Timed cat, open;
+        if (!CatFolder(path.parent_path(), cat)) {
+            state.SkipWithError("cat failed");
+            break;
+        }
+        double grew = 0;
+        if (const char* error = OpenAndPaint(path, open, grew)) {
+            state.SkipWithError(error);
+            break;
+        }
+        state.SetIterationTime(open.wallMs / 1e3);
+        catWall.push_back(cat.wallMs);
+        catCpu.push_back(cat.cpuMs);
+        openWall.push_back(open.wallMs);
+        openCpu.push_back(open.cpuMs);
+        growth.push_back(grew);
+    }
+    state.counters["cat_ms"] = Median(catWall);
+    state.counters["open_ms"] = Median(openWall);
+    state.counters["of_cat"] = Median(openWall) / std::max(Median(catWall), 1e-9);
+    state.counters["cat_cpu_ms"] = Median(catCpu);
+    state.counters["open_cpu_ms"] = Median(openCpu);
+    state.counters["peak_growth_MiB"] = Median(growth);
+}
+BENCHMARK(BM_OpenLongRecordOverCat)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
 

@@ -140,23 +140,42 @@ void BM_ProjectSave(benchmark::State& state)
 {
     auto doc = BigProject();
     const fw::CString path((BenchDir() / "big.kivp").string());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(doc->OnSaveDocument(path));
+    if (!doc) {
+        state.SkipWithError("the project could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        if (!doc->OnSaveDocument(path)) {
+            state.SkipWithError("the project was not saved");
+            return;
+        }
+    }
     state.counters["bytes"] = static_cast<double>(fs::file_size(path.str()));
 }
 BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond);
 
+// An open that failed would time the reading of a broken file: each open
+// has to succeed. Counter `steps`: the history the open brought back.
 void BM_ProjectOpen(benchmark::State& state)
 {
+    const fw::CString path((BenchDir() / "big.kivp").string());
     {
         auto doc = BigProject();
-        doc->OnSaveDocument(fw::CString((BenchDir() / "big.kivp").string()));
+        if (!doc || !doc->OnSaveDocument(path)) {
+            state.SkipWithError("the project could not be saved");
+            return;
+        }
     }
-    const fw::CString path((BenchDir() / "big.kivp").string());
+    int steps = 0;
     for (auto _ : state) {
         CKIV5980Doc doc;
-        benchmark::DoNotOptimize(doc.OnOpenDocument(path));
+        if (!doc.OnOpenDocument(path)) {
+            state.SkipWithError("the project did not open");
+            return;
+        }
+        steps = doc.GetHistory().GetLastIndex() + 1;
     }
+    state.counters["steps"] = steps;
 }
 BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond);
 

@@ -797,6 +797,8 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
     const int64_t n = GetArraySize();
     if constexpr (std::is_floating_point_v<T>) {
         if (n > 0 && n <= m_storeCount) {
+            if (TakeExpandedStatistics(max, min, average))
+                return m_expanded.found;
             average = HUGE_VAL;
             // A piece just read is still in the core's second-level cache
             // when it is scanned, and few enough reads are made for it.

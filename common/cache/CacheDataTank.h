@@ -19,6 +19,7 @@
 #include "common/cache/CacheFile.h"
 #include "framework/core/File.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,8 @@ enum : int32_t {
     kWindowAroundIndex = 1,  // the index in the middle
     kWindowToIndex = 2,      // the index is the last value
 };
+
+class CValueStatistics;
 
 template <class T> class CCacheDataTank : public CDataTank<T> {
 public:
@@ -199,6 +202,19 @@ private:
     // cannot make the disk take gigabytes of markers. kNoFillTail: none.
     static constexpr int64_t kNoFillTail = INT64_MAX;
     int64_t m_fillFrom = kNoFillTail;
+    // The statistics of the values as they were expanded from a compressed
+    // file, taken on their way into the tank's file together with its
+    // summary: the statistics pass of an opened document then reads the
+    // values no second time. They hold while the summary that was filled
+    // beside them has seen no change and the tank has kept its length.
+    struct tExpandedStatistics {
+        double max = HUGE_VAL, min = HUGE_VAL, average = HUGE_VAL;
+        bool found = false;
+        int64_t count = -1;
+        const CValueSummary* summary = nullptr;
+        uint64_t truncations = 0;
+    };
+    tExpandedStatistics m_expanded;
     // Array accessors alive over the window: while any is, the window stays
     // where it is and other values are read and written around it.
     int m_pinned = 0;
@@ -250,6 +266,10 @@ private:
     // values of the open file, which takes the expanded length (0 on a
     // failure, which has been shown).
     bool ExpandFromArchive(fw::CArchive& ar, int64_t units);
+    void KeepExpandedStatistics(const CValueStatistics& stats, const CValueSummary* summary, int64_t count);
+    // The kept statistics while they hold; false when the values are to
+    // be read for them.
+    bool TakeExpandedStatistics(double& max, double& min, double& average);
     // Count and coded values of the tank's file, coded straight into `ar`.
     void StoreCodedValues(fw::CArchive& ar);
     uint64_t FileLength(const fw::CString& path) const;

@@ -9,6 +9,7 @@
 #include "common/cache/CacheFileReport.h"
 
 #include "common/cache/HuffmanFile.h"
+#include "common/tank/ValueStatistics.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
@@ -18,6 +19,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -152,9 +156,63 @@ class CacheFileSink : public ForwardSink {
 public:
     CacheFileSink(CCacheFile& file, const fw::CString& path) : ForwardSink(path), m_file(file) {}
 
-private:
+protected:
     void Put(uint64_t at, const void* buffer, size_t count) override { m_file.WriteAt(at, buffer, count); }
+
+private:
     CCacheFile& m_file;
+};
+
+// The same, the values taken into statistics and a summary while the
+// coder's buffer is still in the core's cache: expanding a channel is then
+// the only pass over its values.
+template <class T> class ScanningSink : public CacheFileSink {
+public:
+    ScanningSink(CCacheFile& file, const fw::CString& path, CValueSummary* summary)
+        : CacheFileSink(file, path), m_summary(summary)
+    {
+    }
+    const CValueStatistics& Statistics() const { return m_stats; }
+
+private:
+    void Put(uint64_t at, const void* buffer, size_t count) override
+    {
+        CacheFileSink::Put(at, buffer, count);
+        const auto* p = static_cast<const unsigned char*>(buffer);
+        // A value split between two writes is put together first.
+        if (m_carried > 0) {
+            const size_t k = std::min(sizeof(T) - m_carried, count);
+            std::memcpy(m_carry + m_carried, p, k);
+            m_carried += k;
+            p += k;
+            count -= k;
+            if (m_carried < sizeof(T))
+                return;
+            T value;
+            std::memcpy(&value, m_carry, sizeof value);
+            m_stats.Take(&value, 1, m_summary);
+            m_carried = 0;
+        }
+        const size_t whole = count / sizeof(T);
+        if (reinterpret_cast<uintptr_t>(p) % alignof(T) == 0) {
+            m_stats.Take(reinterpret_cast<const T*>(p), static_cast<int64_t>(whole), m_summary);
+        } else {
+            T aligned[1024];
+            for (size_t done = 0; done < whole;) {
+                const size_t k = std::min(whole - done, std::size(aligned));
+                std::memcpy(aligned, p + done * sizeof(T), k * sizeof(T));
+                m_stats.Take(aligned, static_cast<int64_t>(k), m_summary);
+                done += k;
+            }
+        }
+        m_carried = count - whole * sizeof(T);
+        std::memcpy(m_carry, p + whole * sizeof(T), m_carried);
+    }
+
+    CValueSummary* m_summary;
+    CValueStatistics m_stats;
+    unsigned char m_carry[sizeof(T)] = {};
+    size_t m_carried = 0;
 };
 
 // The longest expansion believed of `codedBytes` of a tank's coded values.
@@ -382,9 +440,14 @@ template <class T> void CCacheDataTank<T>::LoadCacheFile(fw::CArchive& ar, bool 
     // read elsewhere included.
     DropWindow();
     m_file.ReturnBorrowed();
-    if (!SetFileLength(0))
+    // Expanded values go over the old ones, and the file takes their
+    // length at the end: a file cut to nothing and written again has its
+    // data forced out to the disk when it is closed (ext4's auto_da_alloc),
+    // which would keep every channel's expansion waiting for the disk.
+    const bool expand = count >= 1 && mode == kCacheStoreCompressed;
+    if (!expand && !SetFileLength(0))
         fw::ThrowUserException();
-    if (count >= 1 && mode == kCacheStoreCompressed) {
+    if (expand) {
         if (!ExpandFromArchive(ar, count))
             fw::ThrowUserException();
     } else if (inPlace && count >= 1 && BorrowValues(ar, count)) {
@@ -482,6 +545,7 @@ template <class T> void CCacheDataTank<T>::StoreCodedValues(fw::CArchive& ar)
 template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, int64_t units)
 {
     ShowStatus(kIdsExpanding);
+    m_expanded = {};
     if (!OpenRaw())
         return false;
     uint64_t length = 0;
@@ -493,14 +557,28 @@ template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, i
         const uint64_t room = free > UINT64_MAX - old ? UINT64_MAX : free + old;
         m_fillFrom = kNoFillTail;
         ArchiveSlice in(ar, uint64_t(units) * sizeof(T));
-        CacheFileSink out(m_file, m_filePath);
+        const uint64_t limit = ExpandedLimit(*this, sizeof(T), uint64_t(units) * sizeof(T));
         CHuffmanFile coder;
-        coder.SetLengthLimit(ExpandedLimit(*this, sizeof(T), uint64_t(units) * sizeof(T)));
+        coder.SetLengthLimit(limit);
         // A coder failure has been shown by the coder.
-        if (coder.ExpandShowingErrors(in, out, room)) {
-            in.SkipRest();
-            length = out.GetLength();
-            ok = true;
+        if constexpr (std::is_floating_point_v<T>) {
+            // Room for the values the header claims, as far as the coded
+            // stream can hold them (a bit per byte at least, as above).
+            CValueSummary* summary = this->SummaryToFill(std::min<int64_t>(this->GetDataCount(), units * 8));
+            ScanningSink<T> out(m_file, m_filePath, summary);
+            if (coder.ExpandShowingErrors(in, out, room)) {
+                in.SkipRest();
+                length = out.GetLength();
+                ok = true;
+                KeepExpandedStatistics(out.Statistics(), summary, int64_t(length / sizeof(T)));
+            }
+        } else {
+            CacheFileSink out(m_file, m_filePath);
+            if (coder.ExpandShowingErrors(in, out, room)) {
+                in.SkipRest();
+                length = out.GetLength();
+                ok = true;
+            }
         }
     } catch (const fw::CFileException& e) {
         ReportCacheFileError(e);
@@ -510,8 +588,10 @@ template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, i
         ReportCacheFileError(fw::CArchiveException(fw::CArchiveException::genericException, ar.m_strFileName));
         ok = false;
     }
-    if (!ok)
+    if (!ok) {
         length = 0;
+        m_expanded = {};
+    }
     // A failure leaves no values half expanded.
     try {
         m_file.SetLength(length);
@@ -522,6 +602,31 @@ template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, i
     }
     m_storeCount = ok ? int64_t(length / sizeof(T)) : 0;
     return ok;
+}
+
+template <class T>
+void CCacheDataTank<T>::KeepExpandedStatistics(const CValueStatistics& stats, const CValueSummary* summary,
+                                               int64_t count)
+{
+    m_expanded = {};
+    if (!summary || summary->Count() != count)
+        return;
+    m_expanded.found = stats.Extremes(m_expanded.max, m_expanded.min);
+    m_expanded.average = stats.Average();
+    m_expanded.count = count;
+    m_expanded.summary = summary;
+    m_expanded.truncations = summary->Truncations();
+}
+
+template <class T> bool CCacheDataTank<T>::TakeExpandedStatistics(double& max, double& min, double& average)
+{
+    const tExpandedStatistics& e = m_expanded;
+    if (!e.summary || e.count != GetArraySize() || e.summary->Truncations() != e.truncations)
+        return false;
+    max = e.max;
+    min = e.min;
+    average = e.average;
+    return true;
 }
 
 template <class T> bool CCacheDataTank<T>::DropCompressedFile()
@@ -577,6 +682,9 @@ template <class T> bool CCacheDataTank<T>::ExpandFile()
     template void CCacheDataTank<T>::LoadCacheFile(fw::CArchive&, bool);                          \
     template bool CCacheDataTank<T>::BorrowValues(fw::CArchive&, int64_t);                       \
     template bool CCacheDataTank<T>::StartCodedCopy(const fw::CString&);                          \
+    template void CCacheDataTank<T>::KeepExpandedStatistics(const CValueStatistics&, const CValueSummary*, \
+                                                            int64_t);                             \
+    template bool CCacheDataTank<T>::TakeExpandedStatistics(double&, double&, double&);           \
     template bool CCacheDataTank<T>::CompressFile();                                              \
     template bool CCacheDataTank<T>::DropCompressedFile();                                        \
     template bool CCacheDataTank<T>::ExpandFile();                                                \

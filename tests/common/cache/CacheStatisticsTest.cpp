@@ -4,9 +4,13 @@
 #include "tests/common/cache/CacheTestSupport.h"
 
 #include "common/tank/DataTankList.h"
+#include "common/tank/ValueSummary.h"
 #include "common/tank/ZELDataPoter.h"
+#include "framework/core/Archive.h"
+#include "framework/core/File.h"
 
 #include <cmath>
+#include <limits>
 
 namespace cachetest {
 namespace {
@@ -71,6 +75,115 @@ TEST_F(CacheStatisticsTest, SeveralThreadsFindWhatOneThreadFinds)
     }
     list.UpdateAllStatistics(4);
     EXPECT_TRUE(Statistics() == alone);
+}
+
+// A channel read from a compressed file answers its statistics and summary
+// from the expansion; they have to be what reading its values finds, and
+// go with the first change of a value.
+template <class Tank> class ExpandedStatisticsTest : public CacheTankTest {
+protected:
+    using T = typename Tank::value_type;
+
+    // Values of every kind a channel holds: a wave, empty values, zeros of
+    // both signs, a NaN; long enough for several pieces of the coder's
+    // output and summary blocks of every level, and a ragged end.
+    static std::vector<T> ChannelValues()
+    {
+        constexpr int kCount = 300007;
+        std::vector<T> v(kCount);
+        for (int i = 0; i < kCount; ++i)
+            v[i] = static_cast<T>(std::round(std::sin(i * 0.003) * 5000.0) / 7.0 + i * 1e-3);
+        v[5] = std::numeric_limits<T>::infinity();
+        v[70000] = -0.0;
+        v[70001] = 0.0;
+        v[200000] = std::numeric_limits<T>::quiet_NaN();
+        return v;
+    }
+
+    // The channel file's bytes, values coded or raw.
+    static std::vector<uint8_t> Stored(const std::vector<T>& values, bool compress)
+    {
+        Tank tank;
+        Fill(tank, static_cast<int>(values.size()), [&](int i) { return values[i]; });
+        fw::CMemFile file;
+        {
+            fw::CArchive ar(&file, fw::CArchive::store);
+            tank.SerializeCacheFile(ar, compress);
+            ar.Close();
+        }
+        return file.Detach();
+    }
+
+    static void Load(Tank& tank, const std::vector<uint8_t>& stored)
+    {
+        ASSERT_TRUE(tank.CreateCacheFile());
+        fw::CMemFile in{std::span<const uint8_t>(stored)};
+        fw::CArchive ar(&in, fw::CArchive::load);
+        tank.SerializeCacheFile(ar, false);
+    }
+
+    static Found Statistics(Tank& tank)
+    {
+        Found f;
+        EXPECT_TRUE(tank.ReadStatistics(f.max, f.min, f.average));
+        return f;
+    }
+
+    static std::vector<std::vector<CValueSummary::tBlock>> Blocks(Tank& tank)
+    {
+        const CValueSummary* summary = tank.GetValueSummary();
+        std::vector<std::vector<CValueSummary::tBlock>> levels;
+        for (int level = 0; summary && level < CValueSummary::kLevels; ++level) {
+            const auto blocks = summary->Level(level);
+            levels.emplace_back(blocks.begin(), blocks.end());
+        }
+        return levels;
+    }
+
+    static bool Same(const std::vector<std::vector<CValueSummary::tBlock>>& a,
+                     const std::vector<std::vector<CValueSummary::tBlock>>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t level = 0; level < a.size(); ++level) {
+            if (a[level].size() != b[level].size())
+                return false;
+            for (size_t i = 0; i < a[level].size(); ++i) {
+                const CValueSummary::tBlock &x = a[level][i], &y = b[level][i];
+                if (x.usable != y.usable || (x.usable && (x.low != y.low || x.high != y.high || x.last != y.last)))
+                    return false;
+            }
+        }
+        return true;
+    }
+};
+
+using ExpandedTankTypes = ::testing::Types<CCacheFltDataTank, CCacheDblDataTank>;
+TYPED_TEST_SUITE(ExpandedStatisticsTest, ExpandedTankTypes);
+
+TYPED_TEST(ExpandedStatisticsTest, AreWhatReadingTheValuesFindsUntilAValueChanges)
+{
+    using Test = ExpandedStatisticsTest<TypeParam>;
+    const auto values = Test::ChannelValues();
+    TypeParam expanded;
+    Test::Load(expanded, Test::Stored(values, true));
+    TypeParam read;
+    Test::Load(read, Test::Stored(values, false));
+    ASSERT_EQ(expanded.GetArraySize(), static_cast<int>(values.size()));
+
+    const Found fromExpansion = Test::Statistics(expanded);
+    EXPECT_TRUE(fromExpansion == Test::Statistics(read));
+    EXPECT_EQ(std::signbit(fromExpansion.max), std::signbit(Test::Statistics(read).max));
+    EXPECT_TRUE(Test::Same(Test::Blocks(expanded), Test::Blocks(read)));
+    ASSERT_FALSE(Test::Blocks(expanded)[3].empty());
+
+    // A new highest value, written through the tank, is found at once.
+    ASSERT_TRUE(expanded.SetValue(123456, 1e6));
+    ASSERT_TRUE(read.SetValue(123456, 1e6));
+    const Found changed = Test::Statistics(expanded);
+    EXPECT_EQ(changed.max, 1e6);
+    EXPECT_TRUE(changed == Test::Statistics(read));
+    EXPECT_TRUE(Test::Same(Test::Blocks(expanded), Test::Blocks(read)));
 }
 
 } // namespace
