@@ -106,10 +106,12 @@ TEST_F(ProjectHostProgramTest, TheAlarmSoundAndTheOptionsAreTheApplications)
         app.m_bHighPassDisplay = c.flag;
         app.m_bDontSaveData = c.flag;
         app.m_bSaveMaxMinHistory = c.flag;
+        app.m_bDeleteCardFiles = c.flag;
         app.Settings().m_bAlarmAutoReset = c.flag;
         EXPECT_EQ(host->ShowHighPassColumns(), c.flag != 0) << c.name;
         EXPECT_EQ(host->DontSaveDataAutomatically(), c.flag != 0) << c.name;
         EXPECT_EQ(host->RecordHistoryWithoutSave(), c.flag != 0) << c.name;
+        EXPECT_EQ(host->DeleteCardFilesAfterFetch(), c.flag != 0) << c.name;
         EXPECT_EQ(host->AlarmAutoReset(), c.flag != 0) << c.name;
     }
 }
