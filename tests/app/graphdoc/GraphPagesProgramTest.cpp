@@ -655,7 +655,6 @@ TEST_F(FrequencyPageReopenTest, ReopensWithAndWithoutItsFrequencyRecord)
 // saved and opened again with the project open and alone.
 TEST_F(FrequencyPageReopenTest, AProjectsFrequencyGraphReopensWithAndWithoutItsProject)
 {
-    UnregisterProjectType();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     app.OnFileNew();

@@ -55,15 +55,15 @@ protected:
             m.samplesPerPoll = 100;
             s.cardStatus = CKeisokuPanel::kModeUnitMemory;
         });
-        system.SetTankDisplayModes();
-        ASSERT_TRUE(system.SetDataCount(samples, true));
+        System().SetTankDisplayModes();
+        ASSERT_TRUE(System().SetDataCount(samples, true));
         auto memory = std::make_shared<kivemu::MemoryRecording>();
         memory->widths.assign(8, 2);
         memory->rows = static_cast<uint64_t>(samples);
         kivemu::AddMemoryReadout(emu.Unit(0), memory);
         memories.push_back(memory);
         Watch(0);
-        panel = std::make_unique<CKeisokuPanel>(host);
+        panel = std::make_unique<CKeisokuPanel>(Doc(), host, host);
         panel->SetMonitoring(true);
         ASSERT_TRUE(panel->InitPanelState());
         ClearLines();
