@@ -84,7 +84,9 @@ FW_START_UP_CODE void ComposeProgram()
     static CAppProjectHost projectHost;
     fw::Install<IProjectHost>(&projectHost);
     RegisterDataClasses();
-    RegisterProjectDocumentType();
+    // A type registered before start-up (a test's stand-in) stays.
+    if (!DocumentTypeMaker(kIdrProjectType))
+        RegisterProjectDocumentType();
     RegisterProjectPages();
     RegisterMeasureSubsystem();
     RegisterDataViews();

@@ -6,22 +6,17 @@
 #include "chart/model/GraphParamArray.h"
 #include "chart/model/ListGraphDialogs.h"
 #include "chart/model/ListGraphTables.h"
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
 
 #include <algorithm>
 
-namespace {
-
-IListGraphDialogs& Dialogs()
-{
-    return fw::Required<IListGraphDialogs>("The list graph's dialogs");
-}
-
-} // namespace
+template <> constexpr const char* fw::kOptionalSlot<IListGraphDialogs> =
+    "a list graph without its dialogs (the models alone) keeps its layout, as a cancelled dialog does";
 
 bool CGraphListObj::EditLabels()
 {
-    if (!Dialogs().EditLabels(*this))
+    IListGraphDialogs* dialogs = fw::Optional<IListGraphDialogs>();
+    if (!dialogs || !dialogs->EditLabels(*this))
         return false;
     Recalculate(false);
     return true;
@@ -29,7 +24,8 @@ bool CGraphListObj::EditLabels()
 
 bool CGraphListObj::EditScales()
 {
-    if (!Dialogs().EditScales(*this))
+    IListGraphDialogs* dialogs = fw::Optional<IListGraphDialogs>();
+    if (!dialogs || !dialogs->EditScales(*this))
         return false;
     Recalculate(true);
     return true;
@@ -37,7 +33,8 @@ bool CGraphListObj::EditScales()
 
 bool CGraphListObj::EditDrawTypes()
 {
-    if (!Dialogs().EditDrawTypes(*this))
+    IListGraphDialogs* dialogs = fw::Optional<IListGraphDialogs>();
+    if (!dialogs || !dialogs->EditDrawTypes(*this))
         return false;
     Recalculate(true);
     return true;
@@ -45,9 +42,10 @@ bool CGraphListObj::EditDrawTypes()
 
 bool CGraphListObj::EditGridLines()
 {
+    IListGraphDialogs* dialogs = fw::Optional<IListGraphDialogs>();
     // The dialog works on a copy, so that a cancelled one changes nothing.
     GrFrameRec frame = m_frame;
-    if (!Dialogs().EditGridLines(frame))
+    if (!dialogs || !dialogs->EditGridLines(frame))
         return false;
     m_frame = frame;
     for (CListGraphDraw* row : m_rows) {
@@ -61,8 +59,9 @@ bool CGraphListObj::EditGridLines()
 
 bool CGraphListObj::EditPlotLines()
 {
+    IListGraphDialogs* dialogs = fw::Optional<IListGraphDialogs>();
     tSeriesStyle style = m_style;
-    if (!Dialogs().EditPlotLines(style))
+    if (!dialogs || !dialogs->EditPlotLines(style))
         return false;
     m_style = style;
     for (CListGraphDraw* row : m_rows)

@@ -1,12 +1,16 @@
 #include "docbase/graphpage/ZELBitmap.h"
 
-#include "framework/core/ServiceSlot.h"
+#include "framework/core/OptionalSlot.h"
+
+template <> constexpr const char* fw::kOptionalSlot<IBitmapMaker> =
+    "without a window system a page draws straight onto its device, with no off-screen copy";
 
 namespace {
 
 std::unique_ptr<CZELBitmap> MakeImageBitmap(const fw::CDC*, int width, int height)
 {
-    return fw::Required<IBitmapMaker>("The bitmap maker").Make(width, height);
+    IBitmapMaker* maker = fw::Optional<IBitmapMaker>();
+    return maker ? maker->Make(width, height) : nullptr;
 }
 
 CZELBitmap::Factory& CurrentFactory()

@@ -33,6 +33,7 @@ fw::CDocument* OnlyDocument(CKIV5980App& app)
 // program ends.
 TEST_F(ShellTest, AnEndRequestKeepsChangedDocumentsApartAndAsksNothing)
 {
+    UseStandInProject();
     const std::string file = WriteFile(dir / "work" / "plan.kivp", "as saved");
     ASSERT_TRUE(Start({file}));
     ASSERT_EQ(OpenDocumentCount(), 1);

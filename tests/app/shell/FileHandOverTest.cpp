@@ -91,6 +91,7 @@ private:
 
 TEST_F(ShellTest, HandedFilesOpenAsFileOpenDoesAndTheMinimisedWindowComesBackMaximised)
 {
+    UseStandInProject();
     const std::string first = WriteFile(dir / "work" / "first.kivp");
     const std::string second = WriteFile(dir / "work" / "second.kivp");
     ASSERT_TRUE(Start());
@@ -120,6 +121,7 @@ TEST_F(ShellTest, HandedFilesOpenAsFileOpenDoesAndTheMinimisedWindowComesBackMax
 
 TEST_F(ShellTest, EveryFileTheDesktopNamesOpensOnTheFirstStartToo)
 {
+    UseStandInProject();
     const std::string first = WriteFile(dir / "work" / "first.kivp");
     const std::string second = WriteFile(dir / "work" / "second.kivp");
     ASSERT_TRUE(Start({first, second}));

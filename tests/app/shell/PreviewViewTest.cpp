@@ -74,6 +74,7 @@ TEST_F(ShellTest, PrintSetupRunsPageSetupOnTheSessionPrinter)
 // without a document window they stay disabled.
 TEST_F(ShellTest, PrintingAWindowThatCannotPrintSaysSo)
 {
+    UseStandInProject();
     ASSERT_TRUE(Start());
     auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWnd());
     ASSERT_NE(frame, nullptr);

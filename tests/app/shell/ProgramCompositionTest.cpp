@@ -81,21 +81,18 @@ const std::vector<SlotRow>& RequiredSlots()
         Slot<IGraphObjectDialogs>("graph objects' dialogs", [] { GraphObjectDialogs(); }),
         Slot<IHistGraphMaker>("frequency graph maker", [] { HistGraphMaker(); }),
         Slot<IHistoryPageServices>("history pages' services", [] { HistoryPageServices(); }),
-        Slot<IBitmapMaker>("bitmap maker"),
         Slot<IGraphDocumentLookup>("graph documents' lookup"),
         Slot<IGraphDocumentTanks>("graph documents' tanks"),
         Slot<IAlarmSettingsDialog>("alarm settings dialog"),
         Slot<IProjectAdDialog>("project's sampling dialog"),
         Slot<IAdDialog>("sampling dialog"),
         Slot<IDataListTextSheet>("data list's text dialog"),
-        Slot<IProjectListGraph>("project's list graph"),
         Slot<IGpsMapPointDialog>("map points dialog"),
         Slot<IRowRangeDialog>("row range dialog"),
         Slot<ISlotChooser>("GPS slot chooser"),
         Slot<IMarkerSound>("marker sound"),
         Slot<IProgramFileVersion>("program's file version"),
         Slot<IHistOutChooser>("VO-8025 output dialog"),
-        Slot<IListGraphDialogs>("list graph's dialogs"),
     };
     return rows;
 }
@@ -113,6 +110,9 @@ const std::vector<SlotRow>& FilledOptionalSlots()
         Slot<IDataGraphAccess>("data documents' graph access"),
         Slot<IDataHeaderReader>("data-file header reader"),
         Slot<IHistFileAccess>("frequency-data files"),
+        Slot<IListGraphDialogs>("list graph's dialogs"),
+        Slot<IProjectListGraph>("project's list graph"),
+        Slot<IBitmapMaker>("bitmap maker"),
     };
     return rows;
 }

@@ -12,6 +12,25 @@
 
 namespace shelltest {
 
+FW_IMPLEMENT_DYNCREATE(ProjectDoc, fw::CDocument)
+FW_IMPLEMENT_DYNCREATE(ProjectView, fw::CView)
+FW_BEGIN_COMMANDS(ProjectView, fw::CView)
+    FW_ON_COMMAND(fw::ID_FILE_PRINT_DIRECT, &fw::CView::OnFilePrintDirect)
+FW_END_COMMANDS
+
+void ProjectDoc::Serialize(fw::CArchive&)
+{
+}
+
+void ShellTest::UseStandInProject()
+{
+    RegisterDocumentType(kIdrProjectType, [] {
+        return new fw::CMultiDocTemplate(kIdrProjectType, FW_RUNTIME_CLASS(ProjectDoc),
+                                         FW_RUNTIME_CLASS(fw::CMDIChildWnd), FW_RUNTIME_CLASS(ProjectView));
+    });
+    standInProject = true;
+}
+
 std::string WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::filesystem::create_directories(path.parent_path());
@@ -55,6 +74,8 @@ void ShellTest::TearDown()
     delete app.m_pMainWnd;
     app.m_pMainWnd = nullptr;
     uitest::RunDeferredDeletes();
+    if (standInProject)
+        UnregisterDocumentType(kIdrProjectType);
     RestoreVariable("XDG_CONFIG_HOME", m_oldConfig);
     RestoreVariable("XDG_DATA_HOME", m_oldData);
     EXPECT_EQ(services.prompt.Problems(), "");

@@ -21,6 +21,22 @@
 
 namespace shelltest {
 
+// A stand-in project document (string 129) that keeps no bytes, for the
+// tests of starting, handing over and ending with files whose contents do
+// not matter; it shows the program's own project menu.
+class ProjectDoc : public fw::CDocument {
+    FW_DECLARE_DYNCREATE(ProjectDoc)
+public:
+    void Serialize(fw::CArchive& ar) override;
+};
+
+class ProjectView : public fw::CView {
+    FW_DECLARE_DYNCREATE(ProjectView)
+    FW_DECLARE_COMMANDS()
+public:
+    void OnDraw(fw::CDC*) override {}
+};
+
 // Writes a file (with `bytes`) and answers its path.
 std::string WriteFile(const std::filesystem::path& path, const std::string& bytes = "x");
 
@@ -40,6 +56,8 @@ protected:
     // Recent-file lines for the profile before start-up.
     void SeedRecentFiles(const std::vector<std::string>& paths);
     int OpenDocumentCount() const { return app.m_pDocManager->GetOpenDocumentCount(); }
+    // Before Start: project files open as the stand-in, whatever they hold.
+    void UseStandInProject();
 
     kivtest::TempDir dir;
     fw::test::ServiceScope services;
@@ -48,6 +66,7 @@ protected:
     CKIV5980App app;
     bool started = false;
     bool stopped = false;
+    bool standInProject = false;
 
 private:
     std::optional<std::string> m_oldConfig;

@@ -103,6 +103,7 @@ TEST_F(ShellTest, ShutDownSavesTheSettingsInOrderThenTheRecentFilesAndFreesTheLo
 
 TEST_F(ShellTest, AFileOnTheCommandLineOpensWithoutTheStartPage)
 {
+    UseStandInProject();
     const std::string file = WriteFile(dir / "work" / "plan.kivp");
     ASSERT_TRUE(Start({file}));
     EXPECT_TRUE(dialogs.Shown().empty());
@@ -112,6 +113,7 @@ TEST_F(ShellTest, AFileOnTheCommandLineOpensWithoutTheStartPage)
 
 TEST_F(ShellTest, APrintRequestPrintsTheFileClosesItAndEnds)
 {
+    UseStandInProject();
     const std::string file = WriteFile(dir / "work" / "plan.kivp");
     fw::test::ScriptedPrintDialogs printDialogs;
     const std::filesystem::path pdf = dir / "printed.pdf";
@@ -148,6 +150,7 @@ TEST_F(ShellTest, TheSharedPopupsReplaceThePlaceholdersOfEveryDocumentMenu)
 
 TEST_F(ShellTest, FilesDroppedOnTheMainWindowOpen)
 {
+    UseStandInProject();
     ASSERT_TRUE(Start());
     app.CloseAllDocuments(false);
     uitest::RunDeferredDeletes();
@@ -166,6 +169,7 @@ TEST_F(ShellTest, FilesDroppedOnTheMainWindowOpen)
 
 TEST_F(ShellTest, TheOpenDialogsCheckBoxIsTheStartUpGraphsFlag)
 {
+    UseStandInProject();
     ASSERT_TRUE(Start());
     const std::string file = WriteFile(dir / "work" / "any.kivp");
     files.Cancel(fw::test::ScriptedFileDialogs::Kind::open);
@@ -192,6 +196,7 @@ class StartPageResults : public ShellTest, public ::testing::WithParamInterface<
 
 TEST_P(StartPageResults, ThePagesResultDecidesWhatOpens)
 {
+    UseStandInProject();
     const StartPageCase& c = GetParam();
     const std::string recent0 = WriteFile(dir / "work" / "first.kivp");
     const std::string recent2 = WriteFile(dir / "work" / "third.kivp");

@@ -123,7 +123,7 @@ TEST_F(RecordLinkLossTest, AUnitThatKeptTheRecordInItsMemoryHasItFetched)
     ASSERT_TRUE(PumpPolls(1));
     panel->StopPolling();
     EXPECT_EQ(host.transferModes, (std::vector<int>{0}));
-    EXPECT_TRUE(transfertest::TankHolds(system, 0, 0, 0, 2, 1000)) << "the whole record is read";
+    EXPECT_TRUE(transfertest::TankHolds(System(), 0, 0, 0, 2, 1000)) << "the whole record is read";
     EXPECT_TRUE(services.prompt.Prompts().empty()) << services.prompt.Problems();
     EXPECT_FALSE(panel->IsAborted());
 }

@@ -1,7 +1,7 @@
 // Numbered renaming of the history steps' data: the patterns, the folder
 // and file moves, and what happens when a move cannot be made.
 
-#include "tests/project/views/ProjectWindowFixture.h"
+#include "tests/project/views/pages/HistoryPageFixture.h"
 
 #include "framework/core/Services.h"
 #include "project/views/DataFileRename.h"
@@ -107,6 +107,9 @@ protected:
     CKIV5980Doc* doc = nullptr;
     std::string folder;
     CReNamePrf pattern;
+    // The renamed steps' history page asks whether frequency data is open.
+    CFakeHistoryServices historyServices;
+    fw::ScopedInstall<IHistoryPageServices> installHistoryServices{historyServices};
 };
 
 TEST_F(DataFileRenameTest, ThreeStepsBecomeT001ToT003)
