@@ -33,7 +33,6 @@ namespace {
 
 constexpr unsigned kIdsFileName = 501;   // "ファイル名"
 constexpr unsigned kIdsFolder = 817;     // "保存先"
-constexpr const char* kTimeFormat = "%Y/%m/%d %H:%M:%S";
 constexpr int32_t kTimeColumn = 1;
 
 void EnsureVoiceMenu()
@@ -90,15 +89,7 @@ void CPrjVoiceView::OnInitialUpdate()
 // screenful, and a sample time before there is any, size their columns.
 void CPrjVoiceView::FitColumnsToTexts()
 {
-    constexpr int32_t kFittedRows = 64;
-    CZELGrid* grid = GetGrid();
-    CZELGridStyle* style = grid ? grid->GetStyle() : nullptr;
-    if (!style)
-        return;
-    gridfit::WidenColumnsToTexts(*grid, 0, std::min(LastIndex(), kFittedRows - 1));
-    const fw::CString sample = fw::COleDateTime(2000, 12, 28, 20, 58, 58).Format(kTimeFormat);
-    gridfit::WidenColumn(*style, kTimeColumn, gridfit::WidthFor(style->m_sheet.m_format.lf, sample));
-    grid->ApplyStyle(true);
+    FitVoiceColumnsToTexts(GetGrid(), LastIndex(), kTimeColumn);
 }
 
 void CPrjVoiceView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
@@ -152,7 +143,7 @@ bool CPrjVoiceView::GetSheetText(fw::CString& text, int32_t col, int32_t row, in
     case 1: {
         const double date = list.GetRecordDate(row);
         if (date != HUGE_VAL)
-            text = fw::COleDateTime(date).Format(kTimeFormat);
+            text = fw::COleDateTime(date).Format(kVoiceTimeFormat);
         break;
     }
     case 2: text = list.GetFolderName(row); break;

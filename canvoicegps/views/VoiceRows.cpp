@@ -2,6 +2,7 @@
 
 #include "canvoicegps/voice/VoiceListObj.h"
 #include "canvoicegps/voice/VoicePlayback.h"
+#include "framework/core/DateTime.h"
 #include "framework/core/FileSystem.h"
 #include "framework/core/Format.h"
 #include "framework/core/Services.h"
@@ -10,7 +11,11 @@
 #include "project/views/ProjectBaseView.h"
 #include "project/views/ReNamePrf.h"
 #include "project/views/RenameDlgs.h"
+#include "grid/model/GridStyle.h"
+#include "grid/views/GridPane.h"
+#include "grid/views/GridTextFit.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -92,4 +97,16 @@ bool RenameVoiceRows(fw::CWnd* parent, CVoiceListObj& list, int32_t first, int32
         list.SetFileName(row, name);
     }
     return true;
+}
+
+void FitVoiceColumnsToTexts(CZELGrid* grid, int32_t lastRow, int32_t timeColumn)
+{
+    constexpr int32_t kFittedRows = 64;
+    CZELGridStyle* style = grid ? grid->GetStyle() : nullptr;
+    if (!style)
+        return;
+    gridfit::WidenColumnsToTexts(*grid, 0, std::min(lastRow, kFittedRows - 1));
+    const fw::CString sample = fw::COleDateTime(2000, 12, 28, 20, 58, 58).Format(kVoiceTimeFormat);
+    gridfit::WidenColumn(*style, timeColumn, gridfit::WidthFor(style->m_sheet.m_format.lf, sample));
+    grid->ApplyStyle(true);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 
 class CVoiceListObj;
+class CZELGrid;
 namespace fw {
 class CWnd;
 }
@@ -48,3 +49,10 @@ private:
 // when the dialog was cancelled.
 bool RenameVoiceRows(fw::CWnd* parent, CVoiceListObj& list, int32_t first, int32_t last,
                      const std::function<fw::CString(int32_t row)>& folderOf, unsigned existsMessage);
+
+// The form of a recording's time in both voice lists.
+inline constexpr const char* kVoiceTimeFormat = "%Y/%m/%d %H:%M:%S";
+
+// Names and times keep one form each, so the first screenful of rows up to
+// `lastRow`, and a sample time before there is any, size the columns.
+void FitVoiceColumnsToTexts(CZELGrid* grid, int32_t lastRow, int32_t timeColumn);

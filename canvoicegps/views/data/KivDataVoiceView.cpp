@@ -39,7 +39,6 @@ FW_END_COMMANDS
 namespace {
 
 constexpr unsigned kIdsFileName = 501;  // "ファイル名"
-constexpr const char* kTimeFormat = "%Y/%m/%d %H:%M:%S";
 
 void EnsureVoiceMenu()
 {
@@ -110,20 +109,10 @@ void CKivDataVoiceView::OnInitialUpdate()
     FitColumnsToTexts();
 }
 
-// As on the project's voice page: the first screenful and a sample time
-// size the columns.
 void CKivDataVoiceView::FitColumnsToTexts()
 {
-    constexpr int32_t kFittedRows = 64;
     constexpr int32_t kTimeColumn = 1;
-    CZELGrid* grid = GetGrid();
-    CZELGridStyle* style = grid ? grid->GetStyle() : nullptr;
-    if (!style)
-        return;
-    gridfit::WidenColumnsToTexts(*grid, 0, std::min(LastIndex(), kFittedRows - 1));
-    const fw::CString sample = fw::COleDateTime(2000, 12, 28, 20, 58, 58).Format(kTimeFormat);
-    gridfit::WidenColumn(*style, kTimeColumn, gridfit::WidthFor(style->m_sheet.m_format.lf, sample));
-    grid->ApplyStyle(true);
+    FitVoiceColumnsToTexts(GetGrid(), LastIndex(), kTimeColumn);
 }
 
 void CKivDataVoiceView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
@@ -171,7 +160,7 @@ bool CKivDataVoiceView::GetSheetText(fw::CString& text, int32_t col, int32_t row
     case 1: {
         const double date = list->GetRecordDate(row);
         if (date != HUGE_VAL)
-            text = fw::COleDateTime(date).Format(kTimeFormat);
+            text = fw::COleDateTime(date).Format(kVoiceTimeFormat);
         break;
     }
     case 2: list->GetStartTimeText(row, text); break;
