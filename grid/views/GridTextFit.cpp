@@ -79,6 +79,21 @@ void RaiseRows(CZELGridStyle& style, int32_t height)
         style.SetRowHeights(0, height, style.m_sheet.m_nRows);
 }
 
+namespace {
+
+// The widest text `textAt` gives for rows first to last, in `measure`'s face.
+template <class TextAt> int32_t WidestText(Measure& measure, int32_t first, int32_t last, TextAt textAt)
+{
+    int32_t widest = 0;
+    fw::CString text;
+    for (int32_t row = std::max(first, 0); row <= last; ++row)
+        if (textAt(text, row))
+            widest = std::max(widest, measure.Width(text));
+    return widest;
+}
+
+} // namespace
+
 void WidenColumnsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow)
 {
     CZELGridStyle* style = grid.GetStyle();
@@ -86,28 +101,24 @@ void WidenColumnsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow)
         return;
     Measure header(style->m_colHeader.m_format.lf);
     Measure sheet(style->m_sheet.m_format.lf);
+    const int32_t lastSheetRow = std::min(lastRow, style->m_sheet.m_nRows - 1);
     for (int32_t col = 0; col < style->m_sheet.m_nCols; ++col) {
-        int32_t needed = 0;
-        fw::CString text;
-        for (int32_t row = 0; row < style->m_colHeader.m_nRows; ++row)
-            if (grid.GetColumnHeaderText(text, col, row, 1))
-                needed = std::max(needed, header.Width(text));
-        for (int32_t row = std::max(firstRow, 0); row <= lastRow && row < style->m_sheet.m_nRows; ++row)
-            if (grid.GetSheetText(text, col, row, 1))
-                needed = std::max(needed, sheet.Width(text));
+        const int32_t needed = std::max(
+            WidestText(header, 0, style->m_colHeader.m_nRows - 1,
+                       [&](fw::CString& text, int32_t row) { return grid.GetColumnHeaderText(text, col, row, 1); }),
+            WidestText(sheet, firstRow, lastSheetRow,
+                       [&](fw::CString& text, int32_t row) { return grid.GetSheetText(text, col, row, 1); }));
         WidenColumn(*style, col, needed);
     }
     Measure rowHeader(style->m_rowHeader.m_format.lf);
     Measure corner(style->m_corner.m_format.lf);
+    const int32_t lastHeaderRow = std::min(lastRow, style->m_rowHeader.m_nRows - 1);
     for (int32_t col = 0; col < style->m_rowHeader.m_nCols; ++col) {
-        int32_t needed = 0;
-        fw::CString text;
-        for (int32_t row = 0; row < style->m_corner.m_nRows; ++row)
-            if (grid.GetTagText(text, col, row, 1))
-                needed = std::max(needed, corner.Width(text));
-        for (int32_t row = std::max(firstRow, 0); row <= lastRow && row < style->m_rowHeader.m_nRows; ++row)
-            if (grid.GetRowHeaderText(text, col, row, 1))
-                needed = std::max(needed, rowHeader.Width(text));
+        const int32_t needed = std::max(
+            WidestText(corner, 0, style->m_corner.m_nRows - 1,
+                       [&](fw::CString& text, int32_t row) { return grid.GetTagText(text, col, row, 1); }),
+            WidestText(rowHeader, firstRow, lastHeaderRow,
+                       [&](fw::CString& text, int32_t row) { return grid.GetRowHeaderText(text, col, row, 1); }));
         if (needed > style->m_rowHeader.GetColumnWidth(col)) {
             style->SetRowHeaderColumnWidths(col, needed, 1);
             style->SetCornerColumnWidths(col, needed, 1);
