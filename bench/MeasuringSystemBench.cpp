@@ -95,7 +95,7 @@ void StoreRecordedRows(benchmark::State& state, int bits)
     auto system = FullSystem(rows);
     CKivMeter* meter = system->GetBox(0)->GetMeter();
     for (int ch = 0; ch < 80; ++ch)
-        meter->SetValue(ch, CKivMeter::kAttrBitsPerSample, bits, false);
+        meter->SetValue(ch, kAttrBitsPerSample, bits, false);
     std::vector<uint8_t> block(static_cast<size_t>(rows) * rowBytes);
     for (size_t i = 0; i < block.size() / size_t(width); ++i) {
         const int32_t v = static_cast<int32_t>((i * 37) % 60000) - 30000;

@@ -42,8 +42,8 @@ bool CKiv463Unit::IsAttrEditable(int channel, int attribute) const
     CheckChannel(channel);
     switch (attribute) {
     case kAttrTriggerOn:
-    case kAttrTriggerLevel:
-    case kAttrTriggerCondition:
+    case kAttrTriggerLevelRaw:
+    case kAttrTriggerSlope:
     case kAttrBitsPerSample:
         return true;
     case kAttrBalance:
@@ -64,9 +64,9 @@ double CKiv463Unit::GetValue(int channel, int attribute) const
     switch (attribute) {
     case kAttrTriggerOn:
         return m_triggerOn.GetAt(channel) ? 1.0 : 0.0;
-    case kAttrTriggerLevel:
+    case kAttrTriggerLevelRaw:
         return m_triggerLevel.GetAt(channel);
-    case kAttrTriggerCondition:
+    case kAttrTriggerSlope:
         return ConditionIndex(m_triggerCondition.GetAt(channel));
     case kAttrBalance:
         return HUGE_VAL;
@@ -92,7 +92,7 @@ double CKiv463Unit::GetValue(int channel, int attribute) const
         if (canSource)
             return signal ? signal->GetOffset() / signal->GetFactor() : HUGE_VAL;
         return 0.0;
-    case kAttrTypeCode:
+    case kAttrUnitType:
         return kTypeCode;
     default:
         return CKivUnit::GetValue(channel, attribute);
@@ -119,13 +119,13 @@ const char* CKiv463Unit::GetText(int channel, int attribute, fw::CString& text) 
     switch (attribute) {
     case kAttrTriggerOn:
         return unitvalue::SetText(m_triggerOn.GetAt(channel) ? "ON" : "OFF", text);
-    case kAttrTriggerLevel: {
+    case kAttrTriggerLevelRaw: {
         const int32_t level = m_triggerLevel.GetAt(channel);
         if (level > kLevelMax)
             return unitvalue::SetText("", text);
         return unitvalue::FormatInt(level, text);
     }
-    case kAttrTriggerCondition:
+    case kAttrTriggerSlope:
         return unitvalue::SetText(GetLimitKindText(m_triggerCondition.GetAt(channel)), text);
     case kAttrCoefficient:
         return unitvalue::FormatReal(GetValue(channel, attribute), text);
@@ -153,7 +153,7 @@ bool CKiv463Unit::SetTriggerValue(int channel, int attribute, double value)
             return false;
         m_triggerOn.SetAt(channel, value == 1.0 ? 1 : 0);
         return true;
-    case kAttrTriggerLevel:
+    case kAttrTriggerLevelRaw:
         if (value == HUGE_VAL) {
             m_triggerLevel.SetAt(channel, kLevelNotSet);
             return true;
@@ -162,7 +162,7 @@ bool CKiv463Unit::SetTriggerValue(int channel, int attribute, double value)
             return false;
         m_triggerLevel.SetAt(channel, v);
         return true;
-    case kAttrTriggerCondition:
+    case kAttrTriggerSlope:
         if (value != 0.0 && value != 1.0 && value != 2.0)
             return false;
         m_triggerCondition.SetAt(channel, kConditionChars[static_cast<int>(value)]);
@@ -208,8 +208,8 @@ bool CKiv463Unit::SetValue(int channel, int attribute, double value)
     case kAttrOnOff:
         return CKivUnit::SetValue(channel, attribute, value);
     case kAttrTriggerOn:
-    case kAttrTriggerLevel:
-    case kAttrTriggerCondition:
+    case kAttrTriggerLevelRaw:
+    case kAttrTriggerSlope:
         return SetTriggerValue(channel, attribute, value);
     case kAttrCoefficient:
     case kAttrEngUnit:

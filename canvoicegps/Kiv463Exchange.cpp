@@ -191,7 +191,7 @@ bool SettingsAllowed(const CKivUnit& unit)
     const CKiv463Unit* can = As463(unit);
     if (!can)
         return true;
-    if (!can->CheckValue(0, CKiv463Unit::kAttrMemoryCheck, kAllowStored))
+    if (!can->CheckValue(0, kAttrMemoryCheck, kAllowStored))
         return false;
     for (int entry = 0; entry < CCanNodeArray::kEntries; ++entry) {
         const C463CanMesNode* message = can->Messages().GetAt(entry);

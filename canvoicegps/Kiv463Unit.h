@@ -13,6 +13,7 @@
 
 #include "canvoicegps/Kiv463Parts.h"
 #include "framework/core/Collections.h"
+#include "instrument/AttrCodes.h"
 #include "instrument/unit/KivUnit.h"
 
 #include <array>
@@ -30,19 +31,6 @@ public:
     static constexpr int32_t kLevelNotSet = 32768;
     // Slot codes from here on name CAN signals.
     static constexpr int kFirstSignalCode = 100;
-
-    enum Attr {
-        kAttrTriggerOn = 11,
-        kAttrTriggerLevel = 12,
-        kAttrTriggerCondition = 13,
-        kAttrBalance = 15,
-        kAttrCoefficient = 24,
-        kAttrEngUnit = 25,
-        kAttrDecimals = 33,
-        kAttrSlotCode = 201,
-        kAttrMemoryCheck = 202,
-        kAttrOffsetCounts = 222,
-    };
 
     CKiv463Unit();
     ~CKiv463Unit() override;

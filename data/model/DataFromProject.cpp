@@ -27,15 +27,13 @@
 
 namespace {
 
-constexpr int kAttrOnOff = 0;
-constexpr int kAttrSource = 201;
 constexpr const char* kDataExtension = ".kivd";
 // The low-pass filter and the filter kind are stored as codes; the table
 // keeps them as the project's input-channel page shows them ("PASS(0)",
 // "ベッセル2次").
 bool ShowsDisplayText(int attribute)
 {
-    return attribute == CBoxPropaty::kAttrLowPass || attribute == CBoxPropaty::kAttrFilterKind;
+    return attribute == kAttrLowPass || attribute == kAttrFilterKind;
 }
 
 } // namespace
@@ -80,7 +78,7 @@ bool CKivDataBoxArray::BuildFromProject(CBoxArray& system)
                     system.GetChannelText(ch, attribute, text);
                 SetChannelText(ch, col, text);
             }
-            m_sourceCodes[static_cast<size_t>(ch)] = static_cast<int16_t>(system.GetChannelValue(ch, kAttrSource));
+            m_sourceCodes[static_cast<size_t>(ch)] = static_cast<int16_t>(system.GetChannelValue(ch, kAttrSlotCode));
         }
         m_markers.DeleteAll();
         m_markers.TakeAllFrom(system.GetMarkers());
@@ -115,11 +113,11 @@ void CKivDataDoc::TakeUnitTimeBase(CBoxArray& system)
     if (!unit)
         return;
     const double asked = m_adSet.m_dClk;
-    const double clock = unit->GetValue(0, CKivMeter::kAttrInterval);
+    const double clock = unit->GetValue(0, kAttrSamplingInterval);
     if (clock > 0)
         m_adSet.m_dClk = clock;
-    m_adSet.m_nPreNum = static_cast<int>(unit->GetValue(0, CKivMeter::kAttrPreTrigger));
-    m_adSet.m_nExtClk = static_cast<int>(unit->GetValue(0, CKivMeter::kAttrClockSource));
+    m_adSet.m_nPreNum = static_cast<int>(unit->GetValue(0, kAttrPreTrigger));
+    m_adSet.m_nExtClk = static_cast<int>(unit->GetValue(0, kAttrClockSource));
     // The recorded file names its own clock; a unit that did not take the
     // project's settings is told of, never labelled with the wrong clock.
     const CKiv406FileInfo& file = system.GetBox(0)->CurrentFile(CBoxPropaty::kWaveList);

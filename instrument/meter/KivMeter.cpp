@@ -490,8 +490,8 @@ int CKivMeter::GetSpeedClass() const
 bool CKivMeter::IsMeterCode(int code) const
 {
     switch (code) {
-    case kAttrClock:
-    case kAttrInterval:
+    case kAttrClockCommand:
+    case kAttrSamplingInterval:
     case kAttrDataCount:
     case kAttrPreTrigger:
     case kAttrLastSample:
@@ -519,7 +519,7 @@ bool CKivMeter::SetMeterValue(int ch, int code, double value, bool)
 {
     int v = 0;
     switch (code) {
-    case kAttrInterval: {
+    case kAttrSamplingInterval: {
         if (!std::isfinite(value))
             return false;
         const double rounded = RoundInterval(value);
@@ -543,7 +543,7 @@ bool CKivMeter::SetMeterValue(int ch, int code, double value, bool)
             return false;
         m_clockSource = static_cast<int16_t>(v);
         return true;
-    case kAttrClock:
+    case kAttrClockCommand:
     case kAttrLastSample:
     case kAttrChannelName:
         return false;
@@ -558,9 +558,9 @@ bool CKivMeter::SetMeterValue(int ch, int code, double value, bool)
 double CKivMeter::GetValue(int ch, int code) const
 {
     switch (code) {
-    case kAttrClock:
+    case kAttrClockCommand:
         return 1.0;
-    case kAttrInterval:
+    case kAttrSamplingInterval:
         return m_interval;
     case kAttrDataCount:
         return m_dataCount;
@@ -587,7 +587,7 @@ const char* CKivMeter::GetText(int ch, int code, fw::CString& text) const
 {
     text.Empty();
     switch (code) {
-    case kAttrInterval:
+    case kAttrSamplingInterval:
         text.Format("%g", m_interval);
         return text.c_str();
     case kAttrDataCount:
@@ -599,7 +599,7 @@ const char* CKivMeter::GetText(int ch, int code, fw::CString& text) const
     case kAttrChannelName:
         text.Format("DN_%d", ch + 1);
         return text.c_str();
-    case kAttrClock:
+    case kAttrClockCommand:
         return text.c_str();
     default:
         break;
@@ -740,8 +740,8 @@ bool CKivMeter::IsValueAllowed(int ch, int code, double value) const
         return GetProgramValue(kAttrMeasureHours) != 0 || GetProgramValue(kAttrMeasureMinutes) != 0 ||
                GetProgramValue(kAttrMeasureSeconds) != 0;
     if ((code >= 8 && code <= 10) || (code >= 14 && code <= 19) || (code >= 26 && code <= 28) ||
-        code == kAttrMemoryMode || code == kAttrFullScale || code == kAttrHysteresis ||
-        (code >= kAttrOffset && code <= kAttrMinusSlice) || code == kAttrCycleCount || code == kAttrClock)
+        code == kAttrMemoryMode || code == kAttrFullScaleRaw || code == kAttrHysteresisRaw ||
+        (code >= kAttrCrossLevelRaw && code <= kAttrMinusSlice) || code == kAttrCycleCount || code == kAttrClockCommand)
         return true;
     const CKivUnit* unit = UnitOfChannel(ch);
     return unit && ToInt(value, v) && unit->CheckValue(ch % kChannelsPerPort, code, v);

@@ -14,6 +14,7 @@
 
 #include "framework/core/Collections.h"
 #include "framework/core/CString.h"
+#include "instrument/AttrCodes.h"
 #include "instrument/ZELMeter.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 #include "instrument/unit/UnitFactory.h"
@@ -45,41 +46,6 @@ public:
     static constexpr int kMaxDataCount = 10000000;
     static constexpr int kIdentifyTimeoutS = 1;
     static constexpr int kDefaultTimeoutS = 30;
-
-    // Attribute codes the control unit keeps itself.
-    enum Attr {
-        kAttrClock = -1,
-        kAttrUnitType = -2,
-        kAttrOnOff = 0,
-        kAttrInterval = 8,
-        kAttrDataCount = 9,
-        kAttrPreTrigger = 10,
-        kAttrLastSample = 14,
-        kAttrClockSource = 43,
-        kAttrChannelName = 101,
-        kAttrMemoryMode = 102,
-        kAttrAnalysisInput = 103,
-        kAttrFullScale = 104,
-        kAttrHysteresis = 105,
-        kAttrOperation = 106,
-        kAttrTimeBase = 107,
-        kAttrOffset = 108,
-        kAttrPlusSlice = 109,
-        kAttrMinusSlice = 110,
-        kAttrStartMonth = 111,
-        kAttrStartDay = 112,
-        kAttrStartHour = 113,
-        kAttrStartMinute = 114,
-        kAttrIntervalHours = 115,
-        kAttrIntervalMinutes = 116,
-        kAttrIntervalSeconds = 117,
-        kAttrCycleCount = 118,
-        kAttrMeasureHours = 119,
-        kAttrMeasureMinutes = 120,
-        kAttrMeasureSeconds = 121,
-        kAttrBitsPerSample = 200,
-        kAttrCanKind = 201,
-    };
 
     // Messages.
     static constexpr unsigned kMsgWrongInstrument = 3003;

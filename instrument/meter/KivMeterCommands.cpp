@@ -229,9 +229,10 @@ bool CKivMeter::ParseSettingText(int code, int ch, const fw::CString& text)
     case 8:
         if (text.GetLength() > 0 && text[0] == 'E') {
             return ParseInteger(text.Mid(1), v) && SetValue(ch, kAttrClockSource, v + 1, false) &&
-                   SetValue(ch, kAttrInterval, 1.0, false);
+                   SetValue(ch, kAttrSamplingInterval, 1.0, false);
         }
-        return ParseNumber(text, v) && SetValue(ch, kAttrClockSource, 0, false) && SetValue(ch, kAttrInterval, v, false);
+        return ParseNumber(text, v) && SetValue(ch, kAttrClockSource, 0, false) && SetValue(ch, kAttrSamplingInterval,
+                                                                                            v, false);
     case 12: {
         const char first = text.GetLength() > 0 ? text[0] : '\0';
         if (first == 'L' || first == 'U') {

@@ -365,9 +365,9 @@ void CKivMeter::ReadHeader(const char* header, bool withScales)
             if (type == kCanUnitType) {
                 const int kind = FindTextInTable(kCanKinds, kCanKindCount, item.c_str());
                 if (item.IsEmpty())
-                    SetValue(ch, kAttrCanKind, 0, true);
+                    SetValue(ch, kAttrSlotCode, 0, true);
                 else if (kind >= 0)
-                    SetValue(ch, kAttrCanKind, kind + 1, true);
+                    SetValue(ch, kAttrSlotCode, kind + 1, true);
             } else if (type == kDigitalIoType) {
                 SetText(ch, 42, item.c_str(), true);
             }
@@ -385,10 +385,10 @@ void CKivMeter::ReadHeader(const char* header, bool withScales)
         double seconds = 0;
         TextToDouble(HeaderValue(header, "INTERVAL").c_str(), &seconds);
         SetValue(0, kAttrClockSource, 0, true);
-        SetValue(0, kAttrInterval, seconds * 1000.0, true);
+        SetValue(0, kAttrSamplingInterval, seconds * 1000.0, true);
     } else {
         SetValue(0, kAttrClockSource, 2, true);
-        SetValue(0, kAttrInterval, 1.0, true);
+        SetValue(0, kAttrSamplingInterval, 1.0, true);
     }
     if (version > 1 && withScales)
         ApplyHeaderScales(header, channels);

@@ -143,7 +143,7 @@ bool CKivMeter::SetFrequencyValue(int index, int code, double value)
     int v = 0;
     if (!std::isfinite(value))
         return false;
-    if (code == kAttrOffset) {
+    if (code == kAttrCrossLevelRaw) {
         // Away from zero, so that a fraction never loses its sign.
         if (value < -10000.0 || value > 10000.0)
             return false;
@@ -167,11 +167,11 @@ bool CKivMeter::SetFrequencyValue(int index, int code, double value)
         if (v < 0 || v > kChannels)
             return false;
         break;
-    case kAttrFullScale:
+    case kAttrFullScaleRaw:
         if (v < 200 || v > 20000)
             return false;
         break;
-    case kAttrHysteresis:
+    case kAttrHysteresisRaw:
         if (v < 4 || v > 5000)
             return false;
         break;
@@ -300,7 +300,8 @@ bool CKivMeter::WriteFrequencySettings()
     try {
         const int loadClass = GetLoadClass();
         Command(fw::Format("MEM%d,%d", m_memoryMode, 2));
-        for (int code : {kAttrAnalysisInput, kAttrFullScale, kAttrHysteresis, kAttrOperation, kAttrOffset, kAttrPlusSlice})
+        for (int code : {kAttrAnalysisInput, kAttrFullScaleRaw, kAttrHysteresisRaw, kAttrOperation, kAttrCrossLevelRaw,
+                         kAttrPlusSlice})
             WriteAnalysisSetting(code);
         Command(fw::Format("MEM%d,%d", m_memoryMode, loadClass == 1 ? 1 : 2));
         return true;
@@ -346,8 +347,8 @@ void CKivMeter::ReadAnalysisLists()
         const std::vector<double> n = Numbers(lines[static_cast<size_t>(i)].c_str());
         if (n.size() < 7 || !IsWhole(n[0]) || !IsWhole(n[1]))
             RaiseInvalidReply(kMsgInvalidSettings);
-        store(i, kAttrFullScale, n[0]);
-        store(i, kAttrHysteresis, n[1]);
+        store(i, kAttrFullScaleRaw, n[0]);
+        store(i, kAttrHysteresisRaw, n[1]);
     }
 
     ReadTextList("LST4", lines, false);
@@ -380,7 +381,7 @@ void CKivMeter::ReadAnalysisLists()
         const std::vector<double> n = Numbers(lines[i].c_str());
         if (n.empty())
             RaiseInvalidReply(kMsgInvalidSettings);
-        store(index, kAttrOffset, n[0]);
+        store(index, kAttrCrossLevelRaw, n[0]);
     }
 }
 

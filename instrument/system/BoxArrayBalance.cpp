@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kAttrOffset = 1001;
 constexpr int kFieldWidth = 8;    // 7 characters of result and a separator
 constexpr int kResultWidth = 7;
 
@@ -43,21 +42,21 @@ void CBoxArray::ApplyBalanceReply(int16_t b, const std::vector<int>& channels, c
         const fw::CString field = reply.Mid(static_cast<int>(k) * kFieldWidth, kResultWidth);
         if (field.Find("END") >= 0) {
             if (clearOffsets)
-                SetChannelValue(index, kAttrOffset, 0.0);
+                SetChannelValue(index, kAttrDataOffset, 0.0);
             continue;
         }
         const double v = meter.GetCurrentValue(box->GetUnitChannel(m_map.GetAt(index).ch));
         if (!std::isfinite(v))
             continue;
         if (field.Find("ERR-011") >= 0) {
-            const double highPass = GetChannelValue(index, CBoxPropaty::kAttrHighPass);
+            const double highPass = GetChannelValue(index, kAttrHighPass);
             if (!std::isfinite(highPass) || highPass == 0.0)
-                SetChannelValue(index, kAttrOffset, -v);
+                SetChannelValue(index, kAttrDataOffset, -v);
             else if (clearOffsets)
-                SetChannelValue(index, kAttrOffset, 0.0);
+                SetChannelValue(index, kAttrDataOffset, 0.0);
         } else if (field.Find("ERR-012") >= 0) {
             if (clearOffsets)
-                SetChannelValue(index, kAttrOffset, -v);
+                SetChannelValue(index, kAttrDataOffset, -v);
         }
     }
 }
@@ -67,8 +66,8 @@ bool CBoxArray::RunBalance(const std::vector<int16_t>& mapIndexes, bool clearOff
     fw::CWaitCursor cursor;
     std::vector<double> saved(static_cast<size_t>(m_measuring));
     for (int i = 0; i < m_measuring; ++i) {
-        saved[static_cast<size_t>(i)] = GetChannelValue(i, CBoxPropaty::kAttrOnOff);
-        SetChannelValue(i, CBoxPropaty::kAttrOnOff, 0.0);
+        saved[static_cast<size_t>(i)] = GetChannelValue(i, kAttrOnOff);
+        SetChannelValue(i, kAttrOnOff, 0.0);
     }
     tagUNITLIST list;
     std::vector<BalanceBox> boxes;
@@ -84,7 +83,7 @@ bool CBoxArray::RunBalance(const std::vector<int16_t>& mapIndexes, bool clearOff
             if (it == boxes.end())
                 it = boxes.insert(boxes.end(), BalanceBox{b, {}, {}});
             it->channels.push_back(index);
-            SetChannelValue(index, CBoxPropaty::kAttrOnOff, 1.0);
+            SetChannelValue(index, kAttrOnOff, 1.0);
         }
         ok = !boxes.empty() && SelectOnChannels(true);
         if (ok) {
@@ -128,7 +127,7 @@ bool CBoxArray::RunBalance(const std::vector<int16_t>& mapIndexes, bool clearOff
         }
     }
     for (int i = 0; i < m_measuring; ++i)
-        SetChannelValue(i, CBoxPropaty::kAttrOnOff, saved[static_cast<size_t>(i)]);
+        SetChannelValue(i, kAttrOnOff, saved[static_cast<size_t>(i)]);
     if (!SelectOnChannels(true))
         ok = false;
     if (!failure.IsEmpty())

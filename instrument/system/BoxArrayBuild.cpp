@@ -7,6 +7,7 @@
 #include "framework/core/Format.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
+#include "instrument/AttrCodes.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/meter/MeterVersion.h"
 #include "instrument/system/BoxPropaty.h"
@@ -30,11 +31,6 @@ constexpr int kOutputCodes[] = {23, 22, 44, 45, 46, 47, 48, 35};
 constexpr int kSystemCodes[] = {111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121};
 constexpr int kAnalysisCodes[] = {103, 106, 104, 105, 2003, 2005, 107, 108, 2007, 109, 110};
 
-constexpr int kCodeUnitType = -2;
-constexpr int kCodeUnitText = 25;
-constexpr int kCodeDecimals = 33;
-constexpr int kCodeCanOffset = 222;
-constexpr int kCodeCanKind = 201;
 
 // The next box channel of a kind when walking the boxes in map order.
 struct ChannelWalk {
@@ -119,10 +115,10 @@ void CBoxArray::NameNewChannels(int oldMeasuring)
     for (int k = std::max(oldMeasuring, 0); k < m_measuring; ++k) {
         SetChannelText(k, CDataPropaty::kName, fw::Format("CH%d", k + 1).c_str());
         fw::CString unit;
-        GetChannelText(k, kCodeUnitText, unit);
+        GetChannelText(k, kAttrEngUnit, unit);
         if (unit == " ")
             unit.Empty();
-        SetChannelText(k, kCodeUnitText, unit.c_str());
+        SetChannelText(k, kAttrEngUnit, unit.c_str());
         SetChannelText(k, CDataPropaty::kFormat, "0");
         // As loading a project does, so that a new system stores what it
         // will read back.
@@ -134,14 +130,14 @@ void CBoxArray::NameNewChannels(int oldMeasuring)
 void CBoxArray::ApplyCanUnitChannels()
 {
     for (int k = 0; k < m_measuring; ++k) {
-        if (GetChannelValue(k, kCodeUnitType) != 8.0)
+        if (GetChannelValue(k, kAttrUnitType) != 8.0)
             continue;
-        SetChannelValue(k, CDataPropaty::kFormat, GetChannelValue(k, kCodeDecimals));
-        SetChannelValue(k, CDataPropaty::kOffset, GetChannelValue(k, kCodeCanOffset));
+        SetChannelValue(k, CDataPropaty::kFormat, GetChannelValue(k, kAttrDecimals));
+        SetChannelValue(k, CDataPropaty::kOffset, GetChannelValue(k, kAttrOffsetCounts));
         fw::CString unit;
-        GetChannelText(k, kCodeUnitText, unit);
-        SetChannelText(k, kCodeUnitText, unit.c_str());
-        SetChannelValue(k, kCodeCanKind, GetChannelValue(k, kCodeCanKind));
+        GetChannelText(k, kAttrEngUnit, unit);
+        SetChannelText(k, kAttrEngUnit, unit.c_str());
+        SetChannelValue(k, kAttrSlotCode, GetChannelValue(k, kAttrSlotCode));
     }
 }
 

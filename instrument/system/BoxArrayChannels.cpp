@@ -5,6 +5,7 @@
 #include "common/calc/CashCalcuDataTank.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Format.h"
+#include "instrument/AttrCodes.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxPropaty.h"
 #include "instrument/system/DataPropaty.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr int kCodeChannelName = 101;
-constexpr int kCodeAnalysisInput = 103;
-constexpr int kCodeBalance = 15;
 constexpr int kKindOff = -1000;
 constexpr int kKindFloat = -1;
 constexpr int kKindDouble = 22;
@@ -47,7 +45,7 @@ double CBoxArray::GetChannelValue(int index, int code) const
 
 const char* CBoxArray::GetChannelText(int index, int code, fw::CString& text) const
 {
-    if (code == kCodeChannelName) {
+    if (code == kAttrChannelName) {
         text.Format("DN_%d", index + 1);
         return text.c_str();
     }
@@ -57,7 +55,7 @@ const char* CBoxArray::GetChannelText(int index, int code, fw::CString& text) co
 
 int CBoxArray::GetChannelDisplayText(int code, int index, fw::CString& text) const
 {
-    if (code == kCodeChannelName) {
+    if (code == kAttrChannelName) {
         text.Format("DN_%d", index + 1);
         return 0;
     }
@@ -132,7 +130,7 @@ void CBoxArray::BuildChannelMap()
 
 int CBoxArray::FindMapIndexOfChannel(int n) const
 {
-    const int x = ToIntOr(GetChannelValue(n, kCodeAnalysisInput), 0);
+    const int x = ToIntOr(GetChannelValue(n, kAttrAnalysisInput), 0);
     if (x == 0)
         return -1;
     const int b = n / kChannelsPerBox;
@@ -151,10 +149,10 @@ void CBoxArray::SetTankDisplayModes()
         CDataTankObject* tank = m_tanks.GetObjectAt(i);
         if (!tank)
             continue;
-        if (GetChannelValue(i, CBoxPropaty::kAttrOnOff) != 1.0)
+        if (GetChannelValue(i, kAttrOnOff) != 1.0)
             tank->SetKind(kKindOff);
         else
-            tank->SetKind(GetChannelValue(i, CBoxPropaty::kAttrBitsPerSample) == 16.0 ? kKindFloat : kKindDouble);
+            tank->SetKind(GetChannelValue(i, kAttrBitsPerSample) == 16.0 ? kKindFloat : kKindDouble);
     }
 }
 
@@ -213,7 +211,7 @@ void CBoxArray::EndMeterEdit()
 
 bool CBoxArray::CanBalanceChannel(int mapIndex)
 {
-    if (IsChannelAttrEditable(mapIndex, kCodeBalance))
+    if (IsChannelAttrEditable(mapIndex, kAttrBalance))
         return true;
     return SetChannelValue(mapIndex, CDataPropaty::kOffset, 0.0);
 }

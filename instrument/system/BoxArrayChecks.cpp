@@ -74,7 +74,7 @@ bool CBoxArray::CheckSettings()
     auto outputsRefuse = [&](bool onlyOn) {
         for (int code : kOutputCodes) {
             for (int i = m_measuring; i < m_measuring + m_outputs; ++i) {
-                if ((!onlyOn || GetChannelValue(i, CBoxPropaty::kAttrOnOff) == 1.0) && refused(i, code))
+                if ((!onlyOn || GetChannelValue(i, kAttrOnOff) == 1.0) && refused(i, code))
                     return true;
             }
         }
@@ -82,7 +82,7 @@ bool CBoxArray::CheckSettings()
     };
     for (int code : kMeasuringCodes) {
         for (int i = 0; i < m_measuring; ++i) {
-            if (GetChannelValue(i, CBoxPropaty::kAttrOnOff) == 1.0 && refused(i, code)) {
+            if (GetChannelValue(i, kAttrOnOff) == 1.0 && refused(i, code)) {
                 fw::AfxMessageBox(kMsgNotSettable);
                 return false;
             }
@@ -322,15 +322,15 @@ bool CBoxArray::CheckSameClock()
     const CKivMeter& first = sequence::Master(*this);
     CADSetPrf setting = m_adSet;
     setting.m_dClk = first.GetInterval();
-    setting.m_nNum = static_cast<int>(first.GetValue(0, CKivMeter::kAttrDataCount));
-    setting.m_nPreNum = static_cast<int>(first.GetValue(0, CKivMeter::kAttrPreTrigger));
-    setting.m_nExtClk = static_cast<int>(first.GetValue(0, CKivMeter::kAttrClockSource));
+    setting.m_nNum = static_cast<int>(first.GetValue(0, kAttrDataCount));
+    setting.m_nPreNum = static_cast<int>(first.GetValue(0, kAttrPreTrigger));
+    setting.m_nExtClk = static_cast<int>(first.GetValue(0, kAttrClockSource));
     for (int16_t b : m_inUse) {
         const CKivMeter& meter = sequence::MeterOf(*this, b);
         if (meter.GetInterval() != setting.m_dClk ||
-            static_cast<int>(meter.GetValue(0, CKivMeter::kAttrDataCount)) != setting.m_nNum ||
-            static_cast<int>(meter.GetValue(0, CKivMeter::kAttrPreTrigger)) != setting.m_nPreNum ||
-            static_cast<int>(meter.GetValue(0, CKivMeter::kAttrClockSource)) != setting.m_nExtClk) {
+            static_cast<int>(meter.GetValue(0, kAttrDataCount)) != setting.m_nNum ||
+            static_cast<int>(meter.GetValue(0, kAttrPreTrigger)) != setting.m_nPreNum ||
+            static_cast<int>(meter.GetValue(0, kAttrClockSource)) != setting.m_nExtClk) {
             fw::AfxMessageBox(kMsgDifferentClock);
             ApplyAdSetting(setting);
             return false;
@@ -348,13 +348,13 @@ bool CBoxArray::ApplyAdSetting(const CADSetPrf& setting)
     m_adSet.m_nUnit = setting.m_nUnit;
     m_adSet.m_nExtClk = setting.m_nExtClk;
 
-    bool ok = SetMeasuringChannelsValue(CKivMeter::kAttrInterval, m_adSet.m_dClk);
-    ok = SetMeasuringChannelsValue(CKivMeter::kAttrClockSource, m_adSet.m_nExtClk) && ok;
+    bool ok = SetMeasuringChannelsValue(kAttrSamplingInterval, m_adSet.m_dClk);
+    ok = SetMeasuringChannelsValue(kAttrClockSource, m_adSet.m_nExtClk) && ok;
     // The pre-trigger count goes to 0 first, so that no data count is
     // refused for lying below the old pre-trigger count.
-    SetMeasuringChannelsValue(CKivMeter::kAttrPreTrigger, 0);
-    ok = SetMeasuringChannelsValue(CKivMeter::kAttrDataCount, m_adSet.m_nNum) && ok;
-    ok = SetMeasuringChannelsValue(CKivMeter::kAttrPreTrigger, m_adSet.m_nPreNum) && ok;
+    SetMeasuringChannelsValue(kAttrPreTrigger, 0);
+    ok = SetMeasuringChannelsValue(kAttrDataCount, m_adSet.m_nNum) && ok;
+    ok = SetMeasuringChannelsValue(kAttrPreTrigger, m_adSet.m_nPreNum) && ok;
 
     if (auto* time = dynamic_cast<CTimeDataTank*>(m_tanks.GetTimeTank())) {
         // With the external clock the unit factor is 1: the decimals are

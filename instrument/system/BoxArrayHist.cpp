@@ -9,6 +9,7 @@
 #include "framework/core/Numbers.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Format.h"
+#include "instrument/AttrCodes.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxPropaty.h"
 #include "instrument/system/HistCount.h"
@@ -18,19 +19,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int kCodeInput = 103;
-constexpr int kCodeRawFullScale = 104;
-constexpr int kCodeRawHysteresis = 105;
-constexpr int kCodeOperation = 106;
-constexpr int kCodeTimeBase = 107;
-constexpr int kCodeRawCrossLevel = 108;
-constexpr int kCodeMinusSlices = 109;
-constexpr int kCodePlusSlices = 110;
-constexpr int kCodeFullScale = 2003;
-constexpr int kCodeHysteresis = 2005;
-constexpr int kCodeCrossLevel = 2007;
-constexpr int kCodeCoefficient = 24;
 
 int ToIntOr(double value, int fallback)
 {
@@ -70,7 +58,7 @@ void CBoxArray::BuildHistCounts()
 
 void CBoxArray::BuildHistCount(CHistCountObj*& entry, int n)
 {
-    const int input = ToIntOr(GetChannelValue(n, kCodeInput), 0);
+    const int input = ToIntOr(GetChannelValue(n, kAttrAnalysisInput), 0);
     if (input == 0) {
         ReleaseHistCount(entry);
         entry = nullptr;
@@ -80,17 +68,18 @@ void CBoxArray::BuildHistCount(CHistCountObj*& entry, int n)
         entry = new CHistCountObj;
     entry->m_inputChannel = static_cast<int16_t>(input);
     entry->m_name = fw::Format("DN_%d", n + 1);
-    entry->m_operation = ToShort(GetChannelValue(n, kCodeOperation));
-    entry->m_crossLevel = static_cast<float>(GetChannelValue(n, kCodeCrossLevel));
-    entry->m_fullScale = static_cast<float>(GetChannelValue(n, kCodeFullScale));
-    entry->m_hysteresis = static_cast<float>(GetChannelValue(n, kCodeHysteresis));
-    entry->m_rawCrossLevel = ToShort(GetChannelValue(n, kCodeRawCrossLevel));
-    entry->m_rawFullScale = ToShort(GetChannelValue(n, kCodeRawFullScale));
-    entry->m_rawHysteresis = ToShort(GetChannelValue(n, kCodeRawHysteresis));
-    entry->m_sampleTime = SampleTimeOf(ToIntOr(GetChannelValue(n, kCodeTimeBase), 0));
-    entry->m_plusSlices = ToShort(GetChannelValue(n, kCodePlusSlices));
-    entry->m_minusSlices = ToShort(GetChannelValue(n, kCodeMinusSlices));
-    GetChannelText(n, kCodeInput, entry->m_comment);
+    entry->m_operation = ToShort(GetChannelValue(n, kAttrOperation));
+    entry->m_crossLevel = static_cast<float>(GetChannelValue(n, kAttrCrossLevel));
+    entry->m_fullScale = static_cast<float>(GetChannelValue(n, kAttrFullScale));
+    entry->m_hysteresis = static_cast<float>(GetChannelValue(n, kAttrHysteresis));
+    entry->m_rawCrossLevel = ToShort(GetChannelValue(n, kAttrCrossLevelRaw));
+    entry->m_rawFullScale = ToShort(GetChannelValue(n, kAttrFullScaleRaw));
+    entry->m_rawHysteresis = ToShort(GetChannelValue(n, kAttrHysteresisRaw));
+    entry->m_sampleTime = SampleTimeOf(ToIntOr(GetChannelValue(n, kAttrTimeBase), 0));
+    // The entry's slice counts keep the frequency file's order: code 110 first.
+    entry->m_plusSlices = ToShort(GetChannelValue(n, kAttrMinusSlice));
+    entry->m_minusSlices = ToShort(GetChannelValue(n, kAttrPlusSlice));
+    GetChannelText(n, kAttrAnalysisInput, entry->m_comment);
     entry->CreateCountTank();
 }
 
@@ -104,7 +93,7 @@ void CBoxArray::UpdateHistCounts(int first, int last)
 
 void CBoxArray::ReadHistCounts(CHistCountObj* entry, int n)
 {
-    if (ToIntOr(GetChannelValue(n, kCodeInput), 0) == 0)
+    if (ToIntOr(GetChannelValue(n, kAttrAnalysisInput), 0) == 0)
         return;
     if (!entry)
         fw::ThrowInvalidArgException();
@@ -130,7 +119,7 @@ void CBoxArray::ReadHistCountList(const std::vector<std::pair<int16_t, int16_t>>
         CHistCountObj* entry = m_hist->GetAt(n);
         ReadHistCounts(entry, n);
         fw::CString text;
-        GetChannelText(mapIndex, kCodeCoefficient, text);
+        GetChannelText(mapIndex, kAttrCoefficient, text);
         double coefficient = 0.0;
         if (entry && TextToDouble(text.c_str(), &coefficient) && coefficient < 0.0)
             entry->ReverseSides();

@@ -325,7 +325,7 @@ void CBoxArray::FindFirstActiveBox()
         if (!sequence::MeterOf(*this, b).HasChannelsOn())
             continue;
         for (int ch = 0; ch < box->GetInputCount(); ++ch) {
-            if (box->GetChannelValue(ch, CBoxPropaty::kAttrOnOff) == 1.0) {
+            if (box->GetChannelValue(ch, kAttrOnOff) == 1.0) {
                 m_pollBox = b;
                 m_pollChannel = ch;
                 return;
@@ -354,7 +354,7 @@ void CBoxArray::UpdateDataCounts()
         const CBoxPropaty* box = GetBox(b);
         CKivMeter& meter = sequence::MeterOf(*this, b);
         for (int ch = 0; ch < box->GetInputCount(); ++ch) {
-            if (box->GetChannelValue(ch, CBoxPropaty::kAttrOnOff) != 1.0)
+            if (box->GetChannelValue(ch, kAttrOnOff) != 1.0)
                 continue;
             // The data count to fetch goes through the last-sample-index
             // setter, which also holds what "EOC" reported.

@@ -34,7 +34,7 @@ const char* CBoxPropaty::GetDisplayText(int attr, int ref, fw::CString& text) co
         if (text == "0")
             text = "PASS(0)";
         return text.c_str();
-    case kAttrSource:
+    case kAttrOutputSource:
     case kAttrAnalysisInput: {
         const int v = ToIntOr(GetChannelValue(ref, attr), 0);
         if (v == 0)
@@ -52,7 +52,7 @@ const char* CBoxPropaty::GetDisplayText(int attr, int ref, fw::CString& text) co
     case kAttrOutputValue:
     case kAttrOutputLevel: {
         const int ch = MeterChannelOf(ref, attr);
-        const int source = ToIntOr(meter.GetValue(ch, kAttrSource), 0);
+        const int source = ToIntOr(meter.GetValue(ch, kAttrOutputSource), 0);
         const bool plain = meter.GetValue(ch, kAttrAddSource1) == 0.0 && meter.GetValue(ch, kAttrAddSource2) == 0.0 &&
                            meter.GetValue(ch, kAttrAddSource3) == 0.0;
         if (source == 0 || !plain)
@@ -96,7 +96,7 @@ const char* CBoxPropaty::GetDisplayText(int attr, int ref, fw::CString& text) co
             return text.c_str();
         }
         fw::CString raw;
-        meter.GetText(MeterChannelOf(ref, kAttrTriggerRaw), kAttrTriggerRaw, raw);
+        meter.GetText(MeterChannelOf(ref, kAttrTriggerLevelRaw), kAttrTriggerLevelRaw, raw);
         text.Format("%s [%s]", value, raw);
         return text.c_str();
     }
@@ -109,8 +109,8 @@ const char* CBoxPropaty::GetDisplayText(int attr, int ref, fw::CString& text) co
             text.Empty();
             return text.c_str();
         }
-        const int rawAttr = attr == kAttrFullScale ? kAttrRawFullScale
-                          : attr == kAttrHysteresis ? kAttrRawHysteresis : kAttrRawCrossLevel;
+        const int rawAttr = attr == kAttrFullScale ? kAttrFullScaleRaw
+                          : attr == kAttrHysteresis ? kAttrHysteresisRaw : kAttrCrossLevelRaw;
         fw::CString raw;
         meter.GetText(ref, rawAttr, raw);
         text.Format("%s [%s]", value, raw);
@@ -187,8 +187,8 @@ bool CBoxPropaty::IsValueAllowed(int ref, int attr, int value) const
     case kAttrFullScale:
     case kAttrHysteresis:
     case kAttrCrossLevel: {
-        const int rawAttr = attr == kAttrFullScale ? kAttrRawFullScale
-                          : attr == kAttrHysteresis ? kAttrRawHysteresis : kAttrRawCrossLevel;
+        const int rawAttr = attr == kAttrFullScale ? kAttrFullScaleRaw
+                          : attr == kAttrHysteresis ? kAttrHysteresisRaw : kAttrCrossLevelRaw;
         return meter.IsValueAllowed(ref, rawAttr, value) && AnalysisArray(attr).GetAt(Index(ref)).flag == 1;
     }
     default:

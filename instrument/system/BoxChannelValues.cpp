@@ -193,8 +193,8 @@ bool CBoxPropaty::SetUnitText(int ref, int attr, const char* text)
 bool CBoxPropaty::SetAnalysisValue(int ref, int attr, double value)
 {
     const int u = Index(ref);
-    const int rawAttr = attr == kAttrFullScale ? kAttrRawFullScale
-                      : attr == kAttrHysteresis ? kAttrRawHysteresis : kAttrRawCrossLevel;
+    const int rawAttr = attr == kAttrFullScale ? kAttrFullScaleRaw
+                      : attr == kAttrHysteresis ? kAttrHysteresisRaw : kAttrCrossLevelRaw;
     if (attr != kAttrCrossLevel && value < 0.0)
         return false;
     AnalysisArray(attr).ElementAt(u).value = value;
@@ -226,7 +226,7 @@ bool CBoxPropaty::SetChannelValue(int ref, int attr, double value)
         if (!SetUnitValue(ref, kAttrDataCount, value))
             return false;
         return GetDataPropaty(bc)->SetValue(CDataPropaty::kValueCount, value);
-    case kAttrTriggerOffset:
+    case kAttrTriggerSlope:
         if (!SetUnitValue(ref, attr, value))
             return false;
         return SetChannelValue(ref, CDataPropaty::kTriggerLevel,
@@ -265,8 +265,8 @@ bool CBoxPropaty::SetChannelValue(int ref, int attr, double value)
             return false;
         CDataPropaty* prop = GetDataPropaty(bc);
         prop->SetValue(attr, value);
-        const bool withOffset = Meter().GetValue(GetUnitChannel(bc), kAttrTriggerOffset) != 0.0;
-        const bool accepted = SetUnitValue(ref, kAttrTriggerRaw, ToRawValue(bc, value, withOffset, true));
+        const bool withOffset = Meter().GetValue(GetUnitChannel(bc), kAttrTriggerSlope) != 0.0;
+        const bool accepted = SetUnitValue(ref, kAttrTriggerLevelRaw, ToRawValue(bc, value, withOffset, true));
         prop->SetValue(CDataPropaty::kTriggerAccepted, accepted ? 1.0 : 0.0);
         return true;
     }
@@ -325,7 +325,7 @@ bool CBoxPropaty::SetChannelText(int ref, int attr, const char* rawText)
             return false;
         RecalcChannelTank(bc);
         return true;
-    case kAttrClock:
+    case kAttrSamplingInterval:
     case kAttrCoefficient:
         if (text.IsEmpty())
             return false;
@@ -339,12 +339,12 @@ bool CBoxPropaty::SetChannelText(int ref, int attr, const char* rawText)
         if (!SetUnitText(ref, kAttrDataCount, text.c_str()))
             return false;
         return GetDataPropaty(bc)->SetText(CDataPropaty::kValueCount, text.c_str());
-    case kAttrTriggerOffset:
+    case kAttrTriggerSlope:
         if (!SetUnitText(ref, attr, text.c_str()))
             return false;
         return SetChannelValue(ref, CDataPropaty::kTriggerLevel,
                                GetDataPropaty(bc)->GetValue(CDataPropaty::kTriggerLevel));
-    case kAttrUnitText: {
+    case kAttrEngUnit: {
         if (!SetUnitText(ref, attr, text.c_str()))
             return false;
         if (CDataTankObject* tank = GetChannelTank(bc))

@@ -141,7 +141,7 @@ void CBoxPropaty::SwapWorkMeter() { std::swap(m_meter, m_work); }
 
 void CBoxPropaty::ApplyWorkMeter()
 {
-    static constexpr int kCodes[] = {kAttrCoefficient, kAttrUnitText, kAttrCapacity, kAttrRatedOutput, kAttrDecimals};
+    static constexpr int kCodes[] = {kAttrCoefficient, kAttrEngUnit, kAttrCapacity, kAttrRatedOutput, kAttrDecimals};
     CKivMeter& meter = Meter();
     if (!m_work)
         fw::ThrowInvalidArgException();

@@ -16,6 +16,7 @@
 #include "framework/core/Collections.h"
 #include "framework/core/CString.h"
 #include "framework/core/Object.h"
+#include "instrument/AttrCodes.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 
 #include <cstdint>
@@ -46,47 +47,6 @@ public:
     static constexpr int kVoiceList = 4;
     static constexpr const char* kHistTag = "<HISTSET>";
     static constexpr const char* kCalTag = "<CAL>";
-
-    // Attribute codes the box treats itself.
-    enum Attr {
-        kAttrUnitType = -2,
-        kAttrOnOff = 0,
-        kAttrLowPass = 2,
-        kAttrCalibration = 5,
-        kAttrSensorMode = 7,
-        kAttrClock = 8,
-        kAttrDataCount = 9,
-        kAttrTriggerRaw = 12,
-        kAttrTriggerOffset = 13,
-        kAttrBalance = 15,
-        kAttrAttenuation = 20,
-        kAttrSource = 23,
-        kAttrCoefficient = 24,
-        kAttrUnitText = 25,
-        kAttrCapacity = 31,
-        kAttrRatedOutput = 32,
-        kAttrDecimals = 33,
-        kAttrFilterKind = 34,
-        kAttrOutputValue = 35,
-        kAttrAddSource1 = 44,
-        kAttrAddSource2 = 45,
-        kAttrAddSource3 = 46,
-        kAttrOutputLevel = 47,
-        kAttrHighPass = 49,
-        kAttrAnalysisFirst = 100,
-        kAttrAnalysisInput = 103,
-        kAttrRawFullScale = 104,
-        kAttrRawHysteresis = 105,
-        kAttrRawCrossLevel = 108,
-        kAttrAnalysisLast = 122,
-        kAttrBitsPerSample = 200,
-        kAttrFullScale = 2003,
-        kAttrFullScaleOk = 2004,
-        kAttrHysteresis = 2005,
-        kAttrHysteresisOk = 2006,
-        kAttrCrossLevel = 2007,
-        kAttrCrossLevelOk = 2008,
-    };
 
     CBoxPropaty();
     ~CBoxPropaty() override;

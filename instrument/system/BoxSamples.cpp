@@ -49,9 +49,9 @@ void CBoxPropaty::TakeAnalysisValuesFromMeter()
 {
     const CKivMeter& meter = Meter();
     for (int u = 0; u < kAnalyses; ++u) {
-        const double fullScale = meter.GetValue(u, kAttrRawFullScale);
-        const double hysteresis = meter.GetValue(u, kAttrRawHysteresis);
-        const double crossLevel = meter.GetValue(u, kAttrRawCrossLevel);
+        const double fullScale = meter.GetValue(u, kAttrFullScaleRaw);
+        const double hysteresis = meter.GetValue(u, kAttrHysteresisRaw);
+        const double crossLevel = meter.GetValue(u, kAttrCrossLevelRaw);
         const int source = FindBoxChannel(ToIntOr(meter.GetValue(u, kAttrAnalysisInput), 0));
         FLG_VALUE& fs = m_fullScale.ElementAt(u);
         FLG_VALUE& hy = m_hysteresis.ElementAt(u);
@@ -96,14 +96,14 @@ bool CBoxPropaty::ReadHistogramSettings()
         return false;
     }
     for (int u = 0; u < kAnalyses; ++u) {
-        const double fullScale = meter.GetValue(u, kAttrRawFullScale);
-        const double hysteresis = meter.GetValue(u, kAttrRawHysteresis);
+        const double fullScale = meter.GetValue(u, kAttrFullScaleRaw);
+        const double hysteresis = meter.GetValue(u, kAttrHysteresisRaw);
         const double percent = fullScale != 0.0 ? hysteresis / fullScale * 100.0 : 0.0;
         const bool taken = SetChannelValue(u, kAttrHysteresis, percent);
         SetChannelValue(u, kAttrHysteresisOk, taken ? 1.0 : 0.0);
     }
-    SyncHistogramFromMeter(kAttrFullScale, kAttrFullScaleOk, kAttrRawFullScale, false);
-    SyncHistogramFromMeter(kAttrCrossLevel, kAttrCrossLevelOk, kAttrRawCrossLevel, true);
+    SyncHistogramFromMeter(kAttrFullScale, kAttrFullScaleOk, kAttrFullScaleRaw, false);
+    SyncHistogramFromMeter(kAttrCrossLevel, kAttrCrossLevelOk, kAttrCrossLevelRaw, true);
     return true;
 }
 
@@ -121,7 +121,7 @@ bool CBoxPropaty::ReadSettingsFromMeter()
     static constexpr int kPairs[][2] = {
         {kAttrRatedOutput, CDataPropaty::kRatedOutput},
         {kAttrCapacity, CDataPropaty::kCapacity},
-        {kAttrUnitText, kAttrUnitText},
+        {kAttrEngUnit, kAttrEngUnit},
         {kAttrDecimals, CDataPropaty::kFormat},
     };
     const int channels = static_cast<int>(m_props.size());
@@ -140,7 +140,7 @@ bool CBoxPropaty::ReadSettingsFromMeter()
     m_recalc = true;
     for (int i = 0; i < channels; ++i) {
         const int ch = GetUnitChannel(i);
-        double raw = meter.GetValue(ch, kAttrTriggerRaw);
+        double raw = meter.GetValue(ch, kAttrTriggerLevelRaw);
         if (raw == meter.GetRawUpperLimit(ch) + 1.0)
             raw = HUGE_VAL;
         CDataPropaty* prop = GetDataPropaty(i);

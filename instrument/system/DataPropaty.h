@@ -9,6 +9,7 @@
 
 #include "framework/core/CString.h"
 #include "framework/core/Object.h"
+#include "instrument/AttrCodes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -19,20 +20,20 @@ class CDataPropaty : public fw::CObject {
     FW_DECLARE_SERIAL(CDataPropaty)
 public:
     enum Id {
-        kName = 1000,
-        kOffset = 1001,
-        kRatedOutput = 1002,
-        kCapacity = 1003,
-        kFormat = 1004,
-        kValueCount = 1005,
-        kTriggerLevel = 1006,
-        kTriggerAccepted = 1007,
-        kAlarm = 1008,
-        kAlarmUpper = 1009,
-        kAlarmLower = 1010,
-        kMonitor1 = 1011,
-        kMonitor2 = 1012,
-        kMonitor3 = 1013,
+        kName = kAttrDataName,
+        kOffset = kAttrDataOffset,
+        kRatedOutput = kAttrDataRatedOutput,
+        kCapacity = kAttrDataCapacity,
+        kFormat = kAttrDataFormat,
+        kValueCount = kAttrDataValueCount,
+        kTriggerLevel = kAttrDataTriggerLevel,
+        kTriggerAccepted = kAttrDataTriggerAccepted,
+        kAlarm = kAttrDataAlarm,
+        kAlarmUpper = kAttrDataAlarmUpper,
+        kAlarmLower = kAttrDataAlarmLower,
+        kMonitor1 = kAttrDataMonitor1,
+        kMonitor2 = kAttrDataMonitor2,
+        kMonitor3 = kAttrDataMonitor3,
     };
     static constexpr int kFirstId = kName;
     static constexpr int kLastId = kMonitor3;

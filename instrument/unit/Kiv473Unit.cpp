@@ -57,7 +57,7 @@ bool CKiv473Unit::CheckValue(int channel, int attribute, int value) const
 
 double CKiv473Unit::GetValue(int channel, int attribute) const
 {
-    if (attribute == kAttrOnOff || attribute == kAttrTypeCode)
+    if (attribute == kAttrOnOff || attribute == kAttrUnitType)
         return CKivUnit::GetValue(channel, attribute);
     if (IsMissing(channel))
         return attribute == kCoefficient ? 1.0 : HUGE_VAL;

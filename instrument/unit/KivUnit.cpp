@@ -42,9 +42,9 @@ double CKivUnit::GetValue(int channel, int attribute) const
     case kAttrOnOff:
         return m_onOff.GetAt(channel) ? 1.0 : 0.0;
     case kAttrBitsPerSample:
-    case kAttrReserved201:
+    case kAttrSlotCode:
         return 0.0;
-    case kAttrTypeCode:
+    case kAttrUnitType:
         return m_typeCode;
     default:
         return HUGE_VAL;

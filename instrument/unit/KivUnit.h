@@ -19,6 +19,7 @@
 #include "framework/core/Collections.h"
 #include "framework/core/CString.h"
 #include "framework/core/Object.h"
+#include "instrument/AttrCodes.h"
 
 #include <cstdint>
 
@@ -28,12 +29,6 @@ public:
     // CheckValue's stand-in for "the value stored now".
     static constexpr int kStoredValue = 0x8000;
     static constexpr int kChannelCount = 8;
-
-    // Attribute codes the base answers itself.
-    static constexpr int kAttrOnOff = 0;
-    static constexpr int kAttrTypeCode = -2;
-    static constexpr int kAttrBitsPerSample = 200;
-    static constexpr int kAttrReserved201 = 201;
 
     // The form an archive creates: the type code stays 0 (unset).
     CKivUnit();

@@ -83,7 +83,7 @@ void CCFUpdate::Finish()
     CBoxPropaty* box = GetBoxArray().GetBox(m_box);
     const int channels = box->GetInputCount();
     for (int i = 0; i < channels; ++i) {
-        if (box->GetChannelValue(i, CBoxPropaty::kAttrOnOff) != 1.0)
+        if (box->GetChannelValue(i, kAttrOnOff) != 1.0)
             continue;
         CDataTankObject* tank = box->GetChannelTank(i);
         if (!tank)
@@ -172,7 +172,7 @@ void CCFUpdate::BuildChannelSelection(int box, const char* header)
         const fw::CString name = ListItem(names, i);
         const int channel = name.GetLength() > 3 ? std::atoi(name.c_str() + 3) : 0;
         const bool kept = channel >= 1 && channel <= CKivMeter::kChannels &&
-                          meter.GetValue(channel - 1, CKivMeter::kAttrOnOff) == 1.0;
+                          meter.GetValue(channel - 1, kAttrOnOff) == 1.0;
         if (kept) {
             for (int j = 0; j < words; ++j)
                 selection.push_back(static_cast<int16_t>(word + j));

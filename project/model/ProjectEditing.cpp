@@ -10,6 +10,7 @@
 #include "common/formula/FormulaText.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
+#include "instrument/AttrCodes.h"
 #include "project/model/ProjectHost.h"
 #include "project/model/ProjectStrings.h"
 
@@ -18,13 +19,6 @@
 
 namespace {
 
-constexpr int kCodeOn = 0;
-constexpr int kCodeName = 1000;
-constexpr int kCodeAlarm = 1008;
-constexpr int kCodeUpper = 1009;
-constexpr int kCodeLower = 1010;
-constexpr int kCodeOpData1 = 1011;
-constexpr int kCodeOpData3 = 1013;
 constexpr int kColName = 0;
 constexpr int kColFunction = 1;
 constexpr int kColOnOff = 4;
@@ -54,13 +48,13 @@ bool CKIV5980Doc::SetChannelAttribute(int code, int column, int channel, double 
 void CKIV5980Doc::AfterChannelEdit(int code, int column, int channel, fw::CObject* view)
 {
     SetModifiedFlag(true);
-    if (code >= kCodeOpData1 && code <= kCodeOpData3)
-        SetOpDataValue(code - kCodeOpData1, channel, m_boxArray.GetChannelValue(channel, code));
-    if (code == kCodeUpper || code == kCodeLower)
+    if (code >= kAttrDataMonitor1 && code <= kAttrDataMonitor3)
+        SetOpDataValue(code - kAttrDataMonitor1, channel, m_boxArray.GetChannelValue(channel, code));
+    if (code == kAttrDataAlarmUpper || code == kAttrDataAlarmLower)
         m_alarmLatches.erase(channel);
     if (view) {
         CPollingPause pause;
-        if (code == kCodeOn || code == kCodeName)
+        if (code == kAttrOnOff || code == kAttrDataName)
             RebuildChannels();
         NotifyColumnsChanged(view, column, column, 0, true);
     }
@@ -306,9 +300,9 @@ int CKIV5980Doc::CheckLimits(int channel, double value, bool magnitude, bool sou
 {
     double on = 0, upper = HUGE_VAL, lower = HUGE_VAL;
     if (channel < kFirstCalcChannel) {
-        on = m_boxArray.GetChannelValue(channel, kCodeAlarm);
-        upper = m_boxArray.GetChannelValue(channel, kCodeUpper);
-        lower = m_boxArray.GetChannelValue(channel, kCodeLower);
+        on = m_boxArray.GetChannelValue(channel, kAttrDataAlarm);
+        upper = m_boxArray.GetChannelValue(channel, kAttrDataAlarmUpper);
+        lower = m_boxArray.GetChannelValue(channel, kAttrDataAlarmLower);
     } else if (m_pCalcSettings) {
         const int row = channel - kFirstCalcChannel;
         on = m_pCalcSettings->GetObjectAt(kColOnOff)->GetValue(row);
@@ -334,9 +328,9 @@ int CKIV5980Doc::CheckLimits(int channel, double value, bool magnitude, bool sou
 bool CKIV5980Doc::HasChannelLimits(int channel)
 {
     if (channel < kFirstCalcChannel)
-        return m_boxArray.GetChannelValue(channel, kCodeAlarm) == 1 &&
-               (std::isfinite(m_boxArray.GetChannelValue(channel, kCodeUpper)) ||
-                std::isfinite(m_boxArray.GetChannelValue(channel, kCodeLower)));
+        return m_boxArray.GetChannelValue(channel, kAttrDataAlarm) == 1 &&
+               (std::isfinite(m_boxArray.GetChannelValue(channel, kAttrDataAlarmUpper)) ||
+                std::isfinite(m_boxArray.GetChannelValue(channel, kAttrDataAlarmLower)));
     if (!m_pCalcSettings)
         return false;
     const int row = channel - kFirstCalcChannel;

@@ -8,12 +8,12 @@
 #include "common/calc/CalcuDataTank.h"
 #include "framework/core/FileSystem.h"
 #include "framework/core/Services.h"
+#include "instrument/AttrCodes.h"
 #include "project/model/ProjectHost.h"
 #include "project/model/ProjectStrings.h"
 
 namespace {
 
-constexpr int kCodeName = 1000;
 // Channel settings carried into a temporary measuring system, as text.
 constexpr int kCarriedCodes[] = {0,  7,  20, 24, 25, 33,   1002, 1003, 1001, 2,    34,  49,
                                  50, 29, 1008, 1009, 1010, 11, 1006, 13, 1011, 1012, 1013};
@@ -75,8 +75,8 @@ bool CKIV5980Doc::BeginImportBoxArray(const CMeterInterfacePrf& profile, const C
             system->SetChannelText(i, code, text.c_str());
         }
         fw::CString name;
-        m_boxArray.GetChannelText(i, kCodeName, name);
-        system->SetChannelText(i, kCodeName, name.c_str());
+        m_boxArray.GetChannelText(i, kAttrDataName, name);
+        system->SetChannelText(i, kAttrDataName, name.c_str());
     }
     CKivSPTankData& own = m_boxArray.GetTankList();
     CKivSPTankData& other = system->GetTankList();

@@ -5,6 +5,7 @@
 #include "project/model/KIV5980Doc.h"
 
 #include "framework/core/Exceptions.h"
+#include "instrument/AttrCodes.h"
 #include "instrument/check/CheckData.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxPropaty.h"
@@ -16,20 +17,8 @@
 
 namespace {
 
-constexpr int kCodeOn = 0;
-constexpr int kCodeSource = 23;
-constexpr int kCodeAdded1 = 44;
-constexpr int kCodeAdded3 = 46;
-constexpr int kCodeUnitType = -2;
-constexpr int kCodeName = 1000;
 constexpr int kCanUnitType = 8;
 constexpr int kUnitChannels = 80;
-constexpr int kCodeAnalysisInput = 103;
-constexpr int kCodeOperation = 106;
-constexpr int kCodeTimeSample = 107;
-constexpr int kCodeTimeSampleOp2 = 2007;
-constexpr int kCodeSliceFirst = 109;
-constexpr int kCodeSliceLast = 110;
 constexpr const char* kOff = "OFF";
 
 } // namespace
@@ -44,7 +33,7 @@ int CKIV5980Doc::SetByChannelName(int channel, int code, const std::string& name
         if (entry.box != box)
             continue;
         fw::CString other;
-        m_boxArray.GetChannelText(i, kCodeName, other);
+        m_boxArray.GetChannelText(i, kAttrDataName, other);
         if (other.str() == name && m_boxArray.SetChannelValue(channel, code, sign * (1 + entry.ch)))
             ++set;
     }
@@ -55,11 +44,11 @@ bool CKIV5980Doc::SetChannelText(int code, int column, int channel, const fw::CS
 {
     const std::string t = text.str();
     bool ok = false;
-    if (code == kCodeOn && m_boxArray.GetChannelValue(channel, kCodeUnitType) == kCanUnitType) {
+    if (code == kAttrOnOff && m_boxArray.GetChannelValue(channel, kAttrUnitType) == kCanUnitType) {
         ok = false;
-    } else if (code == kCodeSource) {
+    } else if (code == kAttrOutputSource) {
         ok = t == kOff ? m_boxArray.SetChannelValue(channel, code, 0) : SetByChannelName(channel, code, t, 1) > 0;
-    } else if (code >= kCodeAdded1 && code <= kCodeAdded3) {
+    } else if (code >= kAttrAddSource1 && code <= kAttrAddSource3) {
         if (t == kOff)
             ok = m_boxArray.SetChannelValue(channel, code, 0);
         else
@@ -116,15 +105,15 @@ bool CKIV5980Doc::SetBoxAttributeText(int code, int column, int box, const fw::C
 void CKIV5980Doc::GetHistSettingText(int code, int channel, fw::CString& text)
 {
     text.Empty();
-    const double operation = m_boxArray.GetChannelValue(channel, kCodeOperation);
-    if (code == kCodeTimeSample) {
+    const double operation = m_boxArray.GetChannelValue(channel, kAttrOperation);
+    if (code == kAttrTimeBase) {
         if (operation == 2)
-            m_boxArray.GetChannelDisplayText(kCodeTimeSampleOp2, channel, text);
+            m_boxArray.GetChannelDisplayText(kAttrCrossLevel, channel, text);
         else if (operation == 4)
             m_boxArray.GetChannelDisplayText(code, channel, text);
         return;
     }
-    if ((code == kCodeSliceFirst || code == kCodeSliceLast) && operation == 0)
+    if ((code == kAttrPlusSlice || code == kAttrMinusSlice) && operation == 0)
         return;
     m_boxArray.GetChannelDisplayText(code, channel, text);
 }
@@ -133,20 +122,20 @@ bool CKIV5980Doc::SetHistSettingText(int code, int column, int channel, const fw
 {
     bool ok = false;
     const std::string t = text.str();
-    if (code == kCodeTimeSample) {
-        const double operation = m_boxArray.GetChannelValue(channel, kCodeOperation);
+    if (code == kAttrTimeBase) {
+        const double operation = m_boxArray.GetChannelValue(channel, kAttrOperation);
         if (operation == 2)
-            ok = m_boxArray.SetChannelText(channel, kCodeTimeSampleOp2, text.c_str());
+            ok = m_boxArray.SetChannelText(channel, kAttrCrossLevel, text.c_str());
         else if (operation == 4)
             ok = m_boxArray.SetChannelText(channel, code, text.c_str());
-    } else if (code == kCodeAnalysisInput) {
+    } else if (code == kAttrAnalysisInput) {
         if (t == kOff)
             return false;
         const int box = channel / kUnitChannels;
         for (int i = 0; i < m_boxArray.GetMeasuringCount(); ++i) {
             const tagBOXCH entry = m_boxArray.GetMapEntry(i);
             fw::CString name;
-            m_boxArray.GetChannelText(i, kCodeName, name);
+            m_boxArray.GetChannelText(i, kAttrDataName, name);
             if (entry.box == box && name.str() == t)
                 ok = m_boxArray.SetChannelValue(channel, code, 1 + entry.ch) || ok;
         }

@@ -5,6 +5,7 @@
 
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
+#include "instrument/AttrCodes.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxPropaty.h"
 #include "instrument/unit/KivUnit.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr intptr_t kHintAdChanged = 15;
 constexpr int kUnitSlots = 10;
 constexpr int kChannelsPerSlot = 8;
-constexpr int kCodeName = 1000;
 
 } // namespace
 
@@ -66,7 +66,7 @@ void CKIV5980Doc::LabelChannelMenu(IChannelMenu& menu, int box, int first)
             --channel;
             fw::CString name;
             if (channel >= 0)
-                owner->GetChannelText(channel, kCodeName, name);
+                owner->GetChannelText(channel, kAttrDataName, name);
             menu.SetChannelCaption(first + slot, item, name);
         }
     }

@@ -72,8 +72,8 @@ const CADSetPrf& CPrjChDataSource::GetAdSet() const { return m_page.GetProjectDo
 
 fw::CString CPrjChDataSource::GetChannelAttribute(int channel, Attribute which) const
 {
-    static const int kCodes[] = {CBoxPropaty::kAttrSensorMode, CBoxPropaty::kAttrLowPass,
-                                 CBoxPropaty::kAttrCoefficient};
+    static const int kCodes[] = {kAttrSensorMode, kAttrLowPass,
+                                 kAttrCoefficient};
     CBoxArray& system = m_page.GetProjectDoc()->GetBoxArray();
     fw::CString text;
     if (channel >= 0 && channel < system.GetMeasuringCount())

@@ -1,4 +1,5 @@
 #include "project/views/ProjectBaseView.h"
+#include "instrument/AttrCodes.h"
 #include "project/views/pages/PageDrawing.h"
 
 #include "docbase/doc/UpdateHints.h"
@@ -45,9 +46,6 @@ constexpr intptr_t kHintRepaint = 0;
 constexpr intptr_t kHintColumns = 12;
 constexpr intptr_t kHintSetup = 16;
 constexpr intptr_t kHintPaneMetrics = 30;
-constexpr int kCodeOn = 0;
-constexpr int kCodeSource = 23;
-constexpr int kCodeUnitType = -2;
 
 const CUnitTypeTable& UnitTypes()
 {
@@ -180,7 +178,7 @@ bool CProjectBaseView::SetSelectionAttributeText(int32_t col, int code, const fw
         any = true;
     }
     if (any)
-        AfterColumnChange(sel.left, sel.right, code == kCodeOn);
+        AfterColumnChange(sel.left, sel.right, code == kAttrOnOff);
     return any;
 }
 
@@ -192,7 +190,7 @@ bool CProjectBaseView::SetSelectionAttributeValue(int32_t col, int code, double 
     CPollingPause pause;
     const CCellRange sel = GetGrid()->GetSelection();
     bool any = false;
-    if (code == kCodeSource) {
+    if (code == kAttrOutputSource) {
         any = doc->SetChannelRangeValue(rowOffset + sel.top, rowOffset + sel.bottom, static_cast<int>(value), code);
     } else {
         for (int32_t row = sel.top; row <= sel.bottom; ++row) {
@@ -205,7 +203,7 @@ bool CProjectBaseView::SetSelectionAttributeValue(int32_t col, int code, double 
         }
     }
     if (any)
-        AfterColumnChange(sel.left, sel.right, code == kCodeOn);
+        AfterColumnChange(sel.left, sel.right, code == kAttrOnOff);
     return any;
 }
 
@@ -230,7 +228,7 @@ bool CProjectBaseView::GetChannelRowLabel(fw::CString& text, int32_t kind, int32
         text = box->GetName();
         break;
     case 2: {
-        const int type = static_cast<int>(system.GetChannelValue(row, kCodeUnitType));
+        const int type = static_cast<int>(system.GetChannelValue(row, kAttrUnitType));
         fw::CString name;
         try {
             name = UnitTypes().GetTypeName(type);

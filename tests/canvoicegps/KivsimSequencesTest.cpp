@@ -117,7 +117,7 @@ TEST_F(KivsimSequences, IdentifyReadBackAndSend)
     EXPECT_TRUE(MeterOf(0).IsAnalysisAvailable());
     // A read-back straight after switching on finds the channels on.
     ASSERT_TRUE(system.CheckSameClock());
-    EXPECT_EQ(system.GetChannelValue(0, CBoxPropaty::kAttrOnOff), 1.0);
+    EXPECT_EQ(system.GetChannelValue(0, kAttrOnOff), 1.0);
     ASSERT_TRUE(system.SelectOnChannels(true));
     ASSERT_TRUE(system.CheckSettings());
     ASSERT_TRUE(system.WriteAllSettings());
@@ -139,7 +139,7 @@ TEST_F(KivsimSequences, EveryMeasurementKindBalanceAndFiles)
 {
     ASSERT_TRUE(system.ConnectMeters(&link));
     ASSERT_TRUE(system.SelectOnChannels(true));
-    ASSERT_TRUE(system.SetMeasuringChannelsValue(CBoxPropaty::kAttrDataCount, 300));
+    ASSERT_TRUE(system.SetMeasuringChannelsValue(kAttrDataCount, 300));
     ASSERT_TRUE(system.WriteAllSettings());
 
     // A manual start, recorded to its end.
@@ -182,7 +182,7 @@ TEST_F(KivsimSequences, EveryMeasurementKindBalanceAndFiles)
     EXPECT_EQ(MeterOf(0).ReadDataBlock(rows, 10, rowBytes), 10 * rowBytes);
 
     // Frequency counts of one analysis.
-    ASSERT_TRUE(system.SetChannelValue(4, CBoxPropaty::kAttrAnalysisInput, 1));
+    ASSERT_TRUE(system.SetChannelValue(4, kAttrAnalysisInput, 1));
     system.BuildHistCounts();
     system.ReadHistCountList({{0, 4}});
     EXPECT_TRUE(Sent(0, "HDB5"));

@@ -43,7 +43,7 @@ protected:
     {
         for (int ch = 0; ch < 16; ++ch) {
             const bool wanted = std::find(on.begin(), on.end(), ch) != on.end();
-            ASSERT_TRUE(system.SetChannelValue(ch, CKivMeter::kAttrOnOff, wanted ? 1 : 0));
+            ASSERT_TRUE(system.SetChannelValue(ch, kAttrOnOff, wanted ? 1 : 0));
         }
     }
 

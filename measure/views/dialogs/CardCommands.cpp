@@ -1,6 +1,7 @@
 #include "measure/views/dialogs/CardCommands.h"
 
 #include "framework/core/Services.h"
+#include "instrument/AttrCodes.h"
 #include "instrument/system/BoxPropaty.h"
 #include "measure/model/card/CardFileDelete.h"
 #include "measure/views/dialogs/BalanceDlgs.h"
@@ -17,10 +18,6 @@
 namespace cardcommands {
 
 namespace {
-
-constexpr int kCodeOnOff = 0;
-constexpr int kCodeBalance = 15;
-constexpr int kCodeDmc = 50;
 
 cardfiles::FileLists Pointers(std::vector<std::vector<CKiv406FileInfo>>& lists)
 {
@@ -127,9 +124,9 @@ std::vector<int16_t> BalanceCandidates(CBoxArray& system)
 {
     std::vector<int16_t> channels;
     for (int ch = 0; ch < system.GetMeasuringCount(); ++ch) {
-        if (system.GetChannelValue(ch, kCodeOnOff) != 1 || !system.IsChannelAttrEditable(ch, kCodeBalance))
+        if (system.GetChannelValue(ch, kAttrOnOff) != 1 || !system.IsChannelAttrEditable(ch, kAttrBalance))
             continue;
-        if (system.IsChannelAttrEditable(ch, kCodeDmc) && system.GetChannelValue(ch, kCodeDmc) == 1)
+        if (system.IsChannelAttrEditable(ch, kAttrDmc) && system.GetChannelValue(ch, kAttrDmc) == 1)
             continue;
         channels.push_back(static_cast<int16_t>(ch));
     }

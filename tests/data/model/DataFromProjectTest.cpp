@@ -127,13 +127,13 @@ TEST_F(DataFromProjectTest, TheChannelTableKeepsTheFilterTextsTheProjectShows)
     ASSERT_NE(doc, nullptr);
     CBoxArray& system = project->GetBoxArray();
     fw::CString lowPass;
-    system.GetChannelDisplayText(CBoxPropaty::kAttrLowPass, 0, lowPass);
+    system.GetChannelDisplayText(kAttrLowPass, 0, lowPass);
     EXPECT_EQ(lowPass, "PASS(0)") << "a new project's first channel";
     fw::CString shown;
     doc->GetBoxArray().GetChannelText(0, CKivDataBoxPropaty::kColLowPass, shown);
     EXPECT_EQ(shown, lowPass);
     fw::CString kind, shownKind;
-    system.GetChannelDisplayText(CBoxPropaty::kAttrFilterKind, 0, kind);
+    system.GetChannelDisplayText(kAttrFilterKind, 0, kind);
     doc->GetBoxArray().GetChannelText(0, CKivDataBoxPropaty::kColLowPass + 1, shownKind);
     EXPECT_EQ(shownKind, kind);
 }

@@ -83,7 +83,7 @@ TEST_F(BalanceTest, OffsetsFollowTheResultOfEachChannel)
 
 TEST_F(BalanceTest, HighPassFilterKeepsTheOffsetUnlessCleared)
 {
-    ASSERT_TRUE(system.SetChannelValue(2, CBoxPropaty::kAttrHighPass, 20));
+    ASSERT_TRUE(system.SetChannelValue(2, kAttrHighPass, 20));
     ASSERT_TRUE(system.RunBalance(kChosen, false));
     EXPECT_EQ(Offset(2), kPreset);
     ASSERT_TRUE(system.RunBalance(kChosen, true));

@@ -52,7 +52,7 @@ TEST_F(ChecksTest, PreTriggerLimitFollowsTheWidestHighSpeedUnit)
     ConnectEach({{2, 2}, {2}});
     SwitchOff(10, 15);  // 10 channels on in box 0
     SwitchOff(19, 23);  // 3 in box 1
-    ASSERT_TRUE(system.SetMeasuringChannelsValue(CKivMeter::kAttrInterval, 0.04));
+    ASSERT_TRUE(system.SetMeasuringChannelsValue(kAttrSamplingInterval, 0.04));
     ASSERT_EQ(MeterOf(0).GetSpeedClass(), 2);
     ASSERT_EQ(MeterOf(1).GetSpeedClass(), 2);
     system.GetADSet().m_nPreNum = 10000000;
@@ -74,7 +74,7 @@ TEST_F(ChecksTest, PreTriggerLimitFollowsTheWidestHighSpeedUnit)
 TEST_F(ChecksTest, DataCountAboveTheMemoryOfAFastUnitIsRefused)
 {
     Connect();
-    ASSERT_TRUE(system.SetMeasuringChannelsValue(CKivMeter::kAttrInterval, 0.04));
+    ASSERT_TRUE(system.SetMeasuringChannelsValue(kAttrSamplingInterval, 0.04));
     system.GetADSet().m_nNum = 9000000;  // 8 channels hold 8,000,000
     services.prompt.ExpectText("計測データ数は 8000000 以下", fw::IDNO);
     EXPECT_FALSE(system.CheckDataCounts());
@@ -113,16 +113,16 @@ TEST_F(ChecksTest, OldStrainUnitsAreOfferedLowerFilters)
 {
     Connect(1, {1});
     Dev(0).With([](Measure&, Meter&, State& s) { s.unitFirmware[0] = "1.1B"; });
-    ASSERT_TRUE(system.SetChannelValue(2, CBoxPropaty::kAttrHighPass, 20));
+    ASSERT_TRUE(system.SetChannelValue(2, kAttrHighPass, 20));
 
     services.prompt.ExpectText("\nポート 1 : KIV-417", fw::IDNO);
     EXPECT_FALSE(system.CheckFirmwareLimits());
-    EXPECT_EQ(system.GetChannelValue(2, CBoxPropaty::kAttrHighPass), 20);
+    EXPECT_EQ(system.GetChannelValue(2, kAttrHighPass), 20);
 
     services.prompt.ExpectText("PASSに設定して続行しますか", fw::IDYES);
     EXPECT_TRUE(system.CheckFirmwareLimits());
     EXPECT_EQ(services.prompt.Problems(), "");
-    EXPECT_EQ(system.GetChannelValue(2, CBoxPropaty::kAttrHighPass), 0);
+    EXPECT_EQ(system.GetChannelValue(2, kAttrHighPass), 0);
 }
 
 TEST_F(ChecksTest, ReadBackOfUnitsThatDisagreeOnTheClockIsReported)
@@ -132,7 +132,7 @@ TEST_F(ChecksTest, ReadBackOfUnitsThatDisagreeOnTheClockIsReported)
     ASSERT_TRUE(system.CheckSameClock());
     EXPECT_EQ(system.GetADSet().m_dClk, MeterOf(0).GetInterval());
 
-    ASSERT_TRUE(MeterOf(1).SetValue(0, CKivMeter::kAttrInterval, 2.0, true));
+    ASSERT_TRUE(MeterOf(1).SetValue(0, kAttrSamplingInterval, 2.0, true));
     ASSERT_TRUE(system.WriteAllSettings());
     services.prompt.Expect(CBoxArray::kMsgDifferentClock, fw::IDOK);
     EXPECT_FALSE(system.CheckSameClock());
@@ -151,8 +151,8 @@ TEST_F(ChecksTest, AdSettingReachesEveryChannelAndTheTimeAxis)
     setting.m_nUnit = CADSetPrf::unitMs;
     ASSERT_TRUE(system.ApplyAdSetting(setting));
     EXPECT_EQ(MeterOf(1).GetInterval(), 2.0);
-    EXPECT_EQ(MeterOf(1).GetValue(0, CKivMeter::kAttrDataCount), 2000);
-    EXPECT_EQ(MeterOf(1).GetValue(0, CKivMeter::kAttrPreTrigger), 100);
+    EXPECT_EQ(MeterOf(1).GetValue(0, kAttrDataCount), 2000);
+    EXPECT_EQ(MeterOf(1).GetValue(0, kAttrPreTrigger), 100);
     auto* time = dynamic_cast<CTimeDataTank*>(system.GetTankList().GetTimeTank());
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->GetInterval(), 2.0);

@@ -49,7 +49,7 @@ protected:
     std::vector<double> Record(std::chrono::milliseconds perPoll)
     {
         std::vector<double> elapsed;
-        EXPECT_TRUE(Unit().SetValue(0, CKivMeter::kAttrAnalysisInput, 1, false));
+        EXPECT_TRUE(Unit().SetValue(0, kAttrAnalysisInput, 1, false));
         EXPECT_TRUE(system.WriteHistSettings());
         system.SetSaveMode(0);
         EXPECT_TRUE(system.SendSaveMode());

@@ -25,11 +25,11 @@ TEST_F(RefusalsTest, OutputFedByAChannelWithoutInputIsRefused)
 {
     // Port 0 measures, port 1 drives outputs: map indices 0..7 and 8..15.
     Connect(1, {2, 3});
-    ASSERT_TRUE(system.SetChannelValue(8, CBoxPropaty::kAttrSource, 1));
+    ASSERT_TRUE(system.SetChannelValue(8, kAttrOutputSource, 1));
     EXPECT_TRUE(system.CheckSettings());
 
     // Channel 10 is an output of the same unit: nothing measured feeds it.
-    ASSERT_TRUE(system.SetChannelValue(8, CBoxPropaty::kAttrSource, 10));
+    ASSERT_TRUE(system.SetChannelValue(8, kAttrOutputSource, 10));
     services.prompt.Expect(kMsgNotSettable, fw::IDOK);
     EXPECT_FALSE(system.CheckSettings());
     EXPECT_EQ(services.prompt.Problems(), "");
@@ -38,8 +38,8 @@ TEST_F(RefusalsTest, OutputFedByAChannelWithoutInputIsRefused)
 TEST_F(RefusalsTest, OutputSwitchedOffIsCheckedAfterTheFirmware)
 {
     Connect(1, {2, 3});
-    ASSERT_TRUE(system.SetChannelValue(9, CBoxPropaty::kAttrAddSource1, 12));
-    ASSERT_TRUE(system.SetChannelValue(9, CBoxPropaty::kAttrOnOff, 0));
+    ASSERT_TRUE(system.SetChannelValue(9, kAttrAddSource1, 12));
+    ASSERT_TRUE(system.SetChannelValue(9, kAttrOnOff, 0));
     services.prompt.Expect(kMsgNotSettable, fw::IDOK);
     EXPECT_FALSE(system.CheckSettings());
     EXPECT_EQ(services.prompt.Problems(), "");
@@ -52,7 +52,7 @@ TEST_F(RefusalsTest, FrequencyNumbersOfAUnitWithoutAnalysisAreOnlyAWarning)
     MeterOf(1).QueryAnalysisSupport();
     ASSERT_FALSE(MeterOf(1).IsAnalysisAvailable());
     ASSERT_TRUE(MeterOf(0).IsAnalysisAvailable());
-    ASSERT_TRUE(system.SetChannelValue(80 + 5, CBoxPropaty::kAttrAnalysisInput, 3));
+    ASSERT_TRUE(system.SetChannelValue(80 + 5, kAttrAnalysisInput, 3));
 
     // The names of the boxes follow, each after a blank.
     const std::string text = fw::LoadStringText(kMsgNoAnalysis).str() + "\n " + system.GetBox(1)->GetName().str();
@@ -78,7 +78,7 @@ TEST_P(FirmwareRefusalsTest, Before22AIsRefused)
     Connect(1, {1});
     MeterOf(0).SetFirmwareVersion(meterversion::Pack("2.1A"));
     // A filter characteristic needs a low-pass filter to act on.
-    ASSERT_TRUE(system.SetChannelValue(3, CBoxPropaty::kAttrLowPass, 100));
+    ASSERT_TRUE(system.SetChannelValue(3, kAttrLowPass, 100));
     EXPECT_TRUE(system.CheckSettings());
     ASSERT_TRUE(system.SetChannelValue(3, r.code, r.value));
     services.prompt.Expect(r.message, fw::IDOK);
@@ -92,8 +92,8 @@ TEST_P(FirmwareRefusalsTest, Before22AIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FirmwareRefusalsTest,
-                         ::testing::Values(FirmwareRow{"EighthOrderLowPass", CBoxPropaty::kAttrFilterKind, 2, 864},
-                                           FirmwareRow{"HighPass", CBoxPropaty::kAttrHighPass, 20, 871},
+                         ::testing::Values(FirmwareRow{"EighthOrderLowPass", kAttrFilterKind, 2, 864},
+                                           FirmwareRow{"HighPass", kAttrHighPass, 20, 871},
                                            FirmwareRow{"BalanceOff", 50, 1, 876}),
                          [](const ::testing::TestParamInfo<FirmwareRow>& info) { return std::string(info.param.name); });
 

@@ -18,7 +18,6 @@ class CKiv463Unit : public CKivUnit {
     FW_DECLARE_SERIAL(CKiv463Unit)
 public:
     static constexpr int kAttrSetting = 210;
-    static constexpr int kAttrOffset = 222;
 
     CKiv463Unit() : CKivUnit(8) {}
 
@@ -30,7 +29,7 @@ public:
             return 32.0;
         case kAttrSetting:
             return m_setting;
-        case kAttrOffset:
+        case kAttrOffsetCounts:
             return 0.0;
         case 24:
             return 1.0;

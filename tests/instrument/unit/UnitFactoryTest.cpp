@@ -50,7 +50,7 @@ TEST(UnitFactory, EachCodeCreatesItsClass)
         EXPECT_EQ(unit->GetTypeCode(), row.code);
         EXPECT_EQ(unit->GetChannelCount(), 8);
         unit->InitChannels();
-        EXPECT_EQ(unit->GetValue(0, CKivUnit::kAttrTypeCode), row.code);
+        EXPECT_EQ(unit->GetValue(0, kAttrUnitType), row.code);
     }
     for (int code : {0, 6, 11, -1})
         EXPECT_EQ(CreateUnitOfType(code), nullptr) << code;
