@@ -6,6 +6,7 @@
 #include "app/shell/ShellIds.h"
 #include "data/model/KivDataDoc.h"
 #include "docbase/doc/KivDocBase.h"
+#include "docbase/resources/GraphCommandIds.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Document.h"
 #include "framework/core/DocTemplate.h"
@@ -27,32 +28,32 @@ FW_BEGIN_COMMANDS(CKIV5980App, CZELApp)
     FW_ON_COMMAND(ID_HIGHPASS_DISPLAY, &CKIV5980App::OnHighPassDisplay)
     FW_ON_UPDATE(ID_HIGHPASS_DISPLAY, &CKIV5980App::OnUpdateHighPassDisplay)
     FW_ON_COMMAND(ID_ALARM_SETTINGS, &CKIV5980App::OnAlarmSettings)
-    FW_ON_COMMAND_EX(32870, &CKIV5980App::OnGraphCommand)
-    FW_ON_UPDATE(32870, &CKIV5980App::OnUpdateGraphCommand)
-    FW_ON_COMMAND_EX(32871, &CKIV5980App::OnGraphCommand)
-    FW_ON_UPDATE(32871, &CKIV5980App::OnUpdateGraphCommand)
-    FW_ON_COMMAND_EX(32872, &CKIV5980App::OnGraphCommand)
-    FW_ON_UPDATE(32872, &CKIV5980App::OnUpdateGraphCommand)
-    FW_ON_COMMAND_EX(32876, &CKIV5980App::OnGraphCommand)
-    FW_ON_UPDATE(32876, &CKIV5980App::OnUpdateGraphCommand)
-    FW_ON_COMMAND_EX(32877, &CKIV5980App::OnGraphCommand)
-    FW_ON_UPDATE(32877, &CKIV5980App::OnUpdateGraphCommand)
-    FW_ON_COMMAND_EX(32874, &CKIV5980App::OnGraphCommand)
-    FW_ON_UPDATE(32874, &CKIV5980App::OnUpdateGraphCommand)
-    FW_ON_COMMAND_EX(32875, &CKIV5980App::OnGraphCommand)
-    FW_ON_UPDATE(32875, &CKIV5980App::OnUpdateGraphCommand)
-    FW_ON_COMMAND_EX(32873, &CKIV5980App::OnGraphCommand)
-    FW_ON_UPDATE(32873, &CKIV5980App::OnUpdateGraphCommand)
-    FW_ON_COMMAND_EX(32815, &CKIV5980App::OnGraphCommand)
-    FW_ON_UPDATE(32815, &CKIV5980App::OnUpdateGraphCommand)
-    FW_ON_COMMAND_EX(32821, &CKIV5980App::OnGraphCommand)
-    FW_ON_UPDATE(32821, &CKIV5980App::OnUpdateGraphCommand)
-    FW_ON_COMMAND_EX(32822, &CKIV5980App::OnGraphCommand)
-    FW_ON_UPDATE(32822, &CKIV5980App::OnUpdateGraphCommand)
-    FW_ON_COMMAND_EX(32940, &CKIV5980App::OnGraphCommand)
-    FW_ON_UPDATE(32940, &CKIV5980App::OnUpdateGraphCommand)
-    FW_ON_COMMAND_EX(histview::kIdFrequencyGraph, &CKIV5980App::OnGraphCommand)
-    FW_ON_UPDATE(histview::kIdFrequencyGraph, &CKIV5980App::OnUpdateFrequencyGraph)
+    FW_ON_COMMAND_EX(graphcmd::kLineGraph, &CKIV5980App::OnGraphCommand)
+    FW_ON_UPDATE(graphcmd::kLineGraph, &CKIV5980App::OnUpdateGraphCommand)
+    FW_ON_COMMAND_EX(graphcmd::kScatterGraph, &CKIV5980App::OnGraphCommand)
+    FW_ON_UPDATE(graphcmd::kScatterGraph, &CKIV5980App::OnUpdateGraphCommand)
+    FW_ON_COMMAND_EX(graphcmd::kTrendGraph, &CKIV5980App::OnGraphCommand)
+    FW_ON_UPDATE(graphcmd::kTrendGraph, &CKIV5980App::OnUpdateGraphCommand)
+    FW_ON_COMMAND_EX(graphcmd::kXDistributionMonitor, &CKIV5980App::OnGraphCommand)
+    FW_ON_UPDATE(graphcmd::kXDistributionMonitor, &CKIV5980App::OnUpdateGraphCommand)
+    FW_ON_COMMAND_EX(graphcmd::kYDistributionMonitor, &CKIV5980App::OnGraphCommand)
+    FW_ON_UPDATE(graphcmd::kYDistributionMonitor, &CKIV5980App::OnUpdateGraphCommand)
+    FW_ON_COMMAND_EX(graphcmd::kColumnMonitor, &CKIV5980App::OnGraphCommand)
+    FW_ON_UPDATE(graphcmd::kColumnMonitor, &CKIV5980App::OnUpdateGraphCommand)
+    FW_ON_COMMAND_EX(graphcmd::kBarMonitor, &CKIV5980App::OnGraphCommand)
+    FW_ON_UPDATE(graphcmd::kBarMonitor, &CKIV5980App::OnUpdateGraphCommand)
+    FW_ON_COMMAND_EX(graphcmd::kCycleGraph, &CKIV5980App::OnGraphCommand)
+    FW_ON_UPDATE(graphcmd::kCycleGraph, &CKIV5980App::OnUpdateGraphCommand)
+    FW_ON_COMMAND_EX(graphcmd::kHistoryGraph, &CKIV5980App::OnGraphCommand)
+    FW_ON_UPDATE(graphcmd::kHistoryGraph, &CKIV5980App::OnUpdateGraphCommand)
+    FW_ON_COMMAND_EX(graphcmd::kLineMonitor, &CKIV5980App::OnGraphCommand)
+    FW_ON_UPDATE(graphcmd::kLineMonitor, &CKIV5980App::OnUpdateGraphCommand)
+    FW_ON_COMMAND_EX(graphcmd::kTrendMonitor, &CKIV5980App::OnGraphCommand)
+    FW_ON_UPDATE(graphcmd::kTrendMonitor, &CKIV5980App::OnUpdateGraphCommand)
+    FW_ON_COMMAND_EX(graphcmd::kSpectrumGraph, &CKIV5980App::OnGraphCommand)
+    FW_ON_UPDATE(graphcmd::kSpectrumGraph, &CKIV5980App::OnUpdateGraphCommand)
+    FW_ON_COMMAND_EX(graphcmd::kFrequencyGraph, &CKIV5980App::OnGraphCommand)
+    FW_ON_UPDATE(graphcmd::kFrequencyGraph, &CKIV5980App::OnUpdateFrequencyGraph)
 FW_END_COMMANDS
 
 namespace {
@@ -74,7 +75,8 @@ bool OffersGraphCommand(CKivDocBase* document, unsigned id)
         return true;
     if (!dynamic_cast<CKivDataDoc*>(document))
         return false;
-    return id == 32870 || id == 32871 || id == 32872 || id == CGraphPageMaker::kSpectrumCommand;
+    return id == graphcmd::kLineGraph || id == graphcmd::kScatterGraph || id == graphcmd::kTrendGraph ||
+           id == graphcmd::kSpectrumGraph;
 }
 
 } // namespace
@@ -84,14 +86,14 @@ bool CKIV5980App::OnGraphCommand(unsigned id)
     CKivDocBase* document = ActiveKivDocument(*this);
     if (!document)
         return false;
-    if (id != histview::kIdFrequencyGraph && !OffersGraphCommand(document, id))
+    if (id != graphcmd::kFrequencyGraph && !OffersGraphCommand(document, id))
         return true;
-    if (id == histview::kIdFrequencyGraph) {
+    if (id == graphcmd::kFrequencyGraph) {
         // The frequency window makes its own; here the project's analyses.
         if (!dynamic_cast<CKIV5980Doc*>(document))
             return false;
         HistGraphMaker().MakeGraph(*document);
-    } else if (id == CGraphPageMaker::kSpectrumCommand) {
+    } else if (id == graphcmd::kSpectrumGraph) {
         GraphPageMaker().CreatePowerSpectrumGraph(*document);
     } else {
         GraphPageMaker().CreateSimpleGraph(*document, CGraphPageMaker::TypeOfCommand(id));

@@ -5,6 +5,7 @@
 #include "app/shell/MainFrameTexts.h"
 #include "app/shell/ProgramImages.h"
 #include "app/shell/ShellIds.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "docview/instrumentdlg/KivUnitMenu.h"
 #include "docview/instrumentdlg/MeterVerupDlg.h"
 #include "framework/core/ServiceSlot.h"
@@ -118,14 +119,15 @@ private:
 // A popup of the format table's commands for the format item.
 void AttachFormatMenu(fw::CMenu& menu)
 {
-    const fw::CString caption = menu.GetMenuString(ID_NUMBER_FORMAT, fw::MF_BYCOMMAND);
+    const fw::CString caption = menu.GetMenuString(tablecmd::kNumberFormat, fw::MF_BYCOMMAND);
     if (caption.IsEmpty())
         return;
     fw::CMenu popup;
     popup.CreatePopupMenu();
     for (const CDataFormat::MenuItem& item : CDataFormat::DefaultMenuItems())
         popup.AppendMenu(fw::MF_STRING, item.command, item.text);
-    menu.ModifyMenu(ID_NUMBER_FORMAT, fw::MF_BYCOMMAND | fw::MF_POPUP, reinterpret_cast<uintptr_t>(popup.Detach()),
+    menu.ModifyMenu(tablecmd::kNumberFormat, fw::MF_BYCOMMAND | fw::MF_POPUP,
+                    reinterpret_cast<uintptr_t>(popup.Detach()),
                     caption);
 }
 
@@ -191,11 +193,11 @@ void CMainFrame::OnInitMenu(fw::CMenu* menu)
     if (!menu)
         return;
     AttachFormatMenu(*menu);
-    const bool hasUnitItem = menu->FindAction(ID_UNIT_MENU, fw::MF_BYCOMMAND) != nullptr;
-    if (hasUnitItem && !menu->GetMenuString(ID_UNIT_MENU, fw::MF_BYCOMMAND).IsEmpty()) {
+    const bool hasUnitItem = menu->FindAction(tablecmd::kUnitMenu, fw::MF_BYCOMMAND) != nullptr;
+    if (hasUnitItem && !menu->GetMenuString(tablecmd::kUnitMenu, fw::MF_BYCOMMAND).IsEmpty()) {
         // The popup lives on in the menu; the unit menu object only builds it.
         CKivUnitMenu units;
-        units.AttachToItem(*menu, ID_UNIT_MENU);
+        units.AttachToItem(*menu, tablecmd::kUnitMenu);
         units.Detach();
     }
 }

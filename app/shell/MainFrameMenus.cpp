@@ -1,11 +1,14 @@
 #include "app/shell/MainFrameMenus.h"
 
 #include "app/shell/MenuEditing.h"
+#include "docbase/resources/GraphCommandIds.h"
+#include "docbase/resources/MeasureCommandIds.h"
 #include "framework/core/Document.h"
 #include "framework/core/FileSystem.h"
 #include "framework/core/Format.h"
 #include "framework/core/RecentFileList.h"
 #include "framework/ui/Menu.h"
+#include "project/views/ProjectCommandIds.h"
 
 namespace {
 
@@ -18,13 +21,14 @@ struct Placeholder {
 
 // A popup whose first item is one of these shows the resource's items.
 constexpr Placeholder kPlaceholders[] = {
-    {32782, 139}, {32783, 140}, {32784, 141}, {33369, 141}, {32785, 313}, {32828, 314}, {32841, 150},
+    {prjcmd::kGroupChannel, 139}, {prjcmd::kGroupSetting, 140}, {prjcmd::kGroupData, 141}, {33369, 141},
+    {prjcmd::kGroupHistory, 313}, {32828, 314}, {32841, 150},
     {32849, 356}, {32852, 352}, {32856, 348}, {32858, 418}, {32860, 351}, {32861, 350}, {32862, 165},
-    {32915, 306}, {32936, 333}, {33010, 353}, {33105, 109}, {33151, 365}, {33164, 372}, {33171, 375},
+    {ID_AUTO_MENU, 306}, {32936, 333}, {33010, 353}, {33105, 109}, {33151, 365}, {33164, 372}, {33171, 375},
     {33172, 374}, {33557, 419},
 };
 constexpr Placeholder kLatePlaceholders[] = {
-    {33290, 395}, {33299, 396}, {33321, 401}, {33323, 400}, {33324, 402}, {33325, 403},
+    {prjcmd::kGroupCan, 395}, {33299, 396}, {33321, 401}, {33323, 400}, {33324, 402}, {33325, 403},
 };
 constexpr Placeholder kLastPlaceholder = {33537, 415};
 
@@ -49,14 +53,14 @@ constexpr Removal kRemovals[] = {
     {0, "ｺﾝﾄﾛｰﾙ", 1, Extra::none},
     {32846, nullptr, 1, Extra::none},
     {32850, nullptr, 1, Extra::none},
-    {32920, nullptr, 1, Extra::none},
-    {32898, nullptr, 1, Extra::none},
+    {prjcmd::kPageCheck, nullptr, 1, Extra::none},
+    {ID_METER_CHECK, nullptr, 1, Extra::none},
     {32912, nullptr, 1, Extra::none},
     {0, "データグラフ", 1, Extra::none},
     {0, "履歴グラフ", 1, Extra::none},
     {32880, nullptr, 1, Extra::none},
     {32881, nullptr, 1, Extra::itemBeforeSeparator},
-    {32940, nullptr, 1, Extra::none},
+    {graphcmd::kSpectrumGraph, nullptr, 1, Extra::none},
     {32878, nullptr, 2, Extra::none},
     {33101, nullptr, 2, Extra::none},
     {32891, nullptr, 1, Extra::none},
@@ -64,16 +68,16 @@ constexpr Removal kRemovals[] = {
     {57857, nullptr, 1, Extra::none},
     {57872, nullptr, 1, Extra::none},
     {32911, nullptr, 2, Extra::none},
-    {32905, nullptr, 1, Extra::none},
-    {32906, nullptr, 1, Extra::none},
-    {32907, nullptr, 1, Extra::none},
-    {32955, nullptr, 1, Extra::none},
-    {33156, nullptr, 1, Extra::none},
+    {ID_INTERVAL, nullptr, 1, Extra::none},
+    {ID_COMPARATOR, nullptr, 1, Extra::none},
+    {ID_CYCLE_TRIGGER, nullptr, 1, Extra::none},
+    {ID_AUTO_SAVE, nullptr, 1, Extra::none},
+    {ID_CARD_AUTO_DELETE, nullptr, 1, Extra::none},
     {0, "アラーム", 1, Extra::none},
-    {32789, nullptr, 1, Extra::none},
-    {32792, nullptr, 1, Extra::none},
-    {32793, nullptr, 1, Extra::none},
-    {32794, nullptr, 1, Extra::none},
+    {prjcmd::kPageCalc, nullptr, 1, Extra::none},
+    {prjcmd::kPageInterval, nullptr, 1, Extra::none},
+    {prjcmd::kPageComparator, nullptr, 1, Extra::none},
+    {prjcmd::kPageCycle, nullptr, 1, Extra::none},
     {32863, nullptr, 2, Extra::none},
     {32867, nullptr, 1, Extra::none},
     {0, "最大最小表示", 1, Extra::none},

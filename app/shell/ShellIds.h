@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docbase/resources/MeasureCommandIds.h"
 #include "docbase/resources/ProgramMenus.h"
 #include "framework/core/StandardCommands.h"
 
@@ -27,7 +28,6 @@ inline constexpr unsigned ID_KEISOKU_PLACEHOLDER = 32938;
 // --- application commands ------------------------------------------------------------
 inline constexpr unsigned ID_PRINT_OPTION = 32832;
 inline constexpr unsigned ID_HIGHPASS_DISPLAY = 33544;
-inline constexpr unsigned ID_ALARM_SETTINGS = 32816;
 
 // --- main-frame commands -----------------------------------------------------------------
 using fw::ID_VIEW_STATUS_BAR;
@@ -39,10 +39,6 @@ using fw::ID_WINDOW_TILE_HORZ;
 using fw::ID_WINDOW_TILE_VERT;
 inline constexpr unsigned ID_VIEW_TRIGGER_BAR = 32930;
 inline constexpr unsigned ID_CF_STATUS = 1306;
-inline constexpr unsigned ID_KEISOKU_PANEL = 32779;
-inline constexpr unsigned ID_NUMBER_FORMAT = 32840;
-inline constexpr unsigned ID_UNIT_MENU = 33108;
-inline constexpr unsigned ID_METER_VERUP = 33107;
 
 // --- dialog bar 128 -----------------------------------------------------------------------
 inline constexpr int IDC_TRIGGER_TIMES = 1279;

@@ -2,6 +2,7 @@
 
 #include "canvoicegps/voice/VoiceListObj.h"
 #include "docbase/doc/UpdateHints.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
 #include "grid/views/GridTextFit.h"
@@ -46,7 +47,7 @@ void EnsureVoiceMenu()
                                     M::Item("音声の再生", CPrjVoiceView::kIdPlay),
                                     M::Item("音声の停止", CPrjVoiceView::kIdStop), M::Separator(),
                                     M::Item("音声ファイル名の変更...", CPrjVoiceView::kIdRename), M::Separator(),
-                                    M::Item("計測履歴の更新...", 32830), M::Item("テキストで保存...", 32831)})}));
+                                    M::Item("計測履歴の更新...", 32830), M::Item("テキストで保存...", tablecmd::kTextSave)})}));
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "chart/model/GraphListObj.h"
 #include "chart/views/ListGraphGrids.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "docview/controls/ZELFontDlg.h"
 #include "framework/core/MenuResource.h"
 #include "framework/core/Services.h"
+#include "framework/core/StandardCommands.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/CommonControls.h"
 #include "framework/ui/DialogBuilder.h"
@@ -19,46 +21,40 @@ FW_BEGIN_COMMANDS(CGraphListLabelDlg, fw::CDialog)
     FW_ON_BN_CLICKED(CGraphListLabelDlg::kIdLegendFont, &CGraphListLabelDlg::OnLegendFont)
     FW_ON_BN_CLICKED(CGraphListLabelDlg::kIdXTitleFont, &CGraphListLabelDlg::OnXTitleFont)
     FW_ON_BN_CLICKED(CGraphListLabelDlg::kIdYTitleFont, &CGraphListLabelDlg::OnYTitleFont)
-    FW_ON_COMMAND_EX(57643, &CGraphListLabelDlg::OnGridCommand)
-    FW_ON_COMMAND_EX(57635, &CGraphListLabelDlg::OnGridCommand)
-    FW_ON_COMMAND_EX(57634, &CGraphListLabelDlg::OnGridCommand)
-    FW_ON_COMMAND_EX(57637, &CGraphListLabelDlg::OnGridCommand)
-    FW_ON_COMMAND_EX(57632, &CGraphListLabelDlg::OnGridCommand)
-    FW_ON_COMMAND_EX(32835, &CGraphListLabelDlg::OnGridCommand)
+    FW_ON_COMMAND_EX(fw::ID_EDIT_UNDO, &CGraphListLabelDlg::OnGridCommand)
+    FW_ON_COMMAND_EX(fw::ID_EDIT_CUT, &CGraphListLabelDlg::OnGridCommand)
+    FW_ON_COMMAND_EX(fw::ID_EDIT_COPY, &CGraphListLabelDlg::OnGridCommand)
+    FW_ON_COMMAND_EX(fw::ID_EDIT_PASTE, &CGraphListLabelDlg::OnGridCommand)
+    FW_ON_COMMAND_EX(fw::ID_EDIT_CLEAR, &CGraphListLabelDlg::OnGridCommand)
+    FW_ON_COMMAND_EX(tablecmd::kFillDown, &CGraphListLabelDlg::OnGridCommand)
     FW_ON_COMMAND_EX(listgraphcmd::kOff, &CGraphListLabelDlg::OnChoice)
     FW_ON_COMMAND_EX(listgraphcmd::kOn, &CGraphListLabelDlg::OnChoice)
-    FW_ON_UPDATE(57643, &CGraphListLabelDlg::OnUpdateUndo)
-    FW_ON_UPDATE(32835, &CGraphListLabelDlg::OnUpdateFillDown)
-    FW_ON_UPDATE(57340, &CGraphListLabelDlg::OnUpdateEditorOnly)
-    FW_ON_UPDATE(57341, &CGraphListLabelDlg::OnUpdateEditorOnly)
+    FW_ON_UPDATE(fw::ID_EDIT_UNDO, &CGraphListLabelDlg::OnUpdateUndo)
+    FW_ON_UPDATE(tablecmd::kFillDown, &CGraphListLabelDlg::OnUpdateFillDown)
+    FW_ON_UPDATE(tablecmd::kSuperscript, &CGraphListLabelDlg::OnUpdateEditorOnly)
+    FW_ON_UPDATE(tablecmd::kNormalScript, &CGraphListLabelDlg::OnUpdateEditorOnly)
 FW_END_COMMANDS
 
 FW_BEGIN_COMMANDS(CGraphListScaleDlg, fw::CDialog)
     FW_ON_CBN_SELCHANGE(CGraphListScaleDlg::kIdAxis, &CGraphListScaleDlg::OnAxisChange)
     FW_ON_BN_CLICKED(CGraphListScaleDlg::kIdFont, &CGraphListScaleDlg::OnFont)
-    FW_ON_COMMAND_EX(57643, &CGraphListScaleDlg::OnGridCommand)
-    FW_ON_COMMAND_EX(57635, &CGraphListScaleDlg::OnGridCommand)
-    FW_ON_COMMAND_EX(57634, &CGraphListScaleDlg::OnGridCommand)
-    FW_ON_COMMAND_EX(57637, &CGraphListScaleDlg::OnGridCommand)
-    FW_ON_COMMAND_EX(57632, &CGraphListScaleDlg::OnGridCommand)
-    FW_ON_COMMAND_EX(32835, &CGraphListScaleDlg::OnGridCommand)
+    FW_ON_COMMAND_EX(fw::ID_EDIT_UNDO, &CGraphListScaleDlg::OnGridCommand)
+    FW_ON_COMMAND_EX(fw::ID_EDIT_CUT, &CGraphListScaleDlg::OnGridCommand)
+    FW_ON_COMMAND_EX(fw::ID_EDIT_COPY, &CGraphListScaleDlg::OnGridCommand)
+    FW_ON_COMMAND_EX(fw::ID_EDIT_PASTE, &CGraphListScaleDlg::OnGridCommand)
+    FW_ON_COMMAND_EX(fw::ID_EDIT_CLEAR, &CGraphListScaleDlg::OnGridCommand)
+    FW_ON_COMMAND_EX(tablecmd::kFillDown, &CGraphListScaleDlg::OnGridCommand)
     FW_ON_COMMAND_EX(listgraphcmd::kOff, &CGraphListScaleDlg::OnChoice)
     FW_ON_COMMAND_EX(listgraphcmd::kOn, &CGraphListScaleDlg::OnChoice)
     FW_ON_COMMAND_EX(listgraphcmd::kFormatNone, &CGraphListScaleDlg::OnChoice)
     FW_ON_COMMAND_EX(listgraphcmd::kFormatFixed, &CGraphListScaleDlg::OnChoice)
     FW_ON_COMMAND_EX(listgraphcmd::kFormatExponent, &CGraphListScaleDlg::OnChoice)
-    FW_ON_UPDATE(57643, &CGraphListScaleDlg::OnUpdateUndo)
-    FW_ON_UPDATE(32835, &CGraphListScaleDlg::OnUpdateFillDown)
+    FW_ON_UPDATE(fw::ID_EDIT_UNDO, &CGraphListScaleDlg::OnUpdateUndo)
+    FW_ON_UPDATE(tablecmd::kFillDown, &CGraphListScaleDlg::OnUpdateFillDown)
 FW_END_COMMANDS
 
 namespace {
 
-constexpr unsigned kIdUndo = 57643;
-constexpr unsigned kIdCut = 57635;
-constexpr unsigned kIdCopy = 57634;
-constexpr unsigned kIdPaste = 57637;
-constexpr unsigned kIdClear = 57632;
-constexpr unsigned kIdFillDown = 32835;
 constexpr unsigned kFontFlags = 0x40101;      // screen fonts, effects, TrueType only
 constexpr unsigned kTickFontFlags = 257;      // screen fonts, effects
 
@@ -89,11 +85,13 @@ void EnsureListGraphMenus()
     if (!fw::FindMenuResource(CGraphListLabelDlg::kContextMenu))
         fw::RegisterMenuResource(
             CGraphListLabelDlg::kContextMenu,
-            M::Popup("", {M::Popup("", {M::Item("元に戻す", kIdUndo), M::Separator(), M::Item("切り取り", kIdCut),
-                                        M::Item("コピー", kIdCopy), M::Item("貼り付け", kIdPaste),
-                                        M::Item("消去", kIdClear), M::Separator(),
-                                        M::Item("下方向にｺﾋﾟｰ", kIdFillDown), M::Separator(),
-                                        M::Item("上付き", 57340), M::Item("標準", 57341), M::Separator(),
+            M::Popup("", {M::Popup("", {M::Item("元に戻す", fw::ID_EDIT_UNDO), M::Separator(),
+                                        M::Item("切り取り", fw::ID_EDIT_CUT),
+                                        M::Item("コピー", fw::ID_EDIT_COPY), M::Item("貼り付け", fw::ID_EDIT_PASTE),
+                                        M::Item("消去", fw::ID_EDIT_CLEAR), M::Separator(),
+                                        M::Item("下方向にｺﾋﾟｰ", tablecmd::kFillDown), M::Separator(),
+                                        M::Item("上付き", tablecmd::kSuperscript),
+                                        M::Item("標準", tablecmd::kNormalScript), M::Separator(),
                                         M::Popup("自動ラベル", {M::Item("OFF", listgraphcmd::kOff),
                                                                 M::Item("ON", listgraphcmd::kOn)}),
                                         M::Separator(),
@@ -103,9 +101,10 @@ void EnsureListGraphMenus()
     if (!fw::FindMenuResource(CGraphListScaleDlg::kContextMenu))
         fw::RegisterMenuResource(
             CGraphListScaleDlg::kContextMenu,
-            M::Popup("", {M::Popup("", {M::Item("元に戻す", kIdUndo), M::Separator(), M::Item("コピー", kIdCopy),
-                                        M::Item("貼り付け", kIdPaste), M::Separator(),
-                                        M::Item("下方向にｺﾋﾟｰ", kIdFillDown), M::Separator(),
+            M::Popup("", {M::Popup("", {M::Item("元に戻す", fw::ID_EDIT_UNDO), M::Separator(),
+                                        M::Item("コピー", fw::ID_EDIT_COPY),
+                                        M::Item("貼り付け", fw::ID_EDIT_PASTE), M::Separator(),
+                                        M::Item("下方向にｺﾋﾟｰ", tablecmd::kFillDown), M::Separator(),
                                         M::Popup("自動スケール", {M::Item("OFF", listgraphcmd::kOff),
                                                                   M::Item("ON", listgraphcmd::kOn)}),
                                         M::Popup("目盛ラベル", {M::Item("非表示", listgraphcmd::kFormatNone),
@@ -138,15 +137,15 @@ bool RunListGraphGridCommand(CListGraphGridBase* grid, unsigned id)
     if (!grid)
         return false;
     switch (id) {
-    case kIdUndo: grid->Undo(); return true;
-    case kIdCut: grid->CutSelection(); return true;
-    case kIdCopy: grid->CopyToClipboard(); return true;
-    case kIdPaste:
+    case fw::ID_EDIT_UNDO: grid->Undo(); return true;
+    case fw::ID_EDIT_CUT: grid->CutSelection(); return true;
+    case fw::ID_EDIT_COPY: grid->CopyToClipboard(); return true;
+    case fw::ID_EDIT_PASTE:
         if (grid->PasteFromClipboard())
             grid->RedrawPanes();
         return true;
-    case kIdClear: grid->ClearSelectedCells(); return true;
-    case kIdFillDown:
+    case fw::ID_EDIT_CLEAR: grid->ClearSelectedCells(); return true;
+    case tablecmd::kFillDown:
         grid->FillDown();
         grid->RedrawPanes();
         return true;

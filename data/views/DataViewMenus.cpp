@@ -1,6 +1,8 @@
 #include "data/views/DataViewMenus.h"
 
+#include "docbase/resources/GraphCommandIds.h"
 #include "docbase/resources/ProgramMenus.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "framework/core/MenuResource.h"
 #include "framework/core/StandardCommands.h"
 #include "framework/core/StartUpCode.h"
@@ -13,22 +15,16 @@ namespace {
 
 using M = fw::MenuResource;
 
-constexpr unsigned kUndo = 57643;
-constexpr unsigned kFillDown = 32835;
-constexpr unsigned kInsert = 32833;
-constexpr unsigned kDelete = 32834;
 constexpr unsigned kDeleteOutside = 32864;
 constexpr unsigned kSetSelect = 32814;
 constexpr unsigned kThinning = 32824;
-constexpr unsigned kColumnWidth = 32836;
-constexpr unsigned kTextSave = 32831;
 constexpr unsigned kRecalculate = 32863;
 constexpr unsigned kNames = 32845;
 constexpr unsigned kFunctionPaste = 32846;
 
 std::vector<M> EditItems()
 {
-    return {M::Item("元に戻す(&U)\tCtrl+Z", kUndo), M::Separator(),
+    return {M::Item("元に戻す(&U)\tCtrl+Z", fw::ID_EDIT_UNDO), M::Separator(),
             M::Item("切り取り(&T)\tCtrl+X", fw::ID_EDIT_CUT), M::Item("コピー(&C)\tCtrl+C", fw::ID_EDIT_COPY),
             M::Item("貼り付け(&P)\tCtrl+V", fw::ID_EDIT_PASTE), M::Item("消去(&D)\tCtrl+B", fw::ID_EDIT_CLEAR)};
 }
@@ -49,17 +45,17 @@ void RegisterPlain(unsigned id, std::vector<M> items)
 void Register(unsigned id, std::vector<M> items)
 {
     items.push_back(M::Separator());
-    items.push_back(M::Item("テキストで保存...", kTextSave));
+    items.push_back(M::Item("テキストで保存...", tablecmd::kTextSave));
     RegisterPlain(id, std::move(items));
 }
 
 std::vector<M> ValueListItems()
 {
     std::vector<M> items = EditItems();
-    for (M item : {M::Separator(), M::Item("挿入", kInsert), M::Item("削除", kDelete),
+    for (M item : {M::Separator(), M::Item("挿入", tablecmd::kInsertRows), M::Item("削除", tablecmd::kDeleteRows),
                    M::Item("前後削除", kDeleteOutside), M::Separator(), M::Item("範囲選択...", kSetSelect),
                    M::Item("間引き...", kThinning), M::Separator(), TimeUnitPopup(),
-                   M::Item("列の幅...", kColumnWidth)})
+                   M::Item("列の幅...", tablecmd::kColumnWidth)})
         items.push_back(item);
     return items;
 }
@@ -67,8 +63,9 @@ std::vector<M> ValueListItems()
 std::vector<M> ChannelTableItems()
 {
     std::vector<M> items = EditItems();
-    for (M item : {M::Separator(), M::Item("名前...", kNames), M::Item("単位", kUnitItem),
-                   M::Item("ﾌｫｰﾏｯﾄ", kFormatItem), M::Separator(), M::Item("列の幅...", kColumnWidth)})
+    for (M item : {M::Separator(), M::Item("名前...", kNames), M::Item("単位", tablecmd::kUnitMenu),
+                   M::Item("ﾌｫｰﾏｯﾄ", tablecmd::kNumberFormat), M::Separator(), M::Item("列の幅...",
+                                                                                       tablecmd::kColumnWidth)})
         items.push_back(item);
     return items;
 }
@@ -76,11 +73,12 @@ std::vector<M> ChannelTableItems()
 std::vector<M> CalcChannelItems()
 {
     std::vector<M> items = EditItems();
-    for (M item : {M::Item("下方向にｺﾋﾟｰ(&F)\tCtrl+D", kFillDown), M::Separator(), M::Item("挿入", kInsert),
-                   M::Item("削除", kDelete), M::Separator(), M::Item("名前...", kNames),
-                   M::Item("関数ペースト...", kFunctionPaste), M::Item("単位", kUnitItem),
-                   M::Item("ﾌｫｰﾏｯﾄ", kFormatItem), M::Separator(), M::Item("再計算\tF5", kRecalculate),
-                   M::Item("列の幅...", kColumnWidth)})
+    for (M item : {M::Item("下方向にｺﾋﾟｰ(&F)\tCtrl+D", tablecmd::kFillDown), M::Separator(),
+                   M::Item("挿入", tablecmd::kInsertRows),
+                   M::Item("削除", tablecmd::kDeleteRows), M::Separator(), M::Item("名前...", kNames),
+                   M::Item("関数ペースト...", kFunctionPaste), M::Item("単位", tablecmd::kUnitMenu),
+                   M::Item("ﾌｫｰﾏｯﾄ", tablecmd::kNumberFormat), M::Separator(), M::Item("再計算\tF5", kRecalculate),
+                   M::Item("列の幅...", tablecmd::kColumnWidth)})
         items.push_back(item);
     return items;
 }
@@ -126,13 +124,14 @@ M Choice(const char* caption, unsigned placeholder)
 M WindowEditMenu()
 {
     std::vector<M> items = EditItems();
-    for (M item : {M::Item("下方向にｺﾋﾟｰ(&F)\tCtrl+D", kFillDown), M::Separator(),
-                   M::Item("すべて選択\tCtrl+A", 57642), M::Separator(), M::Item("挿入", kInsert),
-                   M::Item("削除", kDelete), M::Item("前後削除", kDeleteOutside), M::Separator(),
+    for (M item : {M::Item("下方向にｺﾋﾟｰ(&F)\tCtrl+D", tablecmd::kFillDown), M::Separator(),
+                   M::Item("すべて選択\tCtrl+A", fw::ID_EDIT_SELECT_ALL), M::Separator(), M::Item("挿入",
+                                                                                             tablecmd::kInsertRows),
+                   M::Item("削除", tablecmd::kDeleteRows), M::Item("前後削除", kDeleteOutside), M::Separator(),
                    M::Item("範囲選択...", kSetSelect), M::Item("間引き...", kThinning), M::Separator(),
-                   M::Item("名前...", kNames), M::Item("関数ペースト...", kFunctionPaste), M::Item("単位", kUnitItem),
-                   M::Item("ﾌｫｰﾏｯﾄ", kFormatItem), M::Separator(), M::Item("再計算\tF5", kRecalculate),
-                   M::Separator(), M::Item("列の幅...", kColumnWidth), M::Separator(),
+                   M::Item("名前...", kNames), M::Item("関数ペースト...", kFunctionPaste), M::Item("単位", tablecmd::kUnitMenu),
+                   M::Item("ﾌｫｰﾏｯﾄ", tablecmd::kNumberFormat), M::Separator(), M::Item("再計算\tF5", kRecalculate),
+                   M::Separator(), M::Item("列の幅...", tablecmd::kColumnWidth), M::Separator(),
                    M::Item("編集不可", 32778)})
         items.push_back(std::move(item));
     return M::Popup("編集(&E)", std::move(items));
@@ -154,7 +153,7 @@ M WindowViewMenu()
 FW_START_UP_CODE void RegisterDataWindowMenu()
 {
     fw::RegisterMenuResource(kWindowMenu, M::Popup("", {
-        docmenu::FileMenu({M::Item("テキストで保存...", kTextSave)}),
+        docmenu::FileMenu({M::Item("テキストで保存...", tablecmd::kTextSave)}),
         WindowEditMenu(),
         WindowViewMenu(),
         docmenu::GraphPlaceholder(),

@@ -16,8 +16,6 @@ inline constexpr unsigned kChannelPages = 314;
 inline constexpr unsigned kCanGpsPages = 396;
 inline constexpr unsigned kMarkers = 415;
 // Items that become the number-format and unit popups.
-inline constexpr unsigned kFormatItem = 32840;
-inline constexpr unsigned kUnitItem = 33108;
 
 void EnsureDataViewMenus();
 

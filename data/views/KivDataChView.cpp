@@ -2,6 +2,7 @@
 
 #include "data/model/KivDataBoxPropaty.h"
 #include "data/model/KivDataDoc.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "docview/instrumentdlg/KivUnitMenu.h"
 #include "docview/instrumentdlg/UnitTypeTable.h"
 #include "framework/core/Exceptions.h"
@@ -369,7 +370,7 @@ bool CKivDataChView::OnCmdMsg(unsigned id, int code, fw::CCmdUI* ui, fw::CmdHand
         }
         if (code == fw::CN_COMMAND) {
             CKivUnitMenu menu;
-            menu.LoadUnits(CKivUnitMenu::kUnitItemId);
+            menu.LoadUnits(tablecmd::kUnitMenu);
             const fw::CString unit = menu.GetUnitText(id);
             if (CZELGridRichWnd* editor = GetGrid()->GetActiveEditor())
                 editor->ReplaceSel(unit);

@@ -6,6 +6,7 @@
 #include "common/formula/FormulaText.h"
 #include "data/model/KivDataDoc.h"
 #include "docbase/naming/NameSetParam.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "docview/instrumentdlg/KivUnitMenu.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
@@ -20,10 +21,10 @@
 FW_IMPLEMENT_DYNCREATE(CKivDataEXChView, CKivDataViewBase)
 
 FW_BEGIN_COMMANDS(CKivDataEXChView, CKivDataViewBase)
-    FW_ON_COMMAND(CKivDataViewBase::kIdInsertRows, &CKivDataEXChView::OnInsertRows)
-    FW_ON_COMMAND(CKivDataViewBase::kIdDeleteRows, &CKivDataEXChView::OnDeleteRows)
+    FW_ON_COMMAND(tablecmd::kInsertRows, &CKivDataEXChView::OnInsertRows)
+    FW_ON_COMMAND(tablecmd::kDeleteRows, &CKivDataEXChView::OnDeleteRows)
     FW_ON_COMMAND(fw::ID_EDIT_PASTE, &CKivDataEXChView::OnEditPaste)
-    FW_ON_COMMAND(CKivDataViewBase::kIdFillDown, &CKivDataEXChView::OnFillDown)
+    FW_ON_COMMAND(tablecmd::kFillDown, &CKivDataEXChView::OnFillDown)
     FW_ON_COMMAND(CKivDataEXChView::kIdFunctionPaste, &CKivDataEXChView::OnFunctionPaste)
     FW_ON_UPDATE(CKivDataEXChView::kIdFunctionPaste, &CKivDataEXChView::OnUpdateFunctionPaste)
     FW_ON_COMMAND_RANGE(cellmenu::kIdFormatFirst, cellmenu::kIdFormatLast, &CKivDataEXChView::OnFormatCommand)
@@ -319,7 +320,7 @@ bool CKivDataEXChView::OnCmdMsg(unsigned id, int code, fw::CCmdUI* ui, fw::CmdHa
         }
         if (code == fw::CN_COMMAND) {
             CKivUnitMenu menu;
-            menu.LoadUnits(CKivUnitMenu::kUnitItemId);
+            menu.LoadUnits(tablecmd::kUnitMenu);
             const fw::CString unit = menu.GetUnitText(id);
             if (CZELGridRichWnd* editor = GetGrid()->GetActiveEditor()) {
                 editor->ReplaceSel(unit);

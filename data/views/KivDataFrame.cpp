@@ -6,6 +6,7 @@
 #include "data/views/KivDataEXChView.h"
 #include "data/views/KivDataGraphView.h"
 #include "data/views/DataViewMenus.h"
+#include "docbase/resources/GraphCommandIds.h"
 #include "framework/core/DateTime.h"
 #include "framework/core/Document.h"
 #include "framework/ui/Controls.h"
@@ -124,7 +125,7 @@ FW_BEGIN_COMMANDS(CKivDataFrame, CPageFrame)
     FW_ON_COMMAND(kMarkerSelect, &CKivDataFrame::OnMarkerSelect)
     FW_ON_UPDATE(kMarkerSelect, &CKivDataFrame::OnUpdateMarkerSelect)
     FW_ON_COMMAND(kMarkerButton, &CKivDataFrame::OnMarkerButton)
-    FW_ON_UPDATE(kSpectrumGraph, &CKivDataFrame::OnUpdateSpectrum)
+    FW_ON_UPDATE(graphcmd::kSpectrumGraph, &CKivDataFrame::OnUpdateSpectrum)
 FW_END_COMMANDS
 
 CKivDataFrame::CKivDataFrame() : CPageFrame(kFamilies, kPages) {}

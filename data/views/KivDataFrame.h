@@ -6,6 +6,7 @@
 // a tool bar of three families that each remember their last page, under a
 // bar with the test title and the recording facts.
 
+#include "docbase/resources/GraphCommandIds.h"
 #include "docview/frames/PageFrame.h"
 #include "docview/frames/PageFrameBar.h"
 #include "framework/core/CString.h"
@@ -35,7 +36,6 @@ inline constexpr unsigned kPageGpsMap = 33368;
 inline constexpr unsigned kMarkerShow = 33531;
 inline constexpr unsigned kMarkerSelect = 33535;
 inline constexpr unsigned kMarkerButton = 33537;
-inline constexpr unsigned kSpectrumGraph = 32940;
 inline constexpr unsigned kToolBarId = 0xE806;
 inline constexpr unsigned kFrameBarId = 161;
 } // namespace datacmd

@@ -13,6 +13,7 @@
 #include "docbase/doc/UpdateHints.h"
 #include "docbase/graphpage/ZELOffScreenBitmap.h"
 #include "docbase/resources/GraphCommandIds.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "framework/core/DC.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
@@ -33,7 +34,7 @@
 FW_IMPLEMENT_DYNCREATE(CKivDataGraphView, CKivDataListViewBase)
 
 FW_BEGIN_COMMANDS(CKivDataGraphView, CKivDataListViewBase)
-    FW_ON_COMMAND(CKivDataViewBase::kIdDeleteRows, &CKivDataGraphView::OnDeleteRows)
+    FW_ON_COMMAND(tablecmd::kDeleteRows, &CKivDataGraphView::OnDeleteRows)
     FW_ON_COMMAND(CKivDataListViewBase::kIdDeleteOutside, &CKivDataGraphView::OnDeleteOutside)
     FW_ON_COMMAND(CKivDataGraphView::kIdCursorInfo, &CKivDataGraphView::OnCursorInfo)
     FW_ON_UPDATE(CKivDataGraphView::kIdCursorInfo, &CKivDataGraphView::OnUpdateCursorInfo)
@@ -48,16 +49,16 @@ FW_BEGIN_COMMANDS(CKivDataGraphView, CKivDataListViewBase)
     FW_ON_COMMAND(graphcmd::kAxes, &CKivDataGraphView::OnEditScales)
     FW_ON_COMMAND(graphcmd::kLabels, &CKivDataGraphView::OnEditLabels)
     FW_ON_COMMAND(graphcmd::kDrawTypes, &CKivDataGraphView::OnEditDrawTypes)
-    FW_ON_COMMAND(CKivDataGraphView::kIdGraphColumnWidth, &CKivDataGraphView::OnGraphColumnWidth)
-    FW_ON_UPDATE(CKivDataGraphView::kIdGraphColumnWidth, &CKivDataGraphView::OnUpdateWidth)
-    FW_ON_COMMAND(CKivDataGraphView::kIdLegendColumnWidth, &CKivDataGraphView::OnLegendColumnWidth)
-    FW_ON_UPDATE(CKivDataGraphView::kIdLegendColumnWidth, &CKivDataGraphView::OnUpdateWidth)
-    FW_ON_COMMAND(CKivDataGraphView::kIdRowHeight, &CKivDataGraphView::OnRowHeight)
-    FW_ON_UPDATE(CKivDataGraphView::kIdRowHeight, &CKivDataGraphView::OnUpdateWidth)
-    FW_ON_COMMAND(CKivDataViewBase::kIdTextSave, &CKivDataGraphView::OnCursorTextSave)
+    FW_ON_COMMAND(tablecmd::kGraphColumnWidth, &CKivDataGraphView::OnGraphColumnWidth)
+    FW_ON_UPDATE(tablecmd::kGraphColumnWidth, &CKivDataGraphView::OnUpdateWidth)
+    FW_ON_COMMAND(tablecmd::kLegendColumnWidth, &CKivDataGraphView::OnLegendColumnWidth)
+    FW_ON_UPDATE(tablecmd::kLegendColumnWidth, &CKivDataGraphView::OnUpdateWidth)
+    FW_ON_COMMAND(tablecmd::kRowHeight, &CKivDataGraphView::OnRowHeight)
+    FW_ON_UPDATE(tablecmd::kRowHeight, &CKivDataGraphView::OnUpdateWidth)
+    FW_ON_COMMAND(tablecmd::kTextSave, &CKivDataGraphView::OnCursorTextSave)
     FW_ON_UPDATE(fw::ID_EDIT_COPY, &CKivDataGraphView::OnUpdateNever)
     FW_ON_UPDATE(fw::ID_EDIT_SELECT_ALL, &CKivDataGraphView::OnUpdateNever)
-    FW_ON_UPDATE(CKivDataViewBase::kIdColumnWidth, &CKivDataGraphView::OnUpdateNever)
+    FW_ON_UPDATE(tablecmd::kColumnWidth, &CKivDataGraphView::OnUpdateNever)
 FW_END_COMMANDS
 
 namespace {

@@ -7,6 +7,7 @@
 #include "data/model/KivDataDoc.h"
 #include "data/model/DataGraphAccess.h"
 #include "data/views/DataSetSelect.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "framework/core/Services.h"
 #include "framework/core/StandardCommands.h"
 #include "grid/model/GridJob.h"
@@ -25,10 +26,10 @@ FW_BEGIN_COMMANDS(CKivDataListViewBase, CKivDataViewBase)
     FW_ON_UPDATE(CKivDataListViewBase::kIdSetSelect, &CKivDataListViewBase::OnUpdateAlways)
     FW_ON_COMMAND(CKivDataListViewBase::kIdThinning, &CKivDataListViewBase::OnThinning)
     FW_ON_UPDATE(CKivDataListViewBase::kIdThinning, &CKivDataListViewBase::OnUpdateThinning)
-    FW_ON_COMMAND(CKivDataViewBase::kIdDeleteRows, &CKivDataListViewBase::OnDeleteRows)
-    FW_ON_UPDATE(CKivDataViewBase::kIdDeleteRows, &CKivDataListViewBase::OnUpdateRowCommand)
-    FW_ON_COMMAND(CKivDataViewBase::kIdInsertRows, &CKivDataListViewBase::OnInsertRows)
-    FW_ON_COMMAND(CKivDataViewBase::kIdTextSave, &CKivDataListViewBase::OnExportText)
+    FW_ON_COMMAND(tablecmd::kDeleteRows, &CKivDataListViewBase::OnDeleteRows)
+    FW_ON_UPDATE(tablecmd::kDeleteRows, &CKivDataListViewBase::OnUpdateRowCommand)
+    FW_ON_COMMAND(tablecmd::kInsertRows, &CKivDataListViewBase::OnInsertRows)
+    FW_ON_COMMAND(tablecmd::kTextSave, &CKivDataListViewBase::OnExportText)
 FW_END_COMMANDS
 
 int (*CKivDataListViewBase::s_askThinning)(int upperBound) = &AskThinningCount;

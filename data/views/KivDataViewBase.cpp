@@ -4,6 +4,7 @@
 #include "data/views/DataViewMenus.h"
 #include "data/views/KivDataFrame.h"
 #include "docbase/doc/UpdateHints.h"
+#include "docbase/resources/GraphCommandIds.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
@@ -20,8 +21,8 @@
 FW_IMPLEMENT_DYNAMIC(CKivDataViewBase, CDocTableView)
 
 FW_BEGIN_COMMANDS(CKivDataViewBase, CDocTableView)
-    FW_ON_COMMAND(CKivDataViewBase::kIdEditLock, &CKivDataViewBase::OnEditLock)
-    FW_ON_UPDATE(CKivDataViewBase::kIdEditLock, &CKivDataViewBase::OnUpdateEditLock)
+    FW_ON_COMMAND(graphcmd::kEditLock, &CKivDataViewBase::OnEditLock)
+    FW_ON_UPDATE(graphcmd::kEditLock, &CKivDataViewBase::OnUpdateEditLock)
     FW_ON_COMMAND(CKivDataViewBase::kIdRecalculate, &CKivDataViewBase::OnRecalculate)
     FW_ON_UPDATE(CKivDataViewBase::kIdRecalculate, &CKivDataViewBase::OnUpdateRecalculate)
     FW_ON_COMMAND_RANGE(CKivDataViewBase::kIdTimeUnitMs, CKivDataViewBase::kIdTimeUnitH, &CKivDataViewBase::OnTimeUnit)

@@ -5,6 +5,7 @@
 // timing, record), the undo of the rows kept or deleted around a selection,
 // and the time-unit, recalculation and edit-lock commands.
 
+#include "docbase/resources/GraphCommandIds.h"
 #include "framework/core/CString.h"
 #include "grid/views/DocTableView.h"
 
@@ -21,7 +22,6 @@ class CKivDataViewBase : public CDocTableView {
 public:
     // Undo record codes beyond the shared ones.
     enum DataUndoCode : int32_t { kUndoOutside = 106, kUndoKeptRows = 107 };
-    static constexpr unsigned kIdEditLock = 32778;
     static constexpr unsigned kIdRecalculate = 32863;
     static constexpr unsigned kIdTimeUnitMs = 32964;
     static constexpr unsigned kIdTimeUnitH = 32967;

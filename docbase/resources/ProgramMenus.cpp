@@ -1,8 +1,12 @@
 #include "docbase/resources/ProgramMenus.h"
 
 #include "docbase/resources/GraphCommandIds.h"
+#include "docbase/resources/MeasureCommandIds.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "framework/core/AcceleratorResource.h"
+#include "framework/core/Document.h"
 #include "framework/core/MenuResource.h"
+#include "framework/core/StandardCommands.h"
 #include "framework/core/StartUpCode.h"
 
 namespace {
@@ -12,15 +16,15 @@ using M = fw::MenuResource;
 M FileMenu()
 {
     return M::Popup("ファイル(&F)", {
-        M::Item("新規作成(&N)\tCtrl+N", 57600),
-        M::Item("開く(&O)...\tCtrl+O", 57601),
+        M::Item("新規作成(&N)\tCtrl+N", fw::ID_FILE_NEW),
+        M::Item("開く(&O)...\tCtrl+O", fw::ID_FILE_OPEN),
         M::Separator(),
-        M::Item("プリンタの設定(&R)...", 57606),
+        M::Item("プリンタの設定(&R)...", fw::ID_FILE_PRINT_SETUP),
         M::Item("印刷ｵﾌﾟｼｮﾝ...", 32832),
         M::Separator(),
-        M::Item("最近使ったファイル", 57616),
+        M::Item("最近使ったファイル", fw::ID_FILE_MRU_FILE1),
         M::Separator(),
-        M::Item("アプリケーションの終了(&X)", 57665),
+        M::Item("アプリケーションの終了(&X)", fw::ID_APP_EXIT),
     });
 }
 
@@ -33,12 +37,12 @@ M ViewMenu()
 M AutoMeasureMenu()
 {
     return M::Popup("自動計測", {
-        M::Item("フリーラン...", 33155),
-        M::Item("ﾃﾞｰﾀﾄﾘｶﾞ...", 32904),
-        M::Item("プログラム計測", 33197),
-        M::Item("ｲﾝﾀｰﾊﾞﾙ", 32905),
-        M::Item("ﾃﾞｰﾀｺﾝﾊﾟﾚｰﾀ...", 32906),
-        M::Item("ｻｲｸﾙﾄﾘｶﾞ...", 32907),
+        M::Item("フリーラン...", ID_FREE_RUN),
+        M::Item("ﾃﾞｰﾀﾄﾘｶﾞ...", ID_DATA_TRIGGER),
+        M::Item("プログラム計測", ID_PROGRAM),
+        M::Item("ｲﾝﾀｰﾊﾞﾙ", ID_INTERVAL),
+        M::Item("ﾃﾞｰﾀｺﾝﾊﾟﾚｰﾀ...", ID_COMPARATOR),
+        M::Item("ｻｲｸﾙﾄﾘｶﾞ...", ID_CYCLE_TRIGGER),
     });
 }
 
@@ -47,24 +51,24 @@ M GraphMenu()
 {
     return M::Popup("グラフ(&G)", {
         M::Popup("データグラフ", {
-            M::Item("ライン...", 32870),
-            M::Item("散布...", 32871),
-            M::Item("経過図...", 32872),
+            M::Item("ライン...", graphcmd::kLineGraph),
+            M::Item("散布...", graphcmd::kScatterGraph),
+            M::Item("経過図...", graphcmd::kTrendGraph),
         }),
         M::Popup("モニタグラフ", {
-            M::Item("ラインモニタ...", 32821),
-            M::Item("経過モニタ...", 32822),
-            M::Item("X分布モニタ...", 32876),
-            M::Item("Y分布モニタ...", 32877),
-            M::Item("縦棒モニタ...", 32874),
-            M::Item("横棒モニタ...", 32875),
+            M::Item("ラインモニタ...", graphcmd::kLineMonitor),
+            M::Item("経過モニタ...", graphcmd::kTrendMonitor),
+            M::Item("X分布モニタ...", graphcmd::kXDistributionMonitor),
+            M::Item("Y分布モニタ...", graphcmd::kYDistributionMonitor),
+            M::Item("縦棒モニタ...", graphcmd::kColumnMonitor),
+            M::Item("横棒モニタ...", graphcmd::kBarMonitor),
         }),
         M::Popup("履歴グラフ", {
-            M::Item("サイクルグラフ...", 32873),
-            M::Item("履歴グラフ...", 32815),
+            M::Item("サイクルグラフ...", graphcmd::kCycleGraph),
+            M::Item("履歴グラフ...", graphcmd::kHistoryGraph),
         }),
-        M::Item("スペクトルグラフ...", 32940),
-        M::Item("頻度グラフ...", 33191),
+        M::Item("スペクトルグラフ...", graphcmd::kSpectrumGraph),
+        M::Item("頻度グラフ...", graphcmd::kFrequencyGraph),
         M::Separator(),
         M::Item("白紙フォーム", graphcmd::kBlankForm),
         M::Separator(),
@@ -80,9 +84,9 @@ M GraphMenu()
         M::Item("凡例の設定...", graphcmd::kLegendSettings),
         M::Separator(),
         M::Item("参照ﾌｧｲﾙの変更...", graphcmd::kReference),
-        M::Item("作図ｴﾘｱﾛｯｸ", 32890),
-        M::Item("ｻｲｽﾞのﾘｾｯﾄ", 32896),
-        M::Item("ﾌﾟﾛﾊﾟﾃｨ...\tAlt+Enter", 32895),
+        M::Item("作図ｴﾘｱﾛｯｸ", graphcmd::kPlotAreaLock),
+        M::Item("ｻｲｽﾞのﾘｾｯﾄ", graphcmd::kResetSize),
+        M::Item("ﾌﾟﾛﾊﾟﾃｨ...\tAlt+Enter", graphcmd::kProperties),
     });
 }
 
@@ -90,34 +94,34 @@ M GraphMenu()
 M MeasureMenu()
 {
     return M::Popup("計測(&M)", {
-        M::Item("計測パネル表示...\tF9", 32779),
-        M::Item("モニタリング\tF11", 32901),
-        M::Item("ﾓﾆﾀ設定...", 32902),
-        M::Item("計測プロジェクト表示", 32897),
+        M::Item("計測パネル表示...\tF9", ID_KEISOKU_PANEL),
+        M::Item("モニタリング\tF11", ID_MONITORING),
+        M::Item("ﾓﾆﾀ設定...", ID_MONITOR_SETTINGS),
+        M::Item("計測プロジェクト表示", ID_SHOW_PROJECT),
         M::Separator(),
-        M::Item("計測開始\tF1", 32900),
-        M::Item("ｲﾝﾀｰﾊﾞﾙ", 32905),
-        M::Item("ﾃﾞｰﾀﾄﾘｶﾞ...", 32904),
-        M::Item("ﾃﾞｰﾀｺﾝﾊﾟﾚｰﾀ...", 32906),
-        M::Item("ｻｲｸﾙﾄﾘｶﾞ...", 32907),
-        M::Item("フリーラン...", 33155),
-        M::Item("プログラム計測", 33197),
+        M::Item("計測開始\tF1", ID_START),
+        M::Item("ｲﾝﾀｰﾊﾞﾙ", ID_INTERVAL),
+        M::Item("ﾃﾞｰﾀﾄﾘｶﾞ...", ID_DATA_TRIGGER),
+        M::Item("ﾃﾞｰﾀｺﾝﾊﾟﾚｰﾀ...", ID_COMPARATOR),
+        M::Item("ｻｲｸﾙﾄﾘｶﾞ...", ID_CYCLE_TRIGGER),
+        M::Item("フリーラン...", ID_FREE_RUN),
+        M::Item("プログラム計測", ID_PROGRAM),
         M::Separator(),
-        M::Item("バランス...\tF10", 32899),
-        M::Item("測定器チェック...", 32898),
+        M::Item("バランス...\tF10", ID_BALANCE),
+        M::Item("測定器チェック...", ID_METER_CHECK),
         M::Separator(),
-        M::Item("CFデータの読込...", 32913),
-        M::Item("KIV-406データ読み込み...", 33106),
-        M::Item("CFデータ選択削除...", 33157),
-        M::Item("記録データの設定...", 33190),
-        M::Item("キャル出力...", 32818),
-        M::Item("ピークリセット", 32934),
+        M::Item("CFデータの読込...", ID_READ_CARD),
+        M::Item("KIV-406データ読み込み...", ID_READ_UNIT_DATA),
+        M::Item("CFデータ選択削除...", ID_DELETE_CARD),
+        M::Item("記録データの設定...", ID_RECORD_DATA),
+        M::Item("キャル出力...", ID_CAL_OUTPUT),
+        M::Item("ピークリセット", ID_PEAK_RESET),
         M::Separator(),
-        M::Item("アラーム設定...", 32816),
-        M::Item("アラーム表示", 32817),
-        M::Item("データ自動保存...", 32955),
-        M::Item("CFデータ自動削除...", 33156),
-        M::Item("KIV-406バージョンアップ...", 33107),
+        M::Item("アラーム設定...", ID_ALARM_SETTINGS),
+        M::Item("アラーム表示", ID_ALARM_SHOW),
+        M::Item("データ自動保存...", ID_AUTO_SAVE),
+        M::Item("CFデータ自動削除...", ID_CARD_AUTO_DELETE),
+        M::Item("KIV-406バージョンアップ...", ID_METER_VERUP),
     });
 }
 
@@ -144,7 +148,8 @@ M UnitTypeMenu()
 FW_START_UP_CODE void RegisterDocumentAccelerators()
 {
     const std::vector<fw::Accelerator> keys = {
-        {"Ctrl+Ins", 57634}, {"Shift+Del", 57635}, {"Shift+Ins", 57637}, {"Alt+Backspace", 57643}, {"F2", 32838},
+        {"Ctrl+Ins", fw::ID_EDIT_COPY},       {"Shift+Del", fw::ID_EDIT_CUT}, {"Shift+Ins", fw::ID_EDIT_PASTE},
+        {"Alt+Backspace", fw::ID_EDIT_UNDO}, {"F2", tablecmd::kEditCell},
     };
     for (unsigned type : {129u, 130u, 132u})
         fw::RegisterAccelerators(type, keys);
@@ -153,11 +158,16 @@ FW_START_UP_CODE void RegisterDocumentAccelerators()
     // program answers Ctrl+D or F12 on a graph page: like any command
     // without a handler they stay disabled and do nothing.
     fw::RegisterAccelerators(131, {
-        {"Esc", 32768}, {"Ctrl+Ins", 57634}, {"Ctrl+C", 57634}, {"Shift+Del", 57635}, {"Ctrl+X", 57635},
-        {"Shift+Ins", 57637}, {"Ctrl+V", 57637}, {"Alt+Return", 32895}, {"Alt+Backspace", 57643},
-        {"Ctrl+Z", 57643}, {"Ctrl+B", 57632}, {"Ctrl+D", 32835}, {"Ctrl+R", 32910}, {"Ctrl+T", 32909},
-        {"Ctrl+A", 57642}, {"Ctrl+N", 57600}, {"Ctrl+O", 57601}, {"Ctrl+P", 57607}, {"Ctrl+S", 57603},
-        {"F1", 32900}, {"F9", 32779}, {"F10", 32899}, {"F11", 32901}, {"F12", 33222},
+        {"Esc", graphcmd::kCancelEdit},        {"Ctrl+Ins", fw::ID_EDIT_COPY},    {"Ctrl+C", fw::ID_EDIT_COPY},
+        {"Shift+Del", fw::ID_EDIT_CUT},        {"Ctrl+X", fw::ID_EDIT_CUT},       {"Shift+Ins", fw::ID_EDIT_PASTE},
+        {"Ctrl+V", fw::ID_EDIT_PASTE},         {"Alt+Return", graphcmd::kProperties},
+        {"Alt+Backspace", fw::ID_EDIT_UNDO},   {"Ctrl+Z", fw::ID_EDIT_UNDO},      {"Ctrl+B", fw::ID_EDIT_CLEAR},
+        {"Ctrl+D", tablecmd::kFillDown},                     {"Ctrl+R", graphcmd::kToBack},     {"Ctrl+T",
+                                                                                                 graphcmd::kToFront},
+        {"Ctrl+A", fw::ID_EDIT_SELECT_ALL},    {"Ctrl+N", fw::ID_FILE_NEW},       {"Ctrl+O", fw::ID_FILE_OPEN},
+        {"Ctrl+P", fw::ID_FILE_PRINT},         {"Ctrl+S", fw::ID_FILE_SAVE},      {"F1", ID_START},
+        {"F9", ID_KEISOKU_PANEL},              {"F10", ID_BALANCE},               {"F11", ID_MONITORING},
+        {"F12", 33222},
     });
 }
 
@@ -193,26 +203,26 @@ M Sections(const char* title, std::vector<std::vector<M>> groups)
 std::vector<M> DocumentItems()
 {
     return {
-        M::Item("新規作成(&N)\tCtrl+N", 57600),
-        M::Item("開く(&O)...\tCtrl+O", 57601),
-        M::Item("閉じる(&C)", 57602),
-        M::Item("上書き保存(&S)\tCtrl+S", 57603),
-        M::Item("名前を付けて保存(&A)...", 57604),
+        M::Item("新規作成(&N)\tCtrl+N", fw::ID_FILE_NEW),
+        M::Item("開く(&O)...\tCtrl+O", fw::ID_FILE_OPEN),
+        M::Item("閉じる(&C)", fw::ID_FILE_CLOSE),
+        M::Item("上書き保存(&S)\tCtrl+S", fw::ID_FILE_SAVE),
+        M::Item("名前を付けて保存(&A)...", fw::ID_FILE_SAVE_AS),
     };
 }
 
 std::vector<M> PrintItems()
 {
-    return {M::Item("印刷(&P)...\tCtrl+P", 57607), M::Item("印刷プレビュー(&V)", 57609),
-            M::Item("プリンタの設定(&R)...", 57606)};
+    return {M::Item("印刷(&P)...\tCtrl+P", fw::ID_FILE_PRINT), M::Item("印刷プレビュー(&V)", fw::ID_FILE_PRINT_PREVIEW),
+            M::Item("プリンタの設定(&R)...", fw::ID_FILE_PRINT_SETUP)};
 }
 
-M ExitItem() { return M::Item("アプリケーションの終了(&X)", 57665); }
+M ExitItem() { return M::Item("アプリケーションの終了(&X)", fw::ID_APP_EXIT); }
 
 std::vector<M> ClipboardItems()
 {
-    return {M::Item("切り取り(&T)\tCtrl+X", 57635), M::Item("コピー(&C)\tCtrl+C", 57634),
-            M::Item("貼り付け(&P)\tCtrl+V", 57637)};
+    return {M::Item("切り取り(&T)\tCtrl+X", fw::ID_EDIT_CUT), M::Item("コピー(&C)\tCtrl+C", fw::ID_EDIT_COPY),
+            M::Item("貼り付け(&P)\tCtrl+V", fw::ID_EDIT_PASTE)};
 }
 
 M FileMenu(std::vector<M> extra)
@@ -220,14 +230,14 @@ M FileMenu(std::vector<M> extra)
     std::vector<M> printing = PrintItems();
     printing.push_back(M::Item("印刷ｵﾌﾟｼｮﾝ...", 32832));
     return Sections("ファイル(&F)", {DocumentItems(), std::move(extra), std::move(printing),
-                                      {M::Item("最近使ったファイル", 57616)}, {ExitItem()}});
+                                      {M::Item("最近使ったファイル", fw::ID_FILE_MRU_FILE1)}, {ExitItem()}});
 }
 
 std::vector<M> BarItems()
 {
     return {
-        M::Item("ツール バー(&T)", 59392),
-        M::Item("ステータス バー(&S)", 59393),
+        M::Item("ツール バー(&T)", fw::ID_VIEW_TOOLBAR),
+        M::Item("ステータス バー(&S)", fw::ID_VIEW_STATUS_BAR),
         M::Item("トリガステータス バー(&G)", 32930),
         M::Item("CFステータス(&F)", 1306),
     };
@@ -236,16 +246,16 @@ std::vector<M> BarItems()
 M WindowMenu()
 {
     return M::Popup("ウィンドウ(&W)", {
-        M::Item("新しいウィンドウを開く(&N)", 57648),
-        M::Item("重ねて表示(&C)", 57650),
-        M::Item("並べて表示(&T)", 57651),
-        M::Item("アイコンの整列(&A)", 57649),
+        M::Item("新しいウィンドウを開く(&N)", fw::ID_WINDOW_NEW),
+        M::Item("重ねて表示(&C)", fw::ID_WINDOW_CASCADE),
+        M::Item("並べて表示(&T)", fw::ID_WINDOW_TILE_HORZ),
+        M::Item("アイコンの整列(&A)", fw::ID_WINDOW_ARRANGE),
     });
 }
 
 M HelpMenu()
 {
-    return M::Popup("ヘルプ(&H)", {M::Item("バージョン情報 KIV-5400(&A)...", 57664)});
+    return M::Popup("ヘルプ(&H)", {M::Item("バージョン情報 KIV-5400(&A)...", fw::ID_APP_ABOUT)});
 }
 
 M GraphPlaceholder() { return M::Item("グラフ", 32936); }

@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "docview/controls/ZELRichEditCtrl.h"
 
 #include "chart/model/GrText.h"
@@ -5,6 +6,7 @@
 #include "framework/core/Clipboard.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/core/MenuResource.h"
+#include "framework/core/StandardCommands.h"
 #include "framework/ui/Cp932Entry.h"
 #include "framework/ui/QtText.h"
 
@@ -19,8 +21,8 @@
 FW_IMPLEMENT_DYNAMIC(CZELRichEditCtrl, fw::CControl)
 
 FW_BEGIN_COMMANDS(CZELRichEditCtrl, fw::CControl)
-    FW_ON_COMMAND(CZELRichEditCtrl::kIdSuperscript, &CZELRichEditCtrl::OnSuperscript)
-    FW_ON_UPDATE(CZELRichEditCtrl::kIdNormal, &CZELRichEditCtrl::UpdateSuperscript)
+    FW_ON_COMMAND(tablecmd::kSuperscript, &CZELRichEditCtrl::OnSuperscript)
+    FW_ON_UPDATE(tablecmd::kNormalScript, &CZELRichEditCtrl::UpdateSuperscript)
 FW_END_COMMANDS
 
 namespace {
@@ -36,17 +38,17 @@ void EnsureEditMenu()
     using M = fw::MenuResource;
     fw::RegisterMenuResource(CZELRichEditCtrl::kEditMenu,
                              M::Popup("", {M::Popup("編集(&E)", {
-                                                                  M::Item("元に戻す", 57643),
+                                                                  M::Item("元に戻す", fw::ID_EDIT_UNDO),
                                                                   M::Separator(),
-                                                                  M::Item("切り取り", 57635),
-                                                                  M::Item("コピー", 57634),
-                                                                  M::Item("貼り付け", 57637),
-                                                                  M::Item("消去", 57632),
+                                                                  M::Item("切り取り", fw::ID_EDIT_CUT),
+                                                                  M::Item("コピー", fw::ID_EDIT_COPY),
+                                                                  M::Item("貼り付け", fw::ID_EDIT_PASTE),
+                                                                  M::Item("消去", fw::ID_EDIT_CLEAR),
                                                                   M::Separator(),
-                                                                  M::Item("すべて選択", 57642),
+                                                                  M::Item("すべて選択", fw::ID_EDIT_SELECT_ALL),
                                                                   M::Separator(),
-                                                                  M::Item("上付き", CZELRichEditCtrl::kIdSuperscript),
-                                                                  M::Item("標準", CZELRichEditCtrl::kIdNormal),
+                                                                  M::Item("上付き", tablecmd::kSuperscript),
+                                                                  M::Item("標準", tablecmd::kNormalScript),
                                                               })}));
 }
 
@@ -288,14 +290,14 @@ void CZELRichEditCtrl::ApplyCharFormat(unsigned commandId)
         return;
     CharFormatTwips format = m_default;
     format.dwMask = CharFormatTwips::CFM_SIZE | CharFormatTwips::CFM_OFFSET;
-    if (commandId == kIdSuperscript)
+    if (commandId == tablecmd::kSuperscript)
         format = CommandSuperFormat(format);
     SetSelectionCharFormat(format);
 }
 
 void CZELRichEditCtrl::OnSuperscript()
 {
-    ApplyCharFormat(kIdSuperscript);
+    ApplyCharFormat(tablecmd::kSuperscript);
 }
 
 void CZELRichEditCtrl::UpdateCopyCut(fw::CCmdUI* ui)

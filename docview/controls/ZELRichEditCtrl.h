@@ -31,8 +31,6 @@ class CZELRichEditCtrl : public fw::CControl {
     FW_DECLARE_COMMANDS()
 public:
     static constexpr uint32_t kMarkupMode = 0x1;
-    static constexpr unsigned kIdSuperscript = 57340;  // "上付き"
-    static constexpr unsigned kIdNormal = 57341;       // "標準"
     static constexpr unsigned kEditMenu = 194;
 
     CZELRichEditCtrl();

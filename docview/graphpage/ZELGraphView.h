@@ -11,6 +11,7 @@
 // printer the page is scaled by the printer's resolution over the display's.
 
 #include "docbase/graphpage/GraphPageView.h"
+#include "docbase/resources/GraphCommandIds.h"
 #include "docbase/graphpage/ZELGraphViewDoc.h"
 #include "docview/doc/FramePlacedView.h"
 #include "framework/ui/View.h"
@@ -32,13 +33,6 @@ using fw::ID_EDIT_PASTE;
 using fw::ID_EDIT_SELECT_ALL;
 using fw::ID_OLE_INSERT_NEW;
 using fw::ID_WINDOW_NEW;
-// Commands whose handlers are here and whose entries the graph views add.
-inline constexpr unsigned ID_DRAW_AREA_LOCK = 32890;
-inline constexpr unsigned ID_OBJECT_PROPERTIES = 32895;
-inline constexpr unsigned ID_OBJECT_RESET_SIZE = 32896;
-inline constexpr unsigned ID_OBJECT_MOVE_TO_FRONT = 32909;
-inline constexpr unsigned ID_OBJECT_MOVE_TO_BACK = 32910;
-inline constexpr unsigned ID_CANCEL_EDIT_CNTR = 32768;
 
 class CZELGraphView : public fw::CView, public IGraphPageView, public CFramePlacedView {
     FW_DECLARE_DYNCREATE(CZELGraphView)

@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "docview/instrumentdlg/KivUnitMenu.h"
 
 #include "chart/model/GrText.h"
@@ -5,6 +6,7 @@
 #include "docview/controls/ContextMenus.h"
 #include "framework/core/DC.h"
 #include "framework/core/MenuResource.h"
+#include "framework/core/StandardCommands.h"
 #include "framework/ui/QPainterSink.h"
 #include "framework/ui/QtText.h"
 #include "instrument/unit/EngUnitTable.h"
@@ -157,19 +159,19 @@ void EnsureUnitEditMenu()
         return;
     using M = fw::MenuResource;
     fw::RegisterMenuResource(151, M::Popup("", {M::Popup("編集", {
-                                                                 M::Item("元に戻す(&U)", 57643),
+                                                                 M::Item("元に戻す(&U)", fw::ID_EDIT_UNDO),
                                                                  M::Separator(),
-                                                                 M::Item("切り取り(&T)", 57635),
-                                                                 M::Item("コピー(&C)", 57634),
-                                                                 M::Item("貼り付け(&P)", 57637),
-                                                                 M::Item("消去(&D)", 57632),
+                                                                 M::Item("切り取り(&T)", fw::ID_EDIT_CUT),
+                                                                 M::Item("コピー(&C)", fw::ID_EDIT_COPY),
+                                                                 M::Item("貼り付け(&P)", fw::ID_EDIT_PASTE),
+                                                                 M::Item("消去(&D)", fw::ID_EDIT_CLEAR),
                                                                  M::Separator(),
-                                                                 M::Item("すべて選択\tCtrl+A", 57642),
+                                                                 M::Item("すべて選択\tCtrl+A", fw::ID_EDIT_SELECT_ALL),
                                                                  M::Separator(),
-                                                                 M::Item("上付き", 57340),
-                                                                 M::Item("標準", 57341),
+                                                                 M::Item("上付き", tablecmd::kSuperscript),
+                                                                 M::Item("標準", tablecmd::kNormalScript),
                                                                  M::Separator(),
-                                                                 M::Item("単位", CKivUnitMenu::kUnitItemId),
+                                                                 M::Item("単位", tablecmd::kUnitMenu),
                                                              })}));
 }
 
@@ -178,5 +180,5 @@ void TrackUnitEditMenu(fw::CWnd& editor, fw::CPoint requested)
     EnsureUnitEditMenu();
     CKivUnitMenu units;
     appctl::TrackControlMenu(151, editor, requested,
-                             [&](fw::CMenu& popup) { units.AttachToItem(popup, CKivUnitMenu::kUnitItemId); });
+                             [&](fw::CMenu& popup) { units.AttachToItem(popup, tablecmd::kUnitMenu); });
 }

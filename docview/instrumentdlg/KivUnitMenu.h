@@ -17,7 +17,6 @@ class CWnd;
 
 class CKivUnitMenu : public fw::CMenu {
 public:
-    static constexpr unsigned kUnitItemId = 33108;  // "単位"
     static constexpr int kMaxItemText = 255;         // bytes of the item text kept
 
     // An empty popup menu.

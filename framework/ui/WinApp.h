@@ -9,6 +9,7 @@
 #include "framework/core/CommandLineInfo.h"
 #include "framework/core/DocManager.h"
 #include "framework/core/Profile.h"
+#include "framework/core/StandardCommands.h"
 
 #include <QMetaObject>
 
@@ -26,8 +27,6 @@ class CDocument;
 struct IPrompt;
 class CWnd;
 
-inline constexpr unsigned ID_APP_EXIT = 57665;
-inline constexpr unsigned ID_APP_ABOUT = 57664;
 inline constexpr unsigned kIdsAppTitle = 57344;
 
 class CWinApp : public CCmdTarget {

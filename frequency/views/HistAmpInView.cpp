@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "frequency/views/HistAmpInView.h"
 
 #include "common/calc/DataFormat.h"
@@ -22,8 +23,8 @@ FW_IMPLEMENT_DYNCREATE(CHistAmpInView, CHistDataViewBase)
 using namespace histview;
 
 FW_BEGIN_COMMANDS(CHistAmpInView, CHistDataViewBase)
-    FW_ON_COMMAND_RANGE(kIdFirstFormat, kIdLastFormat, &CHistAmpInView::OnFormat)
-    FW_ON_UPDATE_RANGE(kIdFirstFormat, kIdLastFormat, &CHistAmpInView::OnUpdateFormat)
+    FW_ON_COMMAND_RANGE(tablecmd::kFirstFormat, tablecmd::kLastFormat, &CHistAmpInView::OnFormat)
+    FW_ON_UPDATE_RANGE(tablecmd::kFirstFormat, tablecmd::kLastFormat, &CHistAmpInView::OnUpdateFormat)
 FW_END_COMMANDS
 
 namespace {

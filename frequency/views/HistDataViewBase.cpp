@@ -1,3 +1,4 @@
+#include "docbase/resources/GraphCommandIds.h"
 #include "frequency/views/HistDataViewBase.h"
 
 #include "docview/controls/ContextMenus.h"
@@ -18,8 +19,8 @@ FW_IMPLEMENT_DYNAMIC(CHistDataViewBase, CDocTableView)
 using namespace histview;
 
 FW_BEGIN_COMMANDS(CHistDataViewBase, CDocTableView)
-    FW_ON_COMMAND(kIdEditLock, &CHistDataViewBase::OnEditLock)
-    FW_ON_UPDATE(kIdEditLock, &CHistDataViewBase::OnUpdateEditLock)
+    FW_ON_COMMAND(graphcmd::kEditLock, &CHistDataViewBase::OnEditLock)
+    FW_ON_UPDATE(graphcmd::kEditLock, &CHistDataViewBase::OnUpdateEditLock)
 FW_END_COMMANDS
 
 CHistDataViewBase::CHistDataViewBase() = default;

@@ -1,3 +1,4 @@
+#include "docbase/resources/GraphCommandIds.h"
 #include "frequency/views/HistFrame.h"
 
 #include "docview/controls/ZELEdit.h"
@@ -103,8 +104,8 @@ FW_BEGIN_COMMANDS(CHistFrame, fw::CMDIChildWnd)
     FW_ON_UPDATE_RANGE(kIdShowInput, kIdShowFrequency, &CHistFrame::OnUpdateSwitch)
     FW_ON_CBN_SELCHANGE(kIdTab, &CHistFrame::OnTabChange)
     FW_ON_EN_USERCHANGE(kIdTitle, &CHistFrame::OnTitleChange)
-    FW_ON_COMMAND(kIdFrequencyGraph, &CHistFrame::OnFrequencyGraph)
-    FW_ON_UPDATE(kIdFrequencyGraph, &CHistFrame::OnUpdateFrequencyGraph)
+    FW_ON_COMMAND(graphcmd::kFrequencyGraph, &CHistFrame::OnFrequencyGraph)
+    FW_ON_UPDATE(graphcmd::kFrequencyGraph, &CHistFrame::OnUpdateFrequencyGraph)
 FW_END_COMMANDS
 
 CHistFrame::CHistFrame() : m_nSwitch(kIdShowInput) {}

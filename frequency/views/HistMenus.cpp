@@ -1,8 +1,11 @@
+#include "docbase/resources/GraphCommandIds.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "frequency/views/HistMenus.h"
 
 #include "common/calc/DataFormat.h"
 #include "docbase/resources/ProgramMenus.h"
 #include "framework/core/MenuResource.h"
+#include "framework/core/StandardCommands.h"
 #include "framework/core/StartUpCode.h"
 #include "frequency/views/HistViewIds.h"
 
@@ -14,8 +17,6 @@ using M = fw::MenuResource;
 
 constexpr unsigned kFormatMenu = 371;
 // The table commands every data view shares.
-constexpr unsigned kIdDeleteRows = 32834;
-constexpr unsigned kIdColumnWidth = 32836;
 
 M FormatPopup()
 {
@@ -28,14 +29,14 @@ M FormatPopup()
 M EditMenu()
 {
     std::vector<M> clipboard = docmenu::ClipboardItems();
-    for (M item : {M::Item("消去(&D)\tDel", 57632), M::Item("すべて選択", 57642)})
+    for (M item : {M::Item("消去(&D)\tDel", fw::ID_EDIT_CLEAR), M::Item("すべて選択", fw::ID_EDIT_SELECT_ALL)})
         clipboard.push_back(std::move(item));
     return docmenu::Sections("編集(&E)", {
-        {M::Item("元に戻す(&U)\tCtrl+Z", kIdUndoCommand)},
+        {M::Item("元に戻す(&U)\tCtrl+Z", fw::ID_EDIT_UNDO)},
         std::move(clipboard),
-        {M::Item("下方向にｺﾋﾟｰ(&F)", kIdFillDown), M::Item("削除", kIdDeleteRows)},
-        {M::Item("列の幅...", kIdColumnWidth)},
-        {M::Item("編集不可", kIdEditLock)},
+        {M::Item("下方向にｺﾋﾟｰ(&F)", tablecmd::kFillDown), M::Item("削除", tablecmd::kDeleteRows)},
+        {M::Item("列の幅...", tablecmd::kColumnWidth)},
+        {M::Item("編集不可", graphcmd::kEditLock)},
     });
 }
 
@@ -44,7 +45,7 @@ M DocumentMenu()
     return M::Popup("", {
         docmenu::Sections("ファイル(&F)", {
             docmenu::DocumentItems(),
-            {M::Item("テキストで保存...", kIdTextSave), M::Item("VO8025CSV形式出力...", kIdOutput8025Csv)},
+            {M::Item("テキストで保存...", tablecmd::kTextSave), M::Item("VO8025CSV形式出力...", kIdOutput8025Csv)},
             docmenu::PrintItems(),
             {docmenu::ExitItem()},
         }),
@@ -66,20 +67,20 @@ FW_START_UP_CODE void RegisterHistViewMenus()
 {
     fw::RegisterMenuResource(kDocumentMenu, DocumentMenu());
     fw::RegisterMenuResource(kInputContextMenu, M::Popup("", {M::Popup("", {
-        M::Item("元に戻す(&U)", kIdUndoCommand),
+        M::Item("元に戻す(&U)", fw::ID_EDIT_UNDO),
         M::Separator(),
-        M::Item("切り取り(&T)", 57635),
-        M::Item("コピー(&C)", 57634),
-        M::Item("貼り付け(&P)", 57637),
-        M::Item("消去(&D)", 57632),
-        M::Item("下方向にｺﾋﾟｰ(&F)", kIdFillDown),
+        M::Item("切り取り(&T)", fw::ID_EDIT_CUT),
+        M::Item("コピー(&C)", fw::ID_EDIT_COPY),
+        M::Item("貼り付け(&P)", fw::ID_EDIT_PASTE),
+        M::Item("消去(&D)", fw::ID_EDIT_CLEAR),
+        M::Item("下方向にｺﾋﾟｰ(&F)", tablecmd::kFillDown),
         M::Separator(),
         FormatPopup(),
         M::Separator(),
-        M::Item("テキストで保存...", kIdTextSave),
+        M::Item("テキストで保存...", tablecmd::kTextSave),
     })}));
     fw::RegisterMenuResource(kCountContextMenu, M::Popup("", {M::Popup("", {
-        M::Item("テキストで保存...", kIdTextSave),
+        M::Item("テキストで保存...", tablecmd::kTextSave),
         M::Item("VO8025CSV形式出力...", kIdOutput8025Csv),
     })}));
     fw::RegisterMenuResource(kFormatMenu, M::Popup("", {FormatPopup()}));

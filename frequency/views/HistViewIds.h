@@ -3,6 +3,8 @@
 // Command, menu, string and hint numbers of the frequency views and their
 // frame, kept in one place so that routing and texts stay greppable.
 
+#include "docbase/resources/GraphCommandIds.h"
+
 #include <cstdint>
 
 namespace histview {
@@ -13,19 +15,6 @@ inline constexpr unsigned kInputContextMenu = 378;
 inline constexpr unsigned kCountContextMenu = 379;
 
 // --- commands --------------------------------------------------------------------------------
-inline constexpr unsigned kIdEditLock = 32778;
-inline constexpr unsigned kIdUndoCommand = 57643;
-inline constexpr unsigned kIdTextSave = 32831;
-inline constexpr unsigned kIdDeleteRows = 32834;
-inline constexpr unsigned kIdFillDown = 32835;
-inline constexpr unsigned kIdColumnWidths = 32836;
-inline constexpr unsigned kIdEditCell = 32838;
-inline constexpr unsigned kIdNumberFormat = 32840;
-inline constexpr unsigned kIdFirstFormat = 32797;
-inline constexpr unsigned kIdLastFormat = 32813;
-inline constexpr unsigned kIdBlankForm = 32878;
-inline constexpr unsigned kIdUnitMenu = 33108;
-inline constexpr unsigned kIdFrequencyGraph = 33191;
 inline constexpr unsigned kIdShowInput = 33192;
 inline constexpr unsigned kIdShowFrequency = 33193;
 inline constexpr unsigned kIdOutput8025Csv = 33194;

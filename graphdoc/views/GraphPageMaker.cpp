@@ -2,6 +2,7 @@
 
 #include "common/tank/DataTankList.h"
 #include "docbase/doc/KivDocBase.h"
+#include "docbase/resources/GraphCommandIds.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
 #include "framework/ui/FrameWnd.h"
@@ -31,17 +32,17 @@ constexpr int kHistoryType = 8;
 constexpr int32_t kHistoryTickLabel = 3;
 
 const CGraphPageMaker::TypeRow kRows[CGraphPageMaker::kTypeCount] = {
-    {32870, 0, 1, 0, 0, 0, -1},
-    {32871, 0, 1, 0, 0, 0, 0},
-    {32872, 0, 1, 0, 0, 0, -1},
-    {32876, 1, 31, 2, 1, 2, kUnchanged},
-    {32877, 1, 32, 2, 1, 2, kUnchanged},
-    {32874, 1, 33, 2, 1, 2, kUnchanged},
-    {32875, 1, 34, 2, 1, 2, kUnchanged},
-    {32873, 0, 1, 0, 1, 0, -1},
-    {32815, 2, 10, 0, 1, 0, -1},
-    {32821, 0, 1, 1, 1, 1, -1},
-    {32822, 0, 1, 1, 1, 1, -1},
+    {graphcmd::kLineGraph, 0, 1, 0, 0, 0, -1},
+    {graphcmd::kScatterGraph, 0, 1, 0, 0, 0, 0},
+    {graphcmd::kTrendGraph, 0, 1, 0, 0, 0, -1},
+    {graphcmd::kXDistributionMonitor, 1, 31, 2, 1, 2, kUnchanged},
+    {graphcmd::kYDistributionMonitor, 1, 32, 2, 1, 2, kUnchanged},
+    {graphcmd::kColumnMonitor, 1, 33, 2, 1, 2, kUnchanged},
+    {graphcmd::kBarMonitor, 1, 34, 2, 1, 2, kUnchanged},
+    {graphcmd::kCycleGraph, 0, 1, 0, 1, 0, -1},
+    {graphcmd::kHistoryGraph, 2, 10, 0, 1, 0, -1},
+    {graphcmd::kLineMonitor, 0, 1, 1, 1, 1, -1},
+    {graphcmd::kTrendMonitor, 0, 1, 1, 1, 1, -1},
 };
 
 int MaxDataCount(CKivDocBase& document)

@@ -5,6 +5,7 @@
 // the document's test title. The graph commands of the data windows'
 // "グラフ(&G)" menu come here.
 
+#include "docbase/resources/GraphCommandIds.h"
 #include "graphdoc/model/objects/PowPrf.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@ class CGraphPageMaker {
 public:
     static constexpr unsigned kIdsCannotCreate = 419;
     static constexpr const char* kTextCannotCreate = "グラフを作成できませんでした。";
-    static constexpr unsigned kSpectrumCommand = 32940;
     static constexpr int kTypeCount = 11;
 
     // One row per graph type 0-10: the command, the kind and sub-mode the

@@ -2,7 +2,9 @@
 
 #include "docbase/resources/GraphCommandIds.h"
 #include "docbase/resources/ProgramMenus.h"
+#include "framework/core/Document.h"
 #include "framework/core/MenuResource.h"
+#include "framework/core/StandardCommands.h"
 #include "framework/core/StartUpCode.h"
 
 namespace {
@@ -26,7 +28,7 @@ M FileMenu()
         docmenu::DocumentItems(),
         {M::Item("絵を保存...", graphcmd::kSavePicture)},
         std::move(printing),
-        {M::Item("最近使ったファイル", 57616)},
+        {M::Item("最近使ったファイル", fw::ID_FILE_MRU_FILE1)},
         {docmenu::ExitItem()},
     });
 }
@@ -34,13 +36,13 @@ M FileMenu()
 M EditMenu()
 {
     std::vector<M> clipboard = docmenu::ClipboardItems();
-    clipboard.push_back(M::Item("消去(&D)\tCtrl+B", 57632));
+    clipboard.push_back(M::Item("消去(&D)\tCtrl+B", fw::ID_EDIT_CLEAR));
     return docmenu::Sections("編集(&E)", {
-        {M::Item("元に戻す(&U)\tCtrl+Z", 57643)},
+        {M::Item("元に戻す(&U)\tCtrl+Z", fw::ID_EDIT_UNDO)},
         std::move(clipboard),
-        {M::Item("すべて選択\tCtrl+A", 57642)},
+        {M::Item("すべて選択\tCtrl+A", fw::ID_EDIT_SELECT_ALL)},
         {M::Item("グラフの複製", graphcmd::kDuplicate), GraphCopyMenu()},
-        {M::Item("最前面へ(&T)\tCtrl+T", 32909), M::Item("最背面へ(&B)\tCtrl+R", 32910)},
+        {M::Item("最前面へ(&T)\tCtrl+T", graphcmd::kToFront), M::Item("最背面へ(&B)\tCtrl+R", graphcmd::kToBack)},
         {M::Item("編集不可", graphcmd::kEditLock)},
         {M::Item("オブジェクトの作成と貼り付け(&N)...", 57856), M::Item("リンクの設定(&K)...", 57857),
          M::Item("オブジェクト", 57872)},
@@ -50,11 +52,11 @@ M EditMenu()
 M WindowMenu()
 {
     std::vector<M> items = {
-        M::Item("新しいウィンドウを開く(&N)", 57648),
-        M::Item("重ねて表示(&C)", 57650),
-        M::Item("上下に並べて表示(&H)", 57651),
-        M::Item("左右に並べて表示(&T)", 57652),
-        M::Item("アイコンの整列(&A)", 57649),
+        M::Item("新しいウィンドウを開く(&N)", fw::ID_WINDOW_NEW),
+        M::Item("重ねて表示(&C)", fw::ID_WINDOW_CASCADE),
+        M::Item("上下に並べて表示(&H)", fw::ID_WINDOW_TILE_HORZ),
+        M::Item("左右に並べて表示(&T)", fw::ID_WINDOW_TILE_VERT),
+        M::Item("アイコンの整列(&A)", fw::ID_WINDOW_ARRANGE),
         M::Separator(),
     };
     for (M& bar : docmenu::BarItems())
@@ -68,7 +70,7 @@ M ContextMenu()
     clipboard.push_back(GraphCopyMenu());
     return docmenu::Sections("", {
         std::move(clipboard),
-        {M::Item("最前面へ(&T)\tCtrl+T", 32909), M::Item("最背面へ(&B)\tCtrl+B", 32910)},
+        {M::Item("最前面へ(&T)\tCtrl+T", graphcmd::kToFront), M::Item("最背面へ(&B)\tCtrl+B", graphcmd::kToBack)},
         {M::Item("数値ﾓﾆﾀの追加...", graphcmd::kAddMonitor), M::Item("文字の追加...", graphcmd::kAddText)},
         {M::Item("作図線の設定...", graphcmd::kPlotLines), M::Item("ｸﾞﾘｯﾄﾞの設定...", graphcmd::kGrid),
          M::Item("座標軸...", graphcmd::kAxes), M::Item("座標軸のリセット", graphcmd::kAxisReset),

@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "grid/views/CellMenus.h"
 
 #include "common/calc/DataFormat.h"
@@ -25,7 +26,7 @@ bool BuildFormatMenu(fw::CMenu& menu)
 unsigned TrackUnitMenu(CDocTableView& view, int32_t col, int32_t row)
 {
     CKivUnitMenu units;
-    units.LoadUnits(CKivUnitMenu::kUnitItemId);
+    units.LoadUnits(tablecmd::kUnitMenu);
     return view.TrackCellMenu(units, col, row);
 }
 

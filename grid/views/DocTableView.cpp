@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "grid/views/DocTableView.h"
 
 #include "common/base/LogFont.h"
@@ -53,24 +54,24 @@ FW_BEGIN_COMMANDS(CDocTableView, CZELSpredView)
     FW_ON_UPDATE(fw::ID_EDIT_PASTE, &CDocTableView::OnUpdatePaste)
     FW_ON_COMMAND(fw::ID_EDIT_SELECT_ALL, &CDocTableView::OnSelectAll)
     FW_ON_UPDATE(fw::ID_EDIT_SELECT_ALL, &CDocTableView::OnUpdateAlways)
-    FW_ON_COMMAND(CDocTableView::kIdUndo, &CDocTableView::OnEditUndo)
-    FW_ON_UPDATE(CDocTableView::kIdUndo, &CDocTableView::OnUpdateUndo)
-    FW_ON_COMMAND(CDocTableView::kIdFillDown, &CDocTableView::OnFillDown)
-    FW_ON_UPDATE(CDocTableView::kIdFillDown, &CDocTableView::OnUpdateFillDown)
-    FW_ON_COMMAND(CDocTableView::kIdInsertRows, &CDocTableView::OnInsertRows)
-    FW_ON_UPDATE(CDocTableView::kIdInsertRows, &CDocTableView::OnUpdateInsertRows)
-    FW_ON_COMMAND(CDocTableView::kIdDeleteRows, &CDocTableView::OnDeleteRows)
-    FW_ON_UPDATE(CDocTableView::kIdDeleteRows, &CDocTableView::OnUpdateDeleteRows)
-    FW_ON_COMMAND(CDocTableView::kIdTextSave, &CDocTableView::OnTextSave)
-    FW_ON_UPDATE(CDocTableView::kIdTextSave, &CDocTableView::OnUpdateAlways)
-    FW_ON_COMMAND(CDocTableView::kIdColumnWidth, &CDocTableView::OnColumnWidth)
-    FW_ON_UPDATE(CDocTableView::kIdColumnWidth, &CDocTableView::OnUpdateWidth)
-    FW_ON_COMMAND(CDocTableView::kIdLeftColumnWidth, &CDocTableView::OnLeftColumnWidth)
-    FW_ON_UPDATE(CDocTableView::kIdLeftColumnWidth, &CDocTableView::OnUpdateWidth)
-    FW_ON_COMMAND(CDocTableView::kIdEditCell, &CDocTableView::OnEditCell)
-    FW_ON_UPDATE(CDocTableView::kIdEditCell, &CDocTableView::OnUpdateWidth)
-    FW_ON_COMMAND_RANGE(CDocTableView::kIdSuperscript, CDocTableView::kIdNormalScript, &CDocTableView::OnScriptCommand)
-    FW_ON_UPDATE_RANGE(CDocTableView::kIdSuperscript, CDocTableView::kIdNormalScript,
+    FW_ON_COMMAND(fw::ID_EDIT_UNDO, &CDocTableView::OnEditUndo)
+    FW_ON_UPDATE(fw::ID_EDIT_UNDO, &CDocTableView::OnUpdateUndo)
+    FW_ON_COMMAND(tablecmd::kFillDown, &CDocTableView::OnFillDown)
+    FW_ON_UPDATE(tablecmd::kFillDown, &CDocTableView::OnUpdateFillDown)
+    FW_ON_COMMAND(tablecmd::kInsertRows, &CDocTableView::OnInsertRows)
+    FW_ON_UPDATE(tablecmd::kInsertRows, &CDocTableView::OnUpdateInsertRows)
+    FW_ON_COMMAND(tablecmd::kDeleteRows, &CDocTableView::OnDeleteRows)
+    FW_ON_UPDATE(tablecmd::kDeleteRows, &CDocTableView::OnUpdateDeleteRows)
+    FW_ON_COMMAND(tablecmd::kTextSave, &CDocTableView::OnTextSave)
+    FW_ON_UPDATE(tablecmd::kTextSave, &CDocTableView::OnUpdateAlways)
+    FW_ON_COMMAND(tablecmd::kColumnWidth, &CDocTableView::OnColumnWidth)
+    FW_ON_UPDATE(tablecmd::kColumnWidth, &CDocTableView::OnUpdateWidth)
+    FW_ON_COMMAND(tablecmd::kLeftColumnWidth, &CDocTableView::OnLeftColumnWidth)
+    FW_ON_UPDATE(tablecmd::kLeftColumnWidth, &CDocTableView::OnUpdateWidth)
+    FW_ON_COMMAND(tablecmd::kEditCell, &CDocTableView::OnEditCell)
+    FW_ON_UPDATE(tablecmd::kEditCell, &CDocTableView::OnUpdateWidth)
+    FW_ON_COMMAND_RANGE(tablecmd::kSuperscript, tablecmd::kNormalScript, &CDocTableView::OnScriptCommand)
+    FW_ON_UPDATE_RANGE(tablecmd::kSuperscript, tablecmd::kNormalScript,
                        &CDocTableView::OnUpdateScriptCommand)
     FW_ON_COMMAND(fw::ID_FILE_PRINT, &fw::CView::OnFilePrint)
     FW_ON_COMMAND(fw::ID_FILE_PRINT_DIRECT, &fw::CView::OnFilePrintDirect)
@@ -699,18 +700,18 @@ unsigned CDocTableView::ShowContextMenu(fw::CPoint screen)
     if (!popup)
         return 0;
     fw::CMenu formats;
-    if (popup->FindAction(kIdFormatItem, fw::MF_BYCOMMAND) && formats.CreatePopupMenu()) {
+    if (popup->FindAction(tablecmd::kNumberFormat, fw::MF_BYCOMMAND) && formats.CreatePopupMenu()) {
         for (const CDataFormat::MenuItem& item : CDataFormat::DefaultMenuItems())
             formats.AppendMenu(fw::MF_STRING, item.command, item.text);
-        const int pos = popup->PositionOf(kIdFormatItem);
-        const fw::CString caption = popup->GetMenuString(kIdFormatItem, fw::MF_BYCOMMAND);
+        const int pos = popup->PositionOf(tablecmd::kNumberFormat);
+        const fw::CString caption = popup->GetMenuString(tablecmd::kNumberFormat, fw::MF_BYCOMMAND);
         popup->ModifyMenu(static_cast<unsigned>(pos), fw::MF_BYPOSITION | fw::MF_POPUP,
                           reinterpret_cast<uintptr_t>(formats.Detach()), caption);
     }
     CKivUnitMenu units;
-    if (popup->FindAction(kIdUnitItem, fw::MF_BYCOMMAND)) {
-        units.LoadUnits(kIdUnitItem);
-        units.AttachToItem(*popup, kIdUnitItem);
+    if (popup->FindAction(tablecmd::kUnitMenu, fw::MF_BYCOMMAND)) {
+        units.LoadUnits(tablecmd::kUnitMenu);
+        units.AttachToItem(*popup, tablecmd::kUnitMenu);
     }
     PrepareContextMenu(*popup);
     const unsigned id =

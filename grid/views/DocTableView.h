@@ -11,6 +11,7 @@
 #include "framework/core/Gdi.h"
 #include "framework/core/Geometry.h"
 #include "docview/doc/FramePlacedView.h"
+#include "framework/core/StandardCommands.h"
 #include "grid/views/HeaderDrawing.h"
 #include "grid/views/SpredView.h"
 
@@ -31,22 +32,7 @@ class CDocTableView : public CZELSpredView, public CFramePlacedView {
     FW_DECLARE_DYNAMIC(CDocTableView)
     FW_DECLARE_COMMANDS()
 public:
-    static constexpr unsigned kIdUndo = 57643;
-    static constexpr unsigned kIdTextSave = 32831;
-    static constexpr unsigned kIdInsertRows = 32833;
-    static constexpr unsigned kIdDeleteRows = 32834;
-    static constexpr unsigned kIdFillDown = 32835;
-    static constexpr unsigned kIdColumnWidth = 32836;
-    static constexpr unsigned kIdLeftColumnWidth = 32837;
-    static constexpr unsigned kIdEditCell = 32838;
-    static constexpr unsigned kIdFormatItem = 32840;
-    static constexpr unsigned kIdUnitItem = 33108;
     // The strip-graph lists (graph in sheet column 0, legend in column 1).
-    static constexpr unsigned kIdGraphColumnWidth = 32825;
-    static constexpr unsigned kIdLegendColumnWidth = 32826;
-    static constexpr unsigned kIdRowHeight = 32827;
-    static constexpr unsigned kIdSuperscript = 57340;
-    static constexpr unsigned kIdNormalScript = 57341;
 
     // Undo record codes; 1 to 4 are the grid's own change codes.
     enum UndoCode : int32_t {

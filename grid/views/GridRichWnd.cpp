@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "grid/views/GridRichWnd.h"
 
 #include "docview/controls/ContextMenus.h"
@@ -5,6 +6,7 @@
 #include "framework/core/Clipboard.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/core/MenuResource.h"
+#include "framework/core/StandardCommands.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/WndBridge.h"
@@ -33,17 +35,17 @@ void EnsureEditorMenu()
     using M = fw::MenuResource;
     fw::RegisterMenuResource(CZELGridRichWnd::kContextMenu,
                              M::Popup("", {M::Popup("", {
-                                                            M::Item("元に戻す(&U)", 57643),
+                                                            M::Item("元に戻す(&U)", fw::ID_EDIT_UNDO),
                                                             M::Separator(),
-                                                            M::Item("切り取り(&T)", 57635),
-                                                            M::Item("ｺﾋﾟｰ(&C)", 57634),
-                                                            M::Item("貼り付け(&P)", 57637),
-                                                            M::Item("消去(&D)", 57632),
+                                                            M::Item("切り取り(&T)", fw::ID_EDIT_CUT),
+                                                            M::Item("ｺﾋﾟｰ(&C)", fw::ID_EDIT_COPY),
+                                                            M::Item("貼り付け(&P)", fw::ID_EDIT_PASTE),
+                                                            M::Item("消去(&D)", fw::ID_EDIT_CLEAR),
                                                             M::Separator(),
-                                                            M::Item("すべて選択", 57642),
+                                                            M::Item("すべて選択", fw::ID_EDIT_SELECT_ALL),
                                                             M::Separator(),
-                                                            M::Item("上付き", 57340),
-                                                            M::Item("標準", 57341),
+                                                            M::Item("上付き", tablecmd::kSuperscript),
+                                                            M::Item("標準", tablecmd::kNormalScript),
                                                         })}));
 }
 
@@ -183,7 +185,7 @@ void CZELGridRichWnd::UpdateFormatCommands(fw::CCmdUI* ui)
 
 void CZELGridRichWnd::ApplyFormatCommand(unsigned id)
 {
-    ApplyCharFormat(id == kIdSuperscript ? kIdSuperscript : kIdNormal);
+    ApplyCharFormat(id == tablecmd::kSuperscript ? tablecmd::kSuperscript : kIdNormal);
 }
 
 uint32_t CZELGridRichWnd::SetMarkupFlags(uint32_t flags)

@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "project/views/PrjBaseFormView.h"
 
 #include "common/base/TextFile.h"
@@ -17,7 +18,7 @@
 FW_IMPLEMENT_DYNAMIC(CPrjBaseFormView, fw::CView)
 
 FW_BEGIN_COMMANDS(CPrjBaseFormView, fw::CView)
-    FW_ON_COMMAND(CPrjBaseFormView::kIdTextSave, &CPrjBaseFormView::OnTextSave)
+    FW_ON_COMMAND(tablecmd::kTextSave, &CPrjBaseFormView::OnTextSave)
     FW_ON_COMMAND(prjsetup::kIdMeterSetup, &CPrjBaseFormView::OnMeterSetup)
     FW_ON_UPDATE(prjsetup::kIdMeterSetup, &CPrjBaseFormView::OnUpdateSetup)
     FW_ON_COMMAND(prjsetup::kIdAdSetup, &CPrjBaseFormView::OnAdSetup)

@@ -15,7 +15,6 @@ class CPrjBaseFormView : public fw::CView {
     FW_DECLARE_DYNAMIC(CPrjBaseFormView)
     FW_DECLARE_COMMANDS()
 public:
-    static constexpr unsigned kIdTextSave = 32831;
 
     CKIV5980Doc* GetProjectDoc() const;
     // The control unit (box) of the measuring system the page shows.

@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "project/views/PrjChView.h"
 
 #include "common/calc/DataFormat.h"
@@ -485,7 +486,7 @@ void CPrjChView::OnDropDown(int32_t col, int32_t row, fw::CPoint)
     case kBalance: OpenCellMenu(prjmenu::kBalance, col, row); break;
     case kUnit: {
         CKivUnitMenu units;
-        units.LoadUnits(CKivUnitMenu::kUnitItemId);
+        units.LoadUnits(tablecmd::kUnitMenu);
         TrackCellMenu(units, col, row);
         break;
     }
@@ -669,7 +670,7 @@ bool CPrjChView::OnCmdMsg(unsigned id, int code, fw::CCmdUI* ui, fw::CmdHandlerI
     const CCellRange sel = GetGrid()->GetSelection();
     const bool inSelection = doc && col >= sel.left && col <= sel.right;
     CKivUnitMenu menu;
-    menu.LoadUnits(CKivUnitMenu::kUnitItemId);
+    menu.LoadUnits(tablecmd::kUnitMenu);
     const fw::CString unit = menu.GetUnitText(id);
     if (code == fw::CN_UPDATE_COMMAND_UI) {
         if (!ui)

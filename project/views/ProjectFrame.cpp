@@ -1,5 +1,6 @@
 #include "project/views/ProjectFrame.h"
 
+#include "docbase/resources/GraphCommandIds.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/core/Document.h"
 #include "framework/ui/Controls.h"
@@ -143,8 +144,8 @@ bool CProjectFrameBar::Create(fw::CFrameWnd* frame)
 // ---- frame ---------------------------------------------------------------------------------------
 
 FW_BEGIN_COMMANDS(CProjectFrame, CPageFrame)
-    FW_ON_COMMAND(kEditLock, &CProjectFrame::OnEditLock)
-    FW_ON_UPDATE(kEditLock, &CProjectFrame::OnUpdateEditLock)
+    FW_ON_COMMAND(graphcmd::kEditLock, &CProjectFrame::OnEditLock)
+    FW_ON_UPDATE(graphcmd::kEditLock, &CProjectFrame::OnUpdateEditLock)
 FW_END_COMMANDS
 
 CProjectFrame::CProjectFrame() : CPageFrame(kGroups, kPages) {}

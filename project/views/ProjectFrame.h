@@ -9,42 +9,10 @@
 #include "docview/frames/PageFrameBar.h"
 #include "framework/core/CString.h"
 #include "framework/ui/SplitterWnd.h"
+#include "project/views/ProjectCommandIds.h"
 
 class CKIV5980Doc;
 class CZELGridSplitter;
-
-// Command ids of the groups and pages.
-namespace prjcmd {
-inline constexpr unsigned kMeterSetup = 32780;
-inline constexpr unsigned kAdSetup = 32781;
-inline constexpr unsigned kGroupChannel = 32782;
-inline constexpr unsigned kGroupSetting = 32783;
-inline constexpr unsigned kGroupData = 32784;
-inline constexpr unsigned kGroupHistory = 32785;
-inline constexpr unsigned kGroupCan = 33290;
-inline constexpr unsigned kPageInput = 32786;
-inline constexpr unsigned kPageOutput = 32787;
-inline constexpr unsigned kPageFreqNo = 32788;
-inline constexpr unsigned kPageCalc = 32789;
-inline constexpr unsigned kPageDataTrigger = 32790;
-inline constexpr unsigned kPageProgram = 32791;
-inline constexpr unsigned kPageInterval = 32792;
-inline constexpr unsigned kPageComparator = 32793;
-inline constexpr unsigned kPageCycle = 32794;
-inline constexpr unsigned kPageDataList = 32795;
-inline constexpr unsigned kPageGraphList = 32796;
-inline constexpr unsigned kPageHistory = 32917;
-inline constexpr unsigned kPageStatistics = 32918;
-inline constexpr unsigned kPageFreqHistory = 32919;
-inline constexpr unsigned kPageCheck = 32920;
-inline constexpr unsigned kPageVoice = 33298;
-inline constexpr unsigned kPageCanSettings = 33295;
-inline constexpr unsigned kPageCanData = 33296;
-inline constexpr unsigned kPageDigitalIO = 33338;
-inline constexpr unsigned kEditLock = 32778;
-inline constexpr unsigned kPageToolBarId = 59398;
-inline constexpr unsigned kFrameBarId = 142;
-} // namespace prjcmd
 
 // The bar with the test title (1001) and the sampling fields.
 class CProjectFrameBar : public CPageFrameBar {

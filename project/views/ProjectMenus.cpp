@@ -1,10 +1,13 @@
 #include "project/views/ProjectMenus.h"
 
 #include "docbase/resources/GraphCommandIds.h"
+#include "docbase/resources/MeasureCommandIds.h"
 #include "docbase/resources/ProgramMenus.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "framework/core/MenuResource.h"
 #include "framework/core/StandardCommands.h"
 #include "framework/core/StartUpCode.h"
+#include "project/views/ProjectCommandIds.h"
 
 #include <initializer_list>
 #include <iterator>
@@ -43,15 +46,15 @@ std::vector<M> ControlItems() { return Items({{"無限回", 32842}, {"繰り返�
 // The edit commands every context menu starts with.
 std::vector<M> EditHead()
 {
-    return {M::Item("元に戻す(&U)", 57643), M::Separator(), M::Item("切り取り(&T)", fw::ID_EDIT_CUT),
+    return {M::Item("元に戻す(&U)", fw::ID_EDIT_UNDO), M::Separator(), M::Item("切り取り(&T)", fw::ID_EDIT_CUT),
             M::Item("コピー(&C)", fw::ID_EDIT_COPY), M::Item("貼り付け(&P)", fw::ID_EDIT_PASTE),
-            M::Item("消去(&D)", fw::ID_EDIT_CLEAR), M::Separator(), M::Item("下方向にｺﾋﾟｰ(&F)", 32835)};
+            M::Item("消去(&D)", fw::ID_EDIT_CLEAR), M::Separator(), M::Item("下方向にｺﾋﾟｰ(&F)", tablecmd::kFillDown)};
 }
 
 std::vector<M> WithTail(std::vector<M> items)
 {
     items.push_back(M::Separator());
-    items.push_back(M::Item("テキストで保存...", 32831));
+    items.push_back(M::Item("テキストで保存...", tablecmd::kTextSave));
     return items;
 }
 
@@ -72,7 +75,7 @@ std::vector<M> UnitSlots(unsigned firstId)
 
 std::vector<M> EditItems()
 {
-    return {M::Item("元に戻す(&U)", 57643), M::Separator(), M::Item("切り取り(&T)", fw::ID_EDIT_CUT),
+    return {M::Item("元に戻す(&U)", fw::ID_EDIT_UNDO), M::Separator(), M::Item("切り取り(&T)", fw::ID_EDIT_CUT),
             M::Item("コピー(&C)", fw::ID_EDIT_COPY), M::Item("貼り付け(&P)", fw::ID_EDIT_PASTE),
             M::Item("消去(&D)", fw::ID_EDIT_CLEAR)};
 }
@@ -84,7 +87,7 @@ std::vector<M> HistoryItems()
     return {M::Item("ｺﾋﾟｰ(&C)", fw::ID_EDIT_COPY), M::Separator(), M::Item("データファイルを表示", 32829),
             M::Item("データファイル名の変更...", 32952), M::Item("データファイルのテキスト変換...", 32820),
             M::Item("頻度ファイルのテキスト変換...", 33196), M::Item("試験タイトルの変更...", 32959),
-            M::Item("計測履歴の更新...", 32830), M::Separator(), M::Item("テキストで保存...", 32831)};
+            M::Item("計測履歴の更新...", 32830), M::Separator(), M::Item("テキストで保存...", tablecmd::kTextSave)};
 }
 
 // No page sets the output range: its items only ever show disabled.
@@ -117,15 +120,23 @@ std::vector<M> HistClockItems() { return Items({{"1000msec", 33174}, {"100msec",
 // The page menus of the project window's groups, in the order of the pages.
 FW_START_UP_CODE void RegisterPageMenus()
 {
-    Register(kChannelPages, Items({{"入力CH", 32786}, {"出力CH", 32787}, {"拡張CH", 32789}, {"頻度NO", 32788},
-                                   {"デジタル入出力", 33338}}));
-    Register(kSettingPages, Items({{"データトリガ計測", 32790}, {"インターバル計測", 32792},
-                                   {"データコンパレータ計測", 32793}, {"サイクルトリガ計測", 32794},
-                                   {"プログラム計測", 32791}}));
-    Register(kDataPages, Items({{"データリスト", 32795}, {"グラフリスト", 32796}}));
-    Register(kHistoryPages, Items({{"計測履歴", 32917}, {"最大最小平均値", 32918}, {"頻度履歴", 32919},
-                                   {"チェック結果", 32920}, {"音声履歴", 33298}}));
-    Register(kCanPages, Items({{"基本設定", 33295}, {"CANデータ", 33296}}));
+    Register(kChannelPages, Items({{"入力CH", prjcmd::kPageInput},
+                                   {"出力CH", prjcmd::kPageOutput},
+                                   {"拡張CH", prjcmd::kPageCalc},
+                                   {"頻度NO", prjcmd::kPageFreqNo},
+                                   {"デジタル入出力", prjcmd::kPageDigitalIO}}));
+    Register(kSettingPages, Items({{"データトリガ計測", prjcmd::kPageDataTrigger},
+                                   {"インターバル計測", prjcmd::kPageInterval},
+                                   {"データコンパレータ計測", prjcmd::kPageComparator},
+                                   {"サイクルトリガ計測", prjcmd::kPageCycle},
+                                   {"プログラム計測", prjcmd::kPageProgram}}));
+    Register(kDataPages, Items({{"データリスト", prjcmd::kPageDataList}, {"グラフリスト", prjcmd::kPageGraphList}}));
+    Register(kHistoryPages, Items({{"計測履歴", prjcmd::kPageHistory},
+                                   {"最大最小平均値", prjcmd::kPageStatistics},
+                                   {"頻度履歴", prjcmd::kPageFreqHistory},
+                                   {"チェック結果", prjcmd::kPageCheck},
+                                   {"音声履歴", prjcmd::kPageVoice}}));
+    Register(kCanPages, Items({{"基本設定", prjcmd::kPageCanSettings}, {"CANデータ", prjcmd::kPageCanData}}));
 }
 
 std::vector<M> GraphListItems()
@@ -134,13 +145,15 @@ std::vector<M> GraphListItems()
             M::Item("座標軸...", graphcmd::kAxes), M::Item("ラベルの設定...", graphcmd::kLabels),
             M::Item("作図方法の設定...", graphcmd::kDrawTypes), M::Separator(),
             M::Popup("時間単位", Items({{"ミリ秒間", 32964}, {"秒間", 32965}, {"分間", 32966}, {"時間", 32967}})),
-            M::Separator(), M::Item("グラフ列の幅...", 32825), M::Item("凡例列の幅...", 32826),
-            M::Item("行の高さ..", 32827), M::Separator(), M::Item("範囲選択...", 32814),
+            M::Separator(), M::Item("グラフ列の幅...", tablecmd::kGraphColumnWidth),
+            M::Item("凡例列の幅...", tablecmd::kLegendColumnWidth),
+            M::Item("行の高さ..", tablecmd::kRowHeight), M::Separator(), M::Item("範囲選択...", 32814),
             M::Item("カーソル情報表示", 32963), M::Popup("最大最小表示", Items({{"検索", 33199}, {"消去", 33200}})),
             M::Popup("マーカー", Items({{"カーソル1に作成", 33532}, {"カーソル2に作成", 33533},
                                        {"両方に作成", 33534}, {"マーカーの削除", 33536}})),
-            M::Separator(), M::Item("テキストで保存...", 32831), M::Separator(), M::Item("元に戻す(&U)", 57643),
-            M::Item("削除", 32834), M::Item("前後削除", 32864)};
+            M::Separator(), M::Item("テキストで保存...", tablecmd::kTextSave), M::Separator(),
+            M::Item("元に戻す(&U)", fw::ID_EDIT_UNDO),
+            M::Item("削除", tablecmd::kDeleteRows), M::Item("前後削除", 32864)};
 }
 
 } // namespace
@@ -188,7 +201,7 @@ FW_START_UP_CODE void EnsureProjectPageMenus()
     }
 
     // Context menus: the choice submenus carry their items directly.
-    Register(kDataListContext, WithTail({M::Item("元に戻す(&U)", 57643), M::Separator(),
+    Register(kDataListContext, WithTail({M::Item("元に戻す(&U)", fw::ID_EDIT_UNDO), M::Separator(),
                                          M::Item("切り取り(&T)", fw::ID_EDIT_CUT),
                                          M::Item("コピー(&C)", fw::ID_EDIT_COPY),
                                          M::Item("貼り付け(&P)", fw::ID_EDIT_PASTE),
@@ -219,8 +232,8 @@ FW_START_UP_CODE void EnsureProjectPageMenus()
         const char* captions[] = {"入力ﾓｰﾄﾞ", "入力ﾚﾝｼﾞ", "ﾛｰﾊﾟｽﾌｨﾙﾀ", "フィルタ特性", "ﾊｲﾊﾟｽﾌｨﾙﾀ", "ﾊﾞﾗﾝｽ"};
         for (size_t i = 0; i < std::size(choices); ++i)
             items.push_back(M::Popup(captions[i], fw::FindMenuResource(choices[i])->children.front().children));
-        items.push_back(M::Item("単位", 33108));
-        items.push_back(M::Item("ﾌｫｰﾏｯﾄ", 32840));
+        items.push_back(M::Item("単位", tablecmd::kUnitMenu));
+        items.push_back(M::Item("ﾌｫｰﾏｯﾄ", tablecmd::kNumberFormat));
         items.push_back(M::Popup("ON/OFF", OnOffItems()));
         Register(kChannelContext, WithTail(std::move(items)));
     }
@@ -236,8 +249,8 @@ FW_START_UP_CODE void EnsureProjectPageMenus()
         items.push_back(M::Separator());
         items.push_back(M::Item("名前...", 32845));
         items.push_back(M::Item("関数ペースト...", 32846));
-        items.push_back(M::Item("単位", 33108));
-        items.push_back(M::Item("ﾌｫｰﾏｯﾄ", 32840));
+        items.push_back(M::Item("単位", tablecmd::kUnitMenu));
+        items.push_back(M::Item("ﾌｫｰﾏｯﾄ", tablecmd::kNumberFormat));
         items.push_back(M::Popup("ON/OFF", OnOffItems()));
         Register(kCalcContext, WithTail(std::move(items)));
     }
@@ -265,13 +278,13 @@ M Choice(const char* caption, unsigned placeholder)
 M ProjectEditMenu()
 {
     return M::Popup("編集(&E)", {
-        M::Item("元に戻す(&U)\tCtrl+Z", 57643), M::Separator(),
+        M::Item("元に戻す(&U)\tCtrl+Z", fw::ID_EDIT_UNDO), M::Separator(),
         M::Item("切り取り(&T)\tCtrl+X", fw::ID_EDIT_CUT), M::Item("コピー(&C)\tCtrl+C", fw::ID_EDIT_COPY),
         M::Item("貼り付け(&P)\tCtrl+V", fw::ID_EDIT_PASTE), M::Item("消去(&D)\tCtrl+B", fw::ID_EDIT_CLEAR),
-        M::Item("下方向にｺﾋﾟｰ(&F)\tCtrl+D", 32835), M::Separator(),
-        M::Item("すべて選択\tCtrl+A", 57642), M::Separator(),
-        M::Item("挿入", 32833), M::Item("削除", 32834), M::Separator(),
-        M::Item("列の幅...", 32836), M::Separator(),
+        M::Item("下方向にｺﾋﾟｰ(&F)\tCtrl+D", tablecmd::kFillDown), M::Separator(),
+        M::Item("すべて選択\tCtrl+A", fw::ID_EDIT_SELECT_ALL), M::Separator(),
+        M::Item("挿入", tablecmd::kInsertRows), M::Item("削除", tablecmd::kDeleteRows), M::Separator(),
+        M::Item("列の幅...", tablecmd::kColumnWidth), M::Separator(),
         M::Item("編集不可", 32778),
     });
 }
@@ -279,8 +292,9 @@ M ProjectEditMenu()
 M ProjectViewMenu()
 {
     std::vector<M> items = docmenu::BarItems();
-    for (M page : {M::Separator(), Choice("チャンネル設定", 32782), Choice("CAN･音声･GPS", 33290),
-                   Choice("自動計測設定", 32783), Choice("計測データ", 32784), Choice("履歴", 32785)})
+    for (M page : {M::Separator(), Choice("チャンネル設定", prjcmd::kGroupChannel),
+                   Choice("CAN･音声･GPS", prjcmd::kGroupCan), Choice("自動計測設定", prjcmd::kGroupSetting),
+                   Choice("計測データ", prjcmd::kGroupData), Choice("履歴", prjcmd::kGroupHistory)})
         items.push_back(std::move(page));
     return M::Popup("表示(&V)", std::move(items));
 }
@@ -290,8 +304,8 @@ M ProjectViewMenu()
 M ProjectMenu()
 {
     return M::Popup("計測プロジェクト(&P)", {
-        M::Item("測定器設定...", 32780), M::Item("A/D設定...", 32781), M::Separator(),
-        M::Item("名前...", 32845), M::Item("単位", 33108), M::Item("ﾌｫｰﾏｯﾄ", 32840),
+        M::Item("測定器設定...", prjcmd::kMeterSetup), M::Item("A/D設定...", prjcmd::kAdSetup), M::Separator(),
+        M::Item("名前...", 32845), M::Item("単位", tablecmd::kUnitMenu), M::Item("ﾌｫｰﾏｯﾄ", tablecmd::kNumberFormat),
         Choice("入力ﾓｰﾄﾞ", 32856), Choice("入力ﾚﾝｼﾞ", 32861), Choice("ﾛｰﾊﾟｽﾌｨﾙﾀ", 32860),
         Choice("フィルタ特性", 33164), Choice("ﾊｲﾊﾟｽﾌｨﾙﾀ", 32858), Choice("ﾊﾞﾗﾝｽ", 33557), Choice("RJC", 33151),
         Choice("ON/OFF", 32862), Choice("ﾄﾘｶﾞﾓｰﾄﾞ", 32849), Choice("ｺﾝﾄﾛｰﾙ", 32841), Choice("出力電圧", 33010),
@@ -306,7 +320,7 @@ M ProjectMenu()
 FW_START_UP_CODE void RegisterProjectWindowMenu()
 {
     fw::RegisterMenuResource(kIdrProjectWindowMenu, M::Popup("", {
-        docmenu::FileMenu({M::Item("テキストで保存...", 32831), M::Item("KIV-406データ読み込み...", 33106),
+        docmenu::FileMenu({M::Item("テキストで保存...", tablecmd::kTextSave), M::Item("KIV-406データ読み込み...", ID_READ_UNIT_DATA),
                            M::Item("KIV-406設定ファイル作成...", 33553)}),
         ProjectEditMenu(),
         ProjectViewMenu(),

@@ -4,6 +4,7 @@
 // item may be blank. Items that stay disabled for want of any handler are
 // listed as dead (a placeholder left behind looks like that).
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/road/RoadDriver.h"
 #include "tests/road/RoadFiles.h"
 #include "tests/road/RoadRun.h"
@@ -34,7 +35,7 @@ struct Findings {
 // user can take a channel's unit away. That one blank item is meant.
 bool IsBlankUnit(const QAction* action)
 {
-    const unsigned first = CKivUnitMenu::kUnitItemId + 1;
+    const unsigned first = tablecmd::kUnitMenu + 1;
     const unsigned id = fw::CMenu::CommandOf(action);
     return id == first + engunit::kNone && *engunit::DisplayText(engunit::kNone) == '\0' && action->text() == " ";
 }

@@ -8,6 +8,7 @@
 #include "common/tank/DataTankObject.h"
 #include "data/model/KivDataDoc.h"
 #include "docbase/doc/UpdateHints.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "framework/core/Format.h"
 #include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
@@ -19,7 +20,7 @@
 FW_IMPLEMENT_DYNCREATE(CCanGraphListView, CKivDataGraphView)
 
 FW_BEGIN_COMMANDS(CCanGraphListView, CKivDataGraphView)
-    FW_ON_COMMAND(CKivDataViewBase::kIdTextSave, &CCanGraphListView::OnSaveText)
+    FW_ON_COMMAND(tablecmd::kTextSave, &CCanGraphListView::OnSaveText)
     FW_ON_UPDATE(CKivDataGraphView::kIdCursorInfo, &CCanGraphListView::OnUpdateDisabled)
     FW_ON_UPDATE(CKivDataListViewBase::kIdSetSelect, &CCanGraphListView::OnUpdateDisabled)
     FW_ON_UPDATE(CKivDataListViewBase::kIdThinning, &CCanGraphListView::OnUpdateDisabled)

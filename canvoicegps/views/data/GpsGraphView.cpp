@@ -8,6 +8,7 @@
 #include "common/base/LogFont.h"
 #include "data/model/KivDataDoc.h"
 #include "docbase/doc/UpdateHints.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "docview/controls/ZELEdit.h"
 #include "framework/core/DC.h"
 #include "framework/core/PrintInfo.h"
@@ -21,14 +22,14 @@
 FW_IMPLEMENT_DYNCREATE(CGpsGraphView, fw::CView)
 
 FW_BEGIN_COMMANDS(CGpsGraphView, fw::CView)
-    FW_ON_COMMAND(CGpsGraphView::kIdTextSave, &CGpsGraphView::OnSaveText)
-    FW_ON_UPDATE(CGpsGraphView::kIdTextSave, &CGpsGraphView::OnUpdateListCommand)
+    FW_ON_COMMAND(tablecmd::kTextSave, &CGpsGraphView::OnSaveText)
+    FW_ON_UPDATE(tablecmd::kTextSave, &CGpsGraphView::OnUpdateListCommand)
     FW_ON_COMMAND(CGpsGraphView::kIdSetSelect, &CGpsGraphView::OnSetSelect)
     FW_ON_UPDATE(CGpsGraphView::kIdSetSelect, &CGpsGraphView::OnUpdateListCommand)
     FW_ON_COMMAND(CGpsGraphView::kIdDeleteMarkers, &CGpsGraphView::OnDeleteMarkers)
     FW_ON_UPDATE(CGpsGraphView::kIdDeleteMarkers, &CGpsGraphView::OnUpdateDeleteMarkers)
-    FW_ON_COMMAND(CGpsGraphView::kIdUndo, &CGpsGraphView::OnEditUndo)
-    FW_ON_UPDATE(CGpsGraphView::kIdUndo, &CGpsGraphView::OnUpdateUndo)
+    FW_ON_COMMAND(fw::ID_EDIT_UNDO, &CGpsGraphView::OnEditUndo)
+    FW_ON_UPDATE(fw::ID_EDIT_UNDO, &CGpsGraphView::OnUpdateUndo)
     FW_ON_COMMAND(fw::ID_EDIT_CLEAR, &CGpsGraphView::OnEditClear)
     FW_ON_UPDATE(fw::ID_EDIT_CLEAR, &CGpsGraphView::OnUpdateEditCommand)
     FW_ON_COMMAND(fw::ID_EDIT_COPY, &CGpsGraphView::OnEditCopy)
@@ -253,7 +254,7 @@ void CGpsGraphView::DrawPrintHeader(fw::CDC& dc)
 void CGpsGraphView::OnSaveText()
 {
     if (m_pList)
-        m_pList->OnCmdMsg(kIdTextSave, fw::CN_COMMAND, nullptr, nullptr);
+        m_pList->OnCmdMsg(tablecmd::kTextSave, fw::CN_COMMAND, nullptr, nullptr);
 }
 
 void CGpsGraphView::OnSetSelect()

@@ -9,6 +9,7 @@
 #include "data/model/KivDataDoc.h"
 #include "data/views/KivDataFrame.h"
 #include "docbase/doc/UpdateHints.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "framework/core/DC.h"
 #include "framework/ui/Wnd.h"
 #include "grid/model/GridStyle.h"
@@ -23,12 +24,12 @@ FW_IMPLEMENT_DYNCREATE(CGpsDataListView, CKivDataChDataView)
 FW_IMPLEMENT_DYNCREATE(CGpsGraphListView, CKivDataGraphView)
 
 FW_BEGIN_COMMANDS(CGpsDataListView, CKivDataChDataView)
-    FW_ON_COMMAND(CKivDataViewBase::kIdTextSave, &CGpsDataListView::OnSaveText)
+    FW_ON_COMMAND(tablecmd::kTextSave, &CGpsDataListView::OnSaveText)
     FW_ON_UPDATE(CKivDataListViewBase::kIdThinning, &CGpsDataListView::OnUpdateDisabled)
 FW_END_COMMANDS
 
 FW_BEGIN_COMMANDS(CGpsGraphListView, CKivDataGraphView)
-    FW_ON_COMMAND(CKivDataViewBase::kIdTextSave, &CGpsGraphListView::OnSaveText)
+    FW_ON_COMMAND(tablecmd::kTextSave, &CGpsGraphListView::OnSaveText)
     FW_ON_UPDATE(CKivDataListViewBase::kIdThinning, &CGpsGraphListView::OnUpdateDisabled)
 FW_END_COMMANDS
 

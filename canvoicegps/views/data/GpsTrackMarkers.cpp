@@ -19,6 +19,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
 #include "framework/core/Services.h"
+#include "framework/core/StandardCommands.h"
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/Menu.h"
 #include "instrument/system/MarkerList.h"
@@ -265,7 +266,7 @@ void CGpsGraphView::OnEditUndo()
 
 void CGpsGraphView::BuildContextMenu(fw::CMenu& menu)
 {
-    menu.AppendMenu(fw::MF_STRING, kIdUndo, "元に戻す(&U)");
+    menu.AppendMenu(fw::MF_STRING, fw::ID_EDIT_UNDO, "元に戻す(&U)");
     menu.AppendMenu(fw::MF_SEPARATOR);
     menu.AppendMenu(fw::MF_STRING, kIdShowMarkers, "マーカーの表示");
     menu.AppendMenu(fw::MF_SEPARATOR);

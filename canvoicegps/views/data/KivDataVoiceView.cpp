@@ -4,6 +4,7 @@
 #include "common/tank/DataTankObject.h"
 #include "data/model/KivDataDoc.h"
 #include "docbase/doc/UpdateHints.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "framework/core/DateTime.h"
 #include "framework/core/DocManager.h"
 #include "framework/core/DocTemplate.h"
@@ -52,7 +53,7 @@ void EnsureVoiceMenu()
                                     M::Item("音声の停止", CKivDataVoiceView::kIdStop), M::Separator(),
                                     M::Item("音声ファイル名の変更...", CKivDataVoiceView::kIdRename), M::Separator(),
                                     M::Item("計測履歴の更新...", CKivDataVoiceView::kIdHistoryUpdate),
-                                    M::Item("テキストで保存...", CKivDataViewBase::kIdTextSave)})}));
+                                    M::Item("テキストで保存...", tablecmd::kTextSave)})}));
 }
 
 fw::CString TankName(CVoiceListObj* list, int index)

@@ -6,6 +6,7 @@
 #include "canvoicegps/views/settings/CanSetView.h"
 #include "canvoicegps/views/settings/CanNodeUpdate.h"
 #include "canvoicegps/views/settings/CanSignalView.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "framework/core/Collections.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Format.h"
@@ -22,8 +23,8 @@ FW_BEGIN_COMMANDS(CCanNodeView, CProjectBaseView)
     FW_ON_UPDATE_RANGE(CCanNodeView::kIdStandard, CCanNodeView::kIdLength8, &CCanNodeView::OnUpdateValueCommand)
     FW_ON_COMMAND_RANGE(CCanNodeView::kIdRemoteOff, CCanNodeView::kIdRemoteOn, &CCanNodeView::OnValueCommand)
     FW_ON_UPDATE_RANGE(CCanNodeView::kIdRemoteOff, CCanNodeView::kIdRemoteOn, &CCanNodeView::OnUpdateValueCommand)
-    FW_ON_COMMAND(CProjectBaseView::kIdDeleteRows, &CCanNodeView::OnDeleteCommand)
-    FW_ON_UPDATE(CProjectBaseView::kIdDeleteRows, &CCanNodeView::OnUpdateDeleteCommand)
+    FW_ON_COMMAND(tablecmd::kDeleteRows, &CCanNodeView::OnDeleteCommand)
+    FW_ON_UPDATE(tablecmd::kDeleteRows, &CCanNodeView::OnUpdateDeleteCommand)
 FW_END_COMMANDS
 
 namespace {

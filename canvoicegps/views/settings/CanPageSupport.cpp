@@ -1,5 +1,6 @@
 #include "canvoicegps/views/settings/CanPageSupport.h"
 
+#include "docbase/resources/TableCommandIds.h"
 #include "framework/core/MenuResource.h"
 #include "framework/core/Services.h"
 #include "framework/core/StandardCommands.h"
@@ -82,7 +83,9 @@ void Register(unsigned id, std::vector<M> items)
 
 FW_START_UP_CODE void EnsureCanMenus()
 {
-    Register(397, {M::Item("展開", 33306), M::Item("折りたたみ", 33306), M::Separator(), M::Item("メッセージ削除", 32834)});
+    Register(397,
+             {M::Item("展開", 33306), M::Item("折りたたみ", 33306), M::Separator(),
+              M::Item("メッセージ削除", tablecmd::kDeleteRows)});
     Register(400, {M::Item("標準", 33307), M::Item("拡張", 33308)});
     std::vector<M> lengths;
     for (int n = 1; n <= 8; ++n)
@@ -93,10 +96,10 @@ FW_START_UP_CODE void EnsureCanMenus()
     Register(402, {M::Item("符号なし", 33317), M::Item("符号あり", 33318)});
     Register(403, {M::Item("Motorola", 33319), M::Item("Intel", 33320)});
     Register(404, {M::Item("コピー(&C)", fw::ID_EDIT_COPY), M::Item("貼り付け(&P)", fw::ID_EDIT_PASTE), M::Separator(),
-                   M::Item("メッセージ削除", 32834), M::Separator(), M::Popup("IDタイプ", {M::Item("", 33323)}),
+                   M::Item("メッセージ削除", tablecmd::kDeleteRows), M::Separator(), M::Popup("IDタイプ", {M::Item("", 33323)}),
                    M::Popup("バイト長", {M::Item("", 33321)})});
     Register(405, {M::Item("コピー(&C)", fw::ID_EDIT_COPY), M::Item("貼り付け(&P)", fw::ID_EDIT_PASTE), M::Separator(),
-                   M::Item("メッセージ削除", 32834), M::Separator(), M::Popup("符号属性", {M::Item("", 33324)}),
+                   M::Item("メッセージ削除", tablecmd::kDeleteRows), M::Separator(), M::Popup("符号属性", {M::Item("", 33324)}),
                    M::Popup("データ形式", {M::Item("", 33325)})});
 }
 

@@ -5,6 +5,7 @@
 #include "canvoicegps/views/settings/CanNodeView.h"
 #include "canvoicegps/views/settings/CanPageSupport.h"
 #include "canvoicegps/views/settings/CanSignalView.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "framework/core/Collections.h"
 #include "framework/core/MenuResource.h"
 #include "framework/ui/FrameWnd.h"
@@ -18,8 +19,8 @@
 FW_IMPLEMENT_DYNCREATE(CCanSetView, fw::CView)
 
 FW_BEGIN_COMMANDS(CCanSetView, fw::CView)
-    FW_ON_COMMAND(CCanSetView::kIdDelete, &CCanSetView::OnDelete)
-    FW_ON_UPDATE(CCanSetView::kIdDelete, &CCanSetView::OnUpdateDelete)
+    FW_ON_COMMAND(tablecmd::kDeleteRows, &CCanSetView::OnDelete)
+    FW_ON_UPDATE(tablecmd::kDeleteRows, &CCanSetView::OnUpdateDelete)
     FW_ON_COMMAND(CCanSetView::kIdExpand, &CCanSetView::OnExpand)
     FW_ON_UPDATE(CCanSetView::kIdExpand, &CCanSetView::OnUpdateExpand)
 FW_END_COMMANDS
@@ -312,7 +313,7 @@ unsigned CCanSetView::ShowContextMenu(CCanTreeItem* clicked, fw::CPoint screen)
     m_target = clicked;
     const unsigned id =
         popup->TrackPopupMenu(fw::TPM_LEFTALIGN | fw::TPM_RIGHTBUTTON | fw::TPM_RETURNCMD, screen.x, screen.y, this);
-    if (id != kIdDelete && id != kIdExpand)
+    if (id != tablecmd::kDeleteRows && id != kIdExpand)
         m_target = nullptr;
     if (id != 0)
         OnCmdMsg(id, fw::CN_COMMAND, nullptr, nullptr);

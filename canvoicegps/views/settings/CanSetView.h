@@ -22,7 +22,6 @@ class CCanSetView : public fw::CView {
     FW_DECLARE_COMMANDS()
 public:
     static constexpr unsigned kIdExpand = 33306;
-    static constexpr unsigned kIdDelete = 32834;
     static constexpr unsigned kContextMenu = 397;
 
     CCanSetView();

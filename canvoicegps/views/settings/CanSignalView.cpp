@@ -9,6 +9,7 @@
 #include "canvoicegps/views/settings/CanPageSupport.h"
 #include "canvoicegps/views/settings/CanSetView.h"
 #include "common/calc/DataFormat.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "framework/core/Collections.h"
 #include "docview/instrumentdlg/KivUnitMenu.h"
 #include "framework/core/Exceptions.h"
@@ -49,8 +50,8 @@ FW_BEGIN_COMMANDS(CCanSignalView, CProjectBaseView)
     FW_ON_UPDATE_RANGE(CCanSignalView::kIdSourceFirst, CCanSignalView::kIdSourceLast,
                        &CCanSignalView::OnUpdateValueCommand)
     FW_ON_UPDATE(CCanSignalView::kIdSourceOff, &CCanSignalView::OnUpdateDisabled)
-    FW_ON_COMMAND(CProjectBaseView::kIdDeleteRows, &CCanSignalView::OnDeleteCommand)
-    FW_ON_UPDATE(CProjectBaseView::kIdDeleteRows, &CCanSignalView::OnUpdateDeleteCommand)
+    FW_ON_COMMAND(tablecmd::kDeleteRows, &CCanSignalView::OnDeleteCommand)
+    FW_ON_UPDATE(tablecmd::kDeleteRows, &CCanSignalView::OnUpdateDeleteCommand)
 FW_END_COMMANDS
 
 namespace {
@@ -420,7 +421,7 @@ void CCanSignalView::SyncSlotChannel(int32_t row, int32_t col)
     system.SetChannelValue(index, CDataPropaty::kFormat, signal->GetDecimals());
     fw::CString unit;
     signal->GetText(kUnit, unit);
-    system.SetChannelText(index, CKiv463Unit::kAttrEngUnit, unit.c_str());
+    system.SetChannelText(index, kAttrEngUnit, unit.c_str());
     doc->NotifyColumnsChanged(this, col, col, 0, true);
 }
 

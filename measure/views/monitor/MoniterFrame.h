@@ -6,6 +6,7 @@
 // frame names (the measurement commands); closing it by its caption button
 // only asks for the monitor to move into the measurement panel.
 
+#include "docbase/resources/MeasureCommandIds.h"
 #include "framework/ui/DialogBar.h"
 #include "framework/ui/MiniFrameWnd.h"
 #include "measure/views/monitor/MoniterView.h"
@@ -20,7 +21,6 @@ class CMoniterFrame : public fw::CMiniFrameWnd {
 public:
     static constexpr unsigned kIdsTitle = 448;
     static constexpr unsigned kBarId = 32901;
-    static constexpr unsigned ID_MONITORING = 32901, ID_MONITOR_SETTINGS = 32902, ID_PEAK_RESET = 32934;
     static constexpr int kIdFit = 1213;
     // Room beyond the table, as the frame's border leaves it.
     static constexpr int kFitMargin = 5;

@@ -9,6 +9,7 @@
 // It owns the panel's state and worker (CKeisokuPanel) and shows what the
 // poll cycle finds.
 
+#include "docbase/resources/MeasureCommandIds.h"
 #include "framework/ui/DialogBar.h"
 #include "framework/ui/MiniFrameWnd.h"
 #include "measure/model/poll/KeisokuPanel.h"
@@ -29,13 +30,6 @@ public:
     static constexpr unsigned kBarId = 32914;
     static constexpr unsigned kTimerId = 197;
     static constexpr int kIdClock = 1192;
-    static constexpr unsigned ID_START = 32900, ID_SHOW_PROJECT = 32897, ID_AUTO_MENU = 32915,
-                              ID_MONITORING = 32901, ID_MONITOR_SETTINGS = 32902, ID_PEAK_RESET = 32934,
-                              ID_DATA_TRIGGER = 32904, ID_INTERVAL = 32905, ID_COMPARATOR = 32906,
-                              ID_CYCLE_TRIGGER = 32907, ID_FREE_RUN = 33155, ID_PROGRAM = 33197;
-    // The card and unit operations between measurements.
-    static constexpr unsigned ID_READ_CARD = 32913, ID_DELETE_CARD = 33157, ID_RECORD_DATA = 33190,
-                              ID_BALANCE = 32899, ID_CAL_OUTPUT = 32818;
 
     CKeisokuPanelWnd(CKIV5980Doc& doc, CArarmFrame* alarms);
     ~CKeisokuPanelWnd() override;

@@ -1,5 +1,6 @@
 #include "measure/views/panel/MeasureCommands.h"
 
+#include "docbase/resources/MeasureCommandIds.h"
 #include "docview/instrumentdlg/UnitTypeTable.h"
 #include "framework/core/Format.h"
 #include "framework/core/Services.h"
@@ -28,8 +29,11 @@ namespace {
 CMeasureCommands* g_commands = nullptr;
 
 // Commands that the panel handles itself, with its update rules.
-constexpr unsigned kForwarded[] = {32900, 32897, 32901, 32902, 32934, 32904, 32905, 32906, 32907, 33155, 33197,
-                                   32913, 33157, 33190, 32899, 32818};
+constexpr unsigned kForwarded[] = {
+    ID_START, ID_SHOW_PROJECT, ID_MONITORING, ID_MONITOR_SETTINGS, ID_PEAK_RESET, ID_DATA_TRIGGER,
+    ID_INTERVAL, ID_COMPARATOR, ID_CYCLE_TRIGGER, ID_FREE_RUN, ID_PROGRAM, ID_READ_CARD,
+    ID_DELETE_CARD, ID_RECORD_DATA, ID_BALANCE, ID_CAL_OUTPUT,
+};
 
 constexpr intptr_t kHintUnitSettings = 43;
 
@@ -67,18 +71,18 @@ void SetMeasureCommands(CMeasureCommands* commands)
 }
 
 FW_BEGIN_COMMANDS(CMeasureCommands, fw::CCmdTarget)
-    FW_ON_COMMAND(CMeasureCommands::ID_KEISOKU_PANEL, &CMeasureCommands::OnKeisokuPanel)
-    FW_ON_UPDATE(CMeasureCommands::ID_KEISOKU_PANEL, &CMeasureCommands::OnUpdateKeisokuPanel)
-    FW_ON_COMMAND(CMeasureCommands::ID_ALARM_SHOW, &CMeasureCommands::OnAlarmShow)
-    FW_ON_UPDATE(CMeasureCommands::ID_ALARM_SHOW, &CMeasureCommands::OnUpdateAlarmShow)
-    FW_ON_COMMAND(CMeasureCommands::ID_READ_UNIT_DATA, &CMeasureCommands::OnReadUnitData)
-    FW_ON_UPDATE(CMeasureCommands::ID_READ_UNIT_DATA, &CMeasureCommands::OnUpdateReadUnitData)
-    FW_ON_COMMAND(CMeasureCommands::ID_AUTO_SAVE, &CMeasureCommands::OnAutoSave)
-    FW_ON_UPDATE(CMeasureCommands::ID_AUTO_SAVE, &CMeasureCommands::OnUpdateAutoSave)
-    FW_ON_COMMAND(CMeasureCommands::ID_CARD_AUTO_DELETE, &CMeasureCommands::OnCardAutoDelete)
-    FW_ON_UPDATE(CMeasureCommands::ID_CARD_AUTO_DELETE, &CMeasureCommands::OnUpdateCardAutoDelete)
-    FW_ON_COMMAND(CMeasureCommands::ID_METER_CHECK, &CMeasureCommands::OnMeterCheck)
-    FW_ON_UPDATE(CMeasureCommands::ID_METER_CHECK, &CMeasureCommands::OnUpdateIdleCommand)
+    FW_ON_COMMAND(ID_KEISOKU_PANEL, &CMeasureCommands::OnKeisokuPanel)
+    FW_ON_UPDATE(ID_KEISOKU_PANEL, &CMeasureCommands::OnUpdateKeisokuPanel)
+    FW_ON_COMMAND(ID_ALARM_SHOW, &CMeasureCommands::OnAlarmShow)
+    FW_ON_UPDATE(ID_ALARM_SHOW, &CMeasureCommands::OnUpdateAlarmShow)
+    FW_ON_COMMAND(ID_READ_UNIT_DATA, &CMeasureCommands::OnReadUnitData)
+    FW_ON_UPDATE(ID_READ_UNIT_DATA, &CMeasureCommands::OnUpdateReadUnitData)
+    FW_ON_COMMAND(ID_AUTO_SAVE, &CMeasureCommands::OnAutoSave)
+    FW_ON_UPDATE(ID_AUTO_SAVE, &CMeasureCommands::OnUpdateAutoSave)
+    FW_ON_COMMAND(ID_CARD_AUTO_DELETE, &CMeasureCommands::OnCardAutoDelete)
+    FW_ON_UPDATE(ID_CARD_AUTO_DELETE, &CMeasureCommands::OnUpdateCardAutoDelete)
+    FW_ON_COMMAND(ID_METER_CHECK, &CMeasureCommands::OnMeterCheck)
+    FW_ON_UPDATE(ID_METER_CHECK, &CMeasureCommands::OnUpdateIdleCommand)
 FW_END_COMMANDS
 
 CMeasureCommands::CMeasureCommands() = default;

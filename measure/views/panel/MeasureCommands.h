@@ -7,6 +7,7 @@
 // sequence to the instruments. The program routes the main frame's
 // commands here after its own.
 
+#include "docbase/resources/MeasureCommandIds.h"
 #include "framework/core/CmdTarget.h"
 
 #include <QPointer>
@@ -27,8 +28,6 @@ class CKeisokuPanelWnd;
 class CMeasureCommands : public fw::CCmdTarget {
     FW_DECLARE_COMMANDS()
 public:
-    static constexpr unsigned ID_KEISOKU_PANEL = 32779, ID_ALARM_SHOW = 32817, ID_METER_CHECK = 32898,
-                              ID_READ_UNIT_DATA = 33106, ID_AUTO_SAVE = 32955, ID_CARD_AUTO_DELETE = 33156;
     static constexpr unsigned kMsgNoAutoSave = 517;
 
     CMeasureCommands();

@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "project/views/pages/PrjCheckView.h"
 
 #include "common/base/TextFile.h"
@@ -22,15 +23,15 @@ FW_IMPLEMENT_DYNCREATE(CPrjCheckView, CProjectBaseView)
 FW_IMPLEMENT_DYNCREATE(CPrjCheckHistoryView, CProjectBaseView)
 
 FW_BEGIN_COMMANDS(CPrjCheckView, CProjectBaseView)
-    FW_ON_UPDATE(CProjectBaseView::kIdLeftColumnWidth, &CPrjCheckView::OnUpdateDisabled)
+    FW_ON_UPDATE(tablecmd::kLeftColumnWidth, &CPrjCheckView::OnUpdateDisabled)
 FW_END_COMMANDS
 
 FW_BEGIN_COMMANDS(CPrjCheckHistoryView, CProjectBaseView)
-    FW_ON_COMMAND(CPrjCheckHistoryView::kIdDelete, &CPrjCheckHistoryView::OnDelete)
-    FW_ON_UPDATE(CPrjCheckHistoryView::kIdDelete, &CPrjCheckHistoryView::OnUpdateDelete)
+    FW_ON_COMMAND(tablecmd::kDeleteRows, &CPrjCheckHistoryView::OnDelete)
+    FW_ON_UPDATE(tablecmd::kDeleteRows, &CPrjCheckHistoryView::OnUpdateDelete)
     // The list's one column always fills the page.
-    FW_ON_UPDATE(CProjectBaseView::kIdColumnWidth, &CPrjCheckHistoryView::OnUpdateDisabled)
-    FW_ON_UPDATE(CProjectBaseView::kIdLeftColumnWidth, &CPrjCheckHistoryView::OnUpdateDisabled)
+    FW_ON_UPDATE(tablecmd::kColumnWidth, &CPrjCheckHistoryView::OnUpdateDisabled)
+    FW_ON_UPDATE(tablecmd::kLeftColumnWidth, &CPrjCheckHistoryView::OnUpdateDisabled)
 FW_END_COMMANDS
 
 namespace {

@@ -53,7 +53,6 @@ class CPrjCheckHistoryView : public CProjectBaseView {
     FW_DECLARE_COMMANDS()
 public:
     static constexpr unsigned kContextMenu = 157;
-    static constexpr unsigned kIdDelete = 32834;
 
     CPrjCheckHistoryView();
     ~CPrjCheckHistoryView() override;

@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "project/views/pages/PrjExChView.h"
 
 #include "common/calc/DataFormat.h"
@@ -37,10 +38,10 @@
 FW_IMPLEMENT_DYNCREATE(CPrjExChView, CProjectBaseView)
 
 FW_BEGIN_COMMANDS(CPrjExChView, CProjectBaseView)
-    FW_ON_COMMAND(CPrjExChView::kIdInsert, &CPrjExChView::OnInsert)
-    FW_ON_UPDATE(CPrjExChView::kIdInsert, &CPrjExChView::OnUpdateInsert)
-    FW_ON_COMMAND(CPrjExChView::kIdDelete, &CPrjExChView::OnDelete)
-    FW_ON_UPDATE(CPrjExChView::kIdDelete, &CPrjExChView::OnUpdateDelete)
+    FW_ON_COMMAND(tablecmd::kInsertRows, &CPrjExChView::OnInsert)
+    FW_ON_UPDATE(tablecmd::kInsertRows, &CPrjExChView::OnUpdateInsert)
+    FW_ON_COMMAND(tablecmd::kDeleteRows, &CPrjExChView::OnDelete)
+    FW_ON_UPDATE(tablecmd::kDeleteRows, &CPrjExChView::OnUpdateDelete)
     FW_ON_COMMAND(CPrjExChView::kIdName, &CPrjExChView::OnAutoName)
     FW_ON_UPDATE(CPrjExChView::kIdName, &CPrjExChView::OnUpdateName)
     FW_ON_COMMAND(CPrjExChView::kIdFuncPaste, &CPrjExChView::OnFunctionPaste)
@@ -349,7 +350,7 @@ void CPrjExChView::OnDropDown(int32_t col, int32_t row, fw::CPoint)
     fw::CWnd* owner = GetTopLevelFrame();
     if (col == kColUnit) {
         CKivUnitMenu menu;
-        menu.LoadUnits(CKivUnitMenu::kUnitItemId);
+        menu.LoadUnits(tablecmd::kUnitMenu);
         menu.TrackPopupMenu(fw::TPM_LEFTALIGN | fw::TPM_RIGHTBUTTON, at.x, at.y, owner);
     } else if (col == kColFormat || col == kColOnOff) {
         fw::CMenu menu;
@@ -662,7 +663,7 @@ bool CPrjExChView::OnUnitCommand(unsigned id, int code, fw::CCmdUI* ui)
     if (!inColumn || !CanEdit())
         return true;
     CKivUnitMenu menu;
-    menu.LoadUnits(CKivUnitMenu::kUnitItemId);
+    menu.LoadUnits(tablecmd::kUnitMenu);
     const fw::CString unit = menu.GetUnitText(id);
     RecordSelection(kUndoColumn, kColUnit);
     if (CZELGridRichWnd* editor = GetGrid()->GetActiveEditor())

@@ -14,8 +14,6 @@ class CPrjExChView : public CProjectBaseView {
 public:
     static constexpr unsigned kContextMenu = 154;
     static constexpr unsigned kEditorMenu = 155;
-    static constexpr unsigned kIdInsert = 32833;
-    static constexpr unsigned kIdDelete = 32834;
     static constexpr unsigned kIdName = 32845;
     static constexpr unsigned kIdFuncPaste = 32846;
     static constexpr unsigned kIdOff = 32847;

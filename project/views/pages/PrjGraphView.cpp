@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "project/views/pages/PrjGraphView.h"
 
 #include "chart/model/GraphListObj.h"
@@ -35,16 +36,16 @@ FW_BEGIN_COMMANDS(CPrjGraphView, CProjectBaseView)
     FW_ON_UPDATE(graphcmd::kPlotLines, &CPrjGraphView::OnUpdateGraphCommand)
     FW_ON_COMMAND(graphcmd::kGrid, &CPrjGraphView::OnEditGridLines)
     FW_ON_UPDATE(graphcmd::kGrid, &CPrjGraphView::OnUpdateGraphCommand)
-    FW_ON_COMMAND(CPrjGraphView::kIdGraphColumnWidth, &CPrjGraphView::OnGraphColumnWidth)
-    FW_ON_UPDATE(CPrjGraphView::kIdGraphColumnWidth, &CPrjGraphView::OnUpdateWidth)
-    FW_ON_COMMAND(CPrjGraphView::kIdLegendColumnWidth, &CPrjGraphView::OnLegendColumnWidth)
-    FW_ON_UPDATE(CPrjGraphView::kIdLegendColumnWidth, &CPrjGraphView::OnUpdateWidth)
-    FW_ON_COMMAND(CPrjGraphView::kIdRowHeight, &CPrjGraphView::OnRowHeight)
-    FW_ON_UPDATE(CPrjGraphView::kIdRowHeight, &CPrjGraphView::OnUpdateWidth)
+    FW_ON_COMMAND(tablecmd::kGraphColumnWidth, &CPrjGraphView::OnGraphColumnWidth)
+    FW_ON_UPDATE(tablecmd::kGraphColumnWidth, &CPrjGraphView::OnUpdateWidth)
+    FW_ON_COMMAND(tablecmd::kLegendColumnWidth, &CPrjGraphView::OnLegendColumnWidth)
+    FW_ON_UPDATE(tablecmd::kLegendColumnWidth, &CPrjGraphView::OnUpdateWidth)
+    FW_ON_COMMAND(tablecmd::kRowHeight, &CPrjGraphView::OnRowHeight)
+    FW_ON_UPDATE(tablecmd::kRowHeight, &CPrjGraphView::OnUpdateWidth)
     FW_ON_UPDATE(fw::ID_EDIT_COPY, &CPrjGraphView::OnUpdateDisabled)
     FW_ON_UPDATE(fw::ID_EDIT_SELECT_ALL, &CPrjGraphView::OnUpdateDisabled)
-    FW_ON_UPDATE(CProjectBaseView::kIdTextSave, &CPrjGraphView::OnUpdateDisabled)
-    FW_ON_UPDATE(32836, &CPrjGraphView::OnUpdateDisabled)
+    FW_ON_UPDATE(tablecmd::kTextSave, &CPrjGraphView::OnUpdateDisabled)
+    FW_ON_UPDATE(tablecmd::kColumnWidth, &CPrjGraphView::OnUpdateDisabled)
 FW_END_COMMANDS
 
 namespace {

@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "project/views/pages/PrjHistoryView.h"
 
 #include "docbase/doc/UpdateHints.h"
@@ -22,8 +23,8 @@
 FW_IMPLEMENT_DYNCREATE(CPrjHistoryView, CProjectBaseView)
 
 FW_BEGIN_COMMANDS(CPrjHistoryView, CProjectBaseView)
-    FW_ON_COMMAND(CPrjHistoryView::kIdDelete, &CPrjHistoryView::OnDeleteUnsaved)
-    FW_ON_UPDATE(CPrjHistoryView::kIdDelete, &CPrjHistoryView::OnUpdateDelete)
+    FW_ON_COMMAND(tablecmd::kDeleteRows, &CPrjHistoryView::OnDeleteUnsaved)
+    FW_ON_UPDATE(tablecmd::kDeleteRows, &CPrjHistoryView::OnUpdateDelete)
     FW_ON_COMMAND(CPrjHistoryView::kIdConvert, &CPrjHistoryView::OnConvertDataFiles)
     FW_ON_UPDATE(CPrjHistoryView::kIdConvert, &CPrjHistoryView::OnUpdateDataFileCommand)
     FW_ON_COMMAND(CPrjHistoryView::kIdShow, &CPrjHistoryView::OnShowDataFiles)

@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "project/views/pages/PrjIntervalView.h"
 
 #include "common/base/ValueParse.h"
@@ -33,10 +34,10 @@ FW_IMPLEMENT_DYNCREATE(CPrjIntervalView, CProjectBaseView)
 FW_BEGIN_COMMANDS(CPrjIntervalView, CProjectBaseView)
     FW_ON_COMMAND_RANGE(CPrjIntervalView::kIdEndless, CPrjIntervalView::kIdGoto, &CPrjIntervalView::OnControl)
     FW_ON_UPDATE_RANGE(CPrjIntervalView::kIdEndless, CPrjIntervalView::kIdGoto, &CPrjIntervalView::OnUpdateControl)
-    FW_ON_COMMAND(CPrjIntervalView::kIdInsert, &CPrjIntervalView::OnInsert)
-    FW_ON_UPDATE(CPrjIntervalView::kIdInsert, &CPrjIntervalView::OnUpdateRows)
-    FW_ON_COMMAND(CPrjIntervalView::kIdDelete, &CPrjIntervalView::OnDelete)
-    FW_ON_UPDATE(CPrjIntervalView::kIdDelete, &CPrjIntervalView::OnUpdateRows)
+    FW_ON_COMMAND(tablecmd::kInsertRows, &CPrjIntervalView::OnInsert)
+    FW_ON_UPDATE(tablecmd::kInsertRows, &CPrjIntervalView::OnUpdateRows)
+    FW_ON_COMMAND(tablecmd::kDeleteRows, &CPrjIntervalView::OnDelete)
+    FW_ON_UPDATE(tablecmd::kDeleteRows, &CPrjIntervalView::OnUpdateRows)
 FW_END_COMMANDS
 
 namespace {

@@ -15,8 +15,6 @@ public:
     static constexpr unsigned kIdEndless = 32842;
     static constexpr unsigned kIdRepeat = 32843;
     static constexpr unsigned kIdGoto = 32844;
-    static constexpr unsigned kIdInsert = 32833;
-    static constexpr unsigned kIdDelete = 32834;
     static constexpr int32_t kColumns = 11;
     static constexpr int32_t kColControl = 9;
     static constexpr int32_t kColRepeat = 10;

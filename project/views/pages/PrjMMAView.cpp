@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "project/views/pages/PrjMMAView.h"
 
 #include "common/base/TextFile.h"
@@ -19,7 +20,7 @@
 FW_IMPLEMENT_DYNCREATE(CPrjMMAView, CPrjHistoryView)
 
 FW_BEGIN_COMMANDS(CPrjMMAView, CPrjHistoryView)
-    FW_ON_COMMAND(CProjectBaseView::kIdTextSave, &CPrjMMAView::OnSaveText)
+    FW_ON_COMMAND(tablecmd::kTextSave, &CPrjMMAView::OnSaveText)
 FW_END_COMMANDS
 
 namespace {

@@ -2,6 +2,7 @@
 // template and commands; the batch print of several pages with its
 // progress window, and the spectrum settings the program starts with.
 
+#include "docbase/resources/GraphCommandIds.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/data/MeasurementDataFile.h"
 #include "tests/support/ui/UiTestSupport.h"
@@ -550,7 +551,7 @@ protected:
             d.OnOK();
             return fw::IDOK;
         });
-        main->ExecuteCommand(histview::kIdFrequencyGraph);
+        main->ExecuteCommand(graphcmd::kFrequencyGraph);
     }
 
     // The graph reads the source's own analyses, and their count tables,
@@ -764,7 +765,7 @@ TEST_F(GraphPagesProgramTest, AutoScrollTurnsTheLogXAxisOfAMonitorGraphLinear)
         return fw::IDOK;
     });
     view->Select(graph);
-    frame->ExecuteCommand(ID_OBJECT_PROPERTIES);
+    frame->ExecuteCommand(graphcmd::kProperties);
     ASSERT_EQ(dialogs.Shown().size(), 2u) << dialogs.Problems();
     EXPECT_NE(graph->GraphDraw().m_autoScroll, 0);
     EXPECT_EQ(graph->GraphDraw().Scale().m_scaleType, GrScaleRec::kLogY);

@@ -43,7 +43,7 @@ TEST_F(MeasureWindowsLookTest, TheFitButtonsOfTheAlarmWindowAndTheMonitorPanelSh
     ASSERT_NE(StartWithProject(sim), nullptr);
     ASSERT_NE(OpenPanel(), nullptr);
     CMeasureCommands* commands = MeasureCommands();
-    app.GetMainWnd()->OnCmdMsg(CMeasureCommands::ID_ALARM_SHOW, fw::CN_COMMAND, nullptr);
+    app.GetMainWnd()->OnCmdMsg(ID_ALARM_SHOW, fw::CN_COMMAND, nullptr);
     PanelShell().AppPanelPrf().m_nType = CPanelPrf::kMonitorPanel;
     commands->SyncMonitorPanel();
 
@@ -77,7 +77,7 @@ TEST_F(MeasureWindowsLookTest, TheAlarmWindowOpensFittedToItsColumns)
     ASSERT_GT(sim.Port(), 0);
     ASSERT_NE(StartWithProject(sim), nullptr);
     ASSERT_NE(OpenPanel(), nullptr);
-    app.GetMainWnd()->OnCmdMsg(CMeasureCommands::ID_ALARM_SHOW, fw::CN_COMMAND, nullptr);
+    app.GetMainWnd()->OnCmdMsg(ID_ALARM_SHOW, fw::CN_COMMAND, nullptr);
     CArarmFrame* alarms = MeasureCommands()->Alarms();
     ASSERT_NE(alarms, nullptr);
     QWidget* window = alarms->Widget();

@@ -74,7 +74,7 @@ TEST_F(MeasurementModesRoadTest, TheComparatorAsksForItsReferenceAndStartsAMeasu
     });
     sim.ClearLog();
     const int before = doc->GetHistory().GetLastIndex();
-    wnd->ExecuteCommand(CKeisokuPanelWnd::ID_COMPARATOR);
+    wnd->ExecuteCommand(ID_COMPARATOR);
     EXPECT_EQ(asked, 1) << "the reference dialog";
     ASSERT_TRUE(Pump([&] { return doc->GetHistory().GetLastIndex() > before && !wnd->Panel().IsMeasuring(); }))
         << "the comparator starts a measurement and its data come home: comparator "
@@ -100,7 +100,7 @@ TEST_F(MeasurementModesRoadTest, TheFrequencyResultsOfAMeasurementBecomeAFrequen
     CBoxArray& system = doc->GetBoxArray();
     CKivMeter* unit = system.GetBox(0)->GetMeter();
     ASSERT_NE(unit, nullptr);
-    ASSERT_TRUE(unit->SetValue(0, CKivMeter::kAttrAnalysisInput, 1, false));
+    ASSERT_TRUE(unit->SetValue(0, kAttrAnalysisInput, 1, false));
     system.SetSaveMode(0);
     CKeisokuPanelWnd* wnd = OpenPanel();
     ASSERT_NE(wnd, nullptr);
@@ -149,7 +149,7 @@ TEST_F(MeasurementModesRoadTest, TheRecordedDataChoiceReachesTheUnitsAndTheStart
     auto startCaption = [wnd] {
         for (const QWidget* child : wnd->Widget()->findChildren<QWidget*>()) {
             const fw::CWnd* control = fw::CWnd::FromWidget(child);
-            if (control && control->GetDlgCtrlID() == static_cast<int>(CKeisokuPanelWnd::ID_START))
+            if (control && control->GetDlgCtrlID() == static_cast<int>(ID_START))
                 return control->GetWindowText().str();
         }
         return std::string("(no start button)");
@@ -162,7 +162,7 @@ TEST_F(MeasurementModesRoadTest, TheRecordedDataChoiceReachesTheUnitsAndTheStart
         return d.GetResult();
     });
     sim.ClearLog();
-    wnd->ExecuteCommand(CKeisokuPanelWnd::ID_RECORD_DATA);
+    wnd->ExecuteCommand(ID_RECORD_DATA);
     EXPECT_GE(IndexOf(sim.Lines(), "WSY2"), 0) << LastCommands(sim);
     EXPECT_EQ(startCaption(), "頻度 計測開始");
 
@@ -240,7 +240,7 @@ TEST_F(MeasurementModesRoadTest, AnEndRequestWhileMeasuringClosesThePanelAndEnds
     ASSERT_NE(doc, nullptr);
     CKeisokuPanelWnd* wnd = OpenPanel();
     ASSERT_NE(wnd, nullptr);
-    wnd->ExecuteCommand(CKeisokuPanelWnd::ID_START);
+    wnd->ExecuteCommand(ID_START);
     ASSERT_TRUE(Pump([&] { return wnd->Panel().IsMeasuring(); }, 20)) << "the measurement runs";
     // The panel saved the project before measuring.
     const std::filesystem::path file = doc->GetPathName().c_str();

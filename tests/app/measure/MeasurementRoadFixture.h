@@ -123,7 +123,7 @@ protected:
             appuitest::Click(d, fw::IDOK);
             return d.GetResult();
         });
-        app.GetMainWnd()->OnCmdMsg(CMeasureCommands::ID_KEISOKU_PANEL, fw::CN_COMMAND, nullptr);
+        app.GetMainWnd()->OnCmdMsg(ID_KEISOKU_PANEL, fw::CN_COMMAND, nullptr);
         return MeasureCommands() ? MeasureCommands()->Panel() : nullptr;
     }
 
@@ -135,7 +135,7 @@ protected:
             return RunLoop(d);
         });
         const int before = doc.GetHistory().GetLastIndex();
-        wnd.ExecuteCommand(CKeisokuPanelWnd::ID_START);
+        wnd.ExecuteCommand(ID_START);
         return Pump([&] { return doc.GetHistory().GetLastIndex() > before && !wnd.Panel().IsMeasuring(); });
     }
 };

@@ -56,7 +56,7 @@ TEST_F(MeasurementRoadTest, TheSettingsGoOutBeforeThePanelOpensAndTheDataTakeThe
     app.OnIdle(0);
     fw::CControlBar* bar = wnd->GetControlBar(CKeisokuPanelWnd::kBarId);
     ASSERT_NE(bar, nullptr);
-    fw::CWnd* autoMenu = bar->GetDlgItem(static_cast<int>(CKeisokuPanelWnd::ID_AUTO_MENU));
+    fw::CWnd* autoMenu = bar->GetDlgItem(static_cast<int>(ID_AUTO_MENU));
     ASSERT_TRUE(autoMenu && autoMenu->Widget());
     EXPECT_TRUE(autoMenu->Widget()->isEnabled()) << "自動計測 again after the record";
 

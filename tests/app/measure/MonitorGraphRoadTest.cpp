@@ -100,7 +100,7 @@ TEST_F(MonitorGraphRoadTest, AnElapsedMonitorOfACalculatedChannelFollowsThePanel
     ActivateProject(*doc);
     CKeisokuPanelWnd* wnd = OpenPanel();
     ASSERT_NE(wnd, nullptr);
-    wnd->ExecuteCommand(CKeisokuPanelWnd::ID_MONITORING);
+    wnd->ExecuteCommand(ID_MONITORING);
     constexpr int kSamples = 5;
     ASSERT_TRUE(Pump([&] { return calc.GetUsableCount() >= kSamples; }, 20))
         << "the graph never showed a polled value of the calculated channel";

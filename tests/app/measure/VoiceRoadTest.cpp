@@ -75,7 +75,7 @@ TEST_F(VoiceRoadTest, ARecordingOnAUnitsCardReachesTheVoicePageThroughTheCardImp
         copied = true;
         return RunLoop(d);
     });
-    wnd->ExecuteCommand(CKeisokuPanelWnd::ID_READ_CARD);
+    wnd->ExecuteCommand(ID_READ_CARD);
     ASSERT_EQ(found, 1u) << "the card holds the unit's recording";
     ASSERT_TRUE(copied);
 

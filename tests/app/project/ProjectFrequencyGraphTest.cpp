@@ -2,6 +2,7 @@
 // sends it) asks for the settings of a frequency
 // graph of the project's own analyses and makes a graph page that shows it.
 
+#include "docbase/resources/GraphCommandIds.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include "app/shell/MainFrame.h"
@@ -74,7 +75,7 @@ TEST_F(ProjectFrequencyGraphTest, TheCommandMakesAPageWithAFrequencyGraphOfThePr
         d.OnOK();
         return 0;
     });
-    main->ExecuteCommand(histview::kIdFrequencyGraph);
+    main->ExecuteCommand(graphcmd::kFrequencyGraph);
     ASSERT_TRUE(asked);
     const std::vector<CZELGraphViewDoc*> pages = GraphPages();
     ASSERT_EQ(pages.size(), 1u);
@@ -96,7 +97,7 @@ TEST_F(ProjectFrequencyGraphTest, NoAnalysisChosenLeavesNoPage)
         return 0;
     });
     services.prompt.ExpectText("グラフを作成できませんでした。", fw::IDOK);
-    main->ExecuteCommand(histview::kIdFrequencyGraph);
+    main->ExecuteCommand(graphcmd::kFrequencyGraph);
     EXPECT_TRUE(GraphPages().empty());
 }
 
@@ -129,7 +130,7 @@ TEST_F(ProjectFrequencyGraphTest, AClickOnTheCurrentRowOffersItsCountTypes)
         d.OnCancel();
         return 0;
     });
-    main->ExecuteCommand(histview::kIdFrequencyGraph);
+    main->ExecuteCommand(graphcmd::kFrequencyGraph);
     EXPECT_TRUE(asked);
 }
 
@@ -140,7 +141,7 @@ TEST_F(ProjectFrequencyGraphTest, CancellingMakesNoPage)
         d.OnCancel();
         return 0;
     });
-    main->ExecuteCommand(histview::kIdFrequencyGraph);
+    main->ExecuteCommand(graphcmd::kFrequencyGraph);
     EXPECT_TRUE(GraphPages().empty());
 }
 

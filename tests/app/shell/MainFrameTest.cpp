@@ -4,6 +4,7 @@
 #include "app/shell/MainFrameTexts.h"
 #include "app/shell/ShellIds.h"
 #include "docbase/resources/ProgramMenus.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/DateTime.h"
 #include "framework/core/MenuResource.h"
@@ -174,8 +175,10 @@ TEST_F(MainFrameBars, TheFormatAndUnitItemsBecomeTheirPopups)
 {
     using M = fw::MenuResource;
     fw::CMenu menu;
-    ASSERT_TRUE(menu.LoadMenu(M::Popup("", {M::Popup("データ", {M::Item("ﾌｫｰﾏｯﾄ", ID_NUMBER_FORMAT),
-                                                                   M::Item("単位", ID_UNIT_MENU), M::Item("x", 7)})})));
+    ASSERT_TRUE(menu.LoadMenu(M::Popup("",
+                                       {M::Popup("データ",
+                                                 {M::Item("ﾌｫｰﾏｯﾄ", tablecmd::kNumberFormat),
+                                                  M::Item("単位", tablecmd::kUnitMenu), M::Item("x", 7)})})));
     fw::CMenu* popup = menu.GetSubMenu(0);
     frame->OnInitMenu(&menu);
     ASSERT_EQ(popup->GetMenuItemCount(), 3);

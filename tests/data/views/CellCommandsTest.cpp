@@ -2,6 +2,7 @@
 // calculated-channel table, and the page commands every data view takes
 // from its base: printing into a PDF and the width and cell-edit commands.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
 #include "common/calc/DataFormat.h"
@@ -89,7 +90,7 @@ TEST_F(CellCommands, FormatCommandSetsTheFormatOfTheSelectedChannelsAndUndoesAsO
     EXPECT_TRUE(doc->IsModified());
     ASSERT_TRUE(IsEnabled(view, kThreeDecimals, &check));
     EXPECT_EQ(check, 1);
-    Run(view, CKivDataViewBase::kIdUndo);
+    Run(view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(Sheet(view, 0, CKivDataChView::kKindFormat), before);
     EXPECT_EQ(Sheet(view, 1, CKivDataChView::kKindFormat), before);
     Select(view, 0, CKivDataChView::kKindName, 1, CKivDataChView::kKindName);
@@ -132,7 +133,7 @@ TEST_F(CellCommands, CalculatedChannelsTakeFormatsAndNames)
     Run(view, cellmenu::kIdNameChannels);
     EXPECT_EQ(Sheet(view, 0, CKivDataEXChView::kColName), "CALC1");
     EXPECT_EQ(Sheet(view, 1, CKivDataEXChView::kColName), "CALC2");
-    Run(view, CKivDataViewBase::kIdUndo);
+    Run(view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(Sheet(view, 0, CKivDataEXChView::kColName), "SUM");
 }
 
@@ -193,10 +194,10 @@ TEST_F(CellCommands, WidthAndCellEditCommandsFollowTheEditLock)
     CKivDataDoc* doc = OpenData(10);
     auto* view = ViewOf<CKivDataChView>(doc);
     ASSERT_NE(view, nullptr);
-    for (unsigned id : {CDocTableView::kIdColumnWidth, CDocTableView::kIdLeftColumnWidth, CDocTableView::kIdEditCell})
+    for (unsigned id : {tablecmd::kColumnWidth, tablecmd::kLeftColumnWidth, tablecmd::kEditCell})
         EXPECT_TRUE(IsEnabled(view, id)) << id;
     doc->ToggleEditLock();
-    for (unsigned id : {CDocTableView::kIdColumnWidth, CDocTableView::kIdLeftColumnWidth, CDocTableView::kIdEditCell})
+    for (unsigned id : {tablecmd::kColumnWidth, tablecmd::kLeftColumnWidth, tablecmd::kEditCell})
         EXPECT_FALSE(IsEnabled(view, id)) << id;
 }
 
@@ -210,7 +211,7 @@ TEST_F(CellCommands, EditCellOpensTheNameCellsEditor)
     CZELGridPane* sheet = view->GetGrid()->GetSheetPane();
     sheet->Widget()->resize(1200, 800);
     sheet->SetCurrentCell({1, CKivDataChView::kKindName});
-    Run(view, CDocTableView::kIdEditCell);
+    Run(view, tablecmd::kEditCell);
     ASSERT_NE(sheet->GetEditor(), nullptr) << "the name cell opens its editor";
     EXPECT_EQ(sheet->GetEditor()->GetText(), Sheet(view, 1, CKivDataChView::kKindName));
 }

@@ -2,6 +2,7 @@
 // cells change, unit commands, fill down with renumbered formulas, the
 // function picker and undo.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
 #include "data/views/KivDataChView.h"
@@ -185,7 +186,7 @@ TEST_F(ChannelTables, UnitCommandOnThreeChannelsUndoesAsOne)
     const fw::CString unit = Sheet(view, 0, 13);
     EXPECT_NE(unit, "V");
     EXPECT_EQ(Sheet(view, 2, 13), unit);
-    Run(view, CKivDataViewBase::kIdUndo);
+    Run(view, fw::ID_EDIT_UNDO);
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(Sheet(view, row, 13), "V") << row;
 }
@@ -201,12 +202,12 @@ TEST_F(ChannelTables, CalculatedChannelFillDownRenumbersEachRowByItsDistance)
     EXPECT_EQ(Formula(view, 0), "=CH(1)+CH(2)");
     ASSERT_TRUE(view->SetSheetText(1, CKivDataEXChView::kColFormula, "=CH(1)*2", 1));
     Select(view, 1, 1, 3, 1);
-    ASSERT_TRUE(IsEnabled(view, CKivDataViewBase::kIdFillDown));
-    Run(view, CKivDataViewBase::kIdFillDown);
+    ASSERT_TRUE(IsEnabled(view, tablecmd::kFillDown));
+    Run(view, tablecmd::kFillDown);
     EXPECT_EQ(Formula(view, 1), "=CH(1)*2");
     EXPECT_EQ(Formula(view, 2), "=CH(2)*2");
     EXPECT_EQ(Formula(view, 3), "=CH(3)*2");
-    Run(view, CKivDataViewBase::kIdUndo);
+    Run(view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(Formula(view, 1), "=CH(1)*2");
     EXPECT_EQ(Formula(view, 2), "");
     EXPECT_EQ(Formula(view, 3), "");
@@ -219,11 +220,11 @@ TEST_F(ChannelTables, InsertingIsRefusedWhenUsedRowsWouldPassTheLastRow)
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(doc->SetDefinitionText(0, 998, "LAST", nullptr));
     Select(view, 0, 0, 0, 3);
-    EXPECT_TRUE(IsEnabled(view, CKivDataViewBase::kIdInsertRows));
+    EXPECT_TRUE(IsEnabled(view, tablecmd::kInsertRows));
     Select(view, 0, 0, 1, 3);
-    EXPECT_FALSE(IsEnabled(view, CKivDataViewBase::kIdInsertRows));
+    EXPECT_FALSE(IsEnabled(view, tablecmd::kInsertRows));
     Select(view, 0, 0, 0, 2);
-    EXPECT_FALSE(IsEnabled(view, CKivDataViewBase::kIdInsertRows)) << "whole rows only";
+    EXPECT_FALSE(IsEnabled(view, tablecmd::kInsertRows)) << "whole rows only";
 }
 
 TEST_F(ChannelTables, PickedFunctionBecomesTheFormulaOfTheSelectedRowsAndUndoes)
@@ -239,7 +240,7 @@ TEST_F(ChannelTables, PickedFunctionBecomesTheFormulaOfTheSelectedRowsAndUndoes)
     CKivDataEXChView::s_pickFunction = pick;
     EXPECT_EQ(Formula(view, 0), "ABS()");
     EXPECT_EQ(Formula(view, 1), "ABS()");
-    Run(view, CKivDataViewBase::kIdUndo);
+    Run(view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(Formula(view, 0), "=CH(1)+CH(2)");
     EXPECT_EQ(Formula(view, 1), "");
     EXPECT_EQ(Sheet(view, 0, 1), "=CH(1)+CH(2)");

@@ -1,6 +1,7 @@
 // The data window: its pages, title, tool bar and the recording facts of
 // its bar.
 
+#include "docbase/resources/GraphCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
 #include "data/views/KivDataChDataView.h"
@@ -74,9 +75,9 @@ TEST_F(DataViewFixture, ExternalClockShowsTheSampleCount)
     fw::CString timing;
     frame->GetTimingText(timing, '|');
     EXPECT_EQ(timing, "データ数|20|サンプル|外部サンプル||");
-    EXPECT_FALSE(IsEnabled(frame, kSpectrumGraph));
+    EXPECT_FALSE(IsEnabled(frame, graphcmd::kSpectrumGraph));
     doc->GetAdSet().m_nExtClk = 0;
-    EXPECT_TRUE(IsEnabled(frame, kSpectrumGraph));
+    EXPECT_TRUE(IsEnabled(frame, graphcmd::kSpectrumGraph));
 }
 
 } // namespace

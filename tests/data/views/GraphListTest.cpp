@@ -1,6 +1,7 @@
 // The graph list: cursors moved by the arrow keys and clicks of its sheet
 // pane, samples deleted inside or outside the cursors with undo.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
 #include "common/tank/UseTankList.h"
@@ -101,7 +102,7 @@ TEST_F(GraphList, ClicksPutBothCursorsOnASampleAndOutsideThePlotClearThem)
     pane->OnLButtonDown(0, fw::CPoint(cell.left + 1, cell.top + 1));
     pane->OnLButtonUp(0, fw::CPoint(cell.left + 1, cell.top + 1));
     EXPECT_EQ(Cursors(), std::make_pair(-1, -1)) << "outside the plot clears both";
-    EXPECT_FALSE(IsEnabled(view, CKivDataViewBase::kIdDeleteRows));
+    EXPECT_FALSE(IsEnabled(view, tablecmd::kDeleteRows));
     const auto before = Cursors();
     const fw::CRect legend = view->SheetCellRect(0, 1);
     pane->OnLButtonDown(0, fw::CPoint(legend.left + 5, legend.top + 5));
@@ -175,10 +176,10 @@ TEST_F(GraphList, CommandsNeedBothCursors)
 {
     ASSERT_NE(OpenGraphs(20), nullptr);
     graph->ClearSelection();
-    EXPECT_FALSE(IsEnabled(view, CKivDataViewBase::kIdDeleteRows));
+    EXPECT_FALSE(IsEnabled(view, tablecmd::kDeleteRows));
     EXPECT_FALSE(IsEnabled(view, CKivDataListViewBase::kIdDeleteOutside));
     graph->SetSelection(3, 7);
-    EXPECT_TRUE(IsEnabled(view, CKivDataViewBase::kIdDeleteRows));
+    EXPECT_TRUE(IsEnabled(view, tablecmd::kDeleteRows));
     EXPECT_TRUE(IsEnabled(view, CKivDataListViewBase::kIdDeleteOutside));
     int32_t first = 0;
     int32_t last = 0;
@@ -192,18 +193,18 @@ TEST_F(GraphList, DeletingBetweenTheCursorsUndoesAndRedoes)
     ASSERT_NE(OpenGraphs(40, {2, 12, 30}), nullptr);
     graph->SetSelection(10, 19);
     services.prompt.Expect(493, fw::IDNO);
-    Run(view, CKivDataViewBase::kIdDeleteRows);
+    Run(view, tablecmd::kDeleteRows);
     EXPECT_EQ(doc->GetSampleCount(), 30);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2, 20}));
     EXPECT_EQ(doc->GetUseTanks().GetObjectAt(0)->GetValue(10), 20.0);
-    ASSERT_TRUE(IsEnabled(view, CKivDataViewBase::kIdUndo));
-    Run(view, CKivDataViewBase::kIdUndo);
+    ASSERT_TRUE(IsEnabled(view, fw::ID_EDIT_UNDO));
+    Run(view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(doc->GetSampleCount(), 40);
     for (int i : {9, 10, 19, 20, 39})
         EXPECT_EQ(doc->GetUseTanks().GetObjectAt(1)->GetValue(i), 10000.0 + i) << i;
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2, 12, 30}));
     EXPECT_EQ(Cursors(), std::make_pair(10, 19));
-    Run(view, CKivDataViewBase::kIdUndo);
+    Run(view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(doc->GetSampleCount(), 30);
 }
 
@@ -215,7 +216,7 @@ TEST_F(GraphList, UndoingKeepRestoresBothEnds)
     Run(view, CKivDataListViewBase::kIdDeleteOutside);
     EXPECT_EQ(doc->GetSampleCount(), 10);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2}));
-    Run(view, CKivDataViewBase::kIdUndo);
+    Run(view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(doc->GetSampleCount(), 40);
     for (int i : {0, 9, 10, 19, 20, 39})
         EXPECT_EQ(doc->GetUseTanks().GetObjectAt(2)->GetValue(i), 20000.0 + i) << i;
@@ -225,10 +226,10 @@ TEST_F(GraphList, UndoingKeepRestoresBothEnds)
 TEST_F(GraphList, CopySelectAllAndSheetWidthStayOffTheSizeCommandsFollowTheLock)
 {
     ASSERT_NE(OpenGraphs(20), nullptr);
-    for (unsigned id : {unsigned(fw::ID_EDIT_COPY), unsigned(fw::ID_EDIT_SELECT_ALL), CDocTableView::kIdColumnWidth})
+    for (unsigned id : {unsigned(fw::ID_EDIT_COPY), unsigned(fw::ID_EDIT_SELECT_ALL), tablecmd::kColumnWidth})
         EXPECT_FALSE(IsEnabled(view, id)) << id;
-    const unsigned sizes[] = {CKivDataGraphView::kIdGraphColumnWidth, CKivDataGraphView::kIdLegendColumnWidth,
-                              CKivDataGraphView::kIdRowHeight};
+    const unsigned sizes[] = {tablecmd::kGraphColumnWidth, tablecmd::kLegendColumnWidth,
+                              tablecmd::kRowHeight};
     for (unsigned id : sizes)
         EXPECT_TRUE(IsEnabled(view, id)) << id;
     doc->ToggleEditLock();
@@ -250,13 +251,13 @@ TEST_F(GraphList, SizeCommandsSetTheirColumnOrEveryRowAndKeepTheSelection)
         });
     };
     answer("30");
-    Run(view, CKivDataGraphView::kIdLegendColumnWidth);
+    Run(view, tablecmd::kLegendColumnWidth);
     EXPECT_EQ(sheet->GetColumnWidth(1), CWHsetDlg::HundredthsMmToPixels(3000));
     answer("70");
-    Run(view, CKivDataGraphView::kIdGraphColumnWidth);
+    Run(view, tablecmd::kGraphColumnWidth);
     EXPECT_EQ(sheet->GetColumnWidth(0), CWHsetDlg::HundredthsMmToPixels(7000));
     answer("25");
-    Run(view, CKivDataGraphView::kIdRowHeight);
+    Run(view, tablecmd::kRowHeight);
     for (int32_t row = 0; row < sheet->RowCount(); ++row)
         EXPECT_EQ(sheet->GetRowHeight(row), CWHsetDlg::HundredthsMmToPixels(2500)) << row;
     EXPECT_EQ(sheet->GetSelection().top, before.top);
@@ -302,7 +303,7 @@ TEST_F(GraphList, TextSaveHandsTheValueListTheSamplesBetweenTheCursors)
     });
     const auto path = dir / "cursors.csv";
     dialogs.AnswerSave(fw::CString(path.string()));
-    Run(view, CKivDataViewBase::kIdTextSave);
+    Run(view, tablecmd::kTextSave);
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

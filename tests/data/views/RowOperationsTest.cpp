@@ -2,6 +2,7 @@
 // value list, the marks following their samples, and one level of undo
 // and redo through the document's journal.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
 #include "common/tank/UseTankList.h"
@@ -41,9 +42,9 @@ TEST_F(RowOperations, DeleteRemovesMarksInsideAndMovesLaterOnesBack)
     CKivDataChDataView* view = OpenValues(100, {5, 15, 30});
     ASSERT_NE(view, nullptr);
     SelectRows(view, 10, 19);
-    ASSERT_TRUE(IsEnabled(view, CKivDataViewBase::kIdDeleteRows));
+    ASSERT_TRUE(IsEnabled(view, tablecmd::kDeleteRows));
     services.prompt.Expect(kMsgSlowUndo, fw::IDNO);
-    Run(view, CKivDataViewBase::kIdDeleteRows);
+    Run(view, tablecmd::kDeleteRows);
     EXPECT_EQ(doc->GetSampleCount(), 90);
     EXPECT_EQ(Value(0, 10), 20.0);
     EXPECT_EQ(Value(1, 9), 10009.0);
@@ -71,7 +72,7 @@ TEST_F(RowOperations, InsertMovesMarksAtAndAfterTheFirstRow)
     ASSERT_NE(view, nullptr);
     SelectRows(view, 10, 19);
     services.prompt.Expect(kMsgSlowUndo, fw::IDNO);
-    Run(view, CKivDataViewBase::kIdInsertRows);
+    Run(view, tablecmd::kInsertRows);
     EXPECT_EQ(doc->GetSampleCount(), 110);
     EXPECT_EQ(Value(0, 20), 10.0);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{9, 20}));
@@ -83,14 +84,14 @@ TEST_F(RowOperations, UndoPutsDeletedRowsAndMarksBackAndASecondUndoDeletesThemAg
     ASSERT_NE(view, nullptr);
     SelectRows(view, 10, 19);
     services.prompt.Expect(kMsgSlowUndo, fw::IDNO);
-    Run(view, CKivDataViewBase::kIdDeleteRows);
-    ASSERT_TRUE(IsEnabled(view, CKivDataViewBase::kIdUndo));
-    Run(view, CKivDataViewBase::kIdUndo);
+    Run(view, tablecmd::kDeleteRows);
+    ASSERT_TRUE(IsEnabled(view, fw::ID_EDIT_UNDO));
+    Run(view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(doc->GetSampleCount(), 100);
     for (int i : {9, 10, 15, 19, 20, 99})
         EXPECT_EQ(Value(1, i), 10000.0 + i) << i;
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{15, 30}));
-    Run(view, CKivDataViewBase::kIdUndo);
+    Run(view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(doc->GetSampleCount(), 90);
     EXPECT_EQ(Value(1, 10), 10020.0);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{20}));
@@ -104,12 +105,12 @@ TEST_F(RowOperations, UndoOfKeepRestoresBothEndsUpToTheLastSample)
     services.prompt.Expect(kMsgSlowUndo, fw::IDNO);
     Run(view, CKivDataListViewBase::kIdDeleteOutside);
     ASSERT_EQ(doc->GetSampleCount(), 10);
-    Run(view, CKivDataViewBase::kIdUndo);
+    Run(view, fw::ID_EDIT_UNDO);
     ASSERT_EQ(doc->GetSampleCount(), 100);
     for (int i : {0, 9, 10, 19, 20, 99})
         EXPECT_EQ(Value(2, i), 20000.0 + i) << i;
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{3, 12, 97}));
-    Run(view, CKivDataViewBase::kIdUndo);
+    Run(view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(doc->GetSampleCount(), 10);
     EXPECT_EQ(Value(2, 0), 20010.0);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2}));
@@ -125,7 +126,7 @@ TEST_F(RowOperations, UndoOfARowCommandLeavesTheStatisticsOfTheRestoredSamples)
         unsigned command;
     };
     const Case cases[] = {
-        {"delete", CKivDataViewBase::kIdDeleteRows},
+        {"delete", tablecmd::kDeleteRows},
         {"keep", CKivDataListViewBase::kIdDeleteOutside},
     };
     struct Statistics {
@@ -144,7 +145,7 @@ TEST_F(RowOperations, UndoOfARowCommandLeavesTheStatisticsOfTheRestoredSamples)
         services.prompt.Expect(kMsgSlowUndo, fw::IDNO);
         Run(view, c.command);
         ASSERT_NE(statistics(1), before[1]) << c.name << ": the command changes the mean";
-        Run(view, CKivDataViewBase::kIdUndo);
+        Run(view, fw::ID_EDIT_UNDO);
         ASSERT_EQ(doc->GetSampleCount(), 100) << c.name;
         for (int channel = 0; channel < 3; ++channel) {
             const Statistics after = statistics(channel);
@@ -162,13 +163,13 @@ TEST_F(RowOperations, YesRunsWithoutUndoAndCancelChangesNothing)
     ASSERT_NE(view, nullptr);
     SelectRows(view, 0, 4);
     services.prompt.Expect(kMsgSlowUndo, fw::IDCANCEL);
-    Run(view, CKivDataViewBase::kIdDeleteRows);
+    Run(view, tablecmd::kDeleteRows);
     EXPECT_EQ(doc->GetSampleCount(), 50);
     EXPECT_FALSE(doc->IsModified());
     services.prompt.Expect(kMsgSlowUndo, fw::IDYES);
-    Run(view, CKivDataViewBase::kIdDeleteRows);
+    Run(view, tablecmd::kDeleteRows);
     EXPECT_EQ(doc->GetSampleCount(), 45);
-    EXPECT_FALSE(IsEnabled(view, CKivDataViewBase::kIdUndo));
+    EXPECT_FALSE(IsEnabled(view, fw::ID_EDIT_UNDO));
 }
 
 TEST_F(RowOperations, ThinningHalvesTheValuesDoublesTheClockAndDropsTheUndoRecord)
@@ -178,12 +179,12 @@ TEST_F(RowOperations, ThinningHalvesTheValuesDoublesTheClockAndDropsTheUndoRecor
     // A record of an earlier edit would put old rows back over thinned ones.
     SelectRows(view, 0, 1);
     services.prompt.Expect(kMsgSlowUndo, fw::IDNO);
-    Run(view, CKivDataViewBase::kIdInsertRows);
+    Run(view, tablecmd::kInsertRows);
     SelectRows(view, 0, 1);
     services.prompt.Expect(kMsgSlowUndo, fw::IDNO);
-    Run(view, CKivDataViewBase::kIdDeleteRows);
+    Run(view, tablecmd::kDeleteRows);
     ASSERT_EQ(doc->GetSampleCount(), 1001);
-    ASSERT_TRUE(IsEnabled(view, CKivDataViewBase::kIdUndo));
+    ASSERT_TRUE(IsEnabled(view, fw::ID_EDIT_UNDO));
     ASSERT_TRUE(IsEnabled(view, CKivDataListViewBase::kIdThinning));
     auto* ask = CKivDataListViewBase::s_askThinning;
     CKivDataListViewBase::s_askThinning = [](int upper) { return upper == 1000 ? 1 : -1; };
@@ -194,7 +195,7 @@ TEST_F(RowOperations, ThinningHalvesTheValuesDoublesTheClockAndDropsTheUndoRecor
     EXPECT_EQ(Value(0, 1), 2.0);
     EXPECT_EQ(Value(0, 500), 1000.0);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{3}));
-    EXPECT_FALSE(IsEnabled(view, CKivDataViewBase::kIdUndo));
+    EXPECT_FALSE(IsEnabled(view, fw::ID_EDIT_UNDO));
     fw::CString time;
     view->GetRowHeaderText(time, 1, 1, 0);
     EXPECT_EQ(std::stod(time.str()), 0.02) << "the time column steps by the new clock";
@@ -207,16 +208,16 @@ TEST_F(RowOperations, WholeRowsOfTheRealColumnCountEnableInsertAndDelete)
     const int32_t cols = doc->GetStyle(CKivDataDoc::kStyleValues)->m_sheet.m_nCols;
     EXPECT_EQ(cols, 4) << "three channels and the calculated one";
     view->SelectRows(4, 6);
-    EXPECT_TRUE(IsEnabled(view, CKivDataViewBase::kIdInsertRows));
-    EXPECT_TRUE(IsEnabled(view, CKivDataViewBase::kIdDeleteRows));
+    EXPECT_TRUE(IsEnabled(view, tablecmd::kInsertRows));
+    EXPECT_TRUE(IsEnabled(view, tablecmd::kDeleteRows));
     int32_t first = 0;
     int32_t last = 0;
     ASSERT_TRUE(view->GetSelectedRows(first, last));
     EXPECT_EQ(first, 4);
     EXPECT_EQ(last, 6);
     view->GetGrid()->SetSelection({3, 1, 3, 1}, {3, 1}, {3, 1}, false);
-    EXPECT_FALSE(IsEnabled(view, CKivDataViewBase::kIdInsertRows));
-    EXPECT_FALSE(IsEnabled(view, CKivDataViewBase::kIdDeleteRows));
+    EXPECT_FALSE(IsEnabled(view, tablecmd::kInsertRows));
+    EXPECT_FALSE(IsEnabled(view, tablecmd::kDeleteRows));
 }
 
 } // namespace

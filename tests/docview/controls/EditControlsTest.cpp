@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "docview/controls/ContextMenus.h"
 #include "docview/controls/IPAddressCtrl.h"
 #include "docview/controls/ZELEdit.h"
@@ -126,7 +127,7 @@ TEST(ZELRichEditCtrl, TheSuperscriptCommandNeedsTheFocus)
     RichEdit r;
     r.edit.SetMarkupWindowText("m2");
     r.edit.SetSel(1, 2);
-    r.edit.ApplyCharFormat(CZELRichEditCtrl::kIdSuperscript);
+    r.edit.ApplyCharFormat(tablecmd::kSuperscript);
     EXPECT_EQ(r.Markup(), "m2") << "ignored without the focus";
     EXPECT_FALSE(Enabled([&](fw::CCmdUI* ui) { r.edit.UpdateSuperscript(ui); }));
 
@@ -144,13 +145,13 @@ TEST(ZELRichEditCtrl, TheSuperscriptCommandNeedsTheFocus)
     }
     EXPECT_TRUE(Enabled([&](fw::CCmdUI* ui) { r.edit.UpdateSuperscript(ui); }));
     r.edit.SetSel(1, 2);
-    EXPECT_TRUE(r.edit.DoCommand(CZELRichEditCtrl::kIdSuperscript));
+    EXPECT_TRUE(r.edit.DoCommand(tablecmd::kSuperscript));
     const CharFormatTwips two = r.FormatAt(1);
     EXPECT_EQ(two.yOffset, 36);
     EXPECT_EQ(two.yHeight, 162);  // trunc(0.9 x 180)
     EXPECT_EQ(r.Markup(), "m\\super2\\super");
     r.edit.SetSel(1, 2);
-    r.edit.ApplyCharFormat(CZELRichEditCtrl::kIdNormal);
+    r.edit.ApplyCharFormat(tablecmd::kNormalScript);
     EXPECT_EQ(r.Markup(), "m2");
     layout->removeWidget(r.edit.Widget());
     r.edit.Widget()->setParent(nullptr);

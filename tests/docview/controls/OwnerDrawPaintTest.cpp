@@ -1,6 +1,7 @@
 // The owner-drawn controls paint through their own drawing operations when
 // Qt paints them.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "docview/controls/ColorBtn.h"
 #include "docview/controls/ColorPickers.h"
 #include "docview/controls/ZELTabCtrl.h"
@@ -49,7 +50,7 @@ TEST(OwnerDrawPaint, TheClosedColourComboShowsTheChosenColour)
 TEST(OwnerDrawPaint, TheUnitMenuMeasuresItsItemsWithoutMarkers)
 {
     CKivUnitMenu menu;
-    menu.LoadUnits(CKivUnitMenu::kUnitItemId);
+    menu.LoadUnits(tablecmd::kUnitMenu);
     const QSize size = menu.Menu()->sizeHint();
     EXPECT_GT(size.height(), 41 * 8);
     EXPECT_FALSE(menu.Menu()->grab().toImage().isNull());

@@ -119,7 +119,7 @@ class CLockingGraphView : public CZELGraphView {
 };
 FW_IMPLEMENT_DYNCREATE(CLockingGraphView, CZELGraphView)
 FW_BEGIN_COMMANDS(CLockingGraphView, CZELGraphView)
-    FW_ON_COMMAND(ID_DRAW_AREA_LOCK, &CLockingGraphView::OnDrawAreaLock)
+    FW_ON_COMMAND(graphcmd::kPlotAreaLock, &CLockingGraphView::OnDrawAreaLock)
 FW_END_COMMANDS
 
 // The drawing-area lock in a frame: locking fits the frame to the page,
@@ -142,7 +142,7 @@ TEST(GraphPageFrame, TheAreaLockFitsTheFrameToThePage)
     EXPECT_EQ(doc.GetPageSize(), shown) << "an unlocked page follows the window";
 
     doc.m_pageSize = fw::CSize(320, 240);  // as a page read from a file
-    frame->ExecuteCommand(ID_DRAW_AREA_LOCK);
+    frame->ExecuteCommand(graphcmd::kPlotAreaLock);
     QApplication::processEvents();
     EXPECT_TRUE(doc.IsAreaLocked());
     EXPECT_EQ(view->GetClientRect(), fw::CRect(0, 0, 320, 240));
@@ -151,7 +151,7 @@ TEST(GraphPageFrame, TheAreaLockFitsTheFrameToThePage)
     frame->MainWindow()->resize(200, 150);
     QApplication::processEvents();
     EXPECT_EQ(doc.GetPageSize(), fw::CSize(320, 240)) << "a locked page stays";
-    frame->ExecuteCommand(ID_DRAW_AREA_LOCK);
+    frame->ExecuteCommand(graphcmd::kPlotAreaLock);
     QApplication::processEvents();
     EXPECT_FALSE(doc.IsAreaLocked());
     EXPECT_EQ(view->GetClientRect(), fw::CRect(0, 0, 320, 240));

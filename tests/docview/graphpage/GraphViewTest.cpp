@@ -175,27 +175,27 @@ TEST_F(GraphPageTest, EditLockDisablesEveryChangingCommand)
     CFramedObj* upper = AddFramed(fw::CRect(150, 10, 250, 60));
     clipboard.SetData(fw::kZelAppMime, StoreDrawObjects({lower}));
     view.Select(lower);
-    const unsigned changing[] = {ID_EDIT_PASTE, ID_EDIT_CUT, ID_EDIT_CLEAR, ID_OBJECT_RESET_SIZE,
-                                 ID_OBJECT_MOVE_TO_FRONT, ID_DRAW_AREA_LOCK};
+    const unsigned changing[] = {ID_EDIT_PASTE, ID_EDIT_CUT, ID_EDIT_CLEAR, graphcmd::kResetSize,
+                                 graphcmd::kToFront, graphcmd::kPlotAreaLock};
     for (unsigned id : changing) {
         SCOPED_TRACE(id);
         fw::CCmdUI ui(id);
-        if (id == ID_OBJECT_RESET_SIZE)
+        if (id == graphcmd::kResetSize)
             view.OnUpdateObjectResetSize(&ui);
-        else if (id == ID_OBJECT_MOVE_TO_FRONT)
+        else if (id == graphcmd::kToFront)
             view.OnUpdateObjectMoveToFront(&ui);
-        else if (id == ID_DRAW_AREA_LOCK)
+        else if (id == graphcmd::kPlotAreaLock)
             view.OnUpdateDrawAreaLock(&ui);
         else
             view.OnCmdMsg(id, fw::CN_UPDATE_COMMAND_UI, &ui);
         EXPECT_TRUE(ui.m_bEnabled) << "unlocked";
         doc.m_editLock = 1;
         fw::CCmdUI locked(id);
-        if (id == ID_OBJECT_RESET_SIZE)
+        if (id == graphcmd::kResetSize)
             view.OnUpdateObjectResetSize(&locked);
-        else if (id == ID_OBJECT_MOVE_TO_FRONT)
+        else if (id == graphcmd::kToFront)
             view.OnUpdateObjectMoveToFront(&locked);
-        else if (id == ID_DRAW_AREA_LOCK)
+        else if (id == graphcmd::kPlotAreaLock)
             view.OnUpdateDrawAreaLock(&locked);
         else
             view.OnCmdMsg(id, fw::CN_UPDATE_COMMAND_UI, &locked);
@@ -208,7 +208,7 @@ TEST_F(GraphPageTest, EditLockDisablesEveryChangingCommand)
 
     // Stacking: the top object cannot go further up, the bottom one further down.
     view.Select(upper);
-    fw::CCmdUI front(ID_OBJECT_MOVE_TO_FRONT), back(ID_OBJECT_MOVE_TO_BACK);
+    fw::CCmdUI front(graphcmd::kToFront), back(graphcmd::kToBack);
     view.OnUpdateObjectMoveToFront(&front);
     view.OnUpdateObjectMoveToBack(&back);
     EXPECT_FALSE(front.m_bEnabled);

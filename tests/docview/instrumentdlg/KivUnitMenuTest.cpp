@@ -1,3 +1,4 @@
+#include "docbase/resources/TableCommandIds.h"
 #include "docview/controls/ContextMenus.h"
 #include "docview/instrumentdlg/KivUnitMenu.h"
 #include "framework/core/DC.h"
@@ -10,13 +11,13 @@
 
 namespace {
 
-constexpr unsigned kFirst = CKivUnitMenu::kUnitItemId + 1;  // 33109
+constexpr unsigned kFirst = tablecmd::kUnitMenu + 1;  // 33109
 
 TEST(KivUnitMenu, LoadsTheFortyOneUnitsOnceWithTheirCommands)
 {
     CKivUnitMenu menu;
-    menu.LoadUnits(CKivUnitMenu::kUnitItemId);
-    menu.LoadUnits(CKivUnitMenu::kUnitItemId);
+    menu.LoadUnits(tablecmd::kUnitMenu);
+    menu.LoadUnits(tablecmd::kUnitMenu);
     ASSERT_EQ(menu.GetMenuItemCount(), 41);
     EXPECT_EQ(menu.GetMenuItemID(0), kFirst);
     EXPECT_EQ(menu.GetMenuItemID(40), kFirst + 40);
@@ -32,10 +33,10 @@ TEST(KivUnitMenu, AttachingToAnItemWithoutTextChangesNothing)
 {
     fw::CMenu parent;
     parent.CreatePopupMenu();
-    parent.AppendMenu(fw::MF_STRING, CKivUnitMenu::kUnitItemId, "");
+    parent.AppendMenu(fw::MF_STRING, tablecmd::kUnitMenu, "");
     CKivUnitMenu units;
-    units.AttachToItem(parent, CKivUnitMenu::kUnitItemId);
-    EXPECT_EQ(parent.GetMenuItemID(0), CKivUnitMenu::kUnitItemId);
+    units.AttachToItem(parent, tablecmd::kUnitMenu);
+    EXPECT_EQ(parent.GetMenuItemID(0), tablecmd::kUnitMenu);
     EXPECT_EQ(units.GetMenuItemCount(), 0);
 }
 
@@ -44,9 +45,9 @@ TEST(KivUnitMenu, AttachingTurnsTheItemIntoTheUnitPopup)
     fw::CMenu parent;
     parent.CreatePopupMenu();
     parent.AppendMenu(fw::MF_STRING, 100, "前");
-    parent.AppendMenu(fw::MF_STRING, CKivUnitMenu::kUnitItemId, "単位");
+    parent.AppendMenu(fw::MF_STRING, tablecmd::kUnitMenu, "単位");
     CKivUnitMenu units;
-    units.AttachToItem(parent, CKivUnitMenu::kUnitItemId);
+    units.AttachToItem(parent, tablecmd::kUnitMenu);
     EXPECT_EQ(parent.GetMenuItemID(1), 0xFFFFFFFFu);
     EXPECT_EQ(parent.GetMenuString(1, fw::MF_BYPOSITION), "単位");
     ASSERT_NE(parent.GetSubMenu(1), nullptr);

@@ -2,6 +2,7 @@
 
 #include "framework/core/Archive.h"
 #include "framework/core/Document.h"
+#include "framework/core/StandardCommands.h"
 #include "framework/ui/MDIFrameWnd.h"
 #include "framework/ui/MultiDocTemplate.h"
 #include "framework/ui/View.h"
@@ -17,7 +18,7 @@ std::vector<std::string>& Log();
 
 inline constexpr unsigned kMainMenu = 128;
 inline constexpr unsigned kNoteTemplate = 200;
-inline constexpr unsigned ID_EDIT_COPY = 57634;
+using fw::ID_EDIT_COPY;
 inline constexpr unsigned ID_SPECIAL = 32900;   // update handler in the view
 inline constexpr unsigned ID_NOBODY = 32901;    // no handler anywhere
 inline constexpr unsigned ID_EVERYWHERE = 32902;  // handled by every target

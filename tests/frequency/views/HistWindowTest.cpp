@@ -3,6 +3,7 @@
 // convert them as text and print them with their two-line header.
 #ifdef KIV_FREQUENCY_VIEWS
 
+#include "docbase/resources/GraphCommandIds.h"
 #include "tests/frequency/views/HistWindowFixture.h"
 
 #include "docview/controls/ZELEdit.h"
@@ -181,16 +182,16 @@ TEST_F(HistWindowFixture, TitleFieldIsReadOnlyExactlyWhileTheDocumentIsLocked)
     EXPECT_EQ(doc->GetTestTitle(), "荷重試験");
     EXPECT_TRUE(doc->IsModified());
     CHistAmpInView* view = frame->InputView();
-    ASSERT_TRUE(view->OnCmdMsg(kIdEditLock, fw::CN_COMMAND, nullptr));
+    ASSERT_TRUE(view->OnCmdMsg(graphcmd::kEditLock, fw::CN_COMMAND, nullptr));
     EXPECT_TRUE(doc->IsEditLocked());
     EXPECT_TRUE(ReadOnly(frame));
     bool enabled = true;
-    UpdateChecked(*view, kIdUndoCommand, enabled);
+    UpdateChecked(*view, fw::ID_EDIT_UNDO, enabled);
     EXPECT_FALSE(enabled);
-    EXPECT_TRUE(UpdateChecked(*view, kIdEditLock, enabled));
+    EXPECT_TRUE(UpdateChecked(*view, graphcmd::kEditLock, enabled));
     UpdateChecked(*view, fw::ID_EDIT_COPY, enabled);
     EXPECT_TRUE(enabled);
-    ASSERT_TRUE(view->OnCmdMsg(kIdEditLock, fw::CN_COMMAND, nullptr));
+    ASSERT_TRUE(view->OnCmdMsg(graphcmd::kEditLock, fw::CN_COMMAND, nullptr));
     EXPECT_FALSE(ReadOnly(frame));
 }
 

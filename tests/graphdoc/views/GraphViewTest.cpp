@@ -358,16 +358,16 @@ TEST_F(GraphViewTest, ObjectCommandsReachTheGraphView)
         return page.view.OnCmdMsg(id, fw::CN_UPDATE_COMMAND_UI, &ui) && ui.m_bEnabled;
     };
     const auto run = [&](unsigned id) { return page.view.OnCmdMsg(id, fw::CN_COMMAND, nullptr, nullptr); };
-    for (unsigned id : {ID_DRAW_AREA_LOCK, ID_OBJECT_PROPERTIES, ID_OBJECT_RESET_SIZE, ID_OBJECT_MOVE_TO_FRONT})
+    for (unsigned id : {graphcmd::kPlotAreaLock, graphcmd::kProperties, graphcmd::kResetSize, graphcmd::kToFront})
         EXPECT_TRUE(enabled(id)) << id;
-    EXPECT_FALSE(enabled(ID_OBJECT_MOVE_TO_BACK)) << "already at the bottom";
-    ASSERT_TRUE(run(ID_OBJECT_MOVE_TO_FRONT));
+    EXPECT_FALSE(enabled(graphcmd::kToBack)) << "already at the bottom";
+    ASSERT_TRUE(run(graphcmd::kToFront));
     EXPECT_EQ(page.doc.GetObjects().back(), lower);
-    EXPECT_TRUE(enabled(ID_OBJECT_MOVE_TO_BACK));
-    ASSERT_TRUE(run(ID_OBJECT_MOVE_TO_BACK));
+    EXPECT_TRUE(enabled(graphcmd::kToBack));
+    ASSERT_TRUE(run(graphcmd::kToBack));
     EXPECT_EQ(page.doc.GetObjects().front(), lower);
-    EXPECT_TRUE(run(ID_CANCEL_EDIT_CNTR));
+    EXPECT_TRUE(run(graphcmd::kCancelEdit));
     page.doc.m_editLock = 1;
-    for (unsigned id : {ID_DRAW_AREA_LOCK, ID_OBJECT_RESET_SIZE, ID_OBJECT_MOVE_TO_FRONT})
+    for (unsigned id : {graphcmd::kPlotAreaLock, graphcmd::kResetSize, graphcmd::kToFront})
         EXPECT_FALSE(enabled(id)) << id << " with the edit lock on";
 }

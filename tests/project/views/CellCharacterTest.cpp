@@ -4,6 +4,7 @@
 // of the IBM extension, a circled digit, half-width katakana) is taken and
 // comes back from the saved project unchanged.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "framework/core/Clipboard.h"
@@ -51,7 +52,7 @@ protected:
     CZELGridRichWnd* OpenEditor(int row)
     {
         page->GetGrid()->SetSelection({row, kColName, row, kColName}, {row, kColName}, {row, kColName}, false);
-        frame->ExecuteCommand(CProjectBaseView::kIdEditCell);
+        frame->ExecuteCommand(tablecmd::kEditCell);
         CZELGridRichWnd* editor = page->GetGrid()->GetSheetPane()->GetEditor();
         if (editor)
             FocusEditor(*window, *editor);

@@ -2,6 +2,7 @@
 // reach the system through the document, undo restores them and a second
 // undo redoes, and what the page shows is saved with the project.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "common/base/TextFile.h"
@@ -290,7 +291,7 @@ TEST_F(ChannelCommandTest, SetCommandsSwitchTheSelectedRowsAndUndoAsOneColumn)
     EXPECT_GT(projectHost.stops, stops);
     EXPECT_EQ(projectHost.stops, projectHost.restarts);
     EXPECT_TRUE(Checked(32855));
-    Run(CProjectBaseView::kIdUndo);
+    Run(fw::ID_EDIT_UNDO);
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(system->GetChannelValue(row, 0), 0) << row;
     // The command needs its column in the selection.
@@ -314,10 +315,10 @@ TEST_F(ChannelCommandTest, PasteAndFillDownWriteThroughTheDocument)
     EXPECT_EQ(Shown(5, kColName), "AY");
     EXPECT_GT(projectHost.stops, stops);
     EXPECT_EQ(projectHost.stops, projectHost.restarts);
-    Run(CProjectBaseView::kIdUndo);
+    Run(fw::ID_EDIT_UNDO);
     EXPECT_NE(Shown(4, kColName), "AX");
     Select(0, kColName, 3, kColName);
-    Run(CProjectBaseView::kIdFillDown);
+    Run(tablecmd::kFillDown);
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(Shown(row, kColName), "AX") << row;
 }
@@ -329,9 +330,9 @@ TEST_F(ChannelCommandTest, TextSaveWritesTheChosenFileAsCsvOrTab)
     const std::string csv = PathOf("page.CSV");
     const std::string tab = PathOf("page.txt");
     dialogs.AnswerSave(fw::CString(csv));
-    Run(CProjectBaseView::kIdTextSave);
+    Run(tablecmd::kTextSave);
     dialogs.AnswerSave(fw::CString(tab));
-    Run(CProjectBaseView::kIdTextSave);
+    Run(tablecmd::kTextSave);
     const std::string a = ReadAll(csv);
     const std::string b = ReadAll(tab);
     ASSERT_FALSE(a.empty());
@@ -361,7 +362,7 @@ TEST_F(ChannelCommandTest, UnitCommandsSetTheUnitColumnOfBothLayouts)
     EXPECT_FALSE(first.IsEmpty());
     EXPECT_EQ(Shown(1, unitCol), first);
     EXPECT_TRUE(Checked(id));
-    Run(CProjectBaseView::kIdUndo);
+    Run(fw::ID_EDIT_UNDO);
     EXPECT_NE(Shown(0, unitCol), first);
 }
 
@@ -431,7 +432,7 @@ TEST_F(ChannelCommandTest, NamingNumbersTheSelectedRowsAndUndoes)
     Run(CPrjChView::kIdName);
     EXPECT_EQ(Shown(0, kColName).str(), "T7");
     EXPECT_EQ(Shown(2, kColName).str(), "T9");
-    Run(CProjectBaseView::kIdUndo);
+    Run(fw::ID_EDIT_UNDO);
     EXPECT_EQ(Shown(0, kColName), first);
     // One selected row: the command is off.
     Select(0, kColName, 0, kColName);

@@ -1,6 +1,7 @@
 // The project's data list exported the way a user exports it (the option
 // sheet, the save dialog, the block files), byte for byte in every layout.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "common/tank/UseTankList.h"
@@ -57,7 +58,7 @@ protected:
         sheet.chosen.bOneLine = oneLine;
         fw::ScopedInstall<IDataListTextSheet> install(sheet);
         dialogs.AnswerSave(fw::CString(PathOf(chosenName)));
-        frame->ExecuteCommand(CProjectBaseView::kIdTextSave);
+        frame->ExecuteCommand(tablecmd::kTextSave);
         return ReadAll(PathOf(firstBlock));
     }
 

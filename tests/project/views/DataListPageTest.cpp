@@ -3,6 +3,7 @@
 // data blanks the page until it ends, and the text export cuts the sheet
 // into block files named from the chosen file name.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "common/tank/DataTankList.h"
@@ -92,7 +93,7 @@ TEST_F(DataListPageTest, EditedValueRenewsTheColumnsStatistics)
     EXPECT_DOUBLE_EQ(page->GetColumnTank(1)->GetMax(), 100);
     EXPECT_DOUBLE_EQ(page->GetColumnTank(1)->GetAverage(), (11 + 12 + 100 + 14) / 4.0);
     EXPECT_NE(Header(1, 2), before);
-    frame->ExecuteCommand(CProjectBaseView::kIdUndo);
+    frame->ExecuteCommand(fw::ID_EDIT_UNDO);
     EXPECT_DOUBLE_EQ(page->GetColumnTank(1)->GetValue(2), 13);
     EXPECT_DOUBLE_EQ(page->GetColumnTank(1)->GetMax(), 14);
     // While measuring nothing is edited.
@@ -191,7 +192,7 @@ TEST_F(DataListPageTest, SplitExportWritesOneFilePerColumnAndRowBlock)
     sheet.chosen.bTitle = false;
     fw::ScopedInstall<IDataListTextSheet> install(sheet);
     dialogs.AnswerSave(fw::CString(PathOf("out.csv")));
-    frame->ExecuteCommand(CProjectBaseView::kIdTextSave);
+    frame->ExecuteCommand(tablecmd::kTextSave);
     for (const char* name : {"out_1_1.CSV", "out_1_2.CSV", "out_2_1.CSV", "out_2_2.CSV"})
         EXPECT_TRUE(fs::exists(dir / name)) << name;
     EXPECT_FALSE(fs::exists(dir / "out.csv"));

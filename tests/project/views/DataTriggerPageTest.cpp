@@ -99,7 +99,7 @@ TEST_F(DataTriggerPageTest, DoubleClickTogglesOnOffOverTheSelectionAndUndoes)
         EXPECT_GT(projectHost.stops, stops);
         EXPECT_EQ(projectHost.stops, projectHost.restarts);
         EXPECT_EQ(Update(start == 0 ? prjmenu::kIdOn : prjmenu::kIdOff).m_nCheck, 1);
-        frame->ExecuteCommand(CProjectBaseView::kIdUndo);
+        frame->ExecuteCommand(fw::ID_EDIT_UNDO);
         for (int row = 0; row < 3; ++row)
             EXPECT_EQ(system->GetChannelValue(row, 11), start) << row;
     }

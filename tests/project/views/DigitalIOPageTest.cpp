@@ -137,7 +137,7 @@ TEST_F(DigitalIOPageTest, ChoiceOverSeveralRowsUndoesAsOneColumn)
     fw::CCmdUI ui(prjmenu::kId465InputFirst + 1);
     page->OnCmdMsg(ui.m_nID, fw::CN_UPDATE_COMMAND_UI, &ui);
     EXPECT_EQ(ui.m_nCheck, 1);
-    frame->ExecuteCommand(CProjectBaseView::kIdUndo);
+    frame->ExecuteCommand(fw::ID_EDIT_UNDO);
     EXPECT_EQ(unit->GetValue(0, 37), before0);
     EXPECT_EQ(unit->GetValue(1, 37), before1);
 }

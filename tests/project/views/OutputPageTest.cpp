@@ -108,7 +108,7 @@ TEST_F(OutputPageTest, InputChannelCommandsNumberTheRowsOnAndUndo)
     for (int row = 0; row < 2; ++row)
         for (int code : {44, 45})
             EXPECT_EQ(system->GetChannelValue(n + row, code), -1) << row << " " << code;
-    FrameOf(doc)->ExecuteCommand(CProjectBaseView::kIdUndo);
+    FrameOf(doc)->ExecuteCommand(fw::ID_EDIT_UNDO);
     EXPECT_NE(system->GetChannelValue(n, 44), -1);
     // While measuring nothing here is editable.
     projectHost.measuring = true;

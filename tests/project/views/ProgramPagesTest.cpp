@@ -3,6 +3,7 @@
 // cell means anything, rows are inserted and deleted with undo, and the
 // comparator's channel is typed by number or chosen from the data selection.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "common/tank/DataTankList.h"
@@ -117,23 +118,23 @@ TEST_F(ProgramPageTest, InsertedAndDeletedRowsUndoAndRedo)
     ASSERT_TRUE(Type(1, 0, "20"));
     ASSERT_TRUE(Type(1, 1, "5"));
     Select(0, 0, 0, 3);
-    frame->ExecuteCommand(CProjectBaseView::kIdInsertRows);
+    frame->ExecuteCommand(tablecmd::kInsertRows);
     EXPECT_EQ(Shown(0, 0).str(), "");
     EXPECT_EQ(Shown(1, 0).str(), "10");
     EXPECT_EQ(Shown(2, 0).str(), "20");
-    frame->ExecuteCommand(CProjectBaseView::kIdUndo);
+    frame->ExecuteCommand(fw::ID_EDIT_UNDO);
     EXPECT_EQ(Shown(0, 0).str(), "10");
     EXPECT_EQ(Shown(1, 0).str(), "20");
     // Deleting row 1 and undoing brings its cells back.
     Select(1, 0, 1, 3);
-    frame->ExecuteCommand(CProjectBaseView::kIdDeleteRows);
+    frame->ExecuteCommand(tablecmd::kDeleteRows);
     EXPECT_EQ(Shown(1, 0).str(), "");
     EXPECT_EQ(Shown(1, 1).str(), "");
-    frame->ExecuteCommand(CProjectBaseView::kIdUndo);
+    frame->ExecuteCommand(fw::ID_EDIT_UNDO);
     EXPECT_EQ(Shown(1, 0).str(), "20");
     EXPECT_EQ(Shown(1, 1).str(), "5");
     // ... and undoing that deletes the row again.
-    frame->ExecuteCommand(CProjectBaseView::kIdUndo);
+    frame->ExecuteCommand(fw::ID_EDIT_UNDO);
     EXPECT_EQ(Shown(1, 0).str(), "");
     // Insert stops fitting when the rows would push used rows off the end
     // (row 0 is used).
@@ -187,7 +188,7 @@ TEST_F(ProgramPageTest, ComparatorChannelFromTheDataSelectionGoesIntoEverySelect
     EXPECT_EQ(preset, 2);
     for (int row = 1; row <= 3; ++row)
         EXPECT_EQ(tank->GetValue(row), 4) << row;
-    frame->ExecuteCommand(CProjectBaseView::kIdUndo);
+    frame->ExecuteCommand(fw::ID_EDIT_UNDO);
     EXPECT_EQ(tank->GetValue(1), 2);
     // Edit-locked: nothing opens.
     doc->ToggleEditLock();
@@ -218,7 +219,7 @@ TEST_F(ProgramPageTest, ColumnWidthCommandSizesTheSelectedColumns)
         d.OnOK();
         return fw::IDOK;
     });
-    frame->ExecuteCommand(CProjectBaseView::kIdColumnWidth);
+    frame->ExecuteCommand(tablecmd::kColumnWidth);
     EXPECT_NE(sheet->GetColumnWidth(1), before);
     EXPECT_EQ(sheet->GetColumnWidth(1), CWHsetDlg::HundredthsMmToPixels(3000));
     EXPECT_TRUE(doc->IsModified());

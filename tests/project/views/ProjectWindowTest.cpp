@@ -2,6 +2,7 @@
 // input-channel page shown, the groups remembering their last page and the
 // frame bar carrying the test title and the sampling settings.
 
+#include "docbase/resources/GraphCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "docview/controls/ZELEdit.h"
@@ -142,11 +143,11 @@ TEST_F(ProjectWindowFixture, EditLockMakesTheTitleReadOnlyAndStopsEditing)
     CPrjChView* page = ChannelPage(doc);
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(page->CanEdit());
-    frame->ExecuteCommand(kEditLock);
+    frame->ExecuteCommand(graphcmd::kEditLock);
     EXPECT_TRUE(doc->IsEditLocked());
     EXPECT_FALSE(page->CanEdit());
     EXPECT_TRUE(frame->FrameBar().TitleEdit()->Line()->isReadOnly());
-    frame->ExecuteCommand(kEditLock);
+    frame->ExecuteCommand(graphcmd::kEditLock);
     EXPECT_FALSE(doc->IsEditLocked());
     EXPECT_FALSE(frame->FrameBar().TitleEdit()->Line()->isReadOnly());
 }

@@ -168,8 +168,8 @@ TEST_F(GpsPanes, EditCommandsOfTheTrackActOnAFocusedEditFieldOnly)
         ASSERT_TRUE(IsEnabled(track, fw::ID_EDIT_PASTE));
         Run(fw::ID_EDIT_PASTE);
         EXPECT_EQ(edit.GetWindowText(), "峠道");
-        ASSERT_TRUE(IsEnabled(track, CGpsGraphView::kIdUndo)) << "the field's own undo";
-        Run(CGpsGraphView::kIdUndo);
+        ASSERT_TRUE(IsEnabled(track, fw::ID_EDIT_UNDO)) << "the field's own undo";
+        Run(fw::ID_EDIT_UNDO);
         EXPECT_EQ(edit.GetWindowText(), "");
 
         doc->ToggleEditLock();
@@ -177,7 +177,7 @@ TEST_F(GpsPanes, EditCommandsOfTheTrackActOnAFocusedEditFieldOnly)
         edit.SetWindowText("峠道");
         edit.SetSel(0, -1);
         EXPECT_TRUE(IsEnabled(track, fw::ID_EDIT_COPY));
-        for (unsigned id : {fw::ID_EDIT_CLEAR, fw::ID_EDIT_CUT, fw::ID_EDIT_PASTE, CGpsGraphView::kIdUndo})
+        for (unsigned id : {fw::ID_EDIT_CLEAR, fw::ID_EDIT_CUT, fw::ID_EDIT_PASTE, fw::ID_EDIT_UNDO})
             EXPECT_FALSE(IsEnabled(track, id)) << id << ": the document is locked";
     }
     layout->removeWidget(edit.Widget());

@@ -108,10 +108,10 @@ TEST_F(GpsTrackMarkers, DeleteKeepsVoiceMarksAndUndoSwapsBackAndForth)
     EXPECT_EQ(Marks(), std::vector<int32_t>({80})) << "the voice mark stays";
     EXPECT_TRUE(doc->IsModified());
 
-    ASSERT_TRUE(IsEnabled(track, CGpsGraphView::kIdUndo));
-    Run(CGpsGraphView::kIdUndo);
+    ASSERT_TRUE(IsEnabled(track, fw::ID_EDIT_UNDO));
+    Run(fw::ID_EDIT_UNDO);
     EXPECT_EQ(Marks(), std::vector<int32_t>({10, 60, 80}));
-    Run(CGpsGraphView::kIdUndo);
+    Run(fw::ID_EDIT_UNDO);
     EXPECT_EQ(Marks(), std::vector<int32_t>({80})) << "a second undo deletes again";
     EXPECT_EQ(services.prompt.Problems(), "");
 }
@@ -122,7 +122,7 @@ TEST_F(GpsTrackMarkers, AnsweringNoToTheVoiceQuestionDeletesNothing)
     services.prompt.Expect(CGpsGraphView::kMsgVoiceMarkers, fw::IDNO);
     Run(CGpsGraphView::kIdDeleteMarkers);
     EXPECT_EQ(Marks(), std::vector<int32_t>({10, 60, 80}));
-    EXPECT_FALSE(IsEnabled(track, CGpsGraphView::kIdUndo));
+    EXPECT_FALSE(IsEnabled(track, fw::ID_EDIT_UNDO));
 }
 
 TEST_F(GpsTrackMarkers, TheContextMenuHoldsUndoAndTheMarkerCommands)
@@ -130,7 +130,7 @@ TEST_F(GpsTrackMarkers, TheContextMenuHoldsUndoAndTheMarkerCommands)
     fw::CMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
     CGpsGraphView::BuildContextMenu(menu);
-    const std::vector<unsigned> want = {CGpsGraphView::kIdUndo, 0, CGpsGraphView::kIdShowMarkers, 0,
+    const std::vector<unsigned> want = {fw::ID_EDIT_UNDO, 0, CGpsGraphView::kIdShowMarkers, 0,
                                         CGpsGraphView::kIdSelectMarkers, CGpsGraphView::kIdDeleteMarkers};
     ASSERT_EQ(menu.GetMenuItemCount(), static_cast<int>(want.size()));
     for (size_t i = 0; i < want.size(); ++i)

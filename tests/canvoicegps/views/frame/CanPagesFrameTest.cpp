@@ -14,6 +14,7 @@
 #include "common/cache/CacheDataTank.h"
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/doc/KivDocManager.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StringTable.h"
 #include "framework/core/testing/ServiceScope.h"
@@ -175,8 +176,8 @@ TEST_F(CanPagesFrameTest, TheCanDataPageShowsTheTreeAndItsPairedGrids)
     // Showing the page hands its commands to the tree.
     frame->OnPageCommand(prjcmd::kPageCanData);
     EXPECT_EQ(frame->GetActiveView(), tree);
-    fw::CCmdUI ui(CCanSetView::kIdDelete);
-    ASSERT_TRUE(frame->OnCmdMsg(CCanSetView::kIdDelete, fw::CN_UPDATE_COMMAND_UI, &ui));
+    fw::CCmdUI ui(tablecmd::kDeleteRows);
+    ASSERT_TRUE(frame->OnCmdMsg(tablecmd::kDeleteRows, fw::CN_UPDATE_COMMAND_UI, &ui));
     EXPECT_TRUE(ui.m_bEnabled);
 
     // The send root leads the grids to the send message.
@@ -193,7 +194,7 @@ TEST_F(CanPagesFrameTest, ASignalDeletedInTheGridLeavesTheTreeInStep)
     CKiv463Unit* unit = UnitOf(*project);
     C463CanMesNode* engine = unit->Messages().GetAt(0);
     page->Signals()->GetGrid()->SetSelection({0, 0, 0, 0}, {0, 0}, {0, 0}, false);
-    page->Signals()->OnCmdMsg(CProjectBaseView::kIdDeleteRows, fw::CN_COMMAND, nullptr);
+    page->Signals()->OnCmdMsg(tablecmd::kDeleteRows, fw::CN_COMMAND, nullptr);
     ASSERT_EQ(engine->Signals().GetSize(), 1);
     EXPECT_EQ(page->Tree()->Items().Find(engine->Signals().GetAt(0))->label.str(), "TEMP");
     EXPECT_EQ(page->Tree()->Items().Find(engine)->children.size(), 1u);

@@ -2,6 +2,7 @@
 // new message, the limits of the database, the red marks of identifiers
 // the instrument cannot take and the drop-down values over a selection.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/canvoicegps/views/settings/CanPageFixture.h"
 
 #include "canvoicegps/CanAttributes.h"
@@ -140,7 +141,7 @@ TEST_F(CanNodeViewTest, DropDownValuesApplyToTheSelectionWithPollingPaused)
     host.measuring = true;
     Select(nodes, 0, 4, 0, 4);
     EXPECT_FALSE(Enabled(nodes, CCanNodeView::kIdRemoteOff));
-    EXPECT_FALSE(Enabled(nodes, CProjectBaseView::kIdDeleteRows));
+    EXPECT_FALSE(Enabled(nodes, tablecmd::kDeleteRows));
 }
 
 TEST_F(CanNodeViewTest, DeletingMessagesEmptiesTheirEntries)
@@ -149,10 +150,10 @@ TEST_F(CanNodeViewTest, DeletingMessagesEmptiesTheirEntries)
     for (const char* name : {"R1", "R2", "R3"})
         Type(nodes, 0, nodes->GetShownCount(), name);
     Select(nodes, 3, 0, 3, 5);
-    EXPECT_FALSE(Enabled(nodes, CProjectBaseView::kIdDeleteRows)) << "the empty row";
+    EXPECT_FALSE(Enabled(nodes, tablecmd::kDeleteRows)) << "the empty row";
     Select(nodes, 0, 0, 1, 5);
-    ASSERT_TRUE(Enabled(nodes, CProjectBaseView::kIdDeleteRows));
-    Execute(nodes, CProjectBaseView::kIdDeleteRows);
+    ASSERT_TRUE(Enabled(nodes, tablecmd::kDeleteRows));
+    Execute(nodes, tablecmd::kDeleteRows);
     EXPECT_EQ(Messages().CountMessages(false), 1);
     ASSERT_EQ(nodes->GetShownCount(), 1);
     EXPECT_EQ(Text(nodes, 0, 0), "R3");

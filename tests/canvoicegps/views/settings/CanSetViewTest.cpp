@@ -2,6 +2,7 @@
 // shows its messages, the delete command follows the edit lock, and a
 // deleted message leaves the database and the tree.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/canvoicegps/views/settings/CanPageFixture.h"
 
 #include "canvoicegps/CanNodeArray.h"
@@ -48,10 +49,10 @@ TEST_F(CanSetViewTest, DeleteFollowsTheLockAndEmptiesTheEntry)
     Type(nodes, 0, 1, "R2");
     CCanSetView* tree = MakeTree();
     doc.ToggleEditLock();
-    EXPECT_FALSE(Enabled(tree, CCanSetView::kIdDelete));
+    EXPECT_FALSE(Enabled(tree, tablecmd::kDeleteRows));
     doc.ToggleEditLock();
-    ASSERT_TRUE(Enabled(tree, CCanSetView::kIdDelete));
-    Execute(tree, CCanSetView::kIdDelete);
+    ASSERT_TRUE(Enabled(tree, tablecmd::kDeleteRows));
+    Execute(tree, tablecmd::kDeleteRows);
     EXPECT_EQ(Messages().CountMessages(false), 1);
     ASSERT_NE(tree->GetSelectedItem(), nullptr);
     EXPECT_EQ(tree->GetSelectedItem()->label.str(), "R2");
@@ -72,12 +73,12 @@ TEST_F(CanSetViewTest, TheGridsDeleteThroughTheTree)
     ASSERT_NE(tree->Items().Find(Messages().GetAt(0)->Signals().GetAt(0)), nullptr) << "the tree follows new items";
 
     Select(signalGrid, 0, 0, 0, 8);
-    Execute(signalGrid, CProjectBaseView::kIdDeleteRows);
+    Execute(signalGrid, tablecmd::kDeleteRows);
     EXPECT_EQ(Messages().GetAt(0)->Signals().GetSize(), 0);
 
     ShowDirection(false);
     Select(nodes, 0, 0, 0, 5);
-    Execute(nodes, CProjectBaseView::kIdDeleteRows);
+    Execute(nodes, tablecmd::kDeleteRows);
     EXPECT_EQ(Messages().CountMessages(false), 1);
     EXPECT_EQ(nodes->GetShownCount(), 1);
     EXPECT_EQ(Text(nodes, 0, 0), "R2");

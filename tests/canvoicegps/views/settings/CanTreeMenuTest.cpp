@@ -1,6 +1,7 @@
 // The context menu of the CAN settings tree: fitted to the item under the
 // pointer, and its commands work on that item rather than the selection.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/canvoicegps/views/settings/CanPageFixture.h"
 
 #include "canvoicegps/CanNodeArray.h"
@@ -57,7 +58,7 @@ protected:
         fw::CMenu::SetTrackHook([&](fw::CMenu& popup) -> unsigned {
             for (int i = 0; i < popup.GetMenuItemCount(); ++i)
                 texts.push_back(popup.GetMenuString(static_cast<unsigned>(i), fw::MF_BYPOSITION).str());
-            deleteEnabled = Enabled(tree, CCanSetView::kIdDelete);
+            deleteEnabled = Enabled(tree, tablecmd::kDeleteRows);
             return choice;
         });
         return tree->ShowContextMenu(clicked, fw::CPoint(10, 10));
@@ -92,7 +93,7 @@ TEST_F(CanTreeMenuTest, DeleteWorksOnTheItemUnderThePointer)
 {
     CCanTreeItem* r2 = Item("R2");
     ASSERT_NE(r2, nullptr);
-    Open(r2, CCanSetView::kIdDelete);
+    Open(r2, tablecmd::kDeleteRows);
     EXPECT_TRUE(deleteEnabled);
     ASSERT_EQ(Messages().CountMessages(false), 1);
     EXPECT_EQ(Messages().GetAt(0)->GetName().str(), "R1") << "the selected message stays";
@@ -100,7 +101,7 @@ TEST_F(CanTreeMenuTest, DeleteWorksOnTheItemUnderThePointer)
 
     // Locked, the command is off for the item under the pointer too.
     doc.ToggleEditLock();
-    Open(Item("R1"), CCanSetView::kIdDelete);
+    Open(Item("R1"), tablecmd::kDeleteRows);
     EXPECT_FALSE(deleteEnabled);
     EXPECT_EQ(Messages().CountMessages(false), 1);
 }
@@ -109,7 +110,7 @@ TEST_F(CanTreeMenuTest, AnotherCommandLeavesNoTarget)
 {
     Open(Item("R2"), 0);
     EXPECT_EQ(tree->CommandTarget(), tree->GetSelectedItem());
-    Execute(tree, CCanSetView::kIdDelete);
+    Execute(tree, tablecmd::kDeleteRows);
     EXPECT_EQ(Messages().CountMessages(false), 2) << "the selected signal went, not R2";
     EXPECT_EQ(Messages().GetAt(0)->Signals().GetSize(), 0);
 }

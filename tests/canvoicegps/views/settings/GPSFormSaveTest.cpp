@@ -2,6 +2,7 @@
 // command writes the golden CSV through the file dialog, and typing a
 // memory size keeps it and renews the total before the edit is left.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/canvoicegps/views/settings/CanPageFixture.h"
 
 #include "canvoicegps/views/settings/GPSFormView.h"
@@ -58,7 +59,7 @@ TEST_F(GPSFormSaveTest, TheSaveCommandWritesTheGoldenCsv)
     Unit().Gps().cycle = 5;
     const std::filesystem::path path = dir / "unit.csv";
     files.AnswerSave(path.string().c_str());
-    Execute(form, CGPSFormView::kIdTextSave);
+    Execute(form, tablecmd::kTextSave);
     ASSERT_EQ(files.Requests().size(), 1u);
     EXPECT_EQ(files.Requests()[0].request.defaultExt, "csv");
     const std::string golden = "\"試験 \"\"A\"\"\"\r\n"
@@ -104,7 +105,7 @@ TEST_F(GPSFormSaveTest, TheSaveCommandWritesTheGoldenCsv)
 TEST_F(GPSFormSaveTest, ACancelledDialogWritesNothing)
 {
     files.Cancel(fw::test::ScriptedFileDialogs::Kind::save);
-    Execute(form, CGPSFormView::kIdTextSave);
+    Execute(form, tablecmd::kTextSave);
     EXPECT_FALSE(std::filesystem::exists(dir / "unit.csv"));
     EXPECT_EQ(files.Problems(), "");
 }

@@ -1,6 +1,7 @@
 // The time marks of the graph list: made at the cursors, deleted when
 // selected (voice marks stay), with one level of undo.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
 #include "chart/model/DrawMarkerList.h"
@@ -61,14 +62,14 @@ TEST_F(GraphMarkers, MarksAtTheCursorsAreMadeOnceAndUndone)
     // still one step to undo.
     Run(view, CKivDataGraphView::kIdMarkerAtCursor2);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2, 5, 15}));
-    ASSERT_TRUE(IsEnabled(view, CKivDataViewBase::kIdUndo));
+    ASSERT_TRUE(IsEnabled(view, fw::ID_EDIT_UNDO));
     graph->SetSelection(30, 30);
     Run(view, CKivDataGraphView::kIdMarkerAtCursor1);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2, 5, 15, 30}));
-    Run(view, CKivDataViewBase::kIdUndo);
+    Run(view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2, 5, 15}));
     EXPECT_EQ(DrawnCount(), 3);
-    Run(view, CKivDataViewBase::kIdUndo);
+    Run(view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2, 5, 15, 30})) << "undoing the undo";
 }
 
@@ -87,14 +88,14 @@ TEST_F(GraphMarkers, DeletingTheSelectionAsksFirstWhenAVoiceMarkIsAmongThem)
     services.prompt.Expect(CKivDataGraphView::kMsgVoiceMarkers, fw::IDNO);
     Run(view, CKivDataGraphView::kIdDeleteMarkers);
     EXPECT_EQ(doc->GetBoxArray().GetMarkers().GetCount(), 3) << "No deletes nothing";
-    EXPECT_FALSE(IsEnabled(view, CKivDataViewBase::kIdUndo)) << "and writes no undo record";
+    EXPECT_FALSE(IsEnabled(view, fw::ID_EDIT_UNDO)) << "and writes no undo record";
 
     services.prompt.Expect(CKivDataGraphView::kMsgVoiceMarkers, fw::IDYES);
     Run(view, CKivDataGraphView::kIdDeleteMarkers);
     ASSERT_EQ(doc->GetBoxArray().GetMarkers().GetCount(), 1) << "the voice mark stays";
     EXPECT_TRUE(doc->GetBoxArray().GetMarkers().GetHead()->IsKindOf(FW_RUNTIME_CLASS(CVoiceMarkerObj)));
     EXPECT_EQ(DrawnCount(), 1);
-    Run(view, CKivDataViewBase::kIdUndo);
+    Run(view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(doc->GetBoxArray().GetMarkers().GetCount(), 3);
     EXPECT_TRUE(view->GetMarkerList()->HasSelection()) << "the selection comes back with the markers";
 }
@@ -104,11 +105,11 @@ TEST_F(GraphMarkers, DeletingRowsBetweenTheCursorsTakesTheDrawnMarkersAlong)
     ASSERT_NE(OpenGraphs(40, {2, 15, 30}), nullptr);
     graph->SetSelection(10, 19);
     services.prompt.Expect(493, fw::IDNO);
-    Run(view, CKivDataViewBase::kIdDeleteRows);
+    Run(view, tablecmd::kDeleteRows);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2, 20}));
     EXPECT_EQ(DrawnCount(), 2);
     SelectAllMarkers(); // touches every drawn marker's mark
-    Run(view, CKivDataViewBase::kIdUndo);
+    Run(view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2, 15, 30}));
     EXPECT_EQ(DrawnCount(), 3);
     SelectAllMarkers();

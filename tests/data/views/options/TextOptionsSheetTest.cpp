@@ -1,6 +1,7 @@
 // The option sheet of the data lists' text export, driven by control id,
 // and the export it leads to.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
 #include "data/views/DataListTextSheet.h"
@@ -288,7 +289,7 @@ TEST_F(TextOptionsSheetTest, ExportWritesChosenChannelsOrTheWholeListInBlocks)
     });
     const auto chosen = dir / "chosen.csv";
     dialogs.AnswerSave(fw::CString(chosen.string()));
-    Run(view, CKivDataViewBase::kIdTextSave);
+    Run(view, tablecmd::kTextSave);
     const std::string text = ReadFile(chosen);
     EXPECT_NE(text.find(",CH-C\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("CH-A"), std::string::npos) << text;
@@ -306,7 +307,7 @@ TEST_F(TextOptionsSheetTest, ExportWritesChosenChannelsOrTheWholeListInBlocks)
         return 0;
     });
     dialogs.AnswerSave(fw::CString((dir / "all.txt").string()));
-    Run(view, CKivDataViewBase::kIdTextSave);
+    Run(view, tablecmd::kTextSave);
     EXPECT_EQ(AppTextConvParam().format, tTextConvParam::kTxt);
     for (const char* name : {"all_1_1.TXT", "all_1_2.TXT", "all_2_1.TXT", "all_2_2.TXT"})
         EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;

@@ -72,8 +72,8 @@ TEST_F(PanelWindowTest, ThePanelPollsShowsTheMonitoredValuesAndFetchesAManualMea
     bool programListed = false;
     fw::CMenu::SetTrackHook([&](fw::CMenu& menu) -> unsigned {
         items = menu.GetMenuItemCount();
-        intervalListed = menu.FindAction(CKeisokuPanelWnd::ID_INTERVAL, fw::MF_BYCOMMAND) != nullptr;
-        programListed = menu.FindAction(CKeisokuPanelWnd::ID_PROGRAM, fw::MF_BYCOMMAND) != nullptr;
+        intervalListed = menu.FindAction(ID_INTERVAL, fw::MF_BYCOMMAND) != nullptr;
+        programListed = menu.FindAction(ID_PROGRAM, fw::MF_BYCOMMAND) != nullptr;
         return 0;
     });
     wnd->OnAutoMenu();

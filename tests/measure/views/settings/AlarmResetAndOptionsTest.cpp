@@ -101,34 +101,34 @@ protected:
 TEST_F(OptionCommandsTest, AutoSaveAndCardDeleteAreEditedAndShownChecked)
 {
     shell.options.recordHistory = 1;
-    EXPECT_TRUE(Update(CMeasureCommands::ID_AUTO_SAVE).m_bEnabled);
-    EXPECT_EQ(Update(CMeasureCommands::ID_AUTO_SAVE).m_nCheck, 1);
+    EXPECT_TRUE(Update(ID_AUTO_SAVE).m_bEnabled);
+    EXPECT_EQ(Update(ID_AUTO_SAVE).m_nCheck, 1);
     dialogs.On(CDontDataSaveDlg::kTemplateId, [](fw::CDialog& d) {
         EXPECT_EQ(d.GetDlgItemAs<fw::CButton>(CDontDataSaveDlg::kIdRecordHistory)->GetCheck(), 1);
         Click(d, CDontDataSaveDlg::kIdDontSave);
         Click(d, fw::IDOK);
         return 0;
     });
-    Run(CMeasureCommands::ID_AUTO_SAVE);
+    Run(ID_AUTO_SAVE);
     EXPECT_EQ(shell.options.dontSave, 1);
     EXPECT_EQ(shell.options.recordHistory, 1);
-    EXPECT_EQ(Update(CMeasureCommands::ID_AUTO_SAVE).m_nCheck, 0);
+    EXPECT_EQ(Update(ID_AUTO_SAVE).m_nCheck, 0);
 
     dialogs.On(CCfAutoDelDlg::kTemplateId, [](fw::CDialog& d) {
         Click(d, CCfAutoDelDlg::kIdDelete);
         Click(d, fw::IDCANCEL);
         return 0;
     });
-    Run(CMeasureCommands::ID_CARD_AUTO_DELETE);
+    Run(ID_CARD_AUTO_DELETE);
     EXPECT_EQ(shell.options.deleteCardFiles, 0);
     dialogs.On(CCfAutoDelDlg::kTemplateId, [](fw::CDialog& d) {
         Click(d, CCfAutoDelDlg::kIdDelete);
         Click(d, fw::IDOK);
         return 0;
     });
-    Run(CMeasureCommands::ID_CARD_AUTO_DELETE);
+    Run(ID_CARD_AUTO_DELETE);
     EXPECT_EQ(shell.options.deleteCardFiles, 1);
-    EXPECT_EQ(Update(CMeasureCommands::ID_CARD_AUTO_DELETE).m_nCheck, 1);
+    EXPECT_EQ(Update(ID_CARD_AUTO_DELETE).m_nCheck, 1);
     EXPECT_EQ(shell.options.dontSave, 1);
 }
 

@@ -1,6 +1,7 @@
 // The edit-cell command (F2) opens the current cell's editor as a double
 // click does, and does nothing while the project is locked.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "grid/views/GridPane.h"
@@ -26,11 +27,11 @@ TEST_F(EditCellTest, TheCommandOpensTheCurrentCellsEditorUnlessLocked)
     sheet->Widget()->resize(1200, 800);
 
     page->OnEditLock();
-    FrameOf(doc)->ExecuteCommand(CProjectBaseView::kIdEditCell);
+    FrameOf(doc)->ExecuteCommand(tablecmd::kEditCell);
     EXPECT_EQ(sheet->GetEditor(), nullptr) << "locked: no editor";
 
     page->OnEditLock();
-    FrameOf(doc)->ExecuteCommand(CProjectBaseView::kIdEditCell);
+    FrameOf(doc)->ExecuteCommand(tablecmd::kEditCell);
     CZELGridRichWnd* editor = sheet->GetEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetText().str(), "STRAIN-C") << "the editor holds the current cell's text";

@@ -2,6 +2,7 @@
 // references renumbered, naming, the function picker, on/off and format
 // commands, and insertion and deletion undone through the document.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "framework/ui/Controls.h"
@@ -63,7 +64,7 @@ TEST_F(CalcPageTest, FillDownRenumbersChannelAndNumberReferences)
     Set(0, 1, "CH(1)+NO(1)");
     Set(0, 5, "10");
     Select(0, 0, 2, 5);
-    Run(CProjectBaseView::kIdFillDown);
+    Run(tablecmd::kFillDown);
     EXPECT_EQ(Formula(1), "=CH(2)+NO(2)");
     EXPECT_EQ(Formula(2), "=CH(3)+NO(3)");
     EXPECT_EQ(Cell(0, 2), "合計");
@@ -81,8 +82,8 @@ TEST_F(CalcPageTest, DeletionUndoneRestoresRowsAndUndoneAgainDeletesThem)
     Set(1, 1, "CH1*2");
     Set(2, 0, "C");
     Select(1, 0, 1, CPrjExChView::kColumns - 1);
-    ASSERT_TRUE(Enabled(CPrjExChView::kIdDelete));
-    Run(CPrjExChView::kIdDelete);
+    ASSERT_TRUE(Enabled(tablecmd::kDeleteRows));
+    Run(tablecmd::kDeleteRows);
     EXPECT_EQ(Cell(0, 1), "C");
     page->Undo();
     EXPECT_EQ(Cell(0, 1), "B");
@@ -92,7 +93,7 @@ TEST_F(CalcPageTest, DeletionUndoneRestoresRowsAndUndoneAgainDeletesThem)
     EXPECT_EQ(Cell(0, 1), "C");
     // Part of a row cannot be deleted.
     Select(0, 0, 0, 3);
-    EXPECT_FALSE(Enabled(CPrjExChView::kIdDelete));
+    EXPECT_FALSE(Enabled(tablecmd::kDeleteRows));
 }
 
 TEST_F(CalcPageTest, InsertionKeepsRoomForTheLastRow)
@@ -100,11 +101,11 @@ TEST_F(CalcPageTest, InsertionKeepsRoomForTheLastRow)
     Open();
     Set(998, 0, "last");
     Select(0, 0, 0, CPrjExChView::kColumns - 1);
-    EXPECT_TRUE(Enabled(CPrjExChView::kIdInsert)) << "999 rows in use, one more fits";
+    EXPECT_TRUE(Enabled(tablecmd::kInsertRows)) << "999 rows in use, one more fits";
     Select(0, 0, 1, CPrjExChView::kColumns - 1);
-    EXPECT_FALSE(Enabled(CPrjExChView::kIdInsert));
+    EXPECT_FALSE(Enabled(tablecmd::kInsertRows));
     Select(0, 0, 0, CPrjExChView::kColumns - 1);
-    Run(CPrjExChView::kIdInsert);
+    Run(tablecmd::kInsertRows);
     EXPECT_EQ(Cell(0, 999), "last");
     page->Undo();
     EXPECT_EQ(Cell(0, 998), "last");
@@ -119,8 +120,8 @@ TEST_F(CalcPageTest, WhileMeasuringFormulasAndRowsAreFixedButNamesAreNot)
     EXPECT_TRUE(page->GetSheetEditText(0, CPrjExChView::kColName, text));
     EXPECT_TRUE(page->GetSheetEditText(0, CPrjExChView::kColUpper, text));
     Select(0, 0, 0, CPrjExChView::kColumns - 1);
-    EXPECT_FALSE(Enabled(CPrjExChView::kIdInsert));
-    EXPECT_FALSE(Enabled(CPrjExChView::kIdDelete));
+    EXPECT_FALSE(Enabled(tablecmd::kInsertRows));
+    EXPECT_FALSE(Enabled(tablecmd::kDeleteRows));
     EXPECT_FALSE(page->CanEditCell(0, 1));
     EXPECT_TRUE(page->CanEditCell(2, 6));
     EXPECT_FALSE(page->GetSheetEditText(0, CPrjExChView::kColFormat, text));

@@ -3,6 +3,7 @@
 // lists the channel's name, values and unit; the graph column's and the
 // legend column's widths and the rows' height are set from the page.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "common/tank/DataTankObject.h"
@@ -114,7 +115,7 @@ TEST_F(GraphListPageTest, TheCacheFollowsTheChannelTable)
     doc->UpdateAllViews(nullptr, prjpage::kHintColumns, &hint);
     EXPECT_EQ(page->CacheLength(), static_cast<size_t>(doc->GetUseTanks().GetSize()));
     // Nothing here is edited or copied.
-    fw::CCmdUI ui(CProjectBaseView::kIdTextSave);
+    fw::CCmdUI ui(tablecmd::kTextSave);
     page->OnCmdMsg(ui.m_nID, fw::CN_UPDATE_COMMAND_UI, &ui);
     EXPECT_FALSE(ui.m_bEnabled);
     EXPECT_FALSE(page->CanEditCell(0, 1));
@@ -145,21 +146,21 @@ TEST_F(GraphListPageTest, SizeCommandsSetTheirColumnOrEveryRowAndFollowTheLock)
     Open();
     CZELGridPane* sheet = page->GetGrid()->GetSheetPane();
     ASSERT_GE(sheet->RowCount(), 2);
-    const unsigned sizes[] = {CPrjGraphView::kIdGraphColumnWidth, CPrjGraphView::kIdLegendColumnWidth,
-                              CPrjGraphView::kIdRowHeight};
+    const unsigned sizes[] = {tablecmd::kGraphColumnWidth, tablecmd::kLegendColumnWidth,
+                              tablecmd::kRowHeight};
     for (unsigned id : sizes)
         EXPECT_TRUE(Enabled(id)) << id;
     sheet->SetCurrentCell({1, 0});
     doc->SetModifiedFlag(false);
     AnswerSize("30");
-    FrameOf(doc)->ExecuteCommand(CPrjGraphView::kIdLegendColumnWidth);
+    FrameOf(doc)->ExecuteCommand(tablecmd::kLegendColumnWidth);
     EXPECT_EQ(sheet->GetColumnWidth(1), CWHsetDlg::HundredthsMmToPixels(3000));
     EXPECT_TRUE(doc->IsModified());
     AnswerSize("70");
-    FrameOf(doc)->ExecuteCommand(CPrjGraphView::kIdGraphColumnWidth);
+    FrameOf(doc)->ExecuteCommand(tablecmd::kGraphColumnWidth);
     EXPECT_EQ(sheet->GetColumnWidth(0), CWHsetDlg::HundredthsMmToPixels(7000));
     AnswerSize("25");
-    FrameOf(doc)->ExecuteCommand(CPrjGraphView::kIdRowHeight);
+    FrameOf(doc)->ExecuteCommand(tablecmd::kRowHeight);
     for (int32_t row = 0; row < sheet->RowCount(); ++row)
         EXPECT_EQ(sheet->GetRowHeight(row), CWHsetDlg::HundredthsMmToPixels(2500)) << row;
     EXPECT_EQ(sheet->GetCurrentCell().row, 1) << "the selection comes back";

@@ -1,6 +1,7 @@
 // The measurement-history page: its columns come from the history, empty
 // values stay empty, and its commands work on the selected steps only.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/pages/HistoryPageFixture.h"
 
 #include "project/views/pages/PrjHistoryView.h"
@@ -83,17 +84,17 @@ TEST_F(HistoryPageTest, DeleteNeedsWholeRowsWithAnUnsavedStep)
     Open(3, {"D1", "", "D3"});
     const int lastCol = page->GetGrid()->GetSheetPane()->ColumnCount() - 1;
     Select(page, 0, 0, 1, lastCol - 1);
-    EXPECT_FALSE(Enabled(page, CPrjHistoryView::kIdDelete)) << "part of the rows";
+    EXPECT_FALSE(Enabled(page, tablecmd::kDeleteRows)) << "part of the rows";
     Select(page, 2, 0, 2, lastCol);
-    EXPECT_FALSE(Enabled(page, CPrjHistoryView::kIdDelete)) << "every step saved";
+    EXPECT_FALSE(Enabled(page, tablecmd::kDeleteRows)) << "every step saved";
     Select(page, 0, 0, 2, lastCol);
-    EXPECT_TRUE(Enabled(page, CPrjHistoryView::kIdDelete));
+    EXPECT_TRUE(Enabled(page, tablecmd::kDeleteRows));
 
     services.prompt.Expect(520, fw::IDNO);
-    FrameOf(doc)->ExecuteCommand(CPrjHistoryView::kIdDelete);
+    FrameOf(doc)->ExecuteCommand(tablecmd::kDeleteRows);
     EXPECT_EQ(doc->GetHistory().GetLastIndex(), 2);
     services.prompt.Expect(520, fw::IDYES);
-    FrameOf(doc)->ExecuteCommand(CPrjHistoryView::kIdDelete);
+    FrameOf(doc)->ExecuteCommand(tablecmd::kDeleteRows);
     ASSERT_EQ(doc->GetHistory().GetLastIndex(), 1);
     EXPECT_EQ(Cell(0, 1), "D3");
 }

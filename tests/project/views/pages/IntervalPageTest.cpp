@@ -2,6 +2,7 @@
 // with their ranges, the control word by menu, and rows inserted or
 // deleted across the whole program so every step stays together.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "grid/views/GridPane.h"
@@ -108,14 +109,14 @@ TEST_F(IntervalPageTest, DeletingWithOnlyTheTimeSelectedRemovesWholeSteps)
     }
     const std::string third = Row(2);
     Select(1, 3, 1, 5);
-    Run(CPrjIntervalView::kIdDelete);
+    Run(tablecmd::kDeleteRows);
     EXPECT_EQ(Row(1), third) << "the step below moved up whole";
     page->Undo();
     EXPECT_EQ(Cell(1, 2), "2");
     EXPECT_EQ(Cell(1, 3), "11");
     EXPECT_EQ(Row(2), third);
     Select(0, 0, 0, 0);
-    Run(CPrjIntervalView::kIdInsert);
+    Run(tablecmd::kInsertRows);
     EXPECT_EQ(Row(0), "||||||||||");
     EXPECT_EQ(Cell(1, 3), "10");
 }

@@ -2,6 +2,7 @@
 // labels from channel numbers, and the text file of chosen channels and
 // steps.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/pages/HistoryPageFixture.h"
 
 #include "framework/ui/Controls.h"
@@ -59,7 +60,7 @@ protected:
     std::string SaveText(const std::string& name)
     {
         dialogs.AnswerSave(fw::CString(PathOf(name)));
-        FrameOf(doc)->ExecuteCommand(CProjectBaseView::kIdTextSave);
+        FrameOf(doc)->ExecuteCommand(tablecmd::kTextSave);
         return fw::cp932::FromCp932(ReadAll(PathOf(name)));
     }
     CPrjMMAView* page = nullptr;
@@ -140,7 +141,7 @@ TEST_F(MMAPageTest, TheDialogKeepsItsChoiceForTheSameProjectAndChecksItsEntries)
         EXPECT_FALSE(d.IsEnded());
         return fw::IDCANCEL;
     });
-    FrameOf(doc)->ExecuteCommand(CProjectBaseView::kIdTextSave);
+    FrameOf(doc)->ExecuteCommand(tablecmd::kTextSave);
     // Another project: the choice is cleared and nothing chosen is refused.
     CMmaListTextOption::Current().m_document = CDocIdent(99, 99);
     services.prompt.Expect(CMmaListTextDlg::kMsgNothingChosen, fw::IDOK);
@@ -151,7 +152,7 @@ TEST_F(MMAPageTest, TheDialogKeepsItsChoiceForTheSameProjectAndChecksItsEntries)
         EXPECT_FALSE(d.IsEnded());
         return fw::IDCANCEL;
     });
-    FrameOf(doc)->ExecuteCommand(CProjectBaseView::kIdTextSave);
+    FrameOf(doc)->ExecuteCommand(tablecmd::kTextSave);
 }
 
 TEST_F(MMAPageTest, OneLineNeedsBothNameAndUnit)
@@ -163,7 +164,7 @@ TEST_F(MMAPageTest, OneLineNeedsBothNameAndUnit)
         EXPECT_FALSE(appuitest::Enabled(d, CMmaListTextDlg::kIdOneLine));
         return fw::IDCANCEL;
     });
-    FrameOf(doc)->ExecuteCommand(CProjectBaseView::kIdTextSave);
+    FrameOf(doc)->ExecuteCommand(tablecmd::kTextSave);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The self-check pages: the list of records by check time, deletion undone
 // back into place, and the record page following the list.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/pages/HistoryPageFixture.h"
 
 #include "instrument/check/CheckData.h"
@@ -48,7 +49,7 @@ TEST_F(SelfCheckPageTest, WithoutRecordsTheListIsEmptyAndTheRecordPageShowsTheCh
 {
     EXPECT_EQ(list->GetGrid()->GetSheetPane()->RowCount(), 1);
     EXPECT_EQ(ListCell(0), "");
-    EXPECT_FALSE(Enabled(list, CPrjCheckHistoryView::kIdDelete));
+    EXPECT_FALSE(Enabled(list, tablecmd::kDeleteRows));
     EXPECT_EQ(record->GetRecord(), nullptr);
     EXPECT_EQ(record->GetGrid()->GetSheetPane()->RowCount(), doc->GetBoxArray().GetMeasuringCount());
     fw::CString text;
@@ -68,8 +69,8 @@ TEST_F(SelfCheckPageTest, ANewRecordIsSelectedAndADeletionIsUndoneIntoPlace)
     EXPECT_NE(ListCell(0), ListCell(1));
     const std::string first = ListCell(0);
     Select(list, 0, 0, 0, 0);
-    ASSERT_TRUE(Enabled(list, CPrjCheckHistoryView::kIdDelete));
-    FrameOf(doc)->ExecuteCommand(CPrjCheckHistoryView::kIdDelete);
+    ASSERT_TRUE(Enabled(list, tablecmd::kDeleteRows));
+    FrameOf(doc)->ExecuteCommand(tablecmd::kDeleteRows);
     ASSERT_EQ(doc->GetCheckRecords().size(), 1u);
     EXPECT_NE(ListCell(0), first);
     list->Undo();

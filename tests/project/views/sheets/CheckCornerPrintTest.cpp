@@ -5,6 +5,7 @@
 // sheet they start on. The data-trigger page's corner, whose column header
 // has one row, shows each caption once over both of the corner's rows.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/pages/HistoryPageFixture.h"
 
 #include "framework/core/DC.h"
@@ -111,11 +112,11 @@ TEST_F(CheckCornerPrintTest, TheWindowShowsTheListBesideItsRecordPage)
 
     // The list's one column fills it; the record page keeps its column
     // widths but not the corner's.
-    EXPECT_FALSE(Enabled(list, CProjectBaseView::kIdColumnWidth));
-    EXPECT_FALSE(Enabled(list, CProjectBaseView::kIdLeftColumnWidth));
-    EXPECT_FALSE(Enabled(record, CProjectBaseView::kIdLeftColumnWidth));
-    EXPECT_TRUE(Enabled(record, CProjectBaseView::kIdColumnWidth));
-    EXPECT_TRUE(Enabled(ChannelPage(doc), CProjectBaseView::kIdLeftColumnWidth));
+    EXPECT_FALSE(Enabled(list, tablecmd::kColumnWidth));
+    EXPECT_FALSE(Enabled(list, tablecmd::kLeftColumnWidth));
+    EXPECT_FALSE(Enabled(record, tablecmd::kLeftColumnWidth));
+    EXPECT_TRUE(Enabled(record, tablecmd::kColumnWidth));
+    EXPECT_TRUE(Enabled(ChannelPage(doc), tablecmd::kLeftColumnWidth));
 }
 
 TEST_F(CheckCornerPrintTest, CornerCaptionsSpanTheColumnsAndRowsTheyHead)

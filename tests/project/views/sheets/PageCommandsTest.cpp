@@ -1,6 +1,7 @@
 // Commands every project page answers: printing and its preview, and the
 // raised and normal text of an open in-cell editor.
 
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "framework/core/StandardCommands.h"
@@ -53,26 +54,26 @@ TEST_F(PageCommandsTest, RaisedTextGoesToTheOpenUnitEditor)
     ASSERT_TRUE(doc->SetCalcChannelText(CPrjExChView::kColUnit, 0, "m2", nullptr));
     page->GetGrid()->SetSelection({0, CPrjExChView::kColUnit, 0, CPrjExChView::kColUnit},
                                   {0, CPrjExChView::kColUnit}, {0, CPrjExChView::kColUnit}, false);
-    EXPECT_FALSE(Enabled(page, CProjectBaseView::kIdSuperscript)) << "no editor is open";
+    EXPECT_FALSE(Enabled(page, tablecmd::kSuperscript)) << "no editor is open";
 
     QWidget* window = frame->Widget()->window();
     window->resize(1200, 800);
     window->show();
     window->activateWindow();
     QApplication::setActiveWindow(window);
-    frame->ExecuteCommand(CProjectBaseView::kIdEditCell);
+    frame->ExecuteCommand(tablecmd::kEditCell);
     CZELGridRichWnd* editor = page->GetGrid()->GetSheetPane()->GetEditor();
     ASSERT_NE(editor, nullptr);
     if (!FocusEditor(*window, *editor))
         GTEST_SKIP() << "no keyboard focus on this display";
 
     editor->SetSel(1, 2);
-    ASSERT_TRUE(Enabled(page, CProjectBaseView::kIdSuperscript));
-    frame->ExecuteCommand(CProjectBaseView::kIdSuperscript);
+    ASSERT_TRUE(Enabled(page, tablecmd::kSuperscript));
+    frame->ExecuteCommand(tablecmd::kSuperscript);
     EXPECT_EQ(editor->GetText().str(), "m\\super2\\super");
 
     page->OnEditLock();
-    EXPECT_FALSE(Enabled(page, CProjectBaseView::kIdNormalScript)) << "locked";
+    EXPECT_FALSE(Enabled(page, tablecmd::kNormalScript)) << "locked";
     page->OnEditLock();
     window->hide();
 }
