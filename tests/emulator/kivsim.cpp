@@ -84,10 +84,7 @@ bool ParseUnit(const char* text, UnitArg& arg)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
-{
+struct Options {
     std::string bind = "127.0.0.1";
     std::string firmware;
     std::string logPath;
@@ -96,89 +93,118 @@ int main(int argc, char** argv)
     double timeScale = 1.0;
     bool pollSamples = false;
     std::vector<UnitArg> units;
+};
+
+// False on anything it does not understand, or without a unit.
+bool ParseOptions(int argc, char** argv, Options& o)
+{
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--bind") && i + 1 < argc) {
-            bind = argv[++i];
+            o.bind = argv[++i];
         } else if (!std::strcmp(argv[i], "--log") && i + 1 < argc) {
-            logPath = argv[++i];
+            o.logPath = argv[++i];
         } else if (!std::strcmp(argv[i], "--firmware") && i + 1 < argc) {
-            firmware = argv[++i];
+            o.firmware = argv[++i];
         } else if (!std::strcmp(argv[i], "--unit463-files")) {
-            unit463Files = true;
+            o.unit463Files = true;
         } else if (!std::strcmp(argv[i], "--time-scale") && i + 1 < argc) {
-            timeScale = std::atof(argv[++i]);
-            if (!(timeScale > 0))
-                return Usage();
+            o.timeScale = std::atof(argv[++i]);
+            if (!(o.timeScale > 0))
+                return false;
         } else if (!std::strcmp(argv[i], "--poll-samples")) {
-            pollSamples = true;
+            o.pollSamples = true;
         } else if (!std::strcmp(argv[i], "--card-holds") && i + 1 < argc) {
-            cardCapacity = std::atoi(argv[++i]);
-            if (cardCapacity <= 0)
-                return Usage();
+            o.cardCapacity = std::atoi(argv[++i]);
+            if (o.cardCapacity <= 0)
+                return false;
         } else {
             UnitArg arg;
             if (!ParseUnit(argv[i], arg))
-                return Usage();
-            units.push_back(arg);
+                return false;
+            o.units.push_back(arg);
         }
     }
-    if (units.empty())
-        return Usage();
+    return !o.units.empty();
+}
 
-    // The serving threads inherit the blocked set, so the stop signals
-    // reach the main thread's sigwait and nowhere else.
+// The serving threads inherit the blocked set, so the stop signals reach
+// the main thread's sigwait and nowhere else.
+sigset_t BlockStopSignals()
+{
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    return stopSignals;
+}
 
-    std::FILE* log = nullptr;
-    if (!logPath.empty() && !(log = std::fopen(logPath.c_str(), "a"))) {
-        std::fprintf(stderr, "kivsim: cannot open %s\n", logPath.c_str());
+struct LineLog {
+    std::FILE* file = nullptr;
+    std::mutex mutex;
+};
+
+// Unit `i` (0-based) of the options on the emulator, following the first.
+void StartUnit(kivemu::Emulator& emulator, std::vector<std::unique_ptr<kivemu::SimulatedUnit>>& simulated,
+               const Options& o, size_t i, LineLog& log, const std::shared_ptr<const kivemu::UnitClock>& clock)
+{
+    kivemu::ControlUnit& unit = emulator.AddUnit(o.units[i].port, o.bind);
+    unit.SetKeepRecords(false);
+    if (log.file) {
+        unit.SetLineLog([&log, n = i + 1](const std::string& line) {
+            std::lock_guard lock(log.mutex);
+            std::fprintf(log.file, "%zu %s\n", n, line.c_str());
+            std::fflush(log.file);
+        });
+    }
+    simulated.push_back(
+        std::make_unique<kivemu::SimulatedUnit>(unit, static_cast<int>(i) + 1, o.units[i].types, o.firmware));
+    if (i > 0)
+        simulated.back()->Follow(*simulated.front());
+    if (o.cardCapacity > 0)
+        simulated.back()->Measure().With([cardCapacity = o.cardCapacity](kivemu::MeasureDevice&,
+                                                                         kivemu::MeterDevice& meter,
+                                                                         kivemu::DeviceState&) {
+            meter.cardCapacity = cardCapacity;
+        });
+    simulated.back()->Measure().With(
+        [clock, pollSamples = o.pollSamples](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) {
+            m.clock = clock;
+            m.samplesFollowClock = !pollSamples;
+        });
+    if (o.unit463Files)
+        simulated.back()->Measure().With(
+            [](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) { m.writesUnit463Files = true; });
+    std::printf("control unit %zu (serial %04zu) listening on %s:%u\n", i + 1, i + 1, o.bind.c_str(),
+                static_cast<unsigned>(emulator.Port(i)));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!ParseOptions(argc, argv, o))
+        return Usage();
+    sigset_t stopSignals = BlockStopSignals();
+
+    LineLog log;
+    if (!o.logPath.empty() && !(log.file = std::fopen(o.logPath.c_str(), "a"))) {
+        std::fprintf(stderr, "kivsim: cannot open %s\n", o.logPath.c_str());
         return 1;
     }
-    std::mutex logMutex;
     // All units share one clock, as the synchronisation cable keeps them.
     std::shared_ptr<const kivemu::UnitClock> clock;
-    if (timeScale == 1.0)
+    if (o.timeScale == 1.0)
         clock = std::make_shared<kivemu::SteadyUnitClock>();
     else
-        clock = std::make_shared<kivemu::ScaledUnitClock>(timeScale);
+        clock = std::make_shared<kivemu::ScaledUnitClock>(o.timeScale);
     kivemu::Emulator emulator;
     std::vector<std::unique_ptr<kivemu::SimulatedUnit>> simulated;
     try {
-        for (size_t i = 0; i < units.size(); ++i) {
-            kivemu::ControlUnit& unit = emulator.AddUnit(units[i].port, bind);
-            unit.SetKeepRecords(false);
-            if (log) {
-                unit.SetLineLog([log, &logMutex, n = i + 1](const std::string& line) {
-                    std::lock_guard lock(logMutex);
-                    std::fprintf(log, "%zu %s\n", n, line.c_str());
-                    std::fflush(log);
-                });
-            }
-            simulated.push_back(
-                std::make_unique<kivemu::SimulatedUnit>(unit, static_cast<int>(i) + 1, units[i].types, firmware));
-            if (i > 0)
-                simulated.back()->Follow(*simulated.front());
-            if (cardCapacity > 0)
-                simulated.back()->Measure().With([cardCapacity](kivemu::MeasureDevice&, kivemu::MeterDevice& meter,
-                                                                kivemu::DeviceState&) {
-                    meter.cardCapacity = cardCapacity;
-                });
-            simulated.back()->Measure().With(
-                [&clock, pollSamples](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) {
-                    m.clock = clock;
-                    m.samplesFollowClock = !pollSamples;
-                });
-            if (unit463Files)
-                simulated.back()->Measure().With(
-                    [](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) { m.writesUnit463Files = true; });
-            std::printf("control unit %zu (serial %04zu) listening on %s:%u\n", i + 1, i + 1, bind.c_str(),
-                        static_cast<unsigned>(emulator.Port(i)));
-        }
+        for (size_t i = 0; i < o.units.size(); ++i)
+            StartUnit(emulator, simulated, o, i, log, clock);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kivsim: %s\n", e.what());
         return 1;

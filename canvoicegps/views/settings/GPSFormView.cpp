@@ -84,6 +84,17 @@ QWidget* CGPSFormView::CreateViewWidget(QWidget* parent)
     m_tabs = Named(new QTabBar(m_form), kTabs);
     grid->addWidget(m_tabs, 0, 0, 1, 4);
     int row = 1;
+    row = AddMemoryRows(grid, row);
+    row = AddVoiceRows(grid, row);
+    row = AddCanRows(grid, row);
+    AddGpsRows(grid, row);
+    AddSlotColumn(grid);
+    ConnectPortTabs();
+    return m_form;
+}
+
+int CGPSFormView::AddMemoryRows(QGridLayout* grid, int row)
+{
     grid->addWidget(Named(new QLabel("メモリ配分", m_form), kMemoryGroup), row++, 0);
     const char* memoryLabels[] = {"CAN", "音声", "GPS"};
     for (int i = 0; i < 3; ++i) {
@@ -99,7 +110,11 @@ QWidget* CGPSFormView::CreateViewWidget(QWidget* parent)
     m_total->setReadOnly(true);
     m_total->setEnabled(false);
     grid->addWidget(m_total, row++, 1);
+    return row;
+}
 
+int CGPSFormView::AddVoiceRows(QGridLayout* grid, int row)
+{
     m_levelTrigger = Named(new QCheckBox("音量トリガを使う", m_form), kLevelTrigger);
     grid->addWidget(m_levelTrigger, row++, 0, 1, 2);
     m_level = Named(new QSlider(Qt::Horizontal, m_form), kTriggerLevel);
@@ -120,7 +135,11 @@ QWidget* CGPSFormView::CreateViewWidget(QWidget* parent)
         if (!m_filling)
             Store([level](CKiv463Unit& unit) { unit.Voice().triggerLevel = static_cast<int16_t>(level); });
     });
+    return row;
+}
 
+int CGPSFormView::AddCanRows(QGridLayout* grid, int row)
+{
     m_canRate = Named(new QComboBox(m_form), kCanRate);
     for (const char* rate : kCanRates)
         m_canRate->addItem(rate);
@@ -147,7 +166,11 @@ QWidget* CGPSFormView::CreateViewWidget(QWidget* parent)
             Store([field, on](CKiv463Unit& unit) { unit.Can().*field = on; });
         });
     }
+    return row;
+}
 
+int CGPSFormView::AddGpsRows(QGridLayout* grid, int row)
+{
     m_receiver = Named(new QComboBox(m_form), kReceiver);
     for (int r = 0; r <= C463Gps::kMaxReceiver; ++r)
         m_receiver->addItem(gpsform::ReceiverText(r));
@@ -179,7 +202,11 @@ QWidget* CGPSFormView::CreateViewWidget(QWidget* parent)
     grid->addWidget(new QLabel("（0.0で全て積分）", m_form), row++, 3);
     QObject::connect(m_speedLimit, &QLineEdit::editingFinished, m_form, [this] { OnSpeedLimitEdited(); });
     QObject::connect(m_speedLimit, &QLineEdit::textEdited, m_form, [this] { OnSpeedLimitTyped(); });
+    return row;
+}
 
+void CGPSFormView::AddSlotColumn(QGridLayout* grid)
+{
     for (int slot = 0; slot < CKiv463Unit::kSlots; ++slot) {
         m_slotLabels[slot] = Named(new QLabel(m_form), kFirstSlotLabel + slot);
         m_slotButtons[slot] = Named(new QPushButton(m_form), kFirstSlotButton + slot);
@@ -187,6 +214,10 @@ QWidget* CGPSFormView::CreateViewWidget(QWidget* parent)
         grid->addWidget(m_slotButtons[slot], slot + 1, 3);
         QObject::connect(m_slotButtons[slot], &QPushButton::clicked, m_form, [this, slot] { OnSlotButton(slot + 1); });
     }
+}
+
+void CGPSFormView::ConnectPortTabs()
+{
     QObject::connect(m_tabs, &QTabBar::currentChanged, m_form, [this](int index) {
         if (m_filling || index < 0 || index >= static_cast<int>(m_ports.size()))
             return;
@@ -194,7 +225,6 @@ QWidget* CGPSFormView::CreateViewWidget(QWidget* parent)
         FillPortTabs();
         EnableControls();
     });
-    return m_form;
 }
 
 CKiv463Unit* CGPSFormView::GetShownUnit() const

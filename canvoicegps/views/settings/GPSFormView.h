@@ -15,6 +15,7 @@ class CKIV5980Doc;
 class CKiv463Unit;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -76,6 +77,14 @@ protected:
     QWidget* CreateViewWidget(QWidget* parent) override;
 
 private:
+    // The form's rows, top to bottom; each returns the next free row.
+    int AddMemoryRows(QGridLayout* grid, int row);
+    int AddVoiceRows(QGridLayout* grid, int row);
+    int AddCanRows(QGridLayout* grid, int row);
+    int AddGpsRows(QGridLayout* grid, int row);
+    // The data slots' labels and buttons beside the rows.
+    void AddSlotColumn(QGridLayout* grid);
+    void ConnectPortTabs();
     void Changed(int32_t flags = 0);
     // Stores a change into the shown unit with polling paused, then
     // announces it.
