@@ -185,7 +185,7 @@ void CZELGridRichWnd::UpdateFormatCommands(fw::CCmdUI* ui)
 
 void CZELGridRichWnd::ApplyFormatCommand(unsigned id)
 {
-    ApplyCharFormat(id == tablecmd::kSuperscript ? tablecmd::kSuperscript : kIdNormal);
+    ApplyCharFormat(id == tablecmd::kSuperscript ? tablecmd::kSuperscript : tablecmd::kNormalScript);
 }
 
 uint32_t CZELGridRichWnd::SetMarkupFlags(uint32_t flags)
