@@ -156,14 +156,9 @@ std::vector<M> GraphListItems()
             M::Item("削除", tablecmd::kDeleteRows), M::Item("前後削除", 32864)};
 }
 
-} // namespace
-
-void EnsureGraphListMenu() { Register(kGraphListContext, GraphListItems()); }
-
-FW_START_UP_CODE void EnsureProjectPageMenus()
+// The choice menus that open under a cell.
+void RegisterChoiceMenus()
 {
-    using namespace prjmenu;
-    RegisterPageMenus();
     Register(kSet, Items({{"SET", 32855}, {"OFF", 32854}}));
     Register(kOnOff, OnOffItems());
     Register(kControl, ControlItems());
@@ -199,13 +194,11 @@ FW_START_UP_CODE void EnsureProjectPageMenus()
         Register(kSignedChannels, {M::Item("OFF", 33011), M::Popup(" +", UnitSlots(33370)),
                                    M::Popup(" -", UnitSlots(33450))});
     }
+}
 
-    // Context menus: the choice submenus carry their items directly.
-    Register(kDataListContext, WithTail({M::Item("元に戻す(&U)", fw::ID_EDIT_UNDO), M::Separator(),
-                                         M::Item("切り取り(&T)", fw::ID_EDIT_CUT),
-                                         M::Item("コピー(&C)", fw::ID_EDIT_COPY),
-                                         M::Item("貼り付け(&P)", fw::ID_EDIT_PASTE),
-                                         M::Item("消去(&D)", fw::ID_EDIT_CLEAR)}));
+// The context menus of the automatic-measurement setting pages.
+void RegisterSettingContexts()
+{
     {
         std::vector<M> items = EditHead();
         items.push_back(M::Separator());
@@ -222,6 +215,18 @@ FW_START_UP_CODE void EnsureProjectPageMenus()
         items.push_back(M::Popup("ｺﾝﾄﾛｰﾙ", ControlItems()));
         Register(kComparatorContext, WithTail(std::move(items)));
     }
+    {
+        std::vector<M> items = EditHead();
+        items.push_back(M::Separator());
+        items.push_back(M::Popup("ｺﾝﾄﾛｰﾙ", ControlItems()));
+        Register(kIntervalContext, WithTail(std::move(items)));
+    }
+}
+
+// The context menus of the channel pages; the channel page's choice
+// submenus carry the items of the choice menus, registered before.
+void RegisterChannelContexts()
+{
     Register(k465Context, WithTail(EditHead()));
     {
         std::vector<M> items = EditHead();
@@ -237,13 +242,6 @@ FW_START_UP_CODE void EnsureProjectPageMenus()
         items.push_back(M::Popup("ON/OFF", OnOffItems()));
         Register(kChannelContext, WithTail(std::move(items)));
     }
-    Register(kHistoryContext, HistoryItems());
-    {
-        std::vector<M> items = EditHead();
-        items.push_back(M::Separator());
-        items.push_back(M::Popup("ｺﾝﾄﾛｰﾙ", ControlItems()));
-        Register(kIntervalContext, WithTail(std::move(items)));
-    }
     {
         std::vector<M> items = EditHead();
         items.push_back(M::Separator());
@@ -255,6 +253,26 @@ FW_START_UP_CODE void EnsureProjectPageMenus()
         Register(kCalcContext, WithTail(std::move(items)));
     }
     Register(kOutputContext, OutputItems());
+}
+
+} // namespace
+
+void EnsureGraphListMenu() { Register(kGraphListContext, GraphListItems()); }
+
+FW_START_UP_CODE void EnsureProjectPageMenus()
+{
+    using namespace prjmenu;
+    RegisterPageMenus();
+    RegisterChoiceMenus();
+    // Context menus: the choice submenus carry their items directly.
+    Register(kDataListContext, WithTail({M::Item("元に戻す(&U)", fw::ID_EDIT_UNDO), M::Separator(),
+                                         M::Item("切り取り(&T)", fw::ID_EDIT_CUT),
+                                         M::Item("コピー(&C)", fw::ID_EDIT_COPY),
+                                         M::Item("貼り付け(&P)", fw::ID_EDIT_PASTE),
+                                         M::Item("消去(&D)", fw::ID_EDIT_CLEAR)}));
+    RegisterSettingContexts();
+    RegisterChannelContexts();
+    Register(kHistoryContext, HistoryItems());
     {
         std::vector<M> items = EditHead();
         items.push_back(M::Separator());
