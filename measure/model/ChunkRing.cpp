@@ -25,6 +25,8 @@ void CChunkRing::Clear()
     m_head = 0;
     m_count = 0;
     m_claimed = nullptr;
+    m_storeAway = false;
+    m_freed.notify_all();
 }
 
 void CChunkRing::Release()
@@ -39,12 +41,19 @@ void CChunkRing::Release()
     m_claimed = nullptr;
 }
 
-std::span<uint8_t> CChunkRing::Claim(size_t bytes)
+std::span<uint8_t> CChunkRing::Claim(size_t bytes, std::chrono::milliseconds wait)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     m_claimed = nullptr;
-    if (bytes == 0 || bytes > m_slotBytes || m_count >= m_slots.size())
+    if (bytes == 0 || bytes > m_slotBytes)
         return {};
+    // A store that kept the worker waiting once is not waited for again
+    // before it has taken something.
+    const auto free = [this] { return m_count < m_slots.size(); };
+    if (!m_freed.wait_for(lock, m_storeAway ? std::chrono::milliseconds(0) : wait, free)) {
+        m_storeAway = true;
+        return {};
+    }
     const size_t slot = (m_head + m_count) % m_slots.size();
     m_claimed = m_memory.get() + slot * m_slotBytes;
     return {m_claimed, bytes};
@@ -96,6 +105,8 @@ void CChunkRing::Drop(const Run& run)
     const size_t n = std::min(run.slots, m_count);
     m_head = m_slots.empty() ? 0 : (m_head + n) % m_slots.size();
     m_count -= n;
+    m_storeAway = false;
+    m_freed.notify_all();
 }
 
 unsigned CChunkRing::NextHeldRow(unsigned first, unsigned end)

@@ -8,8 +8,14 @@
 // that arrived together in one piece, and no row has to be read back from
 // the temporary file. The ring is bounded: a chunk that finds no free slot
 // is read into a buffer of the worker's own and the store reads it back
-// from the file, as it does any row no slot holds.
+// from the file, as it does any row no slot holds. A worker that finds
+// the ring full waits a moment for the store to free a slot: reading a
+// chunk back from the file would cost the store, which is then the slower
+// side, more than the wait costs the worker. A store that does not come
+// within the wait is not waited for again until it has taken a chunk.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,6 +34,9 @@ public:
     };
 
     static constexpr size_t kDefaultBytes = size_t{4} << 20;
+    // How long a worker waits for a free slot before it reads its chunk
+    // into a buffer of its own.
+    static constexpr std::chrono::milliseconds kSlotWait{100};
 
     // Slots of `slotBytes` each, about `totalBytes` in all (at least one);
     // every slot is free. Memory is kept when the size stays.
@@ -37,9 +46,9 @@ public:
     // Gives the memory back.
     void Release();
 
-    // Worker: the next free slot, `bytes` long, or empty when none is free
-    // or a slot is shorter.
-    std::span<uint8_t> Claim(size_t bytes);
+    // Worker: the next free slot, `bytes` long, or empty when none came
+    // free within `wait` or a slot is shorter.
+    std::span<uint8_t> Claim(size_t bytes, std::chrono::milliseconds wait = kSlotWait);
     // Worker: the slot Claim gave holds `rows` rows from `first`, in its
     // first `bytes`.
     void Commit(unsigned first, unsigned rows, size_t bytes);
@@ -62,6 +71,7 @@ private:
     };
 
     std::mutex m_mutex;
+    std::condition_variable m_freed;
     std::unique_ptr<uint8_t[]> m_memory;
     size_t m_memoryBytes = 0;
     size_t m_slotBytes = 0;
@@ -69,4 +79,5 @@ private:
     size_t m_head = 0;   // oldest committed slot
     size_t m_count = 0;  // committed slots
     uint8_t* m_claimed = nullptr;
+    bool m_storeAway = false;
 };
