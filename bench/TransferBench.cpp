@@ -22,10 +22,17 @@
 #include "common/calc/GpsCanTankLists.h"
 #include "common/resources/ProgramStrings.h"
 #include "common/tank/TankClasses.h"
+#include "data/model/DataClasses.h"
+#include "docbase/doc/KivDocManager.h"
+#include "framework/core/DocTemplate.h"
 #include "framework/core/Object.h"
+#include "framework/core/ServiceSlot.h"
+#include "framework/core/StringTable.h"
 #include "framework/core/testing/ServiceScope.h"
+#include "grid/model/GridClasses.h"
 #include "instrument/MeterInterfacePrf.h"
 #include "instrument/MeterSocket.h"
+#include "instrument/check/CheckClasses.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/meter/MeterClasses.h"
 #include "instrument/system/BoxArray.h"
@@ -34,11 +41,16 @@
 #include "instrument/unit/UnitClasses.h"
 #include "measure/model/CFMeterUpdate.h"
 #include "measure/model/CanDecode.h"
+#include "measure/model/RecordImport.h"
 #include "measure/model/TransferHost.h"
 #include "measure/model/TransferRun.h"
+#include "project/model/KIV5980Doc.h"
+#include "project/model/MMAObject.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/MeasurementCommands.h"
 #include "tests/emulator/RecordedData.h"
+#include "tests/support/data/DataDocHostScope.h"
+#include "tests/support/project/ProjectHostStub.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +66,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -92,6 +105,9 @@ void RegisterOnce()
         RegisterMeterClasses();
         RegisterSystemClasses();
         RegisterCanVoiceGpsClasses();
+        RegisterCheckClasses();
+        RegisterGridClasses();
+        RegisterDataClasses();
         if (const char* folder = std::getenv("KIV_BENCH_DIR"))
             SetCacheTankFolder(folder);
         return true;
@@ -173,8 +189,68 @@ BENCHMARK(BM_MemcpyOfTheSameRows)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------- end to end
 
-double FloorCpuSeconds(int64_t total);
+double FloorCpuSeconds(int64_t total, int channels, int64_t documentBytes);
 
+// A new project over the emulated unit, saved in a folder of its own so
+// that a finished recording writes its data document beside it.
+class TransferProject {
+public:
+    explicit TransferProject(const CMeterInterfacePrf& profile)
+    {
+        constexpr unsigned kProjectType = 129;
+        const char* dir = std::getenv("KIV_BENCH_DIR");
+        std::string pattern = std::string(dir ? dir : "/tmp") + "/transfer-project-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        folder = pattern;
+        host.profile = profile;
+        auto* tmpl = new fw::CDocTemplate(kProjectType, FW_RUNTIME_CLASS(CKIV5980Doc), nullptr, nullptr);
+        tmpl->SetDocStrings(fw::LoadStringText(kProjectType).c_str());
+        manager.AddDocTemplate(tmpl);
+        doc = dynamic_cast<CKIV5980Doc*>(tmpl->OpenDocumentFile(fw::CString(), false));
+        if (!doc)
+            std::abort();
+        doc->SetPathName(fw::CString((folder / "proj.kivp").string()), false);
+    }
+    ~TransferProject()
+    {
+        manager.CloseAllDocuments(false);
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    TransferProject(const TransferProject&) = delete;
+    TransferProject& operator=(const TransferProject&) = delete;
+
+    // The data documents written so far go, and the history with them.
+    void DropSavedData()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(doc->GetDataFolder().str()), ec);
+        doc->SetLastStep(-1);
+    }
+    // Bytes of the files of the data documents written so far.
+    int64_t SavedBytes() const
+    {
+        int64_t bytes = 0;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 std::filesystem::path(doc->GetDataFolder().str()), ec))
+            if (entry.is_regular_file(ec))
+                bytes += static_cast<int64_t>(entry.file_size(ec));
+        return bytes;
+    }
+
+    std::filesystem::path folder;
+    CKivDocManager manager;
+    kivtest::DataDocHostScope dataHost{&manager};
+    kivtest::ProjectHostStub host;
+    fw::ScopedInstall<IProjectHost> install{host};
+    CKIV5980Doc* doc = nullptr;
+};
+
+// The whole fetch as a user meets it: the chunks over loopback, the store
+// into the tanks, the finished recording made a history step of the
+// project and its data document written.
 void BM_MemoryTransferOverLoopback(benchmark::State& state)
 {
     RegisterOnce();
@@ -189,31 +265,51 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
     memory->rows = static_cast<uint64_t>(rows);
     kivemu::AddMemoryReadout(unit, memory);
     CMeterSocket link;
-    CBoxArray system;
-    if (!system.BuildFromProfile(TenStrainUnits(emulator.Port(0))) || !system.ConnectMeters(&link) ||
-        !system.SelectOnChannels(true))
+    TransferProject project(TenStrainUnits(emulator.Port(0)));
+    CBoxArray& system = project.doc->GetBoxArray();
+    if (!system.ConnectMeters(&link) || !system.SelectOnChannels(true))
         std::abort();
     SwitchAllOn(system, rows);
     BenchHost host(system);
-    const double cpuStart = ProcessCpuSeconds();
+    CKIV5980Doc::ImportRecord record;
+    record.path = "KIV00001";
+    record.startTime = 45000.25;
+    record.interval = 1000;
+    double cpu = 0;
+    double documentCpu = 0;
+    int64_t documentBytes = 0;
     for (auto _ : state) {
+        const double start = ProcessCpuSeconds();
         CCFMeterUpdate transfer(host);
         if (!transfer.Prepare())
             std::abort();
         CTransferRun run(host);
         if (run.RunThroughUnits(transfer) != CTransferRun::kCompleted)
             std::abort();
+        const double stored = ProcessCpuSeconds();
+        if (FinishRecordImport(*project.doc, record, true) != 1 || project.doc->GetHistory().GetLastIndex() != 0)
+            std::abort();
+        const double end = ProcessCpuSeconds();
+        cpu += end - start;
+        documentCpu += end - stored;
+        state.PauseTiming();
+        documentBytes = project.SavedBytes();
+        project.DropSavedData();
+        state.ResumeTiming();
     }
-    const double cpu = ProcessCpuSeconds() - cpuStart;
     const int64_t bytes = state.iterations() * static_cast<int64_t>(rows) * kRowBytes;
     ReportCpuRate(state, bytes, cpu);
     state.SetBytesProcessed(bytes);
+    state.counters["document_MiB"] = static_cast<double>(documentBytes) / (1024.0 * 1024.0);
+    // The processor time of writing the data document, of the whole.
+    state.counters["document_share"] = cpu > 0 ? documentCpu / cpu : 0.0;
     system.CloseMeters();
-    // The floor moves the same bytes in the same run: the pace of the whole
-    // transfer (chunks, store into the tanks and all) over the floor's, in
-    // processor time, so that a loaded machine weighs on both alike.
+    // The floor moves the same bytes and writes as many to its channel
+    // files in the same run: the pace of the whole fetch over the floor's,
+    // in processor time, so that a loaded machine weighs on both alike.
     const int64_t total = static_cast<int64_t>(rows) * kRowBytes;
-    state.counters["of_floor"] = FloorCpuSeconds(total) / (cpu / static_cast<double>(state.iterations()));
+    state.counters["of_floor"] =
+        FloorCpuSeconds(total, kChannels, documentBytes) / (cpu / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_MemoryTransferOverLoopback)
     ->Arg(200000)
@@ -268,6 +364,10 @@ BENCHMARK(BM_MemoryChunksOverLoopback)
 // connection in the same 64 KiB chunks, each asked for by a short request
 // line and answered whole by a peer thread that does nothing else, written
 // to a temporary file as they arrive. No framing, no checks, no tanks.
+// With a document, each chunk's 16-bit columns are also turned into 4-byte
+// values of their channels as they arrive, and at the end every channel's
+// values go to a file of its own, as many bytes in all as the program's
+// data document holds.
 bool ReadFully(int fd, char* into, size_t n)
 {
     while (n > 0) {
@@ -332,6 +432,10 @@ public:
         if (m_file < 0)
             std::abort();
         ::unlink(path.c_str());
+        std::string folder = std::string(dir ? dir : "/tmp") + "/transfer-floor-doc-XXXXXX";
+        if (!::mkdtemp(folder.data()))
+            std::abort();
+        m_folder = folder;
     }
     ~PlainSocketAndFile()
     {
@@ -340,34 +444,78 @@ public:
         m_server.join();
         ::close(m_listener);
         ::close(m_file);
+        std::error_code ec;
+        std::filesystem::remove_all(m_folder, ec);
     }
-    void Move(int64_t total)
+    // `total` bytes fetched; with `channels` above 0, rows of that many
+    // 16-bit columns, and `documentBytes` written to the channels' files.
+    void Move(int64_t total, int channels = 0, int64_t documentBytes = 0)
     {
         const char request[16] = "ADR 00000000\r\n";
+        const size_t rowBytes = static_cast<size_t>(channels) * 2;
+        const size_t rows = channels > 0 ? static_cast<size_t>(total) / rowBytes : 0;
+        // Kept from run to run, as a program would keep its buffers.
+        std::vector<std::vector<float>>& columns = m_columns;
+        columns.resize(static_cast<size_t>(channels));
+        for (std::vector<float>& column : columns)
+            column.resize(rows);
         ::ftruncate(m_file, 0);
         ::lseek(m_file, 0, SEEK_SET);
+        size_t row = 0;
         for (int64_t done = 0; done < total; done += kFloorChunk) {
             const size_t n = static_cast<size_t>(std::min<int64_t>(kFloorChunk, total - done));
             if (!WriteFully(m_link, request, sizeof request) || !ReadFully(m_link, m_buffer.data(), kFloorChunk) ||
                 !WriteFully(m_file, m_buffer.data(), n))
                 std::abort();
+            const size_t chunkRows = channels > 0 ? std::min(n / rowBytes, rows - row) : 0;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                float* to = columns[c].data() + row;
+                const char* from = m_buffer.data() + c * 2;
+                for (size_t r = 0; r < chunkRows; ++r) {
+                    int16_t v;
+                    std::memcpy(&v, from + r * rowBytes, sizeof v);
+                    to[r] = static_cast<float>(v) * 0.5f;
+                }
+            }
+            row += chunkRows;
         }
+        if (channels > 0)
+            WriteChannelFiles(columns, documentBytes);
     }
 
 private:
+    void WriteChannelFiles(const std::vector<std::vector<float>>& columns, int64_t documentBytes)
+    {
+        const int64_t each = documentBytes / static_cast<int64_t>(columns.size());
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const std::string path = (m_folder / ("CH" + std::to_string(c + 1))).string();
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const size_t bytes = static_cast<size_t>(std::min<int64_t>(
+                each, static_cast<int64_t>(columns[c].size() * sizeof(float))));
+            if (fd < 0 || !WriteFully(fd, reinterpret_cast<const char*>(columns[c].data()), bytes))
+                std::abort();
+            ::close(fd);
+        }
+    }
+
     std::vector<char> m_chunk, m_buffer;
+    std::vector<std::vector<float>> m_columns;
     int m_listener = -1, m_link = -1, m_file = -1;
+    std::filesystem::path m_folder;
     std::thread m_server;
 };
 
-// The floor's processor time for `total` bytes: the median of three runs.
-double FloorCpuSeconds(int64_t total)
+// The floor's processor time for `total` bytes (and a document of
+// `documentBytes` over `channels` files): the median of three runs.
+double FloorCpuSeconds(int64_t total, int channels, int64_t documentBytes)
 {
     PlainSocketAndFile floor;
+    // The first run sizes the buffers; a program keeps its own from fetch to fetch.
+    floor.Move(total, channels, documentBytes);
     std::vector<double> runs;
     for (int k = 0; k < 3; ++k) {
         const double start = ProcessCpuSeconds();
-        floor.Move(total);
+        floor.Move(total, channels, documentBytes);
         runs.push_back(ProcessCpuSeconds() - start);
     }
     std::sort(runs.begin(), runs.end());
@@ -386,6 +534,27 @@ void BM_PlainSocketAndFileFloor(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_PlainSocketAndFileFloor)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The floor with its document: the chunks as above, each turned into the
+// channels' 4-byte values as it arrives, and one file per channel.
+void BM_PlainSocketFileAndDocumentFloor(benchmark::State& state)
+{
+    const int64_t total = state.range(0) * static_cast<int64_t>(kRowBytes);
+    const int64_t documentBytes = state.range(0) * static_cast<int64_t>(kChannels) * 4;
+    PlainSocketAndFile floor;
+    floor.Move(total, kChannels, documentBytes);
+    const double cpuStart = ProcessCpuSeconds();
+    for (auto _ : state)
+        floor.Move(total, kChannels, documentBytes);
+    const int64_t bytes = state.iterations() * total;
+    ReportCpuRate(state, bytes, ProcessCpuSeconds() - cpuStart);
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_PlainSocketFileAndDocumentFloor)
     ->Arg(200000)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()

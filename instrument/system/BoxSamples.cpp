@@ -3,6 +3,7 @@
 
 #include "instrument/system/BoxPropaty.h"
 
+#include "common/cache/CacheDataTank.h"
 #include "common/calc/CashCalcuDataTank.h"
 #include "common/tank/DataTankObject.h"
 #include "framework/core/Exceptions.h"
@@ -26,6 +27,11 @@ constexpr int kTankTypeFloatCode = 2;
 // large enough that each tank writes its window out in few pieces.
 constexpr size_t kStoreSliceBytes = 2 * 1024 * 1024;
 constexpr int kTankTypeDoubleCode = 8;
+// Rows written to the files of cache tanks in one piece per channel.
+constexpr int kFileSliceRows = 8192;
+// Rows turned into every channel's values before the next rows are read:
+// they stay in the core's first-level cache for all the channels.
+constexpr int kBlockRows = 64;
 
 int16_t ReadInt16(const uint8_t* p)
 {
@@ -39,6 +45,49 @@ int32_t ReadInt32(const uint8_t* p)
     int32_t v;
     std::memcpy(&v, p, sizeof v);
     return v;
+}
+
+// One channel's column of the rows on its way to its cache tank's file.
+struct FileColumn {
+    int channel = 0;
+    int offset = 0;
+    bool wide = false;
+    int done = 0;
+    double scale = 0;
+    double shift = 0;
+    double coefficient = 0;
+    // The tank's file of the sample's value type; neither: the column goes
+    // through the tank's own store.
+    CCacheDataTank<float>* floats = nullptr;
+    CCacheDataTank<double>* doubles = nullptr;
+    size_t buffer = 0;  // where its values wait in the buffer of their type
+};
+
+// The converted value of one sample: coefficient x (shift + scale x raw),
+// or the empty marker.
+template <class Raw> double SampleValue(Raw s, const FileColumn& c)
+{
+    const bool empty = sizeof(Raw) == 2 ? (s >= 32767 || s <= -32767) : s == 2147483647;
+    return empty ? HUGE_VAL : (s * c.scale + c.shift) * c.coefficient;
+}
+
+template <class Raw, class Value> void ConvertColumn(const uint8_t* rows, size_t rowSize, int count, const FileColumn& c,
+                                                      Value* out)
+{
+    const uint8_t* p = rows + c.offset;
+    for (int r = 0; r < count; ++r, p += rowSize) {
+        Raw s;
+        std::memcpy(&s, p, sizeof s);
+        out[r] = static_cast<Value>(SampleValue(s, c));
+    }
+}
+
+// Values of `count` rows of a column written to its tank's file at `at`;
+// the values written, fewer where the tank ends.
+template <class Value> int WriteColumn(CCacheDataTank<Value>& tank, int at, int count, const Value* values)
+{
+    const int room = std::max(0, std::min(count, tank.GetArraySize() - at));
+    return room > 0 && tank.WriteValues(at, room, values) ? room : 0;
 }
 
 } // namespace
@@ -194,37 +243,87 @@ int CBoxPropaty::StoreSamples(int firstRow, int count, int rowSize, std::span<co
     }
     if (width > rowSize || samples.size() < static_cast<size_t>(count) * static_cast<size_t>(rowSize))
         fw::ThrowInvalidArgException();
-    struct Column {
-        int channel;
-        int offset;
-        bool wide;
-        int done;
+    std::vector<FileColumn> columns;
+    size_t floatValues = 0;
+    size_t doubleValues = 0;
+    const int sliceRows =
+        std::min(kFileSliceRows, std::max(1, static_cast<int>(kStoreSliceBytes / static_cast<size_t>(rowSize))));
+    // Cache tanks of the sample's value type take a column's values straight
+    // into their files, past their windows.
+    const auto takeFileColumn = [&](FileColumn& c) {
+        auto* cache = dynamic_cast<CCashCalcuDataTank*>(GetChannelTank(c.channel));
+        CDataTankObject* result = cache ? cache->GetResultTank() : nullptr;
+        if (!result || result->GetDataType() != (c.wide ? kTankTypeDoubleCode : kTankTypeFloatCode))
+            return;
+        if (c.wide)
+            c.doubles = dynamic_cast<CCacheDataTank<double>*>(result);
+        else
+            c.floats = dynamic_cast<CCacheDataTank<float>*>(result);
+        if (!c.floats && !c.doubles)
+            return;
+        const int ch = GetUnitChannel(c.channel);
+        c.scale = own.GetScaleFactor(ch);
+        c.shift = GetDataPropaty(c.channel)->GetValue(CDataPropaty::kOffset);
+        c.coefficient = own.GetValue(ch, kAttrCoefficient);
+        size_t& values = c.wide ? doubleValues : floatValues;
+        c.buffer = values;
+        values += static_cast<size_t>(sliceRows);
     };
-    std::vector<Column> columns;
     int offset = 0;
     for (int i = 0; i < channels; ++i) {
         const int ch = GetUnitChannel(i);
         if (own.GetValue(ch, kAttrOnOff) != 1.0)
             continue;
-        const bool wide = own.GetValue(ch, kAttrBitsPerSample) != 16.0;
-        columns.push_back({i, offset, wide, 0});
-        offset += wide ? 4 : 2;
+        FileColumn c;
+        c.channel = i;
+        c.offset = offset;
+        c.wide = own.GetValue(ch, kAttrBitsPerSample) != 16.0;
+        offset += c.wide ? 4 : 2;
+        takeFileColumn(c);
+        columns.push_back(c);
     }
+    // Kept from store to store, so that no page of them is filled twice.
+    thread_local std::vector<float> floats;
+    thread_local std::vector<double> doubles;
+    if (floats.size() < floatValues)
+        floats.resize(floatValues);
+    if (doubles.size() < doubleValues)
+        doubles.resize(doubleValues);
+
     // Each channel reads its column down the rows; taking the rows a slice
     // at a time keeps the slice in the processor's cache for all channels
     // instead of bringing a large buffer in from memory once per channel.
-    const int sliceRows = std::max(1, static_cast<int>(kStoreSliceBytes / static_cast<size_t>(rowSize)));
+    const size_t stride = static_cast<size_t>(rowSize);
     for (int start = 0; start < count; start += sliceRows) {
         const int n = std::min(sliceRows, count - start);
-        const auto slice = samples.subspan(static_cast<size_t>(start) * static_cast<size_t>(rowSize));
-        for (Column& c : columns) {
+        const auto slice = samples.subspan(static_cast<size_t>(start) * stride);
+        for (int block = 0; block < n; block += kBlockRows) {
+            const uint8_t* rows = slice.data() + static_cast<size_t>(block) * stride;
+            const int m = std::min(kBlockRows, n - block);
+            for (const FileColumn& c : columns) {
+                if (c.done != start)
+                    continue;
+                if (c.floats)
+                    ConvertColumn<int16_t>(rows, stride, m, c, floats.data() + c.buffer + static_cast<size_t>(block));
+                else if (c.doubles)
+                    ConvertColumn<int32_t>(rows, stride, m, c, doubles.data() + c.buffer + static_cast<size_t>(block));
+            }
+        }
+        const int at = firstRow + start;
+        for (FileColumn& c : columns) {
             // A channel whose tank stopped taking values stays where it stopped.
-            if (c.done == start)
-                c.done += StoreChannelSamples(c.channel, firstRow + start, n, rowSize, c.offset, c.wide, slice);
+            if (c.done != start)
+                continue;
+            if (c.floats)
+                c.done += WriteColumn(*c.floats, at, n, floats.data() + c.buffer);
+            else if (c.doubles)
+                c.done += WriteColumn(*c.doubles, at, n, doubles.data() + c.buffer);
+            else
+                c.done += StoreChannelSamples(c.channel, at, n, rowSize, c.offset, c.wide, slice);
         }
     }
     int stored = count;
-    for (const Column& c : columns)
+    for (const FileColumn& c : columns)
         stored = std::min(stored, c.done);
     return stored;
 }

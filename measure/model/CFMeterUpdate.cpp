@@ -29,6 +29,7 @@ void CCFMeterUpdate::CloseTempFile()
         // A file left behind goes with the next start-up's clean-up.
     }
     m_tempPath.Empty();
+    m_ring.Release();
 }
 
 bool CCFMeterUpdate::CreateTempFile()
@@ -53,6 +54,7 @@ void CCFMeterUpdate::RewindTempFile()
 {
     m_writeFile.SeekToBegin();
     m_readFile.SeekToBegin();
+    m_ring.Clear();
 }
 
 bool CCFMeterUpdate::Prepare()
@@ -89,10 +91,25 @@ void CCFMeterUpdate::GetCaption(fw::CString& text) const
     text = UpdatingText(GetBoxArray().GetBox(m_box)->GetName());
 }
 
-bool CCFMeterUpdate::WriteChunk(size_t bytes)
+std::span<uint8_t> CCFMeterUpdate::ChunkBuffer(size_t bytes)
 {
-    m_writeFile.Write(m_data.data(), bytes);
-    const unsigned done = m_transferred.load() + m_chunkRows;
+    // The ring takes the slot size of the item's chunks with its first one.
+    if (m_transferred.load() == 0)
+        m_ring.Reset(bytes, m_heldBytes);
+    std::span<uint8_t> slot = m_ring.Claim(bytes);
+    if (!slot.empty())
+        return slot;
+    m_data.resize(bytes);
+    return {m_data.data(), bytes};
+}
+
+bool CCFMeterUpdate::WriteChunk(std::span<const uint8_t> rows)
+{
+    m_writeFile.Write(rows.data(), rows.size());
+    const unsigned first = m_transferred.load();
+    if (m_ring.IsSlot(rows.data()))
+        m_ring.Commit(first, m_chunkRows, rows.size());
+    const unsigned done = first + m_chunkRows;
     m_transferred = done;
     if (done >= m_total) {
         m_data.clear();
@@ -109,15 +126,14 @@ bool CCFMeterUpdate::TransferChunk()
     if (m_total == 0 || m_chunkRows == 0)
         return false;
     try {
-        const size_t bytes = static_cast<size_t>(m_rowBytes) * m_chunkRows;
-        m_data.resize(bytes);
+        const std::span<uint8_t> rows = ChunkBuffer(static_cast<size_t>(m_rowBytes) * m_chunkRows);
         CKivMeter& meter = MeterOf(m_box);
         meter.Command(fw::Format("ADR%u", m_transferred.load()));
         DropStaleInput(meter);
         meter.Send(fw::Format("BDT%u", m_chunkRows));
-        ReadDataStream(meter, m_data, "BDT");
-        ExpectNothingAfterBlock(meter, m_data, m_blockTailWaitMs);
-        return WriteChunk(bytes);
+        ReadDataStream(meter, rows, "BDT");
+        ExpectNothingAfterBlock(meter, rows, m_blockTailWaitMs);
+        return WriteChunk(rows);
     } catch (const std::exception& e) {
         m_data.clear();
         SetErrorFrom(e);
@@ -130,15 +146,36 @@ void CCFMeterUpdate::StoreChunk(unsigned position)
     m_count = position > m_stored ? position - m_stored : 0;
     if (m_count == 0 || m_rowBytes <= 0)
         return;
-    const size_t bytes = static_cast<size_t>(m_count) * static_cast<size_t>(m_rowBytes);
+    for (unsigned row = m_stored; row < position;) {
+        const CChunkRing::Run run = m_ring.Peek(row, position);
+        if (run.rows > 0) {
+            StoreRows(row, run.rows, run.bytes);
+            m_ring.Drop(run);
+            row += run.rows;
+            continue;
+        }
+        const unsigned upTo = m_ring.NextHeldRow(row, position);
+        StoreFromFile(row, upTo - row);
+        row = upTo;
+    }
+}
+
+void CCFMeterUpdate::StoreRows(unsigned first, unsigned rows, std::span<const uint8_t> bytes)
+{
+    GetBoxArray().StoreSamples(m_box, static_cast<int>(first), static_cast<int>(rows), m_rowBytes, bytes);
+}
+
+void CCFMeterUpdate::StoreFromFile(unsigned first, unsigned rows)
+{
+    const size_t bytes = static_cast<size_t>(rows) * static_cast<size_t>(m_rowBytes);
     // Emptied first: a buffer that grows would otherwise carry its old
     // bytes over one by one, only for the read to overwrite them.
     m_readBuffer.clear();
     m_readBuffer.resize(bytes);
+    m_readFile.Seek(static_cast<int64_t>(first) * m_rowBytes, fw::CFile::begin);
     if (m_readFile.Read(m_readBuffer.data(), bytes) != bytes)
         fw::ThrowFileException(fw::CFileException::endOfFile, -1, m_tempPath);
-    GetBoxArray().StoreSamples(m_box, static_cast<int>(m_stored), static_cast<int>(m_count), m_rowBytes,
-                               m_readBuffer);
+    StoreRows(first, rows, m_readBuffer);
 }
 
 void CCFMeterUpdate::Finish()

@@ -2,15 +2,19 @@
 
 // Recorded samples read through the link of each box's control unit. The
 // unit-memory transfer asks for the rows with "ADR" and "BDT"; the worker
-// writes each chunk to a temporary file, from which the interface thread
-// reads the rows reported so far through a second handle, so the worker
-// can run ahead of the store without holding rows in memory.
+// writes each chunk to a temporary file, so it can run ahead of the store
+// by any number of chunks. The chunks that arrived since the last store
+// are also kept in a bounded ring of memory, from which the interface
+// thread stores them; only rows the ring could not hold are read back
+// from the file through a second handle.
 
 #include "framework/core/File.h"
 #include "measure/model/CFUpdate.h"
+#include "measure/model/ChunkRing.h"
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CCFMeterUpdate : public CCFUpdate {
@@ -39,20 +43,32 @@ public:
     unsigned GetChunkRows() const { return m_chunkRows; }
     // Milliseconds a block that opens with text waits for stray bytes behind it.
     void SetBlockTailWaitMs(int ms) { m_blockTailWaitMs = ms; }
+    // Bytes of chunks kept in memory for the store, at most.
+    void SetHeldBytes(size_t bytes) { m_heldBytes = bytes; }
 
 protected:
-    // Both handles back to the start of the file, so every item starts it
-    // over.
+    // Both handles back to the start of the file and no chunk held, so
+    // every item starts it over.
     void RewindTempFile();
-    // Writes `bytes` of the data buffer to the temporary file, advances the
-    // transferred rows; false once the item is complete.
-    bool WriteChunk(size_t bytes);
+    // Where the worker reads the next chunk of `bytes`: a slot of the ring
+    // when one is free, else the data buffer.
+    std::span<uint8_t> ChunkBuffer(size_t bytes);
+    // Writes the chunk's rows to the temporary file (and hands a ring slot
+    // to the store), advances the transferred rows; false once the item is
+    // complete.
+    bool WriteChunk(std::span<const uint8_t> rows);
     void CloseTempFile();
+    // `rows` rows from `first` into the box's tanks, from memory or, where
+    // the ring holds none of them, from the temporary file.
+    void StoreRows(unsigned first, unsigned rows, std::span<const uint8_t> bytes);
+    void StoreFromFile(unsigned first, unsigned rows);
 
     std::atomic<unsigned> m_transferred{0};
     unsigned m_chunkRows = 0;
     int m_blockTailWaitMs;
     ByteBuffer m_readBuffer;
+    CChunkRing m_ring;
+    size_t m_heldBytes = CChunkRing::kDefaultBytes;
     fw::CFile m_writeFile;
     fw::CFile m_readFile;
     fw::CString m_tempPath;

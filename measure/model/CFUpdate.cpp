@@ -2,7 +2,6 @@
 
 #include "common/calc/CashCalcuDataTank.h"
 #include "common/tank/DataTankObject.h"
-#include "common/tank/ZELDataPoter.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Format.h"
 #include "framework/core/StringTable.h"
@@ -90,12 +89,14 @@ void CCFUpdate::Finish()
             continue;
         if (tank->GetDataCount() > static_cast<int64_t>(m_total))
             tank->SetSize(static_cast<int>(m_total), false);
+        // One pass over the values for the extremes and the mean alike.
         double max = HUGE_VAL;
         double min = HUGE_VAL;
-        GetTankMaxMin(tank, max, min, 0, -1);
+        double average = HUGE_VAL;
+        tank->ReadStatistics(max, min, average);
         tank->SetMax(max);
         tank->SetMin(min);
-        tank->SetAverage(GetTankAverage(tank, 0, -1));
+        tank->SetAverage(average);
         if (auto* cache = dynamic_cast<CCashCalcuDataTank*>(tank))
             cache->ReleaseCacheWindow();
     }

@@ -156,14 +156,18 @@ bool CGetCFUpdate::TransferChunk()
         return false;
     try {
         const int fileRowBytes = GetFileRowBytes(m_box);
-        m_data.resize(static_cast<size_t>(fileRowBytes) * m_chunkRows);
-        ReadDataStream(MeterOf(m_box), m_data, "DAT");
-        size_t bytes = m_data.size();
-        if (fileRowBytes != m_rowBytes) {
-            SelectChannels(m_box, m_chunkRows);
-            bytes = static_cast<size_t>(m_rowBytes) * m_chunkRows;
+        const size_t fileBytes = static_cast<size_t>(fileRowBytes) * m_chunkRows;
+        if (fileRowBytes == m_rowBytes) {
+            const std::span<uint8_t> rows = ChunkBuffer(fileBytes);
+            ReadDataStream(MeterOf(m_box), rows, "DAT");
+            return WriteChunk(rows);
         }
-        return WriteChunk(bytes);
+        // Rows compacted to the chosen channels in place go by the data
+        // buffer and the file.
+        m_data.resize(fileBytes);
+        ReadDataStream(MeterOf(m_box), m_data, "DAT");
+        SelectChannels(m_box, m_chunkRows);
+        return WriteChunk({m_data.data(), static_cast<size_t>(m_rowBytes) * m_chunkRows});
     } catch (const std::exception& e) {
         m_data.clear();
         SetErrorFrom(e);

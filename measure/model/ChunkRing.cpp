@@ -1,0 +1,119 @@
+#include "measure/model/ChunkRing.h"
+
+#include <algorithm>
+
+void CChunkRing::Reset(size_t slotBytes, size_t totalBytes)
+{
+    std::lock_guard lock(m_mutex);
+    const size_t slots = slotBytes > 0 ? std::max<size_t>(totalBytes / slotBytes, 1) : 0;
+    const size_t bytes = slots * slotBytes;
+    if (bytes > m_memoryBytes) {
+        // Never touched until a chunk arrives: no page is filled for nothing.
+        m_memory.reset(new uint8_t[bytes]);
+        m_memoryBytes = bytes;
+    }
+    m_slotBytes = slotBytes;
+    m_slots.assign(slots, Slot{});
+    m_head = 0;
+    m_count = 0;
+    m_claimed = nullptr;
+}
+
+void CChunkRing::Clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_head = 0;
+    m_count = 0;
+    m_claimed = nullptr;
+    m_storeAway = false;
+    m_freed.notify_all();
+}
+
+void CChunkRing::Release()
+{
+    std::lock_guard lock(m_mutex);
+    m_memory.reset();
+    m_memoryBytes = 0;
+    m_slotBytes = 0;
+    m_slots.clear();
+    m_head = 0;
+    m_count = 0;
+    m_claimed = nullptr;
+}
+
+std::span<uint8_t> CChunkRing::Claim(size_t bytes, std::chrono::milliseconds wait)
+{
+    std::unique_lock lock(m_mutex);
+    m_claimed = nullptr;
+    if (bytes == 0 || bytes > m_slotBytes)
+        return {};
+    // A store that kept the worker waiting once is not waited for again
+    // before it has taken something.
+    const auto free = [this] { return m_count < m_slots.size(); };
+    if (!m_freed.wait_for(lock, m_storeAway ? std::chrono::milliseconds(0) : wait, free)) {
+        m_storeAway = true;
+        return {};
+    }
+    const size_t slot = (m_head + m_count) % m_slots.size();
+    m_claimed = m_memory.get() + slot * m_slotBytes;
+    return {m_claimed, bytes};
+}
+
+void CChunkRing::Commit(unsigned first, unsigned rows, size_t bytes)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_claimed)
+        return;
+    m_slots[(m_head + m_count) % m_slots.size()] = {first, rows, bytes};
+    ++m_count;
+    m_claimed = nullptr;
+}
+
+CChunkRing::Run CChunkRing::Peek(unsigned first, unsigned end)
+{
+    std::lock_guard lock(m_mutex);
+    // Rows already stored some other way are of no use any more.
+    while (m_count > 0 && m_slots[m_head].first + m_slots[m_head].rows <= first) {
+        m_head = (m_head + 1) % m_slots.size();
+        --m_count;
+    }
+    Run run;
+    run.first = first;
+    unsigned next = first;
+    size_t bytes = 0;
+    // A run goes on into the next slot only when that lies right behind
+    // the last byte taken: a full slot, and no wrap to the memory's start.
+    for (size_t k = 0; k < m_count && m_head + k < m_slots.size(); ++k) {
+        const Slot& slot = m_slots[m_head + k];
+        if (slot.first != next || next >= end || slot.rows > end - next)
+            break;
+        next += slot.rows;
+        bytes = k * m_slotBytes + slot.bytes;
+        ++run.slots;
+        if (slot.bytes != m_slotBytes)
+            break;
+    }
+    run.rows = next - first;
+    if (run.slots > 0)
+        run.bytes = {m_memory.get() + m_head * m_slotBytes, bytes};
+    return run;
+}
+
+void CChunkRing::Drop(const Run& run)
+{
+    std::lock_guard lock(m_mutex);
+    const size_t n = std::min(run.slots, m_count);
+    m_head = m_slots.empty() ? 0 : (m_head + n) % m_slots.size();
+    m_count -= n;
+    m_storeAway = false;
+    m_freed.notify_all();
+}
+
+unsigned CChunkRing::NextHeldRow(unsigned first, unsigned end)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_count == 0)
+        return end;
+    const unsigned held = m_slots[m_head].first;
+    return held > first && held < end ? held : end;
+}
