@@ -684,7 +684,8 @@ void BM_OpenFolderCatFloor(benchmark::State& state)
 BENCHMARK(BM_OpenFolderCatFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A long record as a user opens it: 16 channels of 10^7 values in plain
-// channel files (640 MB), the document opened and its first page (the
+// channel files (640 MB), and a quarter as long beside it so that the
+// memory's growth with the length shows; the document opened and its first page (the
 // input channels' table, with each channel's extremes and average) painted
 // into a picture, against `cat` of the document's folder run as a process
 // in the same turn, so that both see the same load and the same page cache.
@@ -749,7 +750,7 @@ double PeakResidentMiB()
 
 // Opens the document and paints its first page; no error when the page
 // shows every channel's statistics.
-const char* OpenAndPaint(const fs::path& path, Timed& timed, double& growthMiB)
+const char* OpenAndPaint(const fs::path& path, int rows, Timed& timed, double& growthMiB)
 {
     ResetPeakMemory();
     const double before = PeakResidentMiB();
@@ -771,7 +772,7 @@ const char* OpenAndPaint(const fs::path& path, Timed& timed, double& growthMiB)
     CKivSPTankData& list = doc->GetBoxArray().GetTankList();
     for (int ch = 0; ch < kLongChannels; ++ch) {
         CDataTankObject* tank = list.GetObjectAt(ch);
-        if (tank->GetDataCount() != kLongRows)
+        if (tank->GetDataCount() != rows)
             return "a channel came back short";
         if (!std::isfinite(tank->GetMax()) || !std::isfinite(tank->GetMin()) || !std::isfinite(tank->GetAverage()))
             return "a channel has no statistics";
@@ -787,7 +788,9 @@ const char* OpenAndPaint(const fs::path& path, Timed& timed, double& growthMiB)
 // over what the process held before).
 void BM_OpenLongRecordOverCat(benchmark::State& state)
 {
-    const fs::path path = SavedChannelDocument("open-long", false, kLongChannels, kLongRows);
+    const int rows = static_cast<int>(state.range(0));
+    const std::string name = "open-long-" + std::to_string(rows);
+    const fs::path path = SavedChannelDocument(name.c_str(), false, kLongChannels, rows);
     if (path.empty()) {
         state.SkipWithError("the document could not be saved");
         return;
@@ -800,7 +803,7 @@ void BM_OpenLongRecordOverCat(benchmark::State& state)
             break;
         }
         double grew = 0;
-        if (const char* error = OpenAndPaint(path, open, grew)) {
+        if (const char* error = OpenAndPaint(path, rows, open, grew)) {
             state.SkipWithError(error);
             break;
         }
@@ -818,7 +821,13 @@ void BM_OpenLongRecordOverCat(benchmark::State& state)
     state.counters["open_cpu_ms"] = Median(openCpu);
     state.counters["peak_growth_MiB"] = Median(growth);
 }
-BENCHMARK(BM_OpenLongRecordOverCat)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_OpenLongRecordOverCat)
+    ->ArgName("rows")
+    ->Arg(kLongRows / 4)
+    ->Arg(kLongRows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "common/cache/CacheTanks.h"
 #include "framework/core/FileSystem.h"
+#include "framework/core/SpillArray.h"
 #include "framework/core/StartUpCode.h"
 
 FW_START_UP_CODE void RegisterCacheClasses()
@@ -23,6 +24,8 @@ void SetCacheTankFolder(const fw::CString& folder)
     CCacheDataTank<double>::SetTempFolder(folder);
     CCacheDataTank<int32_t>::SetTempFolder(folder);
     CCacheDataTank<uint32_t>::SetTempFolder(folder);
+    // The tanks' summaries of long records go beside their files.
+    fw::SetSpillFolder(folder);
 }
 
 int DeleteLeftoverCacheFiles(const fw::CString& folder)

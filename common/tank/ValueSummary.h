@@ -16,6 +16,8 @@
 // values they cover. Likewise one larger piece of a reader's work (a whole
 // drawing) over an index range, which goes with any change inside it.
 
+#include "framework/core/SpillArray.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -66,7 +68,7 @@ public:
     const tBlock* Find(int level, int64_t index) const;
     // The whole blocks of `level` in index order, for a reader that walks
     // many of them.
-    std::span<const tBlock> Level(int level) const { return m_levels[level]; }
+    std::span<const tBlock> Level(int level) const { return m_levels[level].Span(); }
 
     // The extremes and last of n values (n > 0) of a tank's own array,
     // usable when all are valid as AppendRun takes them.
@@ -122,7 +124,9 @@ private:
 
     int64_t m_count = 0;
     uint64_t m_truncations = 0;
-    std::vector<tBlock> m_levels[kLevels];
+    // A long record's blocks live in a work file the kernel may drop from
+    // memory, not in the process's memory.
+    fw::CSpillArray<tBlock> m_levels[kLevels];
     tRunning m_running[kLevels];
     mutable std::vector<tRange> m_ranges;
     mutable std::unique_ptr<CReaderMemory> m_work;

@@ -1,0 +1,135 @@
+#include "framework/core/SpillArray.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Entry {
+    double low = 0.0;
+    double high = 0.0;
+    int64_t index = 0;
+};
+
+// Entries whose fields tell where they were written.
+Entry Made(int64_t i)
+{
+    return {double(i) * 0.5, double(i) * 2.0, i};
+}
+
+void Append(fw::CSpillArray<Entry>& array, int64_t from, int64_t to)
+{
+    for (int64_t i = from; i < to; ++i) {
+        Entry& e = array.emplace_back();
+        e = Made(i);
+    }
+}
+
+// The first entry that is not what was written at its index, or -1.
+int64_t FirstWrong(const fw::CSpillArray<Entry>& array)
+{
+    for (size_t i = 0; i < array.size(); ++i) {
+        const Entry& e = array[i];
+        if (e.index != int64_t(i) || e.low != double(i) * 0.5 || e.high != double(i) * 2.0)
+            return int64_t(i);
+    }
+    return -1;
+}
+
+double ResidentMiB()
+{
+    double kib = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %lf", &kib) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kib / 1024.0;
+}
+
+class SpillArrayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() / ("spill-test-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+        fw::SetSpillFolder(fw::CString(m_folder.string()));
+    }
+    void TearDown() override
+    {
+        fw::SetSpillFolder(fw::CString());
+        fs::remove_all(m_folder);
+    }
+    fs::path m_folder;
+};
+
+constexpr int64_t kSmall = 1000;                       // stays in memory
+constexpr int64_t kLong = (int64_t{96} << 20) / 24;     // 96 MiB of entries
+
+// Grown entry by entry, reserved ahead, cut back and grown again: every
+// entry reads back as written, and the long arrays live in a file.
+TEST_F(SpillArrayTest, EntriesReadBackAsWrittenInMemoryAndInAFile)
+{
+    struct Case {
+        const char* name;
+        int64_t reserve;
+        int64_t count;
+        bool inFile;
+    } cases[] = {
+        {"short", 0, kSmall, false},
+        {"long, grown as it came", 0, kLong / 4, true},
+        {"long, reserved ahead", kLong / 4, kLong / 4, true},
+        {"long, reserved short", kLong / 16, kLong / 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::CSpillArray<Entry> array;
+        array.reserve(size_t(c.reserve));
+        Append(array, 0, c.count);
+        ASSERT_EQ(array.size(), size_t(c.count));
+        EXPECT_EQ(array.InFile(), c.inFile);
+        EXPECT_EQ(FirstWrong(array), -1);
+        array.resize(size_t(c.count / 3));
+        Append(array, c.count / 3, c.count);
+        EXPECT_EQ(array.size(), size_t(c.count));
+        EXPECT_EQ(FirstWrong(array), -1);
+        EXPECT_EQ(array.Span().size(), array.size());
+    }
+    // The files have no names: nothing is left in the folder.
+    EXPECT_TRUE(fs::is_empty(m_folder));
+}
+
+// A long array costs the process a window of memory, not its length.
+TEST_F(SpillArrayTest, ALongArrayDoesNotStayInTheProcesssMemory)
+{
+    fw::CSpillArray<Entry> array;
+    array.reserve(size_t(kLong));
+    const double before = ResidentMiB();
+    Append(array, 0, kLong);
+    const double grew = ResidentMiB() - before;
+    ASSERT_TRUE(array.InFile());
+    EXPECT_LT(grew, 8.0) << "96 MiB of entries held in memory";
+    EXPECT_EQ(FirstWrong(array), -1);
+}
+
+// A folder that takes no file leaves the array in memory, whole.
+TEST_F(SpillArrayTest, WithoutAFolderTheArrayStaysInMemory)
+{
+    fw::SetSpillFolder(fw::CString((m_folder / "missing").string()));
+    fw::CSpillArray<Entry> array;
+    Append(array, 0, kLong / 8);
+    EXPECT_FALSE(array.InFile());
+    EXPECT_EQ(array.size(), size_t(kLong / 8));
+    EXPECT_EQ(FirstWrong(array), -1);
+}
+
+} // namespace
