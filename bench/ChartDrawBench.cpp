@@ -93,8 +93,8 @@ CCacheFltDataTank& SharedCachedTank(int n)
 class NullSink final : public fw::IDrawSink {
 public:
     void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override { ++vertices; }
-    void Polyline(const fw::CDC&, const std::vector<fw::CPoint>& p) override { vertices += p.size(); }
-    void Polygon(const fw::CDC&, const std::vector<fw::CPoint>&, int) override {}
+    void Polyline(const fw::CDC&, std::span<const fw::CPoint> p) override { vertices += p.size(); }
+    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
     void Rectangle(const fw::CDC&, const fw::CRect&) override {}
     void Ellipse(const fw::CDC&, const fw::CRect&) override {}
     void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}

@@ -57,8 +57,8 @@ const fw::CSize kA4(794, 1123);
 class NullSink final : public fw::IDrawSink {
 public:
     void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override { ++calls; }
-    void Polyline(const fw::CDC&, const std::vector<fw::CPoint>& p) override { calls += p.size(); }
-    void Polygon(const fw::CDC&, const std::vector<fw::CPoint>&, int) override {}
+    void Polyline(const fw::CDC&, std::span<const fw::CPoint> p) override { calls += p.size(); }
+    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
     void Rectangle(const fw::CDC&, const fw::CRect&) override { ++calls; }
     void Ellipse(const fw::CDC&, const fw::CRect&) override {}
     void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override { ++calls; }

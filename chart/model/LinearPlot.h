@@ -17,6 +17,7 @@
 #include "common/tank/ValueSummary.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CTimeDataTank;
@@ -300,7 +301,7 @@ protected:
     // Keeps `line` with its columns as the Y summary's remembered line.
     void RememberLine(const tLineKey& key, std::vector<fw::CPoint>&& line);
     // Puts out a whole line in pieces of at most kMaxPiece vertices.
-    void PutLine(fw::CDC& dc, const std::vector<fw::CPoint>& line);
+    void PutLine(fw::CDC& dc, std::span<const fw::CPoint> line);
     // The device X of the point at `position` on the time axis.
     double TimeDeviceX(int64_t position, bool transform) const;
     // The first position from `position` on (before `end`, else `end`)

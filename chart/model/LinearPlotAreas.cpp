@@ -27,12 +27,12 @@ public:
         Add(from);
         Add(to);
     }
-    void Polyline(const fw::CDC&, const std::vector<fw::CPoint>& points) override
+    void Polyline(const fw::CDC&, std::span<const fw::CPoint> points) override
     {
         for (const fw::CPoint& p : points)
             Add(p);
     }
-    void Polygon(const fw::CDC&, const std::vector<fw::CPoint>&, int) override {}
+    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
     void Rectangle(const fw::CDC&, const fw::CRect&) override {}
     void Ellipse(const fw::CDC&, const fw::CRect&) override {}
     void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 
 namespace {
 
@@ -35,16 +36,24 @@ constexpr double kConversionSlack = 1e-9;
 class CRememberedLine final : public CValueSummary::CReaderMemory {
 public:
     CLinearPlot::tLineKey key;
-    std::vector<fw::CPoint> line;
+    // The line is points[lineBegin, lineEnd), its columns
+    // columnStore[columnBegin, columnEnd) (vertex numbers index `points`),
+    // with room on both sides: a pan drops the columns that left the view
+    // at one end, adds the new ones at the other and moves the rest where
+    // they lie, so that only a side out of room copies the line.
+    std::vector<fw::CPoint> points;
+    size_t lineBegin = 0, lineEnd = 0;
     // One a column and one after the last, which holds the end of the run
     // and of the line.
-    std::vector<CLinearPlot::tLineColumn> columns;
+    std::vector<CLinearPlot::tLineColumn> columnStore;
+    size_t columnBegin = 0, columnEnd = 0;
     // The least distance of a column's end point from its column's edges.
     double margin = 0.0;
-    // The storage of the line before, which the next line moved is made
-    // in: a pan then takes no new memory.
-    std::vector<fw::CPoint> spareLine;
-    std::vector<CLinearPlot::tLineColumn> spareColumns;
+    // The storage the line moves to when a side runs out of room, and the
+    // vertices and columns of the ends a pan draws: a pan takes no new
+    // memory.
+    std::vector<fw::CPoint> sparePoints, head, tail;
+    std::vector<CLinearPlot::tLineColumn> spareColumns, headColumns, tailColumns;
     // Values of a cache tank around the line's first and last columns (its
     // own type, from tank index `first`), read for the columns a pan draws
     // there and kept for the next pan's: dragging the view along reads the
@@ -54,7 +63,18 @@ public:
         std::vector<unsigned char> bytes;
     };
     tEndValues ends[2];
+
+    std::span<const fw::CPoint> Line() const { return {points.data() + lineBegin, lineEnd - lineBegin}; }
+    std::span<const CLinearPlot::tLineColumn> Columns() const
+    {
+        return {columnStore.data() + columnBegin, columnEnd - columnBegin};
+    }
 };
+
+// The room left on each side of a line laid out anew: enough for a few
+// hundred one-column pans before the next copy.
+constexpr size_t kSideVertices = 1024;
+constexpr size_t kSideColumns = 256;
 
 // Values read around a line's end: enough for this many samples of panning.
 constexpr int64_t kEndValues = 2048;
@@ -208,7 +228,7 @@ bool CLinearPlot::LineKeyOf(int n, bool transform, tLineKey& key) const
            std::isfinite(m_xOffset);
 }
 
-void CLinearPlot::PutLine(fw::CDC& dc, const std::vector<fw::CPoint>& line)
+void CLinearPlot::PutLine(fw::CDC& dc, std::span<const fw::CPoint> line)
 {
     if (line.empty())
         return;
@@ -283,16 +303,19 @@ void CLinearPlot::RememberLine(const tLineKey& key, std::vector<fw::CPoint>&& li
 {
     auto memory = std::make_unique<CRememberedLine>();
     double margin = HUGE_VAL;
-    if (AppendLineColumns(key, line, 0, key.count, 0, memory->columns, margin)) {
-        memory->columns.push_back({key.yStart + key.count, static_cast<uint32_t>(line.size())});
+    std::vector<tLineColumn>& columns = memory->columnStore;
+    if (AppendLineColumns(key, line, 0, key.count, 0, columns, margin)) {
+        columns.push_back({key.yStart + key.count, static_cast<uint32_t>(line.size())});
         // Without a column between the two at the ends there is nothing
         // to move.
-        memory->margin = memory->columns.size() > 3 ? margin : 0.0;
+        memory->margin = columns.size() > 3 ? margin : 0.0;
     } else {
-        memory->columns.clear();
+        columns.clear();
     }
+    memory->columnEnd = columns.size();
     memory->key = key;
-    memory->line = std::move(line);
+    memory->lineEnd = line.size();
+    memory->points = std::move(line);
     memory->reach = key.yStart + key.count;
     m_summary.ys->RememberWork(std::move(memory));
 }
@@ -305,11 +328,11 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
         return eRemembered::kNotDrawn;
     const tLineKey& was = memory->key;
     if (SameKey(was, key)) {
-        PutLine(dc, memory->line);
+        PutLine(dc, memory->Line());
         m_fromSummaries = key.count;
         return eRemembered::kDrawn;
     }
-    const std::vector<tLineColumn>& columns = memory->columns;
+    const std::span<const tLineColumn> columns = memory->Columns();
     if (columns.size() < 4 || !SameSamplesAndRows(was, key))
         return eRemembered::kNotDrawn;
 
@@ -339,8 +362,8 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
     if (beyond < 3 || lo > beyond - 2)
         return eRemembered::kNotDrawn;
     const size_t hi = beyond - 2;
-    const int xLo = memory->line[columns[lo].vertex].x + shift;
-    const int xHi = memory->line[columns[hi].vertex].x + shift;
+    const int xLo = memory->points[columns[lo].vertex].x + shift;
+    const int xHi = memory->points[columns[hi].vertex].x + shift;
     if (std::min(xLo, xHi) < kMovedColumnLow || std::max(xLo, xHi) > kMovedColumnHigh)
         return eRemembered::kNotDrawn;
 
@@ -359,7 +382,10 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
         yc->SkipValues(from - ycAt);
         return yc.get();
     };
-    std::vector<fw::CPoint> head, tail;
+    std::vector<fw::CPoint>& head = memory->head;
+    std::vector<fw::CPoint>& tail = memory->tail;
+    head.clear();
+    tail.clear();
     if (headCount > 0) {
         CZELDataPtr* y = yFor(headY, 0);
         if (!CaptureLine(dc, 0, headCount, xs, y, rec, key.transform, head))
@@ -372,41 +398,63 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
         !CaptureLine(dc, tailFrom, key.count - tailFrom, xs, yFor(tailY, tailFrom), rec, key.transform, tail))
         return eRemembered::kCursorsSpent;
 
-    // The spare storage is about as long as the line: sized, it is mostly
-    // cut or grown by a few vertices, not filled.
-    std::vector<fw::CPoint>& line = memory->spareLine;
-    const fw::CPoint* kept = memory->line.data() + columns[lo].vertex;
-    const size_t keptCount = columns[hi + 1].vertex - columns[lo].vertex;
-    line.resize(head.size() + keptCount + tail.size());
-    std::copy(head.begin(), head.end(), line.begin());
-    CopyMoved(line.data() + head.size(), kept, keptCount, shift);
-    std::copy(tail.begin(), tail.end(), line.end() - static_cast<std::ptrdiff_t>(tail.size()));
-    PutLine(dc, line);
+    // The columns of the two ends, numbered from their own first vertex;
+    // the moved columns keep their margins, less the drift.
+    double margin = memory->margin - drift;
+    memory->headColumns.clear();
+    memory->tailColumns.clear();
+    const bool followed = AppendLineColumns(key, head, 0, headCount, 0, memory->headColumns, margin) &&
+                          AppendLineColumns(key, tail, tailFrom, key.count, 0, memory->tailColumns, margin);
+    const std::vector<tLineColumn>& headColumns = memory->headColumns;
+    const std::vector<tLineColumn>& tailColumns = memory->tailColumns;
+
+    // The kept vertices and columns move by `shift` where they lie while
+    // both sides have room for the ends, else into the spare storage with
+    // room on both sides again.
+    const size_t loAt = memory->columnBegin + lo, endAt = memory->columnBegin + hi + 1;
+    const size_t keptFrom = columns[lo].vertex, keptTo = columns[hi + 1].vertex;
+    const size_t keptCount = keptTo - keptFrom, keptColumns = endAt - loAt;
+    std::vector<fw::CPoint>& points = memory->points;
+    std::vector<tLineColumn>& store = memory->columnStore;
+    size_t vertexAt = keptFrom, columnAt = loAt;
+    if (keptFrom >= head.size() && keptTo + tail.size() <= points.size() && loAt >= headColumns.size() &&
+        endAt + tailColumns.size() < store.size()) {
+        if (shift != 0)
+            CopyMoved(points.data() + keptFrom, points.data() + keptFrom, keptCount, shift);
+    } else {
+        const size_t sideVertices = std::max(kSideVertices, keptCount / 2);
+        const size_t sideColumns = std::max(kSideColumns, keptColumns / 2);
+        vertexAt = sideVertices + head.size();
+        columnAt = sideColumns + headColumns.size();
+        // Sized rather than filled: the spare storage is mostly as long.
+        memory->sparePoints.resize(vertexAt + keptCount + tail.size() + sideVertices);
+        memory->spareColumns.resize(columnAt + keptColumns + tailColumns.size() + 1 + sideColumns);
+        CopyMoved(memory->sparePoints.data() + vertexAt, points.data() + keptFrom, keptCount, shift);
+        CopyColumns(memory->spareColumns.data() + columnAt, store.data() + loAt, keptColumns,
+                    static_cast<uint32_t>(vertexAt - keptFrom));
+        points.swap(memory->sparePoints);
+        store.swap(memory->spareColumns);
+    }
+    std::copy(head.begin(), head.end(), points.begin() + std::ptrdiff_t(vertexAt - head.size()));
+    std::copy(tail.begin(), tail.end(), points.begin() + std::ptrdiff_t(vertexAt + keptCount));
+    memory->lineBegin = vertexAt - head.size();
+    memory->lineEnd = vertexAt + keptCount + tail.size();
+    PutLine(dc, memory->Line());
     m_fromSummaries = tailFrom - headCount;
 
-    // The moved columns keep their margins, less the drift.
-    double margin = memory->margin - drift;
-    std::vector<tLineColumn> headColumns;
-    bool followed = AppendLineColumns(key, head, 0, headCount, 0, headColumns, margin);
-    // As the line, the spare storage is sized rather than filled.
-    std::vector<tLineColumn>& moved = memory->spareColumns;
-    const size_t keptColumns = hi + 1 - lo;
-    moved.resize(headColumns.size() + keptColumns);
-    std::copy(headColumns.begin(), headColumns.end(), moved.begin());
-    CopyColumns(moved.data() + headColumns.size(), columns.data() + lo, keptColumns,
-                static_cast<uint32_t>(head.size()) - columns[lo].vertex);
-    followed = followed && AppendLineColumns(key, tail, tailFrom, key.count,
-                                             static_cast<uint32_t>(head.size() + keptCount), moved, margin);
     if (followed) {
-        moved.push_back({end, static_cast<uint32_t>(line.size())});
-        margin = moved.size() > 3 ? margin : 0.0;
+        CopyColumns(store.data() + columnAt - headColumns.size(), headColumns.data(), headColumns.size(),
+                    static_cast<uint32_t>(memory->lineBegin));
+        CopyColumns(store.data() + columnAt + keptColumns, tailColumns.data(), tailColumns.size(),
+                    static_cast<uint32_t>(vertexAt + keptCount));
+        memory->columnBegin = columnAt - headColumns.size();
+        memory->columnEnd = columnAt + keptColumns + tailColumns.size();
+        store[memory->columnEnd++] = {end, static_cast<uint32_t>(memory->lineEnd)};
+        margin = memory->columnEnd - memory->columnBegin > 3 ? margin : 0.0;
     } else {
-        moved.clear();
+        memory->columnBegin = memory->columnEnd = 0;
         margin = 0.0;
     }
-    // The new line in place of the old, whose storage is spare now.
-    memory->line.swap(line);
-    memory->columns.swap(moved);
     memory->margin = margin;
     memory->key = key;
     memory->reach = end;

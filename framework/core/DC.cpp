@@ -318,7 +318,7 @@ bool CDC::Polyline(const CPoint* points, int count)
 {
     if (count < 2 || !m_sink)
         return count >= 2;
-    m_sink->Polyline(*this, std::vector<CPoint>(points, points + count));
+    m_sink->Polyline(*this, std::span<const CPoint>(points, size_t(count)));
     return true;
 }
 
@@ -326,7 +326,7 @@ bool CDC::Polygon(const CPoint* points, int count)
 {
     if (count < 2 || !m_sink)
         return count >= 2;
-    m_sink->Polygon(*this, std::vector<CPoint>(points, points + count), m_s.polyFill);
+    m_sink->Polygon(*this, std::span<const CPoint>(points, size_t(count)), m_s.polyFill);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "framework/core/CString.h"
 #include "framework/core/Gdi.h"
 
+#include <span>
 #include <vector>
 
 namespace fw {
@@ -19,8 +20,8 @@ public:
     virtual ~IDrawSink() = default;
     // A line from `from` to `to`, the end point left out.
     virtual void Line(const CDC& dc, CPoint from, CPoint to) = 0;
-    virtual void Polyline(const CDC& dc, const std::vector<CPoint>& points) = 0;
-    virtual void Polygon(const CDC& dc, const std::vector<CPoint>& points, int fillMode) = 0;
+    virtual void Polyline(const CDC& dc, std::span<const CPoint> points) = 0;
+    virtual void Polygon(const CDC& dc, std::span<const CPoint> points, int fillMode) = 0;
     // Outlined with the pen and filled with the brush; right and bottom
     // lie outside.
     virtual void Rectangle(const CDC& dc, const CRect& rect) = 0;

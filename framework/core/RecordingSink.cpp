@@ -27,7 +27,7 @@ std::string Rc(const CRect& r)
            std::to_string(r.bottom);
 }
 
-std::string Points(const std::vector<CPoint>& points)
+std::string Points(std::span<const CPoint> points)
 {
     std::string s;
     for (const CPoint& p : points)
@@ -92,12 +92,12 @@ void RecordingSink::Line(const CDC& dc, CPoint from, CPoint to)
     Add(dc, "line " + Pt(from) + " " + Pt(to) + " " + PenText(dc.GetCurrentPen()));
 }
 
-void RecordingSink::Polyline(const CDC& dc, const std::vector<CPoint>& points)
+void RecordingSink::Polyline(const CDC& dc, std::span<const CPoint> points)
 {
     Add(dc, "polyline" + Points(points) + " " + PenText(dc.GetCurrentPen()));
 }
 
-void RecordingSink::Polygon(const CDC& dc, const std::vector<CPoint>& points, int fillMode)
+void RecordingSink::Polygon(const CDC& dc, std::span<const CPoint> points, int fillMode)
 {
     Add(dc, "polygon" + Points(points) + (fillMode == WINDING ? " winding " : " alternate ") +
                 PenText(dc.GetCurrentPen()) + " " + BrushText(dc.GetCurrentBrush()));

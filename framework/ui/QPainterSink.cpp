@@ -90,7 +90,7 @@ QBrush BrushOf(const CBrush& brush)
     return QBrush(ColorOf(lb.lbColor));
 }
 
-QPolygonF PolygonOf(const std::vector<CPoint>& points)
+QPolygonF PolygonOf(std::span<const CPoint> points)
 {
     QPolygonF poly;
     for (const CPoint& p : points)
@@ -255,13 +255,13 @@ void QPainterSink::Line(const CDC& dc, CPoint from, CPoint to)
     m_painter->drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
 }
 
-void QPainterSink::Polyline(const CDC& dc, const std::vector<CPoint>& points)
+void QPainterSink::Polyline(const CDC& dc, std::span<const CPoint> points)
 {
     Prepare(dc, false);
     m_painter->drawPolyline(PolygonOf(points));
 }
 
-void QPainterSink::Polygon(const CDC& dc, const std::vector<CPoint>& points, int fillMode)
+void QPainterSink::Polygon(const CDC& dc, std::span<const CPoint> points, int fillMode)
 {
     Prepare(dc, true);
     m_painter->drawPolygon(PolygonOf(points), fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);

@@ -22,8 +22,8 @@ public:
     explicit QPainterSink(QPainter* painter, int dpi = kDisplayDpi, bool printing = false);
 
     void Line(const CDC& dc, CPoint from, CPoint to) override;
-    void Polyline(const CDC& dc, const std::vector<CPoint>& points) override;
-    void Polygon(const CDC& dc, const std::vector<CPoint>& points, int fillMode) override;
+    void Polyline(const CDC& dc, std::span<const CPoint> points) override;
+    void Polygon(const CDC& dc, std::span<const CPoint> points, int fillMode) override;
     void Rectangle(const CDC& dc, const CRect& rect) override;
     void Ellipse(const CDC& dc, const CRect& rect) override;
     void FillRect(const CDC& dc, const CRect& rect, const CBrush& brush) override;

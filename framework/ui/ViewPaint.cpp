@@ -27,8 +27,8 @@ PaintScope& CurrentPaint()
 class NullSink final : public IDrawSink {
 public:
     void Line(const CDC&, CPoint, CPoint) override {}
-    void Polyline(const CDC&, const std::vector<CPoint>&) override {}
-    void Polygon(const CDC&, const std::vector<CPoint>&, int) override {}
+    void Polyline(const CDC&, std::span<const CPoint>) override {}
+    void Polygon(const CDC&, std::span<const CPoint>, int) override {}
     void Rectangle(const CDC&, const CRect&) override {}
     void Ellipse(const CDC&, const CRect&) override {}
     void FillRect(const CDC&, const CRect&, const CBrush&) override {}

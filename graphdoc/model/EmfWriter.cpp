@@ -273,10 +273,11 @@ void CEmfWriter::Poly(uint32_t type, const std::vector<fw::CPoint>& points)
 
 void CEmfWriter::Line(const fw::CDC& dc, fw::CPoint from, fw::CPoint to)
 {
-    Polyline(dc, {from, to});
+    const fw::CPoint ends[] = {from, to};
+    Polyline(dc, ends);
 }
 
-void CEmfWriter::Polyline(const fw::CDC& dc, const std::vector<fw::CPoint>& points)
+void CEmfWriter::Polyline(const fw::CDC& dc, std::span<const fw::CPoint> points)
 {
     if (points.size() < 2)
         return;
@@ -298,7 +299,7 @@ void CEmfWriter::Polyline(const fw::CDC& dc, const std::vector<fw::CPoint>& poin
     }
 }
 
-void CEmfWriter::Polygon(const fw::CDC& dc, const std::vector<fw::CPoint>& points, int fillMode)
+void CEmfWriter::Polygon(const fw::CDC& dc, std::span<const fw::CPoint> points, int fillMode)
 {
     if (points.size() < 2)
         return;

@@ -50,8 +50,8 @@ public:
     CEmfWriter(fw::IDrawSink& reference, const fw::CRect& frame, fw::CSize pixels, const std::u16string& description);
 
     void Line(const fw::CDC& dc, fw::CPoint from, fw::CPoint to) override;
-    void Polyline(const fw::CDC& dc, const std::vector<fw::CPoint>& points) override;
-    void Polygon(const fw::CDC& dc, const std::vector<fw::CPoint>& points, int fillMode) override;
+    void Polyline(const fw::CDC& dc, std::span<const fw::CPoint> points) override;
+    void Polygon(const fw::CDC& dc, std::span<const fw::CPoint> points, int fillMode) override;
     void Rectangle(const fw::CDC& dc, const fw::CRect& rect) override;
     void Ellipse(const fw::CDC& dc, const fw::CRect& rect) override;
     void FillRect(const fw::CDC& dc, const fw::CRect& rect, const fw::CBrush& brush) override;

@@ -30,6 +30,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -43,19 +44,23 @@ constexpr fw::CPoint kBreak{INT_MIN, INT_MIN};
 // repeated vertices count once.
 class VertexSink final : public fw::IDrawSink {
 public:
-    void Line(const fw::CDC&, fw::CPoint a, fw::CPoint b) override { Add({a, b}); }
-    void Polyline(const fw::CDC&, const std::vector<fw::CPoint>& p) override
+    void Line(const fw::CDC&, fw::CPoint a, fw::CPoint b) override
+    {
+        const fw::CPoint ends[] = {a, b};
+        Add(ends);
+    }
+    void Polyline(const fw::CDC&, std::span<const fw::CPoint> p) override
     {
         Add(p);
         ++pieces;
         vertices += p.size();
     }
-    void Polygon(const fw::CDC&, const std::vector<fw::CPoint>&, int) override {}
+    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
     void Rectangle(const fw::CDC&, const fw::CRect&) override {}
     void Ellipse(const fw::CDC&, const fw::CRect&) override {}
     void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}
     void Text(const fw::CDC&, fw::CPoint, const fw::CString&, const fw::CRect*, const fw::CRect*) override {}
-    void SetPixel(const fw::CDC&, fw::CPoint p, fw::COLORREF) override { Add({p}); }
+    void SetPixel(const fw::CDC&, fw::CPoint p, fw::COLORREF) override { Add(std::span<const fw::CPoint>(&p, 1)); }
     fw::CSize TextExtent(const fw::CDC&, const fw::CString&) override { return {}; }
     fw::TEXTMETRIC TextMetrics(const fw::CDC&) override { return {}; }
     int DeviceCaps(int) const override { return 96; }
@@ -66,7 +71,7 @@ public:
     int64_t fromSummaries = 0;
 
 private:
-    void Add(const std::vector<fw::CPoint>& p)
+    void Add(std::span<const fw::CPoint> p)
     {
         if (p.empty())
             return;

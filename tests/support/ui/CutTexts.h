@@ -25,8 +25,8 @@ public:
     CutTextSink() : m_image(1, 1, QImage::Format_RGB32), m_painter(&m_image), m_measure(&m_painter) {}
 
     void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override {}
-    void Polyline(const fw::CDC&, const std::vector<fw::CPoint>&) override {}
-    void Polygon(const fw::CDC&, const std::vector<fw::CPoint>&, int) override {}
+    void Polyline(const fw::CDC&, std::span<const fw::CPoint>) override {}
+    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
     void Rectangle(const fw::CDC&, const fw::CRect&) override {}
     void Ellipse(const fw::CDC&, const fw::CRect&) override {}
     void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}
