@@ -116,7 +116,7 @@ bool CKIV5980App::InitInstance()
     ComposeProgram();
     // The desktop's sounds, unless an output is installed already (tests
     // keep their recorder).
-    if (!fw::Installed<ISoundOutput>()) {
+    if (!InstalledSoundOutput()) {
         m_soundOutput = std::make_unique<CQtSoundOutput>();
         InstallSoundOutput(m_soundOutput.get());
     }

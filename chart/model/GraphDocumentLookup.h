@@ -20,8 +20,4 @@ public:
 };
 
 // Through the installed lookup; nullptr without one.
-inline const fw::CDocument* FindGraphDocument(const CDocIdent& ident)
-{
-    const IGraphDocumentLookup* lookup = fw::Installed<IGraphDocumentLookup>();
-    return lookup ? lookup->FindDocument(ident) : nullptr;
-}
+const fw::CDocument* FindGraphDocument(const CDocIdent& ident);

@@ -75,8 +75,4 @@ public:
 };
 
 // Through the installed lookup; null without one.
-inline CDataTankList* FindGraphTankList(const fw::CDocument* document, int kind)
-{
-    IGraphDocumentTanks* tanks = fw::Installed<IGraphDocumentTanks>();
-    return tanks && document ? tanks->GetTankList(document, kind) : nullptr;
-}
+CDataTankList* FindGraphTankList(const fw::CDocument* document, int kind);

@@ -5,12 +5,12 @@
 #include "common/calc/CashCalcuDataTank.h"
 #include "common/tank/DataBoxPropaty.h"
 #include "data/model/DataStrings.h"
+#include "docbase/doc/EditorCommit.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/FileSetCommit.h"
 #include "framework/core/FileSystem.h"
 #include "framework/core/Format.h"
-#include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "grid/model/GridTypes.h"
@@ -248,8 +248,7 @@ bool CKivDataDoc::DoSave(const fw::CString& path, bool replace)
 {
     if (!path.IsEmpty())
         return CKivDocBase::DoSave(path, replace);
-    if (IEditorCommit* editors = fw::Installed<IEditorCommit>())
-        editors->CommitEditors(*this);
+    CommitOpenEditors(*this);
     fw::CString name = GetPathName();
     if (name.IsEmpty() && replace)
         name = fw::ProposedName(GetTitle(), GetDocTemplate());

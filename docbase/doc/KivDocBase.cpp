@@ -3,8 +3,8 @@
 #include "common/tank/DataBoxPropaty.h"
 #include "common/tank/FltDataTank.h"
 #include "docbase/doc/AppDocStrings.h"
+#include "docbase/doc/EditorCommit.h"
 #include "docbase/doc/UpdateHints.h"
-#include "framework/core/ServiceSlot.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Cp932.h"
 #include "framework/core/DocTemplate.h"
@@ -259,8 +259,7 @@ bool CKivDocBase::PromptSaveName(fw::CString& name, bool replace)
 
 bool CKivDocBase::DoSave(const fw::CString& path, bool replace)
 {
-    if (IEditorCommit* editors = fw::Installed<IEditorCommit>())
-        editors->CommitEditors(*this);
+    CommitOpenEditors(*this);
 
     fw::CString name = path;
     const bool fromDialog = name.IsEmpty();

@@ -12,6 +12,11 @@ ISoundOutput& SoundOutput()
     return output ? *output : silent;
 }
 
+ISoundOutput* InstalledSoundOutput()
+{
+    return fw::Optional<ISoundOutput>();
+}
+
 ISoundOutput* InstallSoundOutput(ISoundOutput* output)
 {
     return fw::Install<ISoundOutput>(output);

@@ -26,5 +26,7 @@ public:
 };
 
 ISoundOutput& SoundOutput();
+// The output installed, or nullptr before the application starts its player.
+ISoundOutput* InstalledSoundOutput();
 // Returns the previous output; nullptr restores the silent one.
 ISoundOutput* InstallSoundOutput(ISoundOutput* output);

@@ -35,12 +35,8 @@ FW_START_UP_CODE void RegisterCanVoiceGpsViews()
     fw::Install<ISlotChooser>(&slotChooser);
     // Recordings play through Qt Multimedia; made on first use, when the
     // application object exists.
-    static CQtVoicePlayback* player = nullptr;
-    if (!player) {
-        static CQtVoicePlayback instance;
-        player = &instance;
-        fw::Install<IVoicePlayback>(player);
-    }
+    static CQtVoicePlayback player;
+    fw::Install<IVoicePlayback>(&player);
     // The data window's voice, CAN and raw GPS pages and the track of its
     // GPS page.
     RegisterCanGpsGraphClasses();

@@ -3,7 +3,6 @@
 #include "app/shell/KIV5980App.h"
 #include "app/shell/MainFrame.h"
 #include "framework/core/ServiceSlot.h"
-#include "docbase/doc/UpdateHints.h"
 #include "docbase/settings/AppSettings.h"
 #include "docbase/settings/MoniterPrf.h"
 #include "framework/core/StartUpCode.h"
@@ -12,7 +11,11 @@
 #include "measure/model/monitor/PanelPrf.h"
 #include "measure/views/dialogs/ArarmSetDlg.h"
 #include "measure/views/panel/MeasureCommands.h"
-#include "measure/views/panel/PanelShell.h"
+#include "measure/views/panel/AlarmSound.h"
+#include "measure/views/panel/MeasureBar.h"
+#include "measure/views/panel/MeasureLink.h"
+#include "measure/views/panel/MeasureOptions.h"
+#include "measure/views/panel/ProgramPanelSettings.h"
 #include "measure/views/panel/TLimitMessDlg.h"
 #include "project/model/KIV5980Doc.h"
 
@@ -20,20 +23,15 @@
 
 namespace {
 
-// The panel reaches the application, its main frame and the graph
-// documents through this.
-class CAppPanelShell final : public IPanelShell {
+CAppSettings* ProgramSettings()
+{
+    CKIV5980App* app = GetKivApp();
+    return app ? &app->Settings() : nullptr;
+}
+
+// The panel fills the main frame's measurement bar while the frame is up.
+class CMainFrameMeasureBar final : public IMeasureBar {
 public:
-    CMeterInterface* CreateLink(const CMeterInterfacePrf& profile) override
-    {
-        CKIV5980App* app = GetKivApp();
-        return app ? app->CreateMeterInterface(profile) : nullptr;
-    }
-    void ReleaseLink() override
-    {
-        if (CKIV5980App* app = GetKivApp())
-            app->ReleaseMeterInterface();
-    }
     void ShowWaitingText(bool on) override
     {
         if (CMainFrame* frame = GetMainFrame())
@@ -68,48 +66,57 @@ public:
         if (CMainFrame* frame = GetMainFrame())
             frame->UpdateCfStatus(unitsMode, system);
     }
-    void SendGraphHint(int hint, CKIV5980Doc* doc) override
+    void Reset() override
     {
-        CUpdateDataDoc sender(doc);
-        if (CKIV5980App* app = GetKivApp())
-            app->UpdateAllGraphDocs(hint, doc ? &sender : nullptr);
+        if (CMainFrame* frame = GetMainFrame())
+            frame->ResetDialogBar();
     }
-    void RaiseAlarmSound(int16_t level) override
+};
+
+// The application's settings sound the alarm.
+class CAppAlarmSound final : public IAlarmSound {
+public:
+    void Raise(int16_t level) override
     {
-        if (CKIV5980App* app = GetKivApp())
-            app->Settings().RaiseAlarmSound(level);
+        if (CAppSettings* settings = ProgramSettings())
+            settings->RaiseAlarmSound(level);
     }
-    void ResetAlarmSound() override
+    void Reset() override
     {
-        if (CKIV5980App* app = GetKivApp())
-            app->Settings().ResetAlarmSound();
+        if (CAppSettings* settings = ProgramSettings())
+            settings->ResetAlarmSound();
     }
-    void PlayAlarmSound() override
+    void Play() override
     {
-        if (CKIV5980App* app = GetKivApp())
-            app->Settings().PlayAlarmSound();
+        if (CAppSettings* settings = ProgramSettings())
+            settings->PlayAlarmSound();
     }
-    void SetConnectedProject(CKIV5980Doc* project) override
-    {
-        if (CKIV5980App* app = GetKivApp())
-            app->SetConnectedProject(project);
-    }
-    bool DontSaveAutomatically() override
-    {
-        CKIV5980App* app = GetKivApp();
-        return app && app->m_bDontSaveData != 0;
-    }
-    bool DeleteCardFilesAfterFetch() override
-    {
-        CKIV5980App* app = GetKivApp();
-        return app && app->m_bDeleteCardFiles != 0;
-    }
-    bool RecordHistoryWithoutSave() override
+};
+
+// The application owns the one link and remembers the project it connects.
+class CAppMeasureLink final : public IMeasureLink {
+public:
+    CMeterInterface* Create(const CMeterInterfacePrf& profile) override
     {
         CKIV5980App* app = GetKivApp();
-        return app && app->m_bSaveMaxMinHistory != 0;
+        return app ? app->CreateMeterInterface(profile) : nullptr;
     }
-    MeasureOptions GetMeasureOptions() override
+    void Release() override
+    {
+        if (CKIV5980App* app = GetKivApp())
+            app->ReleaseMeterInterface();
+    }
+    void RememberConnectedProject(CKIV5980Doc& project) override
+    {
+        if (CKIV5980App* app = GetKivApp())
+            app->SetConnectedProject(&project);
+    }
+};
+
+// The application keeps the measurement options.
+class CAppMeasureOptions final : public IMeasureOptionStore {
+public:
+    MeasureOptions Get() override
     {
         MeasureOptions options;
         if (CKIV5980App* app = GetKivApp()) {
@@ -119,7 +126,7 @@ public:
         }
         return options;
     }
-    void SetMeasureOptions(const MeasureOptions& options) override
+    void Set(const MeasureOptions& options) override
     {
         if (CKIV5980App* app = GetKivApp()) {
             app->m_bDontSaveData = options.dontSave;
@@ -127,17 +134,6 @@ public:
             app->m_bDeleteCardFiles = options.deleteCardFiles;
         }
     }
-    void OnPanelClosed() override
-    {
-        if (CMainFrame* frame = GetMainFrame())
-            frame->ResetDialogBar();
-    }
-    CMoniterPrf& AppMonitorPrf() override { return m_monitor; }
-    CPanelPrf& AppPanelPrf() override { return m_panel; }
-
-private:
-    CMoniterPrf m_monitor;
-    CPanelPrf m_panel;
 };
 
 // "アラーム設定..." with the panel's polling paused around the dialog.
@@ -171,15 +167,23 @@ FW_START_UP_CODE void RegisterMeasureSubsystem()
 {
     static CTimeLimitQuestion question;
     InstallContinueQuestion(&question);
-    static CAppPanelShell shell;
-    fw::Install<IPanelShell>(&shell);
+    static CMainFrameMeasureBar measureBar;
+    fw::Install<IMeasureBar>(&measureBar);
+    static CAppAlarmSound alarmSound;
+    fw::Install<IAlarmSound>(&alarmSound);
+    static CAppMeasureLink link;
+    fw::Install<IMeasureLink>(&link);
+    static CAppMeasureOptions options;
+    fw::Install<IMeasureOptionStore>(&options);
+    static CProgramPanelSettings panelSettings;
+    fw::Install<CProgramPanelSettings>(&panelSettings);
     static CAppAlarmSettingsDialog alarmSettings;
     fw::Install<IAlarmSettingsDialog>(&alarmSettings);
     // The application keeps the monitor settings and the panel type in its
     // profile, in its order of sections.
     if (CKIV5980App* app = GetKivApp()) {
-        static CProfileRecordRef<CMoniterPrf> monitorRecord(shell.AppMonitorPrf());
-        static CProfileRecordRef<CPanelPrf> panelRecord(shell.AppPanelPrf());
+        static CProfileRecordRef<CMoniterPrf> monitorRecord(panelSettings.monitor);
+        static CProfileRecordRef<CPanelPrf> panelRecord(panelSettings.panel);
         app->Settings().SetMonitorRecord(&monitorRecord);
         app->Settings().SetPanelRecord(&panelRecord);
     }

@@ -2,7 +2,7 @@
 
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
-#include "measure/views/panel/PanelShell.h"
+#include "measure/views/panel/AlarmSound.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/model/ProjectHost.h"
 
@@ -87,7 +87,7 @@ void CArarmView::UpdateAlarms(bool sound)
     });
     ShowRows(std::max<int>(kMinRows, static_cast<int>(m_list.Rows().size())));
     if (sound && highest != 0)
-        PanelShell().RaiseAlarmSound(static_cast<int16_t>(highest));
+        AlarmSound().Raise(static_cast<int16_t>(highest));
 }
 
 void CArarmView::ResetAlarms()

@@ -14,8 +14,10 @@
 #include "measure/views/monitor/MoniterSetDlg.h"
 #include "measure/views/panel/ArarmFrame.h"
 #include "measure/views/panel/MeasureCommands.h"
-#include "measure/views/panel/PanelShell.h"
+#include "measure/views/panel/MeasureBar.h"
+#include "measure/views/panel/ProgramPanelSettings.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/ProjectHost.h"
 
 #include "framework/ui/Menu.h"
 
@@ -79,7 +81,7 @@ CKeisokuPanelWnd::CKeisokuPanelWnd(CKIV5980Doc& doc, CArarmFrame* alarms) : m_ho
 {
     m_panel = std::make_unique<CKeisokuPanel>(doc, m_host, m_host);
     m_host.redrawMonitor = [this] {
-        const int type = PanelShell().AppPanelPrf().m_nType;
+        const int type = ProgramPanelSettings().panel.m_nType;
         if (type == CPanelPrf::kInPanel && m_grid.Widget())
             m_grid.RedrawPanes();
         else if (type == CPanelPrf::kMonitorPanel && m_monitor && m_monitor->View().Widget())
@@ -128,7 +130,7 @@ void CKeisokuPanelWnd::ApplyPanelType()
     QWidget* frame = Widget();
     if (!grid || !frame)
         return;
-    const bool inPanel = PanelShell().AppPanelPrf().m_nType == CPanelPrf::kInPanel;
+    const bool inPanel = ProgramPanelSettings().panel.m_nType == CPanelPrf::kInPanel;
     if (grid->isVisibleTo(frame) == inPanel && frame->height() > 0)
         return;
     grid->setVisible(inPanel);
@@ -141,7 +143,7 @@ void CKeisokuPanelWnd::ApplyPanelType()
 void CKeisokuPanelWnd::OnMonitorSettings()
 {
     CMoniterSetDlg dialog(Document(), this);
-    dialog.m_nPanelType = PanelShell().AppPanelPrf().m_nType;
+    dialog.m_nPanelType = ProgramPanelSettings().panel.m_nType;
     if (dialog.DoModal() != fw::IDOK || m_closing)
         return;
     const bool ran = m_panel->HasWorker();
@@ -152,8 +154,8 @@ void CKeisokuPanelWnd::OnMonitorSettings()
     m_grid.Attach(nullptr);
     Document().GetPanelMonitor() = dialog.Settings();
     Document().SetModifiedFlag(true);
-    PanelShell().AppMonitorPrf() = static_cast<const CMoniterPrf&>(dialog.Settings());
-    PanelShell().AppPanelPrf().m_nType = dialog.m_nPanelType;
+    ProgramPanelSettings().monitor = static_cast<const CMoniterPrf&>(dialog.Settings());
+    ProgramPanelSettings().panel.m_nType = dialog.m_nPanelType;
     m_grid.Attach(&Document());
     if (m_monitor) {
         m_monitor->ApplySettings(true);
@@ -231,10 +233,11 @@ void CKeisokuPanelWnd::OnClose()
         m_alarms->SetDocument(nullptr);
     if (m_monitor)
         m_monitor->SetDocument(nullptr);
-    PanelShell().OnPanelClosed();
+    MeasureBar().Reset();
     CKIV5980Doc& doc = Document();
     doc.UpdateAllViews(nullptr, kHintPanelClosed);
-    PanelShell().SendGraphHint(kHintPanelClosed, &doc);
+    CUpdateDataDoc closed(&doc);
+    ProjectHost().UpdateAllGraphDocs(kHintPanelClosed, &closed);
     if (CMeasureCommands* commands = MeasureCommands())
         commands->OnKeisokuPanelClosed();
     DestroyWindow();

@@ -17,8 +17,11 @@
 #include "measure/views/panel/ArarmFrame.h"
 #include "measure/views/panel/KeisokuPanelWnd.h"
 #include "measure/views/transfer/ReadUnitData.h"
-#include "measure/views/panel/PanelShell.h"
+#include "measure/views/panel/MeasureLink.h"
+#include "measure/views/panel/MeasureOptions.h"
+#include "measure/views/panel/ProgramPanelSettings.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/ProjectHost.h"
 #include "docbase/doc/UpdateHints.h"
 
 #include <algorithm>
@@ -145,7 +148,7 @@ CMoniterFrame* CMeasureCommands::MonitorFrame()
         monitor->SetAutoDelete(true);
         monitor->commandTarget = this;
         monitor->onClose = [this] {
-            PanelShell().AppPanelPrf().m_nType = CPanelPrf::kInPanel;
+            ProgramPanelSettings().panel.m_nType = CPanelPrf::kInPanel;
             SyncMonitorPanel();
             if (m_panel)
                 m_panel->ApplyPanelType();
@@ -159,7 +162,7 @@ CMoniterFrame* CMeasureCommands::MonitorFrame()
 void CMeasureCommands::SyncMonitorPanel()
 {
     ForgetGoneFrames();
-    const bool show = m_panel && PanelShell().AppPanelPrf().m_nType == CPanelPrf::kMonitorPanel;
+    const bool show = m_panel && ProgramPanelSettings().panel.m_nType == CPanelPrf::kMonitorPanel;
     if (!show && !m_monitor)
         return;
     if (CMoniterFrame* monitor = MonitorFrame())
@@ -263,7 +266,7 @@ CKeisokuPanelWnd* CMeasureCommands::OpenKeisokuPanel()
     SyncMonitorPanel();
     CUpdateDataDoc opened(doc);
     doc->UpdateAllViews(nullptr, kHintPanelOpened, &opened);
-    PanelShell().SendGraphHint(kHintPanelOpened, doc);
+    ProjectHost().UpdateAllGraphDocs(kHintPanelOpened, &opened);
     return panel;
 }
 
@@ -271,11 +274,11 @@ bool CMeasureCommands::PrepareMeasurement(CKIV5980Doc& doc)
 {
     if (!doc.SaveForMeasurement())
         return false;
-    if (PanelShell().DontSaveAutomatically() &&
+    if (MeasureOptionStore().Get().dontSave != 0 &&
         fw::AfxMessageBox(kMsgNoAutoSave, fw::MB_YESNO | fw::MB_DEFBUTTON2) != fw::IDYES)
         return false;
     if (!ConnectAndCheckUnits(doc)) {
-        PanelShell().ReleaseLink();
+        MeasureLink().Release();
         return false;
     }
     return true;
@@ -284,7 +287,7 @@ bool CMeasureCommands::PrepareMeasurement(CKIV5980Doc& doc)
 bool CMeasureCommands::ConnectAndCheckUnits(CKIV5980Doc& doc)
 {
     CBoxArray& system = doc.GetBoxArray();
-    CMeterInterface* link = PanelShell().CreateLink(system.GetProfile());
+    CMeterInterface* link = MeasureLink().Create(system.GetProfile());
     if (!link)
         return false;
     if (!system.ConnectMeters(link)) {
@@ -346,7 +349,7 @@ bool CMeasureCommands::AccessMeters(CKIV5980Doc& doc)
     CMeterAccessDlg::Host host;
     host.rebuildChannels = [&doc] { doc.RebuildChannels(); };
     host.saveProject = [&doc] { return doc.DoFileSave(); };
-    host.setConnectedProject = [&doc] { PanelShell().SetConnectedProject(&doc); };
+    host.setConnectedProject = [&doc] { MeasureLink().RememberConnectedProject(doc); };
     host.refreshViews = [&doc] {
         doc.UpdateAllViews(nullptr, kHintTestTitleChanged);
         doc.UpdateAllViews(nullptr, kHintUnitSettings);
@@ -377,7 +380,7 @@ void CMeasureCommands::OnUpdateReadUnitData(fw::CCmdUI* ui)
 
 void CMeasureCommands::OnAutoSave()
 {
-    MeasureOptions options = PanelShell().GetMeasureOptions();
+    MeasureOptions options = MeasureOptionStore().Get();
     CDontDataSaveDlg dialog(owner ? owner() : nullptr);
     dialog.m_nDontSave = options.dontSave;
     dialog.m_nRecordHistory = options.recordHistory;
@@ -385,28 +388,28 @@ void CMeasureCommands::OnAutoSave()
         return;
     options.dontSave = dialog.m_nDontSave;
     options.recordHistory = dialog.m_nRecordHistory;
-    PanelShell().SetMeasureOptions(options);
+    MeasureOptionStore().Set(options);
 }
 
 void CMeasureCommands::OnUpdateAutoSave(fw::CCmdUI* ui)
 {
     ui->Enable(m_panel == nullptr);
-    ui->SetCheck(PanelShell().GetMeasureOptions().dontSave == 0 ? 1 : 0);
+    ui->SetCheck(MeasureOptionStore().Get().dontSave == 0 ? 1 : 0);
 }
 
 void CMeasureCommands::OnCardAutoDelete()
 {
-    MeasureOptions options = PanelShell().GetMeasureOptions();
+    MeasureOptions options = MeasureOptionStore().Get();
     CCfAutoDelDlg dialog(owner ? owner() : nullptr);
     dialog.m_nDelete = options.deleteCardFiles;
     if (dialog.DoModal() != fw::IDOK)
         return;
     options.deleteCardFiles = dialog.m_nDelete;
-    PanelShell().SetMeasureOptions(options);
+    MeasureOptionStore().Set(options);
 }
 
 void CMeasureCommands::OnUpdateCardAutoDelete(fw::CCmdUI* ui)
 {
     ui->Enable(true);
-    ui->SetCheck(PanelShell().GetMeasureOptions().deleteCardFiles != 0 ? 1 : 0);
+    ui->SetCheck(MeasureOptionStore().Get().deleteCardFiles != 0 ? 1 : 0);
 }

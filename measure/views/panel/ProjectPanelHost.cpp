@@ -2,10 +2,10 @@
 
 #include "docview/dialogs/DtgStartDlg.h"
 #include "docview/dialogs/StartFreerunDlg.h"
-#include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "measure/views/dialogs/MeasureOptionDlgs.h"
-#include "measure/views/panel/PanelShell.h"
+#include "measure/views/panel/AlarmSound.h"
+#include "measure/views/panel/MeasureBar.h"
 #include "measure/views/transfer/CFUpdateDlg.h"
 #include "project/model/KIV5980Doc.h"
 
@@ -15,11 +15,6 @@ constexpr unsigned kMsgCloseWhileMeasuring = 447;
 constexpr int kTransferAllDone = 1;
 
 } // namespace
-
-IPanelShell& PanelShell()
-{
-    return fw::Required<IPanelShell>("the measurement panel's shell");
-}
 
 bool CProjectPanelHost::Writing()
 {
@@ -33,32 +28,32 @@ bool CProjectPanelHost::ConfirmStopMeasurement()
 
 void CProjectPanelHost::ShowWaitingText(bool on)
 {
-    PanelShell().ShowWaitingText(on);
+    MeasureBar().ShowWaitingText(on);
 }
 
 void CProjectPanelHost::UpdateTriggerStatus(const fw::COleDateTime& start, double days, int code)
 {
-    PanelShell().UpdateTriggerStatus(start, days, code);
+    MeasureBar().UpdateTriggerStatus(start, days, code);
 }
 
 void CProjectPanelHost::ClearTriggerStatus()
 {
-    PanelShell().ClearTriggerStatus();
+    MeasureBar().ClearTriggerStatus();
 }
 
 void CProjectPanelHost::ShowRecordCount(int count)
 {
-    PanelShell().ShowRecordCount(count, Writing());
+    MeasureBar().ShowRecordCount(count, Writing());
 }
 
 void CProjectPanelHost::ShowElapsedTime(const fw::COleDateTimeSpan& span)
 {
-    PanelShell().ShowElapsedTime(span, Writing());
+    MeasureBar().ShowElapsedTime(span, Writing());
 }
 
 void CProjectPanelHost::UpdateCfStatus(int unitsMode)
 {
-    PanelShell().UpdateCfStatus(unitsMode, &m_doc.GetBoxArray());
+    MeasureBar().UpdateCfStatus(unitsMode, &m_doc.GetBoxArray());
 }
 
 void CProjectPanelHost::UpdateStartButton()
@@ -81,12 +76,12 @@ void CProjectPanelHost::RefreshAlarms(bool sound)
 
 void CProjectPanelHost::ResetAlarmSound()
 {
-    PanelShell().ResetAlarmSound();
+    AlarmSound().Reset();
 }
 
 void CProjectPanelHost::PlayAlarmSound()
 {
-    PanelShell().PlayAlarmSound();
+    AlarmSound().Play();
 }
 
 void CProjectPanelHost::CancelOpenDialog()

@@ -1,8 +1,8 @@
 #pragma once
 
 // The measurement panel's window and questions over a project: the
-// program's measurement bar and alarm sound through the panel shell, the
-// panel window's own parts (monitor, alarm rows, start button, closing),
+// main frame's measurement bar and the program's alarm sound, the panel
+// window's own parts (monitor, alarm rows, start button, closing),
 // the start dialogs of the automatic modes and the transfer dialog for
 // each finished record.
 

@@ -12,7 +12,7 @@
 #include "measure/views/monitor/MoniterSetDlg.h"
 #include "measure/views/monitor/MonitorChannelList.h"
 #include "measure/views/panel/ArarmFrame.h"
-#include "measure/views/panel/PanelShell.h"
+#include "measure/views/panel/ProgramPanelSettings.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -44,7 +44,7 @@ TEST_F(MeasureWindowsLookTest, TheFitButtonsOfTheAlarmWindowAndTheMonitorPanelSh
     ASSERT_NE(OpenPanel(), nullptr);
     CMeasureCommands* commands = MeasureCommands();
     app.GetMainWnd()->OnCmdMsg(ID_ALARM_SHOW, fw::CN_COMMAND, nullptr);
-    PanelShell().AppPanelPrf().m_nType = CPanelPrf::kMonitorPanel;
+    ProgramPanelSettings().panel.m_nType = CPanelPrf::kMonitorPanel;
     commands->SyncMonitorPanel();
 
     struct FitButton {
@@ -68,7 +68,7 @@ TEST_F(MeasureWindowsLookTest, TheFitButtonsOfTheAlarmWindowAndTheMonitorPanelSh
         EXPECT_TRUE(PaintsSomething(fit->Button()->icon())) << c.window;
         EXPECT_LE(fit->Widget()->width(), fit->Widget()->height()) << c.window << ": a symbol button is square";
     }
-    PanelShell().AppPanelPrf().m_nType = CPanelPrf::kInPanel;
+    ProgramPanelSettings().panel.m_nType = CPanelPrf::kInPanel;
 }
 
 TEST_F(MeasureWindowsLookTest, TheAlarmWindowOpensFittedToItsColumns)
@@ -132,7 +132,7 @@ TEST_F(MeasureWindowsLookTest, TheMonitorPanelFittedToATableTallerThanTheScreenS
     EXPECT_GT(window->geometry().top(), area.top());
     // The table scrolls inside what is left of it.
     EXPECT_LT(monitor->View().Widget()->height(), table.cy);
-    PanelShell().AppPanelPrf().m_nType = CPanelPrf::kInPanel;
+    ProgramPanelSettings().panel.m_nType = CPanelPrf::kInPanel;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/shell/ProgramComposition.h"
 #include "app/shell/ZELApp.h"
 #include "canvoicegps/views/settings/SlotChoices.h"
+#include "canvoicegps/voice/VoicePlayback.h"
 #include "chart/model/GraphDocumentLookup.h"
 #include "chart/model/GraphListPrf.h"
 #include "chart/model/ListGraphDialogs.h"
@@ -30,7 +31,11 @@
 #include "instrument/system/BoxArray.h"
 #include "instrument/system/MarkerList.h"
 #include "instrument/unit/Unit463Services.h"
-#include "measure/views/panel/PanelShell.h"
+#include "measure/views/panel/AlarmSound.h"
+#include "measure/views/panel/MeasureBar.h"
+#include "measure/views/panel/MeasureLink.h"
+#include "measure/views/panel/MeasureOptions.h"
+#include "measure/views/panel/ProgramPanelSettings.h"
 #include "project/model/DataHeaderReader.h"
 #include "project/model/ProjectAdDialog.h"
 #include "project/model/ProjectHost.h"
@@ -74,15 +79,17 @@ const std::vector<SlotRow>& RequiredSlots()
 {
     static const std::vector<SlotRow> rows{
         Slot<IProjectHost>("project host", [] { ProjectHost().MeterProfile(); }),
-        Slot<IPanelShell>("panel shell", [] { PanelShell().AppPanelPrf(); }),
+        Slot<IMeasureBar>("measurement bar", [] { MeasureBar(); }),
+        Slot<IAlarmSound>("alarm sound", [] { AlarmSound(); }),
+        Slot<IMeasureLink>("measurement link", [] { MeasureLink(); }),
+        Slot<IMeasureOptionStore>("measurement options", [] { MeasureOptionStore(); }),
+        Slot<CProgramPanelSettings>("program's panel settings", [] { ProgramPanelSettings(); }),
         Slot<IDataDocHost>("data documents' host", [] { DataDocHost().NewDocIdent(); }),
         Slot<IGraphPageHost>("graph pages' host", [] { GraphPageHost().PrintAtPaperSize(); }),
         Slot<IGraphDocDialogs>("graph dialogs", [] { GraphDocDialogs(); }),
         Slot<IGraphObjectDialogs>("graph objects' dialogs", [] { GraphObjectDialogs(); }),
         Slot<IHistGraphMaker>("frequency graph maker", [] { HistGraphMaker(); }),
         Slot<IHistoryPageServices>("history pages' services", [] { HistoryPageServices(); }),
-        Slot<IGraphDocumentLookup>("graph documents' lookup"),
-        Slot<IGraphDocumentTanks>("graph documents' tanks"),
         Slot<IAlarmSettingsDialog>("alarm settings dialog"),
         Slot<IProjectAdDialog>("project's sampling dialog"),
         Slot<IAdDialog>("sampling dialog"),
@@ -113,6 +120,9 @@ const std::vector<SlotRow>& FilledOptionalSlots()
         Slot<IListGraphDialogs>("list graph's dialogs"),
         Slot<IProjectListGraph>("project's list graph"),
         Slot<IBitmapMaker>("bitmap maker"),
+        Slot<IGraphDocumentLookup>("graph documents' lookup"),
+        Slot<IGraphDocumentTanks>("graph documents' tanks"),
+        Slot<IVoicePlayback>("voice playback"),
     };
     return rows;
 }

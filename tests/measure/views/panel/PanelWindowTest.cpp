@@ -15,11 +15,10 @@
 #include "instrument/system/BoxPropaty.h"
 #include "instrument/system/DataPropaty.h"
 #include "measure/views/panel/ArarmFrame.h"
+#include "measure/views/panel/AlarmSound.h"
 #include "measure/views/panel/MoniterGrid.h"
-#include "measure/views/panel/PanelShell.h"
 
 #include "framework/ui/Menu.h"
-#include "tests/support/measure/PanelShellStub.h"
 
 #include <QAction>
 #include <QImage>
@@ -121,15 +120,15 @@ public:
 };
 
 // The program's alarm sound as the panel reaches it.
-class SoundShell final : public kivtest::PanelShellStub {
+class SoundShell final : public IAlarmSound {
 public:
-    void RaiseAlarmSound(int16_t level) override
+    void Raise(int16_t level) override
     {
         raised.push_back(level);
         alert.Raise(level);
     }
-    void ResetAlarmSound() override { alert.Reset(); }
-    void PlayAlarmSound() override { alert.Play(output); }
+    void Reset() override { alert.Reset(); }
+    void Play() override { alert.Play(output); }
     CPlayAlertSound alert;
     RecordingSound output;
     std::vector<int> raised;
@@ -139,7 +138,7 @@ TEST_F(PanelWindowTest, AChannelAboveItsUpperLimitIsListedInTheAlarmWindowAndSou
 {
     MakeProject(1);
     SoundShell shell;
-    fw::ScopedInstall<IPanelShell> installed(shell);
+    fw::ScopedInstall<IAlarmSound> installed(shell);
     CBoxArray& system = doc->GetBoxArray();
     ASSERT_TRUE(system.SetChannelValue(0, 1008, 1));
     ASSERT_TRUE(system.SetChannelValue(0, 1009, 1.0));

@@ -5,8 +5,6 @@
 
 #include "framework/core/ServiceSlot.h"
 #include "measure/views/panel/MeasureCommands.h"
-#include "measure/views/panel/PanelShell.h"
-#include "tests/support/measure/PanelShellStub.h"
 
 namespace {
 
@@ -17,22 +15,12 @@ TEST_F(UnitCheckCommandTest, WithAutomaticSavingOffNoLeavesEverythingUnconnected
     MakeProject(1);
     doc->GetBoxArray().CloseMeters();
     ClearLines();
-    class NoSaveShell final : public kivtest::PanelShellStub {
-    public:
-        bool DontSaveAutomatically() override { return true; }
-        CMeterInterface* CreateLink(const CMeterInterfacePrf&) override
-        {
-            ++links;
-            return nullptr;
-        }
-        int links = 0;
-    } shell;
-    fw::ScopedInstall<IPanelShell> installed(shell);
+    panelProgram.options.options.dontSave = 1;
     services.prompt.Expect(CMeasureCommands::kMsgNoAutoSave, fw::IDNO);
     CMeasureCommands commands;
     commands.activeDocument = [this]() -> fw::CDocument* { return doc; };
     EXPECT_EQ(commands.OpenKeisokuPanel(), nullptr);
-    EXPECT_EQ(shell.links, 0);
+    EXPECT_EQ(panelProgram.link.created, 0);
     EXPECT_TRUE(LinesOf(0).empty());
 }
 

@@ -10,8 +10,7 @@
 #include "measure/views/panel/ArarmFrame.h"
 #include "measure/views/panel/KeisokuPanelWnd.h"
 #include "measure/views/panel/MeasureCommands.h"
-#include "measure/views/panel/PanelShell.h"
-#include "tests/support/measure/PanelShellStub.h"
+#include "tests/support/measure/PanelProgramStub.h"
 
 namespace {
 
@@ -75,14 +74,6 @@ TEST_F(AlarmResetTest, ResetClearsTheLatchedAlarmsOnceAndAnEmptyListDoesNothing)
     QCoreApplication::processEvents();
 }
 
-// The application's options as the program keeps them.
-class OptionsShell final : public kivtest::PanelShellStub {
-public:
-    MeasureOptions GetMeasureOptions() override { return options; }
-    void SetMeasureOptions(const MeasureOptions& o) override { options = o; }
-    MeasureOptions options;
-};
-
 class OptionCommandsTest : public appuitest::DialogFixture {
 protected:
     fw::CCmdUI Update(unsigned id)
@@ -93,14 +84,14 @@ protected:
     }
     void Run(unsigned id) { commands.OnCmdMsg(id, fw::CN_COMMAND, nullptr, nullptr); }
 
-    OptionsShell shell;
-    fw::ScopedInstall<IPanelShell> installed{shell};
+    kivtest::PanelProgramStub program;
+    MeasureOptions& options = program.options.options;
     CMeasureCommands commands;
 };
 
 TEST_F(OptionCommandsTest, AutoSaveAndCardDeleteAreEditedAndShownChecked)
 {
-    shell.options.recordHistory = 1;
+    options.recordHistory = 1;
     EXPECT_TRUE(Update(ID_AUTO_SAVE).m_bEnabled);
     EXPECT_EQ(Update(ID_AUTO_SAVE).m_nCheck, 1);
     dialogs.On(CDontDataSaveDlg::kTemplateId, [](fw::CDialog& d) {
@@ -110,8 +101,8 @@ TEST_F(OptionCommandsTest, AutoSaveAndCardDeleteAreEditedAndShownChecked)
         return 0;
     });
     Run(ID_AUTO_SAVE);
-    EXPECT_EQ(shell.options.dontSave, 1);
-    EXPECT_EQ(shell.options.recordHistory, 1);
+    EXPECT_EQ(options.dontSave, 1);
+    EXPECT_EQ(options.recordHistory, 1);
     EXPECT_EQ(Update(ID_AUTO_SAVE).m_nCheck, 0);
 
     dialogs.On(CCfAutoDelDlg::kTemplateId, [](fw::CDialog& d) {
@@ -120,16 +111,16 @@ TEST_F(OptionCommandsTest, AutoSaveAndCardDeleteAreEditedAndShownChecked)
         return 0;
     });
     Run(ID_CARD_AUTO_DELETE);
-    EXPECT_EQ(shell.options.deleteCardFiles, 0);
+    EXPECT_EQ(options.deleteCardFiles, 0);
     dialogs.On(CCfAutoDelDlg::kTemplateId, [](fw::CDialog& d) {
         Click(d, CCfAutoDelDlg::kIdDelete);
         Click(d, fw::IDOK);
         return 0;
     });
     Run(ID_CARD_AUTO_DELETE);
-    EXPECT_EQ(shell.options.deleteCardFiles, 1);
+    EXPECT_EQ(options.deleteCardFiles, 1);
     EXPECT_EQ(Update(ID_CARD_AUTO_DELETE).m_nCheck, 1);
-    EXPECT_EQ(shell.options.dontSave, 1);
+    EXPECT_EQ(options.dontSave, 1);
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 #include "measure/views/monitor/MoniterSetDlg.h"
 #include "measure/views/panel/KeisokuPanelWnd.h"
 #include "measure/views/panel/MeasureCommands.h"
-#include "measure/views/panel/PanelShell.h"
+#include "measure/views/panel/ProgramPanelSettings.h"
 
 #include <QImage>
 #include <QPainter>
@@ -236,7 +236,7 @@ TEST_F(MonitorSettingsTest, TheTableFollowsPeaksFontAndChannelCount)
 TEST_F(MonitorSettingsTest, ClosingTheMonitorPanelMovesTheMonitorIntoTheMeasurementPanel)
 {
     CMeasureCommands commands;
-    PanelShell().AppPanelPrf().m_nType = CPanelPrf::kMonitorPanel;
+    ProgramPanelSettings().panel.m_nType = CPanelPrf::kMonitorPanel;
     CMoniterFrame* frame = commands.MonitorFrame();
     ASSERT_NE(frame, nullptr);
     // No measurement panel: the monitor panel stays hidden.
@@ -244,7 +244,7 @@ TEST_F(MonitorSettingsTest, ClosingTheMonitorPanelMovesTheMonitorIntoTheMeasurem
     EXPECT_FALSE(frame->Widget()->isVisible());
     frame->ShowWindow(fw::SW_SHOW);
     frame->OnClose();
-    EXPECT_EQ(PanelShell().AppPanelPrf().m_nType, CPanelPrf::kInPanel);
+    EXPECT_EQ(ProgramPanelSettings().panel.m_nType, CPanelPrf::kInPanel);
     EXPECT_FALSE(frame->Widget()->isVisible());
     frame->DestroyWindow();
     QCoreApplication::processEvents();
@@ -273,7 +273,7 @@ TEST_F(MonitorSettingsTest, TheSettingsCommandStoresTheChoiceRewatchesAndMovesTh
         m.samplesPerPoll = 10;
     });
     doc->GetPanelMonitor().m_channels = {0};
-    PanelShell().AppPanelPrf().m_nType = CPanelPrf::kInPanel;
+    ProgramPanelSettings().panel.m_nType = CPanelPrf::kInPanel;
     auto* monitor = new CMoniterFrame();
     monitor->SetAutoDelete(true);
     ASSERT_TRUE(monitor->CreateFrame(nullptr));
@@ -296,8 +296,8 @@ TEST_F(MonitorSettingsTest, TheSettingsCommandStoresTheChoiceRewatchesAndMovesTh
     });
     wnd->OnMonitorSettings();
     EXPECT_EQ(doc->GetPanelMonitor().m_channels, (std::vector<int32_t>{2}));
-    EXPECT_EQ(PanelShell().AppPanelPrf().m_nType, CPanelPrf::kMonitorPanel);
-    EXPECT_EQ(PanelShell().AppMonitorPrf().m_bPeakMoni, doc->GetPanelMonitor().m_bPeakMoni);
+    EXPECT_EQ(ProgramPanelSettings().panel.m_nType, CPanelPrf::kMonitorPanel);
+    EXPECT_EQ(ProgramPanelSettings().monitor.m_bPeakMoni, doc->GetPanelMonitor().m_bPeakMoni);
     EXPECT_FALSE(wnd->Grid().Widget()->isVisible());
     EXPECT_TRUE(wnd->Panel().HasWorker());
     ASSERT_TRUE(Pump([&] { return wnd->Panel().GetWatchedChannels() == std::vector<int16_t>{2}; }));
@@ -312,7 +312,7 @@ TEST_F(MonitorSettingsTest, TheSettingsCommandStoresTheChoiceRewatchesAndMovesTh
     wnd->Panel().StopPolling();
     wnd->OnClose();
     EXPECT_EQ(monitor->View().GetDocument(), nullptr);
-    PanelShell().AppPanelPrf().m_nType = CPanelPrf::kInPanel;
+    ProgramPanelSettings().panel.m_nType = CPanelPrf::kInPanel;
     monitor->DestroyWindow();
     QCoreApplication::processEvents();
 }
@@ -332,7 +332,7 @@ TEST_F(MonitorSettingsTest, MonitorPanelPicture)
     doc->GetPanelMonitor().m_channels = {0, 1, 2, 3};
     doc->GetPanelMonitor().m_bPeakMoni = 1;
     doc->GetPanelMonitor().m_bPeakRes = 0;
-    PanelShell().AppPanelPrf().m_nType = CPanelPrf::kMonitorPanel;
+    ProgramPanelSettings().panel.m_nType = CPanelPrf::kMonitorPanel;
     auto* monitor = new CMoniterFrame();
     monitor->SetAutoDelete(true);
     ASSERT_TRUE(monitor->CreateFrame(nullptr));
@@ -358,7 +358,7 @@ TEST_F(MonitorSettingsTest, MonitorPanelPicture)
     EXPECT_TRUE(image.save(path, "PNG"));
     wnd->Panel().StopPolling();
     wnd->OnClose();
-    PanelShell().AppPanelPrf().m_nType = CPanelPrf::kInPanel;
+    ProgramPanelSettings().panel.m_nType = CPanelPrf::kInPanel;
     monitor->DestroyWindow();
     QCoreApplication::processEvents();
 }

@@ -31,7 +31,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/link/SystemTestSupport.h"
 #include "tests/support/ui/DialogFixture.h"
-#include "tests/support/measure/PanelShellStub.h"
+#include "tests/support/measure/PanelProgramStub.h"
 #include "tests/support/project/ProjectHostStub.h"
 
 #include <QCoreApplication>
@@ -268,8 +268,7 @@ protected:
     IDataDocHost* oldDataHost = nullptr;
     TestProjectHost projectHost;
     fw::ScopedInstall<IProjectHost> installProjectHost{projectHost};
-    kivtest::PanelShellStub panelShell;
-    fw::ScopedInstall<IPanelShell> installPanelShell{panelShell};
+    kivtest::PanelProgramStub panelProgram;
     ScriptedQuestion question;
     IContinueQuestion* previousQuestion = nullptr;
     kivemu::Emulator emu;
