@@ -94,6 +94,8 @@ class NullSink final : public fw::IDrawSink {
 public:
     void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override { ++vertices; }
     void Polyline(const fw::CDC&, std::span<const fw::CPoint> p) override { vertices += p.size(); }
+    // A painter reads each point once and adds the move as it reads.
+    void PolylineMoved(const fw::CDC&, std::span<const fw::CPoint> p, fw::CSize) override { vertices += p.size(); }
     void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
     void Rectangle(const fw::CDC&, const fw::CRect&) override {}
     void Ellipse(const fw::CDC&, const fw::CRect&) override {}

@@ -1,8 +1,10 @@
 // Repaints of the data views: a page of the value list (60 rows of 30
 // cached channels) and the graph list while a cursor is dragged over rows
-// of 10^7 samples, each beside the floor of drawing the same area plainly.
-// The graph rows are drawn once into their pictures before timing, as the
-// first paint of the window does.
+// of 10^7 samples. The value list's floor is a plain painter drawing
+// exactly the texts the page shows, each in its font and colour where the
+// page puts it, on the area filled once; `x_plain` is the page's time over
+// the floor's, both timed in the same run. The graph rows are drawn once
+// into their pictures before timing, as the first paint of the window does.
 
 #include "bench/support/BenchMain.h"
 #include "common/base/CommonBaseClasses.h"
@@ -29,16 +31,21 @@
 #include "grid/views/GridPane.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -136,6 +143,11 @@ template <class View> struct Window {
     {
         QPainter painter(&image);
         fw::QPainterSink sink(&painter);
+        sink.KeepPainterState(); // as the grid's window paints
+        Repaint(sink, sheetOnly);
+    }
+    void Repaint(fw::IDrawSink& sink, bool sheetOnly)
+    {
         fw::CDC dc(&sink);
         for (int i = 0; i < (sheetOnly ? 1 : 4); ++i) {
             CZELGridPane* pane = view->GetGrid()->GetPane(i);
@@ -149,19 +161,135 @@ template <class View> struct Window {
     }
 };
 
+// A text of the page as a plain painter draws it: its font, colour and
+// baseline point on the device.
+struct PlacedText {
+    QFont font;
+    QColor color;
+    QPointF at;
+    QString text;
+};
+
+// Takes down the texts a paint draws, placed as the program's painter
+// places them (its alignment against the text's width, its top or
+// baseline); measures as the program's painter does, draws nothing.
+class TextRecorder final : public fw::IDrawSink {
+public:
+    explicit TextRecorder(fw::IDrawSink& measure) : m_measure(measure) {}
+    void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override {}
+    void Polyline(const fw::CDC&, std::span<const fw::CPoint>) override {}
+    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
+    void Rectangle(const fw::CDC&, const fw::CRect&) override {}
+    void Ellipse(const fw::CDC&, const fw::CRect&) override {}
+    void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}
+    void SetPixel(const fw::CDC&, fw::CPoint, fw::COLORREF) override {}
+    void Text(const fw::CDC& dc, fw::CPoint ref, const fw::CString& text, const fw::CRect*, const fw::CRect*) override
+    {
+        if (text.IsEmpty())
+            return;
+        PlacedText placed;
+        placed.font = fw::QPainterSink::FontOf(dc.GetCurrentFont().Info());
+        const fw::COLORREF c = dc.GetTextColor();
+        placed.color = QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+        placed.text = QString::fromUtf8(text.c_str(), text.GetLength());
+        const QFontMetricsF fm(placed.font);
+        const unsigned align = dc.GetTextAlign();
+        double x = 0;
+        if ((align & fw::TA_CENTER) == fw::TA_CENTER)
+            x = -fm.horizontalAdvance(placed.text) / 2;
+        else if (align & fw::TA_RIGHT)
+            x = -fm.horizontalAdvance(placed.text);
+        double baseline = fm.ascent();
+        if ((align & fw::TA_BASELINE) == fw::TA_BASELINE)
+            baseline = 0;
+        else if (align & fw::TA_BOTTOM)
+            baseline = -fm.descent();
+        fw::CPoint device = ref;
+        dc.LPtoDP(&device);
+        placed.at = QPointF(device.x + x, device.y + baseline);
+        texts.push_back(placed);
+    }
+    fw::CSize TextExtent(const fw::CDC& dc, const fw::CString& text) override { return m_measure.TextExtent(dc, text); }
+    fw::TEXTMETRIC TextMetrics(const fw::CDC& dc) override { return m_measure.TextMetrics(dc); }
+    int DeviceCaps(int index) const override { return m_measure.DeviceCaps(index); }
+
+    std::vector<PlacedText> texts;
+
+private:
+    fw::IDrawSink& m_measure;
+};
+
+// The floor: the area filled once and every text drawn straight on the
+// device.
+void PaintPlainly(QImage& image, const std::vector<PlacedText>& texts)
+{
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), Qt::white);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const PlacedText& t = texts[i];
+        if (i == 0 || t.font != texts[i - 1].font)
+            painter.setFont(t.font);
+        if (i == 0 || t.color != texts[i - 1].color)
+            painter.setPen(t.color);
+        painter.drawText(t.at, t.text);
+    }
+}
+
+// The processor time of this thread, in seconds: on a busy machine the
+// paint and its floor are compared by the time they ran.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The floor's median time over a few rounds, in seconds.
+double PlainSeconds(QImage& image, const std::vector<PlacedText>& texts)
+{
+    std::vector<double> times;
+    for (int round = 0; round < 15; ++round) {
+        const double begin = ThreadSeconds();
+        PaintPlainly(image, texts);
+        times.push_back(ThreadSeconds() - begin);
+    }
+    std::nth_element(times.begin(), times.begin() + 7, times.end());
+    return times[7];
+}
+
+// The value list scrolled into a long record, and the texts its page shows.
+struct ValueListPage {
+    std::unique_ptr<CKivDataDoc> doc = FilledDocument(30, 100000);
+    Window<CKivDataChDataView> window{*doc};
+    std::vector<PlacedText> texts;
+    ValueListPage()
+    {
+        window.view->GetGrid()->ScrollTo(0, 50000);
+        window.Repaint(false); // laid out and measured as a shown page is
+        QPainter painter(&window.image);
+        fw::QPainterSink measure(&painter);
+        TextRecorder recorder(measure);
+        window.Repaint(recorder, false);
+        texts = std::move(recorder.texts);
+    }
+};
+
 void BM_ValueListPage(benchmark::State& state)
 {
     Env();
-    auto doc = FilledDocument(30, 100000);
-    Window<CKivDataChDataView> window(*doc);
-    window.view->GetGrid()->ScrollTo(0, 50000);
+    ValueListPage page;
+    const double begin = ThreadSeconds();
     for (auto _ : state)
-        window.Repaint(false);
+        page.window.Repaint(false);
+    const double perPaint = (ThreadSeconds() - begin) / static_cast<double>(state.iterations());
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    state.counters["x_plain"] = perPaint / PlainSeconds(image, page.texts);
+    state.counters["texts"] = static_cast<double>(page.texts.size());
     int32_t cols = 0;
     int32_t rows = 0;
-    window.view->GetGrid()->GetVisibleCellCount(cols, rows);
-    const CCellIndices last = window.view->GetGrid()->GetBottomRightCell();
-    const CCellIndices first = window.view->GetGrid()->GetTopLeftCell();
+    page.window.view->GetGrid()->GetVisibleCellCount(cols, rows);
+    const CCellIndices last = page.window.view->GetGrid()->GetBottomRightCell();
+    const CCellIndices first = page.window.view->GetGrid()->GetTopLeftCell();
     state.counters["rows"] = last.row - first.row + 1;
     state.counters["cols"] = last.col - first.col + 1;
 }
@@ -187,19 +315,15 @@ void BM_GraphListCursorDrag(benchmark::State& state)
 }
 BENCHMARK(BM_GraphListCursorDrag)->Unit(benchmark::kMillisecond);
 
-// The floor: the same area filled and its text drawn straight on the device.
+// The floor alone, over the texts of the value list's page.
 void BM_BaselinePlainPage(benchmark::State& state)
 {
+    Env();
+    ValueListPage page;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        painter.drawImage(0, 0, picture);
-        for (int y = 0; y < 60; ++y)
-            for (int x = 0; x < 16; ++x)
-                painter.drawText(x * 70, y * 16 + 12, QStringLiteral("1234.567"));
-    }
+    for (auto _ : state)
+        PaintPlainly(image, page.texts);
+    state.counters["texts"] = static_cast<double>(page.texts.size());
 }
 BENCHMARK(BM_BaselinePlainPage)->Unit(benchmark::kMillisecond);
 

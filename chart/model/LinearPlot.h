@@ -300,8 +300,9 @@ protected:
                            uint32_t vertexBase, std::vector<tLineColumn>& columns, double& margin) const;
     // Keeps `line` with its columns as the Y summary's remembered line.
     void RememberLine(const tLineKey& key, std::vector<fw::CPoint>&& line);
-    // Puts out a whole line in pieces of at most kMaxPiece vertices.
-    void PutLine(fw::CDC& dc, std::span<const fw::CPoint> line);
+    // Puts out a whole line in pieces of at most kMaxPiece vertices, each
+    // vertex `xOffset` columns right of its point.
+    void PutLine(fw::CDC& dc, std::span<const fw::CPoint> line, int xOffset = 0);
     // The device X of the point at `position` on the time axis.
     double TimeDeviceX(int64_t position, bool transform) const;
     // The first position from `position` on (before `end`, else `end`)

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -43,6 +44,9 @@ public:
     // they lie, so that only a side out of room copies the line.
     std::vector<fw::CPoint> points;
     size_t lineBegin = 0, lineEnd = 0;
+    // The line lies this many pixel columns right of its points: a pan
+    // moves the kept points by changing it, not them.
+    int xOffset = 0;
     // One a column and one after the last, which holds the end of the run
     // and of the line.
     std::vector<CLinearPlot::tLineColumn> columnStore;
@@ -75,6 +79,9 @@ public:
 // hundred one-column pans before the next copy.
 constexpr size_t kSideVertices = 1024;
 constexpr size_t kSideColumns = 256;
+// The kept points are moved into place before their offset could take
+// them near the 32-bit range.
+constexpr int kLargestOffset = 1 << 24;
 
 // Values read around a line's end: enough for this many samples of panning.
 constexpr int64_t kEndValues = 2048;
@@ -228,21 +235,25 @@ bool CLinearPlot::LineKeyOf(int n, bool transform, tLineKey& key) const
            std::isfinite(m_xOffset);
 }
 
-void CLinearPlot::PutLine(fw::CDC& dc, std::span<const fw::CPoint> line)
+void CLinearPlot::PutLine(fw::CDC& dc, std::span<const fw::CPoint> line, int xOffset)
 {
     if (line.empty())
         return;
     if (line.size() == 1) {
-        dc.SetPixel(line.front().x, line.front().y, GetColorRef());
+        dc.SetPixel(line.front().x + xOffset, line.front().y, GetColorRef());
     } else {
         // Each piece after the first starts where the last ended.
         for (size_t from = 0; from + 1 < line.size();) {
             const size_t to = std::min(line.size(), from + kMaxPiece);
-            dc.Polyline(line.data() + from, static_cast<int>(to - from));
+            const int count = static_cast<int>(to - from);
+            if (xOffset != 0)
+                dc.PolylineMoved(line.data() + from, count, fw::CSize(xOffset, 0));
+            else
+                dc.Polyline(line.data() + from, count);
             from = to - 1;
         }
     }
-    dc.MoveTo(line.back());
+    dc.MoveTo(line.back().x + xOffset, line.back().y);
     m_penUp = 0;
 }
 
@@ -328,7 +339,7 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
         return eRemembered::kNotDrawn;
     const tLineKey& was = memory->key;
     if (SameKey(was, key)) {
-        PutLine(dc, memory->Line());
+        PutLine(dc, memory->Line(), memory->xOffset);
         m_fromSummaries = key.count;
         return eRemembered::kDrawn;
     }
@@ -362,8 +373,8 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
     if (beyond < 3 || lo > beyond - 2)
         return eRemembered::kNotDrawn;
     const size_t hi = beyond - 2;
-    const int xLo = memory->points[columns[lo].vertex].x + shift;
-    const int xHi = memory->points[columns[hi].vertex].x + shift;
+    const int xLo = memory->points[columns[lo].vertex].x + memory->xOffset + shift;
+    const int xHi = memory->points[columns[hi].vertex].x + memory->xOffset + shift;
     if (std::min(xLo, xHi) < kMovedColumnLow || std::max(xLo, xHi) > kMovedColumnHigh)
         return eRemembered::kNotDrawn;
 
@@ -408,9 +419,9 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
     const std::vector<tLineColumn>& headColumns = memory->headColumns;
     const std::vector<tLineColumn>& tailColumns = memory->tailColumns;
 
-    // The kept vertices and columns move by `shift` where they lie while
-    // both sides have room for the ends, else into the spare storage with
-    // room on both sides again.
+    // The kept vertices and columns stay where they lie, moved by `shift`
+    // through the offset, while both sides have room for the ends; else
+    // they go into the spare storage, with room on both sides again.
     const size_t loAt = memory->columnBegin + lo, endAt = memory->columnBegin + hi + 1;
     const size_t keptFrom = columns[lo].vertex, keptTo = columns[hi + 1].vertex;
     const size_t keptCount = keptTo - keptFrom, keptColumns = endAt - loAt;
@@ -418,9 +429,8 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
     std::vector<tLineColumn>& store = memory->columnStore;
     size_t vertexAt = keptFrom, columnAt = loAt;
     if (keptFrom >= head.size() && keptTo + tail.size() <= points.size() && loAt >= headColumns.size() &&
-        endAt + tailColumns.size() < store.size()) {
-        if (shift != 0)
-            CopyMoved(points.data() + keptFrom, points.data() + keptFrom, keptCount, shift);
+        endAt + tailColumns.size() < store.size() && std::abs(memory->xOffset + shift) < kLargestOffset) {
+        memory->xOffset += shift;
     } else {
         const size_t sideVertices = std::max(kSideVertices, keptCount / 2);
         const size_t sideColumns = std::max(kSideColumns, keptColumns / 2);
@@ -429,17 +439,19 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
         // Sized rather than filled: the spare storage is mostly as long.
         memory->sparePoints.resize(vertexAt + keptCount + tail.size() + sideVertices);
         memory->spareColumns.resize(columnAt + keptColumns + tailColumns.size() + 1 + sideColumns);
-        CopyMoved(memory->sparePoints.data() + vertexAt, points.data() + keptFrom, keptCount, shift);
+        CopyMoved(memory->sparePoints.data() + vertexAt, points.data() + keptFrom, keptCount,
+                  memory->xOffset + shift);
+        memory->xOffset = 0;
         CopyColumns(memory->spareColumns.data() + columnAt, store.data() + loAt, keptColumns,
                     static_cast<uint32_t>(vertexAt - keptFrom));
         points.swap(memory->sparePoints);
         store.swap(memory->spareColumns);
     }
-    std::copy(head.begin(), head.end(), points.begin() + std::ptrdiff_t(vertexAt - head.size()));
-    std::copy(tail.begin(), tail.end(), points.begin() + std::ptrdiff_t(vertexAt + keptCount));
+    CopyMoved(points.data() + vertexAt - head.size(), head.data(), head.size(), -memory->xOffset);
+    CopyMoved(points.data() + vertexAt + keptCount, tail.data(), tail.size(), -memory->xOffset);
     memory->lineBegin = vertexAt - head.size();
     memory->lineEnd = vertexAt + keptCount + tail.size();
-    PutLine(dc, memory->Line());
+    PutLine(dc, memory->Line(), memory->xOffset);
     m_fromSummaries = tailFrom - headCount;
 
     if (followed) {

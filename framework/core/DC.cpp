@@ -322,6 +322,14 @@ bool CDC::Polyline(const CPoint* points, int count)
     return true;
 }
 
+bool CDC::PolylineMoved(const CPoint* points, int count, CSize by)
+{
+    if (count < 2 || !m_sink)
+        return count >= 2;
+    m_sink->PolylineMoved(*this, std::span<const CPoint>(points, size_t(count)), by);
+    return true;
+}
+
 bool CDC::Polygon(const CPoint* points, int count)
 {
     if (count < 2 || !m_sink)

@@ -89,6 +89,8 @@ public:
     bool LineTo(CPoint p) { return LineTo(p.x, p.y); }
     CPoint GetCurrentPosition() const { return m_s.current; }
     bool Polyline(const CPoint* points, int count);
+    // The polyline of `points` each moved by `by`.
+    bool PolylineMoved(const CPoint* points, int count, CSize by);
     bool Polygon(const CPoint* points, int count);
     bool Rectangle(int l, int t, int r, int b);
     bool Rectangle(const CRect& r) { return Rectangle(r.left, r.top, r.right, r.bottom); }

@@ -21,6 +21,18 @@ public:
     // A line from `from` to `to`, the end point left out.
     virtual void Line(const CDC& dc, CPoint from, CPoint to) = 0;
     virtual void Polyline(const CDC& dc, std::span<const CPoint> points) = 0;
+    // `points` each moved by `by`: a line kept from an earlier drawing
+    // goes out again where it now lies without being copied first. A sink
+    // that reads every point anyway adds `by` as it reads.
+    virtual void PolylineMoved(const CDC& dc, std::span<const CPoint> points, CSize by)
+    {
+        std::vector<CPoint> moved(points.begin(), points.end());
+        for (CPoint& p : moved) {
+            p.x += by.cx;
+            p.y += by.cy;
+        }
+        Polyline(dc, moved);
+    }
     virtual void Polygon(const CDC& dc, std::span<const CPoint> points, int fillMode) = 0;
     // Outlined with the pen and filled with the brush; right and bottom
     // lie outside.

@@ -90,11 +90,12 @@ QBrush BrushOf(const CBrush& brush)
     return QBrush(ColorOf(lb.lbColor));
 }
 
-QPolygonF PolygonOf(std::span<const CPoint> points)
+QPolygonF PolygonOf(std::span<const CPoint> points, CSize by = CSize(0, 0))
 {
     QPolygonF poly;
+    poly.reserve(static_cast<qsizetype>(points.size()));
     for (const CPoint& p : points)
-        poly << QPointF(p.x, p.y);
+        poly << QPointF(p.x + by.cx, p.y + by.cy);
     return poly;
 }
 
@@ -106,6 +107,8 @@ QPolygonF PolygonOf(std::span<const CPoint> points)
 struct LaidOutText {
     QStaticText glyphs;
     double width = 0;
+    // Covers every pixel the glyphs touch, from their top left.
+    QRectF ink;
 };
 
 TEXTMETRIC MetricsOf(const LOGFONT& lf, const QFontMetricsF& fm)
@@ -181,6 +184,7 @@ const LaidOutText& LayOut(FontCacheEntry& entry, const QString& s)
     text.glyphs.setTextFormat(Qt::PlainText);
     text.glyphs.prepare(QTransform(), entry.font);
     text.width = entry.metrics.horizontalAdvance(s);
+    text.ink = entry.metrics.boundingRect(s).translated(0, entry.ascent);
     return text;
 }
 
@@ -204,6 +208,13 @@ void QPainterSink::ApplyClip(const CDC* dc, const QRect* textClip)
     // as a clip of its own, so texts vanished from the preview while the
     // printer showed them.
     m_painter->resetTransform();
+    // Cells drawn one after another mostly share their clip: the painter
+    // keeps it.
+    const AppliedClip applied{true, dc && dc->HasClip(), dc && dc->HasClip() ? ToQ(dc->DeviceClip()) : QRect(),
+                              textClip != nullptr, textClip ? *textClip : QRect()};
+    if (m_keepState && applied == m_appliedClip)
+        return;
+    m_appliedClip = applied;
     std::optional<QRegion> clip;
     if (m_hasBaseClip)
         clip = m_baseClip;
@@ -261,6 +272,12 @@ void QPainterSink::Polyline(const CDC& dc, std::span<const CPoint> points)
     m_painter->drawPolyline(PolygonOf(points));
 }
 
+void QPainterSink::PolylineMoved(const CDC& dc, std::span<const CPoint> points, CSize by)
+{
+    Prepare(dc, false);
+    m_painter->drawPolyline(PolygonOf(points, by));
+}
+
 void QPainterSink::Polygon(const CDC& dc, std::span<const CPoint> points, int fillMode)
 {
     Prepare(dc, true);
@@ -290,16 +307,10 @@ void QPainterSink::Text(const CDC& dc, CPoint ref, const CString& text, const CR
 {
     // The text's own clip is in logical units; the painter gets it in the
     // device's, with the DC's.
-    const QRect deviceClip =
-        clip ? TransformOf(dc).mapRect(QRectF(clip->left, clip->top, clip->Width(), clip->Height())).toAlignedRect()
-             : QRect();
-    Prepare(dc, false, clip ? &deviceClip : nullptr);
+    const QTransform transform = TransformOf(dc);
+    const QRectF logicalClip = clip ? QRectF(clip->left, clip->top, clip->Width(), clip->Height()) : QRectF();
+    const QRect deviceClip = clip ? transform.mapRect(logicalClip).toAlignedRect() : QRect();
     const LOGFONT& lf = dc.GetCurrentFont().Info();
-    if (opaque)
-        m_painter->fillRect(QRectF(opaque->left, opaque->top, opaque->Width(), opaque->Height()), ColorOf(dc.GetBkColor()));
-    // An empty text only fills its box.
-    if (text.IsEmpty())
-        return;
     FontCacheEntry& entry = CachedFont(lf);
     const QFontMetricsF& fm = entry.metrics;
     const QString s = ToQ(text);
@@ -307,18 +318,13 @@ void QPainterSink::Text(const CDC& dc, CPoint ref, const CString& text, const CR
     // moves them; turned text, decorations, an opaque background (which
     // Qt's laid-out text draws without the painter's offset), printers and
     // scaled mappings are shaped as they come.
-    const bool reuse = !m_printing && !lf.lfEscapement && !lf.lfUnderline && !lf.lfStrikeOut &&
-                       dc.GetBkMode() != OPAQUE && m_painter->transform().type() <= QTransform::TxTranslate &&
-                       IsPlainLine(s);
+    const bool reuse = !text.IsEmpty() && !m_printing && !lf.lfEscapement && !lf.lfUnderline && !lf.lfStrikeOut &&
+                       dc.GetBkMode() != OPAQUE && transform.type() <= QTransform::TxTranslate && IsPlainLine(s);
     const LaidOutText* laidOut = reuse ? &LayOut(entry, s) : nullptr;
     const unsigned align = dc.GetTextAlign();
     const bool centred = (align & TA_CENTER) == TA_CENTER;
     const bool needWidth = centred || (align & TA_RIGHT) || dc.GetBkMode() == OPAQUE;
-    const double width = laidOut ? laidOut->width : needWidth ? fm.horizontalAdvance(s) : 0.0;
-    // No save and restore: every call sets the painter's whole state again.
-    m_painter->translate(ref.x, ref.y);
-    if (lf.lfEscapement)
-        m_painter->rotate(-lf.lfEscapement / 10.0);
+    const double width = laidOut ? laidOut->width : needWidth && !text.IsEmpty() ? fm.horizontalAdvance(s) : 0.0;
     double x = 0;
     if (centred)
         x = -width / 2;
@@ -329,9 +335,35 @@ void QPainterSink::Text(const CDC& dc, CPoint ref, const CString& text, const CR
         baseline = 0;
     else if (align & TA_BOTTOM)
         baseline = -entry.descent;
+    // Laid-out glyphs that lie wholly inside their clip need it not: the
+    // painter keeps the clip it has, and the box is filled inside the clip.
+    bool ownClip = clip != nullptr;
+    if (laidOut && clip) {
+        const QPointF topLeft = transform.map(QPointF(ref.x + x, ref.y + baseline - entry.ascent));
+        ownClip = !QRectF(deviceClip).contains(laidOut->ink.translated(topLeft).adjusted(-1, -1, 1, 1));
+    }
+    Prepare(dc, false, ownClip ? &deviceClip : nullptr);
+    if (opaque) {
+        QRectF box(opaque->left, opaque->top, opaque->Width(), opaque->Height());
+        if (clip && !ownClip)
+            box = box.intersected(logicalClip);
+        if (!box.isEmpty())
+            m_painter->fillRect(box, ColorOf(dc.GetBkColor()));
+    }
+    // An empty text only fills its box.
+    if (text.IsEmpty())
+        return;
+    // No save and restore: every call sets the painter's whole state again.
+    m_painter->translate(ref.x, ref.y);
+    if (lf.lfEscapement)
+        m_painter->rotate(-lf.lfEscapement / 10.0);
     if (dc.GetBkMode() == OPAQUE)
         m_painter->fillRect(QRectF(x, baseline - entry.ascent, width, entry.height), ColorOf(dc.GetBkColor()));
-    m_painter->setFont(entry.font);
+    if (!m_keepState || !m_fontSet || !(m_fontSetFor == lf)) {
+        m_painter->setFont(entry.font);
+        m_fontSet = true;
+        m_fontSetFor = lf;
+    }
     m_painter->setPen(ColorOf(dc.GetTextColor()));
     if (laidOut)
         m_painter->drawStaticText(QPointF(x, baseline - entry.ascent), laidOut->glyphs);

@@ -23,6 +23,7 @@ public:
 
     void Line(const CDC& dc, CPoint from, CPoint to) override;
     void Polyline(const CDC& dc, std::span<const CPoint> points) override;
+    void PolylineMoved(const CDC& dc, std::span<const CPoint> points, CSize by) override;
     void Polygon(const CDC& dc, std::span<const CPoint> points, int fillMode) override;
     void Rectangle(const CDC& dc, const CRect& rect) override;
     void Ellipse(const CDC& dc, const CRect& rect) override;
@@ -35,6 +36,10 @@ public:
     bool IsPrinting() const override { return m_printing; }
     // The painter it draws with (for copying pictures onto the device).
     QPainter* Painter() const { return m_painter; }
+    // Only this sink draws on the painter from here on: the clip and the
+    // font it set last stay, instead of being set again for every call (a
+    // page of cells mostly draws in one font and one clip).
+    void KeepPainterState() { m_keepState = true; }
 
     // The Qt font of a LOGFONT, its size in logical units (the painter's
     // transform scales it).
@@ -54,6 +59,19 @@ private:
     // the DC's clip only narrows it.
     bool m_hasBaseClip = false;
     QRegion m_baseClip;
+    // What the painter was last given, kept while m_keepState.
+    struct AppliedClip {
+        bool set = false;
+        bool dcClip = false;
+        QRect dcRect;
+        bool textClip = false;
+        QRect textRect;
+        bool operator==(const AppliedClip&) const = default;
+    };
+    bool m_keepState = false;
+    AppliedClip m_appliedClip;
+    bool m_fontSet = false;
+    LOGFONT m_fontSetFor;
 };
 
 // A CDC that draws into an image (off-screen drawing and tests).

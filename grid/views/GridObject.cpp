@@ -44,6 +44,7 @@ protected:
     {
         QPainter painter(this);
         fw::QPainterSink sink(&painter);
+        sink.KeepPainterState();
         fw::CDC dc(&sink);
         const QRect r = event->rect();
         const fw::CRect area(r.left(), r.top(), r.right() + 1, r.bottom() + 1);

@@ -542,10 +542,12 @@ TEST(SummarisedCachedLine, RepaintsAndPansOfTheVisibleSamplesGiveThePictureOfEve
         const double column = (v.x1 - v.x0) / (v.width - 1);
         return View{v.x0 + columns * column, v.x1 + columns * column, v.y0, v.y1, v.width};
     };
+    // `drag`: one-column pans in a row, enough to run the kept line out of
+    // the room beside it.
     struct Zoom {
-        int perColumn, width;
+        int perColumn, width, drag;
     };
-    for (const Zoom zoom : {Zoom{10, 1000}, Zoom{100, 1000}, Zoom{1'000, 300}}) {
+    for (const Zoom zoom : {Zoom{10, 1000, 600}, Zoom{100, 1000, 20}, Zoom{1'000, 300, 0}}) {
         SCOPED_TRACE(zoom.perColumn);
         const double width = zoom.width;
         View view{200.1234, 200.1234 + 0.001 * zoom.perColumn * (width - 1), -6, 6, zoom.width};
@@ -554,6 +556,7 @@ TEST(SummarisedCachedLine, RepaintsAndPansOfTheVisibleSamplesGiveThePictureOfEve
             const char* name;
             double columns; // the view moved by
             bool fromMemory;
+            int times = 1;
         };
         const Step steps[] = {
             {"repaint", 0, true},
@@ -563,15 +566,19 @@ TEST(SummarisedCachedLine, RepaintsAndPansOfTheVisibleSamplesGiveThePictureOfEve
             {"three right", 3, true},
             {"half a column", 0.5, false},
             {"repaint", 0, true},
+            {"dragged right", 1, true, zoom.drag},
+            {"dragged left", -1, true, zoom.drag},
             {"far left", -0.7 * width, true},
             {"beyond the line", 2 * width, false},
         };
         for (const Step& step : steps) {
             SCOPED_TRACE(step.name);
-            view = moved(view, step.columns);
-            const auto [unread, count] = expectPictureOfEveryPoint(view);
-            if (step.fromMemory) {
-                EXPECT_GT(unread, count / 4);
+            for (int i = 0; i < step.times; ++i) {
+                view = moved(view, step.columns);
+                const auto [unread, count] = expectPictureOfEveryPoint(view);
+                if (step.fromMemory) {
+                    EXPECT_GT(unread, count / 4);
+                }
             }
         }
         // Edits inside the line drawn, at its first sample and beside it,

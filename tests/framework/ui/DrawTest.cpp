@@ -52,6 +52,40 @@ TEST(QPainterSinkDrawing, RectangleOutlineLeavesRightAndBottomOut)
     EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::white)) << "right and bottom are outside";
 }
 
+// A kept line put out again moved draws the pixels of its moved points,
+// under a scaling mapping too.
+TEST(QPainterSinkDrawing, AMovedPolylineDrawsAsItsMovedPoints)
+{
+    const CPoint points[] = {{3, 30}, {9, 4}, {17, 25}, {26, 11}, {33, 36}};
+    const CSize by(6, -2);
+    for (const bool scaled : {false, true}) {
+        SCOPED_TRACE(scaled ? "scaled" : "one to one");
+        auto draw = [&](const std::function<void(CDC&)>& line) {
+            QImage image = WhiteImage(60, 60);
+            QPainter painter(&image);
+            QPainterSink sink(&painter);
+            CDC dc(&sink);
+            if (scaled) {
+                dc.SetMapMode(MM_ANISOTROPIC);
+                dc.SetWindowExt(7, 9);
+                dc.SetViewportExt(10, 11);
+            }
+            line(dc);
+            painter.end();
+            return image;
+        };
+        const QImage moved = draw([&](CDC& dc) { dc.PolylineMoved(points, 5, by); });
+        const QImage plain = draw([&](CDC& dc) {
+            std::vector<CPoint> copy(std::begin(points), std::end(points));
+            for (CPoint& p : copy)
+                p = {p.x + by.cx, p.y + by.cy};
+            dc.Polyline(copy.data(), 5);
+        });
+        EXPECT_EQ(moved, plain);
+        EXPECT_NE(moved, WhiteImage(60, 60)) << "drawn";
+    }
+}
+
 TEST(QPainterSinkDrawing, MappingScalesAndClipsInDeviceUnits)
 {
     QImage image = WhiteImage(40, 40);

@@ -21,6 +21,9 @@ struct Case {
     unsigned align;
     bool opaque;
     bool clipped;
+    // The cell filled with the background as the text is drawn, as a grid
+    // draws its cells.
+    bool filled = false;
 };
 
 const Case kCases[] = {
@@ -31,15 +34,23 @@ const Case kCases[] = {
     {"cut by its cell", "999999999.999999", fw::TA_RIGHT | fw::TA_TOP, false, true},
     {"Japanese", "振動試験 経過時間", fw::TA_CENTER | fw::TA_TOP, false, true},
     {"control character", "a\tb", fw::TA_LEFT | fw::TA_TOP, false, true},
+    {"inside its filled cell", "12.5", fw::TA_RIGHT | fw::TA_TOP, false, true, true},
+    {"left in its filled cell", "-0.00125", fw::TA_LEFT | fw::TA_TOP, false, true, true},
+    {"cut by its filled cell", "999999999.999999", fw::TA_RIGHT | fw::TA_TOP, false, true, true},
+    {"touching its filled cell's edge", "1234.567", fw::TA_LEFT | fw::TA_BOTTOM, false, true, true},
 };
 
-// Each case in its own band of the image, drawn through the sink.
+// Each case in its own band of the image, drawn through the sink; on the
+// screen the sink keeps the painter's clip and font between texts, as a
+// grid's window paints.
 QImage Draw(bool printing)
 {
     QImage image(420, 40 * static_cast<int>(std::size(kCases)), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     fw::QPainterSink sink(&painter, fw::kDisplayDpi, printing);
+    if (!printing)
+        sink.KeepPainterState();
     fw::CDC dc(&sink);
     CZELPaneStyle style;
     fw::CFont font;
@@ -54,7 +65,8 @@ QImage Draw(bool printing)
         dc.SetBkMode(c.opaque ? fw::OPAQUE : fw::TRANSPARENT);
         const int x = (c.align & fw::TA_CENTER) == fw::TA_CENTER ? 70 : (c.align & fw::TA_RIGHT) ? 129 : 11;
         const int y = (c.align & fw::TA_BASELINE) == fw::TA_BASELINE ? top + 20 : (c.align & fw::TA_BOTTOM) ? top + 30 : top + 6;
-        dc.ExtTextOut(x, y, c.clipped ? fw::ETO_CLIPPED : 0u, &cell, fw::CString(c.text));
+        const unsigned options = (c.clipped ? fw::ETO_CLIPPED : 0u) | (c.filled ? fw::ETO_OPAQUE : 0u);
+        dc.ExtTextOut(x, y, options, &cell, fw::CString(c.text));
         // The same text again at a new place, laid out from before.
         dc.ExtTextOut(x + 250, y, 0, nullptr, fw::CString(c.text));
         top += 40;
