@@ -1,16 +1,18 @@
 // Recorded-data retrieval: rows stored from a memory buffer into the
 // channel tanks (beside a memcpy of the same bytes), a whole unit-memory
-// transfer from the emulated control unit over loopback (beside a plain
-// socket and file moving the same bytes in the same chunks), and the
-// decoding of CAN frames into the tanks of their signals.
+// transfer from the emulated control unit over loopback into a project,
+// its data document written at the end (beside a plain socket and file
+// moving the same bytes in the same chunks and writing as many bytes of
+// channel files), and the decoding of CAN frames into the tanks of their
+// signals.
 //
 // The transfers over loopback report, beside the wall-time rate, the rate
 // per second of processor time of the whole process (the emulator's threads
 // included, the kernel's copies too): on a loaded machine the wall time says
 // more about the neighbours than about the transfer.
 //
-// The tanks' files live in KIV_BENCH_DIR (default: the system's temporary
-// folder).
+// The tanks' files, the project and its data documents live in
+// KIV_BENCH_DIR (default: the system's temporary folder).
 
 #include "bench/support/BenchMain.h"
 #include "canvoicegps/CanMesNode.h"
