@@ -540,6 +540,65 @@ bool SetUpFloorPeer(benchmark::State& state, FloorPeer& floor, benchpeer::Waitin
     return true;
 }
 
+// One poll of the plain floor over `fds`; false when a reply did not come.
+class PlainPoller {
+public:
+    PlainPoller(const std::vector<int>& fds, std::map<std::string, std::string>& replies, bool awake)
+        : m_fds(fds), m_replies(replies), m_awake(awake), m_have(fds.size())
+    {
+    }
+
+    bool Poll()
+    {
+        for (const char* command : kPollCommands) {
+            if (!Exchange(command))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool Exchange(const char* command)
+    {
+        const std::string line = std::string(command) + "\r\n";
+        const size_t expected = m_replies[command].size();
+        for (int fd : m_fds)
+            ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+        std::fill(m_have.begin(), m_have.end(), 0);
+        size_t done = 0;
+        const auto began = std::chrono::steady_clock::now();
+        while (done < m_fds.size()) {
+            m_waiting.clear();
+            for (size_t i = 0; i < m_fds.size(); ++i) {
+                if (m_have[i] < expected)
+                    m_waiting.push_back({m_fds[i], POLLIN, 0});
+            }
+            const bool looking = m_awake && std::chrono::steady_clock::now() - began < CMeterSocket::kAwakeWait;
+            const int ready = ::poll(m_waiting.data(), m_waiting.size(), looking ? 0 : 1000);
+            if (ready == 0 && looking)
+                continue;
+            if (ready <= 0)
+                return false;
+            for (const pollfd& p : m_waiting) {
+                if (!p.revents)
+                    continue;
+                const size_t i = static_cast<size_t>(std::find(m_fds.begin(), m_fds.end(), p.fd) - m_fds.begin());
+                const ssize_t got = ::recv(p.fd, m_buffer, sizeof m_buffer, MSG_DONTWAIT);
+                if (got > 0 && (m_have[i] += static_cast<size_t>(got)) >= expected)
+                    ++done;
+            }
+        }
+        return true;
+    }
+
+    const std::vector<int>& m_fds;
+    std::map<std::string, std::string>& m_replies;
+    const bool m_awake;
+    std::vector<size_t> m_have;
+    std::vector<pollfd> m_waiting;
+    char m_buffer[8192];
+};
+
 // The floor: the same bytes over the same kind of connections to the
 // minimal peer, written plainly. Each command goes to every unit, then
 // poll() waits on the units still owing a reply and recv() takes what came.
@@ -551,47 +610,15 @@ void PlainPollFloor(benchmark::State& state, bool awake, benchpeer::Waiting peer
     FloorPeer floor;
     if (!SetUpFloorPeer(state, floor, peerWaiting, replyDelay))
         return;
-    std::map<std::string, std::string>& replies = floor.replies;
-    const std::vector<int>& fds = floor.fds;
-    std::vector<size_t> have(fds.size());
-    std::vector<pollfd> waiting;
-    char buffer[8192];
+    PlainPoller poller(floor.fds, floor.replies, awake);
     bool right = true;
     for (auto _ : state) {
-        for (const char* command : kPollCommands) {
-            const std::string line = std::string(command) + "\r\n";
-            const size_t expected = replies[command].size();
-            for (int fd : fds)
-                ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
-            std::fill(have.begin(), have.end(), 0);
-            size_t done = 0;
-            const auto began = std::chrono::steady_clock::now();
-            while (done < fds.size()) {
-                waiting.clear();
-                for (size_t i = 0; i < fds.size(); ++i) {
-                    if (have[i] < expected)
-                        waiting.push_back({fds[i], POLLIN, 0});
-                }
-                const bool looking = awake && std::chrono::steady_clock::now() - began < CMeterSocket::kAwakeWait;
-                const int ready = ::poll(waiting.data(), waiting.size(), looking ? 0 : 1000);
-                if (ready == 0 && looking)
-                    continue;
-                if (ready <= 0) {
-                    right = false;
-                    break;
-                }
-                for (const pollfd& p : waiting) {
-                    if (!p.revents)
-                        continue;
-                    const size_t i = static_cast<size_t>(std::find(fds.begin(), fds.end(), p.fd) - fds.begin());
-                    const ssize_t got = ::recv(p.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-                    if (got > 0 && (have[i] += static_cast<size_t>(got)) >= expected)
-                        ++done;
-                }
-            }
+        if (!poller.Poll()) {
+            right = false;
+            break;
         }
     }
-    for (int fd : fds)
+    for (int fd : floor.fds)
         ::close(fd);
     if (!right)
         state.SkipWithError("a reply did not come");
@@ -627,6 +654,112 @@ void BM_WirePeerAwakeFloor(benchmark::State& state)
     PlainPollFloor(state, true, benchpeer::Waiting::Busy, kWireReplyDelay);
 }
 BENCHMARK(BM_WirePeerAwakeFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// ------------------------------------------------- four units against one
+
+constexpr int kRatioPolls = 400;
+constexpr int kRatioWarmUpPolls = 40;
+constexpr int kRatioRounds = 3;
+
+// Microseconds of wall time per poll of the program's own poll (states,
+// analysis states, file counts, values) from `units` units answered by the
+// minimal peer; negative when the rig could not be set up.
+double ProgramPollMicros(int units, benchpeer::Waiting waiting, std::chrono::microseconds replyDelay)
+{
+    Rig rig(units);
+    if (!rig.ok)
+        return -1;
+    benchpeer::LinePeer peer(rig.PollReplies(), waiting, replyDelay);
+    rig.AnswerBy(peer, units);
+    std::vector<int16_t> boxes;
+    for (int b = 0; b < units; ++b)
+        boxes.push_back(static_cast<int16_t>(b));
+    const auto poll = [&] {
+        rig.System().CollectBoxStates();
+        rig.System().CheckMeters();
+        rig.System().HasNewFiles();
+        rig.System().ReadCurrentValues(boxes);
+    };
+    try {
+        for (int k = 0; k < kRatioWarmUpPolls; ++k)
+            poll();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < kRatioPolls; ++k)
+            poll();
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / kRatioPolls;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+// The same for the plain floor's poll over connections of its own.
+double FloorPollMicros(int units, benchpeer::Waiting waiting, std::chrono::microseconds replyDelay, bool awake)
+{
+    std::map<std::string, std::string> replies;
+    if (!EmulatorReplies(replies))
+        return -1;
+    benchpeer::LinePeer peer(replies, waiting, replyDelay);
+    const std::vector<int> fds = ConnectToPeer(peer, units);
+    if (fds.empty())
+        return -1;
+    PlainPoller poller(fds, replies, awake);
+    bool right = true;
+    for (int k = 0; k < kRatioWarmUpPolls; ++k)
+        right = poller.Poll() && right;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int k = 0; k < kRatioPolls; ++k)
+        right = poller.Poll() && right;
+    const double micros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / kRatioPolls;
+    for (int fd : fds)
+        ::close(fd);
+    return right ? micros : -1;
+}
+
+double MedianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Four units against one, for the program's poll and for the plain floor
+// written in C, measured in turns in the same run so that the machine's
+// load weighs on all four alike; the medians of three rounds. Argument 0:
+// the sleeping peer on loopback beside the plain floor; 1: the wire peer
+// (the busy peer answering each command 100 µs after it came) beside the
+// floor that waits awake as the LAN link does. program_of_floor is the
+// program's ratio over the floor's.
+void BM_PollFourOverOne(benchmark::State& state)
+{
+    const bool wire = state.range(0) == 1;
+    const benchpeer::Waiting waiting = wire ? benchpeer::Waiting::Busy : benchpeer::Waiting::Asleep;
+    const std::chrono::microseconds delay = wire ? kWireReplyDelay : std::chrono::microseconds{};
+    std::vector<double> program1, program4, floor1, floor4;
+    for (auto _ : state) {
+        for (int round = 0; round < kRatioRounds; ++round) {
+            program1.push_back(ProgramPollMicros(1, waiting, delay));
+            program4.push_back(ProgramPollMicros(kUnits, waiting, delay));
+            floor1.push_back(FloorPollMicros(1, waiting, delay, wire));
+            floor4.push_back(FloorPollMicros(kUnits, waiting, delay, wire));
+        }
+    }
+    for (const std::vector<double>* runs : {&program1, &program4, &floor1, &floor4}) {
+        if (*std::min_element(runs->begin(), runs->end()) <= 0) {
+            state.SkipWithError("a poll could not be set up or a reply did not come");
+            return;
+        }
+    }
+    const double program = MedianOf(program4) / MedianOf(program1);
+    const double floor = MedianOf(floor4) / MedianOf(floor1);
+    state.counters["program_1_us"] = MedianOf(program1);
+    state.counters["program_4_us"] = MedianOf(program4);
+    state.counters["floor_1_us"] = MedianOf(floor1);
+    state.counters["floor_4_us"] = MedianOf(floor4);
+    state.counters["program_4_over_1"] = program;
+    state.counters["floor_4_over_1"] = floor;
+    state.counters["program_of_floor"] = program / floor;
+}
+BENCHMARK(BM_PollFourOverOne)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // How long a waiting side of the fanned-out floor spins before it sleeps:
 // long enough to span the gap between two commands of one poll, short

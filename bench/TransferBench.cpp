@@ -1,16 +1,18 @@
 // Recorded-data retrieval: rows stored from a memory buffer into the
 // channel tanks (beside a memcpy of the same bytes), a whole unit-memory
-// transfer from the emulated control unit over loopback (beside a plain
-// socket and file moving the same bytes in the same chunks), and the
-// decoding of CAN frames into the tanks of their signals.
+// transfer from the emulated control unit over loopback into a project,
+// its data document written at the end (beside a plain socket and file
+// moving the same bytes in the same chunks and writing as many bytes of
+// channel files), and the decoding of CAN frames into the tanks of their
+// signals.
 //
 // The transfers over loopback report, beside the wall-time rate, the rate
 // per second of processor time of the whole process (the emulator's threads
 // included, the kernel's copies too): on a loaded machine the wall time says
 // more about the neighbours than about the transfer.
 //
-// The tanks' files live in KIV_BENCH_DIR (default: the system's temporary
-// folder).
+// The tanks' files, the project and its data documents live in
+// KIV_BENCH_DIR (default: the system's temporary folder).
 
 #include "bench/support/BenchMain.h"
 #include "canvoicegps/CanMesNode.h"
@@ -63,6 +65,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -361,9 +364,9 @@ BENCHMARK(BM_MemoryChunksOverLoopback)
     ->UseRealTime();
 
 // The floor of the transfers: the same bytes over a loopback TCP
-// connection in the same 64 KiB chunks, each asked for by a short request
-// line and answered whole by a peer thread that does nothing else, written
-// to a temporary file as they arrive. No framing, no checks, no tanks.
+// connection in the same chunks, each asked for by a short request line
+// and answered whole by a peer thread that only makes the rows, written to
+// a temporary file as they arrive. No framing, no checks, no tanks.
 // With a document, each chunk's 16-bit columns are also turned into 4-byte
 // values of their channels as they arrive, and at the end every channel's
 // values go to a file of its own, as many bytes in all as the program's
@@ -392,24 +395,34 @@ bool WriteFully(int fd, const char* from, size_t n)
     return true;
 }
 
-constexpr size_t kFloorChunk = 65536;
+// The program's chunk for rows of 80 channels of 16 bits: 384 rows.
+constexpr size_t kFloorChunkRows = 384;
+constexpr size_t kFloorChunk = kFloorChunkRows * kRowBytes;
 
-void ServeChunks(int listener, const std::vector<char>& chunk)
+// Each request names the chunk's first row; the answer is the rows the
+// emulator holds from there, made as the emulator makes them, so that the
+// peer's work weighs on the floor as the emulator's on the transfer.
+void ServeChunks(int listener)
 {
     const int peer = ::accept(listener, nullptr, nullptr);
     if (peer < 0)
         return;
     const int one = 1;
     ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const std::vector<int> widths(kChannels, 2);
     char request[16];
-    while (ReadFully(peer, request, sizeof request) && WriteFully(peer, chunk.data(), chunk.size())) {
+    while (ReadFully(peer, request, sizeof request)) {
+        const uint64_t first = std::strtoull(request + 3, nullptr, 10);
+        const std::vector<uint8_t> rows = kivemu::RecordedRows(widths, first, kFloorChunkRows);
+        if (!WriteFully(peer, reinterpret_cast<const char*>(rows.data()), rows.size()))
+            break;
     }
     ::close(peer);
 }
 
 class PlainSocketAndFile {
 public:
-    PlainSocketAndFile() : m_chunk(kFloorChunk, 'x'), m_buffer(kFloorChunk)
+    PlainSocketAndFile() : m_buffer(kFloorChunk)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -420,7 +433,7 @@ public:
             ::listen(m_listener, 1) != 0 ||
             ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             std::abort();
-        m_server = std::thread(ServeChunks, m_listener, std::cref(m_chunk));
+        m_server = std::thread(ServeChunks, m_listener);
         m_link = ::socket(AF_INET, SOCK_STREAM, 0);
         if (::connect(m_link, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             std::abort();
@@ -451,7 +464,6 @@ public:
     // 16-bit columns, and `documentBytes` written to the channels' files.
     void Move(int64_t total, int channels = 0, int64_t documentBytes = 0)
     {
-        const char request[16] = "ADR 00000000\r\n";
         const size_t rowBytes = static_cast<size_t>(channels) * 2;
         const size_t rows = channels > 0 ? static_cast<size_t>(total) / rowBytes : 0;
         // Kept from run to run, as a program would keep its buffers.
@@ -462,9 +474,11 @@ public:
         ::ftruncate(m_file, 0);
         ::lseek(m_file, 0, SEEK_SET);
         size_t row = 0;
-        for (int64_t done = 0; done < total; done += kFloorChunk) {
+        for (int64_t done = 0; done < total; done += static_cast<int64_t>(kFloorChunk)) {
             const size_t n = static_cast<size_t>(std::min<int64_t>(kFloorChunk, total - done));
-            if (!WriteFully(m_link, request, sizeof request) || !ReadFully(m_link, m_buffer.data(), kFloorChunk) ||
+            char request[32] = {};
+            std::snprintf(request, sizeof request, "ADR%010u\r\n", static_cast<unsigned>(done / kRowBytes));
+            if (!WriteFully(m_link, request, 16) || !ReadFully(m_link, m_buffer.data(), kFloorChunk) ||
                 !WriteFully(m_file, m_buffer.data(), n))
                 std::abort();
             const size_t chunkRows = channels > 0 ? std::min(n / rowBytes, rows - row) : 0;
@@ -498,7 +512,7 @@ private:
         }
     }
 
-    std::vector<char> m_chunk, m_buffer;
+    std::vector<char> m_buffer;
     std::vector<std::vector<float>> m_columns;
     int m_listener = -1, m_link = -1, m_file = -1;
     std::filesystem::path m_folder;

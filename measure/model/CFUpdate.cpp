@@ -2,6 +2,7 @@
 
 #include "common/calc/CashCalcuDataTank.h"
 #include "common/tank/DataTankObject.h"
+#include "common/tank/ZELDataPoter.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Format.h"
 #include "framework/core/StringTable.h"
@@ -93,7 +94,7 @@ void CCFUpdate::Finish()
         double max = HUGE_VAL;
         double min = HUGE_VAL;
         double average = HUGE_VAL;
-        tank->ReadStatistics(max, min, average);
+        GetTankMaxMinAverage(tank, max, min, average, 0, -1);
         tank->SetMax(max);
         tank->SetMin(min);
         tank->SetAverage(average);

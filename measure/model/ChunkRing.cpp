@@ -5,15 +5,15 @@
 void CChunkRing::Reset(size_t slotBytes, size_t totalBytes)
 {
     std::lock_guard lock(m_mutex);
-    const size_t slots = slotBytes > 0 ? std::max<size_t>(totalBytes / slotBytes, 1) : 0;
-    const size_t bytes = slots * slotBytes;
+    const size_t slotCount = slotBytes > 0 ? std::max<size_t>(totalBytes / slotBytes, 1) : 0;
+    const size_t bytes = slotCount * slotBytes;
     if (bytes > m_memoryBytes) {
         // Never touched until a chunk arrives: no page is filled for nothing.
         m_memory.reset(new uint8_t[bytes]);
         m_memoryBytes = bytes;
     }
     m_slotBytes = slotBytes;
-    m_slots.assign(slots, Slot{});
+    m_slots.assign(slotCount, Slot{});
     m_head = 0;
     m_count = 0;
     m_claimed = nullptr;
@@ -89,12 +89,12 @@ CChunkRing::Run CChunkRing::Peek(unsigned first, unsigned end)
             break;
         next += slot.rows;
         bytes = k * m_slotBytes + slot.bytes;
-        ++run.slots;
+        ++run.slotCount;
         if (slot.bytes != m_slotBytes)
             break;
     }
     run.rows = next - first;
-    if (run.slots > 0)
+    if (run.slotCount > 0)
         run.bytes = {m_memory.get() + m_head * m_slotBytes, bytes};
     return run;
 }
@@ -102,7 +102,7 @@ CChunkRing::Run CChunkRing::Peek(unsigned first, unsigned end)
 void CChunkRing::Drop(const Run& run)
 {
     std::lock_guard lock(m_mutex);
-    const size_t n = std::min(run.slots, m_count);
+    const size_t n = std::min(run.slotCount, m_count);
     m_head = m_slots.empty() ? 0 : (m_head + n) % m_slots.size();
     m_count -= n;
     m_storeAway = false;

@@ -29,7 +29,7 @@ public:
     struct Run {
         unsigned first = 0;
         unsigned rows = 0;
-        size_t slots = 0;
+        size_t slotCount = 0;
         std::span<const uint8_t> bytes;
     };
 

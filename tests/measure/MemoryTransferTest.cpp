@@ -164,6 +164,50 @@ TEST_F(MemoryTransferTest, ABoxWithoutAChannelOnEndsAtOnce)
         ASSERT_TRUE(TankHolds(system, 1, ch, ch, 2, 300));
 }
 
+// The chunks that arrived since the last store are stored from memory;
+// those memory could not hold are read back from the temporary file. The
+// tanks hold the same values whichever way each chunk came, however the
+// stores fall between the chunks.
+TEST_F(MemoryTransferTest, EveryChunkIsStoredOnceFromMemoryOrFromTheFile)
+{
+    constexpr size_t kOneChunk = 384 * 160;
+    struct Row {
+        const char* name;
+        size_t heldBytes;
+        bool storeAfterEachChunk;
+    } rows[] = {
+        {"room for every chunk, one store at the end", 8 * kOneChunk, false},
+        {"room for one chunk, one store at the end", kOneChunk, false},
+        {"room for one chunk, a store after each", kOneChunk, true},
+        {"a ring smaller than a chunk", kOneChunk / 2, false},
+    };
+    Start({10}, 1000);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int ch = 0; ch < 80; ++ch)
+            ASSERT_TRUE(system.GetBox(0)->GetChannelTank(ch)->FillRange(0, 1000));
+        CCFMeterUpdate transfer(host);
+        transfer.SetHeldBytes(row.heldBytes);
+        ASSERT_TRUE(transfer.Prepare());
+        bool more = true;
+        while (more) {
+            more = transfer.TransferChunk();
+            if (row.storeAfterEachChunk) {
+                transfer.StoreChunk(transfer.GetPosition());
+                transfer.NextChunk();
+            }
+        }
+        ASSERT_TRUE(transfer.GetErrorText().IsEmpty()) << transfer.GetErrorText().str();
+        ASSERT_EQ(transfer.GetPosition(), 1000u);
+        if (!row.storeAfterEachChunk) {
+            transfer.StoreChunk(1000);
+            EXPECT_EQ(transfer.GetCount(), 1000u);
+        }
+        for (int ch = 0; ch < 80; ++ch)
+            ASSERT_TRUE(TankHolds(system, 0, ch, ch, 2, 1000)) << "channel " << ch;
+    }
+}
+
 struct FaultRow {
     const char* name;
     void (*arm)(kivemu::Faults&);
