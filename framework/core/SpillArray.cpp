@@ -139,6 +139,10 @@ void CSpillStore::Resize(std::size_t n)
 
 void CSpillStore::Regrow(std::size_t n)
 {
+    // An array already holding elements grows at least twofold, so that a
+    // record read in many turns is copied few times.
+    if (m_count > 0)
+        n = std::max(n, m_capacity * 2);
     const std::size_t bytes = n * m_element;
     const std::size_t used = m_count * m_element;
     if (bytes > kMemoryBytes) {
