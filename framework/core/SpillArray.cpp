@@ -139,14 +139,23 @@ void CSpillStore::Resize(std::size_t n)
 
 void CSpillStore::Regrow(std::size_t n)
 {
+    // An array already holding elements grows at least twofold, so that a
+    // record read in many turns is copied few times.
+    if (m_count > 0)
+        n = std::max(n, m_capacity * 2);
     const std::size_t bytes = n * m_element;
     const std::size_t used = m_count * m_element;
     if (bytes > kMemoryBytes) {
         CSpillMapping next;
         if (next.Create(bytes)) {
-            if (used > 0) {
-                next.TakeIn(0, used);
-                std::memcpy(next.Base(), m_data, used);
+            // A window at a time, or the copy would hold both arrays.
+            for (std::size_t at = 0; at < used; at += kWindowBytes) {
+                const std::size_t end = std::min(used, at + kWindowBytes);
+                next.TakeIn(at, end);
+                std::memcpy(static_cast<unsigned char*>(next.Base()) + at, m_data + at, end - at);
+                next.LetGo(at, end);
+                if (InFile())
+                    m_file.LetGo(at, end);
             }
             m_file.Swap(next);
             std::vector<unsigned char>().swap(m_memory);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <random>
@@ -113,6 +114,56 @@ TEST(ValueSummary, TruncatedAndRefilledEqualsFresh)
     const int64_t from = s.Count();
     s.Append(values.v.data() + from, values.valid.data() + from, static_cast<int>(n - from));
     ExpectBlocksOf(s, values);
+}
+
+double ResidentMiB()
+{
+    double kib = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %lf", &kib) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kib / 1024.0;
+}
+
+// A long record's summary (here 2^25 values, some 19 MiB of blocks) costs
+// the process a window of memory, not its length, and reads back whole.
+TEST(ValueSummary, ALongRecordsSummaryDoesNotStayInTheProcesssMemory)
+{
+    constexpr int kPiece = 1 << 16;
+    constexpr int kPieces = 1 << 9;
+    std::vector<float> wave(kPiece);
+    for (int i = 0; i < kPiece; ++i)
+        wave[size_t(i)] = static_cast<float>(std::sin(i * 0.001) * 10.0);
+    std::vector<float> piece(kPiece);
+    auto fill = [&](int p) {
+        for (int i = 0; i < kPiece; ++i)
+            piece[size_t(i)] = wave[size_t(i)] + static_cast<float>(p);
+    };
+    const double before = ResidentMiB();
+    CValueSummary s;
+    s.Reserve(int64_t(kPiece) * kPieces);
+    for (int p = 0; p < kPieces; ++p) {
+        fill(p);
+        s.AppendRun(piece.data(), kPiece, true, 0.0f);
+    }
+    EXPECT_LT(ResidentMiB() - before, 6.0);
+    ASSERT_EQ(s.Count(), int64_t(kPiece) * kPieces);
+    constexpr int64_t leaf = CValueSummary::BlockSize(0);
+    for (int p = 0; p < kPieces; p += 37) {
+        fill(p);
+        for (int64_t at = 0; at < kPiece; at += leaf * 101) {
+            const CValueSummary::tBlock* b = s.Find(0, int64_t(p) * kPiece + at);
+            ASSERT_NE(b, nullptr);
+            const auto [low, high] = std::minmax_element(piece.begin() + at, piece.begin() + at + leaf);
+            EXPECT_EQ(b->low, *low);
+            EXPECT_EQ(b->high, *high);
+            EXPECT_EQ(b->last, piece[size_t(at + leaf - 1)]);
+        }
+    }
 }
 
 // The ranges a drawing remembers are found only as they were asked for,

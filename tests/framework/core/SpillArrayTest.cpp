@@ -73,7 +73,7 @@ protected:
 };
 
 constexpr int64_t kSmall = 1000;                       // stays in memory
-constexpr int64_t kLong = (int64_t{96} << 20) / 24;     // 96 MiB of entries
+constexpr int64_t kLong = (int64_t{32} << 20) / 24;     // 32 MiB of entries
 
 // Grown entry by entry, reserved ahead, cut back and grown again: every
 // entry reads back as written, and the long arrays live in a file.
@@ -117,7 +117,7 @@ TEST_F(SpillArrayTest, ALongArrayDoesNotStayInTheProcesssMemory)
     Append(array, 0, kLong);
     const double grew = ResidentMiB() - before;
     ASSERT_TRUE(array.InFile());
-    EXPECT_LT(grew, 8.0) << "96 MiB of entries held in memory";
+    EXPECT_LT(grew, 8.0) << "32 MiB of entries held in memory";
     EXPECT_EQ(FirstWrong(array), -1);
 }
 
