@@ -124,5 +124,5 @@ function(kiv_tests name folder)
   endif()
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${env}"
-    TIMEOUT 600)
+    TIMEOUT ${KIV_TEST_TIMEOUT})
 endfunction()
