@@ -5,6 +5,7 @@
 #include "framework/ui/QtText.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 #include <QWindow>
@@ -24,13 +25,16 @@ constexpr const char* kWndProperty = "fwWnd";
 constexpr int kExposureWaitMs = 500;
 
 // Only the window system's events are handled meanwhile: input, an end
-// signal or a file handed over waits for the program's own loop.
-void AwaitExposure(const QWindow& window)
+// signal or a file handed over waits for the program's own loop. Those
+// events may take the native window away (a window re-created or closed),
+// so it is watched, not held.
+void AwaitExposure(QWindow* native)
 {
+    const QPointer<QWindow> window(native);
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.start(kExposureWaitMs);
-    while (!window.isExposed() && deadline.isActive())
+    while (window && !window->isExposed() && deadline.isActive())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
                                         QEventLoop::WaitForMoreEvents);
 }
@@ -275,7 +279,7 @@ void CWnd::UpdateWindow()
     // it, so it is waited for, as a window shown elsewhere paints at once.
     QWindow* window = m_widget->windowHandle();
     if (window && m_widget->isVisible() && !window->isExposed()) {
-        AwaitExposure(*window);
+        AwaitExposure(window);
         return;
     }
     m_widget->repaint();

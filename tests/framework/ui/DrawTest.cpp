@@ -14,6 +14,7 @@
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -355,6 +356,7 @@ namespace {
 class CountingWidget : public QWidget {
 public:
     int paints = 0;
+    void DropNativeWindow() { destroy(); }
 
 protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
@@ -374,6 +376,21 @@ TEST(WindowUpdate, AWindowJustShownHasPaintedWhenUpdateWindowReturns)
     EXPECT_EQ(widget->paints, 1);
     wnd.UpdateWindow();
     EXPECT_EQ(widget->paints, 2) << "an exposed window repaints at once";
+}
+
+// The wait for exposure handles the window system's events, and one of
+// them may destroy the native window being waited for.
+TEST(WindowUpdate, ANativeWindowDestroyedWhileWaitedForEndsTheWait)
+{
+    fw::CWnd wnd;
+    auto* widget = new CountingWidget;
+    wnd.Attach(widget);
+    widget->resize(60, 40);
+    wnd.ShowWindow(fw::SW_SHOW);
+    ASSERT_NE(widget->windowHandle(), nullptr);
+    QTimer::singleShot(0, widget, [widget] { widget->DropNativeWindow(); });
+    wnd.UpdateWindow();
+    EXPECT_EQ(widget->windowHandle(), nullptr);
 }
 
 // How many of the pages under `bytes` are in memory.
