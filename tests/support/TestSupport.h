@@ -13,6 +13,9 @@ void RegisterAllClasses();
 // file is no PDF.
 int PdfPageCount(const std::filesystem::path& path);
 
+// The process's resident memory now, in MiB.
+double ResidentMiB();
+
 // A fresh folder for one test, removed again when the test passed.
 class TempDir {
 public:

@@ -7,6 +7,8 @@
 #include "common/tank/ZELDataPoter.h"
 #include "common/tank/ZELDataPtr.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,19 +118,6 @@ TEST(ValueSummary, TruncatedAndRefilledEqualsFresh)
     ExpectBlocksOf(s, values);
 }
 
-double ResidentMiB()
-{
-    double kib = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmRSS: %lf", &kib) == 1)
-                break;
-        std::fclose(f);
-    }
-    return kib / 1024.0;
-}
-
 // A long record's summary (here 2^25 values, some 19 MiB of blocks) costs
 // the process a window of memory, not its length, and reads back whole.
 TEST(ValueSummary, ALongRecordsSummaryDoesNotStayInTheProcesssMemory)
@@ -143,14 +132,14 @@ TEST(ValueSummary, ALongRecordsSummaryDoesNotStayInTheProcesssMemory)
         for (int i = 0; i < kPiece; ++i)
             piece[size_t(i)] = wave[size_t(i)] + static_cast<float>(p);
     };
-    const double before = ResidentMiB();
+    const double before = kivtest::ResidentMiB();
     CValueSummary s;
     s.Reserve(int64_t(kPiece) * kPieces);
     for (int p = 0; p < kPieces; ++p) {
         fill(p);
         s.AppendRun(piece.data(), kPiece, true, 0.0f);
     }
-    EXPECT_LT(ResidentMiB() - before, 6.0);
+    EXPECT_LT(kivtest::ResidentMiB() - before, 6.0);
     ASSERT_EQ(s.Count(), int64_t(kPiece) * kPieces);
     constexpr int64_t leaf = CValueSummary::BlockSize(0);
     for (int p = 0; p < kPieces; p += 37) {

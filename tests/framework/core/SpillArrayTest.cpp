@@ -1,5 +1,7 @@
 #include "framework/core/SpillArray.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -41,19 +43,6 @@ int64_t FirstWrong(const fw::CSpillArray<Entry>& array)
             return int64_t(i);
     }
     return -1;
-}
-
-double ResidentMiB()
-{
-    double kib = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmRSS: %lf", &kib) == 1)
-                break;
-        std::fclose(f);
-    }
-    return kib / 1024.0;
 }
 
 class SpillArrayTest : public ::testing::Test {
@@ -113,9 +102,9 @@ TEST_F(SpillArrayTest, ALongArrayDoesNotStayInTheProcesssMemory)
 {
     fw::CSpillArray<Entry> array;
     array.reserve(size_t(kLong));
-    const double before = ResidentMiB();
+    const double before = kivtest::ResidentMiB();
     Append(array, 0, kLong);
-    const double grew = ResidentMiB() - before;
+    const double grew = kivtest::ResidentMiB() - before;
     ASSERT_TRUE(array.InFile());
     EXPECT_LT(grew, 8.0) << "32 MiB of entries held in memory";
     EXPECT_EQ(FirstWrong(array), -1);
