@@ -5,6 +5,21 @@
 
 namespace kivtest {
 
+// A sanitizer serves the program's allocations itself and keeps memory of
+// its own beside every byte the program touches: measures of the process's
+// heap and resident memory say nothing of the program there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+inline constexpr bool kUnderSanitizer = true;
+#else
+inline constexpr bool kUnderSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderSanitizer = false;
+#endif
+
 // Registers every serialisable class the linked libraries offer, as the
 // program does at start-up.
 void RegisterAllClasses();

@@ -132,6 +132,8 @@ TEST(ValueSummary, ALongRecordsSummaryDoesNotStayInTheProcesssMemory)
         for (int i = 0; i < kPiece; ++i)
             piece[size_t(i)] = wave[size_t(i)] + static_cast<float>(p);
     };
+    if (kivtest::kUnderSanitizer)
+        GTEST_SKIP() << "a sanitizer's own memory beside the pages grows with the record";
     const double before = kivtest::ResidentMiB();
     CValueSummary s;
     s.Reserve(int64_t(kPiece) * kPieces);

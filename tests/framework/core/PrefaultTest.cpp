@@ -1,5 +1,7 @@
 #include "framework/core/Prefault.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,20 +10,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// The sanitizers bring an allocator of their own, whose heap this does not
-// grow: there the measure says nothing of the program's heap.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kOwnAllocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kOwnAllocator = true;
-#else
-constexpr bool kOwnAllocator = false;
-#endif
-#else
-constexpr bool kOwnAllocator = false;
-#endif
 
 long PageFaultsOfThisThread()
 {
@@ -34,7 +22,7 @@ long PageFaultsOfThisThread()
 // allocations of a start do not fault their memory in page by page.
 TEST(HeapPrefault, BlocksAllocatedAfterItFindTheirPagesInPlace)
 {
-    if (kOwnAllocator)
+    if (kivtest::kUnderSanitizer)
         GTEST_SKIP() << "a sanitizer's allocator serves these blocks, not the C library's heap";
     constexpr size_t kBlock = 4000;
     constexpr size_t kBlocks = 800;  // about 3 MiB, more than a test's heap keeps free

@@ -100,6 +100,8 @@ TEST_F(SpillArrayTest, EntriesReadBackAsWrittenInMemoryAndInAFile)
 // A long array costs the process a window of memory, not its length.
 TEST_F(SpillArrayTest, ALongArrayDoesNotStayInTheProcesssMemory)
 {
+    if (kivtest::kUnderSanitizer)
+        GTEST_SKIP() << "a sanitizer's own memory beside the pages grows with the array";
     fw::CSpillArray<Entry> array;
     array.reserve(size_t(kLong));
     const double before = kivtest::ResidentMiB();
