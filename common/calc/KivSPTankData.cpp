@@ -33,6 +33,10 @@ void CKivSPTankData::Serialize(fw::CArchive& ar)
     }
     CDataSPTankData::Serialize(ar);
     ar >> m_measuredCount;
+    // Every measured channel has its tank: a count past them is damage, and
+    // walking it would keep the open busy for nothing.
+    if (m_measuredCount < 0 || m_measuredCount > GetSize())
+        fw::ThrowArchiveException(fw::CArchiveException::badIndex, ar.m_strFileName);
     for (int i = 0; i < GetSize(); ++i)
         if (auto* cash = dynamic_cast<CCashCalcuDataTank*>(GetAt(i)))
             cash->SetCacheWindowPlacement(kWindowFromIndex);
