@@ -25,6 +25,7 @@
 #include "frequency/document/ProgramFileVersion.h"
 #include "framework/ui/MultiDocTemplate.h"
 #include "grid/model/GridClasses.h"
+#include "grid/views/GridEditorCommit.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/views/PrjChView.h"
 #include "project/views/ProjectMenus.h"
@@ -77,6 +78,8 @@ FW_START_UP_CODE void ComposeProgram()
     static CProgramFileVersion fileVersion;
     fw::Install<IProgramFileVersion>(&fileVersion);
     RegisterGridClasses();
+    static CGridEditorCommit cellEditors;
+    fw::Install<IEditorCommit>(&cellEditors);
     InstallGraphListHooks();
     static CProgramListGraphDialogs listGraphDialogs;
     fw::Install<IListGraphDialogs>(&listGraphDialogs);

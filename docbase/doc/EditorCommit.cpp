@@ -4,7 +4,7 @@
 #include "framework/core/OptionalSlot.h"
 
 template <> constexpr const char* fw::kOptionalSlot<IEditorCommit> =
-    "no view fills it yet: without one a save commits no open cell editor, as before";
+    "a document saved without windows (a test, a conversion) has no cell editor to commit";
 
 void CommitOpenEditors(fw::CDocument& document)
 {

@@ -257,6 +257,12 @@ bool CKivDocBase::PromptSaveName(fw::CString& name, bool replace)
     return true;
 }
 
+bool CKivDocBase::SaveModified()
+{
+    CommitOpenEditors(*this);
+    return CZELDataDoc::SaveModified();
+}
+
 bool CKivDocBase::DoSave(const fw::CString& path, bool replace)
 {
     CommitOpenEditors(*this);

@@ -84,6 +84,9 @@ public:
     // Save and Save As. A name chosen in the dialog that names an existing
     // file is refused with message 477 and the dialog comes again.
     bool DoSave(const fw::CString& path, bool replace = true) override;
+    // A name still being typed in a cell counts as a change before the
+    // question whether to save.
+    bool SaveModified() override;
     // The data-document part, then the operation-data flag as int32.
     void Serialize(fw::CArchive& ar) override;
 

@@ -2,7 +2,8 @@
 // CP932 cannot hold is refused with a message naming it, whether typed in
 // the editor or on a cell that is not being edited; the editor stays open
 // and takes what follows, and the saved project holds the name as the cell
-// shows it, never with a '?' in its place.
+// shows it, never with a '?' in its place. A save or a close while a name
+// is still being typed keeps it.
 
 #include "tests/road/RoadDriver.h"
 #include "tests/road/RoadRun.h"
@@ -147,6 +148,40 @@ TEST(ProjectCellRoad, ACharacterCp932CannotHoldIsNamedAndNeverSaved)
         const std::string bytes = ReadAll(saved);
         EXPECT_NE(bytes.find(before + "ABC"), std::string::npos) << "the saved project lacks the name as typed";
         EXPECT_EQ(bytes.find(before + "AB?"), std::string::npos) << "the saved project holds a '?' for the emoji";
+
+        // Ctrl+S on a named project while a name is still being typed saves
+        // the name as typed: the save asks nothing, so no focus change ends
+        // the edit first.
+        DoubleClick(CellPoint(2, kColName));
+        if (!WaitFor(EditorOpen, 5, "the third name cell's editor after a double click"))
+            return;
+        Type("Typed");
+        const auto savedAt = fs::last_write_time(saved);
+        Key("ctrl+s");
+        if (!WaitFor([&] { return fs::last_write_time(saved) != savedAt; }, 15, "Ctrl+S to save the named project"))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_NE(ReadAll(saved).find("Typed"), std::string::npos)
+            << "the save left out the name still in the cell's editor";
+        EXPECT_FALSE(EditorOpen()) << "the editor stayed open after its text was saved";
+        EXPECT_NE(CellText(2, kColName).find("Typed"), std::string::npos) << CellText(2, kColName);
+
+        // Closing the window while a name is being typed asks whether to
+        // save it, and a yes keeps the name.
+        DoubleClick(CellPoint(3, kColName));
+        if (!WaitFor(EditorOpen, 5, "the fourth name cell's editor after a double click"))
+            return;
+        Type("Kept");
+        const auto typedAt = fs::last_write_time(saved);
+        Key("ctrl+F4");
+        if (!WaitFor([] { return !ModalTitle().isEmpty(); }, 5, "the question whether to save the typed name"))
+            return;
+        ClickDialogButton("はい");
+        if (!WaitFor([&] { return fs::last_write_time(saved) != typedAt && ModalTitle().isEmpty(); }, 15,
+                     "the answer yes to save the project"))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_NE(ReadAll(saved).find("Kept"), std::string::npos) << "closing lost the name still being typed";
     });
     EXPECT_EQ(code, 0) << "exit code";
 }

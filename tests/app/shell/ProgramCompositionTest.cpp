@@ -15,6 +15,7 @@
 #include "data/views/DataSetSelect.h"
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/doc/GraphTimeList.h"
+#include "docbase/doc/KivDocBase.h"
 #include "docbase/graphpage/ZELBitmap.h"
 #include "docbase/settings/AppSettings.h"
 #include "framework/core/ServiceSlot.h"
@@ -123,6 +124,7 @@ const std::vector<SlotRow>& FilledOptionalSlots()
         Slot<IGraphDocumentLookup>("graph documents' lookup"),
         Slot<IGraphDocumentTanks>("graph documents' tanks"),
         Slot<IVoicePlayback>("voice playback"),
+        Slot<IEditorCommit>("cell editors' commit before a save"),
     };
     return rows;
 }
