@@ -42,10 +42,13 @@
 // On loopback a reply is there a few microseconds after its command, so
 // four units against one measures the program's sends and receives per
 // unit (each a system call of several microseconds on a virtual machine)
-// more than the overlap of the units' work. The wire peer (the busy peer
-// answering each command 100 µs after it came, an assumed reply time of a
-// unit across a LAN) shows the overlap: there four units ask side by side and
-// cost little more than one.
+// more than the overlap of the units' work. The wire peer (the sleeping
+// peer answering each command 100 µs after it came, an assumed reply time
+// of a unit across a LAN) shows the overlap: there four units ask side by
+// side and cost little more than one. Each unit's connection has a thread
+// of its own that sleeps through the delay, as each unit answers on its
+// own; one thread answering every unit in turn would make the units wait
+// for each other, which units on the wire never do.
 //
 // The trend's cache files live in KIV_BENCH_DIR (default: the system's
 // temporary folder).
@@ -414,12 +417,12 @@ BENCHMARK(BM_BusyPeerPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->
 // assumed figure, not one measured on a unit.
 constexpr std::chrono::microseconds kWireReplyDelay{100};
 
-// The poll against the busy peer answering each command kWireReplyDelay
+// The poll against the sleeping peer answering each command kWireReplyDelay
 // after it came: four units asked side by side should cost little more
 // than one, while asking them one after another would cost four times.
 void BM_WirePeerPoll(benchmark::State& state)
 {
-    MinimalPeerPoll(state, benchpeer::Waiting::Busy, kWireReplyDelay);
+    MinimalPeerPoll(state, benchpeer::Waiting::Asleep, kWireReplyDelay);
 }
 BENCHMARK(BM_WirePeerPoll)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -651,7 +654,7 @@ BENCHMARK(BM_BusyPeerAwakeFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosec
 
 void BM_WirePeerAwakeFloor(benchmark::State& state)
 {
-    PlainPollFloor(state, true, benchpeer::Waiting::Busy, kWireReplyDelay);
+    PlainPollFloor(state, true, benchpeer::Waiting::Asleep, kWireReplyDelay);
 }
 BENCHMARK(BM_WirePeerAwakeFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -726,13 +729,13 @@ double MedianOf(std::vector<double> v)
 // written in C, measured in turns in the same run so that the machine's
 // load weighs on all four alike; the medians of three rounds. Argument 0:
 // the sleeping peer on loopback beside the plain floor; 1: the wire peer
-// (the busy peer answering each command 100 µs after it came) beside the
+// (the sleeping peer answering each command 100 µs after it came) beside the
 // floor that waits awake as the LAN link does. program_of_floor is the
 // program's ratio over the floor's.
 void BM_PollFourOverOne(benchmark::State& state)
 {
     const bool wire = state.range(0) == 1;
-    const benchpeer::Waiting waiting = wire ? benchpeer::Waiting::Busy : benchpeer::Waiting::Asleep;
+    const benchpeer::Waiting waiting = benchpeer::Waiting::Asleep;
     const std::chrono::microseconds delay = wire ? kWireReplyDelay : std::chrono::microseconds{};
     std::vector<double> program1, program4, floor1, floor4;
     for (auto _ : state) {

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace benchpeer {
@@ -25,6 +27,21 @@ bool SendAll(int fd, const std::string& bytes)
         done += static_cast<size_t>(sent);
     }
     return true;
+}
+
+// Sleeps until `delay` after `since` on the monotonic clock. The thread's
+// timer slack is cut first: the default lets a sleep of 100 µs run 50 µs
+// over.
+void SleepUntilDue(const timespec& since, std::chrono::microseconds delay)
+{
+    static thread_local const bool slackCut = ::prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0) == 0;
+    (void)slackCut;
+    timespec due = since;
+    const long long nanos = static_cast<long long>(due.tv_nsec) + delay.count() * 1000LL;
+    due.tv_sec += static_cast<time_t>(nanos / 1000000000LL);
+    due.tv_nsec = static_cast<long>(nanos % 1000000000LL);
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+    }
 }
 
 } // namespace
@@ -94,6 +111,11 @@ void LinePeer::Serve(int listener)
         const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR)
             continue;
+        if (got > 0 && m_replyDelay.count() > 0) {
+            timespec arrived{};
+            ::clock_gettime(CLOCK_MONOTONIC, &arrived);
+            SleepUntilDue(arrived, m_replyDelay);
+        }
         if (got <= 0 || !Answer(fd, pending, buffer, static_cast<size_t>(got)))
             break;
     }
@@ -102,13 +124,10 @@ void LinePeer::Serve(int listener)
 
 void LinePeer::AnswerBusily()
 {
-    using Clock = std::chrono::steady_clock;
     struct Connection {
         int fd;
         std::string pending;
         bool open = true;
-        std::string held;  // received, answered once `due` has come
-        Clock::time_point due;
     };
     std::vector<Connection> connections;
     char buffer[4096];
@@ -116,26 +135,16 @@ void LinePeer::AnswerBusily()
         if (m_accepted.load(std::memory_order_acquire) != connections.size()) {
             std::lock_guard lock(m_mutex);
             for (size_t i = connections.size(); i < m_connections.size(); ++i)
-                connections.push_back({m_connections[i], {}, true, {}, {}});
+                connections.push_back({m_connections[i], {}, true});
         }
         for (Connection& c : connections) {
             if (!c.open)
                 continue;
-            if (!c.held.empty() && Clock::now() >= c.due) {
-                const std::string held = std::move(c.held);
-                c.held.clear();
-                c.open = Answer(c.fd, c.pending, held.data(), held.size());
-            }
             const ssize_t got = ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (got > 0 && m_replyDelay.count() > 0) {
-                if (c.held.empty())
-                    c.due = Clock::now() + m_replyDelay;
-                c.held.append(buffer, static_cast<size_t>(got));
-            } else if (got > 0) {
+            if (got > 0)
                 c.open = Answer(c.fd, c.pending, buffer, static_cast<size_t>(got));
-            } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
                 c.open = false;
-            }
         }
     }
 }

@@ -20,10 +20,15 @@
 //     machine; answering four units one after another costs the peer's
 //     core, not the program's. Only benchmarks use it.
 //
-// A busy peer may also hold each command for a while before it answers, as
-// a unit on the wire answers after the network's round trip and its own
-// work: what overlapping the units' replies gains shows only when their
-// replies take longer than the program's own work per unit.
+// A sleeping peer may also hold each command for a while before it
+// answers, as a unit on the wire answers after the network's round trip
+// and its own work: what overlapping the units' replies gains shows only
+// when their replies take longer than the program's own work per unit.
+// Units answer independently of each other: each connection's thread
+// sleeps through the delay on its own (its timer slack cut to a
+// microsecond, so that the sleep is the delay), and four units answer as
+// soon as one would. A busy peer holding replies would answer its units in
+// turn and make them wait for each other, which units on the wire never do.
 
 #include <atomic>
 #include <chrono>
@@ -42,8 +47,8 @@ enum class Waiting { Asleep, Busy };
 class LinePeer {
 public:
     // `replies` maps a command line (without its line end) to the whole
-    // reply, line end included. `replyDelay` is how long a busy peer holds
-    // what a connection received before it answers; a sleeping peer
+    // reply, line end included. `replyDelay` is how long a sleeping peer
+    // holds what a connection received before it answers; a busy peer
     // answers at once.
     explicit LinePeer(std::map<std::string, std::string> replies, Waiting waiting = Waiting::Asleep,
                       std::chrono::microseconds replyDelay = {});

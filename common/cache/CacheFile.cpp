@@ -109,14 +109,14 @@ size_t ReadFullyAt(int fd, uint64_t offset, void* dest, size_t bytes, const fw::
 // Views held by every cache file of the process.
 std::atomic<int> g_borrows{0};
 
-// Copies `bytes` from `from` at `in` to `to` at 0, in the kernel where it
-// can (a copy on the same file system may then share the blocks); answers
-// the bytes copied, fewer when `from` ends first; errno on failure.
-bool CopyRange(int from, uint64_t in, int to, uint64_t bytes, uint64_t& copied)
+// Copies `bytes` from `from` at `in` to `to` at `out`, in the kernel where
+// it can (a copy on the same file system may then share the blocks);
+// answers the bytes copied, fewer when `from` ends first; errno on failure.
+bool CopyRange(int from, uint64_t in, int to, uint64_t out, uint64_t bytes, uint64_t& copied)
 {
     copied = 0;
     auto inPos = static_cast<off_t>(in);
-    off_t outPos = 0;
+    auto outPos = static_cast<off_t>(out);
     while (copied < bytes) {
         const ssize_t n = ::copy_file_range(from, &inPos, to, &outPos, size_t(bytes - copied), 0);
         if (n < 0 && errno == EINTR)
@@ -143,7 +143,8 @@ bool CopyRange(int from, uint64_t in, int to, uint64_t bytes, uint64_t& copied)
         if (got == 0)
             return true;
         for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::pwrite(to, buffer.get() + done, size_t(got - done), static_cast<off_t>(copied + done));
+            const ssize_t put =
+                ::pwrite(to, buffer.get() + done, size_t(got - done), static_cast<off_t>(out + copied + done));
             if (put < 0 && errno == EINTR)
                 continue;
             if (put <= 0) {
@@ -417,6 +418,23 @@ void CCacheFile::OwnBorrowed()
         CopyBorrowed(m_borrowedLength);
 }
 
+void CCacheFile::CopyInto(int fd, uint64_t at, uint64_t bytes, const fw::CString& target)
+{
+    uint64_t copied = 0;
+    if (IsBorrowing()) {
+        if (bytes > m_borrowedLength)
+            throw fw::CFileException(fw::CFileException::endOfFile, -1, m_path);
+        if (!CopyRange(m_borrowed, m_borrowedOffset, fd, at, bytes, copied))
+            fw::ThrowFileErrno(errno, target);
+    } else {
+        Use use(*this);
+        if (!CopyRange(use.Fd(), 0, fd, at, bytes, copied))
+            fw::ThrowFileErrno(errno, target);
+    }
+    if (copied < bytes)
+        throw fw::CFileException(fw::CFileException::endOfFile, -1, IsBorrowing() ? m_borrowedPath : m_path);
+}
+
 void CCacheFile::CopyBorrowed(uint64_t bytes)
 {
     {
@@ -424,7 +442,7 @@ void CCacheFile::CopyBorrowed(uint64_t bytes)
         // What the file held before the view is no value of it.
         CutTo(use.Fd(), 0, m_path);
         uint64_t copied = 0;
-        if (!CopyRange(m_borrowed, m_borrowedOffset, use.Fd(), bytes, copied))
+        if (!CopyRange(m_borrowed, m_borrowedOffset, use.Fd(), 0, bytes, copied))
             fw::ThrowFileErrno(errno, m_path);
         // A view cut short under it (the source cut by someone else) lost
         // values: the view stays, and the failure is told.

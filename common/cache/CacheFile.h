@@ -57,6 +57,10 @@ public:
     void WriteAt(uint64_t offset, const void* src, size_t bytes);
     void SetLength(uint64_t length);
     uint64_t GetLength();
+    // The file's first `bytes` (a view's too) into the open file `fd` (named
+    // `target`) at `at`, copied inside the kernel where the two files allow
+    // it; CFileException when they cannot all be copied.
+    void CopyInto(int fd, uint64_t at, uint64_t bytes, const fw::CString& target);
 
     // --- a view of another file's bytes -------------------------------------
     // The file's content becomes the `length` bytes from `offset` on of the

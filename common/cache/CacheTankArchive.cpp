@@ -22,6 +22,7 @@
 #include <cstring>
 #include <iterator>
 #include <type_traits>
+#include <typeinfo>
 
 namespace {
 
@@ -251,13 +252,23 @@ template <class T> void CCacheDataTank<T>::StoreFileBytes(fw::CArchive& ar, uint
 {
     if (bytes == 0)
         return;
+    m_file.SetPath(m_filePath);
+    // Into a plain file (no buffer or line ends of its own): the kernel
+    // copies from file to file, and the values never pass through a buffer
+    // of the program's.
+    if (fw::CFile* file = ar.GetFile(); file && typeid(*file) == typeid(fw::CFile) && file->GetHandle() >= 0) {
+        ar.Flush();
+        const uint64_t at = file->GetPosition();
+        m_file.CopyInto(file->GetHandle(), at, bytes, file->GetFilePath());
+        file->Seek(static_cast<int64_t>(at + bytes), fw::CFile::begin);
+        return;
+    }
     int64_t chunk = 0;
     auto buffer = AllocateBuffer(int64_t(bytes / sizeof(T)), chunk);
     if (!buffer)
         throw std::bad_alloc();
     // Through the tank's file: values still read where they were loaded
     // from are saved from there, uncopied.
-    m_file.SetPath(m_filePath);
     const uint64_t chunkBytes = uint64_t(chunk) * sizeof(T);
     for (uint64_t done = 0; done < bytes;) {
         const size_t n = size_t(std::min(chunkBytes, bytes - done));

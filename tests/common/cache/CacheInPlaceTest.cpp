@@ -191,6 +191,46 @@ TEST_F(CacheInPlaceTest, CodedAndInMemoryValuesAreCopied)
     EXPECT_EQ(Values(inMemory), values);
 }
 
+// A channel file saved to disk has its values copied from file to file;
+// it holds the bytes a save into memory holds, and what the archive
+// writes after the values lands after them: for a tank's own values,
+// values with an unwritten tail of empty markers, and values read where
+// they were loaded from.
+TEST_F(CacheInPlaceTest, SavedToDiskHoldsTheBytesOfASaveIntoMemory)
+{
+    const std::vector<float> values = Wave(30000);
+    CCacheFltDataTank own;
+    Fill(own, int(values.size()), [&](int i) { return values[size_t(i)]; });
+    CCacheFltDataTank tailed;
+    ASSERT_TRUE(tailed.CreateCacheFile());
+    ASSERT_TRUE(tailed.SetSize(int(values.size()), false));
+    ASSERT_TRUE(tailed.WriteValues(0, 12000, values.data()));
+    CCacheFltDataTank viewing;
+    LoadInPlace(viewing, WriteChannelFile("SRC", values));
+    ASSERT_TRUE(viewing.ReadsInPlace());
+    const struct {
+        const char* name;
+        CCacheFltDataTank* tank;
+    } cases[] = {{"own", &own}, {"tailed", &tailed}, {"viewing", &viewing}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes expected = Saved(*c.tank, false);
+        const int32_t after = 0x5AA5F00D;
+        expected.insert(expected.end(), reinterpret_cast<const uint8_t*>(&after),
+                        reinterpret_cast<const uint8_t*>(&after) + sizeof after);
+        const fs::path path = sources / (std::string("saved-") + c.name);
+        {
+            fw::CFile file(fw::CString(path.string()), fw::CFile::modeCreate | fw::CFile::modeWrite);
+            fw::CArchive ar(&file, fw::CArchive::store);
+            c.tank->SerializeCacheFile(ar, false);
+            ar << after;
+            ar.Close();
+        }
+        EXPECT_EQ(ReadBytes(path), expected);
+    }
+    EXPECT_TRUE(viewing.ReadsInPlace());
+}
+
 // The views keep descriptors of their own under a bound; beyond it, tanks
 // copy their values as before.
 TEST_F(CacheInPlaceTest, TanksBeyondTheViewsBoundCopyTheirValues)
