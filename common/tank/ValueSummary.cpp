@@ -1,7 +1,5 @@
 #include "common/tank/ValueSummary.h"
 
-#include "framework/core/Prefault.h"
-
 #include <algorithm>
 #include <limits>
 #include <type_traits>
@@ -146,16 +144,8 @@ template CValueSummary::tBlock CValueSummary::Extremes<uint32_t>(const uint32_t*
 
 void CValueSummary::Reserve(int64_t count)
 {
-    for (int level = 0; level < kLevels; ++level) {
-        fw::CSpillArray<tBlock>& blocks = m_levels[level];
-        blocks.reserve(static_cast<size_t>(std::max<int64_t>(count, 0) / BlockSize(level)));
-        // In one call, not a page fault every 128 leaves: on a virtual
-        // machine the faults of a long record's summary cost more than
-        // reading its values. A file-backed level takes its pages in as
-        // it grows.
-        if (!blocks.InFile() && blocks.capacity() > blocks.size())
-            fw::PrefaultPages(blocks.data() + blocks.size(), (blocks.capacity() - blocks.size()) * sizeof(tBlock));
-    }
+    for (int level = 0; level < kLevels; ++level)
+        m_levels[level].reserve(static_cast<size_t>(std::max<int64_t>(count, 0) / BlockSize(level)));
 }
 
 void CValueSummary::AddLeaf(const tBlock& leaf)

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -14,11 +13,45 @@
 
 namespace fw {
 
-namespace {
+// The work file of one folder: regions handed out from its end, their
+// blocks given back as they go, and the file emptied when none is left.
+class CSpillFile {
+public:
+    explicit CSpillFile(int fd) : m_fd(fd) {}
+    ~CSpillFile() { ::close(m_fd); }
+    CSpillFile(const CSpillFile&) = delete;
+    CSpillFile& operator=(const CSpillFile&) = delete;
 
-#ifndef MADV_POPULATE_WRITE
-constexpr int MADV_POPULATE_WRITE = 23;
-#endif
+    int Fd() const { return m_fd; }
+
+    bool Allocate(std::size_t bytes, std::uint64_t& offset)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (::posix_fallocate(m_fd, static_cast<off_t>(m_end), static_cast<off_t>(bytes)) != 0)
+            return false;
+        offset = m_end;
+        m_end += bytes;
+        ++m_live;
+        return true;
+    }
+
+    void Free(std::uint64_t offset, std::size_t bytes)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        ::fallocate(m_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                    static_cast<off_t>(bytes));
+        if (--m_live == 0 && ::ftruncate(m_fd, 0) == 0)
+            m_end = 0;
+    }
+
+private:
+    int m_fd;
+    std::mutex m_lock;
+    std::uint64_t m_end = 0;
+    int m_live = 0;
+};
+
+namespace {
 
 std::mutex& FolderLock()
 {
@@ -32,14 +65,29 @@ CString& Folder()
     return folder;
 }
 
+// The work file of the folder set now; guarded by FolderLock.
+std::shared_ptr<CSpillFile>& CurrentFile()
+{
+    static std::shared_ptr<CSpillFile> file;
+    return file;
+}
+
 std::size_t PageSize()
 {
     static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     return page;
 }
 
-// A file no other process can name: gone with its last mapping, and never
-// left behind by a process that ends abruptly, where the kernel allows.
+CString TemporaryFolder()
+{
+    std::error_code ec;
+    const auto tmp = std::filesystem::temp_directory_path(ec);
+    return ec ? CString("/tmp") : CString(tmp.string());
+}
+
+// A file no other process can name: gone with its last descriptor, and
+// never left behind by a process that ends abruptly, where the kernel
+// allows.
 int OpenUnnamed(const std::string& folder)
 {
 #ifdef O_TMPFILE
@@ -54,12 +102,26 @@ int OpenUnnamed(const std::string& folder)
     return named;
 }
 
+std::shared_ptr<CSpillFile> WorkFile()
+{
+    std::lock_guard<std::mutex> hold(FolderLock());
+    std::shared_ptr<CSpillFile>& file = CurrentFile();
+    if (!file) {
+        const int fd = OpenUnnamed((Folder().IsEmpty() ? TemporaryFolder() : Folder()).str());
+        if (fd >= 0)
+            file = std::make_shared<CSpillFile>(fd);
+    }
+    return file;
+}
+
 } // namespace
 
 void SetSpillFolder(const CString& folder)
 {
     std::lock_guard<std::mutex> hold(FolderLock());
     Folder() = folder;
+    // Arrays already in the old folder's file keep it.
+    CurrentFile().reset();
 }
 
 CString GetSpillFolder()
@@ -69,72 +131,117 @@ CString GetSpillFolder()
         if (!Folder().IsEmpty())
             return Folder();
     }
-    std::error_code ec;
-    const auto tmp = std::filesystem::temp_directory_path(ec);
-    return ec ? CString("/tmp") : CString(tmp.string());
+    return TemporaryFolder();
 }
 
-CSpillMapping::~CSpillMapping()
+CSpillRegion::~CSpillRegion()
 {
     Release();
 }
 
-bool CSpillMapping::Create(std::size_t bytes)
+bool CSpillRegion::Create(std::size_t bytes)
 {
     Release();
     const std::size_t page = PageSize();
     const std::size_t length = (std::max<std::size_t>(bytes, 1) + page - 1) / page * page;
-    const int fd = OpenUnnamed(GetSpillFolder().str());
-    if (fd < 0)
+    std::shared_ptr<CSpillFile> file = WorkFile();
+    std::uint64_t offset = 0;
+    if (!file || !file->Allocate(length, offset))
         return false;
-    // The blocks are taken now: a full disk found while writing through a
-    // mapping would end the process.
-    void* base = MAP_FAILED;
-    if (::posix_fallocate(fd, 0, static_cast<off_t>(length)) == 0)
-        base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (base == MAP_FAILED)
+    void* base = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, file->Fd(), static_cast<off_t>(offset));
+    if (base == MAP_FAILED) {
+        file->Free(offset, length);
         return false;
+    }
+    m_file = std::move(file);
+    m_offset = offset;
     m_base = base;
     m_bytes = length;
     return true;
 }
 
-void CSpillMapping::Release()
+void CSpillRegion::Release()
 {
-    if (m_base)
-        ::munmap(m_base, m_bytes);
+    if (!m_file)
+        return;
+    ::munmap(m_base, m_bytes);
+    m_file->Free(m_offset, m_bytes);
+    m_file.reset();
     m_base = nullptr;
     m_bytes = 0;
+    m_offset = 0;
 }
 
-void CSpillMapping::TakeIn(std::size_t from, std::size_t to)
+void CSpillRegion::Swap(CSpillRegion& other)
 {
-    const std::size_t page = PageSize();
-    from = from / page * page;
-    to = std::min(m_bytes, (to + page - 1) / page * page);
-    if (m_base && from < to)
-        ::madvise(static_cast<char*>(m_base) + from, to - from, MADV_POPULATE_WRITE);
+    std::swap(m_file, other.m_file);
+    std::swap(m_offset, other.m_offset);
+    std::swap(m_base, other.m_base);
+    std::swap(m_bytes, other.m_bytes);
 }
 
-void CSpillMapping::LetGo(std::size_t from, std::size_t to)
+bool CSpillRegion::Write(std::size_t at, const void* from, std::size_t bytes)
 {
-    const std::size_t page = PageSize();
-    from = (from + page - 1) / page * page;
-    to = std::min(m_bytes, to / page * page);
-    if (m_base && from < to)
-        ::madvise(static_cast<char*>(m_base) + from, to - from, MADV_DONTNEED);
+    if (!m_file || at + bytes > m_bytes)
+        return false;
+    const auto* p = static_cast<const char*>(from);
+    for (std::size_t done = 0; done < bytes;) {
+        const ssize_t put = ::pwrite(m_file->Fd(), p + done, bytes - done, static_cast<off_t>(m_offset + at + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += std::size_t(put);
+    }
+    return true;
+}
+
+bool CSpillRegion::Read(std::size_t at, void* into, std::size_t bytes) const
+{
+    if (!m_file || at + bytes > m_bytes)
+        return false;
+    auto* p = static_cast<char*>(into);
+    for (std::size_t done = 0; done < bytes;) {
+        const ssize_t got = ::pread(m_file->Fd(), p + done, bytes - done, static_cast<off_t>(m_offset + at + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += std::size_t(got);
+    }
+    return true;
+}
+
+bool CSpillRegion::CopyFrom(const CSpillRegion& from, std::size_t bytes)
+{
+    if (bytes > m_bytes || bytes > from.m_bytes)
+        return false;
+    constexpr std::size_t kChunk = std::size_t{64} << 10;
+    auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
+    for (std::size_t done = 0; done < bytes;) {
+        const std::size_t n = std::min(kChunk, bytes - done);
+        if (!from.Read(done, buffer.get(), n) || !Write(done, buffer.get(), n))
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 void CSpillStore::Resize(std::size_t n)
 {
-    Reserve(n);
-    if (n > m_count)
-        std::memset(m_data + m_count * m_element, 0, (n - m_count) * m_element);
+    if (n > m_count) {
+        Reserve(n);
+        while (m_count < n)
+            std::memset(Append(), 0, m_element);
+        return;
+    }
+    // Buffered elements at or past the new end are gone; those before it
+    // are in the file already.
+    if (m_tail && n <= m_tailFirst) {
+        m_tail.reset();
+        m_tailDirty = false;
+    }
     m_count = n;
-    // Writing goes on from the new end.
-    m_windowEnd = 0;
-    m_letGoTo = std::min(m_letGoTo, n * m_element);
 }
 
 void CSpillStore::Regrow(std::size_t n)
@@ -146,49 +253,81 @@ void CSpillStore::Regrow(std::size_t n)
     const std::size_t bytes = n * m_element;
     const std::size_t used = m_count * m_element;
     if (bytes > kMemoryBytes) {
-        CSpillMapping next;
+        CSpillRegion next;
         if (next.Create(bytes)) {
-            // A window at a time, or the copy would hold both arrays.
-            for (std::size_t at = 0; at < used; at += kWindowBytes) {
-                const std::size_t end = std::min(used, at + kWindowBytes);
-                next.TakeIn(at, end);
-                std::memcpy(static_cast<unsigned char*>(next.Base()) + at, m_data + at, end - at);
-                next.LetGo(at, end);
-                if (InFile())
-                    m_file.LetGo(at, end);
+            const bool moved = InFile() ? WriteTail() && next.CopyFrom(m_region, used)
+                                        : next.Write(0, m_memory.data(), used);
+            if (moved) {
+                // The old region goes with `next`; a buffer kept holds what
+                // the new one holds.
+                m_region.Swap(next);
+                std::vector<unsigned char>().swap(m_memory);
+                m_data = static_cast<const unsigned char*>(m_region.Base());
+                m_capacity = n;
+                return;
             }
-            m_file.Swap(next);
-            std::vector<unsigned char>().swap(m_memory);
-            m_data = static_cast<unsigned char*>(m_file.Base());
-            m_capacity = n;
-            m_windowEnd = 0;
-            m_letGoTo = 0;
-            return;
         }
     }
-    if (InFile()) {
-        // The folder took the file before but not now: back to memory.
-        std::vector<unsigned char> memory(m_data, m_data + used);
-        m_file.Release();
-        m_memory.swap(memory);
-    }
+    if (InFile())
+        BackToMemory();
     // Every byte of the vector is made: the array's end is its own.
     m_memory.resize(bytes);
     m_data = m_memory.data();
     m_capacity = n;
 }
 
-void CSpillStore::MoveWindow()
+bool CSpillStore::WriteTail() const
 {
-    // The pages written before the window go; the window moves on to the
-    // pages writing reaches next, taken in at once.
-    const std::size_t at = m_count * m_element;
-    const std::size_t start = at / kWindowBytes * kWindowBytes;
-    if (start > m_letGoTo)
-        m_file.LetGo(m_letGoTo, start);
-    m_letGoTo = start;
-    m_windowEnd = std::min(start + kWindowBytes, m_capacity * m_element);
-    m_file.TakeIn(at, m_windowEnd);
+    if (!m_tailDirty)
+        return true;
+    if (!m_region.Write(m_tailFirst * m_element, m_tail.get(), (m_count - m_tailFirst) * m_element))
+        return false;
+    m_tailDirty = false;
+    return true;
+}
+
+void CSpillStore::SettleTail() const
+{
+    if (!WriteTail()) {
+        BackToMemory();
+        return;
+    }
+    // Reading comes seldom beside appending: the buffer is not kept for it.
+    m_tail.reset();
+}
+
+void CSpillStore::MoveTail()
+{
+    if (!WriteTail()) {
+        BackToMemory();
+        return;
+    }
+    if (!m_tail)
+        m_tail = std::make_unique_for_overwrite<unsigned char[]>(m_tailElements * m_element);
+    m_tailFirst = m_count / m_tailElements * m_tailElements;
+    const std::size_t had = (m_count - m_tailFirst) * m_element;
+    if (had > 0 && !m_region.Read(m_tailFirst * m_element, m_tail.get(), had)) {
+        m_tail.reset();
+        BackToMemory();
+    }
+}
+
+void CSpillStore::BackToMemory() const
+{
+    // The folder took the file before but not now: the elements as they
+    // stand, the buffer's over the file's.
+    std::vector<unsigned char> memory(m_capacity * m_element);
+    const std::size_t used = m_count * m_element;
+    const std::size_t fromFile = m_tail ? std::min(used, m_tailFirst * m_element) : used;
+    if (fromFile > 0)
+        std::memcpy(memory.data(), m_region.Base(), fromFile);
+    if (used > fromFile)
+        std::memcpy(memory.data() + fromFile, m_tail.get(), used - fromFile);
+    m_region.Release();
+    m_tail.reset();
+    m_tailDirty = false;
+    m_memory.swap(memory);
+    m_data = m_memory.data();
 }
 
 } // namespace fw

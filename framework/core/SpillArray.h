@@ -1,18 +1,31 @@
 #pragma once
 
 // A growing array of plain elements that, once it is larger than some tens
-// of kilobytes, lives in an unnamed file of a work folder, mapped
-// shared. Its pages are then the page cache's: the kernel writes them out
-// and drops them when memory is wanted, and the pages written are let go
-// from this process as the array grows past them, so that a long array
-// costs the process a window of memory, not its length. Without a work
-// folder that takes the file (full, missing) the array stays in memory.
-// The elements are contiguous in either case.
+// of kilobytes, lives in a region of a work file, not in the process's
+// memory. Its pages are then the page cache's: the kernel writes them out
+// and drops them when memory is wanted, so that a long array costs the
+// process a short buffer, not its length. Without a work folder that takes
+// the file (full, missing) the array stays in memory.
+//
+// Elements reach the file by plain writes from a short buffer that is used
+// again and again: on a virtual machine every first touch of a page through
+// a mapping costs more than the kernel's copy of the same bytes, and
+// letting mapped pages go would stop every thread of the process to flush
+// its address translations. Readers see the file through a mapping of the
+// region; the buffer is written out before any read, so that the elements
+// are contiguous in either case. An element handed out by emplace_back is
+// to be filled before the array is next read.
+//
+// The regions of every array of the process lie in one unnamed file per
+// work folder: a program of thousands of long channels holds one
+// descriptor for their summaries, not one each.
 
 #include "framework/core/CString.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <new>
 #include <span>
 #include <type_traits>
@@ -24,34 +37,34 @@ namespace fw {
 void SetSpillFolder(const CString& folder);
 CString GetSpillFolder();
 
-// The mapping of one unnamed file (no descriptor is kept: the mapping
-// keeps the file).
-class CSpillMapping {
-public:
-    CSpillMapping() = default;
-    ~CSpillMapping();
-    CSpillMapping(const CSpillMapping&) = delete;
-    CSpillMapping& operator=(const CSpillMapping&) = delete;
+class CSpillFile;
 
-    // A new file of `bytes` zero bytes mapped; false (and nothing mapped)
+// One region of a work file, mapped for reading.
+class CSpillRegion {
+public:
+    CSpillRegion() = default;
+    ~CSpillRegion();
+    CSpillRegion(const CSpillRegion&) = delete;
+    CSpillRegion& operator=(const CSpillRegion&) = delete;
+
+    // A new region of `bytes` bytes, its disk blocks taken now (a full disk
+    // is told here, not half-way through the writes); false (and no region)
     // when the folder does not take it.
     bool Create(std::size_t bytes);
     void Release();
-    void Swap(CSpillMapping& other)
-    {
-        std::swap(m_base, other.m_base);
-        std::swap(m_bytes, other.m_bytes);
-    }
-    void* Base() const { return m_base; }
+    void Swap(CSpillRegion& other);
+    const void* Base() const { return m_base; }
     std::size_t Bytes() const { return m_bytes; }
-    // The pages of [from, to) taken in at once, as writing is about to
-    // reach them.
-    void TakeIn(std::size_t from, std::size_t to);
-    // The whole pages of [from, to) let go from this process; their
-    // contents stay in the file.
-    void LetGo(std::size_t from, std::size_t to);
+    // Writes `bytes` at `at` of the region; false on failure.
+    bool Write(std::size_t at, const void* from, std::size_t bytes);
+    // Reads `bytes` at `at` of the region; false on failure.
+    bool Read(std::size_t at, void* into, std::size_t bytes) const;
+    // Copies the first `bytes` of `from` into this region; false on failure.
+    bool CopyFrom(const CSpillRegion& from, std::size_t bytes);
 
 private:
+    std::shared_ptr<CSpillFile> m_file;
+    std::uint64_t m_offset = 0;
     void* m_base = nullptr;
     std::size_t m_bytes = 0;
 };
@@ -61,18 +74,27 @@ private:
 class CSpillStore {
 public:
     // Bytes kept in memory before the array moves into a file, and the
-    // window of pages a growing file-backed array holds in this process.
+    // buffer a file-backed array writes through.
     static constexpr std::size_t kMemoryBytes = std::size_t{64} << 10;
-    static constexpr std::size_t kWindowBytes = std::size_t{256} << 10;
+    static constexpr std::size_t kTailBytes = std::size_t{16} << 10;
 
-    explicit CSpillStore(std::size_t elementSize) : m_element(elementSize) {}
+    explicit CSpillStore(std::size_t elementSize)
+        : m_element(elementSize), m_tailElements(std::max<std::size_t>(1, kTailBytes / elementSize))
+    {
+    }
     CSpillStore(const CSpillStore&) = delete;
     CSpillStore& operator=(const CSpillStore&) = delete;
 
     std::size_t Count() const { return m_count; }
     std::size_t Capacity() const { return m_capacity; }
-    void* Data() const { return m_data; }
-    bool InFile() const { return m_file.Base() != nullptr; }
+    // The elements, every one written so far included.
+    const void* Data() const
+    {
+        if (m_tailDirty)
+            SettleTail();
+        return m_data;
+    }
+    bool InFile() const { return m_region.Base() != nullptr; }
     void Reserve(std::size_t n)
     {
         if (n > m_capacity)
@@ -83,25 +105,37 @@ public:
     {
         if (m_count == m_capacity)
             Regrow(std::max<std::size_t>(16, m_capacity * 2));
-        if (InFile() && (m_count + 1) * m_element > m_windowEnd)
-            MoveWindow();
-        return m_data + m_count++ * m_element;
+        if (!InFile())
+            return m_memory.data() + m_count++ * m_element;
+        if (!m_tail || m_count < m_tailFirst || m_count >= m_tailFirst + m_tailElements)
+            MoveTail();
+        m_tailDirty = true;
+        return m_tail.get() + (m_count++ - m_tailFirst) * m_element;
     }
     // The count set to `n`; elements that come are zero bytes.
     void Resize(std::size_t n);
 
 private:
     void Regrow(std::size_t n);
-    void MoveWindow();
+    // Writes the buffer's elements out (or, when the file refuses them,
+    // takes the whole array back into memory) and gives the buffer up.
+    void SettleTail() const;
+    // The buffer set on the window that holds element m_count.
+    void MoveTail();
+    bool WriteTail() const;
+    void BackToMemory() const;
 
     std::size_t m_element;
-    CSpillMapping m_file;
-    std::vector<unsigned char> m_memory;
-    unsigned char* m_data = nullptr;
+    std::size_t m_tailElements;
+    mutable CSpillRegion m_region;
+    mutable std::vector<unsigned char> m_memory;
+    mutable const unsigned char* m_data = nullptr;
     std::size_t m_count = 0;
-    std::size_t m_capacity = 0;
-    std::size_t m_windowEnd = 0;
-    std::size_t m_letGoTo = 0;
+    mutable std::size_t m_capacity = 0;
+    // The buffer of a file-backed array: elements from m_tailFirst on.
+    mutable std::unique_ptr<unsigned char[]> m_tail;
+    std::size_t m_tailFirst = 0;
+    mutable bool m_tailDirty = false;
 };
 
 template <class T> class CSpillArray {
@@ -111,9 +145,7 @@ public:
     std::size_t size() const { return m_store.Count(); }
     bool empty() const { return size() == 0; }
     std::size_t capacity() const { return m_store.Capacity(); }
-    T* data() { return static_cast<T*>(m_store.Data()); }
     const T* data() const { return static_cast<const T*>(m_store.Data()); }
-    T& operator[](std::size_t i) { return data()[i]; }
     const T& operator[](std::size_t i) const { return data()[i]; }
     std::span<const T> Span() const { return {data(), size()}; }
     bool InFile() const { return m_store.InFile(); }
@@ -121,10 +153,13 @@ public:
     T& emplace_back() { return *new (m_store.Append()) T(); }
     void resize(std::size_t n)
     {
-        const std::size_t had = size();
-        m_store.Resize(n);
-        for (std::size_t i = had; i < n; ++i)
-            new (data() + i) T();
+        if (n <= size()) {
+            m_store.Resize(n);
+            return;
+        }
+        reserve(n);
+        while (size() < n)
+            emplace_back();
     }
 
 private:

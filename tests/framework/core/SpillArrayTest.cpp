@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -95,6 +98,49 @@ TEST_F(SpillArrayTest, EntriesReadBackAsWrittenInMemoryAndInAFile)
     }
     // The files have no names: nothing is left in the folder.
     EXPECT_TRUE(fs::is_empty(m_folder));
+}
+
+// Elements read while the array still grows: what was written before a
+// read, and what comes after it, reads back as written, through cuts
+// inside and before the part last written.
+TEST_F(SpillArrayTest, ReadsBetweenAppendsSeeEveryElement)
+{
+    fw::CSpillArray<Entry> array;
+    int64_t count = 0;
+    const int64_t steps[] = {kLong / 8, 1, 700, 5, kLong / 16};
+    for (int64_t step : steps) {
+        Append(array, count, count + step);
+        count += step;
+        ASSERT_EQ(FirstWrong(array), -1) << "after appending to " << count;
+        ASSERT_EQ(array.size(), size_t(count));
+    }
+    ASSERT_TRUE(array.InFile());
+    for (int64_t cut : {count - 3, count - 2000, count / 2 + 1}) {
+        array.resize(size_t(cut));
+        Append(array, cut, cut + 1500);
+        count = cut + 1500;
+        ASSERT_EQ(array.size(), size_t(count));
+        ASSERT_EQ(FirstWrong(array), -1) << "after a cut to " << cut;
+    }
+}
+
+// Long arrays share the work file of their folder: a program of many long
+// channels does not spend a descriptor on each.
+TEST_F(SpillArrayTest, ManyLongArraysHoldOneDescriptor)
+{
+    const auto descriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto before = descriptors();
+    std::vector<std::unique_ptr<fw::CSpillArray<Entry>>> arrays;
+    for (int i = 0; i < 64; ++i) {
+        arrays.push_back(std::make_unique<fw::CSpillArray<Entry>>());
+        Append(*arrays.back(), 0, 4000);
+        ASSERT_TRUE(arrays.back()->InFile());
+    }
+    EXPECT_LE(descriptors() - before, 1);
+    for (const auto& array : arrays)
+        EXPECT_EQ(FirstWrong(*array), -1);
 }
 
 // A long array costs the process a window of memory, not its length.
