@@ -3,6 +3,7 @@
 #include "docbase/settings/SoundOutput.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StartUpCode.h"
+#include "framework/core/StaticInstall.h"
 #include "instrument/system/MarkerList.h"
 
 namespace {
@@ -17,7 +18,6 @@ public:
 
 FW_START_UP_CODE void InstallGraphListHooks()
 {
-    static CMarkerSound markerSound;
-    fw::Install<IMarkerSound>(&markerSound);
+    fw::InstallStatic<IMarkerSound, CMarkerSound>();
     InstallChartGraphLists();
 }

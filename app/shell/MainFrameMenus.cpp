@@ -1,14 +1,18 @@
 #include "app/shell/MainFrameMenus.h"
 
 #include "app/shell/MenuEditing.h"
+#include "app/shell/ShellIds.h"
+#include "canvoicegps/views/CanCommandIds.h"
+#include "data/views/DataCommandIds.h"
 #include "docbase/resources/GraphCommandIds.h"
 #include "docbase/resources/MeasureCommandIds.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "framework/core/Document.h"
 #include "framework/core/FileSystem.h"
 #include "framework/core/Format.h"
 #include "framework/core/RecentFileList.h"
+#include "framework/core/StandardCommands.h"
 #include "framework/ui/Menu.h"
-#include "project/views/ProjectCommandIds.h"
 
 namespace {
 
@@ -21,16 +25,20 @@ struct Placeholder {
 
 // A popup whose first item is one of these shows the resource's items.
 constexpr Placeholder kPlaceholders[] = {
-    {prjcmd::kGroupChannel, 139}, {prjcmd::kGroupSetting, 140}, {prjcmd::kGroupData, 141}, {33369, 141},
-    {prjcmd::kGroupHistory, 313}, {32828, 314}, {32841, 150},
-    {32849, 356}, {32852, 352}, {32856, 348}, {32858, 418}, {32860, 351}, {32861, 350}, {32862, 165},
-    {ID_AUTO_MENU, 306}, {32936, 333}, {33010, 353}, {33105, 109}, {33151, 365}, {33164, 372}, {33171, 375},
-    {33172, 374}, {33557, 419},
+    {prjcmd::kGroupChannel, 139}, {prjcmd::kGroupSetting, 140}, {prjcmd::kGroupData, 141},
+    {datacmd::kFamilyDataButton, 141}, {prjcmd::kGroupHistory, 313}, {datacmd::kFamilyChannel, 314},
+    {prjcmd::kChoiceControl, 150}, {prjcmd::kChoiceTriggerMode, 356}, {prjcmd::kChoiceOutputRange, 352},
+    {prjcmd::kChoiceInputMode, 348}, {prjcmd::kChoiceHighPass, 418}, {prjcmd::kChoiceLowPass, 351},
+    {prjcmd::kChoiceRange, 350}, {prjcmd::kChoiceOnOff, 165}, {ID_AUTO_MENU, 306},
+    {ID_GRAPH_PLACEHOLDER, 333}, {prjcmd::kChoiceOutputVoltage, 353}, {33105, 109},
+    {prjcmd::kChoiceJunction, 365}, {prjcmd::kChoiceFilterKind, 372}, {prjcmd::kChoiceHistOperation, 375},
+    {prjcmd::kChoiceHistClock, 374}, {prjcmd::kChoiceBalance, 419},
 };
 constexpr Placeholder kLatePlaceholders[] = {
-    {prjcmd::kGroupCan, 395}, {33299, 396}, {33321, 401}, {33323, 400}, {33324, 402}, {33325, 403},
+    {prjcmd::kGroupCan, 395}, {datacmd::kFamilyCanGps, 396}, {cancmd::kChoiceLength, 401},
+    {cancmd::kChoiceIdType, 400}, {cancmd::kChoiceSign, 402}, {cancmd::kChoiceOrder, 403},
 };
-constexpr Placeholder kLastPlaceholder = {33537, 415};
+constexpr Placeholder kLastPlaceholder = {graphcmd::kMarkerMenu, 415};
 
 enum class Extra {
     none,
@@ -51,23 +59,23 @@ struct Removal {
 // Commands this program keeps out of every popup.
 constexpr Removal kRemovals[] = {
     {0, "ｺﾝﾄﾛｰﾙ", 1, Extra::none},
-    {32846, nullptr, 1, Extra::none},
-    {32850, nullptr, 1, Extra::none},
+    {prjcmd::kFunctionPaste, nullptr, 1, Extra::none},
+    {prjcmd::kDataSelect, nullptr, 1, Extra::none},
     {prjcmd::kPageCheck, nullptr, 1, Extra::none},
     {ID_METER_CHECK, nullptr, 1, Extra::none},
-    {32912, nullptr, 1, Extra::none},
+    {graphcmd::kBatchPrint, nullptr, 1, Extra::none},
     {0, "データグラフ", 1, Extra::none},
     {0, "履歴グラフ", 1, Extra::none},
-    {32880, nullptr, 1, Extra::none},
-    {32881, nullptr, 1, Extra::itemBeforeSeparator},
+    {graphcmd::kAddMonitor, nullptr, 1, Extra::none},
+    {graphcmd::kAddText, nullptr, 1, Extra::itemBeforeSeparator},
     {graphcmd::kSpectrumGraph, nullptr, 1, Extra::none},
-    {32878, nullptr, 2, Extra::none},
-    {33101, nullptr, 2, Extra::none},
-    {32891, nullptr, 1, Extra::none},
-    {57856, nullptr, 1, Extra::itemBefore},
+    {graphcmd::kBlankForm, nullptr, 2, Extra::none},
+    {graphcmd::kRegression, nullptr, 2, Extra::none},
+    {graphcmd::kPlotRange, nullptr, 1, Extra::none},
+    {fw::ID_OLE_INSERT_NEW, nullptr, 1, Extra::itemBefore},
     {57857, nullptr, 1, Extra::none},
     {57872, nullptr, 1, Extra::none},
-    {32911, nullptr, 2, Extra::none},
+    {graphcmd::kSavePicture, nullptr, 2, Extra::none},
     {ID_INTERVAL, nullptr, 1, Extra::none},
     {ID_COMPARATOR, nullptr, 1, Extra::none},
     {ID_CYCLE_TRIGGER, nullptr, 1, Extra::none},
@@ -78,8 +86,8 @@ constexpr Removal kRemovals[] = {
     {prjcmd::kPageInterval, nullptr, 1, Extra::none},
     {prjcmd::kPageComparator, nullptr, 1, Extra::none},
     {prjcmd::kPageCycle, nullptr, 1, Extra::none},
-    {32863, nullptr, 2, Extra::none},
-    {32867, nullptr, 1, Extra::none},
+    {datacmd::kRecalculate, nullptr, 2, Extra::none},
+    {datacmd::kPageCalc, nullptr, 1, Extra::none},
     {0, "最大最小表示", 1, Extra::none},
     {0, "グラフのコピー", 1, Extra::none},
     {0, "測定器", 1, Extra::itemBefore},
@@ -88,7 +96,7 @@ constexpr Removal kRemovals[] = {
 };
 
 constexpr Removal kLateRemovals[] = {
-    {33368, nullptr, 1, Extra::none},
+    {datacmd::kPageGpsMap, nullptr, 1, Extra::none},
     {33334, nullptr, 1, Extra::none},
     {0, "出力ﾚﾝｼﾞ", 1, Extra::none},
     {33530, nullptr, 1, Extra::none},

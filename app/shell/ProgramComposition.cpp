@@ -21,6 +21,7 @@
 #include "docview/graphpage/QtBitmap.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StartUpCode.h"
+#include "framework/core/StaticInstall.h"
 #include "frequency/document/HistFileAccess.h"
 #include "frequency/document/ProgramFileVersion.h"
 #include "framework/ui/MultiDocTemplate.h"
@@ -67,25 +68,18 @@ FW_START_UP_CODE void ComposeProgram()
     RegisterProgramClasses();
     RegisterProgramMenus();
 
-    static CProgramWindowIcons windowIcons;
-    fw::Install<fw::IWindowIcons>(&windowIcons);
-    static CQtBitmapMaker bitmaps;
-    fw::Install<IBitmapMaker>(&bitmaps);
-    static CHostGraphDocumentLookup graphDocuments;
-    fw::Install<IGraphDocumentLookup>(&graphDocuments);
-    static CHistFileAccess histFiles;
-    fw::Install<IHistFileAccess>(&histFiles);
-    static CProgramFileVersion fileVersion;
-    fw::Install<IProgramFileVersion>(&fileVersion);
+    fw::InstallStatic<fw::IWindowIcons, CProgramWindowIcons>();
+    fw::InstallStatic<IBitmapMaker, CQtBitmapMaker>();
+    fw::InstallStatic<IGraphDocumentLookup, CHostGraphDocumentLookup>();
+    fw::InstallStatic<IHistFileAccess, CHistFileAccess>();
+    fw::InstallStatic<IProgramFileVersion, CProgramFileVersion>();
     RegisterGridClasses();
     static CGridEditorCommit cellEditors;
     fw::Install<IEditorCommit>(&cellEditors);
     InstallGraphListHooks();
-    static CProgramListGraphDialogs listGraphDialogs;
-    fw::Install<IListGraphDialogs>(&listGraphDialogs);
+    fw::InstallStatic<IListGraphDialogs, CProgramListGraphDialogs>();
     InstallDataDocHost(&CAppDataDocHost::Program());
-    static CAppProjectHost projectHost;
-    fw::Install<IProjectHost>(&projectHost);
+    fw::InstallStatic<IProjectHost, CAppProjectHost>();
     RegisterDataClasses();
     // A type registered before start-up (a test's stand-in) stays.
     if (!DocumentTypeMaker(kIdrProjectType))

@@ -1,7 +1,9 @@
 #include "canvoicegps/views/PrjVoiceView.h"
 
+#include "canvoicegps/views/CanCommandIds.h"
 #include "canvoicegps/voice/VoiceListObj.h"
 #include "docbase/doc/UpdateHints.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
@@ -22,12 +24,12 @@
 FW_IMPLEMENT_DYNCREATE(CPrjVoiceView, CProjectBaseView)
 
 FW_BEGIN_COMMANDS(CPrjVoiceView, CProjectBaseView)
-    FW_ON_COMMAND(CPrjVoiceView::kIdPlay, &CPrjVoiceView::OnPlay)
-    FW_ON_UPDATE(CPrjVoiceView::kIdPlay, &CPrjVoiceView::OnUpdatePlay)
-    FW_ON_COMMAND(CPrjVoiceView::kIdStop, &CPrjVoiceView::OnStop)
-    FW_ON_UPDATE(CPrjVoiceView::kIdStop, &CPrjVoiceView::OnUpdateStop)
-    FW_ON_COMMAND(CPrjVoiceView::kIdRename, &CPrjVoiceView::OnRename)
-    FW_ON_UPDATE(CPrjVoiceView::kIdRename, &CPrjVoiceView::OnUpdateRename)
+    FW_ON_COMMAND(cancmd::kVoicePlay, &CPrjVoiceView::OnPlay)
+    FW_ON_UPDATE(cancmd::kVoicePlay, &CPrjVoiceView::OnUpdatePlay)
+    FW_ON_COMMAND(cancmd::kVoiceStop, &CPrjVoiceView::OnStop)
+    FW_ON_UPDATE(cancmd::kVoiceStop, &CPrjVoiceView::OnUpdateStop)
+    FW_ON_COMMAND(cancmd::kVoiceRename, &CPrjVoiceView::OnRename)
+    FW_ON_UPDATE(cancmd::kVoiceRename, &CPrjVoiceView::OnUpdateRename)
 FW_END_COMMANDS
 
 namespace {
@@ -44,10 +46,10 @@ void EnsureVoiceMenu()
     fw::RegisterMenuResource(
         CPrjVoiceView::kContextMenu,
         M::Popup("", {M::Popup("", {M::Item("コピー(&C)", fw::ID_EDIT_COPY), M::Separator(),
-                                    M::Item("音声の再生", CPrjVoiceView::kIdPlay),
-                                    M::Item("音声の停止", CPrjVoiceView::kIdStop), M::Separator(),
-                                    M::Item("音声ファイル名の変更...", CPrjVoiceView::kIdRename), M::Separator(),
-                                    M::Item("計測履歴の更新...", 32830), M::Item("テキストで保存...", tablecmd::kTextSave)})}));
+                                    M::Item("音声の再生", cancmd::kVoicePlay),
+                                    M::Item("音声の停止", cancmd::kVoiceStop), M::Separator(),
+                                    M::Item("音声ファイル名の変更...", cancmd::kVoiceRename), M::Separator(),
+                                    M::Item("計測履歴の更新...", prjcmd::kHistoryUpdate), M::Item("テキストで保存...", tablecmd::kTextSave)})}));
 }
 
 } // namespace

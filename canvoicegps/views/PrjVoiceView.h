@@ -14,9 +14,6 @@ class CPrjVoiceView : public CProjectBaseView {
     FW_DECLARE_COMMANDS()
 public:
     static constexpr unsigned kContextMenu = 406;
-    static constexpr unsigned kIdRename = 33327;
-    static constexpr unsigned kIdPlay = 33328;
-    static constexpr unsigned kIdStop = 33329;
     static constexpr intptr_t kHintVoiceList = 44;
     static constexpr unsigned kIdsExists = 511;
 

@@ -1,7 +1,9 @@
 #include "data/views/DataViewMenus.h"
 
+#include "data/views/DataCommandIds.h"
 #include "docbase/resources/GraphCommandIds.h"
 #include "docbase/resources/ProgramMenus.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "framework/core/MenuResource.h"
 #include "framework/core/StandardCommands.h"
@@ -15,13 +17,6 @@ namespace {
 
 using M = fw::MenuResource;
 
-constexpr unsigned kDeleteOutside = 32864;
-constexpr unsigned kSetSelect = 32814;
-constexpr unsigned kThinning = 32824;
-constexpr unsigned kRecalculate = 32863;
-constexpr unsigned kNames = 32845;
-constexpr unsigned kFunctionPaste = 32846;
-
 std::vector<M> EditItems()
 {
     return {M::Item("元に戻す(&U)\tCtrl+Z", fw::ID_EDIT_UNDO), M::Separator(),
@@ -31,8 +26,8 @@ std::vector<M> EditItems()
 
 M TimeUnitPopup()
 {
-    return M::Popup("時間単位", {M::Item("ミリ秒間", 32964), M::Item("秒間", 32965), M::Item("分間", 32966),
-                                 M::Item("時間", 32967)});
+    return M::Popup("時間単位", {M::Item("ミリ秒間", graphcmd::kTimeUnitMs), M::Item("秒間", graphcmd::kTimeUnitS),
+                                 M::Item("分間", graphcmd::kTimeUnitMin), M::Item("時間", graphcmd::kTimeUnitH)});
 }
 
 void RegisterPlain(unsigned id, std::vector<M> items)
@@ -53,8 +48,8 @@ std::vector<M> ValueListItems()
 {
     std::vector<M> items = EditItems();
     for (M item : {M::Separator(), M::Item("挿入", tablecmd::kInsertRows), M::Item("削除", tablecmd::kDeleteRows),
-                   M::Item("前後削除", kDeleteOutside), M::Separator(), M::Item("範囲選択...", kSetSelect),
-                   M::Item("間引き...", kThinning), M::Separator(), TimeUnitPopup(),
+                   M::Item("前後削除", tablecmd::kDeleteOutside), M::Separator(), M::Item("範囲選択...", tablecmd::kSelectRange),
+                   M::Item("間引き...", datacmd::kThinning), M::Separator(), TimeUnitPopup(),
                    M::Item("列の幅...", tablecmd::kColumnWidth)})
         items.push_back(item);
     return items;
@@ -63,7 +58,7 @@ std::vector<M> ValueListItems()
 std::vector<M> ChannelTableItems()
 {
     std::vector<M> items = EditItems();
-    for (M item : {M::Separator(), M::Item("名前...", kNames), M::Item("単位", tablecmd::kUnitMenu),
+    for (M item : {M::Separator(), M::Item("名前...", prjcmd::kNames), M::Item("単位", tablecmd::kUnitMenu),
                    M::Item("ﾌｫｰﾏｯﾄ", tablecmd::kNumberFormat), M::Separator(), M::Item("列の幅...",
                                                                                        tablecmd::kColumnWidth)})
         items.push_back(item);
@@ -75,9 +70,9 @@ std::vector<M> CalcChannelItems()
     std::vector<M> items = EditItems();
     for (M item : {M::Item("下方向にｺﾋﾟｰ(&F)\tCtrl+D", tablecmd::kFillDown), M::Separator(),
                    M::Item("挿入", tablecmd::kInsertRows),
-                   M::Item("削除", tablecmd::kDeleteRows), M::Separator(), M::Item("名前...", kNames),
-                   M::Item("関数ペースト...", kFunctionPaste), M::Item("単位", tablecmd::kUnitMenu),
-                   M::Item("ﾌｫｰﾏｯﾄ", tablecmd::kNumberFormat), M::Separator(), M::Item("再計算\tF5", kRecalculate),
+                   M::Item("削除", tablecmd::kDeleteRows), M::Separator(), M::Item("名前...", prjcmd::kNames),
+                   M::Item("関数ペースト...", prjcmd::kFunctionPaste), M::Item("単位", tablecmd::kUnitMenu),
+                   M::Item("ﾌｫｰﾏｯﾄ", tablecmd::kNumberFormat), M::Separator(), M::Item("再計算\tF5", datacmd::kRecalculate),
                    M::Item("列の幅...", tablecmd::kColumnWidth)})
         items.push_back(item);
     return items;
@@ -93,14 +88,18 @@ void RegisterPopup(unsigned id, std::vector<M> items)
 // the project window's menu of them.
 FW_START_UP_CODE void RegisterPageMenus()
 {
-    RegisterPopup(314, {M::Item("入力CH", 32866), M::Item("拡張CH", 32867)});
-    RegisterPopup(396, {M::Item("GPSデータ", 33300), M::Item("GPS生データ", 33302), M::Item("GPSマップ", 33368),
-                        M::Item("CANデータ", 33301), M::Item("CANグラフリスト", 33326),
-                        M::Item("音声履歴", 33298)});
-    RegisterPopup(141, {M::Item("データリスト", 32795), M::Item("グラフリスト", 32796)});
-    RegisterPopup(415, {M::Item("マーカーの表示", 33531), M::Separator(), M::Item("カーソル1に作成", 33532),
-                        M::Item("カーソル2に作成", 33533), M::Item("両方に作成", 33534), M::Separator(),
-                        M::Item("マーカーの選択", 33535), M::Item("マーカーの削除", 33536)});
+    RegisterPopup(314, {M::Item("入力CH", datacmd::kPageInput), M::Item("拡張CH", datacmd::kPageCalc)});
+    RegisterPopup(396, {M::Item("GPSデータ", datacmd::kPageGps), M::Item("GPS生データ", datacmd::kPageGpsRaw),
+                        M::Item("GPSマップ", datacmd::kPageGpsMap), M::Item("CANデータ", datacmd::kPageCan),
+                        M::Item("CANグラフリスト", datacmd::kPageCanGraph), M::Item("音声履歴", prjcmd::kPageVoice)});
+    RegisterPopup(prjmenu::kDataPages,
+                  {M::Item("データリスト", prjcmd::kPageDataList), M::Item("グラフリスト", prjcmd::kPageGraphList)});
+    RegisterPopup(415, {M::Item("マーカーの表示", graphcmd::kShowMarkers), M::Separator(),
+                        M::Item("カーソル1に作成", graphcmd::kMarkerAtCursor1),
+                        M::Item("カーソル2に作成", graphcmd::kMarkerAtCursor2),
+                        M::Item("両方に作成", graphcmd::kMarkerAtBoth), M::Separator(),
+                        M::Item("マーカーの選択", graphcmd::kSelectMarkers),
+                        M::Item("マーカーの削除", graphcmd::kDeleteMarkers)});
 }
 
 } // namespace
@@ -127,12 +126,12 @@ M WindowEditMenu()
     for (M item : {M::Item("下方向にｺﾋﾟｰ(&F)\tCtrl+D", tablecmd::kFillDown), M::Separator(),
                    M::Item("すべて選択\tCtrl+A", fw::ID_EDIT_SELECT_ALL), M::Separator(), M::Item("挿入",
                                                                                              tablecmd::kInsertRows),
-                   M::Item("削除", tablecmd::kDeleteRows), M::Item("前後削除", kDeleteOutside), M::Separator(),
-                   M::Item("範囲選択...", kSetSelect), M::Item("間引き...", kThinning), M::Separator(),
-                   M::Item("名前...", kNames), M::Item("関数ペースト...", kFunctionPaste), M::Item("単位", tablecmd::kUnitMenu),
-                   M::Item("ﾌｫｰﾏｯﾄ", tablecmd::kNumberFormat), M::Separator(), M::Item("再計算\tF5", kRecalculate),
+                   M::Item("削除", tablecmd::kDeleteRows), M::Item("前後削除", tablecmd::kDeleteOutside), M::Separator(),
+                   M::Item("範囲選択...", tablecmd::kSelectRange), M::Item("間引き...", datacmd::kThinning), M::Separator(),
+                   M::Item("名前...", prjcmd::kNames), M::Item("関数ペースト...", prjcmd::kFunctionPaste), M::Item("単位", tablecmd::kUnitMenu),
+                   M::Item("ﾌｫｰﾏｯﾄ", tablecmd::kNumberFormat), M::Separator(), M::Item("再計算\tF5", datacmd::kRecalculate),
                    M::Separator(), M::Item("列の幅...", tablecmd::kColumnWidth), M::Separator(),
-                   M::Item("編集不可", 32778)})
+                   M::Item("編集不可", graphcmd::kEditLock)})
         items.push_back(std::move(item));
     return M::Popup("編集(&E)", std::move(items));
 }
@@ -142,8 +141,9 @@ M WindowEditMenu()
 M WindowViewMenu()
 {
     std::vector<M> items = docmenu::BarItems();
-    for (M family : {M::Separator(), Choice("チャンネル設定", 32828), Choice("計測データ", 33369),
-                     Choice("CAN･音声･GPS", 33299), Choice("マーカー", 33537)})
+    for (M family : {M::Separator(), Choice("チャンネル設定", datacmd::kFamilyChannel),
+                     Choice("計測データ", datacmd::kFamilyDataButton), Choice("CAN･音声･GPS", datacmd::kFamilyCanGps),
+                     Choice("マーカー", graphcmd::kMarkerMenu)})
         items.push_back(std::move(family));
     return M::Popup("表示(&V)", std::move(items));
 }

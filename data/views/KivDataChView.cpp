@@ -2,6 +2,7 @@
 
 #include "data/model/KivDataBoxPropaty.h"
 #include "data/model/KivDataDoc.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "docview/instrumentdlg/KivUnitMenu.h"
 #include "docview/instrumentdlg/UnitTypeTable.h"
@@ -23,10 +24,10 @@
 FW_IMPLEMENT_DYNCREATE(CKivDataChView, CKivDataViewBase)
 
 FW_BEGIN_COMMANDS(CKivDataChView, CKivDataViewBase)
-    FW_ON_COMMAND_RANGE(cellmenu::kIdFormatFirst, cellmenu::kIdFormatLast, &CKivDataChView::OnFormatCommand)
-    FW_ON_UPDATE_RANGE(cellmenu::kIdFormatFirst, cellmenu::kIdFormatLast, &CKivDataChView::OnUpdateFormatCommand)
-    FW_ON_COMMAND(cellmenu::kIdNameChannels, &CKivDataChView::OnNameChannels)
-    FW_ON_UPDATE(cellmenu::kIdNameChannels, &CKivDataChView::OnUpdateNameChannels)
+    FW_ON_COMMAND_RANGE(tablecmd::kFirstFormat, tablecmd::kLastFormat, &CKivDataChView::OnFormatCommand)
+    FW_ON_UPDATE_RANGE(tablecmd::kFirstFormat, tablecmd::kLastFormat, &CKivDataChView::OnUpdateFormatCommand)
+    FW_ON_COMMAND(prjcmd::kNames, &CKivDataChView::OnNameChannels)
+    FW_ON_UPDATE(prjcmd::kNames, &CKivDataChView::OnUpdateNameChannels)
 FW_END_COMMANDS
 
 namespace {
@@ -359,7 +360,7 @@ bool CKivDataChView::SetSelectedUnits(const fw::CString& unit)
 
 bool CKivDataChView::OnCmdMsg(unsigned id, int code, fw::CCmdUI* ui, fw::CmdHandlerInfo* info)
 {
-    if (id >= kFirstUnitId && id < kFirstUnitId + kUnitCount) {
+    if (id >= tablecmd::kFirstUnit && id < tablecmd::kFirstUnit + kUnitCount) {
         const CCellRange sel = GetGrid()->GetSelection();
         if (code == fw::CN_UPDATE_COMMAND_UI && ui) {
             bool on = true;

@@ -16,7 +16,6 @@ public:
     static constexpr int kKindName = 1;
     static constexpr int kKindUnit = 13;
     static constexpr int kKindFormat = 14;
-    static constexpr unsigned kFirstUnitId = 33109;
     static constexpr unsigned kUnitCount = 41;
 
     CKivDataChView();

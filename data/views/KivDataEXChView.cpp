@@ -6,6 +6,7 @@
 #include "common/formula/FormulaText.h"
 #include "data/model/KivDataDoc.h"
 #include "docbase/naming/NameSetParam.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "docview/instrumentdlg/KivUnitMenu.h"
 #include "framework/core/Archive.h"
@@ -25,12 +26,12 @@ FW_BEGIN_COMMANDS(CKivDataEXChView, CKivDataViewBase)
     FW_ON_COMMAND(tablecmd::kDeleteRows, &CKivDataEXChView::OnDeleteRows)
     FW_ON_COMMAND(fw::ID_EDIT_PASTE, &CKivDataEXChView::OnEditPaste)
     FW_ON_COMMAND(tablecmd::kFillDown, &CKivDataEXChView::OnFillDown)
-    FW_ON_COMMAND(CKivDataEXChView::kIdFunctionPaste, &CKivDataEXChView::OnFunctionPaste)
-    FW_ON_UPDATE(CKivDataEXChView::kIdFunctionPaste, &CKivDataEXChView::OnUpdateFunctionPaste)
-    FW_ON_COMMAND_RANGE(cellmenu::kIdFormatFirst, cellmenu::kIdFormatLast, &CKivDataEXChView::OnFormatCommand)
-    FW_ON_UPDATE_RANGE(cellmenu::kIdFormatFirst, cellmenu::kIdFormatLast, &CKivDataEXChView::OnUpdateFormatCommand)
-    FW_ON_COMMAND(CKivDataEXChView::kIdNameChannels, &CKivDataEXChView::OnNameChannels)
-    FW_ON_UPDATE(CKivDataEXChView::kIdNameChannels, &CKivDataEXChView::OnUpdateNameChannels)
+    FW_ON_COMMAND(prjcmd::kFunctionPaste, &CKivDataEXChView::OnFunctionPaste)
+    FW_ON_UPDATE(prjcmd::kFunctionPaste, &CKivDataEXChView::OnUpdateFunctionPaste)
+    FW_ON_COMMAND_RANGE(tablecmd::kFirstFormat, tablecmd::kLastFormat, &CKivDataEXChView::OnFormatCommand)
+    FW_ON_UPDATE_RANGE(tablecmd::kFirstFormat, tablecmd::kLastFormat, &CKivDataEXChView::OnUpdateFormatCommand)
+    FW_ON_COMMAND(prjcmd::kNames, &CKivDataEXChView::OnNameChannels)
+    FW_ON_UPDATE(prjcmd::kNames, &CKivDataEXChView::OnUpdateNameChannels)
 FW_END_COMMANDS
 
 fw::CString (*CKivDataEXChView::s_pickFunction)(fw::CWnd* parent) = nullptr;
@@ -312,7 +313,7 @@ void CKivDataEXChView::OnUpdateFunctionPaste(fw::CCmdUI* ui)
 
 bool CKivDataEXChView::OnCmdMsg(unsigned id, int code, fw::CCmdUI* ui, fw::CmdHandlerInfo* info)
 {
-    if (id >= kFirstUnitId && id < kFirstUnitId + kUnitCount) {
+    if (id >= tablecmd::kFirstUnit && id < tablecmd::kFirstUnit + kUnitCount) {
         const CCellRange sel = Selection();
         if (code == fw::CN_UPDATE_COMMAND_UI && ui) {
             ui->Enable(sel.left <= kColUnit && sel.right >= kColUnit && CanEdit());

@@ -17,9 +17,6 @@ public:
     static constexpr int kColUnit = 2;
     static constexpr int kColFormat = 3;
     static constexpr int32_t kMaxRows = 1000;
-    static constexpr unsigned kIdNameChannels = 32845;
-    static constexpr unsigned kIdFunctionPaste = 32846;
-    static constexpr unsigned kFirstUnitId = 33109;
     static constexpr unsigned kUnitCount = 41;
 
     CKivDataEXChView();

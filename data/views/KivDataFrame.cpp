@@ -7,6 +7,7 @@
 #include "data/views/KivDataGraphView.h"
 #include "data/views/DataViewMenus.h"
 #include "docbase/resources/GraphCommandIds.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "framework/core/DateTime.h"
 #include "framework/core/Document.h"
 #include "framework/ui/Controls.h"
@@ -30,7 +31,7 @@ constexpr intptr_t kHintMarkers = 51;
 // The families with the menus their arrows drop.
 constexpr PageGroup kFamilies[] = {
     {kFamilyChannel, 314, kPageInput, "チャンネル設定"},
-    {kFamilyData, 141, kPageValues, "計測データ"},
+    {prjcmd::kGroupData, 141, prjcmd::kPageDataList, "計測データ"},
     {kFamilyCanGps, 396, kPageGps, "CAN･音声･GPS"},
 };
 
@@ -38,14 +39,14 @@ constexpr PageGroup kFamilies[] = {
 constexpr PageInfo kPages[] = {
     {kPageInput, kFamilyChannel, "入力CH"},
     {kPageCalc, kFamilyChannel, "拡張CH"},
-    {kPageValues, kFamilyData, "データリスト"},
-    {kPageGraph, kFamilyData, "グラフリスト"},
+    {prjcmd::kPageDataList, prjcmd::kGroupData, "データリスト"},
+    {prjcmd::kPageGraphList, prjcmd::kGroupData, "グラフリスト"},
     {kPageGps, kFamilyCanGps, "GPSデータ"},
     {kPageGpsRaw, kFamilyCanGps, "GPS生データ"},
     {kPageGpsMap, kFamilyCanGps, "GPSマップ"},
     {kPageCan, kFamilyCanGps, "CANデータ"},
     {kPageCanGraph, kFamilyCanGps, "CANグラフリスト"},
-    {kPageVoice, kFamilyCanGps, "音声履歴"},
+    {prjcmd::kPageVoice, kFamilyCanGps, "音声履歴"},
 };
 
 // A table page can be split in four; the map has no scroll bars and so no
@@ -64,8 +65,8 @@ const fw::CRuntimeClass* PageClass(unsigned id, const fw::CRuntimeClass* first)
     switch (id) {
     case kPageInput: return first ? first : FW_RUNTIME_CLASS(CKivDataChView);
     case kPageCalc: return FW_RUNTIME_CLASS(CKivDataEXChView);
-    case kPageValues: return FW_RUNTIME_CLASS(CKivDataChDataView);
-    case kPageGraph: return FW_RUNTIME_CLASS(CKivDataGraphView);
+    case prjcmd::kPageDataList: return FW_RUNTIME_CLASS(CKivDataChDataView);
+    case prjcmd::kPageGraphList: return FW_RUNTIME_CLASS(CKivDataGraphView);
     default: break;
     }
     const auto it = ExtraPages().find(id);
@@ -120,11 +121,11 @@ bool CKivDataFrameBar::Create(fw::CFrameWnd* frame)
 // ---- frame ---------------------------------------------------------------------------------------
 
 FW_BEGIN_COMMANDS(CKivDataFrame, CPageFrame)
-    FW_ON_COMMAND(kMarkerShow, &CKivDataFrame::OnMarkerShow)
-    FW_ON_UPDATE(kMarkerShow, &CKivDataFrame::OnUpdateMarkerShow)
-    FW_ON_COMMAND(kMarkerSelect, &CKivDataFrame::OnMarkerSelect)
-    FW_ON_UPDATE(kMarkerSelect, &CKivDataFrame::OnUpdateMarkerSelect)
-    FW_ON_COMMAND(kMarkerButton, &CKivDataFrame::OnMarkerButton)
+    FW_ON_COMMAND(graphcmd::kShowMarkers, &CKivDataFrame::OnMarkerShow)
+    FW_ON_UPDATE(graphcmd::kShowMarkers, &CKivDataFrame::OnUpdateMarkerShow)
+    FW_ON_COMMAND(graphcmd::kSelectMarkers, &CKivDataFrame::OnMarkerSelect)
+    FW_ON_UPDATE(graphcmd::kSelectMarkers, &CKivDataFrame::OnUpdateMarkerSelect)
+    FW_ON_COMMAND(graphcmd::kMarkerMenu, &CKivDataFrame::OnMarkerButton)
     FW_ON_UPDATE(graphcmd::kSpectrumGraph, &CKivDataFrame::OnUpdateSpectrum)
 FW_END_COMMANDS
 
@@ -171,7 +172,7 @@ void CKivDataFrame::InitialUpdateFrame(fw::CDocument* document, bool makeVisible
     if (fw::CView* first = PageView(kPageInput))
         SetActiveView(first);
     CPageFrame::InitialUpdateFrame(document, makeVisible);
-    SetLastPage(kFamilyData, kPageValues);
+    SetLastPage(prjcmd::kGroupData, prjcmd::kPageDataList);
     SetLastPage(kFamilyChannel, kPageInput);
     OnPageCommand(kPageInput);
     ActivateFrame(-1);
@@ -199,7 +200,7 @@ bool CKivDataFrame::PageHasData(unsigned id)
     if (!doc)
         return false;
     switch (id) {
-    case kPageVoice: return doc->HasVoiceData();
+    case prjcmd::kPageVoice: return doc->HasVoiceData();
     case kPageGps: return doc->HasGpsChannels();
     case kPageCan:
     case kPageCanGraph: return doc->HasCanTanks();
@@ -211,11 +212,11 @@ bool CKivDataFrame::PageHasData(unsigned id)
 
 bool CKivDataFrame::IsGraphShown() const
 {
-    return (GetFamily() == kFamilyData && GetLastPage(kFamilyData) == kPageGraph) ||
+    return (GetFamily() == prjcmd::kGroupData && GetLastPage(prjcmd::kGroupData) == prjcmd::kPageGraphList) ||
            (GetFamily() == kFamilyCanGps && GetLastPage(kFamilyCanGps) == kPageGps);
 }
 
-const char* CKivDataFrame::ButtonText(unsigned id) const { return id == kMarkerButton ? "マーカー" : ""; }
+const char* CKivDataFrame::ButtonText(unsigned id) const { return id == graphcmd::kMarkerMenu ? "マーカー" : ""; }
 
 void CKivDataFrame::UpdateToolBar(bool canGps)
 {
@@ -227,14 +228,14 @@ void CKivDataFrame::UpdateToolBar(bool canGps)
         if (page == kPageGpsRaw && !doc->HasGpsTanks())
             page = kPageCan;
         if (page == kPageCan && !doc->HasCanTanks())
-            page = kPageVoice;
+            page = prjcmd::kPageVoice;
         SetCanGpsPage(page);
     }
-    std::vector<unsigned> ids = {kFamilyChannel, kFamilyData};
+    std::vector<unsigned> ids = {kFamilyChannel, prjcmd::kGroupData};
     if (canGps)
         ids.push_back(kFamilyCanGps);
     if (IsGraphShown())
-        ids.insert(ids.end(), {0, kMarkerButton});
+        ids.insert(ids.end(), {0, graphcmd::kMarkerMenu});
     SetPageButtons(ids);
 }
 
@@ -301,7 +302,7 @@ void CKivDataFrame::ActivateFrame(int showCmd)
 
 bool CKivDataFrame::IsGroupEnabled(unsigned group)
 {
-    if (group == kFamilyData)
+    if (group == prjcmd::kGroupData)
         return DataDoc() && DataDoc()->HasUsedChannels();
     if (group == kFamilyCanGps)
         return m_bCanGps;
@@ -311,7 +312,7 @@ bool CKivDataFrame::IsGroupEnabled(unsigned group)
 bool CKivDataFrame::IsPageEnabled(unsigned id)
 {
     switch (GroupOf(id)) {
-    case kFamilyData: return DataDoc() && DataDoc()->HasUsedChannels();
+    case prjcmd::kGroupData: return DataDoc() && DataDoc()->HasUsedChannels();
     case kFamilyCanGps: return m_bCanGps && PageWindow(id) && PageHasData(id);
     default: return true;
     }
@@ -326,13 +327,13 @@ void CKivDataFrame::OnOtherDropDown(unsigned id, const fw::CRect& button)
 {
     // The main window's popup pass puts the marker menu in place of the
     // marker button's own item.
-    if (id == kMarkerButton)
-        TrackPlaceholderUnder(kMarkerButton, button);
+    if (id == graphcmd::kMarkerMenu)
+        TrackPlaceholderUnder(graphcmd::kMarkerMenu, button);
 }
 
 void CKivDataFrame::OnMarkerButton()
 {
-    OnOtherDropDown(kMarkerButton, PageToolBar().GetButtonScreenRect(kMarkerButton));
+    OnOtherDropDown(graphcmd::kMarkerMenu, PageToolBar().GetButtonScreenRect(graphcmd::kMarkerMenu));
 }
 
 void CKivDataFrame::OnMarkerShow()
@@ -349,7 +350,7 @@ void CKivDataFrame::OnMarkerShow()
 void CKivDataFrame::OnMarkerSelect()
 {
     m_nMarkerMode = m_nMarkerMode == 1 ? 0 : 1;
-    for (fw::CView* view : PageViews(kPageGraph))
+    for (fw::CView* view : PageViews(prjcmd::kPageGraphList))
         if (auto* graph = dynamic_cast<CKivDataGraphView*>(view))
             graph->SetMarkerSelectMode(m_nMarkerMode != 0);
     if (fw::CDocument* doc = GetActiveDocument())

@@ -6,7 +6,9 @@
 // a tool bar of three families that each remember their last page, under a
 // bar with the test title and the recording facts.
 
+#include "data/views/DataCommandIds.h"
 #include "docbase/resources/GraphCommandIds.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docview/frames/PageFrame.h"
 #include "docview/frames/PageFrameBar.h"
 #include "framework/core/CString.h"
@@ -18,27 +20,6 @@ class CKivDataDoc;
 namespace fw {
 class CSplitterWnd;
 }
-
-namespace datacmd {
-inline constexpr unsigned kFamilyChannel = 32828;
-inline constexpr unsigned kFamilyData = 32784;
-inline constexpr unsigned kFamilyCanGps = 33299;
-inline constexpr unsigned kPageInput = 32866;
-inline constexpr unsigned kPageCalc = 32867;
-inline constexpr unsigned kPageValues = 32795;
-inline constexpr unsigned kPageGraph = 32796;
-inline constexpr unsigned kPageVoice = 33298;
-inline constexpr unsigned kPageGps = 33300;
-inline constexpr unsigned kPageCan = 33301;
-inline constexpr unsigned kPageGpsRaw = 33302;
-inline constexpr unsigned kPageCanGraph = 33326;
-inline constexpr unsigned kPageGpsMap = 33368;
-inline constexpr unsigned kMarkerShow = 33531;
-inline constexpr unsigned kMarkerSelect = 33535;
-inline constexpr unsigned kMarkerButton = 33537;
-inline constexpr unsigned kToolBarId = 0xE806;
-inline constexpr unsigned kFrameBarId = 161;
-} // namespace datacmd
 
 // The caption of a record's time unit (the A/D settings' caption string).
 fw::CString TimeUnitCaption(unsigned id);
@@ -99,7 +80,7 @@ public:
     void OnDataView(unsigned id) { OnPageCommand(id); }
     void OnCanGpsView(unsigned id) { OnPageCommand(id); }
     void OnChannelFamily() { OnPageGroup(datacmd::kFamilyChannel); }
-    void OnDataFamily() { OnPageGroup(datacmd::kFamilyData); }
+    void OnDataFamily() { OnPageGroup(prjcmd::kGroupData); }
     void OnCanGpsFamily() { OnPageGroup(datacmd::kFamilyCanGps); }
     void OnMarkerShow();
     void OnMarkerSelect();
@@ -118,7 +99,7 @@ protected:
     CPageFrameBar& PageBar() override { return m_bar; }
     bool IsPageEnabled(unsigned id) override;
     bool IsGroupEnabled(unsigned group) override;
-    bool HasDropDown(unsigned id) const override { return id == datacmd::kMarkerButton; }
+    bool HasDropDown(unsigned id) const override { return id == graphcmd::kMarkerMenu; }
     void OnOtherDropDown(unsigned id, const fw::CRect& button) override;
     const char* ButtonText(unsigned id) const override;
     void OnLeavingPage(unsigned id) override;

@@ -8,6 +8,7 @@
 #include "data/model/KivDataDoc.h"
 #include "data/views/KivDataGraphGrid.h"
 #include "docbase/doc/UndoBuffer.h"
+#include "docbase/resources/GraphCommandIds.h"
 #include "framework/core/Archive.h"
 #include "framework/core/DC.h"
 #include "framework/core/Exceptions.h"
@@ -96,7 +97,7 @@ void CKivDataGraphView::CreateMarkersAtCursors(int flags)
 
 void CKivDataGraphView::OnMarkersAtCursors(unsigned id)
 {
-    CreateMarkersAtCursors(static_cast<int>(id - kIdMarkerAtCursor1) + 1);
+    CreateMarkersAtCursors(static_cast<int>(id - graphcmd::kMarkerAtCursor1) + 1);
 }
 
 void CKivDataGraphView::OnUpdateMarkersAtCursors(fw::CCmdUI* ui)

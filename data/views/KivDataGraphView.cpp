@@ -35,15 +35,15 @@ FW_IMPLEMENT_DYNCREATE(CKivDataGraphView, CKivDataListViewBase)
 
 FW_BEGIN_COMMANDS(CKivDataGraphView, CKivDataListViewBase)
     FW_ON_COMMAND(tablecmd::kDeleteRows, &CKivDataGraphView::OnDeleteRows)
-    FW_ON_COMMAND(CKivDataListViewBase::kIdDeleteOutside, &CKivDataGraphView::OnDeleteOutside)
-    FW_ON_COMMAND(CKivDataGraphView::kIdCursorInfo, &CKivDataGraphView::OnCursorInfo)
-    FW_ON_UPDATE(CKivDataGraphView::kIdCursorInfo, &CKivDataGraphView::OnUpdateCursorInfo)
-    FW_ON_COMMAND_RANGE(CKivDataGraphView::kIdMarkerAtCursor1, CKivDataGraphView::kIdMarkerAtBoth,
+    FW_ON_COMMAND(tablecmd::kDeleteOutside, &CKivDataGraphView::OnDeleteOutside)
+    FW_ON_COMMAND(graphcmd::kCursorInfo, &CKivDataGraphView::OnCursorInfo)
+    FW_ON_UPDATE(graphcmd::kCursorInfo, &CKivDataGraphView::OnUpdateCursorInfo)
+    FW_ON_COMMAND_RANGE(graphcmd::kMarkerAtCursor1, graphcmd::kMarkerAtBoth,
                         &CKivDataGraphView::OnMarkersAtCursors)
-    FW_ON_UPDATE_RANGE(CKivDataGraphView::kIdMarkerAtCursor1, CKivDataGraphView::kIdMarkerAtBoth,
+    FW_ON_UPDATE_RANGE(graphcmd::kMarkerAtCursor1, graphcmd::kMarkerAtBoth,
                        &CKivDataGraphView::OnUpdateMarkersAtCursors)
-    FW_ON_COMMAND(CKivDataGraphView::kIdDeleteMarkers, &CKivDataGraphView::OnDeleteMarkers)
-    FW_ON_UPDATE(CKivDataGraphView::kIdDeleteMarkers, &CKivDataGraphView::OnUpdateDeleteMarkers)
+    FW_ON_COMMAND(graphcmd::kDeleteMarkers, &CKivDataGraphView::OnDeleteMarkers)
+    FW_ON_UPDATE(graphcmd::kDeleteMarkers, &CKivDataGraphView::OnUpdateDeleteMarkers)
     FW_ON_COMMAND(graphcmd::kPlotLines, &CKivDataGraphView::OnEditPlotLines)
     FW_ON_COMMAND(graphcmd::kGrid, &CKivDataGraphView::OnEditGridLines)
     FW_ON_COMMAND(graphcmd::kAxes, &CKivDataGraphView::OnEditScales)

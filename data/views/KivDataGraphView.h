@@ -41,11 +41,6 @@ public:
     void SelectRows(int32_t first, int32_t last) override;
     int32_t GetValueCount() override;
 
-    static constexpr unsigned kIdCursorInfo = 32963;
-    static constexpr unsigned kIdMarkerAtCursor1 = 33532;
-    static constexpr unsigned kIdMarkerAtCursor2 = 33533;
-    static constexpr unsigned kIdMarkerAtBoth = 33534;
-    static constexpr unsigned kIdDeleteMarkers = 33536;
     static constexpr intptr_t kHintMarkerSelection = 50;
     static constexpr intptr_t kHintMarkers = 51;
     static constexpr int32_t kUndoMarkers = 108;

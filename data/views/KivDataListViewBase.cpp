@@ -6,6 +6,7 @@
 #include "common/tank/ZELDataPoter.h"
 #include "data/model/KivDataDoc.h"
 #include "data/model/DataGraphAccess.h"
+#include "data/views/DataCommandIds.h"
 #include "data/views/DataSetSelect.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "framework/core/Services.h"
@@ -20,12 +21,12 @@ FW_IMPLEMENT_DYNAMIC(CKivDataListViewBase, CKivDataViewBase)
 
 FW_BEGIN_COMMANDS(CKivDataListViewBase, CKivDataViewBase)
     FW_ON_COMMAND(fw::ID_EDIT_PASTE, &CKivDataListViewBase::OnEditPaste)
-    FW_ON_COMMAND(CKivDataListViewBase::kIdDeleteOutside, &CKivDataListViewBase::OnDeleteOutside)
-    FW_ON_UPDATE(CKivDataListViewBase::kIdDeleteOutside, &CKivDataListViewBase::OnUpdateRowCommand)
-    FW_ON_COMMAND(CKivDataListViewBase::kIdSetSelect, &CKivDataListViewBase::OnSetSelect)
-    FW_ON_UPDATE(CKivDataListViewBase::kIdSetSelect, &CKivDataListViewBase::OnUpdateAlways)
-    FW_ON_COMMAND(CKivDataListViewBase::kIdThinning, &CKivDataListViewBase::OnThinning)
-    FW_ON_UPDATE(CKivDataListViewBase::kIdThinning, &CKivDataListViewBase::OnUpdateThinning)
+    FW_ON_COMMAND(tablecmd::kDeleteOutside, &CKivDataListViewBase::OnDeleteOutside)
+    FW_ON_UPDATE(tablecmd::kDeleteOutside, &CKivDataListViewBase::OnUpdateRowCommand)
+    FW_ON_COMMAND(tablecmd::kSelectRange, &CKivDataListViewBase::OnSetSelect)
+    FW_ON_UPDATE(tablecmd::kSelectRange, &CKivDataListViewBase::OnUpdateAlways)
+    FW_ON_COMMAND(datacmd::kThinning, &CKivDataListViewBase::OnThinning)
+    FW_ON_UPDATE(datacmd::kThinning, &CKivDataListViewBase::OnUpdateThinning)
     FW_ON_COMMAND(tablecmd::kDeleteRows, &CKivDataListViewBase::OnDeleteRows)
     FW_ON_UPDATE(tablecmd::kDeleteRows, &CKivDataListViewBase::OnUpdateRowCommand)
     FW_ON_COMMAND(tablecmd::kInsertRows, &CKivDataListViewBase::OnInsertRows)

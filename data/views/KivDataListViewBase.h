@@ -19,9 +19,6 @@ class CKivDataListViewBase : public CKivDataViewBase {
     FW_DECLARE_DYNAMIC(CKivDataListViewBase)
     FW_DECLARE_COMMANDS()
 public:
-    static constexpr unsigned kIdDeleteOutside = 32864;
-    static constexpr unsigned kIdSetSelect = 32814;
-    static constexpr unsigned kIdThinning = 32824;
     static constexpr unsigned kMsgSlowUndo = 493;
     // Update-hint flags: rows inserted or deleted, values thinned.
     static constexpr int32_t kFlagRows = 32;

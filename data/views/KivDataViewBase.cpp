@@ -23,10 +23,10 @@ FW_IMPLEMENT_DYNAMIC(CKivDataViewBase, CDocTableView)
 FW_BEGIN_COMMANDS(CKivDataViewBase, CDocTableView)
     FW_ON_COMMAND(graphcmd::kEditLock, &CKivDataViewBase::OnEditLock)
     FW_ON_UPDATE(graphcmd::kEditLock, &CKivDataViewBase::OnUpdateEditLock)
-    FW_ON_COMMAND(CKivDataViewBase::kIdRecalculate, &CKivDataViewBase::OnRecalculate)
-    FW_ON_UPDATE(CKivDataViewBase::kIdRecalculate, &CKivDataViewBase::OnUpdateRecalculate)
-    FW_ON_COMMAND_RANGE(CKivDataViewBase::kIdTimeUnitMs, CKivDataViewBase::kIdTimeUnitH, &CKivDataViewBase::OnTimeUnit)
-    FW_ON_UPDATE_RANGE(CKivDataViewBase::kIdTimeUnitMs, CKivDataViewBase::kIdTimeUnitH,
+    FW_ON_COMMAND(datacmd::kRecalculate, &CKivDataViewBase::OnRecalculate)
+    FW_ON_UPDATE(datacmd::kRecalculate, &CKivDataViewBase::OnUpdateRecalculate)
+    FW_ON_COMMAND_RANGE(graphcmd::kTimeUnitMs, graphcmd::kTimeUnitH, &CKivDataViewBase::OnTimeUnit)
+    FW_ON_UPDATE_RANGE(graphcmd::kTimeUnitMs, graphcmd::kTimeUnitH,
                        &CKivDataViewBase::OnUpdateTimeUnit)
 FW_END_COMMANDS
 
@@ -194,7 +194,7 @@ void CKivDataViewBase::OnRecalculate()
 void CKivDataViewBase::OnTimeUnit(unsigned id)
 {
     CKivDataDoc* doc = GetDataDoc();
-    doc->SetTimeUnit(static_cast<int>(id - kIdTimeUnitMs));
+    doc->SetTimeUnit(static_cast<int>(id - graphcmd::kTimeUnitMs));
     if (CKivDataFrame* frame = GetDataFrame())
         frame->UpdateBarFields();
 }
@@ -220,6 +220,6 @@ void CKivDataViewBase::OnUpdateTimeUnit(fw::CCmdUI* ui)
         ui->SetCheck(0);
         return;
     }
-    ui->SetCheck(static_cast<unsigned>(doc->GetAdSet().m_nUnit) == ui->m_nID - kIdTimeUnitMs ? 1 : 0);
+    ui->SetCheck(static_cast<unsigned>(doc->GetAdSet().m_nUnit) == ui->m_nID - graphcmd::kTimeUnitMs ? 1 : 0);
     ui->Enable(!doc->IsEditLocked());
 }

@@ -22,9 +22,6 @@ class CKivDataViewBase : public CDocTableView {
 public:
     // Undo record codes beyond the shared ones.
     enum DataUndoCode : int32_t { kUndoOutside = 106, kUndoKeptRows = 107 };
-    static constexpr unsigned kIdRecalculate = 32863;
-    static constexpr unsigned kIdTimeUnitMs = 32964;
-    static constexpr unsigned kIdTimeUnitH = 32967;
     // Update hints the views answer.
     static constexpr intptr_t kHintRepaint = 0;
     static constexpr intptr_t kHintData = 12;

@@ -52,4 +52,20 @@ inline constexpr unsigned kToFront = 32909;         // 最前面へ
 inline constexpr unsigned kToBack = 32910;          // 最背面へ
 inline constexpr unsigned kCancelEdit = 32768;      // Esc: ends the edit in place
 
+// --- the graph lists: the project's graph list page and the data window's graph view ---
+inline constexpr unsigned kCursorInfo = 32963;      // カーソル情報表示
+inline constexpr unsigned kTimeUnitMs = 32964;      // 時間単位 > ミリ秒間
+inline constexpr unsigned kTimeUnitS = 32965;       // 秒間
+inline constexpr unsigned kTimeUnitMin = 32966;     // 分間
+inline constexpr unsigned kTimeUnitH = 32967;       // 時間
+inline constexpr unsigned kPeakSearch = 33199;      // 最大最小表示 > 検索
+inline constexpr unsigned kPeakClear = 33200;       // 最大最小表示 > 消去
+inline constexpr unsigned kShowMarkers = 33531;     // マーカーの表示
+inline constexpr unsigned kMarkerAtCursor1 = 33532; // カーソル1に作成
+inline constexpr unsigned kMarkerAtCursor2 = 33533; // カーソル2に作成
+inline constexpr unsigned kMarkerAtBoth = 33534;    // 両方に作成
+inline constexpr unsigned kSelectMarkers = 33535;   // マーカーの選択
+inline constexpr unsigned kDeleteMarkers = 33536;   // マーカーの削除
+inline constexpr unsigned kMarkerMenu = 33537;      // the data window's marker button and menu
+
 } // namespace graphcmd

@@ -18,9 +18,6 @@ class CWnd;
 
 namespace cellmenu {
 
-inline constexpr unsigned kIdFormatFirst = 32797;
-inline constexpr unsigned kIdFormatLast = 32813;
-inline constexpr unsigned kIdNameChannels = 32845;
 // The code of no format.
 inline constexpr int16_t kNoFormat = -9999;
 

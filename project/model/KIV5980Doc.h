@@ -51,7 +51,6 @@ public:
     static constexpr int kCalcRows = 1000;
     static constexpr int kProgramRows = 100;
     static constexpr int kMaxHistorySteps = CMMAObject::kMaxSteps;
-    static constexpr unsigned kIdHistoryUpdate = 32830, kIdWriteSettingsFile = 33553;
 
     // The tables, in the order of the members they stand for.
     enum Table : int {

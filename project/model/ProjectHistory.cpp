@@ -1,6 +1,7 @@
 // The histories that index the data folder: the measurement history is
 // rebuilt from the headers of the measurement-data files found there.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "project/model/KIV5980Doc.h"
 
 #include "docbase/doc/UpdateStepDate.h"
@@ -168,9 +169,9 @@ void CKIV5980Doc::RemoveUnsavedSteps(int first, int last)
 // "計測履歴の更新..." and "KIV-406設定ファイル作成..." reach the project
 // from its windows' menus.
 FW_BEGIN_COMMANDS(CKIV5980Doc, CKivDocBase)
-    FW_ON_COMMAND(CKIV5980Doc::kIdHistoryUpdate, &CKIV5980Doc::OnHistoryUpdate)
-    FW_ON_UPDATE(CKIV5980Doc::kIdHistoryUpdate, &CKIV5980Doc::OnUpdateHistoryUpdate)
-    FW_ON_COMMAND(CKIV5980Doc::kIdWriteSettingsFile, &CKIV5980Doc::OnWriteSettingsFile)
+    FW_ON_COMMAND(prjcmd::kHistoryUpdate, &CKIV5980Doc::OnHistoryUpdate)
+    FW_ON_UPDATE(prjcmd::kHistoryUpdate, &CKIV5980Doc::OnUpdateHistoryUpdate)
+    FW_ON_COMMAND(prjcmd::kWriteSettingsFile, &CKIV5980Doc::OnWriteSettingsFile)
 FW_END_COMMANDS
 
 void CKIV5980Doc::OnUpdateHistoryUpdate(fw::CCmdUI* ui)

@@ -1,6 +1,7 @@
 #include "project/views/Prj465View.h"
 
 #include "docbase/doc/UpdateHints.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/core/DC.h"
 #include "framework/core/Exceptions.h"
@@ -21,10 +22,10 @@
 FW_IMPLEMENT_DYNCREATE(CPrj465View, CProjectBaseView)
 
 FW_BEGIN_COMMANDS(CPrj465View, CProjectBaseView)
-    FW_ON_COMMAND_RANGE(prjmenu::kId465InputFirst, prjmenu::kId465InputLast, &CPrj465View::OnChoice)
-    FW_ON_UPDATE_RANGE(prjmenu::kId465InputFirst, prjmenu::kId465InputLast, &CPrj465View::OnUpdateChoice)
-    FW_ON_COMMAND_RANGE(prjmenu::kId465RangeFirst, prjmenu::kId465LevelLast, &CPrj465View::OnChoice)
-    FW_ON_UPDATE_RANGE(prjmenu::kId465RangeFirst, prjmenu::kId465LevelLast, &CPrj465View::OnUpdateChoice)
+    FW_ON_COMMAND_RANGE(prjcmd::k465InputFirst, prjcmd::k465InputLast, &CPrj465View::OnChoice)
+    FW_ON_UPDATE_RANGE(prjcmd::k465InputFirst, prjcmd::k465InputLast, &CPrj465View::OnUpdateChoice)
+    FW_ON_COMMAND_RANGE(prjcmd::k465RangeFirst, prjcmd::k465LevelLast, &CPrj465View::OnChoice)
+    FW_ON_UPDATE_RANGE(prjcmd::k465RangeFirst, prjcmd::k465LevelLast, &CPrj465View::OnUpdateChoice)
 FW_END_COMMANDS
 
 namespace {
@@ -465,13 +466,12 @@ void CPrj465View::UpdateChannelValueCheck(fw::CCmdUI* ui, int32_t col, int code,
 
 bool CPrj465View::ChoiceOf(unsigned id, Choice& choice)
 {
-    namespace m = prjmenu;
-    if (id >= m::kId465InputFirst && id <= m::kId465InputLast)
-        choice = {0, kInput, static_cast<double>(kInputValues[id - m::kId465InputFirst])};
-    else if (id >= m::kId465RangeFirst && id <= m::kId465RangeLast)
-        choice = {1, kRange, static_cast<double>(kRangeValues[id - m::kId465RangeFirst])};
-    else if (id >= m::kId465LevelFirst && id <= m::kId465LevelLast)
-        choice = {2, kLevelMode, static_cast<double>(id - m::kId465LevelFirst)};
+    if (id >= prjcmd::k465InputFirst && id <= prjcmd::k465InputLast)
+        choice = {0, kInput, static_cast<double>(kInputValues[id - prjcmd::k465InputFirst])};
+    else if (id >= prjcmd::k465RangeFirst && id <= prjcmd::k465RangeLast)
+        choice = {1, kRange, static_cast<double>(kRangeValues[id - prjcmd::k465RangeFirst])};
+    else if (id >= prjcmd::k465LevelFirst && id <= prjcmd::k465LevelLast)
+        choice = {2, kLevelMode, static_cast<double>(id - prjcmd::k465LevelFirst)};
     else
         return false;
     return true;

@@ -1,5 +1,6 @@
 #include "project/views/PrjAmpOutView.h"
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/core/DC.h"
 #include "framework/core/Gdi.h"
@@ -20,12 +21,12 @@
 FW_IMPLEMENT_DYNCREATE(CPrjAmpOutView, CProjectBaseView)
 
 FW_BEGIN_COMMANDS(CPrjAmpOutView, CProjectBaseView)
-    FW_ON_COMMAND_RANGE(CPrjAmpOutView::kIdOff, CPrjAmpOutView::kIdOff, &CPrjAmpOutView::OnSignedChannel)
-    FW_ON_COMMAND_RANGE(CPrjAmpOutView::kIdIn1First, CPrjAmpOutView::kIdIn1Last, &CPrjAmpOutView::OnInputChannel)
-    FW_ON_COMMAND_RANGE(CPrjAmpOutView::kIdPlusFirst, CPrjAmpOutView::kIdMinusLast, &CPrjAmpOutView::OnSignedChannel)
-    FW_ON_COMMAND_RANGE(CPrjAmpOutView::kIdVoltageFirst, CPrjAmpOutView::kIdVoltageLast, &CPrjAmpOutView::OnVoltage)
-    FW_ON_UPDATE_RANGE(CPrjAmpOutView::kIdVoltageFirst, CPrjAmpOutView::kIdIn1Last, &CPrjAmpOutView::OnUpdateCommand)
-    FW_ON_UPDATE_RANGE(CPrjAmpOutView::kIdPlusFirst, CPrjAmpOutView::kIdMinusLast, &CPrjAmpOutView::OnUpdateCommand)
+    FW_ON_COMMAND_RANGE(prjcmd::kChannelOff, prjcmd::kChannelOff, &CPrjAmpOutView::OnSignedChannel)
+    FW_ON_COMMAND_RANGE(prjcmd::kChannelFirst, prjcmd::kChannelLast, &CPrjAmpOutView::OnInputChannel)
+    FW_ON_COMMAND_RANGE(prjcmd::kPlusChannelFirst, prjcmd::kMinusChannelLast, &CPrjAmpOutView::OnSignedChannel)
+    FW_ON_COMMAND_RANGE(prjcmd::kOutputVoltageFirst, prjcmd::kOutputVoltageLast, &CPrjAmpOutView::OnVoltage)
+    FW_ON_UPDATE_RANGE(prjcmd::kOutputVoltageFirst, prjcmd::kChannelLast, &CPrjAmpOutView::OnUpdateCommand)
+    FW_ON_UPDATE_RANGE(prjcmd::kPlusChannelFirst, prjcmd::kMinusChannelLast, &CPrjAmpOutView::OnUpdateCommand)
 FW_END_COMMANDS
 
 namespace {
@@ -298,7 +299,7 @@ void CPrjAmpOutView::OnInputChannel(unsigned id)
     if (!CanEdit() || !CanEditCell(0, 0))
         return;
     RecordSelection(kUndoColumn, 0);
-    SetSelectionAttributeValue(0, kIn1, static_cast<double>(id - kIdOff), RowOffset());
+    SetSelectionAttributeValue(0, kIn1, static_cast<double>(id - prjcmd::kChannelOff), RowOffset());
 }
 
 void CPrjAmpOutView::OnSignedChannel(unsigned id)
@@ -306,12 +307,12 @@ void CPrjAmpOutView::OnSignedChannel(unsigned id)
     if (!CanEdit() || !CanEditCell(0, 3))
         return;
     RecordSelection(kUndoBlock);
-    if (id == kIdOff)
+    if (id == prjcmd::kChannelOff)
         SetInputChannels(0, 0, 3);
-    else if (id <= kIdPlusLast)
-        SetInputChannels(static_cast<int>(id - (kIdPlusFirst - 1)), 1, 3);
+    else if (id <= prjcmd::kPlusChannelLast)
+        SetInputChannels(static_cast<int>(id - (prjcmd::kPlusChannelFirst - 1)), 1, 3);
     else
-        SetInputChannels(-static_cast<int>(id - (kIdMinusFirst - 1)), 1, 3);
+        SetInputChannels(-static_cast<int>(id - (prjcmd::kMinusChannelFirst - 1)), 1, 3);
 }
 
 void CPrjAmpOutView::OnVoltage(unsigned id)
@@ -319,22 +320,22 @@ void CPrjAmpOutView::OnVoltage(unsigned id)
     if (!CanEdit() || !CanEditCell(4, 4))
         return;
     RecordSelection(kUndoColumn, 4);
-    SetSelectionAttributeValue(4, kRange, kVoltageValues[id - kIdVoltageFirst], RowOffset());
+    SetSelectionAttributeValue(4, kRange, kVoltageValues[id - prjcmd::kOutputVoltageFirst], RowOffset());
 }
 
 void CPrjAmpOutView::OnUpdateCommand(fw::CCmdUI* ui)
 {
     const unsigned id = ui->m_nID;
-    if (id > kIdVoltageLast && id < kIdOff) {
+    if (id > prjcmd::kOutputVoltageLast && id < prjcmd::kChannelOff) {
         ui->Enable(false);
         return;
     }
     int first = 0, last = 3;
-    if (id >= kIdVoltageFirst && id <= kIdVoltageLast)
+    if (id >= prjcmd::kOutputVoltageFirst && id <= prjcmd::kOutputVoltageLast)
         first = last = 4;
-    else if (id >= kIdIn1First && id <= kIdIn1Last)
+    else if (id >= prjcmd::kChannelFirst && id <= prjcmd::kChannelLast)
         last = 0;
-    else if (id >= kIdPlusFirst)
+    else if (id >= prjcmd::kPlusChannelFirst)
         first = 1;
     CKIV5980Doc* doc = GetProjectDoc();
     const CCellRange sel = GetGrid()->GetSelection();

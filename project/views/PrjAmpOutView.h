@@ -11,11 +11,6 @@ class CPrjAmpOutView : public CProjectBaseView {
     FW_DECLARE_COMMANDS()
 public:
     static constexpr unsigned kContextMenu = 161;
-    static constexpr unsigned kIdOff = 33011;
-    static constexpr unsigned kIdIn1First = 33012, kIdIn1Last = 33091;
-    static constexpr unsigned kIdPlusFirst = 33370, kIdPlusLast = 33449;
-    static constexpr unsigned kIdMinusFirst = 33450, kIdMinusLast = 33529;
-    static constexpr unsigned kIdVoltageFirst = 33007, kIdVoltageLast = 33009;
 
     CPrjAmpOutView();
 

@@ -1,3 +1,4 @@
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "project/views/PrjBaseFormView.h"
 
@@ -19,10 +20,10 @@ FW_IMPLEMENT_DYNAMIC(CPrjBaseFormView, fw::CView)
 
 FW_BEGIN_COMMANDS(CPrjBaseFormView, fw::CView)
     FW_ON_COMMAND(tablecmd::kTextSave, &CPrjBaseFormView::OnTextSave)
-    FW_ON_COMMAND(prjsetup::kIdMeterSetup, &CPrjBaseFormView::OnMeterSetup)
-    FW_ON_UPDATE(prjsetup::kIdMeterSetup, &CPrjBaseFormView::OnUpdateSetup)
-    FW_ON_COMMAND(prjsetup::kIdAdSetup, &CPrjBaseFormView::OnAdSetup)
-    FW_ON_UPDATE(prjsetup::kIdAdSetup, &CPrjBaseFormView::OnUpdateSetup)
+    FW_ON_COMMAND(prjcmd::kMeterSetup, &CPrjBaseFormView::OnMeterSetup)
+    FW_ON_UPDATE(prjcmd::kMeterSetup, &CPrjBaseFormView::OnUpdateSetup)
+    FW_ON_COMMAND(prjcmd::kAdSetup, &CPrjBaseFormView::OnAdSetup)
+    FW_ON_UPDATE(prjcmd::kAdSetup, &CPrjBaseFormView::OnUpdateSetup)
     FW_ON_COMMAND(fw::ID_FILE_PRINT, &fw::CView::OnFilePrint)
     FW_ON_COMMAND(fw::ID_FILE_PRINT_DIRECT, &fw::CView::OnFilePrintDirect)
     FW_ON_COMMAND(fw::ID_FILE_PRINT_PREVIEW, &fw::CView::OnFilePrintPreview)

@@ -1,3 +1,4 @@
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "project/views/PrjChView.h"
 
@@ -27,43 +28,31 @@
 
 FW_IMPLEMENT_DYNCREATE(CPrjChView, CProjectBaseView)
 
-namespace {
-constexpr unsigned kIdSetFirst = 32854, kIdSetLast = 32855;
-constexpr unsigned kIdRangeFirst = 32986, kIdRangeLast = 32991, kIdRange2500 = 33336, kIdRange250 = 33543;
-constexpr unsigned kIdLowPassFirst = 32992, kIdLowPassLast = 32996;
-constexpr unsigned kIdModeFirst = 33095, kIdModeLast = 33100;
-constexpr unsigned kIdJunctionFirst = 33152, kIdJunctionLast = 33153;
-constexpr unsigned kIdKindFirst = 33165, kIdKindLast = 33168;
-constexpr unsigned kIdHighPassFirst = 33549, kIdHighPassLast = 33551;
-constexpr unsigned kIdBalanceFirst = 33554, kIdBalanceLast = 33555;
-constexpr unsigned kIdFormatFirst = 32797, kIdFormatLast = 32813;
-} // namespace
-
 FW_BEGIN_COMMANDS(CPrjChView, CProjectBaseView)
-    FW_ON_COMMAND(CPrjChView::kIdName, &CPrjChView::OnName)
-    FW_ON_UPDATE(CPrjChView::kIdName, &CPrjChView::OnUpdateName)
-    FW_ON_COMMAND_RANGE(kIdSetFirst, kIdSetLast, &CPrjChView::OnChoice)
-    FW_ON_UPDATE_RANGE(kIdSetFirst, kIdSetLast, &CPrjChView::OnUpdateChoice)
-    FW_ON_COMMAND_RANGE(kIdRangeFirst, kIdRangeLast, &CPrjChView::OnChoice)
-    FW_ON_UPDATE_RANGE(kIdRangeFirst, kIdRangeLast, &CPrjChView::OnUpdateChoice)
-    FW_ON_COMMAND_RANGE(kIdRange2500, kIdRange2500, &CPrjChView::OnChoice)
-    FW_ON_UPDATE_RANGE(kIdRange2500, kIdRange2500, &CPrjChView::OnUpdateChoice)
-    FW_ON_COMMAND_RANGE(kIdRange250, kIdRange250, &CPrjChView::OnChoice)
-    FW_ON_UPDATE_RANGE(kIdRange250, kIdRange250, &CPrjChView::OnUpdateChoice)
-    FW_ON_COMMAND_RANGE(kIdLowPassFirst, kIdLowPassLast, &CPrjChView::OnChoice)
-    FW_ON_UPDATE_RANGE(kIdLowPassFirst, kIdLowPassLast, &CPrjChView::OnUpdateChoice)
-    FW_ON_COMMAND_RANGE(kIdModeFirst, kIdModeLast, &CPrjChView::OnChoice)
-    FW_ON_UPDATE_RANGE(kIdModeFirst, kIdModeLast, &CPrjChView::OnUpdateChoice)
-    FW_ON_COMMAND_RANGE(kIdJunctionFirst, kIdJunctionLast, &CPrjChView::OnChoice)
-    FW_ON_UPDATE_RANGE(kIdJunctionFirst, kIdJunctionLast, &CPrjChView::OnUpdateChoice)
-    FW_ON_COMMAND_RANGE(kIdKindFirst, kIdKindLast, &CPrjChView::OnChoice)
-    FW_ON_UPDATE_RANGE(kIdKindFirst, kIdKindLast, &CPrjChView::OnUpdateChoice)
-    FW_ON_COMMAND_RANGE(kIdHighPassFirst, kIdHighPassLast, &CPrjChView::OnChoice)
-    FW_ON_UPDATE_RANGE(kIdHighPassFirst, kIdHighPassLast, &CPrjChView::OnUpdateChoice)
-    FW_ON_COMMAND_RANGE(kIdBalanceFirst, kIdBalanceLast, &CPrjChView::OnChoice)
-    FW_ON_UPDATE_RANGE(kIdBalanceFirst, kIdBalanceLast, &CPrjChView::OnUpdateChoice)
-    FW_ON_COMMAND_RANGE(kIdFormatFirst, kIdFormatLast, &CPrjChView::OnChoice)
-    FW_ON_UPDATE_RANGE(kIdFormatFirst, kIdFormatLast, &CPrjChView::OnUpdateChoice)
+    FW_ON_COMMAND(prjcmd::kNames, &CPrjChView::OnName)
+    FW_ON_UPDATE(prjcmd::kNames, &CPrjChView::OnUpdateName)
+    FW_ON_COMMAND_RANGE(prjcmd::kSetOff, prjcmd::kSet, &CPrjChView::OnChoice)
+    FW_ON_UPDATE_RANGE(prjcmd::kSetOff, prjcmd::kSet, &CPrjChView::OnUpdateChoice)
+    FW_ON_COMMAND_RANGE(prjcmd::kRangeFirst, prjcmd::kRangeLast, &CPrjChView::OnChoice)
+    FW_ON_UPDATE_RANGE(prjcmd::kRangeFirst, prjcmd::kRangeLast, &CPrjChView::OnUpdateChoice)
+    FW_ON_COMMAND_RANGE(prjcmd::kRange2500, prjcmd::kRange2500, &CPrjChView::OnChoice)
+    FW_ON_UPDATE_RANGE(prjcmd::kRange2500, prjcmd::kRange2500, &CPrjChView::OnUpdateChoice)
+    FW_ON_COMMAND_RANGE(prjcmd::kRange250, prjcmd::kRange250, &CPrjChView::OnChoice)
+    FW_ON_UPDATE_RANGE(prjcmd::kRange250, prjcmd::kRange250, &CPrjChView::OnUpdateChoice)
+    FW_ON_COMMAND_RANGE(prjcmd::kLowPassFirst, prjcmd::kLowPassLast, &CPrjChView::OnChoice)
+    FW_ON_UPDATE_RANGE(prjcmd::kLowPassFirst, prjcmd::kLowPassLast, &CPrjChView::OnUpdateChoice)
+    FW_ON_COMMAND_RANGE(prjcmd::kInputModeFirst, prjcmd::kInputModeLast, &CPrjChView::OnChoice)
+    FW_ON_UPDATE_RANGE(prjcmd::kInputModeFirst, prjcmd::kInputModeLast, &CPrjChView::OnUpdateChoice)
+    FW_ON_COMMAND_RANGE(prjcmd::kJunctionFirst, prjcmd::kJunctionLast, &CPrjChView::OnChoice)
+    FW_ON_UPDATE_RANGE(prjcmd::kJunctionFirst, prjcmd::kJunctionLast, &CPrjChView::OnUpdateChoice)
+    FW_ON_COMMAND_RANGE(prjcmd::kFilterKindFirst, prjcmd::kFilterKindLast, &CPrjChView::OnChoice)
+    FW_ON_UPDATE_RANGE(prjcmd::kFilterKindFirst, prjcmd::kFilterKindLast, &CPrjChView::OnUpdateChoice)
+    FW_ON_COMMAND_RANGE(prjcmd::kHighPassFirst, prjcmd::kHighPassLast, &CPrjChView::OnChoice)
+    FW_ON_UPDATE_RANGE(prjcmd::kHighPassFirst, prjcmd::kHighPassLast, &CPrjChView::OnUpdateChoice)
+    FW_ON_COMMAND_RANGE(prjcmd::kBalanceFirst, prjcmd::kBalanceLast, &CPrjChView::OnChoice)
+    FW_ON_UPDATE_RANGE(prjcmd::kBalanceFirst, prjcmd::kBalanceLast, &CPrjChView::OnUpdateChoice)
+    FW_ON_COMMAND_RANGE(tablecmd::kFirstFormat, tablecmd::kLastFormat, &CPrjChView::OnChoice)
+    FW_ON_UPDATE_RANGE(tablecmd::kFirstFormat, tablecmd::kLastFormat, &CPrjChView::OnUpdateChoice)
 FW_END_COMMANDS
 
 namespace {
@@ -558,31 +547,31 @@ bool CPrjChView::ChoiceOf(unsigned id, Choice& choice) const
         choice.value = value;
         return choice.col >= 0;
     };
-    if (id >= kIdSetFirst && id <= kIdSetLast)
-        return set(kOn, id - kIdSetFirst);
-    if (id >= kIdRangeFirst && id <= kIdRangeLast)
-        return set(kRange, ranges[id - kIdRangeFirst]);
-    if (id == kIdRange2500)
+    if (id >= prjcmd::kSetOff && id <= prjcmd::kSet)
+        return set(kOn, id - prjcmd::kSetOff);
+    if (id >= prjcmd::kRangeFirst && id <= prjcmd::kRangeLast)
+        return set(kRange, ranges[id - prjcmd::kRangeFirst]);
+    if (id == prjcmd::kRange2500)
         return set(kRange, ranges[6]);
-    if (id == kIdRange250)
+    if (id == prjcmd::kRange250)
         return set(kRange, ranges[7]);
-    if (id >= kIdLowPassFirst && id <= kIdLowPassLast)
-        return set(kLowPass, lowPass[id - kIdLowPassFirst]);
-    if (id >= kIdModeFirst && id <= kIdModeLast)
-        return set(kInputMode, modes[id - kIdModeFirst]);
-    if (id >= kIdJunctionFirst && id <= kIdJunctionLast)
-        return set(kJunction, id - kIdJunctionFirst);
-    if (id >= kIdKindFirst && id <= kIdKindLast)
-        return set(kFilterKind, id - kIdKindFirst);
-    if (id >= kIdBalanceFirst && id <= kIdBalanceLast)
-        return set(kBalance, balance[id - kIdBalanceFirst]);
-    if (id >= kIdHighPassFirst && id <= kIdHighPassLast) {
-        choice.text = highPass[id - kIdHighPassFirst];
+    if (id >= prjcmd::kLowPassFirst && id <= prjcmd::kLowPassLast)
+        return set(kLowPass, lowPass[id - prjcmd::kLowPassFirst]);
+    if (id >= prjcmd::kInputModeFirst && id <= prjcmd::kInputModeLast)
+        return set(kInputMode, modes[id - prjcmd::kInputModeFirst]);
+    if (id >= prjcmd::kJunctionFirst && id <= prjcmd::kJunctionLast)
+        return set(kJunction, id - prjcmd::kJunctionFirst);
+    if (id >= prjcmd::kFilterKindFirst && id <= prjcmd::kFilterKindLast)
+        return set(kFilterKind, id - prjcmd::kFilterKindFirst);
+    if (id >= prjcmd::kBalanceFirst && id <= prjcmd::kBalanceLast)
+        return set(kBalance, balance[id - prjcmd::kBalanceFirst]);
+    if (id >= prjcmd::kHighPassFirst && id <= prjcmd::kHighPassLast) {
+        choice.text = highPass[id - prjcmd::kHighPassFirst];
         // Compared in hundredths of a hertz.
         static constexpr int hundredths[] = {0, 20, 100};
-        return set(kHighPass, hundredths[id - kIdHighPassFirst]);
+        return set(kHighPass, hundredths[id - prjcmd::kHighPassFirst]);
     }
-    if (id >= kIdFormatFirst && id <= kIdFormatLast)
+    if (id >= tablecmd::kFirstFormat && id <= tablecmd::kLastFormat)
         return set(kFormat, MainFormatTable().GetFormatCode(id));
     return false;
 }
@@ -660,7 +649,7 @@ void CPrjChView::OnFillDown()
 
 bool CPrjChView::OnCmdMsg(unsigned id, int code, fw::CCmdUI* ui, fw::CmdHandlerInfo* info)
 {
-    if (id < kFirstUnitId || id >= kFirstUnitId + kUnitCount ||
+    if (id < tablecmd::kFirstUnit || id >= tablecmd::kFirstUnit + kUnitCount ||
         (code != fw::CN_COMMAND && code != fw::CN_UPDATE_COMMAND_UI))
         return CProjectBaseView::OnCmdMsg(id, code, ui, info);
     if (info)

@@ -79,11 +79,9 @@ public:
     // Numbered names into the selected rows' name column.
     void OnName();
     void OnUpdateName(fw::CCmdUI* ui);
-    static constexpr unsigned kIdName = 32845;
     // The unit commands (one id per unit of the unit menu) come before the
     // command tables.
     bool OnCmdMsg(unsigned id, int code, fw::CCmdUI* ui, fw::CmdHandlerInfo* info = nullptr) override;
-    static constexpr unsigned kFirstUnitId = 33109;
     static constexpr unsigned kUnitCount = 41;
 
 protected:

@@ -1,6 +1,7 @@
 #include "project/views/PrjCycleTrgView.h"
 
 #include "common/tank/DataTankList.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/core/Exceptions.h"
 #include "grid/views/GridPane.h"
@@ -11,8 +12,8 @@
 FW_IMPLEMENT_DYNCREATE(CPrjCycleTrgView, CProjectBaseView)
 
 FW_BEGIN_COMMANDS(CPrjCycleTrgView, CProjectBaseView)
-    FW_ON_COMMAND_RANGE(prjmenu::kIdEndless, prjmenu::kIdGoto, &CPrjCycleTrgView::OnControl)
-    FW_ON_UPDATE_RANGE(prjmenu::kIdEndless, prjmenu::kIdGoto, &CPrjCycleTrgView::OnUpdateControl)
+    FW_ON_COMMAND_RANGE(prjcmd::kEndless, prjcmd::kGoto, &CPrjCycleTrgView::OnControl)
+    FW_ON_UPDATE_RANGE(prjcmd::kEndless, prjcmd::kGoto, &CPrjCycleTrgView::OnUpdateControl)
 FW_END_COMMANDS
 
 namespace {
@@ -171,10 +172,10 @@ void CPrjCycleTrgView::OnControl(unsigned id)
 {
     if (!CanEdit())
         return;
-    SetColumnNumber(kColControl, static_cast<int16_t>(id - prjmenu::kIdEndless));
+    SetColumnNumber(kColControl, static_cast<int16_t>(id - prjcmd::kEndless));
 }
 
 void CPrjCycleTrgView::OnUpdateControl(fw::CCmdUI* ui)
 {
-    UpdateColumnCheck(ui, kColControl, static_cast<int32_t>(ui->m_nID - prjmenu::kIdEndless));
+    UpdateColumnCheck(ui, kColControl, static_cast<int32_t>(ui->m_nID - prjcmd::kEndless));
 }

@@ -4,6 +4,7 @@
 #include "common/base/ValueParse.h"
 #include "common/tank/DataTankList.h"
 #include "common/tank/DataTankObject.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docview/naming/NameSelectDlg.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/core/Services.h"
@@ -14,9 +15,9 @@
 FW_IMPLEMENT_DYNCREATE(CPrjDataCompView, CPrjCycleTrgView)
 
 FW_BEGIN_COMMANDS(CPrjDataCompView, CPrjCycleTrgView)
-    FW_ON_COMMAND(prjmenu::kIdGoto, &CPrjDataCompView::OnGoto)
-    FW_ON_COMMAND(prjmenu::kIdDataSelect, &CPrjDataCompView::OnDataSelect)
-    FW_ON_UPDATE(prjmenu::kIdDataSelect, &CPrjDataCompView::OnUpdateDataSelect)
+    FW_ON_COMMAND(prjcmd::kGoto, &CPrjDataCompView::OnGoto)
+    FW_ON_COMMAND(prjcmd::kDataSelect, &CPrjDataCompView::OnDataSelect)
+    FW_ON_UPDATE(prjcmd::kDataSelect, &CPrjDataCompView::OnUpdateDataSelect)
 FW_END_COMMANDS
 
 namespace {

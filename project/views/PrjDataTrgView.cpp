@@ -1,6 +1,7 @@
 #include "project/views/PrjDataTrgView.h"
 
 #include "docbase/doc/UpdateHints.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/core/DC.h"
 #include "grid/model/DrawCell.h"
@@ -13,10 +14,10 @@
 FW_IMPLEMENT_DYNCREATE(CPrjDataTrgView, CProjectBaseView)
 
 FW_BEGIN_COMMANDS(CPrjDataTrgView, CProjectBaseView)
-    FW_ON_COMMAND_RANGE(prjmenu::kIdOff, prjmenu::kIdOn, &CPrjDataTrgView::OnOnOff)
-    FW_ON_UPDATE_RANGE(prjmenu::kIdOff, prjmenu::kIdOn, &CPrjDataTrgView::OnUpdateOnOff)
-    FW_ON_COMMAND_RANGE(prjmenu::kIdTriggerFirst, prjmenu::kIdTriggerLast, &CPrjDataTrgView::OnTriggerMode)
-    FW_ON_UPDATE_RANGE(prjmenu::kIdTriggerFirst, prjmenu::kIdTriggerLast, &CPrjDataTrgView::OnUpdateTriggerMode)
+    FW_ON_COMMAND_RANGE(prjcmd::kOff, prjcmd::kOn, &CPrjDataTrgView::OnOnOff)
+    FW_ON_UPDATE_RANGE(prjcmd::kOff, prjcmd::kOn, &CPrjDataTrgView::OnUpdateOnOff)
+    FW_ON_COMMAND_RANGE(prjcmd::kTriggerFirst, prjcmd::kTriggerLast, &CPrjDataTrgView::OnTriggerMode)
+    FW_ON_UPDATE_RANGE(prjcmd::kTriggerFirst, prjcmd::kTriggerLast, &CPrjDataTrgView::OnUpdateTriggerMode)
 FW_END_COMMANDS
 
 namespace {
@@ -244,7 +245,7 @@ void CPrjDataTrgView::OnOnOff(unsigned id)
     if (!doc || doc->IsEditLocked() || !CanEditCell(kColOnOff, kColOnOff))
         return;
     RecordSelection(kUndoColumn, kColOnOff);
-    SetSelectionAttributeValue(kColOnOff, kTrigger, static_cast<double>(id - prjmenu::kIdOff));
+    SetSelectionAttributeValue(kColOnOff, kTrigger, static_cast<double>(id - prjcmd::kOff));
 }
 
 void CPrjDataTrgView::OnTriggerMode(unsigned id)
@@ -253,15 +254,15 @@ void CPrjDataTrgView::OnTriggerMode(unsigned id)
     if (!doc || doc->IsEditLocked() || !CanEditCell(kColMode, kColMode))
         return;
     RecordSelection(kUndoColumn, kColMode);
-    SetSelectionAttributeValue(kColMode, kMode, static_cast<double>(id - prjmenu::kIdTriggerFirst));
+    SetSelectionAttributeValue(kColMode, kMode, static_cast<double>(id - prjcmd::kTriggerFirst));
 }
 
 void CPrjDataTrgView::OnUpdateOnOff(fw::CCmdUI* ui)
 {
-    UpdateChannelValueCheck(ui, kColOnOff, kTrigger, static_cast<double>(ui->m_nID - prjmenu::kIdOff));
+    UpdateChannelValueCheck(ui, kColOnOff, kTrigger, static_cast<double>(ui->m_nID - prjcmd::kOff));
 }
 
 void CPrjDataTrgView::OnUpdateTriggerMode(fw::CCmdUI* ui)
 {
-    UpdateChannelValueCheck(ui, kColMode, kMode, static_cast<double>(ui->m_nID - prjmenu::kIdTriggerFirst));
+    UpdateChannelValueCheck(ui, kColMode, kMode, static_cast<double>(ui->m_nID - prjcmd::kTriggerFirst));
 }

@@ -1,4 +1,6 @@
 #include "project/views/ProjectBaseView.h"
+#include "docbase/resources/GraphCommandIds.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "instrument/AttrCodes.h"
 #include "project/views/pages/PageDrawing.h"
 
@@ -30,14 +32,14 @@
 FW_IMPLEMENT_DYNCREATE(CProjectBaseView, CDocTableView)
 
 FW_BEGIN_COMMANDS(CProjectBaseView, CDocTableView)
-    FW_ON_COMMAND(CProjectBaseView::kIdRenameDataFile, &CProjectBaseView::OnRenameDataFile)
-    FW_ON_UPDATE(CProjectBaseView::kIdRenameDataFile, &CProjectBaseView::OnUpdateRename)
-    FW_ON_COMMAND(CProjectBaseView::kIdChangeTestTitle, &CProjectBaseView::OnChangeTestTitle)
-    FW_ON_UPDATE(CProjectBaseView::kIdChangeTestTitle, &CProjectBaseView::OnUpdateRename)
-    FW_ON_COMMAND(CProjectBaseView::kIdMeterSetup, &CProjectBaseView::OnMeterSetup)
-    FW_ON_UPDATE(CProjectBaseView::kIdMeterSetup, &CProjectBaseView::OnUpdateSetup)
-    FW_ON_COMMAND(CProjectBaseView::kIdAdSetup, &CProjectBaseView::OnAdSetup)
-    FW_ON_UPDATE(CProjectBaseView::kIdAdSetup, &CProjectBaseView::OnUpdateSetup)
+    FW_ON_COMMAND(prjcmd::kRenameDataFile, &CProjectBaseView::OnRenameDataFile)
+    FW_ON_UPDATE(prjcmd::kRenameDataFile, &CProjectBaseView::OnUpdateRename)
+    FW_ON_COMMAND(prjcmd::kChangeTestTitle, &CProjectBaseView::OnChangeTestTitle)
+    FW_ON_UPDATE(prjcmd::kChangeTestTitle, &CProjectBaseView::OnUpdateRename)
+    FW_ON_COMMAND(prjcmd::kMeterSetup, &CProjectBaseView::OnMeterSetup)
+    FW_ON_UPDATE(prjcmd::kMeterSetup, &CProjectBaseView::OnUpdateSetup)
+    FW_ON_COMMAND(prjcmd::kAdSetup, &CProjectBaseView::OnAdSetup)
+    FW_ON_UPDATE(prjcmd::kAdSetup, &CProjectBaseView::OnUpdateSetup)
 FW_END_COMMANDS
 
 namespace {
@@ -482,7 +484,7 @@ void CProjectBaseView::EnsureMenus() { EnsureProjectPageMenus(); }
 
 void CProjectBaseView::PrepareContextMenu(fw::CMenu& popup)
 {
-    popup.DeleteMenu(32963, fw::MF_BYCOMMAND);
+    popup.DeleteMenu(graphcmd::kCursorInfo, fw::MF_BYCOMMAND);
     for (int i = 0; i < popup.GetMenuItemCount(); ++i)
         if (popup.GetMenuString(static_cast<unsigned>(i), fw::MF_BYPOSITION) == "最大最小表示") {
             popup.DeleteMenu(static_cast<unsigned>(i), fw::MF_BYPOSITION);

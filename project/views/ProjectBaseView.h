@@ -29,10 +29,6 @@ class CProjectBaseView : public CDocTableView {
     FW_DECLARE_DYNCREATE(CProjectBaseView)
     FW_DECLARE_COMMANDS()
 public:
-    static constexpr unsigned kIdRenameDataFile = 32952;
-    static constexpr unsigned kIdChangeTestTitle = 32959;
-    static constexpr unsigned kIdMeterSetup = 32780;
-    static constexpr unsigned kIdAdSetup = 32781;
 
     CKIV5980Doc* GetProjectDoc() const;
 

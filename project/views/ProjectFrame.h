@@ -5,11 +5,11 @@
 // remember their last page, and a bar at the top with the test title and
 // the A/D sampling settings.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docview/frames/PageFrame.h"
 #include "docview/frames/PageFrameBar.h"
 #include "framework/core/CString.h"
 #include "framework/ui/SplitterWnd.h"
-#include "project/views/ProjectCommandIds.h"
 
 class CKIV5980Doc;
 class CZELGridSplitter;

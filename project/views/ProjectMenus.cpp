@@ -3,11 +3,11 @@
 #include "docbase/resources/GraphCommandIds.h"
 #include "docbase/resources/MeasureCommandIds.h"
 #include "docbase/resources/ProgramMenus.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "framework/core/MenuResource.h"
 #include "framework/core/StandardCommands.h"
 #include "framework/core/StartUpCode.h"
-#include "project/views/ProjectCommandIds.h"
 
 #include <initializer_list>
 #include <iterator>
@@ -32,6 +32,15 @@ std::vector<M> Items(std::initializer_list<Item> items)
     return out;
 }
 
+// Items whose commands run on from `first`.
+std::vector<M> Consecutive(unsigned first, std::initializer_list<const char*> captions)
+{
+    std::vector<M> out;
+    for (const char* caption : captions)
+        out.push_back(M::Item(caption, first++));
+    return out;
+}
+
 void Register(unsigned id, std::vector<M> items)
 {
     if (fw::FindMenuResource(id))
@@ -39,9 +48,9 @@ void Register(unsigned id, std::vector<M> items)
     fw::RegisterMenuResource(id, M::Popup("", {M::Popup("", std::move(items))}));
 }
 
-std::vector<M> OnOffItems() { return Items({{"OFF", prjmenu::kIdOff}, {"ON", prjmenu::kIdOn}}); }
-std::vector<M> TriggerItems() { return Items({{"相対", 33102}, {"アッパー", 33103}, {"ロワー", 33104}}); }
-std::vector<M> ControlItems() { return Items({{"無限回", 32842}, {"繰り返し", 32843}, {"GOTO", 32844}}); }
+std::vector<M> OnOffItems() { return Items({{"OFF", prjcmd::kOff}, {"ON", prjcmd::kOn}}); }
+std::vector<M> TriggerItems() { return Items({{"相対", prjcmd::kTriggerFirst}, {"アッパー", prjcmd::kTriggerFirst + 1}, {"ロワー", prjcmd::kTriggerLast}}); }
+std::vector<M> ControlItems() { return Items({{"無限回", prjcmd::kEndless}, {"繰り返し", prjcmd::kRepeat}, {"GOTO", prjcmd::kGoto}}); }
 
 // The edit commands every context menu starts with.
 std::vector<M> EditHead()
@@ -84,17 +93,17 @@ std::vector<M> EditItems()
 // offers under these ids.
 std::vector<M> HistoryItems()
 {
-    return {M::Item("ｺﾋﾟｰ(&C)", fw::ID_EDIT_COPY), M::Separator(), M::Item("データファイルを表示", 32829),
-            M::Item("データファイル名の変更...", 32952), M::Item("データファイルのテキスト変換...", 32820),
-            M::Item("頻度ファイルのテキスト変換...", 33196), M::Item("試験タイトルの変更...", 32959),
-            M::Item("計測履歴の更新...", 32830), M::Separator(), M::Item("テキストで保存...", tablecmd::kTextSave)};
+    return {M::Item("ｺﾋﾟｰ(&C)", fw::ID_EDIT_COPY), M::Separator(), M::Item("データファイルを表示", prjcmd::kShowDataFile),
+            M::Item("データファイル名の変更...", prjcmd::kRenameDataFile), M::Item("データファイルのテキスト変換...", prjcmd::kConvertDataFiles),
+            M::Item("頻度ファイルのテキスト変換...", prjcmd::kConvertFreqFiles), M::Item("試験タイトルの変更...", prjcmd::kChangeTestTitle),
+            M::Item("計測履歴の更新...", prjcmd::kHistoryUpdate), M::Separator(), M::Item("テキストで保存...", tablecmd::kTextSave)};
 }
 
 // No page sets the output range: its items only ever show disabled.
 std::vector<M> OutputRangeItems()
 {
     std::vector<M> ranges;
-    unsigned id = kIdOutputRangeFirst;
+    unsigned id = prjcmd::kOutputRangeFirst;
     for (const char* range : {"10", "20", "50", "100", "200", "500", "1000", "2000", "5000"})
         ranges.push_back(M::Item(range, id++));
     return ranges;
@@ -104,18 +113,19 @@ std::vector<M> OutputItems()
 {
     std::vector<M> items = EditHead();
     items.push_back(M::Separator());
-    items.push_back(M::Popup("出力電圧", Items({{"±5V", 33007}, {"±10V", 33008}, {"0 - +5V", 33009}})));
+    items.push_back(M::Popup("出力電圧", Items({{"±5V", prjcmd::kOutputVoltageFirst}, {"±10V", prjcmd::kOutputVoltageFirst + 1}, {"0 - +5V", prjcmd::kOutputVoltageLast}})));
     items.push_back(M::Popup("出力ﾚﾝｼﾞ", OutputRangeItems()));
     return WithTail(std::move(items));
 }
 
 std::vector<M> HistOperationItems()
 {
-    return Items({{"PEAK/V", 33179}, {"MAX/MIN", 33180}, {"AMP", 33181}, {"TIME", 33182}, {"LEVEL", 33183},
-                  {"RAIN", 33184}});
+    return Items({{"PEAK/V", prjcmd::kHistOperationFirst + 1}, {"MAX/MIN", prjcmd::kHistOperationFirst + 2},
+                  {"AMP", prjcmd::kHistOperationFirst + 3}, {"TIME", prjcmd::kHistOperationFirst + 4},
+                  {"LEVEL", prjcmd::kHistOperationFirst + 5}, {"RAIN", prjcmd::kHistOperationLast}});
 }
 
-std::vector<M> HistClockItems() { return Items({{"1000msec", 33174}, {"100msec", 33175}, {"10msec", 33177}}); }
+std::vector<M> HistClockItems() { return Items({{"1000msec", prjcmd::kHistClockFirst}, {"100msec", prjcmd::kHistClockFirst + 1}, {"10msec", prjcmd::kHistClockLast}}); }
 
 // The page menus of the project window's groups, in the order of the pages.
 FW_START_UP_CODE void RegisterPageMenus()
@@ -144,55 +154,60 @@ std::vector<M> GraphListItems()
     return {M::Item("作図線の設定...", graphcmd::kPlotLines), M::Item("ｸﾞﾘｯﾄﾞの設定...", graphcmd::kGrid),
             M::Item("座標軸...", graphcmd::kAxes), M::Item("ラベルの設定...", graphcmd::kLabels),
             M::Item("作図方法の設定...", graphcmd::kDrawTypes), M::Separator(),
-            M::Popup("時間単位", Items({{"ミリ秒間", 32964}, {"秒間", 32965}, {"分間", 32966}, {"時間", 32967}})),
+            M::Popup("時間単位", Items({{"ミリ秒間", graphcmd::kTimeUnitMs}, {"秒間", graphcmd::kTimeUnitS},
+                                         {"分間", graphcmd::kTimeUnitMin}, {"時間", graphcmd::kTimeUnitH}})),
             M::Separator(), M::Item("グラフ列の幅...", tablecmd::kGraphColumnWidth),
             M::Item("凡例列の幅...", tablecmd::kLegendColumnWidth),
-            M::Item("行の高さ..", tablecmd::kRowHeight), M::Separator(), M::Item("範囲選択...", 32814),
-            M::Item("カーソル情報表示", 32963), M::Popup("最大最小表示", Items({{"検索", 33199}, {"消去", 33200}})),
-            M::Popup("マーカー", Items({{"カーソル1に作成", 33532}, {"カーソル2に作成", 33533},
-                                       {"両方に作成", 33534}, {"マーカーの削除", 33536}})),
+            M::Item("行の高さ..", tablecmd::kRowHeight), M::Separator(), M::Item("範囲選択...", tablecmd::kSelectRange),
+            M::Item("カーソル情報表示", graphcmd::kCursorInfo), M::Popup("最大最小表示", Items({{"検索", graphcmd::kPeakSearch}, {"消去", graphcmd::kPeakClear}})),
+            M::Popup("マーカー", Items({{"カーソル1に作成", graphcmd::kMarkerAtCursor1},
+                                       {"カーソル2に作成", graphcmd::kMarkerAtCursor2},
+                                       {"両方に作成", graphcmd::kMarkerAtBoth},
+                                       {"マーカーの削除", graphcmd::kDeleteMarkers}})),
             M::Separator(), M::Item("テキストで保存...", tablecmd::kTextSave), M::Separator(),
             M::Item("元に戻す(&U)", fw::ID_EDIT_UNDO),
-            M::Item("削除", tablecmd::kDeleteRows), M::Item("前後削除", 32864)};
+            M::Item("削除", tablecmd::kDeleteRows), M::Item("前後削除", tablecmd::kDeleteOutside)};
 }
 
 // The choice menus that open under a cell.
 void RegisterChoiceMenus()
 {
-    Register(kSet, Items({{"SET", 32855}, {"OFF", 32854}}));
+    Register(kSet, Items({{"SET", prjcmd::kSet}, {"OFF", prjcmd::kSetOff}}));
     Register(kOnOff, OnOffItems());
     Register(kControl, ControlItems());
-    Register(kInputMode, Items({{"4G 0.5V", 33095}, {"4G 2.0V", 33096}, {"電圧", 33097}, {"熱電対　K", 33098},
-                                {"熱電対　J", 33099}, {"熱電対　T", 33100}}));
-    Register(kRange, Items({{"250", 33543}, {"600", 32986}, {"1000", 32987}, {"1300", 32988}, {"2500", 33336},
-                            {"5000", 32989}, {"10000", 32990}, {"20000", 32991}}));
-    Register(kLowPass, Items({{"PASS", 32992}, {"30", 32993}, {"100", 32994}, {"300", 32995}, {"1000", 32996}}));
+    Register(kInputMode, Items({{"4G 0.5V", prjcmd::kInputModeFirst}, {"4G 2.0V", prjcmd::kInputModeFirst + 1},
+                                {"電圧", prjcmd::kInputModeFirst + 2}, {"熱電対　K", prjcmd::kInputModeFirst + 3},
+                                {"熱電対　J", prjcmd::kInputModeFirst + 4}, {"熱電対　T", prjcmd::kInputModeLast}}));
+    Register(kRange, Items({{"250", prjcmd::kRange250}, {"600", prjcmd::kRangeFirst}, {"1000", prjcmd::kRangeFirst + 1},
+                            {"1300", prjcmd::kRangeFirst + 2}, {"2500", prjcmd::kRange2500},
+                            {"5000", prjcmd::kRangeFirst + 3}, {"10000", prjcmd::kRangeFirst + 4},
+                            {"20000", prjcmd::kRangeLast}}));
+    Register(kLowPass, Items({{"PASS", prjcmd::kLowPassFirst}, {"30", prjcmd::kLowPassFirst + 1}, {"100", prjcmd::kLowPassFirst + 2},
+                              {"300", prjcmd::kLowPassFirst + 3}, {"1000", prjcmd::kLowPassLast}}));
     Register(kTriggerMode, TriggerItems());
-    Register(kJunction, Items({{"RJC OFF", 33152}, {"RJC ON", 33153}}));
-    Register(kFilterKind, Items({{"ベッセル2次", 33165}, {"バタワース2次", 33166}, {"ベッセル8次", 33167},
-                                 {"バタワース8次", 33168}}));
-    Register(kHighPass, Items({{"PASS", 33549}, {"0.2", 33550}, {"1.0", 33551}}));
-    Register(kBalance, Items({{"無効", 33554}, {"有効", 33555}}));
-    Register(k465Input, Items({{"FREQ.", 33339}, {"COUNT(Unsigned)", 33340}, {"COUNT(Singed)", 33341},
-                               {"NONE", 33342}, {"MARK", 33343}, {"TRIG", 33344}, {"SCLK", 33345}, {"BAL", 33346},
-                               {"RUN", 33347}, {"HLT", 33348}, {"PAUSE", 33349}, {"CAL+", 33350}, {"CAL-", 33351},
-                               {"CAL0", 33352}}));
-    Register(k465Range, Items({{"100", 33354}, {"500", 33355}, {"1000", 33356}, {"5000", 33357}, {"10000", 33358},
-                               {"50000", 33359}, {"100000", 33360}}));
-    Register(k465Level, Items({{"任意", 33361}, {"低", 33362}, {"中", 33363}, {"高", 33364}, {"TTL", 33365},
-                               {"CMOS", 33366}}));
+    Register(kJunction, Items({{"RJC OFF", prjcmd::kJunctionFirst}, {"RJC ON", prjcmd::kJunctionLast}}));
+    Register(kFilterKind, Items({{"ベッセル2次", prjcmd::kFilterKindFirst}, {"バタワース2次", prjcmd::kFilterKindFirst + 1},
+                                 {"ベッセル8次", prjcmd::kFilterKindFirst + 2}, {"バタワース8次", prjcmd::kFilterKindLast}}));
+    Register(kHighPass, Items({{"PASS", prjcmd::kHighPassFirst}, {"0.2", prjcmd::kHighPassFirst + 1}, {"1.0", prjcmd::kHighPassLast}}));
+    Register(kBalance, Items({{"無効", prjcmd::kBalanceFirst}, {"有効", prjcmd::kBalanceLast}}));
+    Register(k465Input, Consecutive(prjcmd::k465InputFirst,
+                                    {"FREQ.", "COUNT(Unsigned)", "COUNT(Singed)", "NONE", "MARK", "TRIG", "SCLK",
+                                     "BAL", "RUN", "HLT", "PAUSE", "CAL+", "CAL-", "CAL0"}));
+    Register(k465Range,
+             Consecutive(prjcmd::k465RangeFirst, {"100", "500", "1000", "5000", "10000", "50000", "100000"}));
+    Register(k465Level, Consecutive(prjcmd::k465LevelFirst, {"任意", "低", "中", "高", "TTL", "CMOS"}));
 
-    Register(kOutputVoltage, Items({{"±5V", 33007}, {"±10V", 33008}, {"0 - +5V", 33009}}));
+    Register(kOutputVoltage, Items({{"±5V", prjcmd::kOutputVoltageFirst}, {"±10V", prjcmd::kOutputVoltageFirst + 1}, {"0 - +5V", prjcmd::kOutputVoltageLast}}));
     Register(kOutputRange, OutputRangeItems());
     Register(kHistOperation, HistOperationItems());
     Register(kHistClock, HistClockItems());
     {
-        std::vector<M> items = {M::Item("OFF", 33011)};
-        for (M& slot : UnitSlots(33012))
+        std::vector<M> items = {M::Item("OFF", prjcmd::kChannelOff)};
+        for (M& slot : UnitSlots(prjcmd::kChannelFirst))
             items.push_back(std::move(slot));
         Register(kUnitChannels, std::move(items));
-        Register(kSignedChannels, {M::Item("OFF", 33011), M::Popup(" +", UnitSlots(33370)),
-                                   M::Popup(" -", UnitSlots(33450))});
+        Register(kSignedChannels, {M::Item("OFF", prjcmd::kChannelOff), M::Popup(" +", UnitSlots(prjcmd::kPlusChannelFirst)),
+                                   M::Popup(" -", UnitSlots(prjcmd::kMinusChannelFirst))});
     }
 }
 
@@ -211,7 +226,7 @@ void RegisterSettingContexts()
         items.push_back(M::Separator());
         items.push_back(M::Popup("ｺﾝﾄﾛｰﾙ", ControlItems()));
         Register(kCycleContext, WithTail(items));
-        items.back() = M::Item("ﾃﾞｰﾀの選択...", kIdDataSelect);
+        items.back() = M::Item("ﾃﾞｰﾀの選択...", prjcmd::kDataSelect);
         items.push_back(M::Popup("ｺﾝﾄﾛｰﾙ", ControlItems()));
         Register(kComparatorContext, WithTail(std::move(items)));
     }
@@ -231,8 +246,8 @@ void RegisterChannelContexts()
     {
         std::vector<M> items = EditHead();
         items.push_back(M::Separator());
-        items.push_back(M::Popup("SET", Items({{"SET", 32855}, {"OFF", 32854}})));
-        items.push_back(M::Item("名前...", 32845));
+        items.push_back(M::Popup("SET", Items({{"SET", prjcmd::kSet}, {"OFF", prjcmd::kSetOff}})));
+        items.push_back(M::Item("名前...", prjcmd::kNames));
         const unsigned choices[] = {kInputMode, kRange, kLowPass, kFilterKind, kHighPass, kBalance};
         const char* captions[] = {"入力ﾓｰﾄﾞ", "入力ﾚﾝｼﾞ", "ﾛｰﾊﾟｽﾌｨﾙﾀ", "フィルタ特性", "ﾊｲﾊﾟｽﾌｨﾙﾀ", "ﾊﾞﾗﾝｽ"};
         for (size_t i = 0; i < std::size(choices); ++i)
@@ -245,8 +260,8 @@ void RegisterChannelContexts()
     {
         std::vector<M> items = EditHead();
         items.push_back(M::Separator());
-        items.push_back(M::Item("名前...", 32845));
-        items.push_back(M::Item("関数ペースト...", 32846));
+        items.push_back(M::Item("名前...", prjcmd::kNames));
+        items.push_back(M::Item("関数ペースト...", prjcmd::kFunctionPaste));
         items.push_back(M::Item("単位", tablecmd::kUnitMenu));
         items.push_back(M::Item("ﾌｫｰﾏｯﾄ", tablecmd::kNumberFormat));
         items.push_back(M::Popup("ON/OFF", OnOffItems()));
@@ -303,7 +318,7 @@ M ProjectEditMenu()
         M::Item("すべて選択\tCtrl+A", fw::ID_EDIT_SELECT_ALL), M::Separator(),
         M::Item("挿入", tablecmd::kInsertRows), M::Item("削除", tablecmd::kDeleteRows), M::Separator(),
         M::Item("列の幅...", tablecmd::kColumnWidth), M::Separator(),
-        M::Item("編集不可", 32778),
+        M::Item("編集不可", graphcmd::kEditLock),
     });
 }
 
@@ -323,13 +338,16 @@ M ProjectMenu()
 {
     return M::Popup("計測プロジェクト(&P)", {
         M::Item("測定器設定...", prjcmd::kMeterSetup), M::Item("A/D設定...", prjcmd::kAdSetup), M::Separator(),
-        M::Item("名前...", 32845), M::Item("単位", tablecmd::kUnitMenu), M::Item("ﾌｫｰﾏｯﾄ", tablecmd::kNumberFormat),
-        Choice("入力ﾓｰﾄﾞ", 32856), Choice("入力ﾚﾝｼﾞ", 32861), Choice("ﾛｰﾊﾟｽﾌｨﾙﾀ", 32860),
-        Choice("フィルタ特性", 33164), Choice("ﾊｲﾊﾟｽﾌｨﾙﾀ", 32858), Choice("ﾊﾞﾗﾝｽ", 33557), Choice("RJC", 33151),
-        Choice("ON/OFF", 32862), Choice("ﾄﾘｶﾞﾓｰﾄﾞ", 32849), Choice("ｺﾝﾄﾛｰﾙ", 32841), Choice("出力電圧", 33010),
-        Choice("出力ﾚﾝｼﾞ", 32852), Choice("解析方法", 33171), Choice("サンプリング", 33172), M::Separator(),
-        M::Item("履歴の更新...", 32830), M::Item("データファイルを表示", 32829),
-        M::Item("データファイル名の変更...", 32952), M::Item("試験タイトルの変更...", 32959),
+        M::Item("名前...", prjcmd::kNames), M::Item("単位", tablecmd::kUnitMenu), M::Item("ﾌｫｰﾏｯﾄ", tablecmd::kNumberFormat),
+        Choice("入力ﾓｰﾄﾞ", prjcmd::kChoiceInputMode), Choice("入力ﾚﾝｼﾞ", prjcmd::kChoiceRange),
+        Choice("ﾛｰﾊﾟｽﾌｨﾙﾀ", prjcmd::kChoiceLowPass), Choice("フィルタ特性", prjcmd::kChoiceFilterKind),
+        Choice("ﾊｲﾊﾟｽﾌｨﾙﾀ", prjcmd::kChoiceHighPass), Choice("ﾊﾞﾗﾝｽ", prjcmd::kChoiceBalance),
+        Choice("RJC", prjcmd::kChoiceJunction), Choice("ON/OFF", prjcmd::kChoiceOnOff),
+        Choice("ﾄﾘｶﾞﾓｰﾄﾞ", prjcmd::kChoiceTriggerMode), Choice("ｺﾝﾄﾛｰﾙ", prjcmd::kChoiceControl),
+        Choice("出力電圧", prjcmd::kChoiceOutputVoltage), Choice("出力ﾚﾝｼﾞ", prjcmd::kChoiceOutputRange),
+        Choice("解析方法", prjcmd::kChoiceHistOperation), Choice("サンプリング", prjcmd::kChoiceHistClock), M::Separator(),
+        M::Item("履歴の更新...", prjcmd::kHistoryUpdate), M::Item("データファイルを表示", prjcmd::kShowDataFile),
+        M::Item("データファイル名の変更...", prjcmd::kRenameDataFile), M::Item("試験タイトルの変更...", prjcmd::kChangeTestTitle),
     });
 }
 
@@ -339,7 +357,7 @@ FW_START_UP_CODE void RegisterProjectWindowMenu()
 {
     fw::RegisterMenuResource(kIdrProjectWindowMenu, M::Popup("", {
         docmenu::FileMenu({M::Item("テキストで保存...", tablecmd::kTextSave), M::Item("KIV-406データ読み込み...", ID_READ_UNIT_DATA),
-                           M::Item("KIV-406設定ファイル作成...", 33553)}),
+                           M::Item("KIV-406設定ファイル作成...", prjcmd::kWriteSettingsFile)}),
         ProjectEditMenu(),
         ProjectViewMenu(),
         ProjectMenu(),

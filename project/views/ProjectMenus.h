@@ -47,17 +47,6 @@ inline constexpr unsigned kOutputContext = 161;
 inline constexpr unsigned kFreqSettingsContext = 373;
 inline constexpr unsigned kProgramContext = 377;
 inline constexpr unsigned kGraphListContext = 193;
-
-// Command ids of the choice menus' items.
-inline constexpr unsigned kIdOff = 32847, kIdOn = 32848;
-inline constexpr unsigned kIdTriggerFirst = 33102, kIdTriggerLast = 33104;
-inline constexpr unsigned kIdEndless = 32842, kIdRepeat = 32843, kIdGoto = 32844;
-inline constexpr unsigned kIdDataSelect = 32850;
-inline constexpr unsigned kId465InputFirst = 33339, kId465InputLast = 33352;
-inline constexpr unsigned kId465RangeFirst = 33354, kId465RangeLast = 33360;
-inline constexpr unsigned kId465LevelFirst = 33361, kId465LevelLast = 33366;
-// No page sets the output range: these items only ever show disabled.
-inline constexpr unsigned kIdOutputRangeFirst = 32997;
 } // namespace prjmenu
 
 // Registers every menu above that is not registered yet.

@@ -13,8 +13,6 @@ class CKIV5980Doc;
 
 namespace prjsetup {
 
-inline constexpr unsigned kIdMeterSetup = 32780;
-inline constexpr unsigned kIdAdSetup = 32781;
 
 // Neither while the project is locked for editing nor while it measures.
 bool Allowed(CKIV5980Doc* doc);

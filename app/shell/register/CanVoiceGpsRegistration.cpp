@@ -19,9 +19,11 @@
 #include "canvoicegps/views/settings/SlotChoiceDialog.h"
 #include "canvoicegps/views/QtVoicePlayback.h"
 #include "data/views/KivDataFrame.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "framework/core/Object.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StartUpCode.h"
+#include "framework/core/StaticInstall.h"
 
 FW_START_UP_CODE void RegisterCanVoiceGpsViews()
 {
@@ -31,12 +33,10 @@ FW_START_UP_CODE void RegisterCanVoiceGpsViews()
           FW_RUNTIME_CLASS(CCanNodeView), FW_RUNTIME_CLASS(CCanSignalView), FW_RUNTIME_CLASS(CCanNodeBitsView),
           FW_RUNTIME_CLASS(CGPSFormView), FW_RUNTIME_CLASS(CGpsMapFormView)})
         fw::RegisterClass(cls);
-    static CQtSlotChooser slotChooser;
-    fw::Install<ISlotChooser>(&slotChooser);
+    fw::InstallStatic<ISlotChooser, CQtSlotChooser>();
     // Recordings play through Qt Multimedia; made on first use, when the
     // application object exists.
-    static CQtVoicePlayback player;
-    fw::Install<IVoicePlayback>(&player);
+    fw::InstallStatic<IVoicePlayback, CQtVoicePlayback>();
     // The data window's voice, CAN and raw GPS pages and the track of its
     // GPS page.
     RegisterCanGpsGraphClasses();
@@ -45,12 +45,11 @@ FW_START_UP_CODE void RegisterCanVoiceGpsViews()
           FW_RUNTIME_CLASS(CGpsDataListView), FW_RUNTIME_CLASS(CGpsGraphListView), FW_RUNTIME_CLASS(CCanDataListView),
           FW_RUNTIME_CLASS(CCanGraphListView), FW_RUNTIME_CLASS(CGpsNamaDataListView)})
         fw::RegisterClass(cls);
-    CKivDataFrame::SetPageClass(datacmd::kPageVoice, FW_RUNTIME_CLASS(CKivDataVoiceView));
+    CKivDataFrame::SetPageClass(prjcmd::kPageVoice, FW_RUNTIME_CLASS(CKivDataVoiceView));
     CKivDataFrame::SetPageClass(datacmd::kPageGps, FW_RUNTIME_CLASS(CGpsPageView));
     CKivDataFrame::SetPageClass(datacmd::kPageCan, FW_RUNTIME_CLASS(CCanDataListView));
     CKivDataFrame::SetPageClass(datacmd::kPageCanGraph, FW_RUNTIME_CLASS(CCanGraphListView));
     CKivDataFrame::SetPageClass(datacmd::kPageGpsRaw, FW_RUNTIME_CLASS(CGpsNamaDataListView));
     // The map file asks its number of points.
-    static CGpsMapPointAsker mapPoints;
-    fw::Install<IGpsMapPointDialog>(&mapPoints);
+    fw::InstallStatic<IGpsMapPointDialog, CGpsMapPointAsker>();
 }

@@ -13,6 +13,7 @@
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "framework/core/StartUpCode.h"
+#include "framework/core/StaticInstall.h"
 #include "framework/ui/MultiDocTemplate.h"
 #include "framework/ui/WinApp.h"
 #include "graphdoc/views/objects/SetSelectDlg.h"
@@ -55,14 +56,11 @@ public:
 FW_START_UP_CODE void RegisterDataViews()
 {
     // The project's history rebuild reads the headers of the data files.
-    static CKivDataHeaderReader headerReader;
-    fw::Install<IDataHeaderReader>(&headerReader);
+    fw::InstallStatic<IDataHeaderReader, CKivDataHeaderReader>();
     CKivDataEXChView::s_pickFunction = &PickFormulaFunction;
     // The project's data list asks for its text options on the same sheet.
-    static CDataListTextSheetRunner textSheet;
-    fw::Install<IDataListTextSheet>(&textSheet);
-    static CAppRowRangeDialog rowRange;
-    fw::Install<IRowRangeDialog>(&rowRange);
+    fw::InstallStatic<IDataListTextSheet, CDataListTextSheetRunner>();
+    fw::InstallStatic<IRowRangeDialog, CAppRowRangeDialog>();
     // A type registered before start-up (a test's stand-in) stays.
     if (DocumentTypeMaker(kIdrDataType))
         return;

@@ -8,6 +8,7 @@
 #include "framework/core/Object.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StartUpCode.h"
+#include "framework/core/StaticInstall.h"
 #include "framework/ui/MultiDocTemplate.h"
 #include "frequency/document/HistDoc.h"
 #include "frequency/graph/DrawHistObj.h"
@@ -68,10 +69,8 @@ FW_START_UP_CODE void RegisterFrequencyViews()
     fw::RegisterClass(FW_RUNTIME_CLASS(CDrawHistObj));
     fw::RegisterClass(FW_RUNTIME_CLASS(CHistGraphDraw));
     // The VO-8025 output asks its blocks and analyses with its dialog.
-    static CHist8025OutChooser chooser;
-    fw::Install<IHistOutChooser>(&chooser);
-    static CHistGraphMaker graphs;
-    fw::Install<IHistGraphMaker>(&graphs);
+    fw::InstallStatic<IHistOutChooser, CHist8025OutChooser>();
+    fw::InstallStatic<IHistGraphMaker, CHistGraphMaker>();
     // A ".kivh" opens in the frequency window, its input-channel table first.
     if (!DocumentTypeMaker(kIdrHistType))
         RegisterDocumentType(kIdrHistType, [] {

@@ -6,6 +6,7 @@
 #include "framework/core/DocTemplate.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StartUpCode.h"
+#include "framework/core/StaticInstall.h"
 #include "framework/ui/MultiDocTemplate.h"
 #include "graphdoc/model/GraphDocClasses.h"
 #include "graphdoc/model/GraphPageHost.h"
@@ -95,8 +96,7 @@ FW_START_UP_CODE void RegisterGraphDocuments()
     fw::RegisterClass(FW_RUNTIME_CLASS(CGraphView));
     fw::RegisterClass(FW_RUNTIME_CLASS(CGraphViewFrame));
     RegisterGraphPageMenus();
-    static CAppGraphPageHost host;
-    fw::Install<IGraphPageHost>(&host);
+    fw::InstallStatic<IGraphPageHost, CAppGraphPageHost>();
     InstallGraphDocDialogs();
     InstallGraphObjectDialogs();
     RegisterDocumentType(CGraphViewDoc::kTemplateId, [] {

@@ -6,6 +6,7 @@
 #include "docbase/settings/AppSettings.h"
 #include "docbase/settings/MoniterPrf.h"
 #include "framework/core/StartUpCode.h"
+#include "framework/core/StaticInstall.h"
 #include "instrument/ContinueQuestion.h"
 #include "common/calc/MoniCalcuDataTank.h"
 #include "measure/model/monitor/PanelPrf.h"
@@ -167,18 +168,12 @@ FW_START_UP_CODE void RegisterMeasureSubsystem()
 {
     static CTimeLimitQuestion question;
     InstallContinueQuestion(&question);
-    static CMainFrameMeasureBar measureBar;
-    fw::Install<IMeasureBar>(&measureBar);
-    static CAppAlarmSound alarmSound;
-    fw::Install<IAlarmSound>(&alarmSound);
-    static CAppMeasureLink link;
-    fw::Install<IMeasureLink>(&link);
-    static CAppMeasureOptions options;
-    fw::Install<IMeasureOptionStore>(&options);
-    static CProgramPanelSettings panelSettings;
-    fw::Install<CProgramPanelSettings>(&panelSettings);
-    static CAppAlarmSettingsDialog alarmSettings;
-    fw::Install<IAlarmSettingsDialog>(&alarmSettings);
+    fw::InstallStatic<IMeasureBar, CMainFrameMeasureBar>();
+    fw::InstallStatic<IAlarmSound, CAppAlarmSound>();
+    fw::InstallStatic<IMeasureLink, CAppMeasureLink>();
+    fw::InstallStatic<IMeasureOptionStore, CAppMeasureOptions>();
+    CProgramPanelSettings& panelSettings = fw::InstallStatic<CProgramPanelSettings>();
+    fw::InstallStatic<IAlarmSettingsDialog, CAppAlarmSettingsDialog>();
     // The application keeps the monitor settings and the panel type in its
     // profile, in its order of sections.
     if (CKIV5980App* app = GetKivApp()) {

@@ -18,6 +18,7 @@
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "framework/core/StartUpCode.h"
+#include "framework/core/StaticInstall.h"
 #include "framework/ui/View.h"
 #include "framework/ui/WinApp.h"
 #include "frequency/document/HistDoc.h"
@@ -167,12 +168,8 @@ public:
 
 FW_START_UP_CODE void RegisterProjectPages()
 {
-    static CHistoryPageServices services;
-    fw::Install<IHistoryPageServices>(&services);
-    static CProjectListGraph listGraph;
-    fw::Install<IProjectListGraph>(&listGraph);
-    static CProjectAdDialog adDialog;
-    fw::Install<IProjectAdDialog>(&adDialog);
-    static CProjectAdDialogHook adHook;
-    fw::Install<IAdDialog>(&adHook);
+    fw::InstallStatic<IHistoryPageServices, CHistoryPageServices>();
+    fw::InstallStatic<IProjectListGraph, CProjectListGraph>();
+    fw::InstallStatic<IProjectAdDialog, CProjectAdDialog>();
+    fw::InstallStatic<IAdDialog, CProjectAdDialogHook>();
 }

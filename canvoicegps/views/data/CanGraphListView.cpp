@@ -7,7 +7,9 @@
 #include "common/calc/GpsCanTankLists.h"
 #include "common/tank/DataTankObject.h"
 #include "data/model/KivDataDoc.h"
+#include "data/views/DataCommandIds.h"
 #include "docbase/doc/UpdateHints.h"
+#include "docbase/resources/GraphCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "framework/core/Format.h"
 #include "grid/model/GridStyle.h"
@@ -21,11 +23,11 @@ FW_IMPLEMENT_DYNCREATE(CCanGraphListView, CKivDataGraphView)
 
 FW_BEGIN_COMMANDS(CCanGraphListView, CKivDataGraphView)
     FW_ON_COMMAND(tablecmd::kTextSave, &CCanGraphListView::OnSaveText)
-    FW_ON_UPDATE(CKivDataGraphView::kIdCursorInfo, &CCanGraphListView::OnUpdateDisabled)
-    FW_ON_UPDATE(CKivDataListViewBase::kIdSetSelect, &CCanGraphListView::OnUpdateDisabled)
-    FW_ON_UPDATE(CKivDataListViewBase::kIdThinning, &CCanGraphListView::OnUpdateDisabled)
-    FW_ON_UPDATE(CCanGraphListView::kIdPeakSearch, &CCanGraphListView::OnUpdateDisabled)
-    FW_ON_UPDATE(CCanGraphListView::kIdPeakClear, &CCanGraphListView::OnUpdateDisabled)
+    FW_ON_UPDATE(graphcmd::kCursorInfo, &CCanGraphListView::OnUpdateDisabled)
+    FW_ON_UPDATE(tablecmd::kSelectRange, &CCanGraphListView::OnUpdateDisabled)
+    FW_ON_UPDATE(datacmd::kThinning, &CCanGraphListView::OnUpdateDisabled)
+    FW_ON_UPDATE(graphcmd::kPeakSearch, &CCanGraphListView::OnUpdateDisabled)
+    FW_ON_UPDATE(graphcmd::kPeakClear, &CCanGraphListView::OnUpdateDisabled)
 FW_END_COMMANDS
 
 namespace {

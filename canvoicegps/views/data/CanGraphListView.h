@@ -12,8 +12,6 @@ class CCanGraphListView : public CKivDataGraphView {
     FW_DECLARE_DYNCREATE(CCanGraphListView)
     FW_DECLARE_COMMANDS()
 public:
-    static constexpr unsigned kIdPeakSearch = 33199;
-    static constexpr unsigned kIdPeakClear = 33200;
 
     CCanGraphListView();
 

@@ -8,6 +8,7 @@
 #include "common/base/LogFont.h"
 #include "data/model/KivDataDoc.h"
 #include "docbase/doc/UpdateHints.h"
+#include "docbase/resources/GraphCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "docview/controls/ZELEdit.h"
 #include "framework/core/DC.h"
@@ -24,10 +25,10 @@ FW_IMPLEMENT_DYNCREATE(CGpsGraphView, fw::CView)
 FW_BEGIN_COMMANDS(CGpsGraphView, fw::CView)
     FW_ON_COMMAND(tablecmd::kTextSave, &CGpsGraphView::OnSaveText)
     FW_ON_UPDATE(tablecmd::kTextSave, &CGpsGraphView::OnUpdateListCommand)
-    FW_ON_COMMAND(CGpsGraphView::kIdSetSelect, &CGpsGraphView::OnSetSelect)
-    FW_ON_UPDATE(CGpsGraphView::kIdSetSelect, &CGpsGraphView::OnUpdateListCommand)
-    FW_ON_COMMAND(CGpsGraphView::kIdDeleteMarkers, &CGpsGraphView::OnDeleteMarkers)
-    FW_ON_UPDATE(CGpsGraphView::kIdDeleteMarkers, &CGpsGraphView::OnUpdateDeleteMarkers)
+    FW_ON_COMMAND(tablecmd::kSelectRange, &CGpsGraphView::OnSetSelect)
+    FW_ON_UPDATE(tablecmd::kSelectRange, &CGpsGraphView::OnUpdateListCommand)
+    FW_ON_COMMAND(graphcmd::kDeleteMarkers, &CGpsGraphView::OnDeleteMarkers)
+    FW_ON_UPDATE(graphcmd::kDeleteMarkers, &CGpsGraphView::OnUpdateDeleteMarkers)
     FW_ON_COMMAND(fw::ID_EDIT_UNDO, &CGpsGraphView::OnEditUndo)
     FW_ON_UPDATE(fw::ID_EDIT_UNDO, &CGpsGraphView::OnUpdateUndo)
     FW_ON_COMMAND(fw::ID_EDIT_CLEAR, &CGpsGraphView::OnEditClear)

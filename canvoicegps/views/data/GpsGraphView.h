@@ -37,10 +37,6 @@ public:
     static constexpr intptr_t kHintMarkers = 51;
     static constexpr int32_t kChangeData = 1;
     static constexpr int32_t kChangeRows = 0x20;
-    static constexpr unsigned kIdSetSelect = 32814;
-    static constexpr unsigned kIdShowMarkers = 33531;
-    static constexpr unsigned kIdSelectMarkers = 33535;
-    static constexpr unsigned kIdDeleteMarkers = 33536;
     static constexpr int32_t kUndoMarkers = 108;
     static constexpr unsigned kMsgVoiceMarkers = 857;
     static constexpr fw::COLORREF kFocusColor = fw::RGB(255, 255, 0);

@@ -25,12 +25,12 @@ FW_IMPLEMENT_DYNCREATE(CGpsGraphListView, CKivDataGraphView)
 
 FW_BEGIN_COMMANDS(CGpsDataListView, CKivDataChDataView)
     FW_ON_COMMAND(tablecmd::kTextSave, &CGpsDataListView::OnSaveText)
-    FW_ON_UPDATE(CKivDataListViewBase::kIdThinning, &CGpsDataListView::OnUpdateDisabled)
+    FW_ON_UPDATE(datacmd::kThinning, &CGpsDataListView::OnUpdateDisabled)
 FW_END_COMMANDS
 
 FW_BEGIN_COMMANDS(CGpsGraphListView, CKivDataGraphView)
     FW_ON_COMMAND(tablecmd::kTextSave, &CGpsGraphListView::OnSaveText)
-    FW_ON_UPDATE(CKivDataListViewBase::kIdThinning, &CGpsGraphListView::OnUpdateDisabled)
+    FW_ON_UPDATE(datacmd::kThinning, &CGpsGraphListView::OnUpdateDisabled)
 FW_END_COMMANDS
 
 namespace {

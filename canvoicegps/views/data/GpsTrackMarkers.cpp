@@ -12,6 +12,7 @@
 #include "data/model/KivDataDoc.h"
 #include "data/views/KivDataFrame.h"
 #include "docbase/doc/UndoBuffer.h"
+#include "docbase/resources/GraphCommandIds.h"
 #include "docview/controls/ContextMenus.h"
 #include "docview/controls/ZELEdit.h"
 #include "framework/core/Archive.h"
@@ -268,10 +269,10 @@ void CGpsGraphView::BuildContextMenu(fw::CMenu& menu)
 {
     menu.AppendMenu(fw::MF_STRING, fw::ID_EDIT_UNDO, "元に戻す(&U)");
     menu.AppendMenu(fw::MF_SEPARATOR);
-    menu.AppendMenu(fw::MF_STRING, kIdShowMarkers, "マーカーの表示");
+    menu.AppendMenu(fw::MF_STRING, graphcmd::kShowMarkers, "マーカーの表示");
     menu.AppendMenu(fw::MF_SEPARATOR);
-    menu.AppendMenu(fw::MF_STRING, kIdSelectMarkers, "マーカーの選択");
-    menu.AppendMenu(fw::MF_STRING, kIdDeleteMarkers, "マーカーの削除");
+    menu.AppendMenu(fw::MF_STRING, graphcmd::kSelectMarkers, "マーカーの選択");
+    menu.AppendMenu(fw::MF_STRING, graphcmd::kDeleteMarkers, "マーカーの削除");
 }
 
 void CGpsGraphView::OnContextMenu(fw::CWnd*, fw::CPoint point)

@@ -1,9 +1,11 @@
 #include "canvoicegps/views/data/KivDataVoiceView.h"
 
+#include "canvoicegps/views/CanCommandIds.h"
 #include "canvoicegps/voice/VoiceListObj.h"
 #include "common/tank/DataTankObject.h"
 #include "data/model/KivDataDoc.h"
 #include "docbase/doc/UpdateHints.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "framework/core/DateTime.h"
 #include "framework/core/DocManager.h"
@@ -27,14 +29,14 @@
 FW_IMPLEMENT_DYNCREATE(CKivDataVoiceView, CKivDataViewBase)
 
 FW_BEGIN_COMMANDS(CKivDataVoiceView, CKivDataViewBase)
-    FW_ON_COMMAND(CKivDataVoiceView::kIdPlay, &CKivDataVoiceView::OnPlay)
-    FW_ON_UPDATE(CKivDataVoiceView::kIdPlay, &CKivDataVoiceView::OnUpdatePlay)
-    FW_ON_COMMAND(CKivDataVoiceView::kIdStop, &CKivDataVoiceView::OnStop)
-    FW_ON_UPDATE(CKivDataVoiceView::kIdStop, &CKivDataVoiceView::OnUpdateStop)
-    FW_ON_COMMAND(CKivDataVoiceView::kIdRename, &CKivDataVoiceView::OnRename)
-    FW_ON_UPDATE(CKivDataVoiceView::kIdRename, &CKivDataVoiceView::OnUpdateRename)
-    FW_ON_COMMAND(CKivDataVoiceView::kIdHistoryUpdate, &CKivDataVoiceView::OnHistoryUpdate)
-    FW_ON_UPDATE(CKivDataVoiceView::kIdHistoryUpdate, &CKivDataVoiceView::OnUpdateHistory)
+    FW_ON_COMMAND(cancmd::kVoicePlay, &CKivDataVoiceView::OnPlay)
+    FW_ON_UPDATE(cancmd::kVoicePlay, &CKivDataVoiceView::OnUpdatePlay)
+    FW_ON_COMMAND(cancmd::kVoiceStop, &CKivDataVoiceView::OnStop)
+    FW_ON_UPDATE(cancmd::kVoiceStop, &CKivDataVoiceView::OnUpdateStop)
+    FW_ON_COMMAND(cancmd::kVoiceRename, &CKivDataVoiceView::OnRename)
+    FW_ON_UPDATE(cancmd::kVoiceRename, &CKivDataVoiceView::OnUpdateRename)
+    FW_ON_COMMAND(prjcmd::kHistoryUpdate, &CKivDataVoiceView::OnHistoryUpdate)
+    FW_ON_UPDATE(prjcmd::kHistoryUpdate, &CKivDataVoiceView::OnUpdateHistory)
 FW_END_COMMANDS
 
 namespace {
@@ -49,10 +51,10 @@ void EnsureVoiceMenu()
     fw::RegisterMenuResource(
         CKivDataVoiceView::kContextMenu,
         M::Popup("", {M::Popup("", {M::Item("コピー(&C)", fw::ID_EDIT_COPY), M::Separator(),
-                                    M::Item("音声の再生", CKivDataVoiceView::kIdPlay),
-                                    M::Item("音声の停止", CKivDataVoiceView::kIdStop), M::Separator(),
-                                    M::Item("音声ファイル名の変更...", CKivDataVoiceView::kIdRename), M::Separator(),
-                                    M::Item("計測履歴の更新...", CKivDataVoiceView::kIdHistoryUpdate),
+                                    M::Item("音声の再生", cancmd::kVoicePlay),
+                                    M::Item("音声の停止", cancmd::kVoiceStop), M::Separator(),
+                                    M::Item("音声ファイル名の変更...", cancmd::kVoiceRename), M::Separator(),
+                                    M::Item("計測履歴の更新...", prjcmd::kHistoryUpdate),
                                     M::Item("テキストで保存...", tablecmd::kTextSave)})}));
 }
 

@@ -18,10 +18,6 @@ class CKivDataVoiceView : public CKivDataViewBase {
     FW_DECLARE_COMMANDS()
 public:
     static constexpr unsigned kContextMenu = 406;
-    static constexpr unsigned kIdRename = 33327;
-    static constexpr unsigned kIdPlay = 33328;
-    static constexpr unsigned kIdStop = 33329;
-    static constexpr unsigned kIdHistoryUpdate = 32830;
     static constexpr intptr_t kHintVoiceList = 44;
     static constexpr unsigned kIdsExists = 511;
 

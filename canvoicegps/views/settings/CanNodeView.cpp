@@ -2,10 +2,12 @@
 
 #include "canvoicegps/CanAttributes.h"
 #include "canvoicegps/CanNodeArray.h"
+#include "canvoicegps/views/CanCommandIds.h"
 #include "canvoicegps/views/settings/CanPageSupport.h"
 #include "canvoicegps/views/settings/CanSetView.h"
 #include "canvoicegps/views/settings/CanNodeUpdate.h"
 #include "canvoicegps/views/settings/CanSignalView.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "framework/core/Collections.h"
 #include "framework/core/Exceptions.h"
@@ -19,10 +21,10 @@
 FW_IMPLEMENT_DYNCREATE(CCanNodeView, CProjectBaseView)
 
 FW_BEGIN_COMMANDS(CCanNodeView, CProjectBaseView)
-    FW_ON_COMMAND_RANGE(CCanNodeView::kIdStandard, CCanNodeView::kIdLength8, &CCanNodeView::OnValueCommand)
-    FW_ON_UPDATE_RANGE(CCanNodeView::kIdStandard, CCanNodeView::kIdLength8, &CCanNodeView::OnUpdateValueCommand)
-    FW_ON_COMMAND_RANGE(CCanNodeView::kIdRemoteOff, CCanNodeView::kIdRemoteOn, &CCanNodeView::OnValueCommand)
-    FW_ON_UPDATE_RANGE(CCanNodeView::kIdRemoteOff, CCanNodeView::kIdRemoteOn, &CCanNodeView::OnUpdateValueCommand)
+    FW_ON_COMMAND_RANGE(cancmd::kStandardId, cancmd::kLengthLast, &CCanNodeView::OnValueCommand)
+    FW_ON_UPDATE_RANGE(cancmd::kStandardId, cancmd::kLengthLast, &CCanNodeView::OnUpdateValueCommand)
+    FW_ON_COMMAND_RANGE(prjcmd::kOff, prjcmd::kOn, &CCanNodeView::OnValueCommand)
+    FW_ON_UPDATE_RANGE(prjcmd::kOff, prjcmd::kOn, &CCanNodeView::OnUpdateValueCommand)
     FW_ON_COMMAND(tablecmd::kDeleteRows, &CCanNodeView::OnDeleteCommand)
     FW_ON_UPDATE(tablecmd::kDeleteRows, &CCanNodeView::OnUpdateDeleteCommand)
 FW_END_COMMANDS
@@ -40,15 +42,15 @@ constexpr int32_t kColRemote = 4;
 // The column of a value command and the value it sets.
 bool CommandColumn(unsigned id, int32_t& col, int& value)
 {
-    if (id >= CCanNodeView::kIdStandard && id <= CCanNodeView::kIdExtended) {
+    if (id >= cancmd::kStandardId && id <= cancmd::kExtendedId) {
         col = kColFormat;
-        value = static_cast<int>(id - CCanNodeView::kIdStandard);
-    } else if (id >= CCanNodeView::kIdLength1 && id <= CCanNodeView::kIdLength8) {
+        value = static_cast<int>(id - cancmd::kStandardId);
+    } else if (id >= cancmd::kLengthFirst && id <= cancmd::kLengthLast) {
         col = kColLength;
-        value = static_cast<int>(id - CCanNodeView::kIdLength1) + 1;
-    } else if (id >= CCanNodeView::kIdRemoteOff && id <= CCanNodeView::kIdRemoteOn) {
+        value = static_cast<int>(id - cancmd::kLengthFirst) + 1;
+    } else if (id >= prjcmd::kOff && id <= prjcmd::kOn) {
         col = kColRemote;
-        value = static_cast<int>(id - CCanNodeView::kIdRemoteOff);
+        value = static_cast<int>(id - prjcmd::kOff);
     } else {
         return false;
     }

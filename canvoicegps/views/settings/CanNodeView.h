@@ -21,12 +21,6 @@ public:
     static constexpr unsigned kIdFormatMenu = 400;
     static constexpr unsigned kIdLengthMenu = 401;
     static constexpr unsigned kIdRemoteMenu = 165;
-    static constexpr unsigned kIdStandard = 33307;
-    static constexpr unsigned kIdExtended = 33308;
-    static constexpr unsigned kIdLength1 = 33309;
-    static constexpr unsigned kIdLength8 = 33316;
-    static constexpr unsigned kIdRemoteOff = 32847;
-    static constexpr unsigned kIdRemoteOn = 32848;
     static constexpr unsigned kIdsNameFirst = 812;
     static constexpr unsigned kIdsNoFreeMessage = 811;
     static constexpr int32_t kColumns = 6;

@@ -1,5 +1,6 @@
 #include "canvoicegps/views/settings/CanPageSupport.h"
 
+#include "canvoicegps/views/CanCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "framework/core/MenuResource.h"
 #include "framework/core/Services.h"
@@ -84,23 +85,23 @@ void Register(unsigned id, std::vector<M> items)
 FW_START_UP_CODE void EnsureCanMenus()
 {
     Register(397,
-             {M::Item("展開", 33306), M::Item("折りたたみ", 33306), M::Separator(),
+             {M::Item("展開", cancmd::kExpand), M::Item("折りたたみ", cancmd::kExpand), M::Separator(),
               M::Item("メッセージ削除", tablecmd::kDeleteRows)});
-    Register(400, {M::Item("標準", 33307), M::Item("拡張", 33308)});
+    Register(400, {M::Item("標準", cancmd::kStandardId), M::Item("拡張", cancmd::kExtendedId)});
     std::vector<M> lengths;
     for (int n = 1; n <= 8; ++n)
-        lengths.push_back(M::Item(std::to_string(n).c_str(), 33308 + static_cast<unsigned>(n)));
+        lengths.push_back(M::Item(std::to_string(n).c_str(), cancmd::kLengthFirst + static_cast<unsigned>(n - 1)));
     Register(401, std::move(lengths));
     // The OFF/ON menu is the project pages' own.
     EnsureProjectPageMenus();
-    Register(402, {M::Item("符号なし", 33317), M::Item("符号あり", 33318)});
-    Register(403, {M::Item("Motorola", 33319), M::Item("Intel", 33320)});
+    Register(402, {M::Item("符号なし", cancmd::kUnsigned), M::Item("符号あり", cancmd::kSigned)});
+    Register(403, {M::Item("Motorola", cancmd::kMotorola), M::Item("Intel", cancmd::kIntel)});
     Register(404, {M::Item("コピー(&C)", fw::ID_EDIT_COPY), M::Item("貼り付け(&P)", fw::ID_EDIT_PASTE), M::Separator(),
-                   M::Item("メッセージ削除", tablecmd::kDeleteRows), M::Separator(), M::Popup("IDタイプ", {M::Item("", 33323)}),
-                   M::Popup("バイト長", {M::Item("", 33321)})});
+                   M::Item("メッセージ削除", tablecmd::kDeleteRows), M::Separator(), M::Popup("IDタイプ", {M::Item("", cancmd::kChoiceIdType)}),
+                   M::Popup("バイト長", {M::Item("", cancmd::kChoiceLength)})});
     Register(405, {M::Item("コピー(&C)", fw::ID_EDIT_COPY), M::Item("貼り付け(&P)", fw::ID_EDIT_PASTE), M::Separator(),
-                   M::Item("メッセージ削除", tablecmd::kDeleteRows), M::Separator(), M::Popup("符号属性", {M::Item("", 33324)}),
-                   M::Popup("データ形式", {M::Item("", 33325)})});
+                   M::Item("メッセージ削除", tablecmd::kDeleteRows), M::Separator(), M::Popup("符号属性", {M::Item("", cancmd::kChoiceSign)}),
+                   M::Popup("データ形式", {M::Item("", cancmd::kChoiceOrder)})});
 }
 
 } // namespace canpage

@@ -1,6 +1,7 @@
 #include "canvoicegps/views/settings/CanSetView.h"
 
 #include "canvoicegps/CanNodeArray.h"
+#include "canvoicegps/views/CanCommandIds.h"
 #include "canvoicegps/views/settings/CanNodeUpdate.h"
 #include "canvoicegps/views/settings/CanNodeView.h"
 #include "canvoicegps/views/settings/CanPageSupport.h"
@@ -21,8 +22,8 @@ FW_IMPLEMENT_DYNCREATE(CCanSetView, fw::CView)
 FW_BEGIN_COMMANDS(CCanSetView, fw::CView)
     FW_ON_COMMAND(tablecmd::kDeleteRows, &CCanSetView::OnDelete)
     FW_ON_UPDATE(tablecmd::kDeleteRows, &CCanSetView::OnUpdateDelete)
-    FW_ON_COMMAND(CCanSetView::kIdExpand, &CCanSetView::OnExpand)
-    FW_ON_UPDATE(CCanSetView::kIdExpand, &CCanSetView::OnUpdateExpand)
+    FW_ON_COMMAND(cancmd::kExpand, &CCanSetView::OnExpand)
+    FW_ON_UPDATE(cancmd::kExpand, &CCanSetView::OnUpdateExpand)
 FW_END_COMMANDS
 
 CCanSetView::CCanSetView() = default;
@@ -313,7 +314,7 @@ unsigned CCanSetView::ShowContextMenu(CCanTreeItem* clicked, fw::CPoint screen)
     m_target = clicked;
     const unsigned id =
         popup->TrackPopupMenu(fw::TPM_LEFTALIGN | fw::TPM_RIGHTBUTTON | fw::TPM_RETURNCMD, screen.x, screen.y, this);
-    if (id != tablecmd::kDeleteRows && id != kIdExpand)
+    if (id != tablecmd::kDeleteRows && id != cancmd::kExpand)
         m_target = nullptr;
     if (id != 0)
         OnCmdMsg(id, fw::CN_COMMAND, nullptr, nullptr);

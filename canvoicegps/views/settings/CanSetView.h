@@ -21,7 +21,6 @@ class CCanSetView : public fw::CView {
     FW_DECLARE_DYNCREATE(CCanSetView)
     FW_DECLARE_COMMANDS()
 public:
-    static constexpr unsigned kIdExpand = 33306;
     static constexpr unsigned kContextMenu = 397;
 
     CCanSetView();

@@ -4,11 +4,13 @@
 #include "canvoicegps/CanNodeArray.h"
 #include "canvoicegps/CanSigArray.h"
 #include "canvoicegps/Kiv463Unit.h"
+#include "canvoicegps/views/CanCommandIds.h"
 #include "canvoicegps/views/settings/CanNodeBitsView.h"
 #include "canvoicegps/views/settings/CanNodeUpdate.h"
 #include "canvoicegps/views/settings/CanPageSupport.h"
 #include "canvoicegps/views/settings/CanSetView.h"
 #include "common/calc/DataFormat.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "framework/core/Collections.h"
 #include "docview/instrumentdlg/KivUnitMenu.h"
@@ -34,22 +36,22 @@
 FW_IMPLEMENT_DYNCREATE(CCanSignalView, CProjectBaseView)
 
 FW_BEGIN_COMMANDS(CCanSignalView, CProjectBaseView)
-    FW_ON_COMMAND_RANGE(CCanSignalView::kIdUnsigned, CCanSignalView::kIdIntel, &CCanSignalView::OnValueCommand)
-    FW_ON_UPDATE_RANGE(CCanSignalView::kIdUnsigned, CCanSignalView::kIdIntel, &CCanSignalView::OnUpdateValueCommand)
-    FW_ON_COMMAND_RANGE(CCanSignalView::kIdFirstUnit, CCanSignalView::kIdLastUnit, &CCanSignalView::OnValueCommand)
-    FW_ON_UPDATE_RANGE(CCanSignalView::kIdFirstUnit, CCanSignalView::kIdLastUnit,
+    FW_ON_COMMAND_RANGE(cancmd::kUnsigned, cancmd::kIntel, &CCanSignalView::OnValueCommand)
+    FW_ON_UPDATE_RANGE(cancmd::kUnsigned, cancmd::kIntel, &CCanSignalView::OnUpdateValueCommand)
+    FW_ON_COMMAND_RANGE(tablecmd::kFirstUnit, tablecmd::kLastUnit, &CCanSignalView::OnValueCommand)
+    FW_ON_UPDATE_RANGE(tablecmd::kFirstUnit, tablecmd::kLastUnit,
                        &CCanSignalView::OnUpdateValueCommand)
-    FW_ON_COMMAND_RANGE(CCanSignalView::kIdFirstFormat, CCanSignalView::kIdLastFormat,
+    FW_ON_COMMAND_RANGE(tablecmd::kFirstDecimals, tablecmd::kLastDecimals,
                         &CCanSignalView::OnValueCommand)
-    FW_ON_UPDATE_RANGE(CCanSignalView::kIdFirstFormat, CCanSignalView::kIdLastFormat,
+    FW_ON_UPDATE_RANGE(tablecmd::kFirstDecimals, tablecmd::kLastDecimals,
                        &CCanSignalView::OnUpdateValueCommand)
-    FW_ON_UPDATE_RANGE(CCanSignalView::kIdFormatRangeFirst, CCanSignalView::kIdFormatRangeLast,
+    FW_ON_UPDATE_RANGE(tablecmd::kFirstFormat, tablecmd::kLastFormat,
                        &CCanSignalView::OnUpdateDisabled)
-    FW_ON_COMMAND_RANGE(CCanSignalView::kIdSourceFirst, CCanSignalView::kIdSourceLast,
+    FW_ON_COMMAND_RANGE(prjcmd::kChannelFirst, prjcmd::kChannelLast,
                         &CCanSignalView::OnValueCommand)
-    FW_ON_UPDATE_RANGE(CCanSignalView::kIdSourceFirst, CCanSignalView::kIdSourceLast,
+    FW_ON_UPDATE_RANGE(prjcmd::kChannelFirst, prjcmd::kChannelLast,
                        &CCanSignalView::OnUpdateValueCommand)
-    FW_ON_UPDATE(CCanSignalView::kIdSourceOff, &CCanSignalView::OnUpdateDisabled)
+    FW_ON_UPDATE(prjcmd::kChannelOff, &CCanSignalView::OnUpdateDisabled)
     FW_ON_COMMAND(tablecmd::kDeleteRows, &CCanSignalView::OnDeleteCommand)
     FW_ON_UPDATE(tablecmd::kDeleteRows, &CCanSignalView::OnUpdateDeleteCommand)
 FW_END_COMMANDS
@@ -458,21 +460,21 @@ int CCanSignalView::FedChannel(int source) const
 bool CCanSignalView::CommandColumn(unsigned id, int32_t& col, double& value) const
 {
     const int32_t shift = m_direction ? 1 : 0;
-    if (id >= kIdUnsigned && id <= kIdSigned) {
+    if (id >= cancmd::kUnsigned && id <= cancmd::kSigned) {
         col = 1 + shift;
-        value = id - kIdUnsigned;
-    } else if (id >= kIdMotorola && id <= kIdIntel) {
+        value = id - cancmd::kUnsigned;
+    } else if (id >= cancmd::kMotorola && id <= cancmd::kIntel) {
         col = 2 + shift;
-        value = id - kIdMotorola;
-    } else if (id >= kIdFirstUnit && id <= kIdLastUnit) {
+        value = id - cancmd::kMotorola;
+    } else if (id >= tablecmd::kFirstUnit && id <= tablecmd::kLastUnit) {
         col = 7 + shift;
-        value = id - kIdFirstUnit;
-    } else if (id >= kIdFirstFormat && id <= kIdLastFormat && !m_direction) {
+        value = id - tablecmd::kFirstUnit;
+    } else if (id >= tablecmd::kFirstDecimals && id <= tablecmd::kLastDecimals && !m_direction) {
         col = 8;
         value = Formats().GetFormatCode(id);
-    } else if (id >= kIdSourceFirst && id <= kIdSourceLast && m_direction) {
+    } else if (id >= prjcmd::kChannelFirst && id <= prjcmd::kChannelLast && m_direction) {
         col = 1;
-        value = id - kIdSourceOff;
+        value = id - prjcmd::kChannelOff;
     } else {
         return false;
     }
@@ -496,7 +498,7 @@ void CCanSignalView::OnUpdateValueCommand(fw::CCmdUI* ui)
 {
     int32_t col = 0;
     double value = 0;
-    const bool source = ui->m_nID >= kIdSourceFirst && ui->m_nID <= kIdSourceLast;
+    const bool source = ui->m_nID >= prjcmd::kChannelFirst && ui->m_nID <= prjcmd::kChannelLast;
     if (!CommandColumn(ui->m_nID, col, value) || !m_pSignals || IsLocked() || IsFixedColumn(col) || !GetGrid() ||
         (source && !IsInputChannel(static_cast<int>(value)))) {
         ui->Enable(false);
@@ -533,7 +535,7 @@ void CCanSignalView::OnDropDown(int32_t col, int32_t row, fw::CPoint)
         OpenCellMenu(kIdOrderMenu, col, row);
     } else if (code == kUnit) {
         CKivUnitMenu units;
-        units.LoadUnits(kIdFirstUnit - 1);
+        units.LoadUnits(tablecmd::kFirstUnit - 1);
         TrackCellMenu(units, col, row);
     } else if (code == kDecimals) {
         fw::CMenu formats;
@@ -565,7 +567,7 @@ bool CCanSignalView::BuildSourceMenu(fw::CMenu& menu) const
     CKivMeter* meter = box ? box->GetMeter() : nullptr;
     if (!meter || !menu.CreatePopupMenu())
         return false;
-    menu.AppendMenu(fw::MF_STRING | fw::MF_GRAYED, kIdSourceOff, "OFF");
+    menu.AppendMenu(fw::MF_STRING | fw::MF_GRAYED, prjcmd::kChannelOff, "OFF");
     for (int port = 0; port < CKivMeter::kPorts; ++port) {
         CKivUnit* unit = meter->GetUnit(port);
         if (!unit || !unit->HasInputs())
@@ -579,7 +581,7 @@ bool CCanSignalView::BuildSourceMenu(fw::CMenu& menu) const
             SourceText(number, name);
             if (name.IsEmpty())
                 name = fw::Format("CH%d", number);
-            slot.AppendMenu(fw::MF_STRING, kIdSourceOff + static_cast<unsigned>(number), name);
+            slot.AppendMenu(fw::MF_STRING, prjcmd::kChannelOff + static_cast<unsigned>(number), name);
         }
         menu.AppendMenu(fw::MF_POPUP, reinterpret_cast<uintptr_t>(slot.Detach()),
                         fw::Format("ユニット%s", FullWidthNumber(port + 1).c_str()));

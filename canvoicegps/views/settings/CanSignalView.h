@@ -22,21 +22,8 @@ public:
     static constexpr unsigned kContextMenu = 405;
     static constexpr unsigned kIdSignMenu = 402;
     static constexpr unsigned kIdOrderMenu = 403;
-    static constexpr unsigned kIdUnsigned = 33317;
-    static constexpr unsigned kIdSigned = 33318;
-    static constexpr unsigned kIdMotorola = 33319;
-    static constexpr unsigned kIdIntel = 33320;
-    static constexpr unsigned kIdFirstUnit = 33109;
-    static constexpr unsigned kIdLastUnit = 33149;
-    static constexpr unsigned kIdFirstFormat = 32798;
-    static constexpr unsigned kIdLastFormat = 32805;
     // The number-format menu's whole range; only 0..7 decimals apply.
-    static constexpr unsigned kIdFormatRangeFirst = 32797;
-    static constexpr unsigned kIdFormatRangeLast = 32813;
     // The source menu: "OFF", then eight channels per unit slot.
-    static constexpr unsigned kIdSourceOff = 33011;
-    static constexpr unsigned kIdSourceFirst = 33012;
-    static constexpr unsigned kIdSourceLast = 33091;
     static constexpr int kSourcesPerSlot = 8;
     static constexpr unsigned kIdsNameFirst = 812;
     static constexpr int32_t kColumns = 9;

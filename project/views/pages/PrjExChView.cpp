@@ -1,3 +1,4 @@
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "project/views/pages/PrjExChView.h"
 
@@ -42,14 +43,14 @@ FW_BEGIN_COMMANDS(CPrjExChView, CProjectBaseView)
     FW_ON_UPDATE(tablecmd::kInsertRows, &CPrjExChView::OnUpdateInsert)
     FW_ON_COMMAND(tablecmd::kDeleteRows, &CPrjExChView::OnDelete)
     FW_ON_UPDATE(tablecmd::kDeleteRows, &CPrjExChView::OnUpdateDelete)
-    FW_ON_COMMAND(CPrjExChView::kIdName, &CPrjExChView::OnAutoName)
-    FW_ON_UPDATE(CPrjExChView::kIdName, &CPrjExChView::OnUpdateName)
-    FW_ON_COMMAND(CPrjExChView::kIdFuncPaste, &CPrjExChView::OnFunctionPaste)
-    FW_ON_UPDATE(CPrjExChView::kIdFuncPaste, &CPrjExChView::OnUpdateFuncPaste)
-    FW_ON_COMMAND_RANGE(CPrjExChView::kIdOff, CPrjExChView::kIdOn, &CPrjExChView::OnOnOff)
-    FW_ON_UPDATE_RANGE(CPrjExChView::kIdOff, CPrjExChView::kIdOn, &CPrjExChView::OnUpdateOnOff)
-    FW_ON_COMMAND_RANGE(CPrjExChView::kIdFormatFirst, CPrjExChView::kIdFormatLast, &CPrjExChView::OnFormat)
-    FW_ON_UPDATE_RANGE(CPrjExChView::kIdFormatFirst, CPrjExChView::kIdFormatLast, &CPrjExChView::OnUpdateFormat)
+    FW_ON_COMMAND(prjcmd::kNames, &CPrjExChView::OnAutoName)
+    FW_ON_UPDATE(prjcmd::kNames, &CPrjExChView::OnUpdateName)
+    FW_ON_COMMAND(prjcmd::kFunctionPaste, &CPrjExChView::OnFunctionPaste)
+    FW_ON_UPDATE(prjcmd::kFunctionPaste, &CPrjExChView::OnUpdateFuncPaste)
+    FW_ON_COMMAND_RANGE(prjcmd::kOff, prjcmd::kOn, &CPrjExChView::OnOnOff)
+    FW_ON_UPDATE_RANGE(prjcmd::kOff, prjcmd::kOn, &CPrjExChView::OnUpdateOnOff)
+    FW_ON_COMMAND_RANGE(tablecmd::kFirstFormat, tablecmd::kLastFormat, &CPrjExChView::OnFormat)
+    FW_ON_UPDATE_RANGE(tablecmd::kFirstFormat, tablecmd::kLastFormat, &CPrjExChView::OnUpdateFormat)
     FW_ON_COMMAND(fw::ID_EDIT_CLEAR, &CPrjExChView::OnClearCells)
     FW_ON_COMMAND(fw::ID_EDIT_CUT, &CPrjExChView::OnCutCells)
 FW_END_COMMANDS
@@ -356,8 +357,8 @@ void CPrjExChView::OnDropDown(int32_t col, int32_t row, fw::CPoint)
         fw::CMenu menu;
         menu.CreatePopupMenu();
         if (col == kColOnOff) {
-            menu.AppendMenu(fw::MF_STRING, kIdOff, "OFF");
-            menu.AppendMenu(fw::MF_STRING, kIdOn, "ON");
+            menu.AppendMenu(fw::MF_STRING, prjcmd::kOff, "OFF");
+            menu.AppendMenu(fw::MF_STRING, prjcmd::kOn, "ON");
         } else {
             for (const CDataFormat::MenuItem& item : CDataFormat::DefaultMenuItems())
                 menu.AppendMenu(fw::MF_STRING, item.command, item.text);
@@ -610,14 +611,14 @@ void CPrjExChView::UpdateCheck(fw::CCmdUI* ui, int32_t col, double value)
     ui->SetCheck(all ? 1 : 0);
 }
 
-void CPrjExChView::OnUpdateOnOff(fw::CCmdUI* ui) { UpdateCheck(ui, kColOnOff, ui->m_nID - kIdOff); }
+void CPrjExChView::OnUpdateOnOff(fw::CCmdUI* ui) { UpdateCheck(ui, kColOnOff, ui->m_nID - prjcmd::kOff); }
 
 void CPrjExChView::OnOnOff(unsigned id)
 {
     if (!CanEdit())
         return;
     RecordSelection(kUndoColumn, kColOnOff);
-    SetColumnValueAll(kColOnOff, id - kIdOff);
+    SetColumnValueAll(kColOnOff, id - prjcmd::kOff);
 }
 
 void CPrjExChView::OnUpdateFormat(fw::CCmdUI* ui)
@@ -641,7 +642,7 @@ void CPrjExChView::OnFormat(unsigned id)
 
 bool CPrjExChView::OnCmdMsg(unsigned id, int code, fw::CCmdUI* ui, fw::CmdHandlerInfo* info)
 {
-    if (id >= kFirstUnitId && id < kFirstUnitId + kUnitCount &&
+    if (id >= tablecmd::kFirstUnit && id < tablecmd::kFirstUnit + kUnitCount &&
         (code == fw::CN_COMMAND || code == fw::CN_UPDATE_COMMAND_UI)) {
         if (info)
             return true;

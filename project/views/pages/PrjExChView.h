@@ -14,13 +14,6 @@ class CPrjExChView : public CProjectBaseView {
 public:
     static constexpr unsigned kContextMenu = 154;
     static constexpr unsigned kEditorMenu = 155;
-    static constexpr unsigned kIdName = 32845;
-    static constexpr unsigned kIdFuncPaste = 32846;
-    static constexpr unsigned kIdOff = 32847;
-    static constexpr unsigned kIdOn = 32848;
-    static constexpr unsigned kIdFormatFirst = 32797;
-    static constexpr unsigned kIdFormatLast = 32813;
-    static constexpr unsigned kFirstUnitId = 33109;
     static constexpr unsigned kUnitCount = 41;
     static constexpr int32_t kColumns = 10;
     enum Column : int32_t { kColName, kColFunction, kColUnit, kColFormat, kColOnOff, kColUpper, kColLower };

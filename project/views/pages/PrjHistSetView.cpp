@@ -1,6 +1,7 @@
 #include "project/views/pages/PrjHistSetView.h"
 
 #include "docbase/doc/UpdateHints.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "framework/core/DC.h"
 #include "framework/core/Format.h"
 #include "grid/model/DrawCell.h"
@@ -22,14 +23,14 @@ FW_IMPLEMENT_DYNCREATE(CPrjHistSetView, CProjectBaseView)
 FW_IMPLEMENT_DYNCREATE(CPrjHistProgView, CProjectBaseView)
 
 FW_BEGIN_COMMANDS(CPrjHistSetView, CProjectBaseView)
-    FW_ON_COMMAND_RANGE(CPrjHistSetView::kIdInputOff, CPrjHistSetView::kIdInputLast, &CPrjHistSetView::OnInputChannel)
-    FW_ON_UPDATE_RANGE(CPrjHistSetView::kIdInputOff, CPrjHistSetView::kIdInputLast, &CPrjHistSetView::OnUpdateInput)
-    FW_ON_COMMAND_RANGE(CPrjHistSetView::kIdOperationFirst, CPrjHistSetView::kIdOperationLast,
+    FW_ON_COMMAND_RANGE(prjcmd::kChannelOff, prjcmd::kChannelLast, &CPrjHistSetView::OnInputChannel)
+    FW_ON_UPDATE_RANGE(prjcmd::kChannelOff, prjcmd::kChannelLast, &CPrjHistSetView::OnUpdateInput)
+    FW_ON_COMMAND_RANGE(prjcmd::kHistOperationFirst, prjcmd::kHistOperationLast,
                         &CPrjHistSetView::OnOperation)
-    FW_ON_UPDATE_RANGE(CPrjHistSetView::kIdOperationFirst, CPrjHistSetView::kIdOperationLast,
+    FW_ON_UPDATE_RANGE(prjcmd::kHistOperationFirst, prjcmd::kHistOperationLast,
                        &CPrjHistSetView::OnUpdateOperation)
-    FW_ON_COMMAND_RANGE(CPrjHistSetView::kIdClockFirst, CPrjHistSetView::kIdClockLast, &CPrjHistSetView::OnClock)
-    FW_ON_UPDATE_RANGE(CPrjHistSetView::kIdClockFirst, CPrjHistSetView::kIdClockLast, &CPrjHistSetView::OnUpdateClock)
+    FW_ON_COMMAND_RANGE(prjcmd::kHistClockFirst, prjcmd::kHistClockLast, &CPrjHistSetView::OnClock)
+    FW_ON_UPDATE_RANGE(prjcmd::kHistClockFirst, prjcmd::kHistClockLast, &CPrjHistSetView::OnUpdateClock)
 FW_END_COMMANDS
 
 namespace {
@@ -333,16 +334,16 @@ void CPrjHistSetView::UpdateValueCheck(fw::CCmdUI* ui, int32_t col, int code, do
     ui->SetCheck(all ? 1 : 0);
 }
 
-void CPrjHistSetView::OnUpdateInput(fw::CCmdUI* ui) { UpdateValueCheck(ui, 0, kInput, ui->m_nID - kIdInputOff); }
+void CPrjHistSetView::OnUpdateInput(fw::CCmdUI* ui) { UpdateValueCheck(ui, 0, kInput, ui->m_nID - prjcmd::kChannelOff); }
 
 void CPrjHistSetView::OnUpdateOperation(fw::CCmdUI* ui)
 {
-    UpdateValueCheck(ui, 1, kOperation, ui->m_nID - kIdOperationFirst);
+    UpdateValueCheck(ui, 1, kOperation, ui->m_nID - prjcmd::kHistOperationFirst);
 }
 
 void CPrjHistSetView::OnUpdateClock(fw::CCmdUI* ui)
 {
-    UpdateValueCheck(ui, 4, kClock, ui->m_nID - (kIdClockFirst - 1));
+    UpdateValueCheck(ui, 4, kClock, ui->m_nID - (prjcmd::kHistClockFirst - 1));
 }
 
 void CPrjHistSetView::OnInputChannel(unsigned id)
@@ -350,7 +351,7 @@ void CPrjHistSetView::OnInputChannel(unsigned id)
     if (!CanEdit() || !CanEditCell(0, 0))
         return;
     RecordSelection(kUndoColumn, 0);
-    SetColumnValue(0, kInput, id - kIdInputOff);
+    SetColumnValue(0, kInput, id - prjcmd::kChannelOff);
 }
 
 void CPrjHistSetView::OnOperation(unsigned id)
@@ -360,7 +361,7 @@ void CPrjHistSetView::OnOperation(unsigned id)
         return;
     RecordSelection(kUndoBlock);
     if (sel.left <= 1 && sel.right >= 1)
-        SetColumnValue(1, kOperation, id - kIdOperationFirst);
+        SetColumnValue(1, kOperation, id - prjcmd::kHistOperationFirst);
     GetGrid()->RedrawPanes();
 }
 
@@ -371,7 +372,7 @@ void CPrjHistSetView::OnClock(unsigned id)
         return;
     RecordSelection(kUndoBlock);
     if (sel.left <= 4 && sel.right >= 4)
-        SetColumnValue(4, kClock, id - (kIdClockFirst - 1));
+        SetColumnValue(4, kClock, id - (prjcmd::kHistClockFirst - 1));
     GetGrid()->RedrawPanes();
 }
 

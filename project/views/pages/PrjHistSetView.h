@@ -13,12 +13,6 @@ class CPrjHistSetView : public CProjectBaseView {
     FW_DECLARE_COMMANDS()
 public:
     static constexpr unsigned kContextMenu = 373;
-    static constexpr unsigned kIdInputOff = 33011;
-    static constexpr unsigned kIdInputLast = 33091;
-    static constexpr unsigned kIdClockFirst = 33174;
-    static constexpr unsigned kIdClockLast = 33177;
-    static constexpr unsigned kIdOperationFirst = 33178;
-    static constexpr unsigned kIdOperationLast = 33184;
     static constexpr int32_t kColumns = 7;
     static constexpr int32_t kRows = 80;
 

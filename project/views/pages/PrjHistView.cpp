@@ -1,6 +1,7 @@
 #include "project/views/pages/PrjHistView.h"
 
 #include "docbase/doc/UpdateHints.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "framework/core/Format.h"
 #include "framework/core/PrintInfo.h"
 #include "framework/core/Services.h"
@@ -25,14 +26,14 @@
 FW_IMPLEMENT_DYNCREATE(CPrjHistView, CProjectBaseView)
 
 FW_BEGIN_COMMANDS(CPrjHistView, CProjectBaseView)
-    FW_ON_COMMAND(CPrjHistView::kIdShow, &CPrjHistView::OnShowFile)
-    FW_ON_UPDATE(CPrjHistView::kIdShow, &CPrjHistView::OnUpdateFileCommand)
-    FW_ON_COMMAND(CPrjHistView::kIdRename, &CPrjHistView::OnRenameFiles)
-    FW_ON_UPDATE(CPrjHistView::kIdRename, &CPrjHistView::OnUpdateFileCommand)
-    FW_ON_COMMAND(CPrjHistView::kIdRetitle, &CPrjHistView::OnRetitleFiles)
-    FW_ON_UPDATE(CPrjHistView::kIdRetitle, &CPrjHistView::OnUpdateFileCommand)
-    FW_ON_COMMAND(CPrjHistView::kIdConvert, &CPrjHistView::OnConvertFiles)
-    FW_ON_UPDATE(CPrjHistView::kIdConvert, &CPrjHistView::OnUpdateFileCommand)
+    FW_ON_COMMAND(prjcmd::kShowDataFile, &CPrjHistView::OnShowFile)
+    FW_ON_UPDATE(prjcmd::kShowDataFile, &CPrjHistView::OnUpdateFileCommand)
+    FW_ON_COMMAND(prjcmd::kRenameDataFile, &CPrjHistView::OnRenameFiles)
+    FW_ON_UPDATE(prjcmd::kRenameDataFile, &CPrjHistView::OnUpdateFileCommand)
+    FW_ON_COMMAND(prjcmd::kChangeTestTitle, &CPrjHistView::OnRetitleFiles)
+    FW_ON_UPDATE(prjcmd::kChangeTestTitle, &CPrjHistView::OnUpdateFileCommand)
+    FW_ON_COMMAND(prjcmd::kConvertFreqFiles, &CPrjHistView::OnConvertFiles)
+    FW_ON_UPDATE(prjcmd::kConvertFreqFiles, &CPrjHistView::OnUpdateFileCommand)
 FW_END_COMMANDS
 
 namespace {

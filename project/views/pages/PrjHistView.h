@@ -14,10 +14,6 @@ class CPrjHistView : public CProjectBaseView {
     FW_DECLARE_COMMANDS()
 public:
     static constexpr unsigned kContextMenu = 146;
-    static constexpr unsigned kIdShow = 32829;
-    static constexpr unsigned kIdRename = 32952;
-    static constexpr unsigned kIdRetitle = 32959;
-    static constexpr unsigned kIdConvert = 33196;
     static constexpr unsigned kMsgTargetExists = 511;
     static constexpr unsigned kMsgCloseFiles = 512;
 

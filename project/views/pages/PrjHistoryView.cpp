@@ -1,3 +1,4 @@
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "project/views/pages/PrjHistoryView.h"
 
@@ -25,10 +26,10 @@ FW_IMPLEMENT_DYNCREATE(CPrjHistoryView, CProjectBaseView)
 FW_BEGIN_COMMANDS(CPrjHistoryView, CProjectBaseView)
     FW_ON_COMMAND(tablecmd::kDeleteRows, &CPrjHistoryView::OnDeleteUnsaved)
     FW_ON_UPDATE(tablecmd::kDeleteRows, &CPrjHistoryView::OnUpdateDelete)
-    FW_ON_COMMAND(CPrjHistoryView::kIdConvert, &CPrjHistoryView::OnConvertDataFiles)
-    FW_ON_UPDATE(CPrjHistoryView::kIdConvert, &CPrjHistoryView::OnUpdateDataFileCommand)
-    FW_ON_COMMAND(CPrjHistoryView::kIdShow, &CPrjHistoryView::OnShowDataFiles)
-    FW_ON_UPDATE(CPrjHistoryView::kIdShow, &CPrjHistoryView::OnUpdateDataFileCommand)
+    FW_ON_COMMAND(prjcmd::kConvertDataFiles, &CPrjHistoryView::OnConvertDataFiles)
+    FW_ON_UPDATE(prjcmd::kConvertDataFiles, &CPrjHistoryView::OnUpdateDataFileCommand)
+    FW_ON_COMMAND(prjcmd::kShowDataFile, &CPrjHistoryView::OnShowDataFiles)
+    FW_ON_UPDATE(prjcmd::kShowDataFile, &CPrjHistoryView::OnUpdateDataFileCommand)
 FW_END_COMMANDS
 
 namespace {

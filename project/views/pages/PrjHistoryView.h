@@ -12,8 +12,6 @@ class CPrjHistoryView : public CProjectBaseView {
     FW_DECLARE_COMMANDS()
 public:
     static constexpr unsigned kContextMenu = 146;
-    static constexpr unsigned kIdConvert = 32820;
-    static constexpr unsigned kIdShow = 32829;
 
     CPrjHistoryView();
 

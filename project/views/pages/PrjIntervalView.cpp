@@ -1,3 +1,4 @@
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "project/views/pages/PrjIntervalView.h"
 
@@ -32,8 +33,8 @@
 FW_IMPLEMENT_DYNCREATE(CPrjIntervalView, CProjectBaseView)
 
 FW_BEGIN_COMMANDS(CPrjIntervalView, CProjectBaseView)
-    FW_ON_COMMAND_RANGE(CPrjIntervalView::kIdEndless, CPrjIntervalView::kIdGoto, &CPrjIntervalView::OnControl)
-    FW_ON_UPDATE_RANGE(CPrjIntervalView::kIdEndless, CPrjIntervalView::kIdGoto, &CPrjIntervalView::OnUpdateControl)
+    FW_ON_COMMAND_RANGE(prjcmd::kEndless, prjcmd::kGoto, &CPrjIntervalView::OnControl)
+    FW_ON_UPDATE_RANGE(prjcmd::kEndless, prjcmd::kGoto, &CPrjIntervalView::OnUpdateControl)
     FW_ON_COMMAND(tablecmd::kInsertRows, &CPrjIntervalView::OnInsert)
     FW_ON_UPDATE(tablecmd::kInsertRows, &CPrjIntervalView::OnUpdateRows)
     FW_ON_COMMAND(tablecmd::kDeleteRows, &CPrjIntervalView::OnDelete)
@@ -278,9 +279,9 @@ void CPrjIntervalView::OnDropDown(int32_t col, int32_t row, fw::CPoint)
     }
     fw::CMenu menu;
     menu.CreatePopupMenu();
-    menu.AppendMenu(fw::MF_STRING, kIdEndless, CControlTank::ControlText(0));
-    menu.AppendMenu(fw::MF_STRING, kIdRepeat, CControlTank::ControlText(1));
-    menu.AppendMenu(fw::MF_STRING, kIdGoto, CControlTank::ControlText(2));
+    menu.AppendMenu(fw::MF_STRING, prjcmd::kEndless, CControlTank::ControlText(0));
+    menu.AppendMenu(fw::MF_STRING, prjcmd::kRepeat, CControlTank::ControlText(1));
+    menu.AppendMenu(fw::MF_STRING, prjcmd::kGoto, CControlTank::ControlText(2));
     menu.TrackPopupMenu(fw::TPM_LEFTALIGN | fw::TPM_RIGHTBUTTON, at.x, at.y, GetTopLevelFrame());
 }
 
@@ -307,7 +308,7 @@ void CPrjIntervalView::OnUpdateControl(fw::CCmdUI* ui)
     ui->Enable(inColumn && !doc->IsEditLocked());
     bool all = inColumn;
     for (int32_t row = sel.top; all && row <= sel.bottom; ++row)
-        all = ControlAt(row) == static_cast<int16_t>(ui->m_nID - kIdEndless);
+        all = ControlAt(row) == static_cast<int16_t>(ui->m_nID - prjcmd::kEndless);
     ui->SetCheck(all ? 1 : 0);
 }
 
@@ -320,7 +321,7 @@ void CPrjIntervalView::OnControl(unsigned id)
     const CCellRange sel = GetGrid()->GetSelection();
     bool any = false;
     for (int32_t row = sel.top; row <= sel.bottom; ++row) {
-        if (!tank->SetValue(row, id - kIdEndless))
+        if (!tank->SetValue(row, id - prjcmd::kEndless))
             break;
         any = true;
     }

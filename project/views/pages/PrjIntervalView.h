@@ -12,9 +12,6 @@ class CPrjIntervalView : public CProjectBaseView {
     FW_DECLARE_COMMANDS()
 public:
     static constexpr unsigned kContextMenu = 149;
-    static constexpr unsigned kIdEndless = 32842;
-    static constexpr unsigned kIdRepeat = 32843;
-    static constexpr unsigned kIdGoto = 32844;
     static constexpr int32_t kColumns = 11;
     static constexpr int32_t kColControl = 9;
     static constexpr int32_t kColRepeat = 10;

@@ -2,6 +2,9 @@
 // the program's own composition, data and graph templates and menus, a
 // data file opened as the user opens one.
 
+#include "docbase/resources/GraphCommandIds.h"
+#include "docbase/resources/ProjectCommandIds.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include "chart/model/GraphTimeListObj.h"
@@ -154,8 +157,8 @@ TEST_F(DataWindowProgramTest, TheTablePagesSplitIntoViewsOfTheData)
     ASSERT_NE(doc, nullptr);
     CKivDataFrame* frame = FrameOf(doc);
     ASSERT_NE(frame, nullptr);
-    for (unsigned id : {datacmd::kPageInput, datacmd::kPageCalc, datacmd::kPageValues, datacmd::kPageGraph,
-                        datacmd::kPageCan, datacmd::kPageVoice}) {
+    for (unsigned id : {datacmd::kPageInput, datacmd::kPageCalc, prjcmd::kPageDataList, prjcmd::kPageGraphList,
+                        datacmd::kPageCan, prjcmd::kPageVoice}) {
         fw::CSplitterWnd* page = frame->PageSplitter(id);
         ASSERT_NE(page, nullptr) << id;
         EXPECT_TRUE(page->IsDynamic()) << id;
@@ -170,10 +173,10 @@ TEST_F(DataWindowProgramTest, TheTablePagesSplitIntoViewsOfTheData)
     main->Widget()->resize(1200, 900);
     main->ShowWindow(fw::SW_SHOW);
     frame->SubWindow()->showMaximized();
-    frame->ExecuteCommand(datacmd::kPageValues);
+    frame->ExecuteCommand(prjcmd::kPageDataList);
     QApplication::processEvents();
     const size_t views = doc->GetViewCount();
-    auto* page = dynamic_cast<CZELGridSplitter*>(frame->PageSplitter(datacmd::kPageValues));
+    auto* page = dynamic_cast<CZELGridSplitter*>(frame->PageSplitter(prjcmd::kPageDataList));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->SplitColumn(400));
     auto* right = dynamic_cast<CZELSpredView*>(page->GetPane(0, 1));
@@ -194,7 +197,7 @@ TEST_F(DataWindowProgramTest, TheGraphListDeletesBetweenTheCursorsAndUndoesIt)
     ASSERT_NE(doc, nullptr);
     CKivDataFrame* frame = FrameOf(doc);
     ASSERT_NE(frame, nullptr);
-    frame->ExecuteCommand(datacmd::kPageGraph);
+    frame->ExecuteCommand(prjcmd::kPageGraphList);
     auto* view = ViewOf<CKivDataGraphView>(doc);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(frame->GetActiveView(), view);
@@ -208,9 +211,9 @@ TEST_F(DataWindowProgramTest, TheGraphListDeletesBetweenTheCursorsAndUndoesIt)
         EXPECT_TRUE(IsEnabled(frame, id)) << id;
 
     graph->SetSelection(10, 19);
-    ASSERT_TRUE(IsEnabled(frame, 32834));
+    ASSERT_TRUE(IsEnabled(frame, tablecmd::kDeleteRows));
     services.prompt.Expect(493, fw::IDNO);
-    frame->ExecuteCommand(32834);
+    frame->ExecuteCommand(tablecmd::kDeleteRows);
     EXPECT_EQ(doc->GetSampleCount(), 30);
     ASSERT_TRUE(IsEnabled(frame, 57643)) << "the deletion can be undone";
     frame->ExecuteCommand(57643);
@@ -218,18 +221,18 @@ TEST_F(DataWindowProgramTest, TheGraphListDeletesBetweenTheCursorsAndUndoesIt)
     EXPECT_EQ(doc->GetUseTanks().GetObjectAt(1)->GetValue(15), 10015.0);
 
     graph->SetSelection(5, 15);
-    ASSERT_TRUE(IsEnabled(frame, 33534));
-    frame->ExecuteCommand(33534);
+    ASSERT_TRUE(IsEnabled(frame, graphcmd::kMarkerAtBoth));
+    frame->ExecuteCommand(graphcmd::kMarkerAtBoth);
     EXPECT_EQ(doc->GetBoxArray().GetMarkers().GetCount(), 2);
     frame->ExecuteCommand(57643);
     EXPECT_EQ(doc->GetBoxArray().GetMarkers().GetCount(), 0) << "the marks are undone";
 
     // Marker selection hands the graphs' mouse to the marker tool.
     if (!doc->IsShowingMarkers())
-        frame->ExecuteCommand(33531);
+        frame->ExecuteCommand(graphcmd::kShowMarkers);
     ASSERT_TRUE(doc->IsShowingMarkers());
-    ASSERT_TRUE(IsEnabled(frame, 33535));
-    frame->ExecuteCommand(33535);
+    ASSERT_TRUE(IsEnabled(frame, graphcmd::kSelectMarkers));
+    frame->ExecuteCommand(graphcmd::kSelectMarkers);
     auto* pane = dynamic_cast<CKivDataGraphGridPane*>(view->GetGrid()->GetSheetPane());
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->GetActiveTool(), 1);
@@ -241,7 +244,7 @@ TEST_F(DataWindowProgramTest, TheGraphListDeletesBetweenTheCursorsAndUndoesIt)
     main->ShowWindow(fw::SW_SHOW);
     frame->SubWindow()->showMaximized();
     QApplication::processEvents();
-    auto* splitter = dynamic_cast<CZELGridSplitter*>(frame->PageSplitter(datacmd::kPageGraph));
+    auto* splitter = dynamic_cast<CZELGridSplitter*>(frame->PageSplitter(prjcmd::kPageGraphList));
     ASSERT_NE(splitter, nullptr);
     ASSERT_TRUE(splitter->SplitRow(200));
     auto* lower = dynamic_cast<CKivDataGraphView*>(splitter->GetPane(1, 0));
@@ -249,7 +252,7 @@ TEST_F(DataWindowProgramTest, TheGraphListDeletesBetweenTheCursorsAndUndoesIt)
     auto* lowerPane = dynamic_cast<CKivDataGraphGridPane*>(lower->GetGrid()->GetSheetPane());
     ASSERT_NE(lowerPane, nullptr);
     EXPECT_EQ(lowerPane->GetActiveTool(), 1);
-    frame->ExecuteCommand(33535);
+    frame->ExecuteCommand(graphcmd::kSelectMarkers);
     EXPECT_EQ(pane->GetActiveTool(), 0);
     EXPECT_EQ(lowerPane->GetActiveTool(), 0);
 }
@@ -263,7 +266,7 @@ TEST_F(DataWindowProgramTest, TheGraphListsTextSaveWritesTheSamplesBetweenTheCur
     ASSERT_NE(doc, nullptr);
     CKivDataFrame* frame = FrameOf(doc);
     ASSERT_NE(frame, nullptr);
-    frame->ExecuteCommand(datacmd::kPageGraph);
+    frame->ExecuteCommand(prjcmd::kPageGraphList);
     CGraphTimeListObj* graph = DataTimeListGraph(*doc);
     ASSERT_NE(graph, nullptr);
     graph->SetSelection(3, 7);
@@ -280,7 +283,7 @@ TEST_F(DataWindowProgramTest, TheGraphListsTextSaveWritesTheSamplesBetweenTheCur
     });
     const fs::path out = dir / "cursors.csv";
     files.AnswerSave(fw::CString(out.string()));
-    frame->ExecuteCommand(32831);
+    frame->ExecuteCommand(tablecmd::kTextSave);
     const std::string text = ReadAll(out);
     EXPECT_NE(text.find("CH-B"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\n4,"), std::string::npos) << text;
@@ -300,7 +303,7 @@ TEST_F(DataWindowProgramTest, TheChannelTablesSizeCommandsFollowTheEditLock)
     ASSERT_NE(dynamic_cast<CKivDataChView*>(frame->GetActiveView()), nullptr);
     for (unsigned id : {32836u, 32837u, 32838u})
         EXPECT_TRUE(IsEnabled(frame, id)) << id;
-    frame->ExecuteCommand(32778);
+    frame->ExecuteCommand(graphcmd::kEditLock);
     ASSERT_TRUE(doc->IsEditLocked());
     for (unsigned id : {32836u, 32837u, 32838u})
         EXPECT_FALSE(IsEnabled(frame, id)) << id;
@@ -330,7 +333,7 @@ TEST_F(DataWindowProgramTest, TheTablePagesPrintPreviewAndSetUpThePrinter)
             previewPages = pages->pageCount();
         dialog.close();
     };
-    for (unsigned page : {datacmd::kPageInput, datacmd::kPageValues}) {
+    for (unsigned page : {datacmd::kPageInput, prjcmd::kPageDataList}) {
         frame->ExecuteCommand(page);
         const fs::path pdf = dir / ("page" + std::to_string(page) + ".pdf");
         fw::AppPrinter().setOutputFormat(QPrinter::PdfFormat);
@@ -358,7 +361,7 @@ TEST_F(DataWindowProgramTest, TheValueListPrintsInThePageOrderOfThePrintOptions)
     ASSERT_NE(frame, nullptr);
     auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
     ASSERT_NE(main, nullptr);
-    frame->ExecuteCommand(datacmd::kPageValues);
+    frame->ExecuteCommand(prjcmd::kPageDataList);
     auto* table = dynamic_cast<CDocTableView*>(frame->GetActiveView());
     ASSERT_NE(table, nullptr);
     fw::test::ScriptedPrintDialogs printDialogs;
@@ -401,7 +404,7 @@ TEST_F(DataWindowProgramTest, TheRangeCommandOfTheListsSelectsByMeasuringTime)
     ASSERT_NE(doc, nullptr);
     CKivDataFrame* frame = FrameOf(doc);
     ASSERT_NE(frame, nullptr);
-    for (unsigned page : {datacmd::kPageValues, datacmd::kPageGraph}) {
+    for (unsigned page : {prjcmd::kPageDataList, prjcmd::kPageGraphList}) {
         SCOPED_TRACE(page);
         frame->ExecuteCommand(page);
         auto* list = dynamic_cast<CKivDataListViewBase*>(frame->GetActiveView());
@@ -426,7 +429,7 @@ TEST_F(DataWindowProgramTest, TheRangeCommandOfTheListsSelectsByMeasuringTime)
             d.GetDlgItemAs<fw::CButton>(fw::IDOK)->Click();
             return 0;
         });
-        frame->ExecuteCommand(CKivDataListViewBase::kIdSetSelect);
+        frame->ExecuteCommand(tablecmd::kSelectRange);
         EXPECT_EQ(applied, 11 * 1000 + 31) << "samples 11 to 31 after 適用";
         int32_t first = 0, last = 0;
         EXPECT_TRUE(list->GetSelectedRows(first, last));
@@ -481,7 +484,7 @@ TEST_F(DataWindowProgramTest, TheRangeCommandOfTheGpsTrackSelectsInItsList)
         d.GetDlgItemAs<fw::CButton>(fw::IDOK)->Click();
         return 0;
     });
-    frame->ExecuteCommand(CKivDataListViewBase::kIdSetSelect);
+    frame->ExecuteCommand(tablecmd::kSelectRange);
     EXPECT_EQ(shown, 1);
     int32_t first = 0, last = 0;
     EXPECT_TRUE(static_cast<CKivDataListViewBase*>(page->List())->GetSelectedRows(first, last));
@@ -527,7 +530,7 @@ TEST_F(DataWindowProgramTest, EndShowsTheLastRowsOfTheValueListFillingTheSheet)
     ASSERT_NE(doc, nullptr);
     CKivDataFrame* frame = FrameOf(doc);
     ASSERT_NE(frame, nullptr);
-    frame->ExecuteCommand(datacmd::kPageValues);
+    frame->ExecuteCommand(prjcmd::kPageDataList);
     auto* table = dynamic_cast<CDocTableView*>(frame->GetActiveView());
     ASSERT_NE(table, nullptr);
     QCoreApplication::processEvents();
@@ -653,7 +656,7 @@ TEST_F(DataWindowProgramTest, TheGraphListsFontsComeBackFromTheSavedFile)
     const fs::path path = MakeDataFile("RUN1", 10);
     auto* doc = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(path.string())));
     ASSERT_NE(doc, nullptr);
-    FrameOf(doc)->ExecuteCommand(datacmd::kPageGraph);
+    FrameOf(doc)->ExecuteCommand(prjcmd::kPageGraphList);
     CGraphTimeListObj* graph = DataTimeListGraph(*doc);
     ASSERT_NE(graph, nullptr);
     auto font = [](int32_t height, int32_t weight, uint8_t italic, const char* face) {
@@ -687,7 +690,7 @@ TEST_F(DataWindowProgramTest, TheGraphListsFontsComeBackFromTheSavedFile)
 
     auto* again = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(path.string())));
     ASSERT_NE(again, nullptr);
-    FrameOf(again)->ExecuteCommand(datacmd::kPageGraph);
+    FrameOf(again)->ExecuteCommand(prjcmd::kPageGraphList);
     CGraphTimeListObj* read = DataTimeListGraph(*again);
     ASSERT_NE(read, nullptr);
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 // "計測履歴の更新..." in the running program: the project's histories are
 // read again from its data folder, the voice list with them.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include "app/shell/MainFrame.h"
@@ -66,7 +67,7 @@ TEST_F(HistoryUpdateProgramTest, TheVoiceListIsRebuiltFromTheRecordingsOfTheData
                                                          static_cast<std::streamsize>(wav.size()));
 
     services.prompt.Expect(prjstr::kMsgRebuildHistory, fw::IDYES);
-    frame->ExecuteCommand(CKIV5980Doc::kIdHistoryUpdate);
+    frame->ExecuteCommand(prjcmd::kHistoryUpdate);
     EXPECT_EQ(services.prompt.Problems(), "");
     CVoiceListObj& list = project->GetVoiceList();
     ASSERT_EQ(list.GetMaxIndex(), 0) << "the recording is listed";

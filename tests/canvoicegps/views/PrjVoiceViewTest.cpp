@@ -1,6 +1,7 @@
 // The project's voice page: the recordings of the data folder listed,
 // played and stopped through a recording player, and renamed on disk.
 
+#include "canvoicegps/views/CanCommandIds.h"
 #include "canvoicegps/views/PrjVoiceView.h"
 #include "canvoicegps/voice/VoicePlayback.h"
 #include "common/cache/CacheDataTank.h"
@@ -162,14 +163,14 @@ TEST_F(PrjVoiceViewTest, ListsTheRecordingsOfTheDataFolder)
 TEST_F(PrjVoiceViewTest, PlaysStopsAndASecondClickOnlyStops)
 {
     Select(1, 1);
-    EXPECT_TRUE(Enabled(CPrjVoiceView::kIdPlay));
-    EXPECT_FALSE(Enabled(CPrjVoiceView::kIdStop));
+    EXPECT_TRUE(Enabled(cancmd::kVoicePlay));
+    EXPECT_FALSE(Enabled(cancmd::kVoiceStop));
     page->OnCellButton(0, 1);
     ASSERT_TRUE(page->IsPlaying());
     EXPECT_EQ(player.played.back(), (data / "D1" / "B1B.wav").string());
-    EXPECT_FALSE(Enabled(CPrjVoiceView::kIdPlay));
-    EXPECT_FALSE(Enabled(CPrjVoiceView::kIdRename));
-    EXPECT_TRUE(Enabled(CPrjVoiceView::kIdStop));
+    EXPECT_FALSE(Enabled(cancmd::kVoicePlay));
+    EXPECT_FALSE(Enabled(cancmd::kVoiceRename));
+    EXPECT_TRUE(Enabled(cancmd::kVoiceStop));
     page->OnCellButton(0, 1);
     EXPECT_FALSE(page->IsPlaying());
     EXPECT_EQ(player.played.size(), 1u) << "a second click stops only";
@@ -178,7 +179,7 @@ TEST_F(PrjVoiceViewTest, PlaysStopsAndASecondClickOnlyStops)
     ASSERT_TRUE(page->IsPlaying());
     player.finished();
     EXPECT_FALSE(page->IsPlaying());
-    EXPECT_TRUE(Enabled(CPrjVoiceView::kIdPlay));
+    EXPECT_TRUE(Enabled(cancmd::kVoicePlay));
 }
 
 TEST_F(PrjVoiceViewTest, RenamesTheSelectedRecordingsAndStopsAtAnExistingName)

@@ -2,6 +2,7 @@
 // calculated-channel table, and the page commands every data view takes
 // from its base: printing into a PDF and the width and cell-edit commands.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
@@ -103,17 +104,17 @@ TEST_F(CellCommands, NamingNamesTheSelectedChannelsThatAreOn)
     auto* view = ViewOf<CKivDataChView>(doc);
     ASSERT_NE(view, nullptr);
     Select(view, 0, CKivDataChView::kKindName, 1, CKivDataChView::kKindName);
-    ASSERT_TRUE(IsEnabled(view, cellmenu::kIdNameChannels));
+    ASSERT_TRUE(IsEnabled(view, prjcmd::kNames));
     AnswerNaming("LOAD");
-    Run(view, cellmenu::kIdNameChannels);
+    Run(view, prjcmd::kNames);
     EXPECT_EQ(Sheet(view, 0, CKivDataChView::kKindName), "LOAD1");
     EXPECT_EQ(Sheet(view, 1, CKivDataChView::kKindName), "LOAD2");
     EXPECT_EQ(Sheet(view, 2, CKivDataChView::kKindName), "CH-C");
     doc->GetBoxArray().SetChannelText(2, 0, "");
     Select(view, 1, CKivDataChView::kKindName, 2, CKivDataChView::kKindName);
-    EXPECT_FALSE(IsEnabled(view, cellmenu::kIdNameChannels)) << "a channel that is off is in the selection";
+    EXPECT_FALSE(IsEnabled(view, prjcmd::kNames)) << "a channel that is off is in the selection";
     Select(view, 1, CKivDataChView::kKindName, 1, CKivDataChView::kKindName);
-    EXPECT_FALSE(IsEnabled(view, cellmenu::kIdNameChannels)) << "one row";
+    EXPECT_FALSE(IsEnabled(view, prjcmd::kNames)) << "one row";
 }
 
 TEST_F(CellCommands, CalculatedChannelsTakeFormatsAndNames)
@@ -128,9 +129,9 @@ TEST_F(CellCommands, CalculatedChannelsTakeFormatsAndNames)
     EXPECT_EQ(Sheet(view, 0, CKivDataEXChView::kColFormat), FormatText(kThreeDecimals));
     EXPECT_EQ(Sheet(view, 1, CKivDataEXChView::kColFormat), FormatText(kThreeDecimals));
     Select(view, 0, CKivDataEXChView::kColName, 1, CKivDataEXChView::kColName);
-    ASSERT_TRUE(IsEnabled(view, cellmenu::kIdNameChannels));
+    ASSERT_TRUE(IsEnabled(view, prjcmd::kNames));
     AnswerNaming("CALC");
-    Run(view, cellmenu::kIdNameChannels);
+    Run(view, prjcmd::kNames);
     EXPECT_EQ(Sheet(view, 0, CKivDataEXChView::kColName), "CALC1");
     EXPECT_EQ(Sheet(view, 1, CKivDataEXChView::kColName), "CALC2");
     Run(view, fw::ID_EDIT_UNDO);

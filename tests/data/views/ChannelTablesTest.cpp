@@ -2,6 +2,7 @@
 // cells change, unit commands, fill down with renumbered formulas, the
 // function picker and undo.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
@@ -180,7 +181,7 @@ TEST_F(ChannelTables, UnitCommandOnThreeChannelsUndoesAsOne)
     auto* view = ViewOf<CKivDataChView>(doc);
     ASSERT_NE(view, nullptr);
     Select(view, 0, 13, 2, 13);
-    const unsigned unitId = CKivDataChView::kFirstUnitId + 1;
+    const unsigned unitId = tablecmd::kFirstUnit + 1;
     ASSERT_TRUE(IsEnabled(view, unitId));
     Run(view, unitId);
     const fw::CString unit = Sheet(view, 0, 13);
@@ -235,8 +236,8 @@ TEST_F(ChannelTables, PickedFunctionBecomesTheFormulaOfTheSelectedRowsAndUndoes)
     auto* pick = CKivDataEXChView::s_pickFunction;
     CKivDataEXChView::s_pickFunction = [](fw::CWnd*) { return fw::CString("ABS()"); };
     Select(view, 0, 1, 1, 1);
-    ASSERT_TRUE(IsEnabled(view, CKivDataEXChView::kIdFunctionPaste));
-    Run(view, CKivDataEXChView::kIdFunctionPaste);
+    ASSERT_TRUE(IsEnabled(view, prjcmd::kFunctionPaste));
+    Run(view, prjcmd::kFunctionPaste);
     CKivDataEXChView::s_pickFunction = pick;
     EXPECT_EQ(Formula(view, 0), "ABS()");
     EXPECT_EQ(Formula(view, 1), "ABS()");

@@ -2,6 +2,7 @@
 // text of the calculated channels, the context menus and the printed
 // page header of the data views.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
 #include "chart/model/ListGraphDraw.h"
@@ -36,7 +37,7 @@ protected:
         // then read alike.
         doc->GetAdSet().m_dClk = 1000;
         doc->SetTimeUnit(1);
-        FrameOf(doc)->OnDataView(datacmd::kPageGraph);
+        FrameOf(doc)->OnDataView(prjcmd::kPageGraphList);
         view = ViewOf<CKivDataGraphView>(doc);
         ASSERT_NE(view, nullptr);
         graph = view->GetGraphList();
@@ -221,12 +222,12 @@ TEST_F(DataViewFixture, EachViewOpensItsOwnContextMenu)
     EXPECT_TRUE(popups[static_cast<size_t>(formatAt)]) << "the format item opens the formats";
     EXPECT_EQ(channels.back(), "テキストで保存...");
 
-    frame->OnDataView(datacmd::kPageValues);
+    frame->OnDataView(prjcmd::kPageDataList);
     const auto values = MenuOf(ViewOf<CKivDataChDataView>(doc));
     EXPECT_TRUE(Has(values, "間引き..."));
     EXPECT_TRUE(Has(values, "前後削除"));
 
-    frame->OnDataView(datacmd::kPageGraph);
+    frame->OnDataView(prjcmd::kPageGraphList);
     const auto graphs = MenuOf(ViewOf<CKivDataGraphView>(doc));
     EXPECT_TRUE(Has(graphs, "カーソル情報表示"));
     EXPECT_TRUE(Has(graphs, "座標軸..."));
@@ -242,7 +243,7 @@ TEST_F(DataViewFixture, PrintedPagesCarryTitleTimingAndRecordLines)
     CKivDataDoc* doc = OpenData(400);
     ASSERT_NE(doc, nullptr);
     CKivDataFrame* frame = FrameOf(doc);
-    frame->OnDataView(datacmd::kPageValues);
+    frame->OnDataView(prjcmd::kPageDataList);
     auto* values = ViewOf<CKivDataChDataView>(doc);
     ASSERT_NE(values, nullptr);
     fw::RecordingSink sink(4000, 6000, 600, true);

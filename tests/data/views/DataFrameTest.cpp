@@ -2,6 +2,7 @@
 // its bar.
 
 #include "docbase/resources/GraphCommandIds.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
 #include "data/views/KivDataChDataView.h"
@@ -37,14 +38,14 @@ TEST_F(DataViewFixture, FamiliesRememberTheirPagesAndTheGraphPageAddsTheMarkerBu
     CKivDataFrame* frame = FrameOf(doc);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->FamilyToolBar().GetCount(), 2) << "no CAN, voice or GPS data";
-    frame->OnDataView(kPageGraph);
+    frame->OnDataView(prjcmd::kPageGraphList);
     EXPECT_EQ(frame->GetWindowText(), "D20.kivd - (グラフリスト)");
     EXPECT_EQ(frame->FamilyToolBar().GetCount(), 4) << "separator and marker button";
-    EXPECT_EQ(frame->FamilyToolBar().GetItemID(3), kMarkerButton);
+    EXPECT_EQ(frame->FamilyToolBar().GetItemID(3), graphcmd::kMarkerMenu);
     frame->OnChannelView(kPageCalc);
     EXPECT_EQ(frame->FamilyToolBar().GetCount(), 2);
     frame->OnDataFamily();
-    EXPECT_EQ(frame->GetShownPageId(), kPageGraph);
+    EXPECT_EQ(frame->GetShownPageId(), prjcmd::kPageGraphList);
     frame->OnChannelFamily();
     EXPECT_EQ(frame->GetShownPageId(), kPageCalc);
     EXPECT_EQ(frame->GetActiveView(), frame->PageView(kPageCalc));

@@ -1,6 +1,7 @@
 // Every page of the data window printed to PDF and drawn as a preview
 // draws onto the printer's device and ends with its pages.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
 #include "data/model/DataGraphAccess.h"
@@ -69,10 +70,10 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {"graph_list", datacmd::kPageGraph},
+    {"graph_list", prjcmd::kPageGraphList},
     {"input_channels", datacmd::kPageInput},
     {"extended_channels", datacmd::kPageCalc},
-    {"data_list", datacmd::kPageValues},
+    {"data_list", prjcmd::kPageDataList},
 };
 
 TEST_F(DataPagesPrint, EachPagePrintsToPdfAndShowsInThePreview)
@@ -104,7 +105,7 @@ TEST_F(DataPagesPrint, GraphListWithFacelessFontsPrintsAndShowsInThePreview)
     graph->m_xTitleFont = bare;
     graph->m_yTitleFont = bare;
     graph->Recalculate(false);
-    fw::CView* view = ShowPage(datacmd::kPageGraph);
+    fw::CView* view = ShowPage(prjcmd::kPageGraphList);
     ASSERT_NE(view, nullptr);
     PrintAndPreview(view, "faceless_fonts");
     EXPECT_EQ(services.prompt.Problems(), "");

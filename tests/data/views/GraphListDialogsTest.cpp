@@ -2,6 +2,7 @@
 // reach the time list graph's dialogs; a confirmed one marks the document
 // modified, a label change also gives the legend column the list's font.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
 #include "chart/model/GraphTimeListObj.h"
@@ -40,7 +41,7 @@ TEST_F(GraphListDialogs, EachCommandRunsItsDialogAndAConfirmedOneModifiesTheDocu
 {
     CKivDataDoc* doc = OpenData(20);
     ASSERT_NE(doc, nullptr);
-    FrameOf(doc)->OnDataView(datacmd::kPageGraph);
+    FrameOf(doc)->OnDataView(prjcmd::kPageGraphList);
     auto* view = ViewOf<CKivDataGraphView>(doc);
     ASSERT_NE(view, nullptr);
     const unsigned ids[] = {graphcmd::kAxes, graphcmd::kLabels,

@@ -3,6 +3,7 @@
 // pane hands the request to its view), and the graph list paints its
 // current cell as the graph, not inverted into a black block.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
 #include "data/views/KivDataChView.h"
@@ -57,7 +58,7 @@ protected:
 TEST_F(GraphListLook, ARightClickOnACellOpensTheViewsMenu)
 {
     CKivDataDoc* doc = OpenData(20);
-    FrameOf(doc)->OnDataView(datacmd::kPageGraph);
+    FrameOf(doc)->OnDataView(prjcmd::kPageGraphList);
     auto* graphs = ViewOf<CKivDataGraphView>(doc);
     ASSERT_NE(graphs, nullptr);
     const std::vector<std::string> graphMenu = RightClick(graphs, 0, 0);
@@ -75,7 +76,7 @@ TEST_F(GraphListLook, ARightClickOnACellOpensTheViewsMenu)
 TEST_F(GraphListLook, TheCurrentGraphCellKeepsItsPicture)
 {
     CKivDataDoc* doc = OpenData(20);
-    FrameOf(doc)->OnDataView(datacmd::kPageGraph);
+    FrameOf(doc)->OnDataView(prjcmd::kPageGraphList);
     auto* view = ViewOf<CKivDataGraphView>(doc);
     ASSERT_NE(view, nullptr);
     CZELGridPane* sheet = view->GetGrid()->GetSheetPane();
@@ -101,7 +102,7 @@ TEST_F(GraphListLook, EachRowShowsItsGraph)
     CQtBitmapMaker bitmaps;
     fw::ScopedInstall<IBitmapMaker> installBitmaps{bitmaps};
     CKivDataDoc* doc = OpenData(20);
-    FrameOf(doc)->OnDataView(datacmd::kPageGraph);
+    FrameOf(doc)->OnDataView(prjcmd::kPageGraphList);
     auto* view = ViewOf<CKivDataGraphView>(doc);
     ASSERT_NE(view, nullptr);
     CZELGridPane* sheet = view->GetGrid()->GetSheetPane();

@@ -1,6 +1,8 @@
 // The graph list: cursors moved by the arrow keys and clicks of its sheet
 // pane, samples deleted inside or outside the cursors with undo.
 
+#include "docbase/resources/GraphCommandIds.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
@@ -43,7 +45,7 @@ protected:
         doc = OpenData(rows, marks);
         if (!doc)
             return nullptr;
-        FrameOf(doc)->OnDataView(datacmd::kPageGraph);
+        FrameOf(doc)->OnDataView(prjcmd::kPageGraphList);
         view = ViewOf<CKivDataGraphView>(doc);
         graph = view ? view->GetGraphList() : nullptr;
         pane = view ? dynamic_cast<CKivDataGraphGridPane*>(view->GetGrid()->GetSheetPane()) : nullptr;
@@ -114,19 +116,19 @@ TEST_F(GraphList, CursorInformationColumnComesAndGoes)
 {
     ASSERT_NE(OpenGraphs(20), nullptr);
     int check = -1;
-    IsEnabled(view, CKivDataGraphView::kIdCursorInfo, &check);
+    IsEnabled(view, graphcmd::kCursorInfo, &check);
     EXPECT_EQ(check, 0);
-    Run(view, CKivDataGraphView::kIdCursorInfo);
+    Run(view, graphcmd::kCursorInfo);
     EXPECT_EQ(doc->GetStyle(CKivDataDoc::kStyleGraph)->m_sheet.m_nCols, 3);
     EXPECT_EQ(view->SheetCellRect(0, 2).Width(), 240);
-    IsEnabled(view, CKivDataGraphView::kIdCursorInfo, &check);
+    IsEnabled(view, graphcmd::kCursorInfo, &check);
     EXPECT_EQ(check, 1);
     graph->SetSelection(3, -1);
     fw::CString text;
     view->GetSheetText(text, 2, 0, 0);
     EXPECT_EQ(text, "\tカーソル1\tカーソル2\t差\n 値\t3\t\t\n 時間\t0.03\t\t\n 位置\t4\t\t")
         << "with only cursor 1 set the cursor-2 and difference blocks stay empty";
-    Run(view, CKivDataGraphView::kIdCursorInfo);
+    Run(view, graphcmd::kCursorInfo);
     EXPECT_EQ(doc->GetStyle(CKivDataDoc::kStyleGraph)->m_sheet.m_nCols, 2);
 }
 
@@ -139,7 +141,7 @@ TEST_F(GraphList, TheCursorInformationShowsEveryBlockWhole)
     // A larger font for the legend and cursor columns, as ラベルの設定
     // gives them the list's first font.
     doc->GetStyle(CKivDataDoc::kStyleGraph)->m_sheet.m_format.lf.lfHeight = 140;
-    Run(view, CKivDataGraphView::kIdCursorInfo);
+    Run(view, graphcmd::kCursorInfo);
     graph->SetSelection(3, 17);
     view->RedrawCursorColumns();
     // The blocks as the cell lays them out: each as wide as its widest
@@ -177,10 +179,10 @@ TEST_F(GraphList, CommandsNeedBothCursors)
     ASSERT_NE(OpenGraphs(20), nullptr);
     graph->ClearSelection();
     EXPECT_FALSE(IsEnabled(view, tablecmd::kDeleteRows));
-    EXPECT_FALSE(IsEnabled(view, CKivDataListViewBase::kIdDeleteOutside));
+    EXPECT_FALSE(IsEnabled(view, tablecmd::kDeleteOutside));
     graph->SetSelection(3, 7);
     EXPECT_TRUE(IsEnabled(view, tablecmd::kDeleteRows));
-    EXPECT_TRUE(IsEnabled(view, CKivDataListViewBase::kIdDeleteOutside));
+    EXPECT_TRUE(IsEnabled(view, tablecmd::kDeleteOutside));
     int32_t first = 0;
     int32_t last = 0;
     ASSERT_TRUE(view->GetSelectedRows(first, last));
@@ -213,7 +215,7 @@ TEST_F(GraphList, UndoingKeepRestoresBothEnds)
     ASSERT_NE(OpenGraphs(40, {2, 12, 30}), nullptr);
     graph->SetSelection(10, 19);
     services.prompt.Expect(493, fw::IDNO);
-    Run(view, CKivDataListViewBase::kIdDeleteOutside);
+    Run(view, tablecmd::kDeleteOutside);
     EXPECT_EQ(doc->GetSampleCount(), 10);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2}));
     Run(view, fw::ID_EDIT_UNDO);

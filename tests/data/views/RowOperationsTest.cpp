@@ -2,6 +2,7 @@
 // value list, the marks following their samples, and one level of undo
 // and redo through the document's journal.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
@@ -27,7 +28,7 @@ protected:
         doc = OpenData(rows, marks);
         if (!doc)
             return nullptr;
-        FrameOf(doc)->OnDataView(datacmd::kPageValues);
+        FrameOf(doc)->OnDataView(prjcmd::kPageDataList);
         return ViewOf<CKivDataChDataView>(doc);
     }
     // Whole rows first..last (0-based) selected.
@@ -59,7 +60,7 @@ TEST_F(RowOperations, KeepMovesTheKeptMarksToTheStart)
     ASSERT_NE(view, nullptr);
     SelectRows(view, 10, 19);
     services.prompt.Expect(kMsgSlowUndo, fw::IDNO);
-    Run(view, CKivDataListViewBase::kIdDeleteOutside);
+    Run(view, tablecmd::kDeleteOutside);
     EXPECT_EQ(doc->GetSampleCount(), 10);
     EXPECT_EQ(Value(0, 0), 10.0);
     EXPECT_EQ(Value(2, 9), 20019.0);
@@ -103,7 +104,7 @@ TEST_F(RowOperations, UndoOfKeepRestoresBothEndsUpToTheLastSample)
     ASSERT_NE(view, nullptr);
     SelectRows(view, 10, 19);
     services.prompt.Expect(kMsgSlowUndo, fw::IDNO);
-    Run(view, CKivDataListViewBase::kIdDeleteOutside);
+    Run(view, tablecmd::kDeleteOutside);
     ASSERT_EQ(doc->GetSampleCount(), 10);
     Run(view, fw::ID_EDIT_UNDO);
     ASSERT_EQ(doc->GetSampleCount(), 100);
@@ -127,7 +128,7 @@ TEST_F(RowOperations, UndoOfARowCommandLeavesTheStatisticsOfTheRestoredSamples)
     };
     const Case cases[] = {
         {"delete", tablecmd::kDeleteRows},
-        {"keep", CKivDataListViewBase::kIdDeleteOutside},
+        {"keep", tablecmd::kDeleteOutside},
     };
     struct Statistics {
         double max, min, average;
@@ -185,10 +186,10 @@ TEST_F(RowOperations, ThinningHalvesTheValuesDoublesTheClockAndDropsTheUndoRecor
     Run(view, tablecmd::kDeleteRows);
     ASSERT_EQ(doc->GetSampleCount(), 1001);
     ASSERT_TRUE(IsEnabled(view, fw::ID_EDIT_UNDO));
-    ASSERT_TRUE(IsEnabled(view, CKivDataListViewBase::kIdThinning));
+    ASSERT_TRUE(IsEnabled(view, datacmd::kThinning));
     auto* ask = CKivDataListViewBase::s_askThinning;
     CKivDataListViewBase::s_askThinning = [](int upper) { return upper == 1000 ? 1 : -1; };
-    Run(view, CKivDataListViewBase::kIdThinning);
+    Run(view, datacmd::kThinning);
     CKivDataListViewBase::s_askThinning = ask;
     EXPECT_EQ(doc->GetSampleCount(), 501);
     EXPECT_EQ(doc->GetAdSet().m_dClk, 20.0);
@@ -230,7 +231,7 @@ TEST_F(DataViewFixture, ValueListSavesCommaSeparatedForCsvInAnyCaseAndTabsOtherw
 {
     CKivDataDoc* doc = OpenData(3);
     ASSERT_NE(doc, nullptr);
-    FrameOf(doc)->OnDataView(datacmd::kPageValues);
+    FrameOf(doc)->OnDataView(prjcmd::kPageDataList);
     auto* view = ViewOf<CKivDataChDataView>(doc);
     ASSERT_NE(view, nullptr);
     // The export of chosen channels and rows, here all of them.

@@ -2,6 +2,7 @@
 // channels' tanks; every layout must still write what the list shows cell
 // by cell, over more rows than one run holds.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
 #include "common/base/ValueFormat.h"
@@ -65,7 +66,7 @@ TEST_F(ValueListExport, EveryLayoutWritesTheCellsTheListShows)
 {
     doc = OpenData(kRows);
     ASSERT_NE(doc, nullptr);
-    FrameOf(doc)->OnDataView(datacmd::kPageValues);
+    FrameOf(doc)->OnDataView(prjcmd::kPageDataList);
     CKivDataChDataView* view = ViewOf<CKivDataChDataView>(doc);
     ASSERT_NE(view, nullptr);
     // Fixed, exponent and general forms, and values the list shows empty.

@@ -2,6 +2,7 @@
 // reach the system through the document, undo restores them and a second
 // undo redoes, and what the page shows is saved with the project.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
@@ -279,25 +280,25 @@ TEST_F(ChannelCommandTest, SetCommandsSwitchTheSelectedRowsAndUndoAsOneColumn)
 {
     OpenPage();
     Select(0, kColSet, 2, kColSet);
-    Run(32854);
+    Run(prjcmd::kSetOff);
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(system->GetChannelValue(row, 0), 0) << row;
-    EXPECT_TRUE(Checked(32854));
-    EXPECT_FALSE(Checked(32855));
+    EXPECT_TRUE(Checked(prjcmd::kSetOff));
+    EXPECT_FALSE(Checked(prjcmd::kSet));
     const int stops = projectHost.stops;
-    Run(32855);
+    Run(prjcmd::kSet);
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(system->GetChannelValue(row, 0), 1) << row;
     EXPECT_GT(projectHost.stops, stops);
     EXPECT_EQ(projectHost.stops, projectHost.restarts);
-    EXPECT_TRUE(Checked(32855));
+    EXPECT_TRUE(Checked(prjcmd::kSet));
     Run(fw::ID_EDIT_UNDO);
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(system->GetChannelValue(row, 0), 0) << row;
     // The command needs its column in the selection.
     Select(0, kColName, 0, kColName);
-    fw::CCmdUI ui(32855);
-    page->OnCmdMsg(32855, fw::CN_UPDATE_COMMAND_UI, &ui);
+    fw::CCmdUI ui(prjcmd::kSet);
+    page->OnCmdMsg(prjcmd::kSet, fw::CN_UPDATE_COMMAND_UI, &ui);
     EXPECT_FALSE(ui.m_bEnabled);
 }
 
@@ -356,7 +357,7 @@ TEST_F(ChannelCommandTest, UnitCommandsSetTheUnitColumnOfBothLayouts)
     const int unitCol = page->CodeColumn(25);
     ASSERT_EQ(unitCol, 11);
     Select(0, unitCol, 1, unitCol);
-    const unsigned id = CPrjChView::kFirstUnitId + 3;
+    const unsigned id = tablecmd::kFirstUnit + 3;
     Run(id);
     const fw::CString first = Shown(0, unitCol);
     EXPECT_FALSE(first.IsEmpty());
@@ -401,7 +402,7 @@ TEST_F(ChannelCommandTest, ChoiceMenusOpenUnderTheCellAndSetTheSelectedRows)
     fw::CMenu::SetTrackHook([&](fw::CMenu& popup) -> unsigned {
         for (int i = 0; i < popup.GetMenuItemCount(); ++i)
             items.push_back(popup.GetMenuString(i, fw::MF_BYPOSITION).str());
-        return 33097;  // 電圧
+        return prjcmd::kInputModeFirst + 2;  // 電圧
     });
     page->OnSheetDoubleClick(0, kColMode, 0, {});
     EXPECT_EQ(items.size(), 6u);
@@ -429,14 +430,14 @@ TEST_F(ChannelCommandTest, NamingNumbersTheSelectedRowsAndUndoes)
         d.OnOK();
         return fw::IDOK;
     });
-    Run(CPrjChView::kIdName);
+    Run(prjcmd::kNames);
     EXPECT_EQ(Shown(0, kColName).str(), "T7");
     EXPECT_EQ(Shown(2, kColName).str(), "T9");
     Run(fw::ID_EDIT_UNDO);
     EXPECT_EQ(Shown(0, kColName), first);
     // One selected row: the command is off.
     Select(0, kColName, 0, kColName);
-    fw::CCmdUI ui(CPrjChView::kIdName);
+    fw::CCmdUI ui(prjcmd::kNames);
     page->OnCmdMsg(ui.m_nID, fw::CN_UPDATE_COMMAND_UI, &ui);
     EXPECT_FALSE(ui.m_bEnabled);
 }

@@ -1,6 +1,7 @@
 // Numbered renaming of the history steps' data: the patterns, the folder
 // and file moves, and what happens when a move cannot be made.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/project/views/pages/HistoryPageFixture.h"
 
 #include "framework/core/Services.h"
@@ -185,7 +186,7 @@ TEST_F(DataFileRenameTest, TheRenameDialogRefusesBadEntriesThenRenamesTheSelecte
     EXPECT_EQ(NameOf(2), "D2");
     EXPECT_TRUE(HasData("R8"));
     // The channel page lists no steps: its rename command is off.
-    fw::CCmdUI ui(CProjectBaseView::kIdRenameDataFile);
+    fw::CCmdUI ui(prjcmd::kRenameDataFile);
     page->OnCmdMsg(ui.m_nID, fw::CN_UPDATE_COMMAND_UI, &ui);
     EXPECT_FALSE(ui.m_bEnabled);
 }

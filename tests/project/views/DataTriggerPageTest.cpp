@@ -3,6 +3,7 @@
 // measuring system through the document, and a trigger measurement of the
 // project locks every cell.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "framework/core/StandardCommands.h"
@@ -90,7 +91,7 @@ TEST_F(DataTriggerPageTest, DoubleClickTogglesOnOffOverTheSelectionAndUndoes)
     for (double start : {0.0, 1.0}) {
         SCOPED_TRACE(start);
         Select(0, col, 2, col);
-        frame->ExecuteCommand(start == 0 ? prjmenu::kIdOff : prjmenu::kIdOn);
+        frame->ExecuteCommand(start == 0 ? prjcmd::kOff : prjcmd::kOn);
         ASSERT_EQ(system->GetChannelValue(0, 11), start);
         const int stops = projectHost.stops;
         page->OnSheetDoubleClick(0, col, 0, {});
@@ -98,7 +99,7 @@ TEST_F(DataTriggerPageTest, DoubleClickTogglesOnOffOverTheSelectionAndUndoes)
             EXPECT_EQ(system->GetChannelValue(row, 11), 1 - start) << row;
         EXPECT_GT(projectHost.stops, stops);
         EXPECT_EQ(projectHost.stops, projectHost.restarts);
-        EXPECT_EQ(Update(start == 0 ? prjmenu::kIdOn : prjmenu::kIdOff).m_nCheck, 1);
+        EXPECT_EQ(Update(start == 0 ? prjcmd::kOn : prjcmd::kOff).m_nCheck, 1);
         frame->ExecuteCommand(fw::ID_EDIT_UNDO);
         for (int row = 0; row < 3; ++row)
             EXPECT_EQ(system->GetChannelValue(row, 11), start) << row;
@@ -114,15 +115,15 @@ TEST_F(DataTriggerPageTest, TriggerModeMenuOpensUnderTheCellAndSetsTheSelectedRo
     fw::CMenu::SetTrackHook([&](fw::CMenu& popup) -> unsigned {
         for (int i = 0; i < popup.GetMenuItemCount(); ++i)
             items.push_back(popup.GetMenuString(i, fw::MF_BYPOSITION).str());
-        return prjmenu::kIdTriggerFirst + 2;
+        return prjcmd::kTriggerFirst + 2;
     });
     page->OnSheetDoubleClick(1, col, 0, {});
     fw::CMenu::SetTrackHook(nullptr);
     EXPECT_EQ(items, (std::vector<std::string>{"相対", "アッパー", "ロワー"}));
     for (int row = 1; row <= 3; ++row)
         EXPECT_EQ(system->GetChannelValue(row, 13), 2) << row;
-    EXPECT_EQ(Update(prjmenu::kIdTriggerFirst + 2).m_nCheck, 1);
-    EXPECT_FALSE(Update(prjmenu::kIdTriggerFirst).m_nCheck);
+    EXPECT_EQ(Update(prjcmd::kTriggerFirst + 2).m_nCheck, 1);
+    EXPECT_FALSE(Update(prjcmd::kTriggerFirst).m_nCheck);
 }
 
 TEST_F(DataTriggerPageTest, TypedLevelReachesTheChannel)
@@ -160,11 +161,11 @@ TEST_F(DataTriggerPageTest, TriggerMeasurementOfTheProjectLocksEveryCell)
     EXPECT_EQ(system->GetChannelValue(0, 11), before);
     fw::CString text;
     EXPECT_FALSE(page->GetSheetEditText(0, CPrjDataTrgView::kColLevel, text));
-    EXPECT_FALSE(Update(prjmenu::kIdOn).m_bEnabled);
+    EXPECT_FALSE(Update(prjcmd::kOn).m_bEnabled);
     EXPECT_FALSE(Update(fw::ID_EDIT_CLEAR).m_bEnabled);
     // Another project's free run (the panel not on this project) locks nothing.
     projectHost.triggerMeasuring = false;
-    EXPECT_TRUE(Update(prjmenu::kIdOn).m_bEnabled);
+    EXPECT_TRUE(Update(prjcmd::kOn).m_bEnabled);
     EXPECT_TRUE(Update(fw::ID_EDIT_CLEAR).m_bEnabled);
 }
 
@@ -206,9 +207,9 @@ TEST_F(DataTriggerPageTest, ContextMenuFromTheKeyboardCarriesThePagesChoices)
     fw::CMenu::SetTrackHook([&](fw::CMenu& popup) -> unsigned {
         for (int i = 0; i < popup.GetMenuItemCount(); ++i)
             items.push_back(popup.GetMenuString(i, fw::MF_BYPOSITION).str());
-        return prjmenu::kIdOn;
+        return prjcmd::kOn;
     });
-    EXPECT_EQ(page->ShowContextMenu({-1, -1}), prjmenu::kIdOn);
+    EXPECT_EQ(page->ShowContextMenu({-1, -1}), prjcmd::kOn);
     fw::CMenu::SetTrackHook(nullptr);
     EXPECT_NE(std::find(items.begin(), items.end(), "ﾄﾘｶﾞﾓｰﾄﾞ"), items.end());
     EXPECT_EQ(items.back(), "テキストで保存...");

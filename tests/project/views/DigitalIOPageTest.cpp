@@ -2,6 +2,7 @@
 // measuring system, each row a function entry of its unit; which cells are
 // typed, chosen or fixed follows the row's input mode and threshold mode.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "framework/ui/Menu.h"
@@ -88,10 +89,10 @@ TEST_F(DigitalIOPageTest, OneUnitInTheSecondControlUnitGivesElevenRows)
 TEST_F(DigitalIOPageTest, RangeIsTypedOnlyForUnsignedCountsAndChosenOnPulseRows)
 {
     OpenPage();
-    Choose(4, 0, prjmenu::kId465InputFirst + 1);  // COUNT(Unsigned)
+    Choose(4, 0, prjcmd::k465InputFirst + 1);  // COUNT(Unsigned)
     ASSERT_EQ(page->GetRowUnit(4)->GetValue(4, 37), 101);
     EXPECT_TRUE(Typed(4, 1));
-    Choose(4, 0, prjmenu::kId465InputFirst + 2);  // COUNT(Singed)
+    Choose(4, 0, prjcmd::k465InputFirst + 2);  // COUNT(Singed)
     EXPECT_FALSE(Typed(4, 1));
     EXPECT_FALSE(Typed(0, 1));
     EXPECT_FALSE(Typed(8, 1));
@@ -112,11 +113,11 @@ TEST_F(DigitalIOPageTest, RangeIsTypedOnlyForUnsignedCountsAndChosenOnPulseRows)
 TEST_F(DigitalIOPageTest, ThresholdLevelsAreTypedOnlyInFreeMode)
 {
     OpenPage();
-    Choose(1, 2, prjmenu::kId465LevelFirst);  // 任意
+    Choose(1, 2, prjcmd::k465LevelFirst);  // 任意
     ASSERT_EQ(page->GetRowUnit(1)->GetValue(1, 39), 0);
     EXPECT_TRUE(Typed(1, 3));
     EXPECT_TRUE(Typed(1, 4));
-    Choose(1, 2, prjmenu::kId465LevelFirst + 4);  // TTL
+    Choose(1, 2, prjcmd::k465LevelFirst + 4);  // TTL
     EXPECT_EQ(page->GetRowUnit(1)->GetValue(1, 39), 4);
     EXPECT_FALSE(Typed(1, 3));
     EXPECT_FALSE(Typed(5, 3));
@@ -129,12 +130,12 @@ TEST_F(DigitalIOPageTest, ChoiceOverSeveralRowsUndoesAsOneColumn)
     const double before0 = unit->GetValue(0, 37), before1 = unit->GetValue(1, 37);
     Select(0, 0, 1, 0);
     const int stops = projectHost.stops;
-    frame->ExecuteCommand(prjmenu::kId465InputFirst + 1);
+    frame->ExecuteCommand(prjcmd::k465InputFirst + 1);
     EXPECT_EQ(unit->GetValue(0, 37), 101);
     EXPECT_EQ(unit->GetValue(1, 37), 101);
     EXPECT_GT(projectHost.stops, stops);
     EXPECT_EQ(projectHost.stops, projectHost.restarts);
-    fw::CCmdUI ui(prjmenu::kId465InputFirst + 1);
+    fw::CCmdUI ui(prjcmd::k465InputFirst + 1);
     page->OnCmdMsg(ui.m_nID, fw::CN_UPDATE_COMMAND_UI, &ui);
     EXPECT_EQ(ui.m_nCheck, 1);
     frame->ExecuteCommand(fw::ID_EDIT_UNDO);

@@ -2,6 +2,7 @@
 // channel; channel commands assign consecutive input channels, signed
 // commands the same number, all through the document.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "framework/core/DC.h"
@@ -97,14 +98,14 @@ TEST_F(OutputPageTest, InputChannelCommandsNumberTheRowsOnAndUndo)
     OpenPage();
     Select(0, 0, 1, 0);
     const int stops = projectHost.stops;
-    FrameOf(doc)->ExecuteCommand(CPrjAmpOutView::kIdOff + 2);
+    FrameOf(doc)->ExecuteCommand(prjcmd::kChannelOff + 2);
     EXPECT_EQ(system->GetChannelValue(n, 23), 2);
     EXPECT_EQ(system->GetChannelValue(n + 1, 23), 3);
     EXPECT_GT(projectHost.stops, stops);
     EXPECT_EQ(projectHost.stops, projectHost.restarts);
     // Subtracting channel 1 in IN2 and IN3: the same number in every row.
     Select(0, 1, 1, 2);
-    FrameOf(doc)->ExecuteCommand(CPrjAmpOutView::kIdMinusFirst);
+    FrameOf(doc)->ExecuteCommand(prjcmd::kMinusChannelFirst);
     for (int row = 0; row < 2; ++row)
         for (int code : {44, 45})
             EXPECT_EQ(system->GetChannelValue(n + row, code), -1) << row << " " << code;
@@ -113,7 +114,7 @@ TEST_F(OutputPageTest, InputChannelCommandsNumberTheRowsOnAndUndo)
     // While measuring nothing here is editable.
     projectHost.measuring = true;
     Select(0, 0, 1, 0);
-    FrameOf(doc)->ExecuteCommand(CPrjAmpOutView::kIdOff + 5);
+    FrameOf(doc)->ExecuteCommand(prjcmd::kChannelOff + 5);
     EXPECT_EQ(system->GetChannelValue(n, 23), 2);
 }
 

@@ -3,6 +3,7 @@
 // cell means anything, rows are inserted and deleted with undo, and the
 // comparator's channel is typed by number or chosen from the data selection.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
@@ -84,29 +85,29 @@ TEST_F(ProgramPageTest, EndlessStepHidesItsRepeatUntilGotoAgain)
     auto* page = OpenPage<CPrjCycleTrgView>(prjcmd::kPageCycle);
     ASSERT_NE(page, nullptr);
     Select(0, 2, 0, 2);
-    frame->ExecuteCommand(prjmenu::kIdGoto);
+    frame->ExecuteCommand(prjcmd::kGoto);
     EXPECT_EQ(Shown(0, 2).str(), "GOTO");
     ASSERT_TRUE(Type(0, 3, "3"));
     EXPECT_EQ(Shown(0, 3).str(), "3");
     Select(0, 2, 0, 2);
-    frame->ExecuteCommand(prjmenu::kIdEndless);
+    frame->ExecuteCommand(prjcmd::kEndless);
     EXPECT_EQ(Shown(0, 2).str(), "無限回");
     EXPECT_EQ(Shown(0, 3).str(), "");
     EXPECT_FALSE(Editable(0, 3));
     EXPECT_FALSE(Editable(0, 2));
-    fw::CCmdUI ui(prjmenu::kIdEndless);
+    fw::CCmdUI ui(prjcmd::kEndless);
     page->OnCmdMsg(ui.m_nID, fw::CN_UPDATE_COMMAND_UI, &ui);
     EXPECT_EQ(ui.m_nCheck, 1);
     EXPECT_TRUE(ui.m_bEnabled);
-    frame->ExecuteCommand(prjmenu::kIdGoto);
+    frame->ExecuteCommand(prjcmd::kGoto);
     EXPECT_EQ(Shown(0, 3).str(), "3");
     EXPECT_TRUE(Editable(0, 3));
     // Locked: the control commands are disabled and change nothing.
     doc->ToggleEditLock();
-    fw::CCmdUI locked(prjmenu::kIdEndless);
+    fw::CCmdUI locked(prjcmd::kEndless);
     page->OnCmdMsg(locked.m_nID, fw::CN_UPDATE_COMMAND_UI, &locked);
     EXPECT_FALSE(locked.m_bEnabled);
-    frame->ExecuteCommand(prjmenu::kIdEndless);
+    frame->ExecuteCommand(prjcmd::kEndless);
     EXPECT_EQ(Shown(0, 2).str(), "GOTO");
 }
 

@@ -11,6 +11,9 @@
 #include "common/tank/DblDataTank.h"
 #include "common/tank/ZELDataPoter.h"
 #include "common/tank/ZELDataPtr.h"
+#include "data/views/DataCommandIds.h"
+#include "docbase/resources/GraphCommandIds.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
 #include "tests/canvoicegps/views/data/CanGpsGraphFixture.h"
@@ -138,9 +141,9 @@ TEST_F(CanGraphList, CommandsTheCanListCannotServeAreDisabled)
 {
     AddTanks(2);
     Open();
-    for (unsigned id : {CKivDataGraphView::kIdCursorInfo, CKivDataListViewBase::kIdSetSelect,
-                        CKivDataListViewBase::kIdThinning, CCanGraphListView::kIdPeakSearch,
-                        CCanGraphListView::kIdPeakClear})
+    for (unsigned id : {graphcmd::kCursorInfo, tablecmd::kSelectRange,
+                        datacmd::kThinning, graphcmd::kPeakSearch,
+                        graphcmd::kPeakClear})
         EXPECT_FALSE(IsEnabled(view, id)) << id;
 }
 

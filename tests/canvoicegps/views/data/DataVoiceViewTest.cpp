@@ -2,6 +2,7 @@
 // found at every load in time order, played and stopped through a
 // recording player, and renamed on disk without overwriting.
 
+#include "canvoicegps/views/CanCommandIds.h"
 #include "canvoicegps/views/data/KivDataVoiceView.h"
 #include "canvoicegps/voice/VoiceListObj.h"
 #include "canvoicegps/voice/VoicePlayback.h"
@@ -212,22 +213,22 @@ TEST_F(DataVoiceView, AFolderWithoutRecordingsOffersNothingToPlay)
     Open();
     EXPECT_FALSE(doc->HasVoiceData());
     Select(0, 0);
-    EXPECT_FALSE(Enabled(CKivDataVoiceView::kIdPlay));
-    EXPECT_FALSE(Enabled(CKivDataVoiceView::kIdRename));
-    EXPECT_FALSE(Enabled(CKivDataVoiceView::kIdStop));
+    EXPECT_FALSE(Enabled(cancmd::kVoicePlay));
+    EXPECT_FALSE(Enabled(cancmd::kVoiceRename));
+    EXPECT_FALSE(Enabled(cancmd::kVoiceStop));
 }
 
 TEST_F(DataVoiceView, PlaysFromTheDocumentFolderAndASecondClickOnlyStops)
 {
     Open();
     Select(1, 1);
-    EXPECT_TRUE(Enabled(CKivDataVoiceView::kIdPlay));
+    EXPECT_TRUE(Enabled(cancmd::kVoicePlay));
     page->OnCellButton(0, 1);
     ASSERT_TRUE(page->IsPlaying());
     EXPECT_EQ(player.played.back(), (folder / "B1B.wav").string());
-    EXPECT_FALSE(Enabled(CKivDataVoiceView::kIdPlay));
-    EXPECT_FALSE(Enabled(CKivDataVoiceView::kIdRename));
-    EXPECT_TRUE(Enabled(CKivDataVoiceView::kIdStop));
+    EXPECT_FALSE(Enabled(cancmd::kVoicePlay));
+    EXPECT_FALSE(Enabled(cancmd::kVoiceRename));
+    EXPECT_TRUE(Enabled(cancmd::kVoiceStop));
     page->OnCellButton(0, 1);
     EXPECT_FALSE(page->IsPlaying());
     EXPECT_EQ(player.played.size(), 1u);
@@ -235,7 +236,7 @@ TEST_F(DataVoiceView, PlaysFromTheDocumentFolderAndASecondClickOnlyStops)
     ASSERT_TRUE(page->IsPlaying());
     player.finished();
     EXPECT_FALSE(page->IsPlaying());
-    EXPECT_TRUE(Enabled(CKivDataVoiceView::kIdPlay));
+    EXPECT_TRUE(Enabled(cancmd::kVoicePlay));
 }
 
 TEST_F(DataVoiceView, RenamesWithoutOverwritingAndFindsTheNewNamesAgain)

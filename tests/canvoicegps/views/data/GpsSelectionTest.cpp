@@ -9,6 +9,8 @@
 #include "canvoicegps/views/data/GpsGraphView.h"
 #include "canvoicegps/views/data/GpsListViews.h"
 #include "common/tank/DblDataTank.h"
+#include "data/views/DataCommandIds.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "docview/graphpage/QtBitmap.h"
 #include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
@@ -182,9 +184,9 @@ TEST_F(GpsSelection, ASelectionWithoutALastRowCollapsesTheListToItsCurrentRow)
 
 TEST_F(GpsSelection, ListCommandsOfTheTrackRunOnTheList)
 {
-    EXPECT_TRUE(IsEnabled(track, CGpsGraphView::kIdSetSelect));
-    EXPECT_FALSE(IsEnabled(list, CKivDataListViewBase::kIdThinning));
-    EXPECT_FALSE(IsEnabled(graphs, CKivDataListViewBase::kIdThinning));
+    EXPECT_TRUE(IsEnabled(track, tablecmd::kSelectRange));
+    EXPECT_FALSE(IsEnabled(list, datacmd::kThinning));
+    EXPECT_FALSE(IsEnabled(graphs, datacmd::kThinning));
     EXPECT_FALSE(list.CanInsertRows());
     EXPECT_FALSE(list.CanDeleteRows());
     EXPECT_FALSE(graphs.CanDeleteRows());

@@ -6,6 +6,7 @@
 #include "chart/model/DrawMarker.h"
 #include "chart/model/DrawMarkerList.h"
 #include "common/tank/DblDataTank.h"
+#include "docbase/resources/GraphCommandIds.h"
 #include "docview/graphpage/QtBitmap.h"
 #include "framework/core/DateTime.h"
 #include "framework/ui/Menu.h"
@@ -100,11 +101,11 @@ TEST_F(GpsTrackMarkers, MarkersSitOnTheTrackAndOnlyTheToolSelectsThem)
 
 TEST_F(GpsTrackMarkers, DeleteKeepsVoiceMarksAndUndoSwapsBackAndForth)
 {
-    EXPECT_FALSE(IsEnabled(track, CGpsGraphView::kIdDeleteMarkers)) << "nothing selected";
+    EXPECT_FALSE(IsEnabled(track, graphcmd::kDeleteMarkers)) << "nothing selected";
     track.SelectMarkers(0, 0, 300, 200, false);
-    ASSERT_TRUE(IsEnabled(track, CGpsGraphView::kIdDeleteMarkers));
+    ASSERT_TRUE(IsEnabled(track, graphcmd::kDeleteMarkers));
     services.prompt.Expect(CGpsGraphView::kMsgVoiceMarkers, fw::IDYES);
-    Run(CGpsGraphView::kIdDeleteMarkers);
+    Run(graphcmd::kDeleteMarkers);
     EXPECT_EQ(Marks(), std::vector<int32_t>({80})) << "the voice mark stays";
     EXPECT_TRUE(doc->IsModified());
 
@@ -120,7 +121,7 @@ TEST_F(GpsTrackMarkers, AnsweringNoToTheVoiceQuestionDeletesNothing)
 {
     track.SelectMarkers(0, 0, 300, 200, false);
     services.prompt.Expect(CGpsGraphView::kMsgVoiceMarkers, fw::IDNO);
-    Run(CGpsGraphView::kIdDeleteMarkers);
+    Run(graphcmd::kDeleteMarkers);
     EXPECT_EQ(Marks(), std::vector<int32_t>({10, 60, 80}));
     EXPECT_FALSE(IsEnabled(track, fw::ID_EDIT_UNDO));
 }
@@ -130,8 +131,8 @@ TEST_F(GpsTrackMarkers, TheContextMenuHoldsUndoAndTheMarkerCommands)
     fw::CMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
     CGpsGraphView::BuildContextMenu(menu);
-    const std::vector<unsigned> want = {fw::ID_EDIT_UNDO, 0, CGpsGraphView::kIdShowMarkers, 0,
-                                        CGpsGraphView::kIdSelectMarkers, CGpsGraphView::kIdDeleteMarkers};
+    const std::vector<unsigned> want = {fw::ID_EDIT_UNDO, 0, graphcmd::kShowMarkers, 0,
+                                        graphcmd::kSelectMarkers, graphcmd::kDeleteMarkers};
     ASSERT_EQ(menu.GetMenuItemCount(), static_cast<int>(want.size()));
     for (size_t i = 0; i < want.size(); ++i)
         EXPECT_EQ(menu.GetMenuItemID(static_cast<int>(i)), want[i]) << i;

@@ -14,10 +14,12 @@
 #include "common/cache/CacheDataTank.h"
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/doc/KivDocManager.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StringTable.h"
 #include "framework/core/testing/ServiceScope.h"
+#include "framework/ui/CmdUI.h"
 #include "framework/ui/MultiDocTemplate.h"
 #include "framework/ui/testing/ScriptedDialogs.h"
 #include "grid/model/GridClasses.h"
@@ -30,7 +32,6 @@
 #include "project/views/PrjChView.h"
 #include "project/views/ProjectFrame.h"
 #include "project/views/ProjectSetupCommands.h"
-#include "framework/ui/CmdUI.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/link/SystemTestSupport.h"
 #include "tests/support/project/ProjectHostStub.h"
@@ -224,7 +225,7 @@ TEST_F(CanPagesFrameTest, TheBasicSettingsPageTakesTheSetupButtons)
 {
     frame->OnPageCommand(prjcmd::kPageCanSettings);
     ASSERT_NE(dynamic_cast<CGPSFormView*>(frame->GetActiveView()), nullptr);
-    for (unsigned id : {prjsetup::kIdMeterSetup, prjsetup::kIdAdSetup}) {
+    for (unsigned id : {prjcmd::kMeterSetup, prjcmd::kAdSetup}) {
         fw::CCmdUI ui(id);
         ASSERT_TRUE(frame->OnCmdMsg(id, fw::CN_UPDATE_COMMAND_UI, &ui)) << id << " has no handler on the form";
         EXPECT_TRUE(ui.m_bEnabled) << id;

@@ -2,6 +2,8 @@
 // new message, the limits of the database, the red marks of identifiers
 // the instrument cannot take and the drop-down values over a selection.
 
+#include "canvoicegps/views/CanCommandIds.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/canvoicegps/views/settings/CanPageFixture.h"
 
@@ -102,7 +104,7 @@ TEST_F(CanNodeViewTest, IdentifiersTheInstrumentCannotTakeAreRed)
     EXPECT_TRUE(IsRed(nodes, 1, 0));
     EXPECT_TRUE(IsRed(nodes, 2, 0));
     Select(nodes, 0, 2, 0, 2);
-    Execute(nodes, CCanNodeView::kIdExtended);
+    Execute(nodes, cancmd::kExtendedId);
     EXPECT_EQ(Text(nodes, 2, 0), "拡張");
     EXPECT_FALSE(IsRed(nodes, 1, 0));
     EXPECT_FALSE(IsRed(nodes, 2, 0));
@@ -113,18 +115,18 @@ TEST_F(CanNodeViewTest, DropDownValuesApplyToTheSelectionWithPollingPaused)
     ShowDirection(true);
     Type(nodes, 0, 0, "A");
     Select(nodes, 0, 3, 0, 3);
-    for (unsigned id = CCanNodeView::kIdLength1; id <= CCanNodeView::kIdLength8; ++id)
-        EXPECT_EQ(Enabled(nodes, id), id == CCanNodeView::kIdLength1 + 1) << id;
+    for (unsigned id = cancmd::kLengthFirst; id <= cancmd::kLengthLast; ++id)
+        EXPECT_EQ(Enabled(nodes, id), id == cancmd::kLengthFirst + 1) << id;
 
     ShowDirection(false);
     for (const char* name : {"R1", "R2", "R3"})
         Type(nodes, 0, nodes->GetShownCount(), name);
     Select(nodes, 0, 3, 0, 3);
-    Execute(nodes, CCanNodeView::kIdLength1);
+    Execute(nodes, cancmd::kLengthFirst);
     EXPECT_EQ(Text(nodes, 3, 0), "1");
     Select(nodes, 0, 3, 1, 3);
     int check = -1;
-    EXPECT_TRUE(Enabled(nodes, CCanNodeView::kIdLength8, &check));
+    EXPECT_TRUE(Enabled(nodes, cancmd::kLengthLast, &check));
     EXPECT_EQ(check, 0) << "lengths 1 and 8 selected together";
 
     const int stops = host.stops;
@@ -136,11 +138,11 @@ TEST_F(CanNodeViewTest, DropDownValuesApplyToTheSelectionWithPollingPaused)
     EXPECT_EQ(host.stops, host.restarts);
 
     Select(nodes, 3, 4, 3, 4);
-    EXPECT_FALSE(Enabled(nodes, CCanNodeView::kIdRemoteOn)) << "the empty row";
+    EXPECT_FALSE(Enabled(nodes, prjcmd::kOn)) << "the empty row";
 
     host.measuring = true;
     Select(nodes, 0, 4, 0, 4);
-    EXPECT_FALSE(Enabled(nodes, CCanNodeView::kIdRemoteOff));
+    EXPECT_FALSE(Enabled(nodes, prjcmd::kOff));
     EXPECT_FALSE(Enabled(nodes, tablecmd::kDeleteRows));
 }
 

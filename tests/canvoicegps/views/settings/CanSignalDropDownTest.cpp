@@ -2,6 +2,8 @@
 // number formats and, for a send signal, the channels of the control
 // unit's units with inputs.
 
+#include "docbase/resources/ProjectCommandIds.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/canvoicegps/views/settings/CanPageFixture.h"
 
 #include "canvoicegps/CanAttributes.h"
@@ -57,7 +59,7 @@ TEST_F(CanSignalDropDownTest, UnitAndFormatCellsOfferTheirLists)
 {
     OneSignal(false);
     int stops = host.stops;
-    DropDown(7, CCanSignalView::kIdFirstUnit + 1);
+    DropDown(7, tablecmd::kFirstUnit + 1);
     EXPECT_EQ(texts.size(), 41u);
     fw::CString unit;
     Signals().GetText(0, canattr::kUnit, unit);
@@ -65,21 +67,21 @@ TEST_F(CanSignalDropDownTest, UnitAndFormatCellsOfferTheirLists)
     EXPECT_EQ(Text(signalGrid, 7, 0), unit.str());
     EXPECT_GT(host.stops, stops) << "polling paused for the change";
 
-    DropDown(8, CCanSignalView::kIdFirstFormat + 2);
+    DropDown(8, tablecmd::kFirstDecimals + 2);
     EXPECT_EQ(texts.size(), 8u);
     EXPECT_EQ(texts[2], "0.00");
     EXPECT_EQ(Signals().GetValue(0, canattr::kDecimals), 2);
     EXPECT_EQ(Text(signalGrid, 8, 0), "0.00");
     // The format commands beyond seven decimals stay off.
-    EXPECT_FALSE(Enabled(signalGrid, CCanSignalView::kIdFormatRangeLast));
-    EXPECT_TRUE(Enabled(signalGrid, CCanSignalView::kIdFirstFormat + 3));
+    EXPECT_FALSE(Enabled(signalGrid, tablecmd::kLastFormat));
+    EXPECT_TRUE(Enabled(signalGrid, tablecmd::kFirstDecimals + 3));
 }
 
 TEST_F(CanSignalDropDownTest, TheSourceCellListsTheChannelsOfUnitsWithInputs)
 {
     OneSignal(true);
     // Port 2 holds the strain unit: its first channel is number 9.
-    DropDown(1, CCanSignalView::kIdSourceOff + 9);
+    DropDown(1, prjcmd::kChannelOff + 9);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0], "OFF");
     EXPECT_EQ(texts.back(), "ユニット２");
@@ -89,10 +91,10 @@ TEST_F(CanSignalDropDownTest, TheSourceCellListsTheChannelsOfUnitsWithInputs)
 
     Select(signalGrid, 0, 1, 0, 1);
     int check = 0;
-    EXPECT_TRUE(Enabled(signalGrid, CCanSignalView::kIdSourceOff + 9, &check));
+    EXPECT_TRUE(Enabled(signalGrid, prjcmd::kChannelOff + 9, &check));
     EXPECT_EQ(check, 1);
-    EXPECT_FALSE(Enabled(signalGrid, CCanSignalView::kIdSourceOff)) << "OFF is never chosen";
-    EXPECT_FALSE(Enabled(signalGrid, CCanSignalView::kIdSourceOff + 8 * 5 + 1)) << "an empty unit slot";
+    EXPECT_FALSE(Enabled(signalGrid, prjcmd::kChannelOff)) << "OFF is never chosen";
+    EXPECT_FALSE(Enabled(signalGrid, prjcmd::kChannelOff + 8 * 5 + 1)) << "an empty unit slot";
 }
 
 TEST_F(CanSignalDropDownTest, NoDropDownWhileLocked)

@@ -2,6 +2,8 @@
 // refused values, the number formats and the source channel a send
 // signal's text names.
 
+#include "canvoicegps/views/CanCommandIds.h"
+#include "docbase/resources/TableCommandIds.h"
 #include "tests/canvoicegps/views/settings/CanPageFixture.h"
 
 #include "canvoicegps/CanAttributes.h"
@@ -106,14 +108,14 @@ TEST_F(CanSignalViewTest, AReceiveMessageListsItsSignalsAndRefusesBadValues)
     EXPECT_EQ(Text(signalGrid, 8, 0), "0.0000000") << "eight decimals are refused";
 
     Select(signalGrid, 0, 8, 0, 8);
-    Execute(signalGrid, CCanSignalView::kIdFirstFormat + 2);
+    Execute(signalGrid, tablecmd::kFirstDecimals + 2);
     EXPECT_EQ(signalGrid->GetSignals()->GetValue(0, canattr::kDecimals), 2);
     EXPECT_EQ(Text(signalGrid, 8, 0), "0.00");
 
     Select(signalGrid, 0, 7, 0, 7);
-    Execute(signalGrid, CCanSignalView::kIdFirstUnit + 1);
+    Execute(signalGrid, tablecmd::kFirstUnit + 1);
     int check = 0;
-    EXPECT_TRUE(Enabled(signalGrid, CCanSignalView::kIdFirstUnit + 1, &check));
+    EXPECT_TRUE(Enabled(signalGrid, tablecmd::kFirstUnit + 1, &check));
     EXPECT_EQ(check, 1);
 }
 
@@ -144,7 +146,7 @@ TEST_F(CanSignalViewTest, TheBitLayoutShowsWhichSignalUsesEachBit)
 
     // A Motorola signal's start bit is its most significant bit.
     Select(signalGrid, 0, 2, 0, 2);
-    Execute(signalGrid, CCanSignalView::kIdMotorola);
+    Execute(signalGrid, cancmd::kMotorola);
     EXPECT_EQ(Text(signalGrid, 2, 0), "Motorola");
     signalGrid->ShowSignals(false, 0, signalGrid->GetSignals(), signalGrid->GetSignals()->GetAt(0));
     C463CanMesSignal* a = signalGrid->GetSignals()->GetAt(0);

@@ -1,6 +1,7 @@
 // The context menu of the CAN settings tree: fitted to the item under the
 // pointer, and its commands work on that item rather than the selection.
 
+#include "canvoicegps/views/CanCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/canvoicegps/views/settings/CanPageFixture.h"
 
@@ -84,7 +85,7 @@ TEST_F(CanTreeMenuTest, TheMenuOffersToOpenAClosedItemAndToCloseAnOpenOne)
 
 TEST_F(CanTreeMenuTest, OpeningAnItemFromTheMenuChoosesIt)
 {
-    EXPECT_EQ(Open(tree->Items().Root(true), CCanSetView::kIdExpand), CCanSetView::kIdExpand);
+    EXPECT_EQ(Open(tree->Items().Root(true), cancmd::kExpand), cancmd::kExpand);
     EXPECT_TRUE(nodes->GetDirection()) << "the send messages are shown";
     EXPECT_EQ(tree->CommandTarget(), tree->GetSelectedItem()) << "the target is forgotten";
 }

@@ -2,6 +2,7 @@
 // time unit: the cursor lands on the sample recorded at the clicked time,
 // not on the sample numbered like the clicked seconds.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
 #include "chart/model/KivGraphDraw.h"
@@ -27,7 +28,7 @@ protected:
         doc = OpenData(rows);
         if (!doc)
             return false;
-        FrameOf(doc)->OnDataView(datacmd::kPageGraph);
+        FrameOf(doc)->OnDataView(prjcmd::kPageGraphList);
         view = ViewOf<CKivDataGraphView>(doc);
         graph = view ? view->GetGraphList() : nullptr;
         pane = view ? dynamic_cast<CKivDataGraphGridPane*>(view->GetGrid()->GetSheetPane()) : nullptr;

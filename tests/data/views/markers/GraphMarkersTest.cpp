@@ -1,6 +1,8 @@
 // The time marks of the graph list: made at the cursors, deleted when
 // selected (voice marks stay), with one level of undo.
 
+#include "docbase/resources/GraphCommandIds.h"
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
@@ -23,7 +25,7 @@ protected:
         doc = OpenData(rows, marks);
         if (!doc)
             return nullptr;
-        FrameOf(doc)->OnDataView(datacmd::kPageGraph);
+        FrameOf(doc)->OnDataView(prjcmd::kPageGraphList);
         view = ViewOf<CKivDataGraphView>(doc);
         graph = view ? view->GetGraphList() : nullptr;
         return graph && view->GetMarkerList() ? view : nullptr;
@@ -47,10 +49,10 @@ protected:
 TEST_F(GraphMarkers, MarksAtTheCursorsAreMadeOnceAndUndone)
 {
     ASSERT_NE(OpenGraphs(40, {2}), nullptr);
-    EXPECT_FALSE(IsEnabled(view, CKivDataGraphView::kIdMarkerAtBoth)) << "no cursors yet";
+    EXPECT_FALSE(IsEnabled(view, graphcmd::kMarkerAtBoth)) << "no cursors yet";
     graph->SetSelection(5, 15);
-    ASSERT_TRUE(IsEnabled(view, CKivDataGraphView::kIdMarkerAtBoth));
-    Run(view, CKivDataGraphView::kIdMarkerAtBoth);
+    ASSERT_TRUE(IsEnabled(view, graphcmd::kMarkerAtBoth));
+    Run(view, graphcmd::kMarkerAtBoth);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2, 5, 15}));
     EXPECT_EQ(DrawnCount(), 3);
     CMarkerObj* five = doc->GetBoxArray().GetMarkers().FindByIndex(5);
@@ -60,11 +62,11 @@ TEST_F(GraphMarkers, MarksAtTheCursorsAreMadeOnceAndUndone)
 
     // A sample that has its mark gets no second one, yet the command is
     // still one step to undo.
-    Run(view, CKivDataGraphView::kIdMarkerAtCursor2);
+    Run(view, graphcmd::kMarkerAtCursor2);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2, 5, 15}));
     ASSERT_TRUE(IsEnabled(view, fw::ID_EDIT_UNDO));
     graph->SetSelection(30, 30);
-    Run(view, CKivDataGraphView::kIdMarkerAtCursor1);
+    Run(view, graphcmd::kMarkerAtCursor1);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2, 5, 15, 30}));
     Run(view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(MarkIndexes(doc), (std::vector<int32_t>{2, 5, 15}));
@@ -79,19 +81,19 @@ TEST_F(GraphMarkers, DeletingTheSelectionAsksFirstWhenAVoiceMarkIsAmongThem)
     doc->GetBoxArray().GetMarkers().AddVoiceMarker(doc->GetDataFolder(), "B1VOICE", fw::COleDateTime(45322.5), 0.2,
                                                    doc->GetSampleInterval());
     view->RebuildMarkers();
-    EXPECT_FALSE(IsEnabled(view, CKivDataGraphView::kIdDeleteMarkers)) << "nothing selected";
+    EXPECT_FALSE(IsEnabled(view, graphcmd::kDeleteMarkers)) << "nothing selected";
     SelectAllMarkers();
     ASSERT_TRUE(view->GetMarkerList()->IsVoiceMarkerSelected());
-    ASSERT_TRUE(IsEnabled(view, CKivDataGraphView::kIdDeleteMarkers));
+    ASSERT_TRUE(IsEnabled(view, graphcmd::kDeleteMarkers));
     doc->GetUndoBuffer().Release(0);
 
     services.prompt.Expect(CKivDataGraphView::kMsgVoiceMarkers, fw::IDNO);
-    Run(view, CKivDataGraphView::kIdDeleteMarkers);
+    Run(view, graphcmd::kDeleteMarkers);
     EXPECT_EQ(doc->GetBoxArray().GetMarkers().GetCount(), 3) << "No deletes nothing";
     EXPECT_FALSE(IsEnabled(view, fw::ID_EDIT_UNDO)) << "and writes no undo record";
 
     services.prompt.Expect(CKivDataGraphView::kMsgVoiceMarkers, fw::IDYES);
-    Run(view, CKivDataGraphView::kIdDeleteMarkers);
+    Run(view, graphcmd::kDeleteMarkers);
     ASSERT_EQ(doc->GetBoxArray().GetMarkers().GetCount(), 1) << "the voice mark stays";
     EXPECT_TRUE(doc->GetBoxArray().GetMarkers().GetHead()->IsKindOf(FW_RUNTIME_CLASS(CVoiceMarkerObj)));
     EXPECT_EQ(DrawnCount(), 1);

@@ -2,6 +2,7 @@
 // the marker tool, whose rubber band stays in the graph cell and selects
 // the drawn markers it meets, instead of moving the cursors.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
 #include "chart/model/DrawMarkerList.h"
@@ -24,7 +25,7 @@ protected:
         doc = OpenData(40, {2, 12, 30});
         if (!doc)
             return false;
-        FrameOf(doc)->OnDataView(datacmd::kPageGraph);
+        FrameOf(doc)->OnDataView(prjcmd::kPageGraphList);
         view = ViewOf<CKivDataGraphView>(doc);
         if (!view || !view->GetMarkerList())
             return false;

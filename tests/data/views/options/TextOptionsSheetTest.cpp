@@ -1,6 +1,7 @@
 // The option sheet of the data lists' text export, driven by control id,
 // and the export it leads to.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
 
@@ -51,7 +52,7 @@ protected:
 
     CKivDataChDataView* ValueList(CKivDataDoc* doc)
     {
-        FrameOf(doc)->OnDataView(datacmd::kPageValues);
+        FrameOf(doc)->OnDataView(prjcmd::kPageDataList);
         return ViewOf<CKivDataChDataView>(doc);
     }
     // The sheet as the export command runs it, the script seeing it open.

@@ -2,6 +2,7 @@
 // settings) and the channel menus of the voltage-output page, captioned
 // with the control unit's channel names.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "docbase/resources/ProgramMenus.h"
@@ -50,8 +51,8 @@ TEST_F(SetupCommandsTest, SetUpCommandsNeedAnUnlockedProjectThatNoPanelWorksOn)
         if (doc->IsEditLocked() != row.locked)
             page->OnEditLock();
         projectHost.measuring = row.measuring;
-        EXPECT_EQ(Enabled(CProjectBaseView::kIdMeterSetup), row.enabled) << row.name;
-        EXPECT_EQ(Enabled(CProjectBaseView::kIdAdSetup), row.enabled) << row.name;
+        EXPECT_EQ(Enabled(prjcmd::kMeterSetup), row.enabled) << row.name;
+        EXPECT_EQ(Enabled(prjcmd::kAdSetup), row.enabled) << row.name;
     }
 }
 
@@ -67,7 +68,7 @@ TEST_F(SetupCommandsTest, TheAdDialogShowsTheProjectsSettingsAndOkAppliesThemEve
         dlg.m_nDataCount = before.m_nNum + 1000;
         return fw::IDOK;
     });
-    FrameOf(doc)->ExecuteCommand(CProjectBaseView::kIdAdSetup);
+    FrameOf(doc)->ExecuteCommand(prjcmd::kAdSetup);
     EXPECT_EQ(shownCount, before.m_nNum);
     EXPECT_EQ(shownClock, before.m_dClk);
     EXPECT_EQ(doc->GetBoxArray().GetADSet().m_nNum, before.m_nNum + 1000);
@@ -79,7 +80,7 @@ TEST_F(SetupCommandsTest, TheAdDialogShowsTheProjectsSettingsAndOkAppliesThemEve
         static_cast<CADSetDlg&>(d).m_nDataCount = 7;
         return fw::IDCANCEL;
     });
-    FrameOf(doc)->ExecuteCommand(CProjectBaseView::kIdAdSetup);
+    FrameOf(doc)->ExecuteCommand(prjcmd::kAdSetup);
     EXPECT_EQ(doc->GetBoxArray().GetADSet().m_nNum, before.m_nNum + 1000);
 }
 
@@ -108,7 +109,7 @@ TEST_F(SetupCommandsTest, TheMeterDialogEditsACopyOfTheProjectsConnection)
         return fw::IDCANCEL;
     });
     doc->SetModifiedFlag(false);
-    FrameOf(doc)->ExecuteCommand(CProjectBaseView::kIdMeterSetup);
+    FrameOf(doc)->ExecuteCommand(prjcmd::kMeterSetup);
     EXPECT_TRUE(sameProfile);
     EXPECT_FALSE(doc->IsModified());
 }
@@ -159,7 +160,7 @@ TEST_F(OutputMenusTest, TheChannelMenuNamesTheControlUnitsChannelsAndSetsTheChos
         if (fw::CMenu* first = popup.GetSubMenu(1))
             for (int i = 0; i < first->GetMenuItemCount(); ++i)
                 firstSlot.push_back(first->GetMenuString(static_cast<unsigned>(i), fw::MF_BYPOSITION).str());
-        return CPrjAmpOutView::kIdIn1First + 1;
+        return prjcmd::kChannelFirst + 1;
     });
     page->OnDropDown(0, 0, {});
     fw::CMenu::SetTrackHook(nullptr);
@@ -185,7 +186,7 @@ TEST_F(OutputMenusTest, TheSignedMenusCarryTheNamesToo)
 
 TEST_F(OutputMenusTest, TheVoltageColumnOffersTheOutputVoltages)
 {
-    Open(4, -1, CPrjAmpOutView::kIdVoltageFirst + 1);
+    Open(4, -1, prjcmd::kOutputVoltageFirst + 1);
     EXPECT_EQ(top, (std::vector<std::string>{"±5V", "±10V", "0 - +5V"}));
 }
 

@@ -2,6 +2,7 @@
 // references renumbered, naming, the function picker, on/off and format
 // commands, and insertion and deletion undone through the document.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
@@ -139,10 +140,10 @@ TEST_F(CalcPageTest, DoubleClickOnOnFollowsTheCurrentCellForEverySelectedRow)
     page->Undo();
     EXPECT_EQ(Cell(4, 1), "OFF");
     EXPECT_EQ(Cell(4, 2), "ON");
-    Run(CPrjExChView::kIdOn);
+    Run(prjcmd::kOn);
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(Cell(4, row), "ON") << row;
-    fw::CCmdUI ui(CPrjExChView::kIdOn);
+    fw::CCmdUI ui(prjcmd::kOn);
     page->OnCmdMsg(ui.m_nID, fw::CN_UPDATE_COMMAND_UI, &ui);
     EXPECT_EQ(ui.m_nCheck, 1);
 }
@@ -158,7 +159,7 @@ TEST_F(CalcPageTest, NamingAndFunctionPasteFillTheSelectedRows)
         appuitest::Click(d, fw::IDOK);
         return -1;
     });
-    Run(CPrjExChView::kIdName);
+    Run(prjcmd::kNames);
     EXPECT_EQ(Cell(0, 0), "K1");
     EXPECT_EQ(Cell(0, 2), "K3");
     uiDialogs.On(CFuncDlg::kTemplateId, [](fw::CDialog& d) {
@@ -166,8 +167,8 @@ TEST_F(CalcPageTest, NamingAndFunctionPasteFillTheSelectedRows)
         d.OnOK();
         return fw::IDOK;
     });
-    ASSERT_TRUE(Enabled(CPrjExChView::kIdFuncPaste));
-    Run(CPrjExChView::kIdFuncPaste);
+    ASSERT_TRUE(Enabled(prjcmd::kFunctionPaste));
+    Run(prjcmd::kFunctionPaste);
     EXPECT_EQ(Formula(0), "SQRT()");
     EXPECT_EQ(Formula(2), "SQRT()");
     // A formula that does not compile shows its error in front.
@@ -179,14 +180,14 @@ TEST_F(CalcPageTest, UnitAndFormatCommandsSetTheirColumnOverTheSelection)
 {
     Open();
     Select(0, 2, 1, 3);
-    Run(CPrjExChView::kFirstUnitId + 1);
+    Run(tablecmd::kFirstUnit + 1);
     EXPECT_FALSE(Cell(2, 0).empty());
     EXPECT_EQ(Cell(2, 0), Cell(2, 1));
     Run(32800);
     EXPECT_EQ(Cell(3, 0), Cell(3, 1));
     EXPECT_FALSE(Cell(3, 0).empty());
     Select(0, 5, 1, 6);
-    EXPECT_FALSE(Enabled(CPrjExChView::kFirstUnitId + 1));
+    EXPECT_FALSE(Enabled(tablecmd::kFirstUnit + 1));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The frequency-history page: rows are the project's frequency-data files;
 // renaming never replaces a file, conversion stops at the first failure.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/project/views/pages/HistoryPageFixture.h"
 
 #include "project/views/RenameDlgs.h"
@@ -45,7 +46,7 @@ protected:
             appuitest::Click(d, fw::IDOK);
             return -1;
         });
-        FrameOf(doc)->ExecuteCommand(CPrjHistView::kIdRename);
+        FrameOf(doc)->ExecuteCommand(prjcmd::kRenameDataFile);
     }
     std::string Cell(int col, int row)
     {
@@ -88,7 +89,7 @@ TEST_F(FreqHistoryPageTest, AnOpenFrequencyDocumentBlocksRenaming)
     fake.freqOpen = true;
     Select(page, 0, 0, 0, 0);
     services.prompt.ExpectText("データファイルをすべて閉じてから", fw::IDOK);
-    FrameOf(doc)->ExecuteCommand(CPrjHistView::kIdRename);
+    FrameOf(doc)->ExecuteCommand(prjcmd::kRenameDataFile);
     EXPECT_EQ(Cell(0, 0), "H0");
 }
 
@@ -96,11 +97,11 @@ TEST_F(FreqHistoryPageTest, ConversionStopsAtTheFirstFailure)
 {
     fake.failAt = 2;
     Select(page, 0, 0, 2, 0);
-    FrameOf(doc)->ExecuteCommand(CPrjHistView::kIdConvert);
+    FrameOf(doc)->ExecuteCommand(prjcmd::kConvertFreqFiles);
     ASSERT_EQ(fake.converted.size(), 2u);
     EXPECT_EQ(fake.converted[1], folder + "/H1.kivh");
     Select(page, 7, 0, 8, 0);
-    EXPECT_FALSE(Enabled(page, CPrjHistView::kIdConvert));
+    EXPECT_FALSE(Enabled(page, prjcmd::kConvertFreqFiles));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // measuring system's attributes, the operation decides what the clock
 // column takes, and the program's seconds stay fixed.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
 #include "framework/ui/Menu.h"
@@ -37,27 +38,27 @@ TEST_F(FreqSettingsPageTest, OperationsAreSetOverTheSelectionAndDecideTheClockCo
     EXPECT_EQ(text.str(), "ｻﾝﾌﾟﾘﾝｸﾞ/\nｸﾛｽﾚﾍﾞﾙ");
     Select(page, 0, 1, 1, 1);
     const int stops = projectHost.stops;
-    FrameOf(doc)->ExecuteCommand(CPrjHistSetView::kIdOperationFirst + 4);
+    FrameOf(doc)->ExecuteCommand(prjcmd::kHistOperationFirst + 4);
     EXPECT_GT(projectHost.stops, stops);
     CBoxArray& system = doc->GetBoxArray();
     const bool timeAllowed = system.IsChannelValueAllowed(0, 106, 4);
     if (timeAllowed) {
         EXPECT_EQ(system.GetChannelValue(0, 106), 4);
         EXPECT_EQ(system.GetChannelValue(1, 106), 4);
-        fw::CCmdUI ui(CPrjHistSetView::kIdOperationFirst + 4);
+        fw::CCmdUI ui(prjcmd::kHistOperationFirst + 4);
         page->OnCmdMsg(ui.m_nID, fw::CN_UPDATE_COMMAND_UI, &ui);
         EXPECT_EQ(ui.m_nCheck, 1);
         page->Undo();
         EXPECT_NE(system.GetChannelValue(0, 106), 4);
     }
     // The clock commands need column 4 in the selection.
-    fw::CCmdUI clock(CPrjHistSetView::kIdClockFirst);
+    fw::CCmdUI clock(prjcmd::kHistClockFirst);
     page->OnCmdMsg(clock.m_nID, fw::CN_UPDATE_COMMAND_UI, &clock);
     EXPECT_FALSE(clock.m_bEnabled);
     // While the panel measures nothing is edited.
     projectHost.measuring = true;
     EXPECT_FALSE(page->CanEditCell(0, 6));
-    page->OnCmdMsg(CPrjHistSetView::kIdOperationFirst + 1, fw::CN_UPDATE_COMMAND_UI, &clock);
+    page->OnCmdMsg(prjcmd::kHistOperationFirst + 1, fw::CN_UPDATE_COMMAND_UI, &clock);
     EXPECT_FALSE(clock.m_bEnabled);
 }
 
@@ -85,7 +86,7 @@ TEST_F(FreqSettingsPageTest, CellButtonsOfferChannelsOperationsAndTimedClocks)
         fw::CMenu::SetTrackHook(nullptr);
     };
 
-    open(0, 2, CPrjHistSetView::kIdInputOff + 2);
+    open(0, 2, prjcmd::kChannelOff + 2);
     ASSERT_GE(top.size(), 2u);
     EXPECT_EQ(top[0], "OFF");
     ASSERT_EQ(firstSlot.size(), 8u) << "the first unit's eight channels";

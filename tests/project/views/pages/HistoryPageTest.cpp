@@ -1,6 +1,7 @@
 // The measurement-history page: its columns come from the history, empty
 // values stay empty, and its commands work on the selected steps only.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/pages/HistoryPageFixture.h"
 
@@ -103,16 +104,16 @@ TEST_F(HistoryPageTest, ConversionSkipsStepsWithoutDataAndStopsAtTheLastStep)
 {
     Open(3, {"D1", "", "D3"});
     Select(page, 5, 0, 9, 0);
-    EXPECT_FALSE(Enabled(page, CPrjHistoryView::kIdConvert));
+    EXPECT_FALSE(Enabled(page, prjcmd::kConvertDataFiles));
     Select(page, 0, 0, 40, 0);
-    EXPECT_TRUE(Enabled(page, CPrjHistoryView::kIdConvert));
-    FrameOf(doc)->ExecuteCommand(CPrjHistoryView::kIdConvert);
+    EXPECT_TRUE(Enabled(page, prjcmd::kConvertDataFiles));
+    FrameOf(doc)->ExecuteCommand(prjcmd::kConvertDataFiles);
     EXPECT_EQ(fake.proposed, doc->GetDataFolder().str());
     const std::string folder = doc->GetDataFolder().str();
     EXPECT_EQ(fake.converted, (std::vector<std::string>{folder + "/D1/D1.kivd", folder + "/D3/D3.kivd"}));
     fake.converted.clear();
     fake.accept = false;
-    FrameOf(doc)->ExecuteCommand(CPrjHistoryView::kIdConvert);
+    FrameOf(doc)->ExecuteCommand(prjcmd::kConvertDataFiles);
     EXPECT_TRUE(fake.converted.empty());
 }
 
@@ -120,9 +121,9 @@ TEST_F(HistoryPageTest, AnEmptyHistoryDisablesTheDataFileCommands)
 {
     Open(0, {});
     Select(page, 0, 0, 0, 0);
-    EXPECT_FALSE(Enabled(page, CPrjHistoryView::kIdConvert));
-    EXPECT_FALSE(Enabled(page, CPrjHistoryView::kIdShow));
-    EXPECT_FALSE(Enabled(page, CProjectBaseView::kIdRenameDataFile));
+    EXPECT_FALSE(Enabled(page, prjcmd::kConvertDataFiles));
+    EXPECT_FALSE(Enabled(page, prjcmd::kShowDataFile));
+    EXPECT_FALSE(Enabled(page, prjcmd::kRenameDataFile));
     EXPECT_EQ(page->GetLastUsedRow(0, -1), -1);
 }
 

@@ -2,6 +2,7 @@
 // with their ranges, the control word by menu, and rows inserted or
 // deleted across the whole program so every step stays together.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
@@ -84,11 +85,11 @@ TEST_F(IntervalPageTest, RepeatIsHiddenAndLockedForEndlessSteps)
 {
     Open();
     Select(0, 9, 1, 9);
-    Run(CPrjIntervalView::kIdEndless);
+    Run(prjcmd::kEndless);
     fw::CString text;
     EXPECT_FALSE(page->GetSheetEditText(0, CPrjIntervalView::kColRepeat, text));
     EXPECT_FALSE(page->GetSheetEditText(0, CPrjIntervalView::kColControl, text));
-    Run(CPrjIntervalView::kIdRepeat);
+    Run(prjcmd::kRepeat);
     EXPECT_TRUE(Type(1, 10, "3"));
     EXPECT_EQ(Cell(1, 10), "3");
     EXPECT_EQ(Cell(1, 9), "繰り返し");

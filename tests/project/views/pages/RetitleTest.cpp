@@ -2,6 +2,7 @@
 // steps' data files with the title pattern, and only that page offers the
 // rename and retitle of data files.
 
+#include "docbase/resources/ProjectCommandIds.h"
 #include "tests/project/views/pages/HistoryPageFixture.h"
 
 #include "data/model/KivDataDoc.h"
@@ -56,7 +57,7 @@ TEST_F(RetitleTest, SelectedStepsGetTheNextNumberedTitleInTheirDataFiles)
     auto* page = Show<CPrjHistoryView>(prjcmd::kPageHistory);
     ASSERT_NE(page, nullptr);
     Select(page, 0, 0, 3, 0);
-    ASSERT_TRUE(Enabled(page, CProjectBaseView::kIdChangeTestTitle));
+    ASSERT_TRUE(Enabled(page, prjcmd::kChangeTestTitle));
 
     CReNameTitlePrf& pattern = CProjectBaseView::TitleSetting();
     pattern.m_nAppend = 1;
@@ -73,7 +74,7 @@ TEST_F(RetitleTest, SelectedStepsGetTheNextNumberedTitleInTheirDataFiles)
     confirm();
     // D4 has no file: it is reported and passed over.
     services.prompt.ExpectText("D4", fw::IDOK);
-    FrameOf(doc)->ExecuteCommand(CProjectBaseView::kIdChangeTestTitle);
+    FrameOf(doc)->ExecuteCommand(prjcmd::kChangeTestTitle);
 
     CMMAObject& history = doc->GetHistory();
     EXPECT_EQ(history.GetTitle(0).str(), "試験1-1");
@@ -90,7 +91,7 @@ TEST_F(RetitleTest, SelectedStepsGetTheNextNumberedTitleInTheirDataFiles)
     pattern.m_strPrefix = "新";
     Select(page, 2, 0, 2, 0);
     confirm();
-    FrameOf(doc)->ExecuteCommand(CProjectBaseView::kIdChangeTestTitle);
+    FrameOf(doc)->ExecuteCommand(prjcmd::kChangeTestTitle);
     EXPECT_EQ(history.GetTitle(2).str(), "新");
     EXPECT_EQ(FileTitle("D3"), Sjis("新"));
 }
@@ -104,7 +105,7 @@ TEST_F(RetitleTest, NothingIsRewrittenWhileFrequencyDataIsOpen)
     Select(page, 0, 0, 0, 0);
     fake.freqOpen = true;
     services.prompt.ExpectText("データファイルをすべて閉じてから行ってください。", fw::IDOK);
-    FrameOf(doc)->ExecuteCommand(CProjectBaseView::kIdChangeTestTitle);
+    FrameOf(doc)->ExecuteCommand(prjcmd::kChangeTestTitle);
     EXPECT_EQ(doc->GetHistory().GetTitle(0).str(), "試験1");
     EXPECT_EQ(FileTitle("D1"), "old");
 }
@@ -115,16 +116,16 @@ TEST_F(RetitleTest, OnlyTheHistoryPageRenamesAndRetitles)
     auto* history = Show<CPrjHistoryView>(prjcmd::kPageHistory);
     ASSERT_NE(history, nullptr);
     Select(history, 0, 0, 1, 0);
-    EXPECT_TRUE(Enabled(history, CProjectBaseView::kIdRenameDataFile));
-    EXPECT_TRUE(Enabled(history, CProjectBaseView::kIdChangeTestTitle));
+    EXPECT_TRUE(Enabled(history, prjcmd::kRenameDataFile));
+    EXPECT_TRUE(Enabled(history, prjcmd::kChangeTestTitle));
 
     auto* mma = Show<CPrjMMAView>(prjcmd::kPageStatistics);
     ASSERT_NE(mma, nullptr);
     Select(mma, 0, 0, 1, 0);
-    EXPECT_TRUE(Enabled(mma, CPrjHistoryView::kIdShow));
-    EXPECT_FALSE(Enabled(mma, CProjectBaseView::kIdRenameDataFile));
-    EXPECT_FALSE(Enabled(mma, CProjectBaseView::kIdChangeTestTitle));
-    EXPECT_FALSE(Enabled(ChannelPage(doc), CProjectBaseView::kIdChangeTestTitle));
+    EXPECT_TRUE(Enabled(mma, prjcmd::kShowDataFile));
+    EXPECT_FALSE(Enabled(mma, prjcmd::kRenameDataFile));
+    EXPECT_FALSE(Enabled(mma, prjcmd::kChangeTestTitle));
+    EXPECT_FALSE(Enabled(ChannelPage(doc), prjcmd::kChangeTestTitle));
 }
 
 } // namespace
