@@ -85,6 +85,22 @@ void WatchLoop()
     }, 20);
 }
 
+namespace {
+
+// An instrumented program answers several times slower, the more so on a
+// busy machine; its test programs are given the factor.
+double Slowness()
+{
+    static const double factor = [] {
+        const char* text = std::getenv("KIV_ROAD_SLOWNESS");
+        const double value = text ? std::atof(text) : 1.0;
+        return value >= 1.0 ? value : 1.0;
+    }();
+    return factor;
+}
+
+} // namespace
+
 bool PostToGui(std::function<void()> fn, double seconds)
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -94,12 +110,12 @@ bool PostToGui(std::function<void()> fn, double seconds)
     std::future<void> answer = done->get_future();
     QMetaObject::invokeMethod(
         app, [fn, done] { fn(); done->set_value(); }, Qt::QueuedConnection);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * Slowness());
     while (answer.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
         if (g_loopEnded)
             return false;
         if (std::chrono::steady_clock::now() > end) {
-            ADD_FAILURE() << "the program did not answer within " << seconds << " s (busy or hung)";
+            ADD_FAILURE() << "the program did not answer within " << seconds * Slowness() << " s (busy or hung)";
             return false;
         }
     }
