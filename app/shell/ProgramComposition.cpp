@@ -74,8 +74,7 @@ FW_START_UP_CODE void ComposeProgram()
     fw::InstallStatic<IHistFileAccess, CHistFileAccess>();
     fw::InstallStatic<IProgramFileVersion, CProgramFileVersion>();
     RegisterGridClasses();
-    static CGridEditorCommit cellEditors;
-    fw::Install<IEditorCommit>(&cellEditors);
+    fw::InstallStatic<IEditorCommit, CGridEditorCommit>();
     InstallGraphListHooks();
     fw::InstallStatic<IListGraphDialogs, CProgramListGraphDialogs>();
     InstallDataDocHost(&CAppDataDocHost::Program());
