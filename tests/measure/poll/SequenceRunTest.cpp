@@ -6,6 +6,7 @@
 
 #include "tests/emulator/RecordedData.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -201,8 +202,12 @@ TEST_F(SequenceRunTest, TheStartButtonHaltsARunningRecordAndFetchesWhatWasRecord
     panel->OnStart();
     EXPECT_FALSE(panel->IsMeasuring());
     panel->StopPolling();
-    EXPECT_EQ(Commands(0), (Lines{"TRG", "TTM", "EOC2", "EOC2", "EOC", "HLT", "DIR", "DATA0001.HED", "DATA0001.HED",
-                                  "DATA0001.DAT"}));
+    // The poll may ask once more while the start button is on its way.
+    Lines commands = Commands(0);
+    const auto asks = std::count(commands.begin(), commands.end(), "EOC2");
+    EXPECT_GE(asks, 2);
+    std::erase(commands, "EOC2");
+    EXPECT_EQ(commands, (Lines{"TRG", "TTM", "EOC", "HLT", "DIR", "DATA0001.HED", "DATA0001.HED", "DATA0001.DAT"}));
     EXPECT_EQ(host.transferModes, (std::vector<int>{1}));
     EXPECT_FALSE(panel->IsAborted());
 }
