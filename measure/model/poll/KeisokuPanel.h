@@ -107,6 +107,17 @@ public:
     bool StartMeasurement(int kind);
     int EndMeasurement(int endKind);
     void FetchRecordedData(int kind);
+    // The steps of FetchRecordedData: a file list for each box in use, the
+    // record's files on the card or its samples in the units' memory, the
+    // transfer (false when the card did not come back after its files were
+    // deleted), and the question a full card asks (false when it ended the
+    // panel's run).
+    struct RecordFileLists;
+    void MakeRecordFileLists(RecordFileLists& files);
+    void ListCardRecordFiles(CBoxArray::FileVectors& lists, int kind);
+    void ListMemoryRecord(CBoxArray::FileVectors& lists, int kind);
+    bool TransferRecord(CBoxArray::FileVectors& lists);
+    bool HandleFullCardAfterRecord();
     bool ContinueAfterMeasurement();
     void OnStart();
     void OnJoinMeasurement();

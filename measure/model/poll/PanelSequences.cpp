@@ -326,112 +326,140 @@ void CKeisokuPanel::ClearTriggerModes()
     m_window.UpdateStartButton();
 }
 
-void CKeisokuPanel::FetchRecordedData(int kind)
-{
-    CBoxArray& sys = System();
+// Owns the lists of the boxes in use; the boxes left out have none.
+struct CKeisokuPanel::RecordFileLists {
     std::vector<std::unique_ptr<std::vector<CKiv406FileInfo>>> owned;
     CBoxArray::FileVectors lists;
+};
+
+void CKeisokuPanel::MakeRecordFileLists(RecordFileLists& files)
+{
+    CBoxArray& sys = System();
+    const auto& inUse = sys.GetBoxesInUse();
+    for (int b = 0; b < sys.GetBoxCount(); ++b) {
+        const bool used = std::find(inUse.begin(), inUse.end(), b) != inUse.end();
+        files.owned.push_back(used ? std::make_unique<std::vector<CKiv406FileInfo>>() : nullptr);
+        files.lists.push_back(files.owned.back().get());
+    }
+}
+
+void CKeisokuPanel::ListCardRecordFiles(CBoxArray::FileVectors& lists, int kind)
+{
+    CBoxArray& sys = System();
+    // The record's files are the first ones after the last fetched.
+    if (FindNewCardFiles() > 0) {
+        m_recordSeen = false;
+        for (int16_t b : sys.GetBoxesInUse())
+            sys.GetBox(b)->AdvanceCurrentFiles(1);
+        sys.GatherFileLists(lists);
+    }
+    for (auto* list : lists) {
+        if (!list)
+            continue;
+        for (CKiv406FileInfo& entry : *list) {
+            if (entry.m_triggerType == CKiv406FileInfo::triggerUnknown)
+                entry.m_triggerType = kind;
+        }
+    }
+}
+
+void CKeisokuPanel::ListMemoryRecord(CBoxArray::FileVectors& lists, int kind)
+{
+    CBoxArray& sys = System();
+    m_recordSeen = false;
+    CADSetPrf& ad = sys.GetADSet();
+    for (auto* list : lists) {
+        if (!list)
+            continue;
+        CKiv406FileInfo info;
+        info.m_sampleCount = sys.GetTankList().GetDataCount();
+        info.m_firstSampleTime = m_startTime;
+        info.m_interval = ad.m_dClk;
+        info.m_triggerType = kind;
+        info.m_clockKind = ad.UsesExternalClock() ? CKiv406FileInfo::clockSamples : CKiv406FileInfo::clockInterval;
+        list->push_back(info);
+    }
+}
+
+bool CKeisokuPanel::TransferRecord(CBoxArray::FileVectors& lists)
+{
+    CBoxArray& sys = System();
+    int result = fw::IDOK;
+    bool ran = false;
+    const auto first = std::find_if(lists.begin(), lists.end(), [](auto* list) { return list != nullptr; });
+    if (first != lists.end() && !(*first)->empty() && m_doc.CanAddStep() &&
+        (!ProjectHost().DontSaveDataAutomatically() || ProjectHost().RecordHistoryWithoutSave())) {
+        result = m_questions.RunTransfer(lists, m_cardRecording ? kTransferCard : kTransferUnitMemory,
+                                         ProjectHost().DeleteCardFilesAfterFetch());
+        ran = true;
+    }
+    sys.GetTankList().ApplyToChannels(m_watched);
     bool cardFailed = false;
+    if (!ran || result == fw::IDOK) {
+        if (m_cardRecording && ProjectHost().DeleteCardFilesAfterFetch()) {
+            sys.DropCurrentFiles(1);
+            cardFailed = !WaitCardReady();
+        } else {
+            sys.SelectLatestFiles(1);
+        }
+    }
+    return !cardFailed;
+}
+
+bool CKeisokuPanel::HandleFullCardAfterRecord()
+{
+    if (!CardNoRoom(m_unitsMode) ||
+        !(m_unitsState == kStateStandby || (m_freqState != kFreqRunning1 && m_freqState != kFreqRunning2)))
+        return true;
+    if (fw::AfxMessageBox(kMsgCardFull, fw::MB_YESNO | fw::MB_DEFBUTTON2) == fw::IDYES) {
+        if (!m_questions.SelectDeleteCardFiles()) {
+            FailureEnd();
+            return false;
+        }
+        if (!WaitCardReady()) {
+            ClearTriggerModes();
+            AbortPanel();
+            return false;
+        }
+        if (!CardNoRoom(m_unitsMode))
+            m_repeat = m_freeRun == 2;
+    } else if (!RefreshStates()) {
+        ClearTriggerModes();
+        AbortPanel();
+        return false;
+    }
+    if (CardNoRoom(m_unitsMode) && IsAutoMeasuring()) {
+        fw::AfxMessageBox(kMsgAutoModesEnd);
+        ClearTriggerModes();
+        m_comparator = false;
+        m_interval = false;
+        m_cycleTrigger = false;
+    }
+    return true;
+}
+
+void CKeisokuPanel::FetchRecordedData(int kind)
+{
+    bool fetched = false;
     {
         fw::CWaitCursor cursor;
-        for (int b = 0; b < sys.GetBoxCount(); ++b) {
-            const bool inUse = std::find(sys.GetBoxesInUse().begin(), sys.GetBoxesInUse().end(), b) !=
-                               sys.GetBoxesInUse().end();
-            owned.push_back(inUse ? std::make_unique<std::vector<CKiv406FileInfo>>() : nullptr);
-            lists.push_back(owned.back().get());
-        }
-        if (m_cardRecording) {
-            // The record's files are the first ones after the last fetched.
-            if (FindNewCardFiles() > 0) {
-                m_recordSeen = false;
-                for (int16_t b : sys.GetBoxesInUse())
-                    sys.GetBox(b)->AdvanceCurrentFiles(1);
-                sys.GatherFileLists(lists);
-            }
-            for (auto* list : lists) {
-                if (!list)
-                    continue;
-                for (CKiv406FileInfo& entry : *list) {
-                    if (entry.m_triggerType == CKiv406FileInfo::triggerUnknown)
-                        entry.m_triggerType = kind;
-                }
-            }
-        } else {
-            m_recordSeen = false;
-            CADSetPrf& ad = sys.GetADSet();
-            for (auto* list : lists) {
-                if (!list)
-                    continue;
-                CKiv406FileInfo info;
-                info.m_sampleCount = sys.GetTankList().GetDataCount();
-                info.m_firstSampleTime = m_startTime;
-                info.m_interval = ad.m_dClk;
-                info.m_triggerType = kind;
-                info.m_clockKind = ad.UsesExternalClock() ? CKiv406FileInfo::clockSamples : CKiv406FileInfo::clockInterval;
-                list->push_back(info);
-            }
-        }
-        int result = fw::IDOK;
-        bool ran = false;
-        std::vector<CKiv406FileInfo>* first = nullptr;
-        for (auto* list : lists) {
-            if (list) {
-                first = list;
-                break;
-            }
-        }
-        if (first && !first->empty() && m_doc.CanAddStep() &&
-            (!ProjectHost().DontSaveDataAutomatically() || ProjectHost().RecordHistoryWithoutSave())) {
-            result = m_questions.RunTransfer(lists, m_cardRecording ? kTransferCard : kTransferUnitMemory,
-                                        ProjectHost().DeleteCardFilesAfterFetch());
-            ran = true;
-        }
-        sys.GetTankList().ApplyToChannels(m_watched);
-        if (!ran || result == fw::IDOK) {
-            if (m_cardRecording && ProjectHost().DeleteCardFilesAfterFetch()) {
-                sys.DropCurrentFiles(1);
-                cardFailed = !WaitCardReady();
-            } else {
-                sys.SelectLatestFiles(1);
-            }
-        }
-        if (m_monitoring) {
+        RecordFileLists files;
+        MakeRecordFileLists(files);
+        if (m_cardRecording)
+            ListCardRecordFiles(files.lists, kind);
+        else
+            ListMemoryRecord(files.lists, kind);
+        fetched = TransferRecord(files.lists);
+        if (m_monitoring)
             m_doc.GetMonitorChannelSet().SetDataCount(0, false);
-        }
         m_doc.UpdateAllViews(nullptr);
     }
-    if (cardFailed) {
+    if (!fetched) {
         ClearTriggerModes();
         return;
     }
-    if (CardNoRoom(m_unitsMode) &&
-        (m_unitsState == kStateStandby || (m_freqState != kFreqRunning1 && m_freqState != kFreqRunning2))) {
-        if (fw::AfxMessageBox(kMsgCardFull, fw::MB_YESNO | fw::MB_DEFBUTTON2) == fw::IDYES) {
-            if (!m_questions.SelectDeleteCardFiles()) {
-                FailureEnd();
-                return;
-            }
-            if (!WaitCardReady()) {
-                ClearTriggerModes();
-                AbortPanel();
-                return;
-            }
-            if (!CardNoRoom(m_unitsMode))
-                m_repeat = m_freeRun == 2;
-        } else if (!RefreshStates()) {
-            ClearTriggerModes();
-            AbortPanel();
-            return;
-        }
-        if (CardNoRoom(m_unitsMode) && IsAutoMeasuring()) {
-            fw::AfxMessageBox(kMsgAutoModesEnd);
-            ClearTriggerModes();
-            m_comparator = false;
-            m_interval = false;
-            m_cycleTrigger = false;
-        }
-    }
-    ContinueAfterMeasurement();
+    if (HandleFullCardAfterRecord())
+        ContinueAfterMeasurement();
 }
 
 void CKeisokuPanel::HaltForFullHistory()
