@@ -94,6 +94,17 @@ bool EmojiRefusedByName()
     return WaitFor([] { return MessageText().isEmpty(); }, 5, "the message to close");
 }
 
+// Opens the name cell of `row` with a double click and types `text`, the
+// editor left open.
+bool TypeWithEditorOpen(int32_t row, const std::string& text)
+{
+    DoubleClick(CellPoint(row, kColName));
+    if (!WaitFor(EditorOpen, 5, "the name cell's editor of row " + std::to_string(row) + " after a double click"))
+        return false;
+    Type(text);
+    return true;
+}
+
 std::string ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -152,10 +163,8 @@ TEST(ProjectCellRoad, ACharacterCp932CannotHoldIsNamedAndNeverSaved)
         // Ctrl+S on a named project while a name is still being typed saves
         // the name as typed: the save asks nothing, so no focus change ends
         // the edit first.
-        DoubleClick(CellPoint(2, kColName));
-        if (!WaitFor(EditorOpen, 5, "the third name cell's editor after a double click"))
+        if (!TypeWithEditorOpen(2, "Typed"))
             return;
-        Type("Typed");
         const auto savedAt = fs::last_write_time(saved);
         Key("ctrl+s");
         if (!WaitFor([&] { return fs::last_write_time(saved) != savedAt; }, 15, "Ctrl+S to save the named project"))
@@ -168,10 +177,8 @@ TEST(ProjectCellRoad, ACharacterCp932CannotHoldIsNamedAndNeverSaved)
 
         // Closing the window while a name is being typed asks whether to
         // save it, and a yes keeps the name.
-        DoubleClick(CellPoint(3, kColName));
-        if (!WaitFor(EditorOpen, 5, "the fourth name cell's editor after a double click"))
+        if (!TypeWithEditorOpen(3, "Kept"))
             return;
-        Type("Kept");
         const auto typedAt = fs::last_write_time(saved);
         Key("ctrl+F4");
         if (!WaitFor([] { return !ModalTitle().isEmpty(); }, 5, "the question whether to save the typed name"))
