@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 namespace fw {
 
@@ -114,6 +115,24 @@ std::shared_ptr<CSpillFile> WorkFile()
     return file;
 }
 
+// Reads or writes (`io`: pread or pwrite) all `bytes` at `offset`, going on
+// after interrupted and short calls; false on an error or the file's end.
+template <class Io, class Buffer>
+bool WholeAt(Io io, int fd, Buffer* buffer, std::size_t bytes, std::uint64_t offset)
+{
+    using Byte = std::conditional_t<std::is_const_v<Buffer>, const char, char>;
+    auto* p = static_cast<Byte*>(buffer);
+    for (std::size_t done = 0; done < bytes;) {
+        const ssize_t n = io(fd, p + done, bytes - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
 } // namespace
 
 void SetSpillFolder(const CString& folder)
@@ -182,34 +201,13 @@ void CSpillRegion::Swap(CSpillRegion& other)
 
 bool CSpillRegion::Write(std::size_t at, const void* from, std::size_t bytes)
 {
-    if (!m_file || at + bytes > m_bytes)
-        return false;
-    const auto* p = static_cast<const char*>(from);
-    for (std::size_t done = 0; done < bytes;) {
-        const ssize_t put = ::pwrite(m_file->Fd(), p + done, bytes - done, static_cast<off_t>(m_offset + at + done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += std::size_t(put);
-    }
-    return true;
+    return m_file && at + bytes <= m_bytes &&
+           WholeAt(::pwrite, m_file->Fd(), from, bytes, m_offset + at);
 }
 
 bool CSpillRegion::Read(std::size_t at, void* into, std::size_t bytes) const
 {
-    if (!m_file || at + bytes > m_bytes)
-        return false;
-    auto* p = static_cast<char*>(into);
-    for (std::size_t done = 0; done < bytes;) {
-        const ssize_t got = ::pread(m_file->Fd(), p + done, bytes - done, static_cast<off_t>(m_offset + at + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += std::size_t(got);
-    }
-    return true;
+    return m_file && at + bytes <= m_bytes && WholeAt(::pread, m_file->Fd(), into, bytes, m_offset + at);
 }
 
 bool CSpillRegion::CopyFrom(const CSpillRegion& from, std::size_t bytes)

@@ -394,16 +394,14 @@ bool CKeisokuPanel::TransferRecord(CBoxArray::FileVectors& lists)
         ran = true;
     }
     sys.GetTankList().ApplyToChannels(m_watched);
-    bool cardFailed = false;
-    if (!ran || result == fw::IDOK) {
-        if (m_cardRecording && ProjectHost().DeleteCardFilesAfterFetch()) {
-            sys.DropCurrentFiles(1);
-            cardFailed = !WaitCardReady();
-        } else {
-            sys.SelectLatestFiles(1);
-        }
+    if (ran && result != fw::IDOK)
+        return true;
+    if (m_cardRecording && ProjectHost().DeleteCardFilesAfterFetch()) {
+        sys.DropCurrentFiles(1);
+        return WaitCardReady();
     }
-    return !cardFailed;
+    sys.SelectLatestFiles(1);
+    return true;
 }
 
 bool CKeisokuPanel::HandleFullCardAfterRecord()
