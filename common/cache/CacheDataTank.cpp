@@ -536,7 +536,48 @@ template <class T> bool CCacheDataTank<T>::WriteValues(int64_t index, int count,
     const int64_t we = std::min<int64_t>(index + count, int64_t(m_winEnd) + 1);
     if (ws < we)
         std::copy(src + (ws - index), src + (we - index), this->m_values.begin() + (ws - m_winStart));
-    return OnRawFile([&] { WriteAt(index, src, count); });
+    if (!OnRawFile([&] { WriteAt(index, src, count); })) {
+        m_appended.summary = nullptr;
+        return false;
+    }
+    if constexpr (std::is_floating_point_v<T>)
+        TakeAppended(index, count, src);
+    return true;
+}
+
+template <class T> void CCacheDataTank<T>::TakeAppended(int64_t index, int count, const T* src)
+{
+    tAppendedStatistics& a = m_appended;
+    if (index == 0) {
+        a = {};
+        // The write above emptied the summary (it changed value 0), unless
+        // nobody had summarised anything yet.
+        a.summary = this->SummaryToFill(GetArraySize());
+        if (a.summary)
+            a.truncations = a.summary->Truncations();
+    }
+    if (!a.summary)
+        return;
+    // Values out of order, or a summary someone else filled or cut since:
+    // the statistics are read from the values when asked.
+    if (index != a.stats.Taken() || a.summary->Count() != index || a.summary->Truncations() != a.truncations) {
+        a.summary = nullptr;
+        return;
+    }
+    if constexpr (std::is_floating_point_v<T>)
+        a.stats.Take(src, count, a.summary);
+}
+
+template <class T>
+bool CCacheDataTank<T>::TakeAppendedStatistics(double& max, double& min, double& average, bool& found)
+{
+    const tAppendedStatistics& a = m_appended;
+    const int64_t n = GetArraySize();
+    if (!a.summary || a.stats.Taken() != n || a.summary->Count() != n || a.summary->Truncations() != a.truncations)
+        return false;
+    average = a.stats.Average();
+    found = a.stats.Extremes(max, min);
+    return true;
 }
 
 // --- values ------------------------------------------------------------------------
@@ -799,6 +840,8 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
         if (n > 0 && n <= m_storeCount) {
             if (TakeExpandedStatistics(max, min, average))
                 return m_expanded.found;
+            if (bool found = false; TakeAppendedStatistics(max, min, average, found))
+                return found;
             average = HUGE_VAL;
             // A piece just read is still in the core's second-level cache
             // when it is scanned, and few enough reads are made for it.

@@ -15,6 +15,7 @@
 // "halve until it fits" rule needs a limit of its own.
 
 #include "common/tank/DataTank.h"
+#include "common/tank/ValueStatistics.h"
 #include "framework/core/CString.h"
 #include "common/cache/CacheFile.h"
 #include "framework/core/File.h"
@@ -43,7 +44,6 @@ enum : int32_t {
     kWindowToIndex = 2,      // the index is the last value
 };
 
-class CValueStatistics;
 
 template <class T> class CCacheDataTank : public CDataTank<T> {
 public:
@@ -215,6 +215,16 @@ private:
         uint64_t truncations = 0;
     };
     tExpandedStatistics m_expanded;
+    // Likewise the statistics of values written in order from index 0 (a
+    // record stored as it arrives), taken with the summary beside them
+    // while nothing else fills or changes it: the statistics at the end of
+    // a transfer then read no value back from the file.
+    struct tAppendedStatistics {
+        CValueStatistics stats;
+        CValueSummary* summary = nullptr;
+        uint64_t truncations = 0;
+    };
+    tAppendedStatistics m_appended;
     // Array accessors alive over the window: while any is, the window stays
     // where it is and other values are read and written around it.
     int m_pinned = 0;
@@ -270,6 +280,11 @@ private:
     // The kept statistics while they hold; false when the values are to
     // be read for them.
     bool TakeExpandedStatistics(double& max, double& min, double& average);
+    // Values just written at `index` taken into the appended statistics when
+    // they continue them (index 0 starts them afresh).
+    void TakeAppended(int64_t index, int count, const T* src);
+    // The appended statistics when they cover every value and still hold.
+    bool TakeAppendedStatistics(double& max, double& min, double& average, bool& found);
     // Count and coded values of the tank's file, coded straight into `ar`.
     void StoreCodedValues(fw::CArchive& ar);
     uint64_t FileLength(const fw::CString& path) const;

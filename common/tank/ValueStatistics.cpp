@@ -152,6 +152,53 @@ struct CValueStatistics::Scan {
             summary->TakeIntoLeaf(CValueSummary::Extremes(v, static_cast<int>(n), true, T()), static_cast<int>(n));
     }
 
+    // A piece (a multiple of kLanes long, from a lane boundary) that holds
+    // a value that is not finite, still in vectors: such a value adds +0 to
+    // its lane, which leaves the lane's sum as it was bit for bit (a lane's
+    // sum is never -0), and takes no part in the extremes or the count.
+    // Records with a marker every few rows would otherwise go one by one.
+    // The piece's extremes go to `hi` and `lo` (infinities when none is
+    // finite).
+    template <class L, class T, class Doubles>
+    static STATS_INLINE void Masked(CValueStatistics& s, const T* p, int64_t k, Doubles* sums, T& hi, T& lo)
+    {
+        using V = VectorsOf<L, T>;
+        using Values = typename V::Values;
+        using Mask = typename V::Mask;
+        constexpr int kSums = kLanes / V::kDoubles;
+        constexpr int kSteps = kLanes / V::kValues;
+        using Bits = std::remove_reference_t<decltype(Mask{}[0])>;
+        const Mask magnitude = Mask{} + std::numeric_limits<Bits>::max();
+        const Values largest = Values{} + std::numeric_limits<T>::max();
+        Values high = Values{} - std::numeric_limits<T>::infinity();
+        Values low = Values{} + std::numeric_limits<T>::infinity();
+        Mask taken{};
+        for (int64_t j = 0; j < k; j += kLanes) {
+            alignas(64) T clean[kLanes];
+#pragma GCC unroll 8
+            for (int q = 0; q < kSteps; ++q) {
+                const Values x = Load<Values>(p + j + q * V::kValues);
+                const Mask good = (Values)((Mask)x & magnitude) <= largest;
+                const Values kept = (Values)((Mask)x & good);
+                std::memcpy(clean + q * V::kValues, &kept, sizeof kept);
+                high = (good & (x > high)) ? x : high;
+                low = (good & (x < low)) ? x : low;
+                taken -= good;
+            }
+#pragma GCC unroll 8
+            for (int q = 0; q < kSums; ++q)
+                sums[q] += Widen<L>(clean + q * V::kDoubles);
+        }
+        Fold(high, low, hi, lo);
+        s.m_max = hi > s.m_max ? hi : s.m_max;
+        s.m_min = lo < s.m_min ? lo : s.m_min;
+        int64_t count = 0;
+        for (int q = 0; q < LanesOf<Mask>(); ++q)
+            count += taken[q];
+        s.m_count += count;
+        s.m_position += k;
+    }
+
     // n values (a multiple of kLanes) from a position on a lane boundary,
     // in pieces that end on the summary's leaf boundaries. A piece of only
     // finite values runs in vectors; one with another value one by one.
@@ -186,16 +233,18 @@ struct CValueStatistics::Scan {
                 bad |= ~((Values)((Mask)x & magnitude) <= largest);
                 zero |= x == Values{};
             }
+            if (AnySet(zero) && !s.m_zeroSeen)
+                FindFirstZero(s, p, k);
             if (AnySet(bad)) {
-                store();
-                OneByOne(s, p, k, summary);
-                for (int q = 0; q < kSums; ++q)
-                    sums[q] = Load<Doubles>(s.m_lanes + q * V::kDoubles);
+                T hi, lo;
+                Masked<L>(s, p, k, sums, hi, lo);
+                // A leaf with a value that is not finite is unusable; its
+                // extremes are never read.
+                if (summary)
+                    summary->TakeIntoLeaf({double(lo), double(hi), double(p[k - 1]), false}, static_cast<int>(k));
                 i += k;
                 continue;
             }
-            if (AnySet(zero) && !s.m_zeroSeen)
-                FindFirstZero(s, p, k);
             Values high = Load<Values>(p);
             Values low = high;
             for (int64_t j = 0; j < k; j += kLanes) {

@@ -7,6 +7,7 @@
 #include "common/calc/CashCalcuDataTank.h"
 #include "common/tank/DataTankObject.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/VectorWidth.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/DataPropaty.h"
 
@@ -80,6 +81,58 @@ template <class Raw, class Value> void ConvertColumn(const uint8_t* rows, size_t
         std::memcpy(&s, p, sizeof s);
         out[r] = static_cast<Value>(SampleValue(s, c));
     }
+}
+
+// SampleValue of 16-bit samples four at a time: the same operations in the
+// same order on doubles, so the same floats bit for bit (no fused
+// multiply-add is allowed to join them).
+typedef int32_t Raw4 __attribute__((vector_size(16)));
+typedef double Doubles4 __attribute__((vector_size(32)));
+typedef float Floats4 __attribute__((vector_size(16)));
+
+#define STORE_INLINE inline __attribute__((always_inline))
+
+STORE_INLINE void ConvertNarrowRaw(const int32_t* raw, int count, const FileColumn& c, float* out)
+{
+    const Floats4 empty = Floats4{} + HUGE_VALF;
+    int r = 0;
+    for (; r + 4 <= count; r += 4) {
+        Raw4 s;
+        std::memcpy(&s, raw + r, sizeof s);
+        const Doubles4 v = (__builtin_convertvector(s, Doubles4) * c.scale + c.shift) * c.coefficient;
+        const Floats4 f = ((s >= 32767) | (s <= -32767)) ? empty : __builtin_convertvector(v, Floats4);
+        std::memcpy(out + r, &f, sizeof f);
+    }
+    for (; r < count; ++r)
+        out[r] = static_cast<float>(SampleValue(static_cast<int16_t>(raw[r]), c));
+}
+
+__attribute__((target("avx2"))) void ConvertNarrowRawWide(const int32_t* raw, int count, const FileColumn& c,
+                                                          float* out)
+{
+    ConvertNarrowRaw(raw, count, c, out);
+}
+
+void ConvertNarrowRawNarrow(const int32_t* raw, int count, const FileColumn& c, float* out)
+{
+    ConvertNarrowRaw(raw, count, c, out);
+}
+
+// A column of 16-bit samples of at most kBlockRows rows into floats: the
+// samples picked out of the rows first, then converted in vectors.
+void ConvertNarrowColumn(const uint8_t* rows, size_t rowSize, int count, const FileColumn& c, float* out)
+{
+    alignas(32) int32_t raw[kBlockRows];
+    const uint8_t* p = rows + c.offset;
+    for (int r = 0; r < count; ++r, p += rowSize) {
+        int16_t s;
+        std::memcpy(&s, p, sizeof s);
+        raw[r] = s;
+    }
+    if (fw::WideVectorsUsable())
+        ConvertNarrowRawWide(raw, count, c, out);
+    else
+        ConvertNarrowRawNarrow(raw, count, c, out);
 }
 
 // Values of `count` rows of a column written to its tank's file at `at`;
@@ -304,7 +357,7 @@ int CBoxPropaty::StoreSamples(int firstRow, int count, int rowSize, std::span<co
                 if (c.done != start)
                     continue;
                 if (c.floats)
-                    ConvertColumn<int16_t>(rows, stride, m, c, floats.data() + c.buffer + static_cast<size_t>(block));
+                    ConvertNarrowColumn(rows, stride, m, c, floats.data() + c.buffer + static_cast<size_t>(block));
                 else if (c.doubles)
                     ConvertColumn<int32_t>(rows, stride, m, c, doubles.data() + c.buffer + static_cast<size_t>(block));
             }

@@ -2,7 +2,6 @@
 
 #include "common/calc/CashCalcuDataTank.h"
 #include "common/tank/DataTankObject.h"
-#include "common/tank/ZELDataPoter.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Format.h"
 #include "framework/core/StringTable.h"
@@ -90,11 +89,12 @@ void CCFUpdate::Finish()
             continue;
         if (tank->GetDataCount() > static_cast<int64_t>(m_total))
             tank->SetSize(static_cast<int>(m_total), false);
-        // One pass over the values for the extremes and the mean alike.
+        // One pass over the values for the extremes and the mean alike, or
+        // none where the tank took them as they were stored.
         double max = HUGE_VAL;
         double min = HUGE_VAL;
         double average = HUGE_VAL;
-        GetTankMaxMinAverage(tank, max, min, average, 0, -1);
+        tank->ReadStatistics(max, min, average);
         tank->SetMax(max);
         tank->SetMin(min);
         tank->SetAverage(average);

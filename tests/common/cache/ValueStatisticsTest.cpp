@@ -14,6 +14,7 @@
 #include "common/tank/ZELDataPoter.h"
 #include "framework/core/VectorWidth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -209,6 +210,127 @@ TEST_P(ValueStatisticsTest, RunsOfAnyLengthGiveTheSameBits)
     cache.ReleaseWindow();
     ExpectSame(InOnePass(cache), want, "cache tank, one pass");
     ExpectSame(ByCursor(cache), want, "cache tank, cursor copies");
+}
+
+// The documented order written out plainly: position p adds to lane
+// p mod 16, the lanes meet in a fixed tree. Values that round, with a
+// marker, a NaN or an infinity in most vectors, must give these bits: a
+// marker must not shift a later value into another lane or stop the lanes.
+template <class T> Found InLaneOrder(const std::vector<T>& values)
+{
+    Found f;
+    double lanes[CValueStatistics::kLanes] = {};
+    int64_t n = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double x = static_cast<double>(values[i]);
+        if (!std::isfinite(x))
+            continue;
+        f.max = !f.found || x > f.max ? x : f.max;
+        f.min = !f.found || x < f.min ? x : f.min;
+        f.found = true;
+        lanes[i % CValueStatistics::kLanes] += x;
+        ++n;
+    }
+    double pairs[8];
+    for (int i = 0; i < 8; ++i)
+        pairs[i] = lanes[2 * i] + lanes[2 * i + 1];
+    const double sum = ((pairs[0] + pairs[1]) + (pairs[2] + pairs[3])) + ((pairs[4] + pairs[5]) + (pairs[6] + pairs[7]));
+    if (n > 0) {
+        f.average = sum / double(n);
+        RoundToSevenDigits(f.average);
+    }
+    return f;
+}
+
+template <class T> void CheckFrequentMarkers()
+{
+    for (const int every : {97, 7, 3}) {
+        SCOPED_TRACE(every);
+        const std::vector<T> values = Make<T>(20000 + 5, [every](int i) {
+            return i % every == 1 ? (i % 5 == 0 ? std::nan("") : i % 5 == 1 ? -kInf : HUGE_VAL)
+                                  : std::sin(i * 1e-3) * 40.0 + i * 1e-5 + 1.0 / (1 + i % 13);
+        });
+        const Found want = InLaneOrder(values);
+        CValueStatistics whole;
+        whole.Take(values.data(), static_cast<int64_t>(values.size()));
+        Found got;
+        got.found = whole.Extremes(got.max, got.min);
+        got.average = whole.Average();
+        ExpectSame(got, want, "one run");
+        ArrayTankOf<T> array;
+        Put(array, values);
+        ExpectSame(InOnePass(array), want, "array tank, one pass with the summary");
+    }
+}
+
+TEST_P(ValueStatisticsTest, FrequentMarkersKeepTheLaneOrder)
+{
+    CheckFrequentMarkers<float>();
+    CheckFrequentMarkers<double>();
+}
+
+// A record stored in order into a cache tank's file keeps its statistics
+// as it goes; they must still be those of the tank's values after whatever
+// else touched the tank: a value changed, a part written again, the tank
+// cut short, a drawing's summary grown part way.
+TEST_P(ValueStatisticsTest, StatisticsTakenWhileStoringAreThoseOfTheValues)
+{
+    constexpr int kCount = CCacheFltDataTank::kMaxAccessWindow + 20000 + 5;
+    constexpr int kSlice = 8192;
+    const std::vector<float> source = Make<float>(kCount, [](int i) {
+        return i % 97 == 3 ? HUGE_VAL : std::sin(i * 1e-3) * 40.0 + i * 1e-5 + 1.0 / (1 + i % 13);
+    });
+    struct Case {
+        const char* name;
+        std::function<void(CCacheFltDataTank&, std::vector<float>&)> after;
+        bool secondHalfFirst = false;
+    };
+    const Case cases[] = {
+        {"InOrder", [](CCacheFltDataTank&, std::vector<float>&) {}},
+        {"SecondHalfFirst", [](CCacheFltDataTank&, std::vector<float>&) {}, true},
+        {"AValueChangedAfter",
+         [](CCacheFltDataTank& tank, std::vector<float>& values) {
+             values[777] = 1e6f;
+             ASSERT_TRUE(tank.SetAt(777, 1e6f));
+         }},
+        {"APartWrittenAgain",
+         [](CCacheFltDataTank& tank, std::vector<float>& values) {
+             for (int i = 100; i < 200; ++i)
+                 values[size_t(i)] = -5e5f;
+             ASSERT_TRUE(tank.WriteValues(100, 100, values.data() + 100));
+         }},
+        {"CutShort",
+         [](CCacheFltDataTank& tank, std::vector<float>& values) {
+             values.resize(values.size() - 3000);
+             ASSERT_TRUE(tank.SetSize(static_cast<int>(values.size()), false));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> values = source;
+        CCacheFltDataTank tank;
+        Fill(tank, kCount, [](int) { return 0.0; });
+        tank.ReleaseWindow();
+        std::vector<int> starts;
+        for (int at = 0; at < kCount; at += kSlice)
+            starts.push_back(at);
+        if (c.secondHalfFirst)
+            std::rotate(starts.begin(), starts.begin() + static_cast<long>(starts.size() / 2), starts.end());
+        for (const int at : starts)
+            ASSERT_TRUE(tank.WriteValues(at, std::min(kSlice, kCount - at), values.data() + at));
+        c.after(tank, values);
+        ExpectSame(InOnePass(tank), InLaneOrder(values), "statistics");
+    }
+
+    // A drawing that summarises the values while they arrive.
+    CCacheFltDataTank drawn;
+    Fill(drawn, kCount, [](int) { return 0.0; });
+    drawn.ReleaseWindow();
+    ASSERT_TRUE(drawn.WriteValues(0, kSlice, source.data()));
+    ASSERT_NE(drawn.GetValueSummary(), nullptr);
+    for (int at = kSlice; at < kCount; at += kSlice)
+        ASSERT_TRUE(drawn.WriteValues(at, std::min(kSlice, kCount - at), source.data() + at));
+    ExpectSame(InOnePass(drawn), InLaneOrder(source), "summarised part way");
 }
 
 // The summary built in the statistics pass is the one a first drawing

@@ -1,6 +1,7 @@
 // Rows stored into the channel tanks many at once are stored a slice of rows
 // at a time: the tanks must end with exactly the values a store in small
-// pieces gives.
+// pieces gives, and each value is its sample converted as one sample alone
+// would be, on either vector width.
 
 #include "canvoicegps/Kiv463Unit.h"
 #include "common/cache/CacheClasses.h"
@@ -10,12 +11,15 @@
 #include "common/tank/DataTankObject.h"
 #include "common/tank/TankClasses.h"
 #include "framework/core/Object.h"
+#include "framework/core/VectorWidth.h"
 #include "framework/core/testing/ServiceScope.h"
+#include "instrument/AttrCodes.h"
 #include "instrument/MeterInterfacePrf.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/meter/MeterClasses.h"
 #include "instrument/system/BoxArray.h"
 #include "instrument/system/BoxPropaty.h"
+#include "instrument/system/DataPropaty.h"
 #include "instrument/system/SystemClasses.h"
 #include "instrument/unit/UnitClasses.h"
 #include "tests/emulator/RecordedData.h"
@@ -24,8 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <filesystem>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -100,6 +106,68 @@ TEST(StoreSlices, ManyRowsAtOnceStoreWhatSmallPiecesStore)
         for (int r = 0; r < kRows; ++r)
             ASSERT_EQ(std::bit_cast<uint64_t>(a->GetValue(r)), std::bit_cast<uint64_t>(b->GetValue(r)))
                 << "channel " << ch << " row " << r;
+    }
+}
+
+// Samples at and around the no-value limits, and ordinary ones.
+int16_t AwkwardSample(int r, int ch)
+{
+    static constexpr int16_t kEdges[] = {32767, -32767, -32768, 32766, -32766, 0, 1, -1};
+    if ((r + ch) % 5 == 0)
+        return kEdges[(r / 5 + ch) % 8];
+    return static_cast<int16_t>((r * 7919 + ch * 104729) % 65536 - 32768);
+}
+
+TEST(StoreSlices, EachValueIsItsSampleConvertedAlone)
+{
+    RegisterOnce();
+    fw::test::ServiceScope services;
+    kivtest::TempDir folder;
+    SetCacheTankFolder(folder.Path().string());
+    struct Restore {
+        ~Restore()
+        {
+            SetCacheTankFolder(std::filesystem::temp_directory_path().string());
+            fw::AllowWideVectors(true);
+        }
+    } restore;
+    constexpr int kSome = 1000 + 3;
+    std::vector<uint8_t> rows(static_cast<size_t>(kSome) * kRowBytes);
+    for (int r = 0; r < kSome; ++r)
+        for (int ch = 0; ch < kChannels; ++ch) {
+            const int16_t s = AwkwardSample(r, ch);
+            std::memcpy(rows.data() + static_cast<size_t>(r) * kRowBytes + static_cast<size_t>(ch) * 2, &s, 2);
+        }
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide vectors" : "narrow vectors");
+        fw::AllowWideVectors(wide);
+        CBoxArray system;
+        Build(system);
+        // Offsets and coefficients whose products round.
+        for (int ch = 0; ch < kChannels; ++ch) {
+            ASSERT_TRUE(system.SetChannelValue(ch, kAttrCoefficient, 0.1 * (ch + 1) + 1e-7));
+            ASSERT_TRUE(system.SetChannelValue(ch, kAttrDataOffset, 1.7 * ch - 33.3));
+        }
+        ASSERT_EQ(system.StoreSamples(0, 0, kSome, kRowBytes, rows), kSome);
+        CBoxPropaty& box = *system.GetBox(0);
+        const CKivMeter& meter = *box.GetMeter();
+        for (int ch = 0; ch < kChannels; ++ch) {
+            const int unit = box.GetUnitChannel(ch);
+            const double scale = meter.GetScaleFactor(unit);
+            const double shift = box.GetDataPropaty(ch)->GetValue(CDataPropaty::kOffset);
+            const double coefficient = meter.GetValue(unit, kAttrCoefficient);
+            ASSERT_NE(coefficient, 1.0);
+            CDataTankObject* tank = box.GetChannelTank(ch);
+            ASSERT_NE(tank, nullptr);
+            for (int r = 0; r < kSome; ++r) {
+                const int16_t s = AwkwardSample(r, ch);
+                const double want = s >= 32767 || s <= -32767
+                                        ? static_cast<double>(HUGE_VALF)
+                                        : static_cast<double>(static_cast<float>((s * scale + shift) * coefficient));
+                ASSERT_EQ(std::bit_cast<uint64_t>(tank->GetValue(r)), std::bit_cast<uint64_t>(want))
+                    << "channel " << ch << " row " << r << " sample " << s;
+            }
+        }
     }
 }
 
