@@ -364,13 +364,14 @@ BENCHMARK(BM_MemoryChunksOverLoopback)
     ->UseRealTime();
 
 // The floor of the transfers: the same bytes over a loopback TCP
-// connection in the same chunks, each asked for by a short request line
-// and answered whole by a peer thread that only makes the rows, written to
-// a temporary file as they arrive. No framing, no checks, no tanks.
-// With a document, each chunk's 16-bit columns are also turned into 4-byte
-// values of their channels as they arrive, and at the end every channel's
-// values go to a file of its own, as many bytes in all as the program's
-// data document holds.
+// connection in the same chunks and the same exchange as the program's,
+// each chunk's first row set with "ADR" (answered by a line) and its rows
+// asked for with "BDT" (answered by the block) from a peer thread that only
+// makes the rows, written to a temporary file as they arrive. No framing
+// checks, no tanks. With a document, each chunk's 16-bit columns are also
+// turned into 4-byte values of their channels as they arrive, and at the
+// end every channel's values go to a file of its own, as many bytes in all
+// as the program's data document holds.
 bool ReadFully(int fd, char* into, size_t n)
 {
     while (n > 0) {
@@ -398,10 +399,39 @@ bool WriteFully(int fd, const char* from, size_t n)
 // The program's chunk for rows of 80 channels of 16 bits: 384 rows.
 constexpr size_t kFloorChunkRows = 384;
 constexpr size_t kFloorChunk = kFloorChunkRows * kRowBytes;
+constexpr char kOkLine[] = "OK\r\n";
 
-// Each request names the chunk's first row; the answer is the rows the
-// emulator holds from there, made as the emulator makes them, so that the
-// peer's work weighs on the floor as the emulator's on the transfer.
+// Lines off a socket as a plain program reads them: what arrived, split
+// at the line ends.
+class LineReader {
+public:
+    explicit LineReader(int fd) : m_fd(fd) {}
+    bool Next(std::string& line)
+    {
+        for (;;) {
+            const size_t end = m_held.find('\n');
+            if (end != std::string::npos) {
+                line.assign(m_held, 0, end + 1);
+                m_held.erase(0, end + 1);
+                return true;
+            }
+            char part[256];
+            const ssize_t got = ::read(m_fd, part, sizeof part);
+            if (got <= 0)
+                return false;
+            m_held.append(part, static_cast<size_t>(got));
+        }
+    }
+
+private:
+    int m_fd;
+    std::string m_held;
+};
+
+// "ADR<row>" sets the first row and is answered "OK"; "BDT<count>" is
+// answered by that many rows from there, made as the emulator makes them,
+// so that the peer's work weighs on the floor as the emulator's on the
+// transfer.
 void ServeChunks(int listener)
 {
     const int peer = ::accept(listener, nullptr, nullptr);
@@ -410,10 +440,18 @@ void ServeChunks(int listener)
     const int one = 1;
     ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     const std::vector<int> widths(kChannels, 2);
-    char request[16];
-    while (ReadFully(peer, request, sizeof request)) {
-        const uint64_t first = std::strtoull(request + 3, nullptr, 10);
-        const std::vector<uint8_t> rows = kivemu::RecordedRows(widths, first, kFloorChunkRows);
+    LineReader commands(peer);
+    std::string line;
+    uint64_t first = 0;
+    while (commands.Next(line)) {
+        const uint64_t number = std::strtoull(line.c_str() + 3, nullptr, 10);
+        if (line.compare(0, 3, "ADR") == 0) {
+            first = number;
+            if (!WriteFully(peer, kOkLine, sizeof kOkLine - 1))
+                break;
+            continue;
+        }
+        const std::vector<uint8_t> rows = kivemu::RecordedRows(widths, first, number);
         if (!WriteFully(peer, reinterpret_cast<const char*>(rows.data()), rows.size()))
             break;
     }
@@ -476,9 +514,13 @@ public:
         size_t row = 0;
         for (int64_t done = 0; done < total; done += static_cast<int64_t>(kFloorChunk)) {
             const size_t n = static_cast<size_t>(std::min<int64_t>(kFloorChunk, total - done));
-            char request[32] = {};
-            std::snprintf(request, sizeof request, "ADR%010u\r\n", static_cast<unsigned>(done / kRowBytes));
-            if (!WriteFully(m_link, request, 16) || !ReadFully(m_link, m_buffer.data(), kFloorChunk) ||
+            char request[32];
+            const int address = std::snprintf(request, sizeof request, "ADR%u\r\n", static_cast<unsigned>(done / kRowBytes));
+            char reply[sizeof kOkLine - 1];
+            if (!WriteFully(m_link, request, static_cast<size_t>(address)) || !ReadFully(m_link, reply, sizeof reply))
+                std::abort();
+            const int block = std::snprintf(request, sizeof request, "BDT%u\r\n", static_cast<unsigned>(n / kRowBytes));
+            if (!WriteFully(m_link, request, static_cast<size_t>(block)) || !ReadFully(m_link, m_buffer.data(), n) ||
                 !WriteFully(m_file, m_buffer.data(), n))
                 std::abort();
             const size_t chunkRows = channels > 0 ? std::min(n / rowBytes, rows - row) : 0;
@@ -520,20 +562,21 @@ private:
 };
 
 // The floor's processor time for `total` bytes (and a document of
-// `documentBytes` over `channels` files): the median of three runs.
+// `documentBytes` over `channels` files): the median of seven runs, as one
+// run of a tenth of a second swings by a tenth on a virtual machine.
 double FloorCpuSeconds(int64_t total, int channels, int64_t documentBytes)
 {
     PlainSocketAndFile floor;
     // The first run sizes the buffers; a program keeps its own from fetch to fetch.
     floor.Move(total, channels, documentBytes);
     std::vector<double> runs;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 7; ++k) {
         const double start = ProcessCpuSeconds();
         floor.Move(total, channels, documentBytes);
         runs.push_back(ProcessCpuSeconds() - start);
     }
     std::sort(runs.begin(), runs.end());
-    return runs[1];
+    return runs[runs.size() / 2];
 }
 
 void BM_PlainSocketAndFileFloor(benchmark::State& state)

@@ -525,7 +525,7 @@ template <class T> bool CCacheDataTank<T>::ReadValues(int64_t index, int count, 
     return OnRawFile([&] { ReadAt(index, dest, count); });
 }
 
-template <class T> bool CCacheDataTank<T>::WriteValues(int64_t index, int count, const T* src)
+template <class T> bool CCacheDataTank<T>::WriteValues(int64_t index, int count, const T* src, bool takeStatistics)
 {
     this->NoteValuesChanged(index);
     if (index < 0 || count < 0 || index + count > m_storeCount)
@@ -540,7 +540,7 @@ template <class T> bool CCacheDataTank<T>::WriteValues(int64_t index, int count,
         m_appended.summary = nullptr;
         return false;
     }
-    if constexpr (std::is_floating_point_v<T>)
+    if (takeStatistics)
         TakeAppended(index, count, src);
     return true;
 }

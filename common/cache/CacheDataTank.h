@@ -144,8 +144,11 @@ public:
     bool ReadValues(int64_t index, int count, T* dest);
     // count values from index written straight to the file, past the
     // window (whose values in the range follow); the values must be in
-    // store. For runs longer than any window.
-    bool WriteValues(int64_t index, int count, const T* src);
+    // store. For runs longer than any window. A writer that stores a
+    // record in order from index 0 and wants its statistics at the end
+    // asks for them to be taken as the values go (`takeStatistics`), with
+    // the summary beside them: reading them then reads nothing back.
+    bool WriteValues(int64_t index, int count, const T* src, bool takeStatistics = false);
 
     int GetStorageMode() const { return m_storageMode; }
     int GetWindowPlacement() const { return m_placement; }

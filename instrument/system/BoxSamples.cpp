@@ -135,12 +135,13 @@ void ConvertNarrowColumn(const uint8_t* rows, size_t rowSize, int count, const F
         ConvertNarrowRawNarrow(raw, count, c, out);
 }
 
-// Values of `count` rows of a column written to its tank's file at `at`;
-// the values written, fewer where the tank ends.
+// Values of `count` rows of a column written to its tank's file at `at`,
+// their statistics taken on the way; the values written, fewer where the
+// tank ends.
 template <class Value> int WriteColumn(CCacheDataTank<Value>& tank, int at, int count, const Value* values)
 {
     const int room = std::max(0, std::min(count, tank.GetArraySize() - at));
-    return room > 0 && tank.WriteValues(at, room, values) ? room : 0;
+    return room > 0 && tank.WriteValues(at, room, values, true) ? room : 0;
 }
 
 } // namespace

@@ -284,10 +284,13 @@ TEST_P(ValueStatisticsTest, StatisticsTakenWhileStoringAreThoseOfTheValues)
         const char* name;
         std::function<void(CCacheFltDataTank&, std::vector<float>&)> after;
         bool secondHalfFirst = false;
+        // A slice written by a writer that asked for no statistics.
+        int plainSlice = -1;
     };
     const Case cases[] = {
         {"InOrder", [](CCacheFltDataTank&, std::vector<float>&) {}},
         {"SecondHalfFirst", [](CCacheFltDataTank&, std::vector<float>&) {}, true},
+        {"OneSliceWithoutStatistics", [](CCacheFltDataTank&, std::vector<float>&) {}, false, 2},
         {"AValueChangedAfter",
          [](CCacheFltDataTank& tank, std::vector<float>& values) {
              values[777] = 1e6f;
@@ -317,7 +320,8 @@ TEST_P(ValueStatisticsTest, StatisticsTakenWhileStoringAreThoseOfTheValues)
         if (c.secondHalfFirst)
             std::rotate(starts.begin(), starts.begin() + static_cast<long>(starts.size() / 2), starts.end());
         for (const int at : starts)
-            ASSERT_TRUE(tank.WriteValues(at, std::min(kSlice, kCount - at), values.data() + at));
+            ASSERT_TRUE(tank.WriteValues(at, std::min(kSlice, kCount - at), values.data() + at,
+                                         at != c.plainSlice * kSlice));
         c.after(tank, values);
         ExpectSame(InOnePass(tank), InLaneOrder(values), "statistics");
     }
@@ -326,10 +330,10 @@ TEST_P(ValueStatisticsTest, StatisticsTakenWhileStoringAreThoseOfTheValues)
     CCacheFltDataTank drawn;
     Fill(drawn, kCount, [](int) { return 0.0; });
     drawn.ReleaseWindow();
-    ASSERT_TRUE(drawn.WriteValues(0, kSlice, source.data()));
+    ASSERT_TRUE(drawn.WriteValues(0, kSlice, source.data(), true));
     ASSERT_NE(drawn.GetValueSummary(), nullptr);
     for (int at = kSlice; at < kCount; at += kSlice)
-        ASSERT_TRUE(drawn.WriteValues(at, std::min(kSlice, kCount - at), source.data() + at));
+        ASSERT_TRUE(drawn.WriteValues(at, std::min(kSlice, kCount - at), source.data() + at, true));
     ExpectSame(InOnePass(drawn), InLaneOrder(source), "summarised part way");
 }
 
