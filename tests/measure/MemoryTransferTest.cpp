@@ -3,11 +3,13 @@
 
 #include "tests/measure/TransferFixture.h"
 
+#include "common/tank/ZELDataPoter.h"
 #include "framework/core/StringTable.h"
 #include "measure/model/CFMeterUpdate.h"
 #include "measure/model/TransferRun.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -205,6 +207,48 @@ TEST_F(MemoryTransferTest, EveryChunkIsStoredOnceFromMemoryOrFromTheFile)
         }
         for (int ch = 0; ch < 80; ++ch)
             ASSERT_TRUE(TankHolds(system, 0, ch, ch, 2, 1000)) << "channel " << ch;
+    }
+}
+
+// The extremes and mean a transfer leaves on each channel are those of the
+// values the tank holds, bit for bit, as a full reading finds them: taken
+// as the rows are stored, from memory or from the file, and started over
+// when a failed chunk sends the item back to its first row.
+TEST_F(MemoryTransferTest, TheStatisticsLeftAreThoseOfTheStoredValues)
+{
+    constexpr size_t kOneChunk = 384 * 160;
+    struct Row {
+        const char* name;
+        size_t heldBytes;
+        bool failSecondChunk;
+    } rows[] = {
+        {"every chunk from memory", 8 * kOneChunk, false},
+        {"chunks read back from the file", kOneChunk / 2, false},
+        {"a failed chunk read again from the first row", 8 * kOneChunk, true},
+    };
+    Start({10}, 5000);
+    ASSERT_TRUE(system.SetChannelValue(3, 24, 2.5));
+    ASSERT_TRUE(system.SetChannelText(5, 1001, "0.75"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.failSecondChunk) {
+            FaultsOf(0).ErrorOn("BDT", 12, 1);
+            host.answers = {true};
+        }
+        CCFMeterUpdate transfer(host);
+        transfer.SetHeldBytes(row.heldBytes);
+        ASSERT_TRUE(transfer.Prepare());
+        CTransferRun run(host);
+        ASSERT_EQ(run.RunThroughUnits(transfer), CTransferRun::kCompleted);
+        for (int ch = 0; ch < 80; ++ch) {
+            CDataTankObject* tank = system.GetBox(0)->GetChannelTank(ch);
+            ASSERT_TRUE(TankHolds(system, 0, ch, ch, 2, 5000)) << "channel " << ch;
+            double max = 0, min = 0, average = 0;
+            ASSERT_TRUE(GetTankMaxMinAverage(tank, max, min, average, 0, -1));
+            ASSERT_EQ(std::bit_cast<uint64_t>(tank->GetMax()), std::bit_cast<uint64_t>(max)) << "channel " << ch;
+            ASSERT_EQ(std::bit_cast<uint64_t>(tank->GetMin()), std::bit_cast<uint64_t>(min)) << "channel " << ch;
+            ASSERT_EQ(std::bit_cast<uint64_t>(tank->GetAverage()), std::bit_cast<uint64_t>(average)) << "channel " << ch;
+        }
     }
 }
 
