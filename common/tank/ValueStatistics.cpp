@@ -37,6 +37,19 @@ template <class L, class T> struct VectorsOf {
     using Mask = std::conditional_t<std::is_same_v<T, float>, typename L::FloatMask, typename L::DoubleMask>;
     static constexpr int kValues = int(sizeof(Values) / sizeof(T));
     static constexpr int kDoubles = int(sizeof(typename L::Doubles) / sizeof(double));
+    // Vectors of lane sums, and of values, that kLanes values fill.
+    static constexpr int kSums = CValueStatistics::kLanes / kDoubles;
+    static constexpr int kSteps = CValueStatistics::kLanes / kValues;
+
+    // All bits set in the lanes of x that hold a finite value: its
+    // magnitude (all bits but the sign, as an integer) at most the largest.
+    static inline __attribute__((always_inline)) Mask Finite(Values x)
+    {
+        using Bits = std::remove_reference_t<decltype(Mask{}[0])>;
+        const Mask magnitude = Mask{} + std::numeric_limits<Bits>::max();
+        const Values largest = Values{} + std::numeric_limits<T>::max();
+        return (Values)((Mask)x & magnitude) <= largest;
+    }
 };
 
 template <class V, class S> STATS_INLINE V Load(const S* p)
@@ -165,20 +178,15 @@ struct CValueStatistics::Scan {
         using V = VectorsOf<L, T>;
         using Values = typename V::Values;
         using Mask = typename V::Mask;
-        constexpr int kSums = kLanes / V::kDoubles;
-        constexpr int kSteps = kLanes / V::kValues;
-        using Bits = std::remove_reference_t<decltype(Mask{}[0])>;
-        const Mask magnitude = Mask{} + std::numeric_limits<Bits>::max();
-        const Values largest = Values{} + std::numeric_limits<T>::max();
         Values high = Values{} - std::numeric_limits<T>::infinity();
         Values low = Values{} + std::numeric_limits<T>::infinity();
         Mask taken{};
         for (int64_t j = 0; j < k; j += kLanes) {
             alignas(64) T clean[kLanes];
 #pragma GCC unroll 8
-            for (int q = 0; q < kSteps; ++q) {
+            for (int q = 0; q < V::kSteps; ++q) {
                 const Values x = Load<Values>(p + j + q * V::kValues);
-                const Mask good = (Values)((Mask)x & magnitude) <= largest;
+                const Mask good = V::Finite(x);
                 const Values kept = (Values)((Mask)x & good);
                 std::memcpy(clean + q * V::kValues, &kept, sizeof kept);
                 high = (good & (x > high)) ? x : high;
@@ -186,7 +194,7 @@ struct CValueStatistics::Scan {
                 taken -= good;
             }
 #pragma GCC unroll 8
-            for (int q = 0; q < kSums; ++q)
+            for (int q = 0; q < V::kSums; ++q)
                 sums[q] += Widen<L>(clean + q * V::kDoubles);
         }
         Fold(high, low, hi, lo);
@@ -209,12 +217,8 @@ struct CValueStatistics::Scan {
         using Values = typename V::Values;
         using Mask = typename V::Mask;
         using Doubles = typename L::Doubles;
-        constexpr int kSums = kLanes / V::kDoubles;
-        constexpr int kSteps = kLanes / V::kValues;
-        // All bits but the sign: the magnitude of a value, as an integer.
-        using Bits = std::remove_reference_t<decltype(Mask{}[0])>;
-        const Mask magnitude = Mask{} + std::numeric_limits<Bits>::max();
-        const Values largest = Values{} + std::numeric_limits<T>::max();
+        constexpr int kSums = V::kSums;
+        constexpr int kSteps = V::kSteps;
 
         Doubles sums[kSums];
         for (int k = 0; k < kSums; ++k)
@@ -230,7 +234,7 @@ struct CValueStatistics::Scan {
             Mask zero{};
             for (int64_t j = 0; j < k; j += V::kValues) {
                 const Values x = Load<Values>(p + j);
-                bad |= ~((Values)((Mask)x & magnitude) <= largest);
+                bad |= ~V::Finite(x);
                 zero |= x == Values{};
             }
             if (AnySet(zero) && !s.m_zeroSeen)

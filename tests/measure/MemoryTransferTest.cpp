@@ -21,6 +21,9 @@ using seqtest::Lines;
 using transfertest::TankHolds;
 using transfertest::TestHost;
 
+// One chunk of the 80 16-bit channels' rows: 384 rows of 160 bytes.
+constexpr size_t kOneChunk = 384 * 160;
+
 class MemoryTransferTest : public seqtest::SequenceTest {
 protected:
     // One control unit per entry, each with `units` 8-channel strain units
@@ -172,7 +175,6 @@ TEST_F(MemoryTransferTest, ABoxWithoutAChannelOnEndsAtOnce)
 // stores fall between the chunks.
 TEST_F(MemoryTransferTest, EveryChunkIsStoredOnceFromMemoryOrFromTheFile)
 {
-    constexpr size_t kOneChunk = 384 * 160;
     struct Row {
         const char* name;
         size_t heldBytes;
@@ -216,7 +218,6 @@ TEST_F(MemoryTransferTest, EveryChunkIsStoredOnceFromMemoryOrFromTheFile)
 // when a failed chunk sends the item back to its first row.
 TEST_F(MemoryTransferTest, TheStatisticsLeftAreThoseOfTheStoredValues)
 {
-    constexpr size_t kOneChunk = 384 * 160;
     struct Row {
         const char* name;
         size_t heldBytes;
