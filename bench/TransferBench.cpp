@@ -2,9 +2,9 @@
 // channel tanks (beside a memcpy of the same bytes), a whole unit-memory
 // transfer from the emulated control unit over loopback into a project,
 // its data document written at the end (beside a plain socket and file
-// moving the same bytes in the same chunks and writing as many bytes of
-// channel files), and the decoding of CAN frames into the tanks of their
-// signals.
+// moving the same bytes in the same chunks and exchange, and writing as
+// many bytes of channel files), and the decoding of CAN frames into the
+// tanks of their signals.
 //
 // The transfers over loopback report, beside the wall-time rate, the rate
 // per second of processor time of the whole process (the emulator's threads
