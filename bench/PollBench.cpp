@@ -727,26 +727,32 @@ double MedianOf(std::vector<double> v)
 
 // Four units against one, for the program's poll and for the plain floor
 // written in C, measured in turns in the same run so that the machine's
-// load weighs on all four alike; the medians of three rounds. Argument 0:
-// the sleeping peer on loopback beside the plain floor; 1: the wire peer
-// (the sleeping peer answering each command 100 µs after it came) beside the
-// floor that waits awake as the LAN link does. program_of_floor is the
-// program's ratio over the floor's.
+// load weighs on all of them alike; the medians of three rounds. Argument
+// 0: the sleeping peer on loopback; 1: the wire peer (the sleeping peer
+// answering each command 100 µs after it came). In both the floor waits
+// awake for the first moments of a reply, as the LAN link does: a floor
+// that sleeps at once pays a wake-up per command that the program does not
+// pay for a quick reply, and since that cost is the same for one unit and
+// for four it flatters the floor's ratio. The sleeping floor's figures stay
+// beside it (asleep_floor_*) for comparison with earlier runs.
+// program_of_floor is the program's ratio over the awake floor's.
 void BM_PollFourOverOne(benchmark::State& state)
 {
     const bool wire = state.range(0) == 1;
     const benchpeer::Waiting waiting = benchpeer::Waiting::Asleep;
     const std::chrono::microseconds delay = wire ? kWireReplyDelay : std::chrono::microseconds{};
-    std::vector<double> program1, program4, floor1, floor4;
+    std::vector<double> program1, program4, floor1, floor4, asleep1, asleep4;
     for (auto _ : state) {
         for (int round = 0; round < kRatioRounds; ++round) {
             program1.push_back(ProgramPollMicros(1, waiting, delay));
             program4.push_back(ProgramPollMicros(kUnits, waiting, delay));
-            floor1.push_back(FloorPollMicros(1, waiting, delay, wire));
-            floor4.push_back(FloorPollMicros(kUnits, waiting, delay, wire));
+            floor1.push_back(FloorPollMicros(1, waiting, delay, true));
+            floor4.push_back(FloorPollMicros(kUnits, waiting, delay, true));
+            asleep1.push_back(FloorPollMicros(1, waiting, delay, false));
+            asleep4.push_back(FloorPollMicros(kUnits, waiting, delay, false));
         }
     }
-    for (const std::vector<double>* runs : {&program1, &program4, &floor1, &floor4}) {
+    for (const std::vector<double>* runs : {&program1, &program4, &floor1, &floor4, &asleep1, &asleep4}) {
         if (*std::min_element(runs->begin(), runs->end()) <= 0) {
             state.SkipWithError("a poll could not be set up or a reply did not come");
             return;
@@ -761,6 +767,8 @@ void BM_PollFourOverOne(benchmark::State& state)
     state.counters["program_4_over_1"] = program;
     state.counters["floor_4_over_1"] = floor;
     state.counters["program_of_floor"] = program / floor;
+    state.counters["asleep_floor_1_us"] = MedianOf(asleep1);
+    state.counters["asleep_floor_4_over_1"] = MedianOf(asleep4) / MedianOf(asleep1);
 }
 BENCHMARK(BM_PollFourOverOne)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -36,5 +36,7 @@ void CMeterInterface::SetReplyBytes(std::string_view raw)
 {
     if (raw.size() > static_cast<size_t>(kReplyChars))
         raw = raw.substr(0, kReplyChars);
-    m_reply = fw::CString(fw::cp932::FromCp932(raw));
+    // Decoded in place: the poll reads a reply line per unit and command,
+    // and the reply's storage is kept from one to the next.
+    fw::cp932::FromCp932Into(raw, m_reply.str());
 }

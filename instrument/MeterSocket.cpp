@@ -256,6 +256,33 @@ void CMeterSocket::WaitOrTimeOut(int16_t address, CZELSocket& connection, ReplyW
         quick = std::chrono::steady_clock::now() - wait.began < kAwakeWait;
 }
 
+bool CMeterSocket::TakeLineBytes()
+{
+    const uint8_t* bytes = m_receive.data();
+    while (m_readPosition < m_byteCount) {
+        // The plain bytes up to the next line end are taken in one piece.
+        int end = m_readPosition;
+        while (end < m_byteCount && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        const size_t room = static_cast<size_t>(kReplyChars) - std::min<size_t>(m_line.size(), kReplyChars);
+        const size_t take = std::min(static_cast<size_t>(end - m_readPosition), room);
+        m_line.append(reinterpret_cast<const char*>(bytes + m_readPosition), take);
+        m_readPosition += static_cast<int>(take);
+        if (m_readPosition < end)
+            return true;  // the rest of the long line is the next read's
+        if (m_readPosition >= m_byteCount)
+            return false;
+        if (bytes[m_readPosition++] == '\r')
+            continue;
+        // An empty line is a reply only when nothing follows it yet; its LF
+        // is consumed either way, so the next read cannot find the same
+        // empty line again.
+        if (!m_line.empty() || m_readPosition >= m_byteCount)
+            return true;
+    }
+    return false;
+}
+
 void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
 {
     SetReplyText({});
@@ -265,7 +292,7 @@ void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
             DropBuffered();
             m_lastReadAddress = address;
         }
-        std::string raw;
+        m_line.clear();
         ReplyWait wait;
         for (;;) {
             if (m_readPosition >= m_byteCount) {
@@ -275,27 +302,11 @@ void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
                     continue;
                 }
             }
-            const uint8_t byte = m_receive[m_readPosition];
             wait.since = kNotWaiting;
-            if (byte == '\n') {
-                ++m_readPosition;
-                // An empty line is a reply only when nothing follows it yet;
-                // its LF is consumed either way, so the next read cannot
-                // find the same empty line again.
-                if (!raw.empty() || m_readPosition >= m_byteCount)
-                    break;
-                continue;
-            }
-            if (byte == '\r') {
-                ++m_readPosition;
-                continue;
-            }
-            if (raw.size() >= static_cast<size_t>(kReplyChars))
-                break;  // the rest of the long line is the next read's
-            raw.push_back(static_cast<char>(byte));
-            ++m_readPosition;
+            if (TakeLineBytes())
+                break;
         }
-        SetReplyBytes(raw);
+        SetReplyBytes(m_line);
         NoteReplyTaken(address);
     } catch (CZelException& e) {
         m_status = statusLinkError;

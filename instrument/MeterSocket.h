@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CZelException;
 
@@ -111,6 +112,10 @@ private:
     // with a reply that may go on.
     void DropBuffered();
     void EmptyBuffer();
+    // Moves the buffered bytes of the reply line being read into m_line
+    // (line ends and CRs dropped, empty lines before a reply skipped, at most
+    // kReplyChars kept); true when the line is complete.
+    bool TakeLineBytes();
     // After a read that went well: the slot's reply is over when nothing
     // of it is left in the line buffer.
     void NoteReplyTaken(int16_t address);
@@ -122,6 +127,8 @@ private:
     // kAwakeWait; a new or reset slot counts as quick.
     std::array<bool, kSlots> m_quickReplies{};
     std::array<uint8_t, kReceiveBytes> m_receive{};
+    std::string m_line;  // the reply line being read; its storage is kept
+
     double m_replyTimeoutS = kDefaultReplyTimeoutS;
     int m_byteCount = 0;
     int m_readPosition = 0;

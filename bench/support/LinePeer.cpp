@@ -1,11 +1,14 @@
 #include "bench/support/LinePeer.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -29,19 +32,75 @@ bool SendAll(int fd, const std::string& bytes)
     return true;
 }
 
-// Sleeps until `delay` after `since` on the monotonic clock. The thread's
-// timer slack is cut first: the default lets a sleep of 100 µs run 50 µs
-// over.
-void SleepUntilDue(const timespec& since, std::chrono::microseconds delay)
+// How long before a reply is due its thread stops sleeping and watches the
+// clock instead: a sleeping thread is woken 20 to 40 µs late on a virtual
+// machine even with its timer slack cut, and more so when several units'
+// threads are due together, so that a sleep alone would let the units hold
+// each other up.
+constexpr std::chrono::microseconds kWatchBeforeDue{60};
+
+long long Nanos(const timespec& t)
+{
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+timespec FromNanos(long long nanos)
+{
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(nanos / 1000000000LL);
+    t.tv_nsec = static_cast<long>(nanos % 1000000000LL);
+    return t;
+}
+
+long long MonotonicNanos()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return Nanos(now);
+}
+
+// Waits until the monotonic clock reads `due` (ns): asleep until shortly
+// before, then awake. The thread's timer slack is cut first: the default
+// lets a sleep run 50 µs over.
+void WaitUntil(long long due)
 {
     static thread_local const bool slackCut = ::prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0) == 0;
     (void)slackCut;
-    timespec due = since;
-    const long long nanos = static_cast<long long>(due.tv_nsec) + delay.count() * 1000LL;
-    due.tv_sec += static_cast<time_t>(nanos / 1000000000LL);
-    due.tv_nsec = static_cast<long>(nanos % 1000000000LL);
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+    const timespec early = FromNanos(due - std::chrono::nanoseconds(kWatchBeforeDue).count());
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &early, nullptr) == EINTR) {
     }
+    while (MonotonicNanos() < due) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
+// Receives into `buffer` like recv; `arrived` gets the moment (monotonic
+// ns) the bytes reached the socket, from the kernel's receive time stamp,
+// so that a thread woken late still answers on time.
+ssize_t ReceiveStamped(int fd, char* buffer, size_t size, long long& arrived)
+{
+    iovec part{buffer, size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t got = ::recvmsg(fd, &message, 0);
+    timespec wall{};
+    ::clock_gettime(CLOCK_REALTIME, &wall);
+    arrived = MonotonicNanos();
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); got > 0 && c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec stamp{};
+            std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+            // The stamp is on the wall clock; its age moves to the monotonic.
+            arrived -= std::max(0LL, Nanos(wall) - Nanos(stamp));
+        }
+    }
+    return got;
 }
 
 } // namespace
@@ -105,17 +164,18 @@ void LinePeer::Serve(int listener)
     }
     if (m_waiting == Waiting::Busy)
         return;  // answered by the busy thread
+    const bool holding = m_replyDelay.count() > 0;
+    if (holding)
+        ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     std::string pending;
     char buffer[4096];
     for (;;) {
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        long long arrived = 0;
+        const ssize_t got = holding ? ReceiveStamped(fd, buffer, sizeof buffer, arrived) : ::recv(fd, buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got > 0 && m_replyDelay.count() > 0) {
-            timespec arrived{};
-            ::clock_gettime(CLOCK_MONOTONIC, &arrived);
-            SleepUntilDue(arrived, m_replyDelay);
-        }
+        if (got > 0 && holding)
+            WaitUntil(arrived + std::chrono::nanoseconds(m_replyDelay).count());
         if (got <= 0 || !Answer(fd, pending, buffer, static_cast<size_t>(got)))
             break;
     }

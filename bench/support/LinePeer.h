@@ -25,10 +25,15 @@
 // and its own work: what overlapping the units' replies gains shows only
 // when their replies take longer than the program's own work per unit.
 // Units answer independently of each other: each connection's thread
-// sleeps through the delay on its own (its timer slack cut to a
-// microsecond, so that the sleep is the delay), and four units answer as
-// soon as one would. A busy peer holding replies would answer its units in
-// turn and make them wait for each other, which units on the wire never do.
+// holds its command on its own, and its reply is due the delay after the
+// command reached the connection's socket (the kernel's receive time
+// stamp), not after the thread got to run. The thread sleeps until shortly
+// before that moment and watches the clock for the rest (its timer slack
+// cut to a microsecond), since a sleeping thread is woken late on a
+// virtual machine, the later the more threads are due together; so four
+// units answer as soon as one would. A busy peer holding replies would
+// answer its units in turn and make them wait for each other, which units
+// on the wire never do.
 
 #include <atomic>
 #include <chrono>

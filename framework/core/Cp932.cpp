@@ -135,9 +135,18 @@ std::vector<std::string> Unencodable(std::string_view utf8)
 
 std::string FromCp932(std::string_view bytes)
 {
-    if (IsAscii(bytes))
-        return std::string(bytes);
     std::string out;
+    FromCp932Into(bytes, out);
+    return out;
+}
+
+void FromCp932Into(std::string_view bytes, std::string& out)
+{
+    if (IsAscii(bytes)) {
+        out.assign(bytes);
+        return;
+    }
+    out.clear();
     out.reserve(bytes.size() * 3 / 2);
     Converter& dec = Decoder();
     while (dec.Run(bytes, out) != 0) {
@@ -145,7 +154,6 @@ std::string FromCp932(std::string_view bytes)
         out += kReplacement;
         bytes.remove_prefix(1);
     }
-    return out;
 }
 
 size_t ByteLength(std::string_view utf8)

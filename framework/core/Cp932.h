@@ -17,6 +17,9 @@ namespace fw::cp932 {
 
 std::string ToCp932(std::string_view utf8);
 std::string FromCp932(std::string_view bytes);
+// FromCp932 into `out`, replacing what it held but keeping its storage, for
+// a reader that decodes one line after another.
+void FromCp932Into(std::string_view bytes, std::string& out);
 
 // Bytes the text takes in CP932 (half-width katakana count 1, an
 // unencodable character counts 1 for its '?').

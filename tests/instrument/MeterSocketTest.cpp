@@ -94,6 +94,12 @@ TEST_F(LinkTest, ReplyLineFraming)
         // The empty line's LF is consumed, so the next read finds the
         // following line instead of the same empty line forever.
         {"empty_reply_consumes_its_line_end", "\r\nNEXT\r\n", 2, {"", "NEXT"}},
+        {"line_split_inside_its_text", "ABCDEF\r\n", 3, {"ABCDEF"}},
+        {"cr_at_the_end_of_the_first_chunk", "AB\r\n", 3, {"AB"}},
+        // The reader keeps its buffers from one line to the next: a shorter
+        // line must not show what the longer one left.
+        {"shorter_line_after_a_longer", "LONGER\r\nAB\r\n", 0, {"LONGER", "AB"}},
+        {"cp932_line_after_a_longer_ascii_one", "ABCDEFGH\r\n\x93\xfa\r\n", 0, {"ABCDEFGH", "\xe6\x97\xa5"}},
     };
     // A pause between the chunks must not pass for a silent unit, however
     // late the emulator's thread gets to send the second one.
@@ -121,6 +127,32 @@ TEST_F(LinkTest, LongReplyIsCutAt2047AndTheRestReadNext)
     EXPECT_EQ(link.GetReply().GetLength(), 2047);
     link.ReadLine(0, "CR LF");
     EXPECT_EQ(link.GetReply(), std::string(10, 'x'));
+}
+
+TEST_F(LinkTest, ALineCutAt2047KeepsItsLineEndOutOfTheNextRead)
+{
+    // A line of exactly the longest length: its CR LF ends it, and the next
+    // read is the next line, however the bytes were split on the way.
+    struct Row {
+        const char* name;
+        size_t splitAt;
+    };
+    std::string wire(2047, 'y');
+    wire.append("\r\nNEXT\r\n");
+    link.SetReplyTimeout(10);
+    size_t answered = 0;
+    for (const Row& row : {Row{"one_piece", 0}, Row{"cut_before_the_limit", 2040}, Row{"cut_at_the_limit", 2047},
+                           Row{"cut_between_cr_and_lf", 2048}}) {
+        SCOPED_TRACE(row.name);
+        Unit().AddCommand("FULL", RawBytes(wire));
+        if (row.splitAt > 0)
+            Unit().GetFaults().SplitReply("FULL", row.splitAt, 200);
+        link.SendAndRead(0, "FULL", "CR LF");
+        EXPECT_EQ(link.GetReply(), std::string(2047, 'y'));
+        link.ReadLine(0, "CR LF");
+        EXPECT_EQ(link.GetReply(), "NEXT");
+        WaitAnswered(++answered);
+    }
 }
 
 TEST_F(LinkTest, SilentUnitTimesOutWith10001AndStatus4)

@@ -76,6 +76,18 @@ TEST(Cp932, UndecodableBecomesReplacementCharacter)
     EXPECT_EQ(FromCp932("ok\x88"), "ok\xEF\xBF\xBD");
 }
 
+TEST(Cp932, DecodingIntoATextReplacesWhatItHeld)
+{
+    // A reader decodes line after line into the same text.
+    std::string out = "an earlier, longer line";
+    for (const auto& [bytes, text] : {std::pair<std::string, std::string>{"\x93\xfa", "日"}, {"OK", "OK"},
+                                      {"ok\x88", "ok\xEF\xBF\xBD"}, {"", ""}}) {
+        FromCp932Into(bytes, out);
+        EXPECT_EQ(out, text);
+        out += " and more";
+    }
+}
+
 TEST(Cp932, ByteLengthCountsCp932Bytes)
 {
     EXPECT_EQ(ByteLength("abc"), 3u);
