@@ -263,6 +263,15 @@ bool CKivDocBase::SaveModified()
     return CZELDataDoc::SaveModified();
 }
 
+bool CKivDocBase::CanCloseFrame(bool lastFrame)
+{
+    // A cell still being typed in a window that closes beside another
+    // keeps its text in the document, which stays open unasked.
+    if (!lastFrame)
+        CommitOpenEditors(*this);
+    return CZELDataDoc::CanCloseFrame(lastFrame);
+}
+
 bool CKivDocBase::DoSave(const fw::CString& path, bool replace)
 {
     CommitOpenEditors(*this);

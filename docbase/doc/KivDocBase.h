@@ -87,6 +87,7 @@ public:
     // A name still being typed in a cell counts as a change before the
     // question whether to save.
     bool SaveModified() override;
+    bool CanCloseFrame(bool lastFrame) override;
     // The data-document part, then the operation-data flag as int32.
     void Serialize(fw::CArchive& ar) override;
 

@@ -82,7 +82,10 @@ public:
     // Asks whether to save a modified document; false when the user
     // cancelled or the save failed.
     virtual bool SaveModified();
-    virtual bool CanCloseFrame() { return SaveModified(); }
+    // Whether a window showing the document may close. While another
+    // window still shows it the document stays open and nothing is asked;
+    // its last window asks SaveModified.
+    virtual bool CanCloseFrame(bool lastFrame) { return !lastFrame || SaveModified(); }
     // Saves under `path`, or asks for a name when it is empty (a new
     // document, or Save As). `replace` makes the name the document's own.
     virtual bool DoSave(const CString& path, bool replace = true);

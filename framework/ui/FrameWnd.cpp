@@ -326,9 +326,6 @@ void CFrameWnd::OnClose()
     }
     CDocument* document = GetActiveDocument();
     if (document) {
-        if (!document->CanCloseFrame())
-            return;
-        // The document goes with its last frame.
         bool otherFrame = false;
         POSITION pos = document->GetFirstViewPosition();
         while (pos) {
@@ -336,6 +333,9 @@ void CFrameWnd::OnClose()
             if (view && view->GetParentFrame() != this)
                 otherFrame = true;
         }
+        if (!document->CanCloseFrame(!otherFrame))
+            return;
+        // The document goes with its last frame.
         if (!otherFrame) {
             document->OnCloseDocument();
             return;

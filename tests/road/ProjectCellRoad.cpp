@@ -175,6 +175,29 @@ TEST(ProjectCellRoad, ACharacterCp932CannotHoldIsNamedAndNeverSaved)
         EXPECT_FALSE(EditorOpen()) << "the editor stayed open after its text was saved";
         EXPECT_NE(CellText(2, kColName).find("Typed"), std::string::npos) << CellText(2, kColName);
 
+        // A second window of the project closes unasked while a name is
+        // typed in it; the name stays in the project, which the first
+        // window then saves.
+        if (!ChooseMenu({"ウィンドウ", "新しいウィンドウを開く"}) ||
+            !WaitFor([] { return ChildCount() == 2; }, 10, "a second project window") || !WaitForSettledChild(10))
+            return;
+        if (!TypeWithEditorOpen(4, "Second"))
+            return;
+        Key("ctrl+F4");
+        if (!WaitFor([] { return ChildCount() == 1; }, 10, "Ctrl+F4 to close the second window"))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(ModalTitle().isEmpty()) << "closing the second window asked: " << ModalTitle().toStdString();
+        if (!ModalTitle().isEmpty())
+            return;
+        const auto secondAt = fs::last_write_time(saved);
+        Key("ctrl+s");
+        if (!WaitFor([&] { return fs::last_write_time(saved) != secondAt; }, 15, "Ctrl+S after the second window"))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_NE(ReadAll(saved).find("Second"), std::string::npos)
+            << "the name typed in the closed second window was lost";
+
         // Closing the window while a name is being typed asks whether to
         // save it, and a yes keeps the name.
         if (!TypeWithEditorOpen(3, "Kept"))

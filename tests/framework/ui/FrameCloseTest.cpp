@@ -1,6 +1,7 @@
 // Closing one of two windows of a document: the views of the closing
-// window leave the document while their window is still whole, and the
-// window that stays carries the document's title alone.
+// window leave the document while their window is still whole, the window
+// that stays carries the document's title alone, and a modified document
+// is asked about only when its last window closes.
 
 #include "framework/core/StandardCommands.h"
 #include "framework/core/testing/ServiceScope.h"
@@ -93,15 +94,27 @@ TEST(FrameClose, EitherOfTwoWindowsClosesAfterItsViewsAndTheOtherKeepsTheDocumen
         EXPECT_EQ(TitleOf(windows[0]), "ノート1:1");
         ASSERT_EQ(doc->GetViewCount(), 8u);
 
+        doc->SetModifiedFlag();
+        services.prompt.Reset();
         Log().clear();
         windows[c.closed]->OnClose();
         RunDeferredDeletes();
+        EXPECT_TRUE(services.prompt.Prompts().empty()) << "closing one of two windows asked about saving";
+        EXPECT_TRUE(doc->IsModified());
         std::vector<std::string> expected(4, "view gone");
         expected.push_back("frame gone");
         EXPECT_EQ(Log(), expected) << "the closing window's views go before the window";
         ASSERT_EQ(main->Children().size(), 1u);
         EXPECT_EQ(doc->GetViewCount(), 4u);
         EXPECT_EQ(TitleOf(main->Children()[0]), "ノート1");
+
+        // The last window asks, and cancelling keeps it and the document.
+        services.prompt.Expect(kIdpAskToSave, IDCANCEL);
+        main->Children()[0]->OnClose();
+        RunDeferredDeletes();
+        EXPECT_EQ(services.prompt.Problems(), "");
+        ASSERT_EQ(main->Children().size(), 1u);
+        EXPECT_EQ(doc->GetViewCount(), 4u);
 
         app.CloseAllDocuments(true);
         RunDeferredDeletes();
