@@ -537,7 +537,7 @@ template <class T> bool CCacheDataTank<T>::WriteValues(int64_t index, int count,
     if (ws < we)
         std::copy(src + (ws - index), src + (we - index), this->m_values.begin() + (ws - m_winStart));
     if (!OnRawFile([&] { WriteAt(index, src, count); })) {
-        m_appended.summary = nullptr;
+        m_kept.summary = nullptr;
         return false;
     }
     if (takeStatistics)
@@ -547,36 +547,32 @@ template <class T> bool CCacheDataTank<T>::WriteValues(int64_t index, int count,
 
 template <class T> void CCacheDataTank<T>::TakeAppended(int64_t index, int count, const T* src)
 {
-    tAppendedStatistics& a = m_appended;
+    tKeptStatistics& k = m_kept;
     if (index == 0) {
-        a = {};
+        k = {};
         // The write above emptied the summary (it changed value 0), unless
         // nobody had summarised anything yet.
-        a.summary = this->SummaryToFill(GetArraySize());
-        if (a.summary)
-            a.truncations = a.summary->Truncations();
+        k.summary = this->SummaryToFill(GetArraySize());
+        if (k.summary)
+            k.truncations = k.summary->Truncations();
     }
-    if (!a.summary)
-        return;
     // Values out of order, or a summary someone else filled or cut since:
     // the statistics are read from the values when asked.
-    if (index != a.stats.Taken() || a.summary->Count() != index || a.summary->Truncations() != a.truncations) {
-        a.summary = nullptr;
+    if (!k.Hold(index)) {
+        k.summary = nullptr;
         return;
     }
     if constexpr (std::is_floating_point_v<T>)
-        a.stats.Take(src, count, a.summary);
+        k.stats.Take(src, count, k.summary);
 }
 
 template <class T>
-bool CCacheDataTank<T>::TakeAppendedStatistics(double& max, double& min, double& average, bool& found)
+bool CCacheDataTank<T>::TakeKeptStatistics(double& max, double& min, double& average, bool& found)
 {
-    const tAppendedStatistics& a = m_appended;
-    const int64_t n = GetArraySize();
-    if (!a.summary || a.stats.Taken() != n || a.summary->Count() != n || a.summary->Truncations() != a.truncations)
+    if (!m_kept.Hold(GetArraySize()))
         return false;
-    average = a.stats.Average();
-    found = a.stats.Extremes(max, min);
+    average = m_kept.stats.Average();
+    found = m_kept.stats.Extremes(max, min);
     return true;
 }
 
@@ -838,9 +834,7 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
     const int64_t n = GetArraySize();
     if constexpr (std::is_floating_point_v<T>) {
         if (n > 0 && n <= m_storeCount) {
-            if (TakeExpandedStatistics(max, min, average))
-                return m_expanded.found;
-            if (bool found = false; TakeAppendedStatistics(max, min, average, found))
+            if (bool found = false; TakeKeptStatistics(max, min, average, found))
                 return found;
             average = HUGE_VAL;
             // A piece just read is still in the core's second-level cache

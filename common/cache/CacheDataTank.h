@@ -205,29 +205,24 @@ private:
     // cannot make the disk take gigabytes of markers. kNoFillTail: none.
     static constexpr int64_t kNoFillTail = INT64_MAX;
     int64_t m_fillFrom = kNoFillTail;
-    // The statistics of the values as they were expanded from a compressed
-    // file, taken on their way into the tank's file together with its
-    // summary: the statistics pass of an opened document then reads the
-    // values no second time. They hold while the summary that was filled
-    // beside them has seen no change and the tank has kept its length.
-    struct tExpandedStatistics {
-        double max = HUGE_VAL, min = HUGE_VAL, average = HUGE_VAL;
-        bool found = false;
-        int64_t count = -1;
-        const CValueSummary* summary = nullptr;
-        uint64_t truncations = 0;
-    };
-    tExpandedStatistics m_expanded;
-    // Likewise the statistics of values written in order from index 0 (a
-    // record stored as it arrives), taken with the summary beside them
-    // while nothing else fills or changes it: the statistics at the end of
-    // a transfer then read no value back from the file.
-    struct tAppendedStatistics {
+    // Statistics taken as the values went into the tank's file, with the
+    // summary filled beside them: as they were expanded from a compressed
+    // file, or as a record was stored in order from index 0 by a writer
+    // that asked. The statistics pass of an opened document, or at the end
+    // of a transfer, then reads the values no second time. They hold while
+    // they cover every value and the summary has seen no other change.
+    struct tKeptStatistics {
         CValueStatistics stats;
         CValueSummary* summary = nullptr;
         uint64_t truncations = 0;
+        // Whether they hold for the first `count` values.
+        bool Hold(int64_t count) const
+        {
+            return summary && stats.Taken() == count && summary->Count() == count &&
+                   summary->Truncations() == truncations;
+        }
     };
-    tAppendedStatistics m_appended;
+    tKeptStatistics m_kept;
     // Array accessors alive over the window: while any is, the window stays
     // where it is and other values are read and written around it.
     int m_pinned = 0;
@@ -279,15 +274,13 @@ private:
     // values of the open file, which takes the expanded length (0 on a
     // failure, which has been shown).
     bool ExpandFromArchive(fw::CArchive& ar, int64_t units);
-    void KeepExpandedStatistics(const CValueStatistics& stats, const CValueSummary* summary, int64_t count);
-    // The kept statistics while they hold; false when the values are to
-    // be read for them.
-    bool TakeExpandedStatistics(double& max, double& min, double& average);
-    // Values just written at `index` taken into the appended statistics when
+    void KeepExpandedStatistics(const CValueStatistics& stats, CValueSummary* summary, int64_t count);
+    // Values just written at `index` taken into the kept statistics when
     // they continue them (index 0 starts them afresh).
     void TakeAppended(int64_t index, int count, const T* src);
-    // The appended statistics when they cover every value and still hold.
-    bool TakeAppendedStatistics(double& max, double& min, double& average, bool& found);
+    // The kept statistics while they hold for every value (`found`: whether
+    // any value was finite); false when the values are to be read for them.
+    bool TakeKeptStatistics(double& max, double& min, double& average, bool& found);
     // Count and coded values of the tank's file, coded straight into `ar`.
     void StoreCodedValues(fw::CArchive& ar);
     uint64_t FileLength(const fw::CString& path) const;

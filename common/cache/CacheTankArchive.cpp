@@ -556,7 +556,7 @@ template <class T> void CCacheDataTank<T>::StoreCodedValues(fw::CArchive& ar)
 template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, int64_t units)
 {
     ShowStatus(kIdsExpanding);
-    m_expanded = {};
+    m_kept = {};
     if (!OpenRaw())
         return false;
     uint64_t length = 0;
@@ -601,7 +601,7 @@ template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, i
     }
     if (!ok) {
         length = 0;
-        m_expanded = {};
+        m_kept = {};
     }
     // A failure leaves no values half expanded.
     try {
@@ -616,28 +616,14 @@ template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, i
 }
 
 template <class T>
-void CCacheDataTank<T>::KeepExpandedStatistics(const CValueStatistics& stats, const CValueSummary* summary,
-                                               int64_t count)
+void CCacheDataTank<T>::KeepExpandedStatistics(const CValueStatistics& stats, CValueSummary* summary, int64_t count)
 {
-    m_expanded = {};
-    if (!summary || summary->Count() != count)
+    m_kept = {};
+    if (!summary)
         return;
-    m_expanded.found = stats.Extremes(m_expanded.max, m_expanded.min);
-    m_expanded.average = stats.Average();
-    m_expanded.count = count;
-    m_expanded.summary = summary;
-    m_expanded.truncations = summary->Truncations();
-}
-
-template <class T> bool CCacheDataTank<T>::TakeExpandedStatistics(double& max, double& min, double& average)
-{
-    const tExpandedStatistics& e = m_expanded;
-    if (!e.summary || e.count != GetArraySize() || e.summary->Truncations() != e.truncations)
-        return false;
-    max = e.max;
-    min = e.min;
-    average = e.average;
-    return true;
+    m_kept = {stats, summary, summary->Truncations()};
+    if (!m_kept.Hold(count))
+        m_kept = {};
 }
 
 template <class T> bool CCacheDataTank<T>::DropCompressedFile()
@@ -693,9 +679,7 @@ template <class T> bool CCacheDataTank<T>::ExpandFile()
     template void CCacheDataTank<T>::LoadCacheFile(fw::CArchive&, bool);                          \
     template bool CCacheDataTank<T>::BorrowValues(fw::CArchive&, int64_t);                       \
     template bool CCacheDataTank<T>::StartCodedCopy(const fw::CString&);                          \
-    template void CCacheDataTank<T>::KeepExpandedStatistics(const CValueStatistics&, const CValueSummary*, \
-                                                            int64_t);                             \
-    template bool CCacheDataTank<T>::TakeExpandedStatistics(double&, double&, double&);           \
+    template void CCacheDataTank<T>::KeepExpandedStatistics(const CValueStatistics&, CValueSummary*, int64_t); \
     template bool CCacheDataTank<T>::CompressFile();                                              \
     template bool CCacheDataTank<T>::DropCompressedFile();                                        \
     template bool CCacheDataTank<T>::ExpandFile();                                                \

@@ -209,7 +209,8 @@ struct CValueStatistics::Scan {
 
     // n values (a multiple of kLanes) from a position on a lane boundary,
     // in pieces that end on the summary's leaf boundaries. A piece of only
-    // finite values runs in vectors; one with another value one by one.
+    // finite values runs in plain vectors; one with another value in
+    // masked ones.
     template <class L, class T>
     static STATS_INLINE void Aligned(CValueStatistics& s, const T* v, int64_t n, CValueSummary* summary)
     {
@@ -223,10 +224,6 @@ struct CValueStatistics::Scan {
         Doubles sums[kSums];
         for (int k = 0; k < kSums; ++k)
             sums[k] = Load<Doubles>(s.m_lanes + k * V::kDoubles);
-        auto store = [&] {
-            for (int k = 0; k < kSums; ++k)
-                std::memcpy(s.m_lanes + k * V::kDoubles, &sums[k], sizeof(Doubles));
-        };
         for (int64_t i = 0; i < n;) {
             const int64_t k = std::min<int64_t>(n - i, kPiece - s.m_position % kPiece);
             const T* p = v + i;
@@ -272,7 +269,8 @@ struct CValueStatistics::Scan {
                 summary->TakeIntoLeaf({double(lo), double(hi), double(p[k - 1]), true}, static_cast<int>(k));
             i += k;
         }
-        store();
+        for (int q = 0; q < kSums; ++q)
+            std::memcpy(s.m_lanes + q * V::kDoubles, &sums[q], sizeof(Doubles));
     }
 
     template <class T> static void AlignedNarrow(CValueStatistics& s, const T* v, int64_t n, CValueSummary* summary)
