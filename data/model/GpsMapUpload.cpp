@@ -1,6 +1,7 @@
 #include "data/model/GpsMapUpload.h"
 
 #include "data/model/CurlLibrary.h"
+#include "data/model/FtpDataPeer.h"
 
 #include "framework/core/DateTime.h"
 #include "framework/core/Format.h"
@@ -22,6 +23,9 @@ constexpr const char* kTextCancelled = "送信を中止しました。";
 constexpr const char* kTextNoConnection = "地図サーバーに接続できません。";
 constexpr const char* kTextTransferFailed = "転送に失敗しました。";
 constexpr const char* kTextServerAnswer = "サーバーの応答：";
+constexpr const char* kTextForeignData = "地図サーバー以外（%s）からのデータ接続を断りました。";
+constexpr const char* kTextNoActiveCheck =
+    "FTPライブラリ（libcurl）が古く、能動モードのデータ接続の相手を確かめられません。";
 
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
@@ -33,7 +37,34 @@ struct Session {
     std::string partial;
     std::function<bool()> cancelled;
     const std::function<void(uint64_t, uint64_t)>* progress = nullptr;
+    CFtpDataPeer dataPeer;
+    // The peer of an active data connection that was refused.
+    std::string foreignPeer;
+    bool foreignRefused = false;
 };
+
+// The control connection stands: its peer is the one host an active data
+// connection may come from.
+int OnConnected(void* user, char* serverAddress, char*, int, int)
+{
+    static_cast<Session*>(user)->dataPeer.SetServer(serverAddress);
+    return CURL_PREREQFUNC_OK;
+}
+
+// An active data connection from another host ends the transfer before
+// anything is sent on it.
+int OnSocket(void* user, curl_socket_t socket, curlsocktype purpose)
+{
+    if (purpose != CURLSOCKTYPE_ACCEPT)
+        return CURL_SOCKOPT_OK;
+    auto* session = static_cast<Session*>(user);
+    std::string peer;
+    if (session->dataPeer.Admits(socket, peer))
+        return CURL_SOCKOPT_OK;
+    session->foreignRefused = true;
+    session->foreignPeer = peer.empty() ? "?" : peer;
+    return CURL_SOCKOPT_ERROR;
+}
 
 int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user)
 {
@@ -128,7 +159,17 @@ bool CGpsMapUploader::Attempt(const fw::CString& localPath, const fw::CString& r
     lib->easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
     if (mode == DataMode::active) {
         // The server connects back to the address of the control
-        // connection's own end.
+        // connection's own end, and only a connection from the server is
+        // taken (a libcurl before 7.80 cannot tell the server's address:
+        // no active mode with it).
+        const bool checked = lib->easy_setopt(c, CURLOPT_PREREQFUNCTION, OnConnected) == CURLE_OK &&
+                             lib->easy_setopt(c, CURLOPT_PREREQDATA, &session) == CURLE_OK &&
+                             lib->easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, OnSocket) == CURLE_OK &&
+                             lib->easy_setopt(c, CURLOPT_SOCKOPTDATA, &session) == CURLE_OK;
+        if (!checked) {
+            error = kTextNoActiveCheck;
+            return false;
+        }
         lib->easy_setopt(c, CURLOPT_FTPPORT, "-");
     } else {
         // The data connection goes to the host the control connection
@@ -162,6 +203,8 @@ bool CGpsMapUploader::Attempt(const fw::CString& localPath, const fw::CString& r
     // transfer library's texts are not the user's language.
     if (result == CURLE_ABORTED_BY_CALLBACK && Cancelled())
         error = kTextCancelled;
+    else if (session.foreignRefused)
+        error = m_foreignRefusal = fw::Format(kTextForeignData, fw::CString(session.foreignPeer));
     else if (IsRefusal(session.lastAnswer))
         error = fw::CString(kTextServerAnswer) + fw::CString(session.lastAnswer);
     else if (m_connectionFailed || result == CURLE_OPERATION_TIMEDOUT)
@@ -198,6 +241,7 @@ bool CGpsMapUploader::Upload(const fw::CString& localPath, const fw::CString& re
     // The data mode that worked last time comes first; a failed transfer
     // is tried once more in the other mode, which is kept when it worked.
     m_connectionFailed = false;
+    m_foreignRefusal.Empty();
     const bool initial = m_profile.GetProfileInt(kSection, kPassiveKey, 1) != 0;
     bool passive = initial;
     bool sent = AttemptInMode(localPath, remoteName, passive, error);
@@ -207,5 +251,9 @@ bool CGpsMapUploader::Upload(const fw::CString& localPath, const fw::CString& re
     }
     if (sent && passive != initial)
         m_profile.WriteProfileInt(kSection, kPassiveKey, passive ? 1 : 0);
+    // A refused intruder is worth telling even when the other mode then
+    // failed for its own reason.
+    if (!sent && !m_foreignRefusal.IsEmpty() && error != m_foreignRefusal)
+        error = m_foreignRefusal + "\n" + error;
     return sent;
 }

@@ -31,8 +31,9 @@ public:
     // data mode of "PASSIVE" (1 passive, the default; 0 active). Passive
     // data connections go to the configured host only (never to an address
     // the server names), and when one did not come about the other passive
-    // command is tried. A failed transfer is tried once more in the other
-    // mode, and "PASSIVE" keeps the mode that worked. `error` tells why the
+    // command is tried. An active data connection is taken only from the
+    // host the control connection reached. A failed transfer is tried once
+    // more in the other mode, and "PASSIVE" keeps the mode that worked. `error` tells why the
     // last attempt failed, in Japanese, with the server's own answer when
     // it gave one.
     // A window runs it on a worker of its own (the transfer waits on the
@@ -62,4 +63,6 @@ private:
     std::function<void(uint64_t, uint64_t)> m_progress;
     bool m_dataConnectionFailed = false;
     bool m_connectionFailed = false;
+    // Why an active data connection was refused in this upload, if one was.
+    fw::CString m_foreignRefusal;
 };

@@ -202,6 +202,74 @@ TEST_F(GpsMapTest, UploadTriesTheOtherDataModeOnceAndKeepsTheOneThatWorked)
     EXPECT_TRUE(fs::exists(root / "kiv" / "mapdata" / "b.xml"));
 }
 
+// The intruder's report once it tells how much it was sent (or that it
+// could not connect).
+std::string IntruderSteps(const fs::path& report)
+{
+    std::string steps;
+    for (int i = 0; i < 200; ++i) {
+        steps = fs::exists(report) ? DataFixture::ReadAll(report) : std::string();
+        if (steps.find("intruder received") != std::string::npos ||
+            steps.find("intruder failed") != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return steps;
+}
+
+// In active mode the program listens and the data connection comes to it:
+// one from a host other than the server is refused before a byte of the map
+// goes out, whether passive mode then works or not. The intruder connects
+// first, as one on the network can; that active mode was used and that the
+// intruder did connect are part of the test, so it cannot pass by not
+// trying.
+TEST_F(GpsMapTest, ActiveModeSendsNothingToADataConnectionFromAnotherHost)
+{
+    auto doc = MakeTrack(2000);
+    fw::CString path;
+    ASSERT_TRUE(doc->WriteGpsMapFile(path, 0, 0, -1));
+    const std::string map = ReadAll(path.str());
+    ASSERT_GT(map.size(), 1000u);
+    struct Case {
+        const char* name;
+        bool passiveRefused;
+    };
+    for (const Case& c : {Case{"passive refused", true}, Case{"passive allowed", false}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = FolderPath(std::string("ftproot ") + c.name);
+        fs::create_directories(root / "kiv" / "mapdata");
+        kivtest::LoopbackFtpOptions options;
+        options.activeOnly = c.passiveRefused;
+        options.intruderHost = "127.0.0.2";
+        options.report = FolderPath(std::string("intruder ") + c.name) / "steps.txt";
+        kivtest::LoopbackFtpServer server(root, "zelgooglemap", "k4Rw9zPq2tXe", options);
+        ASSERT_TRUE(server.Reachable());
+        fw::CProfile profile(dir / (std::string(c.name) + ".ini"));
+        profile.WriteProfileString("GPSMAP", "HOST", "127.0.0.1");
+        profile.WriteProfileInt("GPSMAP", "PORT", server.Port());
+        profile.WriteProfileString("GPSMAP", "USER", "zelgooglemap");
+        profile.WriteProfileString("GPSMAP", "PASSWORD", "k4Rw9zPq2tXe");
+        profile.WriteProfileInt("GPSMAP", "PASSIVE", 0);
+        CGpsMapUploader uploader(profile);
+        fw::CString error;
+        const bool sent = uploader.Upload(path, "a.xml", error);
+
+        const std::string steps = IntruderSteps(options.report);
+        ASSERT_NE(steps.find("active\n"), std::string::npos) << "active mode was not tried:\n" << steps;
+        ASSERT_NE(steps.find("intruder connected\n"), std::string::npos) << steps;
+        EXPECT_NE(steps.find("intruder received 0\n"), std::string::npos) << steps;
+        if (c.passiveRefused) {
+            EXPECT_FALSE(sent);
+            EXPECT_NE(error.Find("127.0.0.2"), -1) << "the user is told of the intruder: " << error.str();
+            EXPECT_EQ(profile.GetProfileInt("GPSMAP", "PASSIVE", 1), 0);
+        } else {
+            EXPECT_TRUE(sent) << error.str();
+            EXPECT_TRUE(ReadAll(root / "kiv" / "mapdata" / "a.xml") == map) << "passive mode sent it to the server";
+            EXPECT_EQ(profile.GetProfileInt("GPSMAP", "PASSIVE", 0), 1);
+        }
+    }
+}
+
 // A server that accepts the connection and never answers: a cancel from
 // another thread ends the upload at once instead of after the time-outs.
 TEST_F(GpsMapTest, CancelEndsAnUploadToASilentServer)
