@@ -109,7 +109,9 @@ LoopbackFtpServer::LoopbackFtpServer(const std::filesystem::path& root, const st
               options.report.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (int i = 0; i < 100 && !Reachable(); ++i)
+    // A loaded machine may take seconds to start python; the wait ends as
+    // soon as the server answers.
+    for (int i = 0; i < 400 && !Reachable(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
