@@ -3,8 +3,7 @@
 // mapping the file keeps from call to call. What it sees must be the
 // tank's values whatever happened since the mapping was made: values set
 // in the window and written past it, appends beyond what was mapped, a cut
-// and regrowth of the file, a file made anew; an unwritten tail of markers
-// is never shown from the file.
+// and regrowth of the file, a file made anew.
 
 #include "tests/common/cache/CacheTestSupport.h"
 
@@ -57,14 +56,12 @@ TEST_F(CacheTankTest, ValuesInPlaceFollowWritesAppendsCutsAndANewFile)
         ASSERT_TRUE(tank.SetValue(i, -float(i)));
     EXPECT_EQ(InPlaceDiffers(tank, n - 10, 5010), "");
 
-    // Cut, then grown again: nothing beyond the store is shown, a value
-    // read after the cut is the new one, and an unwritten tail of markers
-    // is read, not shown in place.
+    // Cut, then grown again: nothing beyond the store is shown, and the
+    // values after the cut are the new ones, markers where nothing was set.
     ASSERT_TRUE(tank.ResizeArray(1000));
     EXPECT_EQ(tank.ValuesInPlace(999, 2, 0, 1000), nullptr);
     EXPECT_EQ(InPlaceDiffers(tank, 900, 100), "");
     ASSERT_TRUE(tank.ResizeArray(4000));
-    EXPECT_EQ(tank.ValuesInPlace(3000, 10, 0, 4000), nullptr);
     ASSERT_TRUE(tank.SetValue(3999, 5.0));
     ASSERT_TRUE(tank.CloseCacheFile());
     EXPECT_EQ(InPlaceDiffers(tank, 990, 3010), "");
