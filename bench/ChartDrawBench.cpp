@@ -14,14 +14,17 @@
 // temporary folder), as an opened data document holds it, is drawn at 10^6
 // to 10^8 samples: the whole channel, views of 10 to 100,000 samples a
 // column, views panned by one pixel column to and fro, and a run of views
-// each one pixel column on from the last; each against the floor's scan
-// of the same samples held in memory.
+// each one pixel column on from the last; zoomed, each drawing at a new
+// scale, and scrolled by a part of a column at a time, at 100 to 10,000
+// samples a column; each against the floor's scan of the same samples held
+// in memory. The first draw of a fresh channel reports `x_scan` too.
 
 #include "bench/support/BenchMain.h"
 #include "chart/model/GrRecord.h"
 #include "chart/model/LinearPlot.h"
 #include "chart/model/OGPRecord.h"
 #include "common/cache/CacheClasses.h"
+#include "common/cache/CacheFile.h"
 #include "common/cache/CacheTanks.h"
 #include "common/tank/FltDataTank.h"
 #include "common/tank/TimeDataTank.h"
@@ -226,8 +229,9 @@ double ScanSeconds(Channel& c, Visible v)
     return times[3];
 }
 
-void Draw(benchmark::State& state, CZELDataPoter* xs, CZELDataPoter* ys, Visible v, Channel& c,
-          bool freshEachTime = false)
+// Answers the processor time of the drawings alone.
+double Draw(benchmark::State& state, CZELDataPoter* xs, CZELDataPoter* ys, Visible v, Channel& c,
+            bool freshEachTime = false)
 {
     OGPRecord rec;
     GrInitRecord(&rec);
@@ -237,6 +241,7 @@ void Draw(benchmark::State& state, CZELDataPoter* xs, CZELDataPoter* ys, Visible
     NullSink sink;
     fw::CDC dc(&sink);
     CLinearPlot plot;
+    double drawing = 0;
     for (auto _ : state) {
         if (freshEachTime) {
             state.PauseTiming();
@@ -244,11 +249,14 @@ void Draw(benchmark::State& state, CZELDataPoter* xs, CZELDataPoter* ys, Visible
             c.values.SetValue(0, c.Ys()[0]);
             state.ResumeTiming();
         }
+        const double begin = ThreadSeconds();
         plot.DrawSeries(dc, xs, ys, &rec, 1);
+        drawing += ThreadSeconds() - begin;
         benchmark::DoNotOptimize(sink.vertices);
     }
     state.counters["vertices"] = static_cast<double>(sink.vertices) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * v.count);
+    return drawing;
 }
 
 // Times against the floor over the same samples, measured after the
@@ -289,7 +297,8 @@ void BM_FirstDrawOfFreshChannel(benchmark::State& state)
     Channel& c = SharedChannel(n);
     std::unique_ptr<CZELDataPoter> xs(c.time.CreatePoter(0, n));
     std::unique_ptr<CZELDataPoter> ys(c.values.CreatePoter(0, n));
-    Draw(state, xs.get(), ys.get(), WholeChannel(n), c, true);
+    const double seconds = Draw(state, xs.get(), ys.get(), WholeChannel(n), c, true);
+    ReportAgainstScan(state, c, WholeChannel(n), seconds);
 }
 BENCHMARK(BM_FirstDrawOfFreshChannel)->Apply(LongChannels);
 
@@ -355,11 +364,12 @@ CachedView ViewOf(Channel& c, Visible v)
     return {v, c.time.GetValue(v.start), c.time.GetValue(v.start + v.count - 1)};
 }
 
-// The view moved right by one pixel column: its time range shifted by one
-// column's width, its samples those inside.
-CachedView PannedByOneColumn(Channel& c, const CachedView& from)
+// The view moved right by `columns` pixel columns (a part of one, or
+// several): its time range shifted by as many columns' width, its samples
+// those inside.
+CachedView PannedBy(Channel& c, const CachedView& from, double columns)
 {
-    const double width = (from.xTo - from.xFrom) / (kColumns - 1);
+    const double width = (from.xTo - from.xFrom) / (kColumns - 1) * columns;
     CachedView to{from.v, from.xFrom + width, from.xTo + width};
     const int n = c.time.GetDataCount();
     int first = from.v.start, last = from.v.start + from.v.count - 1;
@@ -370,6 +380,8 @@ CachedView PannedByOneColumn(Channel& c, const CachedView& from)
     to.v = {first, last - first + 1};
     return to;
 }
+
+CachedView PannedByOneColumn(Channel& c, const CachedView& from) { return PannedBy(c, from, 1.0); }
 
 // Draws the views in turn, each with accessors made for it as a repaint
 // makes them; answers the processor time of the drawings alone.
@@ -462,6 +474,67 @@ void BM_PanCachedViewOnward(benchmark::State& state)
     ReportAgainstScan(state, c, views[0].v, seconds);
 }
 BENCHMARK(BM_PanCachedViewOnward)->Apply(CloseCachedViews);
+
+// The cached channel's views zoomed about one point, each drawing at a new
+// scale: about 100 to 10,000 samples a column, no two drawings in a row
+// with the same columns, so that nothing drawn before is put out again.
+// `inPlace` 0: the tank's file read a few places a column, as before the
+// values were seen where they lie, for the comparison.
+void ZoomedCachedViews(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"n", "perColumn", "inPlace"});
+    for (int inPlace : {1, 0})
+        for (int perColumn : {100, 1'000, 10'000})
+            b->Args({100'000'000, perColumn, inPlace});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+// Sets whether the cached channel's file is read in place for a row.
+struct MappingChoice {
+    explicit MappingChoice(bool allow) { CCacheFile::AllowMapping(allow); }
+    ~MappingChoice() { CCacheFile::AllowMapping(true); }
+};
+
+void BM_ZoomCachedView(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const int perColumn = static_cast<int>(state.range(1));
+    Channel& c = SharedChannel(n);
+    CCacheFltDataTank& tank = SharedCachedTank(n);
+    tank.GetValueSummary();
+    const MappingChoice mapping(state.range(2) != 0);
+    const int64_t centre = n / 3;
+    std::vector<CachedView> views;
+    for (int k = 0; k < 16; ++k) {
+        // 1.0, 1.013, 1.026 ... times the samples, back and forth.
+        const int step = k < 8 ? k : 15 - k;
+        const int count = static_cast<int>(double(perColumn) * kColumns * (1.0 + 0.013 * step + 0.0007 * k));
+        views.push_back(ViewOf(c, {static_cast<int>(centre - count / 2), count}));
+    }
+    const double seconds = DrawCachedViews(state, c, tank, views);
+    ReportAgainstScan(state, c, views[0].v, seconds);
+}
+BENCHMARK(BM_ZoomCachedView)->Apply(ZoomedCachedViews);
+
+// Scrolled on by a part of a pixel column each drawing (0.37 of one), to
+// the right and back: no drawing's columns are those of the one before.
+void BM_ScrollCachedViewByPartColumn(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Channel& c = SharedChannel(n);
+    CCacheFltDataTank& tank = SharedCachedTank(n);
+    tank.GetValueSummary();
+    const MappingChoice mapping(state.range(2) != 0);
+    constexpr int kSteps = 64;
+    std::vector<CachedView> views{ViewOf(c, Scrolled(n, static_cast<int>(state.range(1))))};
+    while (views.size() < kSteps)
+        views.push_back(PannedBy(c, views.back(), 0.37));
+    for (int i = kSteps - 2; i > 0; --i)
+        views.push_back(views[size_t(i)]);
+    const double seconds = DrawCachedViews(state, c, tank, views);
+    ReportAgainstScan(state, c, views[0].v, seconds);
+}
+BENCHMARK(BM_ScrollCachedViewByPartColumn)->Apply(ZoomedCachedViews);
 
 // The cached channel's baseline: its values through the tank's cursor.
 void BM_MinMaxScanOfTheCachedValues(benchmark::State& state)

@@ -2,7 +2,8 @@
 // cached channels) and the graph list while a cursor is dragged over rows
 // of 10^7 samples. The value list's floor is a plain painter drawing
 // exactly the texts the page shows, each in its font and colour where the
-// page puts it, on the area filled once; `x_plain` is the page's time over
+// page puts it, on the area filled once, their glyphs laid out once and
+// kept as the program keeps them; `x_plain` is the page's time over
 // the floor's, both timed in the same run. The graph rows are drawn once
 // into their pictures before timing, as the first paint of the window does.
 
@@ -34,6 +35,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -162,12 +164,17 @@ template <class View> struct Window {
 };
 
 // A text of the page as a plain painter draws it: its font, colour and
-// baseline point on the device.
+// baseline point on the device, and its glyphs laid out once and kept, as
+// the program keeps the texts it drew (a page repainted shapes nothing
+// anew there either).
 struct PlacedText {
     QFont font;
     QColor color;
     QPointF at;
     QString text;
+    QStaticText glyphs;
+    // Where the glyphs' top left goes: the baseline point less the ascent.
+    QPointF topLeft;
 };
 
 // Takes down the texts a paint draws, placed as the program's painter
@@ -207,6 +214,10 @@ public:
         fw::CPoint device = ref;
         dc.LPtoDP(&device);
         placed.at = QPointF(device.x + x, device.y + baseline);
+        placed.glyphs.setText(placed.text);
+        placed.glyphs.setTextFormat(Qt::PlainText);
+        placed.glyphs.prepare(QTransform(), placed.font);
+        placed.topLeft = placed.at - QPointF(0, fm.ascent());
         texts.push_back(placed);
     }
     fw::CSize TextExtent(const fw::CDC& dc, const fw::CString& text) override { return m_measure.TextExtent(dc, text); }
@@ -219,8 +230,8 @@ private:
     fw::IDrawSink& m_measure;
 };
 
-// The floor: the area filled once and every text drawn straight on the
-// device.
+// The floor: the area filled once and every text's kept glyphs drawn
+// straight on the device.
 void PaintPlainly(QImage& image, const std::vector<PlacedText>& texts)
 {
     QPainter painter(&image);
@@ -231,7 +242,7 @@ void PaintPlainly(QImage& image, const std::vector<PlacedText>& texts)
             painter.setFont(t.font);
         if (i == 0 || t.color != texts[i - 1].color)
             painter.setPen(t.color);
-        painter.drawText(t.at, t.text);
+        painter.drawStaticText(t.topLeft, t.glyphs);
     }
 }
 

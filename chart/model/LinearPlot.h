@@ -230,6 +230,10 @@ protected:
                       bool transform);
     // Columns handed out by one dense pass at most.
     static constexpr int kDenseRun = 64;
+    // Values kept outside memory are seen where they lie for columns of at
+    // most this many points on average; wider ones are read a few places
+    // each.
+    static constexpr int64_t kInPlacePointsPerColumn = 32768;
     // The ends of the whole columns from `position` on that end before
     // `runEnd`, as offsets from `position` (so that a reader indexes the
     // loaded run from its own start): ends[0] is 0, ends[i + 1] the first
@@ -248,8 +252,9 @@ protected:
                        int max) const;
     // DenseColumnRun for Y values kept outside memory: no value is read
     // for a column the summary remembers; the others read the parts of
-    // their end leaves (both ends at least) and are remembered for the
-    // next drawing. Answers as DenseColumnRun.
+    // their end leaves (both ends at least), where they lie in the file
+    // while columns are narrow, and are remembered for the next drawing.
+    // Answers as DenseColumnRun.
     template <class T>
     int OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
                          tDenseColumn* out, int max);
@@ -258,6 +263,12 @@ protected:
     // value is unusable or cannot be read.
     template <class T>
     bool ReadOutsideColumn(const CZELTypePtr<T>& ys, int64_t begin, int64_t end, CValueSummary::tRange& out) const;
+    // The same from the values where they lie (`values` indexed by tank
+    // index): the summary's whole blocks and the parts of the two end
+    // leaves.
+    template <class T>
+    inline bool ColumnInPlace(const CZELTypePtr<T>& ys, const T* values, int64_t begin, int64_t end,
+                              CValueSummary::tRange& out) const;
     // Closes the open column and opens `column`, which is whole.
     void PutDenseColumn(const tDenseColumn& column);
     // The vertices of a column of more than four points, written from

@@ -402,6 +402,50 @@ bool CLinearPlot::ReadOutsideColumn(const CZELTypePtr<T>& ys, int64_t begin, int
 }
 
 template <class T>
+__attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZELTypePtr<T>& ys, const T* values,
+                                                                     int64_t begin, int64_t end,
+                                                                     CValueSummary::tRange& out) const
+{
+    const CValueSummary& summary = *m_summary.ys;
+    const int64_t headEnd = std::min(end, (begin + kLeaf - 1) & ~(kLeaf - 1));
+    const int64_t tailStart = std::max(headEnd, end & ~(kLeaf - 1));
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    if (tailStart > headEnd && !WholeBlockExtremes(summary, headEnd, tailStart, low, high))
+        return false;
+    const std::span<const tBlock> leaves = summary.Level(0);
+    const bool checkFinite = ys.ChecksFinite();
+    const T marker = ys.GetEmptyMarker();
+    // A part of one leaf: a leaf the summary holds usable needs no value
+    // checked.
+    auto take = [&](int64_t from, int64_t to) __attribute__((always_inline)) {
+        if (from >= to)
+            return true;
+        const size_t leaf = static_cast<size_t>(from / kLeaf);
+        const int n = static_cast<int>(to - from);
+        if (leaf < leaves.size() && leaves[leaf].usable) {
+            T l, h;
+            RunLowHigh(values + from, n, l, h);
+            low = std::min(low, static_cast<double>(l));
+            high = std::max(high, static_cast<double>(h));
+            return true;
+        }
+        const tBlock part = CValueSummary::Extremes(values + from, n, checkFinite, marker);
+        low = std::min(low, part.low);
+        high = std::max(high, part.high);
+        return part.usable;
+    };
+    if (!take(begin, headEnd) || !take(tailStart, end))
+        return false;
+    out.begin = begin;
+    out.end = end;
+    out.first = static_cast<double>(values[begin]);
+    out.last = static_cast<double>(values[end - 1]);
+    out.low = low;
+    out.high = high;
+    return true;
+}
+
+template <class T>
 int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
                                   tDenseColumn* out, int max)
 {
@@ -413,12 +457,19 @@ int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, in
     const int64_t yFirst = m_summary.yStart + position;
     const double yScale = m_yScale, yOffset = m_yOffset;
     const int step = m_summary.xPerPoint > 0 ? 1 : -1;
+    // Columns narrow enough that the pages they lie in are read whole
+    // anyway: the run's values where they lie in the file, each column
+    // taken as from memory, with no system call a column. Wider columns
+    // read their few places each.
+    const T* inPlace = nullptr;
+    if (count > 0 && ends[count] <= kInPlacePointsPerColumn * count)
+        inPlace = ys.ValuesInPlaceAt(yFirst, static_cast<int>(ends[count]));
     for (int j = 0; j < count; ++j) {
         const int64_t a = yFirst + ends[j], b = yFirst + ends[j + 1];
         CValueSummary::tRange range;
         if (const CValueSummary::tRange* known = summary.FindRange(a, b, m_rangeHint))
             range = *known;
-        else if (!ReadOutsideColumn(ys, a, b, range))
+        else if (inPlace ? !ColumnInPlace(ys, inPlace - yFirst, a, b, range) : !ReadOutsideColumn(ys, a, b, range))
             return j;
         // The first and last value lie between the extremes.
         const tDevicePair extremes = yOffset - yScale * tDevicePair{range.low, range.high};

@@ -525,6 +525,23 @@ template <class T> bool CCacheDataTank<T>::ReadValues(int64_t index, int count, 
     return OnRawFile([&] { ReadAt(index, dest, count); });
 }
 
+template <class T>
+const T* CCacheDataTank<T>::ValuesInPlace(int64_t index, int count, int64_t near, int64_t nearCount)
+{
+    if (index < 0 || count <= 0 || index + count > m_storeCount || m_filePath.IsEmpty())
+        return nullptr;
+    // Written back first: it may also write out a tail of markers.
+    if (m_dirty && !FlushWindow())
+        return nullptr;
+    if (index + count > m_fillFrom)
+        return nullptr;
+    if (!m_open)
+        m_file.SetPath(m_filePath);
+    return static_cast<const T*>(m_file.MappedAt(uint64_t(index) * sizeof(T), size_t(count) * sizeof(T),
+                                                 uint64_t(std::max<int64_t>(near, 0)) * sizeof(T),
+                                                 uint64_t(std::max<int64_t>(nearCount, 0)) * sizeof(T)));
+}
+
 template <class T> bool CCacheDataTank<T>::WriteValues(int64_t index, int count, const T* src, bool takeStatistics)
 {
     this->NoteValuesChanged(index);

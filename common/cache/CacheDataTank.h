@@ -142,6 +142,13 @@ public:
     // count values from index into dest, unsaved window values included
     // (for the cursors, which keep copies of their own).
     bool ReadValues(int64_t index, int count, T* dest);
+    // The same values where they lie in the file (the window written back
+    // first), for a reader that picks a few of each of many places; the
+    // pointer holds until the next call. `near` and `nearCount` are the
+    // values the reader goes on to. nullptr where they are not to be had
+    // so (no file, an unwritten fill tail, a refused mapping): the reader
+    // then reads them with ReadValues, which tells what fails.
+    const T* ValuesInPlace(int64_t index, int count, int64_t near, int64_t nearCount);
     // count values from index written straight to the file, past the
     // window (whose values in the range follow); the values must be in
     // store. For runs longer than any window. A writer that stores a

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,6 +208,7 @@ CCacheFile::~CCacheFile()
 {
     Drop();
     ReturnBorrowed();
+    Unmap();
 }
 
 int CCacheFile::GetDescriptorLimit()
@@ -286,6 +288,7 @@ void CCacheFile::SetPath(const fw::CString& path)
 {
     if (path == m_path)
         return;
+    Unmap();
     Drop();
     ReturnBorrowed();
     m_path = path;
@@ -306,6 +309,9 @@ bool CCacheFile::Open(fw::CFileException& err)
 
 void CCacheFile::Drop()
 {
+    // A file given up may be removed and its name made anew: a mapping
+    // would go on showing the old one.
+    Unmap();
     Pool& pool = Pool::Get();
     std::lock_guard guard(pool.lock);
     if (m_fd < 0)
@@ -345,6 +351,8 @@ void CCacheFile::WriteAt(uint64_t offset, const void* src, size_t bytes)
 
 void CCacheFile::SetLength(uint64_t length)
 {
+    // A page of a mapping beyond a cut end faults the process.
+    Unmap();
     // Viewed bytes beyond the new end are never copied.
     if (IsBorrowing())
         CopyBorrowed(std::min(length, m_borrowedLength));
@@ -385,6 +393,7 @@ int CCacheFile::GetBorrowsHeld() { return g_borrows.load(); }
 bool CCacheFile::Borrow(int fd, const fw::CString& source, uint64_t offset, uint64_t length)
 {
     ReturnBorrowed();
+    Unmap();
     if (g_borrows.fetch_add(1) >= GetBorrowLimit()) {
         g_borrows.fetch_sub(1);
         return false;
@@ -405,6 +414,7 @@ void CCacheFile::ReturnBorrowed()
 {
     if (!IsBorrowing())
         return;
+    Unmap();
     ::close(m_borrowed);
     m_borrowed = -1;
     m_borrowedPath.Empty();
@@ -462,6 +472,96 @@ size_t CCacheFile::ReadBorrowed(uint64_t offset, void* dest, size_t bytes)
         return 0;
     bytes = size_t(std::min<uint64_t>(bytes, m_borrowedLength - offset));
     return ReadFullyAt(m_borrowed, m_borrowedOffset + offset, dest, bytes, m_borrowedPath);
+}
+
+// --- reading in place ----------------------------------------------------------------
+
+namespace {
+std::atomic<bool> g_mappingAllowed{true};
+} // namespace
+
+void CCacheFile::AllowMapping(bool allow) { g_mappingAllowed = allow; }
+
+void CCacheFile::Unmap()
+{
+    if (m_map.base)
+        ::munmap(m_map.base, m_map.mapped);
+    m_map = tMapping{};
+}
+
+const void* CCacheFile::MappedAt(uint64_t offset, size_t bytes, uint64_t near, uint64_t nearBytes)
+{
+    if (!g_mappingAllowed.load(std::memory_order_relaxed)) {
+        Unmap();
+        return nullptr;
+    }
+    const bool inside = m_map.base && offset >= m_map.from && offset - m_map.from + bytes <= m_map.bytes;
+    if (!inside || m_map.touched > kMappedTouchBudget) {
+        if (!Map(offset, bytes, near, nearBytes))
+            return nullptr;
+    }
+    NoteTouched(offset, bytes);
+    return static_cast<const char*>(m_map.base) + m_map.lead + (offset - m_map.from);
+}
+
+bool CCacheFile::Map(uint64_t offset, size_t bytes, uint64_t near, uint64_t nearBytes)
+{
+    Unmap();
+    if (bytes == 0 || bytes > kMaxMapBytes)
+        return false;
+    try {
+        // The stretch the reader goes on to, with room on both sides for a
+        // view moved a little, inside the file and kMaxMapBytes.
+        const uint64_t length = GetLength();
+        if (offset >= length || length - offset < bytes)
+            return false;
+        uint64_t from = offset;
+        if (nearBytes <= kMaxMapBytes && near <= offset && near + nearBytes >= offset + bytes)
+            from = near - std::min(near, (kMaxMapBytes - nearBytes) / 2);
+        from = length <= kMaxMapBytes ? 0 : std::min(from, length - kMaxMapBytes);
+        const uint64_t to = std::min(length, from + kMaxMapBytes);
+        const long page = ::sysconf(_SC_PAGESIZE);
+        const uint64_t fileFrom = (IsBorrowing() ? m_borrowedOffset : 0) + from;
+        const uint64_t lead = fileFrom % uint64_t(page);
+        const size_t mapped = size_t(lead + (to - from));
+        void* base = MAP_FAILED;
+        if (IsBorrowing()) {
+            // The document's file is never cut by this program; one cut by
+            // another is read (and its failure told), since a page of a
+            // mapping beyond its end would fault the process.
+            struct stat st {};
+            if (::fstat(m_borrowed, &st) != 0 || uint64_t(st.st_size) < fileFrom + (to - from))
+                return false;
+            base = ::mmap(nullptr, mapped, PROT_READ, MAP_SHARED, m_borrowed, static_cast<off_t>(fileFrom - lead));
+        } else {
+            Use use(*this);
+            base = ::mmap(nullptr, mapped, PROT_READ, MAP_SHARED, use.Fd(), static_cast<off_t>(fileFrom - lead));
+        }
+        if (base == MAP_FAILED)
+            return false;
+        m_map.base = base;
+        m_map.mapped = mapped;
+        m_map.from = from;
+        m_map.lead = size_t(lead);
+        m_map.bytes = to - from;
+        return true;
+    } catch (const fw::CFileException&) {
+        return false; // the caller reads, and tells what fails there
+    }
+}
+
+void CCacheFile::NoteTouched(uint64_t offset, size_t bytes)
+{
+    const uint64_t first = (offset - m_map.from) / kTouchChunk;
+    const uint64_t last = (offset - m_map.from + std::max<size_t>(bytes, 1) - 1) / kTouchChunk;
+    for (uint64_t c = first; c <= last; ++c) {
+        uint64_t& word = m_map.chunks[c / 64];
+        const uint64_t bit = uint64_t{1} << (c % 64);
+        if (!(word & bit)) {
+            word |= bit;
+            m_map.touched += kTouchChunk;
+        }
+    }
 }
 
 bool CCacheFile::CreateUnique(const fw::CString& folder, const char* prefix, fw::CString& path,

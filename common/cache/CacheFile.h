@@ -53,6 +53,28 @@ public:
 
     // The bytes read; fewer only at the end of the file.
     size_t ReadAt(uint64_t offset, void* dest, size_t bytes);
+
+    // --- reading in place -----------------------------------------------------
+    // The file's `bytes` at `offset` where they lie, through a read-only
+    // mapping the file keeps from call to call, so that a reader that picks
+    // a few values of each of many places (a drawing's pixel columns) pays
+    // no system call a place and, drawing the same stretch again, no page
+    // fault either. `near` and `nearBytes` name the stretch the reader will
+    // go on to (its visible values): a new mapping covers it where it can.
+    // nullptr where the bytes are not mapped (beyond the file, a stretch
+    // wider than kMaxMapBytes, a system refusal): the caller reads them.
+    // The pointer holds until the next call on this file.
+    const void* MappedAt(uint64_t offset, size_t bytes, uint64_t near, uint64_t nearBytes);
+    // The mapping's pages count against the process's memory once touched:
+    // the mapping spans at most kMaxMapBytes, and goes once the places read
+    // through it have touched kMappedTouchBudget bytes, so that a long
+    // record read here and there costs a bounded amount, not its length.
+    // Reading in place can be turned off for the process, so that a
+    // measurement can set it against the reads it spares.
+    static void AllowMapping(bool allow);
+    static constexpr uint64_t kMaxMapBytes = uint64_t{128} << 20;
+    static constexpr uint64_t kMappedTouchBudget = uint64_t{64} << 20;
+    void Unmap();
     // All of them, or CFileException.
     void WriteAt(uint64_t offset, const void* src, size_t bytes);
     void SetLength(uint64_t length);
@@ -107,6 +129,22 @@ private:
     // The first `bytes` viewed bytes into the file, which then ends where the
     // view did; the view goes.
     void CopyBorrowed(uint64_t bytes);
+
+    // The mapping of MappedAt: bytes [from, from + bytes) of the file's
+    // values, and which of its kTouchChunk-byte chunks were handed out.
+    static constexpr uint64_t kTouchChunk = uint64_t{64} << 10;
+    struct tMapping {
+        void* base = nullptr;
+        size_t mapped = 0; // bytes of the mapping, from a page boundary
+        uint64_t from = 0; // file offset (of the values) at base + lead
+        size_t lead = 0;   // bytes before `from` mapped for the page boundary
+        uint64_t bytes = 0;
+        uint64_t touched = 0;
+        uint64_t chunks[kMaxMapBytes / kTouchChunk / 64 + 1] = {};
+    };
+    bool Map(uint64_t offset, size_t bytes, uint64_t near, uint64_t nearBytes);
+    void NoteTouched(uint64_t offset, size_t bytes);
+    tMapping m_map;
 
     fw::CString m_path;
     int m_fd = -1;

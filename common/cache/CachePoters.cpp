@@ -276,6 +276,13 @@ template <class Base> bool CCacheTypePtr<Base>::ReadValuesAt(int64_t index, int 
     return m_tank->ReadValues(index, count, out);
 }
 
+template <class Base> const typename Base::value_type* CCacheTypePtr<Base>::ValuesInPlaceAt(int64_t index, int count) const
+{
+    if (!m_tank || count <= 0 || index < this->m_firstIndex || index + count > int64_t(this->m_firstIndex) + this->m_count)
+        return nullptr;
+    return m_tank->ValuesInPlace(index, count, this->m_firstIndex, this->m_count);
+}
+
 template class CCacheTypePtr<CZELFloatPtr>;
 template class CCacheTypePtr<CZELDoublePtr>;
 template class CCacheTypePtr<CZELLongPtr>;

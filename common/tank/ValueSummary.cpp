@@ -213,17 +213,33 @@ const CValueSummary::tRange* CValueSummary::FindRange(int64_t begin, int64_t end
 {
     const size_t n = m_ranges.size();
     // The next range after the last one found, then the one after that (a
-    // column the reader did not ask for), then a search.
-    for (size_t i = hint; i < n && i < hint + 2; ++i) {
+    // column the reader did not ask for), then a search. A range that is
+    // not there is told as soon as the ranges beside the hint enclose it,
+    // so that a reader whose columns are all new (a zoom) pays no search a
+    // column.
+    size_t i = std::min(hint, n);
+    for (const size_t stop = std::min(i + 2, n); i < stop; ++i) {
         if (m_ranges[i].begin == begin) {
             hint = i + 1;
             return m_ranges[i].end == end ? &m_ranges[i] : nullptr;
         }
+        if (m_ranges[i].begin > begin) {
+            if (i > 0 && m_ranges[i - 1].begin >= begin)
+                break;
+            hint = i;
+            return nullptr;
+        }
+    }
+    if (i == n && (n == 0 || m_ranges[n - 1].begin < begin)) {
+        hint = n;
+        return nullptr;
     }
     const auto it = std::lower_bound(m_ranges.begin(), m_ranges.end(), begin,
                                      [](const tRange& r, int64_t at) { return r.begin < at; });
-    if (it == m_ranges.end() || it->begin != begin)
+    if (it == m_ranges.end() || it->begin != begin) {
+        hint = static_cast<size_t>(it - m_ranges.begin());
         return nullptr;
+    }
     hint = static_cast<size_t>(it - m_ranges.begin()) + 1;
     return it->end == end ? &*it : nullptr;
 }

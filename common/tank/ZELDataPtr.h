@@ -124,6 +124,11 @@ public:
     // cursor has no such reading (its values are all in LoadedRun) or the
     // values cannot be read.
     virtual bool ReadValuesAt(int64_t, int, T*) const { return false; }
+    // The same values where they lie, without a copy (a cache tank's file
+    // mapped); nullptr where they are not to be had so, and the reader
+    // copies them with ReadValuesAt. The pointer holds until the next call
+    // on any cursor of the same tank.
+    virtual const T* ValuesInPlaceAt(int64_t, int) const { return nullptr; }
 
 protected:
     // checkFinite: float and double cursors take finite values; the others

@@ -603,4 +603,71 @@ TEST(SummarisedCachedLine, RepaintsAndPansOfTheVisibleSamplesGiveThePictureOfEve
     }
 }
 
+// Zoomed, each drawing at a new scale, and scrolled by parts of a column,
+// a cached channel's columns are taken from its values where they lie in
+// the file: the picture stays that of every point, with missing values
+// inside columns and at their ends, and after a value changes between two
+// drawings.
+TEST(SummarisedCachedLine, ZoomsAndPartColumnScrollsGiveThePictureOfEveryPoint)
+{
+    kivtest::TempDir dir;
+    SetCacheTankFolder(dir.Path().string());
+    constexpr int n = 1'200'000;
+    std::vector<float> ys = Wave(n, 23);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int i : {150'007, 400'000, 400'001, 700'033, 1'000'063}) {
+        ys[size_t(i)] = nan;
+    }
+    CCacheFltDataTank yTank;
+    ASSERT_TRUE(yTank.CreateCacheFile());
+    for (int i = 0; i < n; ++i)
+        yTank.SetValue(i, std::isnan(ys[size_t(i)]) ? HUGE_VAL : ys[size_t(i)]);
+    ASSERT_TRUE(yTank.CloseCacheFile());
+    CTimeDataTank time;
+    time.SetInterval(0.001);
+    time.SetDataCount(n);
+    std::vector<double> tx(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        tx[size_t(i)] = time.GetValue(i);
+    auto expectPictureOfEveryPoint = [&](const View& view) {
+        const int first = static_cast<int>(std::lower_bound(tx.begin(), tx.end(), view.x0) - tx.begin());
+        const int end = static_cast<int>(std::upper_bound(tx.begin(), tx.end(), view.x1) - tx.begin());
+        std::unique_ptr<CZELDataPoter> px(time.CreatePoter(first, end - first));
+        std::unique_ptr<CZELDataPoter> py(yTank.CreateReadingPoter(first, end - first));
+        VertexSink sink;
+        fw::CDC dc(&sink);
+        OGPRecord rec = Record(view);
+        CLinearPlot plot;
+        plot.DrawSeries(dc, px.get(), py.get(), &rec, 1);
+        EXPECT_EQ(Difference(sink.line, DrawnFromPoints(tx, ys, first, end - first, view)), "");
+    };
+    struct Zoom {
+        int perColumn, width;
+        double centre;
+    };
+    for (const Zoom zoom : {Zoom{100, 1000, 400.0}, Zoom{1'000, 1000, 700.0}, Zoom{10'000, 100, 600.0}}) {
+        SCOPED_TRACE(zoom.perColumn);
+        for (int k = 0; k < 6; ++k) {
+            SCOPED_TRACE(k);
+            const double half = 0.0005 * zoom.perColumn * (zoom.width - 1) * (1.0 + 0.031 * k);
+            expectPictureOfEveryPoint(View{zoom.centre - half, zoom.centre + half, -6, 6, zoom.width});
+        }
+        View view{zoom.centre - 0.0004 * zoom.perColumn * zoom.width, 0, -6, 6, zoom.width};
+        view.x1 = view.x0 + 0.001 * zoom.perColumn * (zoom.width - 1);
+        const double column = (view.x1 - view.x0) / (zoom.width - 1);
+        for (int k = 0; k < 6; ++k) {
+            SCOPED_TRACE(k);
+            view.x0 += 0.37 * column;
+            view.x1 += 0.37 * column;
+            expectPictureOfEveryPoint(view);
+        }
+        const int changed = static_cast<int>(view.x0 * 1000) + zoom.perColumn * zoom.width / 3;
+        ys[size_t(changed)] = 5.5f;
+        yTank.SetValue(changed, 5.5);
+        view.x0 -= 0.37 * column;
+        view.x1 -= 0.37 * column;
+        expectPictureOfEveryPoint(view);
+    }
+}
+
 } // namespace

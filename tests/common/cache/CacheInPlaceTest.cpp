@@ -111,6 +111,28 @@ TEST_F(CacheInPlaceTest, RawValuesAreReadWhereTheyAreUntilFirstChanged)
     EXPECT_EQ(ReadBytes(path), source);
 }
 
+// A reader that picks values where they lie sees those of the document's
+// file while they are read there, and the tank's own after the first
+// change copied them.
+TEST_F(CacheInPlaceTest, ValuesSeenWhereTheyLieAreTheDocumentsThenTheTanksOwn)
+{
+    const std::vector<float> values = Wave(50000, 1.0f);
+    CCacheFltDataTank tank;
+    LoadInPlace(tank, WriteChannelFile("CH1", values));
+    ASSERT_TRUE(tank.ReadsInPlace());
+    const float* in = tank.ValuesInPlace(40000, 200, 0, 50000);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(std::vector<float>(in, in + 200), std::vector<float>(values.begin() + 40000, values.begin() + 40200));
+
+    ASSERT_TRUE(tank.SetAt(40100, -7.0f));
+    in = tank.ValuesInPlace(40000, 200, 0, 50000);
+    ASSERT_NE(in, nullptr);
+    EXPECT_FALSE(tank.ReadsInPlace());
+    std::vector<float> changed(values.begin() + 40000, values.begin() + 40200);
+    changed[100] = -7.0f;
+    EXPECT_EQ(std::vector<float>(in, in + 200), changed);
+}
+
 // The owner replaces the file by a rename and removes it: the values the
 // tank read stay what they were, and a save writes them unchanged.
 TEST_F(CacheInPlaceTest, ValuesOutliveTheirFileBeingReplacedAndRemoved)

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -187,6 +188,21 @@ TEST(ValueSummary, RemembersRangesUntilTheirValuesChange)
     EXPECT_NE(s.FindRange(top + 7, top + 900, hint), nullptr) << "out of order";
     EXPECT_NE(s.FindRange(2 * top + 1, 3 * top, hint), nullptr) << "then on from there";
     EXPECT_NE(s.FindRange(10, 100, hint), nullptr) << "and back";
+    // A reader whose ranges are new goes on past the remembered ones, some
+    // of its ranges among them, and one that steps back: each found exactly
+    // where it is there.
+    hint = 0;
+    const std::pair<int64_t, bool> asked[] = {{5, false},         {10, true},          {50, false},
+                                              {100, true},        {top, false},        {top + 7, true},
+                                              {top + 8, false},   {2 * top, false},    {2 * top + 1, true},
+                                              {2 * top + 2, false}, {100, true},        {3 * top + 9, false},
+                                              {2 * top + 1, true}};
+    const std::map<int64_t, int64_t> ends = {{10, 100}, {100, 250}, {top + 7, top + 900}, {2 * top + 1, 3 * top}};
+    for (const auto& [begin, there] : asked) {
+        SCOPED_TRACE(begin);
+        const auto e = ends.find(begin);
+        EXPECT_EQ(s.FindRange(begin, e == ends.end() ? begin + 1 : e->second, hint) != nullptr, there);
+    }
 
     struct Change {
         const char* name;

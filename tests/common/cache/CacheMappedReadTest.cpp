@@ -1,0 +1,84 @@
+// A reader that picks a few values at each of many places (a drawing's
+// pixel columns) sees them where they lie in the tank's file, through a
+// mapping the file keeps from call to call. What it sees must be the
+// tank's values whatever happened since the mapping was made: values set
+// in the window and written past it, appends beyond what was mapped, a cut
+// and regrowth of the file, a file made anew.
+
+#include "tests/common/cache/CacheTestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using cachetest::CacheTankTest;
+using cachetest::Fill;
+
+// Empty when the values in place at [index, index + count) are those the
+// tank reads, else what differs.
+std::string InPlaceDiffers(CCacheFltDataTank& tank, int64_t index, int count)
+{
+    const float* in = tank.ValuesInPlace(index, count, 0, tank.GetArraySize());
+    if (!in)
+        return "not in place";
+    std::vector<float> read(static_cast<size_t>(count));
+    if (!tank.ReadValues(index, count, read.data()))
+        return "not readable";
+    for (int i = 0; i < count; ++i)
+        if (in[i] != read[size_t(i)])
+            return "value " + std::to_string(index + i) + ": " + std::to_string(in[i]) + " in place, " +
+                   std::to_string(read[size_t(i)]) + " read";
+    return {};
+}
+
+TEST_F(CacheTankTest, ValuesInPlaceFollowWritesAppendsCutsAndANewFile)
+{
+    constexpr int n = 300'000;
+    CCacheFltDataTank tank;
+    Fill(tank, n, [](int i) { return float(i); });
+    ASSERT_TRUE(tank.CloseCacheFile());
+    EXPECT_EQ(InPlaceDiffers(tank, 1000, 64), "");
+    const float* first = tank.ValuesInPlace(1000, 2, 0, n);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first[1], 1001.0f);
+
+    // Set in the window (not yet written back) and written past it.
+    ASSERT_TRUE(tank.SetAt(1001, -1.0f));
+    const float far = -2.0f;
+    ASSERT_TRUE(tank.WriteValues(250'000, 1, &far));
+    EXPECT_EQ(InPlaceDiffers(tank, 1000, 64), "");
+    EXPECT_EQ(tank.ValuesInPlace(1001, 1, 0, n)[0], -1.0f);
+    EXPECT_EQ(InPlaceDiffers(tank, 249'990, 20), "");
+
+    // Appended beyond the mapped end.
+    for (int i = n; i < n + 5000; ++i)
+        ASSERT_TRUE(tank.SetValue(i, -float(i)));
+    EXPECT_EQ(InPlaceDiffers(tank, n - 10, 5010), "");
+
+    // Cut, then grown again: nothing beyond the store is shown, and the
+    // values after the cut are the new ones, markers where nothing was set.
+    ASSERT_TRUE(tank.ResizeArray(1000));
+    EXPECT_EQ(tank.ValuesInPlace(999, 2, 0, 1000), nullptr);
+    EXPECT_EQ(InPlaceDiffers(tank, 900, 100), "");
+    ASSERT_TRUE(tank.ResizeArray(4000));
+    ASSERT_TRUE(tank.SetValue(3999, 5.0));
+    ASSERT_TRUE(tank.CloseCacheFile());
+    EXPECT_EQ(InPlaceDiffers(tank, 990, 3010), "");
+    float marker = 0;
+    ASSERT_TRUE(tank.ReadValues(2000, 1, &marker));
+    EXPECT_EQ(tank.ValuesInPlace(2000, 1, 0, 4000)[0], marker);
+
+    // Cleared and filled again, and a file made anew (it may take the name
+    // of the old one): the new values, not those of the file that went.
+    tank.Clear();
+    EXPECT_EQ(tank.ValuesInPlace(0, 1, 0, 1), nullptr);
+    Fill(tank, 2000, [](int i) { return 0.5f * float(i); });
+    EXPECT_EQ(InPlaceDiffers(tank, 0, 2000), "");
+    ASSERT_TRUE(tank.CreateCacheFile());
+    Fill(tank, 3000, [](int i) { return 3.0f - float(i); });
+    ASSERT_TRUE(tank.CloseCacheFile());
+    EXPECT_EQ(InPlaceDiffers(tank, 0, 3000), "");
+}
+
+} // namespace
