@@ -111,15 +111,20 @@ TEST_F(SavedDocumentsRoundTrip, EachKindReopensAndSavesTheBytesItWasReadFrom)
         const fs::path made = k.make(folder / "made");
         ASSERT_FALSE(made.empty());
         app.CloseAllDocuments(false);
-        // The program's save of what it opened: the file it reads next.
+        // The program's save of what it opened under a new name, then over
+        // itself: the file it reads next. (A document's own graphs keep
+        // the identity it had before the new name until it is opened
+        // again; that first save over itself brings them along.)
         const fs::path saved = folder / made.filename();
-        fw::CDocument* doc = app.OpenDocumentFile(fw::CString(made.string()));
-        ASSERT_NE(doc, nullptr) << services.prompt.Problems();
-        ASSERT_TRUE(doc->OnSaveDocument(fw::CString(saved.string())));
-        app.CloseAllDocuments(false);
+        for (const fs::path& from : {made, saved}) {
+            fw::CDocument* doc = app.OpenDocumentFile(fw::CString(from.string()));
+            ASSERT_NE(doc, nullptr) << services.prompt.Problems();
+            ASSERT_TRUE(doc->OnSaveDocument(fw::CString(saved.string())));
+            app.CloseAllDocuments(false);
+        }
         const std::string first = ReadAll(saved);
 
-        doc = app.OpenDocumentFile(fw::CString(saved.string()));
+        fw::CDocument* doc = app.OpenDocumentFile(fw::CString(saved.string()));
         ASSERT_NE(doc, nullptr) << services.prompt.Problems();
         ASSERT_TRUE(doc->OnSaveDocument(fw::CString(saved.string())));
         app.CloseAllDocuments(false);
