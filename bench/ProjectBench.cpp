@@ -118,6 +118,10 @@ Environment& Env()
 }
 
 // Four full control units, every calculated channel named, 50,000 steps.
+// The steps are recorded without data files (automatic saving off): an
+// open rebuilds a history whose every step names a data file from the data
+// folder, and this one has none, so the open would bring back no step and
+// time nothing of the history it read.
 std::unique_ptr<CKIV5980Doc> BigProject()
 {
     Env();
@@ -128,10 +132,8 @@ std::unique_ptr<CKIV5980Doc> BigProject()
         doc->SetCalcChannelText(0, row, fw::CString("NO" + std::to_string(row + 1)), nullptr);
     CMMAObject& history = doc->GetHistory();
     history.Grow(kSteps - 1);
-    for (int s = 0; s < kSteps; ++s) {
+    for (int s = 0; s < kSteps; ++s)
         history.SetStepTime(s, 45000 + s / 1440.0);
-        history.SetDataFileName(s, fw::CString("D" + std::to_string(s)));
-    }
     doc->RefreshHistoryChannels(false);
     return doc;
 }
@@ -174,6 +176,10 @@ void BM_ProjectOpen(benchmark::State& state)
             return;
         }
         steps = doc.GetHistory().GetLastIndex() + 1;
+        if (steps != kSteps) {
+            state.SkipWithError("the open did not bring back the saved history");
+            return;
+        }
     }
     state.counters["steps"] = steps;
 }

@@ -27,6 +27,10 @@ inline constexpr const char* kTextBadStartTime =
 inline constexpr const char* kTextOtherClock =
     "測定器は計測プロジェクトのサンプルクロック(%g ms)と異なるサンプルクロック(%g ms)で記録しました。\n"
     "計測データは測定器が記録したサンプルクロックで作成します。";
+// The file's section after its channels' graph list could not be read.
+inline constexpr const char* kTextDroppedTail =
+    "%s\n\nファイルの末尾が壊れているため、GPS・CAN・音声の一覧の表示設定と GPS・CAN のグラフ一覧の設定を読み込めませんでした。"
+    "これらは初期設定で開きます。計測データは読み込まれています。";
 inline constexpr unsigned kIdsThermocouple = 486;
 inline constexpr unsigned kIdsVoltage = 487;
 

@@ -142,6 +142,7 @@ void CKivDataDoc::DeleteContents()
         style.reset();
     m_pDefinitions.reset();
     m_tailBytes.clear();
+    m_strDroppedTail.Empty();
     CKivDocBase::DeleteContents();
 }
 
@@ -320,4 +321,9 @@ void CKivDataDoc::OnDocumentLoaded()
     const fw::CString shortFiles = m_boxes.TakeShortFilesReport();
     if (!shortFiles.IsEmpty())
         fw::AfxMessageBox(shortFiles, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    if (!m_strDroppedTail.IsEmpty()) {
+        const fw::CString dropped = m_strDroppedTail;
+        m_strDroppedTail.Empty();
+        fw::AfxMessageBox(dropped, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    }
 }

@@ -206,6 +206,11 @@ private:
     void SerializeGraphLists(fw::CArchive& ar);
     void ReadTail(fw::CArchive& ar);
     void ReadUnit463Tail(fw::CArchive& ar, bool withGraphs);
+    // A damaged section after "<KIV463>" costs only that section.
+    void ReadUnit463TailOrDrop(fw::CArchive& ar, bool withGraphs);
+    // The GPS, CAN and voice lists' layouts and the GPS and CAN graphs as
+    // a new document has them; the user is told once the document is read.
+    void DropUnit463Tail(const fw::CString& fileName);
     void CopyHeaderToRecord();
     void AfterRowChange();
     void MoveMarks(int from, int32_t samples);
@@ -234,4 +239,7 @@ private:
     // What follows the channel files when no charting engine reads it: kept
     // as it came and written back.
     std::string m_tailBytes;
+    // Set when the file's GPS/CAN/voice section could not be read: the
+    // message that says what was dropped.
+    fw::CString m_strDroppedTail;
 };

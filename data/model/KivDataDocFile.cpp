@@ -18,6 +18,7 @@
 #include "framework/core/StringTable.h"
 #include "project/model/DataHeaderReader.h"
 #include "project/model/GraphListArchive.h"
+#include "docbase/doc/GraphTimeList.h"
 
 #include <array>
 #include <cstring>
@@ -177,12 +178,13 @@ void CKivDataDoc::SerializeGraphLists(fw::CArchive& ar)
         return;
     }
     m_tailBytes.clear();
+    m_strDroppedTail.Empty();
     // A writer without the charting engine stored no graphs: its tail
     // follows at once. Read as a graph, the tail's bytes would give fonts
     // and frames of no meaning; the graphs keep the rows the channels give.
     if (graphs) {
         if (PeekArchiveTag(ar, kTagKiv463)) {
-            ReadUnit463Tail(ar, false);
+            ReadUnit463TailOrDrop(ar, false);
             return;
         }
         graphs->Serialize(ar, GetGraphTimeList());
@@ -190,20 +192,29 @@ void CKivDataDoc::SerializeGraphLists(fw::CArchive& ar)
     ReadTail(ar);
 }
 
+// Files from before the CAN/voice/GPS unit end right after the graph and
+// get the new lists' defaults. Bytes there that do not begin with the tag
+// (a changed byte in it, a file cut inside it) are a damaged section: the
+// document opens with the defaults and says so, as it does when the
+// section after the tag cannot be read.
 void CKivDataDoc::ReadTail(fw::CArchive& ar)
 {
     IGraphListArchive* graphs = GraphListArchive();
     m_tailBytes.clear();
-    if (!PeekArchiveTag(ar, kTagKiv463)) {
-        CreateUnit463Styles();
-        if (graphs || ar.BytesLeft() == 0)
-            return;
+    if (PeekArchiveTag(ar, kTagKiv463)) {
+        ReadUnit463TailOrDrop(ar, graphs != nullptr);
+        return;
+    }
+    CreateUnit463Styles();
+    if (ar.BytesLeft() == 0)
+        return;
+    if (!graphs) {
         // A graph no charting engine reads here: kept as it came.
         m_tailBytes.resize(static_cast<size_t>(ar.BytesLeft()));
         ar.ReadExact(m_tailBytes.data(), m_tailBytes.size());
         return;
     }
-    ReadUnit463Tail(ar, graphs != nullptr);
+    DropUnit463Tail(ar.m_strFileName);
 }
 
 void CKivDataDoc::ReadUnit463Tail(fw::CArchive& ar, bool withGraphs)
@@ -219,6 +230,24 @@ void CKivDataDoc::ReadUnit463Tail(fw::CArchive& ar, bool withGraphs)
     SerializeStyles(ar, kStyleCanValues, kStyleVoice);
     if (graphs)
         graphs->Serialize(ar, *m_pCanGraph);
+}
+
+void CKivDataDoc::ReadUnit463TailOrDrop(fw::CArchive& ar, bool withGraphs)
+{
+    try {
+        ReadUnit463Tail(ar, withGraphs);
+    } catch (const fw::CArchiveException&) {
+        // What was read of it is no whole layout either.
+        DropUnit463Tail(ar.m_strFileName);
+    }
+}
+
+void CKivDataDoc::DropUnit463Tail(const fw::CString& fileName)
+{
+    CreateUnit463Styles();
+    m_pGpsGraph = CreateGraphTimeList(kGraphListGps);
+    m_pCanGraph = CreateGraphTimeList(kGraphListCan);
+    m_strDroppedTail = fw::Format(datastr::kTextDroppedTail, fileName);
 }
 
 void CKivDataDoc::Serialize(fw::CArchive& ar)

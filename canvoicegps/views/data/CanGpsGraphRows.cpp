@@ -33,7 +33,11 @@ CGraphTimeListObj* GraphOf(IGraphTimeList& list)
 std::vector<RowTanks> GpsRows(CKivDataDoc& doc)
 {
     std::vector<RowTanks> rows;
-    CDataTankObject* time = doc.GetBoxArray().GetTankList().GetTimeTank();
+    // The time channel as the channel list holds it, as the document's own
+    // graph list plots it: the file stores a series' tanks as references to
+    // those the document stored before, and the axis inside the channel
+    // belongs to the channel; a reference to it could not be read back.
+    CDataTankObject* time = doc.GetBoxArray().GetTankList().GetObjectAt(CKivDataDoc::kTimeChannel);
     CUseTankList& channels = doc.GetGpsChannels();
     for (int i = 0; i < channels.GetSize(); ++i) {
         CDataTankObject* tank = channels.GetObjectAt(i);
