@@ -88,6 +88,12 @@ public:
     // (0: the slot becomes empty). Slots outside 0..14 are ignored.
     virtual void SetSlot(int slot, uint32_t ipAddress, int port);
 
+    // Whether the slot's next reply is waited for asleep from the start
+    // (see kAwakeWait).
+    bool IsWaitedAsleepAtOnce(int16_t address) const
+    {
+        return address >= 0 && address < kSlots && m_asleepAtOnce[static_cast<size_t>(address)];
+    }
     double GetReplyTimeout() const { return m_replyTimeoutS; }
     int GetHighestSlot() const { return m_highestSlot; }
     void SetConnectTimeoutMs(int ms) { m_connectTimeoutMs = ms; }
