@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 FW_IMPLEMENT_DYNCREATE(CMeterSocket, CMeterInterface)
 
@@ -49,6 +50,7 @@ void PauseBriefly()
 CMeterSocket::CMeterSocket() : m_clock(SteadyNowMs)
 {
     m_asleepAtOnce.fill(true);
+    m_commandAnswered.fill(true);
     m_kind = kindLan;
     m_linkFlag = true;
 }
@@ -130,6 +132,8 @@ void CMeterSocket::Send(int16_t address, const fw::CString& command, const fw::C
         static_cast<int>(m_replyTimeoutS * 1000.0 + 500.0), error);
     if (io == fw::TcpSocket::Io::Ok) {
         m_lastSentAddress = address;
+        m_sentAt[static_cast<size_t>(address)] = std::chrono::steady_clock::now();
+        m_commandAnswered[static_cast<size_t>(address)] = false;
         return;
     }
     m_status = statusLinkError;
@@ -264,18 +268,20 @@ void CMeterSocket::NoteBytesCame(int16_t address, ReplyWait& wait)
 {
     if (wait.since == kNotWaiting)
         return;
-    // Only a wait that slept at once tells how long the reply takes by
-    // itself: looking awake keeps a local peer from running.
-    const auto slot = static_cast<size_t>(address);
-    if (wait.asleepAtOnce) {
-        if (std::chrono::steady_clock::now() - wait.began < kAwakeWait) {
-            m_asleepAtOnce[slot] = true;
-            m_slowReplies[slot] = 0;
-        } else if (++m_slowReplies[slot] >= kSlowRepliesToWake) {
-            m_asleepAtOnce[slot] = false;
-        }
-    }
     wait.since = kNotWaiting;
+    // Only the first bytes of a reply to a command tell how long the unit
+    // takes, counted from the command, and only after a wait that slept at
+    // once: looking awake keeps a local peer from running.
+    const auto slot = static_cast<size_t>(address);
+    const bool first = std::exchange(m_commandAnswered[slot], true) == false;
+    if (!first || !wait.asleepAtOnce)
+        return;
+    if (std::chrono::steady_clock::now() - m_sentAt[slot] < kAwakeWait) {
+        m_asleepAtOnce[slot] = true;
+        m_slowReplies[slot] = 0;
+    } else if (++m_slowReplies[slot] >= kSlowRepliesToWake) {
+        m_asleepAtOnce[slot] = false;
+    }
 }
 
 bool CMeterSocket::TakeLineBytes()
@@ -366,7 +372,7 @@ int CMeterSocket::ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swa
             switch (connection.Socket().Receive(buffer.subspan(total), got, error)) {
             case fw::TcpSocket::Io::Ok:
                 total += got;
-                NoteBytesCame(address, wait);
+                wait.since = kNotWaiting;
                 break;
             case fw::TcpSocket::Io::WouldBlock:
                 WaitOrTimeOut(address, connection, wait);

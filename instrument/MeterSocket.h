@@ -50,7 +50,8 @@ public:
     // the start gives its processor away and, on a busy machine, is woken
     // late, so the first moments (kAwakeWait) of such a wait are spent
     // looking. A slot is waited for asleep at once while its replies come
-    // within kAwakeWait of a wait that slept at once; after
+    // within kAwakeWait of their command (seen by a wait that slept at
+    // once); after
     // kSlowRepliesToWake slower ones in a row it is waited for awake first,
     // sleeping at once every kAsleepTrialEvery-th wait to look again.
     static constexpr std::chrono::microseconds kAwakeWait{50};
@@ -119,8 +120,9 @@ private:
     // for asleep at once, the first moments of a wait (kAwakeWait) are
     // spent awake: the caller looks again at once.
     void WaitOrTimeOut(int16_t address, CZELSocket& connection, ReplyWait& wait);
-    // Bytes came: a wait that was under way ends; one that slept at once
-    // tells how the slot's next replies are waited for.
+    // Bytes of a line came: a wait that was under way ends; the first
+    // bytes of a reply, after a wait that slept at once, tell how the
+    // slot's next replies are waited for.
     void NoteBytesCame(int16_t address, ReplyWait& wait);
     // Notes a slot whose reply did not come in time (or came cut).
     void MarkOutOfStep(int16_t address, const CZelException& e);
@@ -147,6 +149,10 @@ private:
     std::array<bool, kSlots> m_asleepAtOnce{};
     std::array<uint8_t, kSlots> m_slowReplies{};   // slow replies in a row
     std::array<unsigned, kSlots> m_awakeWaits{};   // for the trials asleep
+    // When the slot's last command went, and whether bytes of its reply
+    // have come since.
+    std::array<std::chrono::steady_clock::time_point, kSlots> m_sentAt{};
+    std::array<bool, kSlots> m_commandAnswered{};
     std::array<uint8_t, kReceiveBytes> m_receive{};
     std::string m_line;  // the reply line being read; its storage is kept
 
