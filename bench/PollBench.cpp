@@ -50,11 +50,16 @@
 // own; one thread answering every unit in turn would make the units wait
 // for each other, which units on the wire never do.
 //
+// BM_PollAgainstFloor is the figure that counts: the program's poll against
+// the plain floor's for the same number of units (one, then four), as a
+// ratio of times measured in turns in one run.
+//
 // The trend's cache files live in KIV_BENCH_DIR (default: the system's
 // temporary folder).
 
 #include "bench/support/BenchMain.h"
 #include "bench/support/LinePeer.h"
+#include "bench/support/Median.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheTanks.h"
 #include "common/calc/CalcClasses.h"
@@ -658,11 +663,11 @@ void BM_WirePeerAwakeFloor(benchmark::State& state)
 }
 BENCHMARK(BM_WirePeerAwakeFloor)->Arg(1)->Arg(kUnits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// ------------------------------------------------- four units against one
+// ------------------------------------------- the program against the floor
 
 constexpr int kRatioPolls = 400;
 constexpr int kRatioWarmUpPolls = 40;
-constexpr int kRatioRounds = 3;
+constexpr int kRatioRounds = 5;
 
 // Microseconds of wall time per poll of the program's own poll (states,
 // analysis states, file counts, values) from `units` units answered by the
@@ -719,58 +724,61 @@ double FloorPollMicros(int units, benchpeer::Waiting waiting, std::chrono::micro
     return right ? micros : -1;
 }
 
-double MedianOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Four units against one, for the program's poll and for the plain floor
-// written in C, measured in turns in the same run so that the machine's
-// load weighs on all of them alike; the medians of three rounds. Argument
-// 0: the sleeping peer on loopback; 1: the wire peer (the sleeping peer
-// answering each command 100 µs after it came). In both the floor waits
-// awake for the first moments of a reply, as the LAN link does: a floor
-// that sleeps at once pays a wake-up per command that the program does not
-// pay for a quick reply, and since that cost is the same for one unit and
-// for four it flatters the floor's ratio. The sleeping floor's figures stay
-// beside it (asleep_floor_*) for comparison with earlier runs.
-// program_of_floor is the program's ratio over the awake floor's.
-void BM_PollFourOverOne(benchmark::State& state)
+// The program's poll against the plain floor's for the same number of
+// units: one unit and four, each a ratio of times (program over floor),
+// the goal being little above 1 at both. A ratio of four units over one
+// would reward a slow poll of one unit, so it is kept only as an aside.
+//
+// The program and the floor meet the same minimal peer with the same
+// bytes, are timed the same way (a warm-up, then the wall time of a run of
+// polls) and are measured in turns in one run, so that the machine's load
+// weighs on all of them alike; each figure is the median of five rounds.
+// The floor is timed twice, sleeping in poll() at once and waiting awake
+// for the first moments of each reply as the LAN link does, and its time
+// for a number of units is the faster of the two: the program is never
+// measured against a floor slower than plain code needs to be.
+//
+// Argument 0: the sleeping peer on loopback; 1: the wire peer (the sleeping
+// peer answering each command 100 µs after it came), by which the poll's
+// cost is judged.
+void BM_PollAgainstFloor(benchmark::State& state)
 {
     const bool wire = state.range(0) == 1;
     const benchpeer::Waiting waiting = benchpeer::Waiting::Asleep;
     const std::chrono::microseconds delay = wire ? kWireReplyDelay : std::chrono::microseconds{};
-    std::vector<double> program1, program4, floor1, floor4, asleep1, asleep4;
+    std::vector<double> program1, program4, awake1, awake4, asleep1, asleep4;
     for (auto _ : state) {
         for (int round = 0; round < kRatioRounds; ++round) {
             program1.push_back(ProgramPollMicros(1, waiting, delay));
-            program4.push_back(ProgramPollMicros(kUnits, waiting, delay));
-            floor1.push_back(FloorPollMicros(1, waiting, delay, true));
-            floor4.push_back(FloorPollMicros(kUnits, waiting, delay, true));
+            awake1.push_back(FloorPollMicros(1, waiting, delay, true));
             asleep1.push_back(FloorPollMicros(1, waiting, delay, false));
+            program4.push_back(ProgramPollMicros(kUnits, waiting, delay));
+            awake4.push_back(FloorPollMicros(kUnits, waiting, delay, true));
             asleep4.push_back(FloorPollMicros(kUnits, waiting, delay, false));
         }
     }
-    for (const std::vector<double>* runs : {&program1, &program4, &floor1, &floor4, &asleep1, &asleep4}) {
+    for (const std::vector<double>* runs : {&program1, &program4, &awake1, &awake4, &asleep1, &asleep4}) {
         if (*std::min_element(runs->begin(), runs->end()) <= 0) {
             state.SkipWithError("a poll could not be set up or a reply did not come");
             return;
         }
     }
-    const double program = MedianOf(program4) / MedianOf(program1);
-    const double floor = MedianOf(floor4) / MedianOf(floor1);
-    state.counters["program_1_us"] = MedianOf(program1);
-    state.counters["program_4_us"] = MedianOf(program4);
-    state.counters["floor_1_us"] = MedianOf(floor1);
-    state.counters["floor_4_us"] = MedianOf(floor4);
-    state.counters["program_4_over_1"] = program;
-    state.counters["floor_4_over_1"] = floor;
-    state.counters["program_of_floor"] = program / floor;
-    state.counters["asleep_floor_1_us"] = MedianOf(asleep1);
-    state.counters["asleep_floor_4_over_1"] = MedianOf(asleep4) / MedianOf(asleep1);
+    const double floor1 = std::min(benchmain::Median(awake1), benchmain::Median(asleep1));
+    const double floor4 = std::min(benchmain::Median(awake4), benchmain::Median(asleep4));
+    state.counters["program_1_us"] = benchmain::Median(program1);
+    state.counters["floor_1_us"] = floor1;
+    state.counters["program_1_of_floor"] = benchmain::Median(program1) / floor1;
+    state.counters["program_4_us"] = benchmain::Median(program4);
+    state.counters["floor_4_us"] = floor4;
+    state.counters["program_4_of_floor"] = benchmain::Median(program4) / floor4;
+    state.counters["awake_floor_1_us"] = benchmain::Median(awake1);
+    state.counters["asleep_floor_1_us"] = benchmain::Median(asleep1);
+    state.counters["awake_floor_4_us"] = benchmain::Median(awake4);
+    state.counters["asleep_floor_4_us"] = benchmain::Median(asleep4);
+    state.counters["program_4_over_1"] = benchmain::Median(program4) / benchmain::Median(program1);
+    state.counters["floor_4_over_1"] = floor4 / floor1;
 }
-BENCHMARK(BM_PollFourOverOne)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PollAgainstFloor)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // How long a waiting side of the fanned-out floor spins before it sleeps:
 // long enough to span the gap between two commands of one poll, short

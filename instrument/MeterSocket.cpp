@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 FW_IMPLEMENT_DYNCREATE(CMeterSocket, CMeterInterface)
 
@@ -48,7 +49,8 @@ void PauseBriefly()
 
 CMeterSocket::CMeterSocket() : m_clock(SteadyNowMs)
 {
-    m_quickReplies.fill(true);
+    m_asleepAtOnce.fill(true);
+    m_commandAnswered.fill(true);
     m_kind = kindLan;
     m_linkFlag = true;
 }
@@ -121,14 +123,19 @@ void CMeterSocket::Send(int16_t address, const fw::CString& command, const fw::C
     BringInStep(address, connection);
     if (m_waitMs > 0)
         fw::Clock().SleepMs(m_waitMs);
+    m_lastSentAddress = -1;
     fw::SocketError error;
     // Until its reply has been read, the slot may hold it.
     m_mayHoldReply[static_cast<size_t>(address)] = true;
     const auto io = connection.Socket().Send(
         {reinterpret_cast<const uint8_t*>(line.data()), line.size()},
         static_cast<int>(m_replyTimeoutS * 1000.0 + 500.0), error);
-    if (io == fw::TcpSocket::Io::Ok)
+    if (io == fw::TcpSocket::Io::Ok) {
+        m_lastSentAddress = address;
+        m_sentAt[static_cast<size_t>(address)] = std::chrono::steady_clock::now();
+        m_commandAnswered[static_cast<size_t>(address)] = false;
         return;
+    }
     m_status = statusLinkError;
     if (io == fw::TcpSocket::Io::TimedOut) {
         // Part of the line may have gone out: the unit's next reply is
@@ -239,21 +246,42 @@ void CMeterSocket::WaitOrTimeOut(int16_t address, CZELSocket& connection, ReplyW
     // The clocks are read only once a wait is needed: a reply that is
     // there already costs no look at them.
     const auto now = std::chrono::steady_clock::now();
-    bool& quick = m_quickReplies[static_cast<size_t>(address)];
     const bool beginning = wait.since == kNotWaiting;
+    const auto slot = static_cast<size_t>(address);
     if (beginning) {
         wait.since = m_clock();
         wait.began = now;
+        // A slot waited for awake sleeps at once now and then, to learn
+        // whether its replies have become prompt.
+        wait.asleepAtOnce = m_asleepAtOnce[slot] || ++m_awakeWaits[slot] % kAsleepTrialEvery == 0;
     }
-    if (quick && now - wait.began < kAwakeWait) {
+    if (!wait.asleepAtOnce && now - wait.began < kAwakeWait) {
         PauseBriefly();
         return;
     }
-    quick = false;
     if (!beginning && TimedOut(m_clock() - wait.since, m_replyTimeoutS))
         throw CZelException(kErrNoReply, kMsgCommFailure);
-    if (connection.Socket().WaitReadable(kPollSliceMs) > 0)
-        quick = std::chrono::steady_clock::now() - wait.began < kAwakeWait;
+    connection.Socket().WaitReadable(kPollSliceMs);
+}
+
+void CMeterSocket::NoteBytesCame(int16_t address, ReplyWait& wait)
+{
+    if (wait.since == kNotWaiting)
+        return;
+    wait.since = kNotWaiting;
+    // Only the first bytes of a reply to a command tell how long the unit
+    // takes, counted from the command, and only after a wait that slept at
+    // once: looking awake keeps a local peer from running.
+    const auto slot = static_cast<size_t>(address);
+    const bool first = std::exchange(m_commandAnswered[slot], true) == false;
+    if (!first || !wait.asleepAtOnce)
+        return;
+    if (std::chrono::steady_clock::now() - m_sentAt[slot] < kAwakeWait) {
+        m_asleepAtOnce[slot] = true;
+        m_slowReplies[slot] = 0;
+    } else if (++m_slowReplies[slot] >= kSlowRepliesToWake) {
+        m_asleepAtOnce[slot] = false;
+    }
 }
 
 bool CMeterSocket::TakeLineBytes()
@@ -294,6 +322,11 @@ void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
         }
         m_line.clear();
         ReplyWait wait;
+        // Right after its command a slot's reply is not there yet: a slot
+        // waited for asleep at once goes to sleep without a vain look first.
+        if (m_lastSentAddress == address && m_readPosition >= m_byteCount && m_asleepAtOnce[static_cast<size_t>(address)])
+            WaitOrTimeOut(address, connection, wait);
+        m_lastSentAddress = -1;
         for (;;) {
             if (m_readPosition >= m_byteCount) {
                 EmptyBuffer();
@@ -302,7 +335,7 @@ void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
                     continue;
                 }
             }
-            wait.since = kNotWaiting;
+            NoteBytesCame(address, wait);
             if (TakeLineBytes())
                 break;
         }
@@ -409,7 +442,8 @@ void CMeterSocket::SetSlot(int slot, uint32_t ipAddress, int port)
     m_connections[slot].reset();
     m_outOfStep[static_cast<size_t>(slot)] = false;
     m_mayHoldReply[static_cast<size_t>(slot)] = false;
-    m_quickReplies[static_cast<size_t>(slot)] = true;
+    m_asleepAtOnce[static_cast<size_t>(slot)] = true;
+    m_slowReplies[static_cast<size_t>(slot)] = 0;
     if (slot == m_lastReadAddress) {
         EmptyBuffer();
         m_lastReadAddress = -1;

@@ -42,11 +42,21 @@ public:
     static constexpr int kDefaultPort = 50000;
     static constexpr double kDefaultReplyTimeoutS = 30.0;
     static constexpr int kPollSliceMs = 100;
-    // How long a reply from a quick slot is waited for without sleeping.
-    // Falling asleep and being woken again costs more processor and wall
-    // time than a reply on a quick link takes; a slot whose reply takes
-    // longer is waited for asleep until a reply comes quickly again.
+    // How a reply is waited for. A reply made by a process on this machine
+    // (the emulator on loopback) comes soonest when the reader sleeps at
+    // once: the send has just woken the peer's thread, often onto the
+    // reader's own processor, where a reader looking awake would keep it
+    // from running. A reply from the wire takes longer; a reader asleep from
+    // the start gives its processor away and, on a busy machine, is woken
+    // late, so the first moments (kAwakeWait) of such a wait are spent
+    // looking. A slot is waited for asleep at once while its replies come
+    // within kAwakeWait of their command (seen by a wait that slept at
+    // once); after
+    // kSlowRepliesToWake slower ones in a row it is waited for awake first,
+    // sleeping at once every kAsleepTrialEvery-th wait to look again.
     static constexpr std::chrono::microseconds kAwakeWait{50};
+    static constexpr int kSlowRepliesToWake = 2;
+    static constexpr unsigned kAsleepTrialEvery = 32;
     static constexpr unsigned kMsgCommandTooLong = 3990;
 
     CMeterSocket();
@@ -79,6 +89,12 @@ public:
     // (0: the slot becomes empty). Slots outside 0..14 are ignored.
     virtual void SetSlot(int slot, uint32_t ipAddress, int port);
 
+    // Whether the slot's next reply is waited for asleep from the start
+    // (see kAwakeWait).
+    bool IsWaitedAsleepAtOnce(int16_t address) const
+    {
+        return address >= 0 && address < kSlots && m_asleepAtOnce[static_cast<size_t>(address)];
+    }
     double GetReplyTimeout() const { return m_replyTimeoutS; }
     int GetHighestSlot() const { return m_highestSlot; }
     void SetConnectTimeoutMs(int ms) { m_connectTimeoutMs = ms; }
@@ -97,12 +113,17 @@ private:
     struct ReplyWait {
         int64_t since = kNotWaiting;
         std::chrono::steady_clock::time_point began;
+        bool asleepAtOnce = true;
     };
     // Waits up to one poll slice for bytes, raising 10001 once the reply
-    // time-out has passed since the wait began. A slot whose replies come
-    // quickly is first waited for awake for a moment (kAwakeWait): the
-    // caller looks again at once.
+    // time-out has passed since the wait began. Unless the slot is waited
+    // for asleep at once, the first moments of a wait (kAwakeWait) are
+    // spent awake: the caller looks again at once.
     void WaitOrTimeOut(int16_t address, CZELSocket& connection, ReplyWait& wait);
+    // Bytes of a line came: a wait that was under way ends; the first
+    // bytes of a reply, after a wait that slept at once, tell how the
+    // slot's next replies are waited for.
+    void NoteBytesCame(int16_t address, ReplyWait& wait);
     // Notes a slot whose reply did not come in time (or came cut).
     void MarkOutOfStep(int16_t address, const CZelException& e);
     // Before a command: a slot out of step gets a new connection, one that
@@ -123,9 +144,15 @@ private:
     std::array<std::unique_ptr<CZELSocket>, kSlots> m_connections;
     std::array<bool, kSlots> m_outOfStep{};
     std::array<bool, kSlots> m_mayHoldReply{};
-    // The slot's last reply that had to be waited for came within
-    // kAwakeWait; a new or reset slot counts as quick.
-    std::array<bool, kSlots> m_quickReplies{};
+    // How each slot's replies are waited for (see kAwakeWait); a new or
+    // reset slot is waited for asleep at once.
+    std::array<bool, kSlots> m_asleepAtOnce{};
+    std::array<uint8_t, kSlots> m_slowReplies{};   // slow replies in a row
+    std::array<unsigned, kSlots> m_awakeWaits{};   // for the trials asleep
+    // When the slot's last command went, and whether bytes of its reply
+    // have come since.
+    std::array<std::chrono::steady_clock::time_point, kSlots> m_sentAt{};
+    std::array<bool, kSlots> m_commandAnswered{};
     std::array<uint8_t, kReceiveBytes> m_receive{};
     std::string m_line;  // the reply line being read; its storage is kept
 
@@ -134,6 +161,7 @@ private:
     int m_readPosition = 0;
     int m_highestSlot = -1;
     int m_lastReadAddress = -1;  // slot whose bytes the line buffer holds
+    int m_lastSentAddress = -1;  // slot of the last command, until a read
     int m_connectTimeoutMs = CZELSocket::kConnectTimeoutMs;
     std::function<int64_t()> m_clock;
 };

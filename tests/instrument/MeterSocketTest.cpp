@@ -194,6 +194,29 @@ TEST_F(LinkTest, AQuickReplyIsReadAwakeAndASlowOneAsleep)
     }
 }
 
+TEST_F(LinkTest, AUnitSlowToAnswerIsLookedForAwakeFirstAndAPromptOneAsleep)
+{
+    // The emulator on loopback answers within moments: its replies are
+    // waited for asleep from the start. Two slow replies in a row make the
+    // link look awake first; once replies come promptly again, a trial
+    // asleep brings it back.
+    link.SetReplyTimeout(5);
+    EXPECT_TRUE(link.IsWaitedAsleepAtOnce(0));
+    Unit().GetFaults().DelayReply("VER", 20, 2);
+    for (int i = 0; i < 2; ++i) {
+        link.SendAndRead(0, "VER", "CR LF");
+        EXPECT_EQ(link.GetReply(), "KIV-406 VER 2.2A");
+    }
+    EXPECT_FALSE(link.IsWaitedAsleepAtOnce(0));
+    int exchanges = 0;
+    while (!link.IsWaitedAsleepAtOnce(0) && exchanges < 100 * static_cast<int>(CMeterSocket::kAsleepTrialEvery)) {
+        link.SendAndRead(0, "VER", "CR LF");
+        ASSERT_EQ(link.GetReply(), "KIV-406 VER 2.2A");
+        ++exchanges;
+    }
+    EXPECT_TRUE(link.IsWaitedAsleepAtOnce(0));
+}
+
 TEST_F(LinkTest, DefaultThirtySecondsRunOnTheLinksClock)
 {
     // Each look at the clock moves it 10 s on, so the 30 s default passes
