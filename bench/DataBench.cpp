@@ -59,6 +59,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using benchmain::Median;
 
 constexpr int kRows = 1000000;
 constexpr int kColumns = 16;
@@ -276,10 +277,24 @@ double ThreadSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// The value list's export of the whole sheet, arg: the layout. Counters:
-// `of_floor`, the export's pace over the floor's in processor time (the
-// same sample lines written by WritePlainLines, timed right after in the
-// same run), and the growth of the peak memory.
+// Wall seconds since `from`.
+double WallSeconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// Turns of the export and its floor, one after the other in each turn, so
+// that both see the same load, the same page cache and the same disk.
+constexpr int kExportTurns = 5;
+
+// The value list's export of the whole sheet, arg: the layout, in turns
+// with the floor: the same sample lines written by WritePlainLines, each
+// into a new file as the export makes one. Counters, medians over the
+// turns: `of_floor`, the export's pace over the floor's in processor time
+// (bytes per second of each, so the export's header lines count for it),
+// `of_floor_wall` the same in wall time (the export's file is made safe on
+// the disk before it gets its name, the floor's is not), export_ms and
+// floor_ms (processor time), and the growth of the peak memory.
 void ValueListExport(benchmark::State& state, bool fixedOnly)
 {
     static ExportDocument mixed(false);
@@ -289,39 +304,56 @@ void ValueListExport(benchmark::State& state, bool fixedOnly)
     state.SetLabel(layout.name);
     const fs::path out = BenchDir() / "export";
     const fs::path written = out / layout.file;
+    const fs::path plain = BenchDir() / "plain.txt";
+    PlainValues();
     const int64_t before = PeakKiB();
-    double ours = 0.0;
+    std::vector<double> oursCpu, floorCpu, oursWall, floorWall;
     for (auto _ : state) {
         fs::remove_all(out);
         fs::create_directories(out);
-        const double start = ThreadSeconds();
+        auto wall = std::chrono::steady_clock::now();
+        double cpu = ThreadSeconds();
         document.view->WriteSplitText(fw::CString((out / "export.KIVD").string()), WholeSheet(layout));
-        ours += ThreadSeconds() - start;
+        oursCpu.push_back(ThreadSeconds() - cpu);
+        oursWall.push_back(WallSeconds(wall));
+        state.SetIterationTime(oursWall.back());
         state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(fs::file_size(written)));
+
+        fs::remove(plain);
+        wall = std::chrono::steady_clock::now();
+        cpu = ThreadSeconds();
+        WritePlainLines(plain, layout, fixedOnly);
+        floorCpu.push_back(ThreadSeconds() - cpu);
+        floorWall.push_back(WallSeconds(wall));
     }
     state.counters["peak_growth_MiB"] = static_cast<double>(PeakKiB() - before) / 1024.0;
 
     // The floor has to have written the very same sample lines.
-    const fs::path plain = BenchDir() / "plain.txt";
-    PlainValues();
-    const double start = ThreadSeconds();
-    WritePlainLines(plain, layout, fixedOnly);
-    const double floor = ThreadSeconds() - start;
     const std::string ours_text = ReadFile(written);
     const std::string floor_text = ReadFile(plain);
     if (!std::string_view(ours_text).ends_with(floor_text))
         state.SkipWithError("the export and the floor wrote different sample lines");
-    const double perExport = ours / static_cast<double>(state.iterations());
-    state.counters["of_floor"] = floor / perExport *
-                                 static_cast<double>(ours_text.size()) / static_cast<double>(floor_text.size());
+    const double sizes = static_cast<double>(ours_text.size()) / static_cast<double>(floor_text.size());
+    state.counters["of_floor"] = Median(floorCpu) / Median(oursCpu) * sizes;
+    state.counters["of_floor_wall"] = Median(floorWall) / Median(oursWall) * sizes;
+    state.counters["export_ms"] = Median(oursCpu) * 1e3;
+    state.counters["floor_ms"] = Median(floorCpu) * 1e3;
     fs::remove_all(out);
     fs::remove(plain);
 }
 void BM_ValueListExport(benchmark::State& state) { ValueListExport(state, false); }
-BENCHMARK(BM_ValueListExport)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ValueListExport)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kExportTurns);
 // Every channel in fixed decimals.
 void BM_ValueListExportFixed(benchmark::State& state) { ValueListExport(state, true); }
-BENCHMARK(BM_ValueListExportFixed)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ValueListExportFixed)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kExportTurns);
 
 void BM_ValueListExportFloor(benchmark::State& state)
 {
@@ -591,8 +623,6 @@ cpu_set_t PinTo(const cpu_set_t& cpus)
     return had;
 }
 
-using benchmain::Median;
-
 // The compressed document opened with a thread per core, in turns on one
 // core of those this process may use (the floor) and on all of them, so
 // that both see the same load. Counters, medians over the iterations:
@@ -828,6 +858,113 @@ BENCHMARK(BM_OpenLongRecordOverCat)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+
+// The same long record opened by the program itself: the whole program
+// started as a process with the document on its command line, ended at
+// the first paint of the document's window (bench_data_open_run, beside
+// this benchmark), against `cat` of the document's folder as a process, in
+// turns. Every start has settings and data folders of its own, as a first
+// start has. Under an X server when DISPLAY is set, else offscreen.
+struct ProcessRun {
+    double wallMs = 0;
+    double cpuMs = 0;
+    double peakMiB = 0;
+    int status = -1;
+};
+
+ProcessRun RunProcess(const std::vector<std::string>& words, const std::vector<std::string>& extraEnv)
+{
+    ProcessRun run;
+    std::vector<std::string> args = words;
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // The extra entries replace those of the same names.
+    std::vector<std::string> envs = extraEnv;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry = *e;
+        const std::string_view key = entry.substr(0, entry.find('=') + 1);
+        if (std::none_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& x) { return x.starts_with(key); }))
+            envs.emplace_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : envs)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+// Counters, medians over the turns: cat_ms and program_ms (wall, from the
+// start of each process to its end), of_cat (their ratio, the goal's
+// figure), program_cpu_ms (processor time of all its threads) and
+// program_peak_MiB (its peak resident memory, which must not grow with the
+// record's length beyond what the program's start takes).
+void BM_ProgramOpenLongRecordOverCat(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const std::string name = "open-long-" + std::to_string(rows);
+    const fs::path path = SavedChannelDocument(name.c_str(), false, kLongChannels, rows);
+    const fs::path runner = fs::canonical("/proc/self/exe").parent_path() / "bench_data_open_run";
+    if (path.empty() || !fs::exists(runner)) {
+        state.SkipWithError(path.empty() ? "the document could not be saved" : "bench_data_open_run is missing");
+        return;
+    }
+    std::vector<std::string> cat{"/bin/cat"};
+    for (const auto& e : fs::directory_iterator(path.parent_path()))
+        cat.push_back(e.path().string());
+    std::vector<double> catWall, programWall, programCpu, programPeak;
+    int turn = 0;
+    for (auto _ : state) {
+        const fs::path home = BenchDir() / ("program-" + std::to_string(turn++));
+        fs::create_directories(home);
+        const ProcessRun plain = RunProcess(cat, {});
+        const ProcessRun program =
+            RunProcess({runner.string(), path.string()},
+                       {"XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_DATA_HOME=" + (home / "data").string()});
+        fs::remove_all(home);
+        if (plain.status != 0 || program.status != 0) {
+            state.SkipWithError(plain.status != 0 ? "cat failed" : "the program did not paint the data window");
+            break;
+        }
+        state.SetIterationTime(program.wallMs / 1e3);
+        catWall.push_back(plain.wallMs);
+        programWall.push_back(program.wallMs);
+        programCpu.push_back(program.cpuMs);
+        programPeak.push_back(program.peakMiB);
+    }
+    if (catWall.empty())
+        return;
+    state.counters["cat_ms"] = Median(catWall);
+    state.counters["program_ms"] = Median(programWall);
+    state.counters["of_cat"] = Median(programWall) / std::max(Median(catWall), 1e-9);
+    state.counters["program_cpu_ms"] = Median(programCpu);
+    state.counters["program_peak_MiB"] = Median(programPeak);
+}
+BENCHMARK(BM_ProgramOpenLongRecordOverCat)
+    ->ArgName("rows")
+    ->Arg(kLongRows / 4)
+    ->Arg(kLongRows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 } // namespace
 

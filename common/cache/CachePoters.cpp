@@ -167,24 +167,34 @@ template <class Base> bool CCacheTypePtr<Base>::MaxMin(int start, int count, dou
             return Base::MaxMin(start, count, max, min);
         if (!this->SeekRangeStart(start))
             return false;
+        // In double, which holds every T exactly: a summary block's
+        // extremes are doubles.
         bool found = false;
-        T hi{}, lo{};
-        for (int64_t left = std::max(count, 0); left > 0;) {
-            if (this->m_pValue == this->m_pEnd && !LoadMore())
-                break;
-            const int64_t k = std::min<int64_t>(left, this->m_pEnd - this->m_pValue);
-            T h{}, l{};
-            if (ScanFinite(this->m_pValue, this->m_pValue + k, h, l)) {
-                hi = found ? (h > hi ? h : hi) : h;
-                lo = found ? (l < lo ? l : lo) : l;
-                found = true;
+        double hi = 0.0, lo = 0.0;
+        const auto take = [&](double h, double l) {
+            hi = found ? (h > hi ? h : hi) : h;
+            lo = found ? (l < lo ? l : lo) : l;
+            found = true;
+        };
+        const auto scan = [&](int64_t count) {
+            for (int64_t left = count; left > 0;) {
+                if (this->m_pValue == this->m_pEnd && !LoadMore())
+                    break;
+                const int64_t k = std::min<int64_t>(left, this->m_pEnd - this->m_pValue);
+                T h{}, l{};
+                if (ScanFinite(this->m_pValue, this->m_pValue + k, h, l))
+                    take(static_cast<double>(h), static_cast<double>(l));
+                this->m_pValue += k;
+                left -= k;
             }
-            this->m_pValue += k;
-            left -= k;
-        }
+        };
+        if (this->m_read)
+            this->WalkSummaryBlocks(start, count, [&](const CValueSummary::tBlock& b) { take(b.high, b.low); }, scan);
+        else
+            scan(std::max(count, 0));
         if (found) {
-            max = static_cast<double>(hi);
-            min = static_cast<double>(lo);
+            max = hi;
+            min = lo;
         }
         return found;
     }
@@ -303,6 +313,7 @@ template <class Base> CZELDataPtr* CCacheTypeDataPoter<Base>::CreateCursor()
     // The empty marker first: Init may already read values.
     cursor->SetEmptyMarker(this->m_emptyMarker);
     cursor->Init(this->m_tank, this->m_start, this->m_count);
+    cursor->SetSummaryToRead(this->m_tank ? this->m_tank->KeptSummary() : nullptr);
     if (this->m_preset)
         cursor->SetPreset(this->m_preset, this->m_presetMax, this->m_presetMin);
     return cursor;

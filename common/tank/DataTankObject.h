@@ -201,6 +201,10 @@ public:
     // every value, later ones only what was appended or changed since.
     // nullptr for a class that does not report its writes.
     const CValueSummary* GetValueSummary();
+    // The summary as it stands, nothing read to bring it up (it covers the
+    // values from index 0 that it has seen and no change has undone since);
+    // nullptr when none was begun.
+    const CValueSummary* KeptSummary() const { return m_summary.get(); }
 
 protected:
     // The unformatted display code of the base.

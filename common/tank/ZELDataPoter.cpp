@@ -55,8 +55,10 @@ int CZELDataPoter::GetStartIndex() const { return m_start; }
 template <class T> CZELDataPtr* CZELTypeDataPoter<T>::CreateCursor()
 {
     CZELDataPtr* cursor = CZELDataPoter::CreateCursor();
-    if (auto* typed = dynamic_cast<CZELTypePtr<T>*>(cursor))
+    if (auto* typed = dynamic_cast<CZELTypePtr<T>*>(cursor)) {
         typed->SetEmptyMarker(m_emptyMarker);
+        typed->SetSummaryToRead(m_tank ? m_tank->KeptSummary() : nullptr);
+    }
     return cursor;
 }
 

@@ -415,9 +415,20 @@ template <class T> bool CZELTypePtr<T>::MaxMin(int start, int count, double& max
     if (const auto preset = PresetMaxMin(m_preset, m_presetMax, m_presetMin, max, min))
         return *preset;
     Extremes e;
-    ForEachRun(std::max(count, 0), [&](const T* first, const T* last) {
-        TakeSpan<T, false>(e, first, last, m_emptyMarker, m_checkFinite, 0.0);
-    });
+    const auto scan = [&](int64_t k) {
+        ForEachRun(k, [&](const T* first, const T* last) {
+            TakeSpan<T, false>(e, first, last, m_emptyMarker, m_checkFinite, 0.0);
+        });
+    };
+    if (m_read && std::is_floating_point_v<T> && m_checkFinite) {
+        const auto block = [&](const CValueSummary::tBlock& b) {
+            e.Take(b.high);
+            e.Take(b.low);
+        };
+        WalkSummaryBlocks(start, count, block, scan);
+    } else {
+        scan(std::max(count, 0));
+    }
     return e.Give(max, min);
 }
 

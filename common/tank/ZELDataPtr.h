@@ -12,6 +12,7 @@
 #include "common/tank/ValueSummary.h"
 #include "framework/core/Object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -65,6 +66,13 @@ public:
     // when the summary ends where the range starts and the cursor can do it
     // in the same pass (float and double cursors); else it is left alone.
     void SetSummaryToFill(CValueSummary* summary) { m_fill = summary; }
+    // The tank's own summary of its values (blocks counted from tank index
+    // 0, kept up to date with every change), from which MaxMin of float and
+    // double cursors takes the extremes of the whole blocks a range covers
+    // instead of reading their values: an auto-scale over a long record
+    // that the open has summarised reads a few values at its ends. The
+    // answer is the one the values give.
+    void SetSummaryToRead(const CValueSummary* summary) { m_read = summary; }
 
     int GetFirstIndex() const { return m_firstIndex; }
     int GetCount() const { return m_count; }
@@ -80,13 +88,63 @@ protected:
     // first index.
     bool SeekRangeStart(int start);
 
+    // Walks `count` values from the read position, at tank index `start`:
+    // the whole blocks of the summary to read that lie inside, hold only
+    // finite values and have no zero extreme (which of +0 and -0 came first
+    // needs the values) go to `block` and are passed over; the values
+    // between them go to `values` (a count, read from the read position).
+    template <class Block, class Values>
+    void WalkSummaryBlocks(int64_t start, int64_t count, Block&& block, Values&& values);
+
     CValueSummary* m_fill = nullptr;
+    const CValueSummary* m_read = nullptr;
     uint8_t m_preset = 0;
     double m_presetMax = HUGE_VAL;
     double m_presetMin = HUGE_VAL;
     int32_t m_firstIndex = 0;
     int32_t m_count = 0;
 };
+
+template <class Block, class Values>
+void CZELDataPtr::WalkSummaryBlocks(int64_t start, int64_t count, Block&& block, Values&& values)
+{
+    const int64_t end = start + std::max<int64_t>(count, 0);
+    // Past the last whole leaf the summary has nothing to give.
+    const int64_t whole = m_read ? m_read->Count() & ~(CValueSummary::BlockSize(0) - 1) : 0;
+    int64_t pos = start;
+    int64_t pending = 0;
+    while (pos < end) {
+        if (pos >= whole) {
+            pending += end - pos;
+            break;
+        }
+        const CValueSummary::tBlock* taken = nullptr;
+        int64_t size = 0;
+        for (int level = CValueSummary::kLevels - 1; level >= 0 && !taken; --level) {
+            size = CValueSummary::BlockSize(level);
+            if (!CValueSummary::OnBoundary(level, pos) || pos + size > end)
+                continue;
+            const CValueSummary::tBlock* b = m_read->Find(level, pos);
+            if (b && b->usable && b->low != 0.0 && b->high != 0.0)
+                taken = b;
+        }
+        if (!taken) {
+            const int64_t next = std::min(end, (pos | (CValueSummary::BlockSize(0) - 1)) + 1);
+            pending += next - pos;
+            pos = next;
+            continue;
+        }
+        if (pending > 0) {
+            values(pending);
+            pending = 0;
+        }
+        block(*taken);
+        Skip(size);
+        pos += size;
+    }
+    if (pending > 0)
+        values(pending);
+}
 
 template <class T> class CZELTypePtr : public CZELDataPtr {
 public:

@@ -186,5 +186,42 @@ TYPED_TEST(ExpandedStatisticsTest, AreWhatReadingTheValuesFindsUntilAValueChange
     EXPECT_TRUE(Test::Same(Test::Blocks(expanded), Test::Blocks(read)));
 }
 
+// A range's extremes through a cursor of a tank the open summarised (as
+// an auto-scale asks for them) are what a tank without a summary reads
+// from its values: long runs through the file and short ones through the
+// window, the sign of a zero included, before and after a change.
+TYPED_TEST(ExpandedStatisticsTest, RangeExtremesOfASummarisedTankAreThoseOfItsValues)
+{
+    using Test = ExpandedStatisticsTest<TypeParam>;
+    const auto values = Test::ChannelValues();
+    TypeParam summarised;
+    Test::Load(summarised, Test::Stored(values, true));
+    TypeParam plain;
+    Test::Load(plain, Test::Stored(values, false));
+    Test::Statistics(summarised);
+    ASSERT_NE(summarised.KeptSummary(), nullptr);
+    ASSERT_EQ(plain.KeptSummary(), nullptr);
+    const int n = static_cast<int>(values.size());
+    const std::pair<int, int> ranges[] = {
+        {0, n}, {1, n - 2}, {69990, 20}, {70000, 2}, {4096, 32768}, {100, 5000}, {n - 50, 50}, {199999, 3},
+    };
+    const auto compare = [&] {
+        for (const auto& [start, count] : ranges) {
+            Found a, b;
+            const bool foundA = GetTankMaxMin(&summarised, a.max, a.min, start, count);
+            const bool foundB = GetTankMaxMin(&plain, b.max, b.min, start, count);
+            ASSERT_EQ(foundA, foundB) << start << "+" << count;
+            EXPECT_EQ(a.max, b.max) << start << "+" << count;
+            EXPECT_EQ(a.min, b.min) << start << "+" << count;
+            EXPECT_EQ(std::signbit(a.max), std::signbit(b.max)) << start << "+" << count;
+            EXPECT_EQ(std::signbit(a.min), std::signbit(b.min)) << start << "+" << count;
+        }
+    };
+    compare();
+    ASSERT_TRUE(summarised.SetValue(150000, -1e6));
+    ASSERT_TRUE(plain.SetValue(150000, -1e6));
+    compare();
+}
+
 } // namespace
 } // namespace cachetest
