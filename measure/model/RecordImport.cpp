@@ -14,9 +14,9 @@ constexpr unsigned kMsgSavedElsewhere = 39542;
 constexpr unsigned kMsgCardRecordNotSaved = 39543;
 constexpr unsigned kMsgMemoryRecordNotSaved = 39544;
 
-void Tell(const fw::CString& text)
+void Tell(const fw::CString& text, unsigned id)
 {
-    fw::AfxMessageBox(text, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    fw::Prompt().MessageBox(text, fw::MB_OK | fw::MB_ICONEXCLAMATION, id);
 }
 
 // Said after the failures themselves were named: where the record is now.
@@ -26,7 +26,7 @@ void TellNotSaved(CKIV5980Doc& project, const CKIV5980Doc::ImportRecord& record)
     // A record fetched from a card carries its file's name; one from the
     // unit's memory has none.
     const unsigned text = record.path.IsEmpty() ? kMsgMemoryRecordNotSaved : kMsgCardRecordNotSaved;
-    Tell(fw::Format(fw::LoadStringText(text).c_str(), start.c_str(), project.GetDataFolder().c_str()));
+    Tell(fw::Format(fw::LoadStringText(text).c_str(), start.c_str(), project.GetDataFolder().c_str()), text);
 }
 
 } // namespace
@@ -57,7 +57,8 @@ int FinishRecordImport(CKIV5980Doc& project, const CKIV5980Doc::ImportRecord& re
         case CKivMeasurementDataSaver::kSavedElsewhere:
             // The step stays, as a step whose data were not saved does.
             Tell(fw::Format(fw::LoadStringText(kMsgSavedElsewhere).c_str(), project.GetDataFolder().c_str(),
-                            folder.c_str()));
+                            folder.c_str()),
+                 kMsgSavedElsewhere);
             break;
         default:
             if (!folder.IsEmpty())

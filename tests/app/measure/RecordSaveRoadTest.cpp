@@ -16,6 +16,7 @@ namespace shelltest {
 namespace {
 
 constexpr unsigned kMsgSavedElsewhere = 39542;
+constexpr unsigned kMsgFreeSpace = 523;
 
 // A small file system of its own laid over a folder for the test's
 // lifetime: read-only, or with no room left. Mounting needs root; without
@@ -97,14 +98,22 @@ TEST_P(RecordSaveRoadTest, ARecordTheDataFolderCannotTakeIsKeptInTheRescueFolder
     if (!condition.Holds())
         GTEST_SKIP() << condition.Why();
 
-    services.prompt.ExpectText(fw::CString(row.cause), fw::IDOK);
-    services.prompt.Expect(kMsgSavedElsewhere, fw::IDOK);
     int transfers = 0;
     ASSERT_TRUE(MeasureOnce(*wnd, *doc, transfers)) << "the record becomes a step of the history";
     EXPECT_EQ(transfers, 1);
     EXPECT_GE(IndexOf(sim.Lines(), "BDT"), 0) << "the data came over the wire";
+    // Every message is answered with OK; on a full disk the free-space
+    // warning may come too.
     const std::vector<fw::test::ScriptedPrompt::Record> told = services.prompt.Prompts();
-    EXPECT_EQ(services.prompt.Problems(), "");
+    services.prompt.Reset();
+    std::string failure;
+    for (const auto& p : told)
+        if (p.text.str().find(row.cause) != std::string::npos && p.msgId != kMsgFreeSpace)
+            failure = p.text.str();
+    EXPECT_NE(failure.find(dataFolder.string()), std::string::npos) << "which folder failed: " << failure;
+    for (const auto& p : told)
+        EXPECT_TRUE(p.msgId == kMsgFreeSpace || p.msgId == kMsgSavedElsewhere || p.text.str() == failure)
+            << p.text.str();
 
     // The user is told the data folder and where the record went instead,
     // and finds it there as a document that opens.
@@ -116,7 +125,8 @@ TEST_P(RecordSaveRoadTest, ARecordTheDataFolderCannotTakeIsKeptInTheRescueFolder
         if (entry.path().extension() == ".kivd")
             kivd = entry.path();
     ASSERT_FALSE(kivd.empty()) << "the record is in " << rescue;
-    ASSERT_GE(told.size(), 2u);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().msgId, kMsgSavedElsewhere) << "last, where the record is";
     const std::string where = told.back().text.str();
     EXPECT_NE(where.find(kivd.parent_path().string()), std::string::npos) << where;
     EXPECT_NE(where.find(dataFolder.string()), std::string::npos) << where;
