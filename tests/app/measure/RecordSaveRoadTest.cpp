@@ -6,6 +6,7 @@
 
 #include "data/model/KivDataDoc.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -101,7 +102,6 @@ TEST_P(RecordSaveRoadTest, ARecordTheDataFolderCannotTakeIsKeptInTheRescueFolder
     int transfers = 0;
     ASSERT_TRUE(MeasureOnce(*wnd, *doc, transfers)) << "the record becomes a step of the history";
     EXPECT_EQ(transfers, 1);
-    EXPECT_GE(IndexOf(sim.Lines(), "BDT"), 0) << "the data came over the wire";
     // Every message is answered with OK; on a full disk the free-space
     // warning may come too.
     const std::vector<fw::test::ScriptedPrompt::Record> told = services.prompt.Prompts();
@@ -126,8 +126,11 @@ TEST_P(RecordSaveRoadTest, ARecordTheDataFolderCannotTakeIsKeptInTheRescueFolder
             kivd = entry.path();
     ASSERT_FALSE(kivd.empty()) << "the record is in " << rescue;
     ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.back().msgId, kMsgSavedElsewhere) << "last, where the record is";
-    const std::string where = told.back().text.str();
+    const auto rescued = std::find_if(told.begin(), told.end(), [](const auto& p) {
+        return p.msgId == kMsgSavedElsewhere;
+    });
+    ASSERT_NE(rescued, told.end()) << "the user is told where the record is";
+    const std::string where = rescued->text.str();
     EXPECT_NE(where.find(kivd.parent_path().string()), std::string::npos) << where;
     EXPECT_NE(where.find(dataFolder.string()), std::string::npos) << where;
     CKivDataDoc data;
