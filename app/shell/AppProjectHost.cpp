@@ -142,6 +142,13 @@ bool CAppProjectHost::DeleteCardFilesAfterFetch()
     return app && app->m_bDeleteCardFiles != 0;
 }
 
+fw::CString CAppProjectHost::RescueFolder()
+{
+    CKIV5980App* app = GetKivApp();
+    // Beside the documents kept at an end request, in the user's own data.
+    return app ? fw::CString((app->UnsavedFolder().parent_path() / "records").string()) : fw::CString();
+}
+
 bool CAppProjectHost::ReadHistRecord(CBoxArray& system, const std::vector<std::vector<CKiv406FileInfo>*>& lists,
                                      CHistCountArray& analyses, int record, bool card)
 {

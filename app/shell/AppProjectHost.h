@@ -32,6 +32,7 @@ public:
     bool ShowHighPassColumns() override;
     bool RecordHistoryWithoutSave() override;
     bool DeleteCardFilesAfterFetch() override;
+    fw::CString RescueFolder() override;
     bool ReadHistRecord(CBoxArray& system, const std::vector<std::vector<CKiv406FileInfo>*>& lists,
                         CHistCountArray& analyses, int record, bool card) override;
 

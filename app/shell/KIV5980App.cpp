@@ -339,6 +339,11 @@ bool CKIV5980App::CheckFreeDiskSpace(const fw::CString& folder, uint64_t require
     const std::optional<uint64_t> free = fw::fs::DiskFree(path);
     if (!free || *free > required)
         return true;
-    fw::Prompt().MessageBox(fw::FormatString(messageId, path), fw::MB_OK, messageId);
+    // The program's own table writes the folder as "%s", the framework's
+    // texts as "%1"; either way the user reads the folder's name.
+    const fw::CString pattern = fw::LoadStringText(messageId);
+    const fw::CString text =
+        pattern.Find("%s") >= 0 ? fw::Format(pattern, path) : fw::FormatString(messageId, path);
+    fw::Prompt().MessageBox(text, fw::MB_OK, messageId);
     return false;
 }

@@ -21,6 +21,7 @@
 #include "project/model/MMAObject.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -133,6 +134,13 @@ void CKivDataDoc::TakeUnitTimeBase(CBoxArray& system)
 
 bool CKivDataDoc::CreateFromProject(CKIV5980Doc& project)
 {
+    if (!FillFromProject(project))
+        return false;
+    return SaveRecordInto(project, project.GetDataFolder(), false, nullptr);
+}
+
+bool CKivDataDoc::FillFromProject(CKIV5980Doc& project)
+{
     CBoxArray& system = project.GetActiveBoxArray();
     if (!m_boxes.BuildFromProject(system)) {
         SetModifiedFlag(false);
@@ -163,20 +171,67 @@ bool CKivDataDoc::CreateFromProject(CKIV5980Doc& project)
         m_nMethod = static_cast<int16_t>(history.GetMeasureMethod(step));
         m_strCardFile = history.GetCardFileName(step);
     }
+    return true;
+}
 
+namespace {
+
+// A folder that cannot be made is named to the user with the system's
+// reason, as a file that cannot be written is.
+void ReportFolderNotMade(const fw::CString& folder, const std::error_code& ec)
+{
+    fw::CString text;
+    fw::CFileException::FromErrno(ec ? ec.value() : EIO, folder).GetWriteErrorMessage(text);
+    fw::AfxMessageBox(text, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+}
+
+// The project's data folder comes with its own subfolders; a folder
+// elsewhere is made with the folders above it.
+bool MakeDataFolder(const fw::CString& folder, bool elsewhere, std::error_code& ec)
+{
+    if (elsewhere) {
+        std::filesystem::create_directories(std::filesystem::path(folder.str()), ec);
+        return !ec;
+    }
+    if (CKIV5980Doc::CreateDataFolder(folder))
+        return true;
+    // The system's reason: what stands in the folder's place, or why it
+    // cannot be made.
+    std::filesystem::create_directory(std::filesystem::path(folder.str()), ec);
+    if (!ec || ec == std::errc::file_exists)
+        ec = std::make_error_code(std::errc::not_a_directory);
+    return false;
+}
+
+} // namespace
+
+bool CKivDataDoc::SaveRecordInto(CKIV5980Doc& project, const fw::CString& dataFolder, bool elsewhere,
+                                 fw::CString* savedFolder)
+{
     bool saved = false;
-    const fw::CString dataFolder = project.GetDataFolder();
     const fw::CString name = NewDataFolderName(dataFolder, m_dStartTime);
+    std::error_code ec;
     if (name.IsEmpty()) {
         fw::AfxMessageBox(fw::CString(datastr::kTextBadStartTime), fw::MB_OK | fw::MB_ICONEXCLAMATION);
-    } else if (CKIV5980Doc::CreateDataFolder(dataFolder)) {
+    } else if (!MakeDataFolder(dataFolder, elsewhere, ec)) {
+        ReportFolderNotMade(dataFolder, ec);
+    } else {
         const fw::CString folder = fw::fs::PathJoin(dataFolder, name);
-        std::error_code ec;
-        if (std::filesystem::create_directory(std::filesystem::path(folder.str()), ec)) {
+        if (!std::filesystem::create_directory(std::filesystem::path(folder.str()), ec)) {
+            ReportFolderNotMade(folder, ec);
+        } else {
             saved = OnSaveDocument(fw::fs::PathJoin(folder, name + kDataExtension));
-            if (saved && step >= 0)
-                history.SetDataFileName(step, name);
+            // A folder left empty by a failed save would only puzzle.
+            if (!saved)
+                std::filesystem::remove(std::filesystem::path(folder.str()), ec);
         }
+        CMMAObject& history = project.GetHistory();
+        const int step = history.GetLastIndex();
+        // The history names folders of the project's data folder only.
+        if (saved && step >= 0 && !elsewhere)
+            history.SetDataFileName(step, name);
+        if (saved && savedFolder)
+            *savedFolder = folder;
     }
     SetModifiedFlag(false);
     return saved;

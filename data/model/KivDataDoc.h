@@ -159,6 +159,14 @@ public:
     // Fills the document from the project's newest measurement and saves it
     // into a new folder of the project's data folder; false when not saved.
     bool CreateFromProject(CKIV5980Doc& project);
+    // The two halves of it: the filling (false when the channels could not
+    // be taken) and the saving into a new folder of `dataFolder`, which with
+    // `elsewhere` is no folder of the project's and so is not named in its
+    // history. Every failure is told to the user with the folder or file
+    // and the system's reason; `savedFolder` gets the new folder.
+    bool FillFromProject(CKIV5980Doc& project);
+    bool SaveRecordInto(CKIV5980Doc& project, const fw::CString& dataFolder, bool elsewhere,
+                        fw::CString* savedFolder);
     // "D%y%m%d%H%M%S" of the start, with "_1", "_2" ... while taken.
     static fw::CString NewDataFolderName(const fw::CString& dataFolder, double startTime);
     // CLK, PRENUM and EXT_CLK as the first control unit recorded them.

@@ -11,6 +11,7 @@
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxPropaty.h"
 #include "instrument/system/HistCount.h"
+#include "instrument/system/SequenceSupport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -168,6 +169,7 @@ bool CBoxArray::ReconnectMeters(char* buffer, int size)
         if (!link)
             fw::ThrowInvalidArgException();
         link->Reopen();
+        m_seq->linksReopened = true;
         for (int i = 0; i < GetBoxCount(); ++i)
             GetBox(i)->GetMeter()->CheckPresent();
     } catch (const std::exception& e) {

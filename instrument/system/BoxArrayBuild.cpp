@@ -15,6 +15,7 @@
 #include "instrument/unit/Unit463Services.h"
 #include "instrument/system/DataPropaty.h"
 #include "instrument/system/HistCount.h"
+#include "instrument/system/SequenceSupport.h"
 #include "instrument/unit/KivUnit.h"
 
 #include <algorithm>
@@ -215,6 +216,7 @@ bool CBoxArray::BuildFromProfile(const CMeterInterfacePrf& profile)
 bool CBoxArray::ConnectMeters(CMeterInterface* link)
 {
     fw::CWaitCursor wait;
+    m_seq->linksReopened = false;
     const int boxes = GetBoxCount();
     for (int i = 0; i < boxes; ++i) {
         CKivMeter* meter = GetBox(i)->GetMeter();

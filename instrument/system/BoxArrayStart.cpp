@@ -27,6 +27,20 @@ int Field(const fw::CString& reply, int at)
     return TextToInt(digits.c_str(), &value) ? value : -1;
 }
 
+// Before a start after re-opened links: the clock, the settings, the
+// frequency settings and the recorded-data mode, as the panel's opening
+// sends them, so that no record runs with a restarted unit's defaults.
+bool RestoreSettingsAfterReopen(CBoxArray& system, bool& reopened)
+{
+    if (!reopened)
+        return true;
+    if (!system.SetMeterClocks() || !system.WriteAllSettings() || !system.WriteHistSettings() ||
+        !system.SendSaveMode())
+        return false;
+    reopened = false;
+    return true;
+}
+
 } // namespace
 
 bool CBoxArray::WaitWhile(int limitS, bool (*poll)(CBoxArray&))
@@ -80,6 +94,8 @@ void CBoxArray::SetStartTimeFromReply(const fw::CString& reply, bool subtract)
 
 bool CBoxArray::StartAndWait()
 {
+    if (!RestoreSettingsAfterReopen(*this, m_seq->linksReopened))
+        return false;
     for (;;) {
         try {
             ClearRecordedCounts(false);
@@ -134,6 +150,8 @@ bool CBoxArray::WaitTriggerAndReadStart(bool subtractMeasuringTime, bool askOnEr
 
 bool CBoxArray::SendDtg()
 {
+    if (!RestoreSettingsAfterReopen(*this, m_seq->linksReopened))
+        return false;
     for (;;) {
         try {
             for (int16_t b : m_inUse) {
@@ -153,6 +171,8 @@ bool CBoxArray::SendDtg()
 bool CBoxArray::StartProgramMeasurement()
 {
     m_seq->cancelled = false;
+    if (!RestoreSettingsAfterReopen(*this, m_seq->linksReopened))
+        return false;
     ClearRecordedCounts(false);
     for (;;) {
         try {

@@ -19,6 +19,10 @@ struct CBoxArray::SequenceState {
     SequenceState() { analysing.reserve(kMaxBoxes); }
 
     std::atomic<bool> cancelled{false};
+    // The links were opened again since the units last got the project's
+    // settings: a unit behind them may have been switched on anew with its
+    // own defaults. Interface thread only.
+    bool linksReopened = false;
     // Per box: its last current values were refused, so its tanks keep theirs.
     std::array<std::atomic<bool>, kMaxBoxes> refused{};
     // The boxes a poll asks for their analysis state; kept so that a poll

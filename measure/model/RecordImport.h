@@ -7,6 +7,9 @@
 
 #include "project/model/KIV5980Doc.h"
 
-// 1, or 2 when no measurement-data document could be made. `force` keeps
-// the step and saves it whatever the options say.
+// 1, or 2 when no measurement-data document could be made or saved
+// anywhere (the record then stays on the unit: its card files are not to be
+// deleted). A record the data folder cannot take is saved in the user's
+// rescue folder and the user is told where. `force` keeps the step and
+// saves it whatever the options say.
 int FinishRecordImport(CKIV5980Doc& project, const CKIV5980Doc::ImportRecord& record, bool force);

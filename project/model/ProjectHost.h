@@ -54,6 +54,10 @@ public:
     virtual bool RecordHistoryWithoutSave() = 0;
     // Fetched card files are deleted from the card.
     virtual bool DeleteCardFilesAfterFetch() = 0;
+    // Where a finished record goes when the project's data folder cannot
+    // take it (read-only, full, gone): a folder of the user's own, outside
+    // every project. Empty when there is none.
+    virtual fw::CString RescueFolder() = 0;
     // Reads frequency record `record` of the per-unit lists into `analyses`
     // through the measuring system: from the units' cards, or from the
     // record's header and count files in a PC folder. False on failure.

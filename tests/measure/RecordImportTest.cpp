@@ -35,15 +35,20 @@ TEST(RecordImport, FinishedRecordingsBecomeStepsAndDataAsTheSavingOptionsSay)
         bool force;
         // A file stands where the data folder belongs.
         bool folderBlocked;
+        // The user's rescue folder is there to take the record.
+        bool rescue;
+        int result;
         int steps;
         bool saved;
     };
     const Row rows[] = {
-        {"saved", false, false, false, false, 1, true},
-        {"save failed: the step goes again", false, false, false, true, 0, false},
-        {"no saving, history kept", true, true, false, false, 1, false},
-        {"neither", true, false, false, false, 0, false},
-        {"forced past the options", true, false, true, false, 1, true},
+        {"saved", false, false, false, false, true, 1, 1, true},
+        {"save failed, kept in the rescue folder", false, false, false, true, true, 1, 1, false},
+        {"save failed everywhere: the step goes again, the card keeps the record", false, false, false, true,
+         false, 2, 0, false},
+        {"no saving, history kept", true, true, false, false, true, 1, 1, false},
+        {"neither", true, false, false, false, true, 1, 0, false},
+        {"forced past the options", true, false, true, false, true, 1, 1, true},
     };
     for (const Row& row : rows) {
         fw::test::ServiceScope services;
@@ -51,18 +56,30 @@ TEST(RecordImport, FinishedRecordingsBecomeStepsAndDataAsTheSavingOptionsSay)
         ASSERT_NE(project.Get(), nullptr) << row.name;
         project.host.noAutoSave = row.noAutoSave;
         project.host.recordHistory = row.recordHistory;
-        if (row.folderBlocked)
+        const fs::path rescue = project.DataFolder().parent_path() / "rescue";
+        if (row.rescue)
+            project.host.rescueFolder = fw::CString(rescue.string());
+        if (row.folderBlocked) {
             std::ofstream(project.DataFolder()) << "not a folder";
+            // The user reads which folder failed, then where the record is.
+            services.prompt.ExpectText(fw::CString(project.DataFolder().string()), fw::IDOK);
+            services.prompt.ExpectText(fw::CString(row.rescue ? rescue.string() : "「CFデータの読込...」"), fw::IDOK);
+        }
         CKIV5980Doc::ImportRecord record;
         record.path = "/card/KIV00001.DAT";
         record.startTime = 45000.25;
         record.interval = 1000;
         record.method = 1;
 
-        EXPECT_EQ(FinishRecordImport(project.Doc(), record, row.force), 1) << row.name;
+        EXPECT_EQ(FinishRecordImport(project.Doc(), record, row.force), row.result) << row.name;
+        EXPECT_EQ(services.prompt.Problems(), "") << row.name;
         const CMMAObject& history = project.Doc().GetHistory();
         ASSERT_EQ(history.GetLastIndex() + 1, row.steps) << row.name;
         EXPECT_TRUE(project.Doc().IsModified()) << row.name;
+        if (row.folderBlocked && row.rescue) {
+            const fs::path kept = rescue / "D230315060000" / "D230315060000.kivd";
+            EXPECT_TRUE(fs::is_regular_file(kept)) << row.name;
+        }
         if (!row.steps)
             continue;
         EXPECT_EQ(history.GetCardFileName(0).str(), "KIV00001.DAT") << row.name;

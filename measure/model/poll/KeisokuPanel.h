@@ -266,6 +266,11 @@ private:
     // A poll saw the units record (or write) since the last record was
     // fetched: a record is owed to the project.
     bool m_recordSeen = false;
+    // The units reported when the record now in their memory began, to a
+    // start or join of this panel. Unit memory names no record of its own:
+    // without this, what it holds is whatever an idle or restarted unit
+    // keeps, and no history step is made of it.
+    bool m_startSeen = false;
     bool m_storageUnit = false;
     bool m_continuousTrigger = false;
     bool m_aborted = false;

@@ -372,6 +372,9 @@ void CKeisokuPanel::OnMonitorPollDone(bool ok)
                 if (m_unitsState == kStateWriting)
                     fw::WaitPump(CBoxArray::kWaitPauseMs);
             }
+            // Files the units wrote by themselves are card files, whatever
+            // this panel's last start recorded on.
+            m_cardRecording = m_unitsMode != kModeUnitMemory;
             FetchRecordedData(m_dataTrigger ? kStartDataTrigger : kStartJoin);
             if (m_closed || m_aborted)
                 return;

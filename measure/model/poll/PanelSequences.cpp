@@ -72,6 +72,7 @@ void CKeisokuPanel::TakeStartTime(bool dataTrigger)
 {
     CBoxArray& sys = System();
     m_startTime = sys.GetStartTime();
+    m_startSeen = m_startTime.GetStatus() == fw::COleDateTime::valid;
     // The units report when the trigger came; a data-trigger record began
     // the pre-trigger time earlier.
     if (dataTrigger && m_startTime.GetStatus() == fw::COleDateTime::valid) {
@@ -367,6 +368,9 @@ void CKeisokuPanel::ListMemoryRecord(CBoxArray::FileVectors& lists, int kind)
 {
     CBoxArray& sys = System();
     m_recordSeen = false;
+    if (!m_startSeen)
+        return;
+    m_startSeen = false;
     CADSetPrf& ad = sys.GetADSet();
     for (auto* list : lists) {
         if (!list)

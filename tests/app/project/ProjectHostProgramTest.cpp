@@ -86,6 +86,11 @@ TEST_F(ProjectHostProgramTest, AFolderWithTooLittleRoomIsReported)
     services.prompt.Expect(prjstr::kMsgFreeSpace, fw::IDOK);
     host->CheckFreeDiskSpace(fw::CString(dir.Path().string()), std::numeric_limits<uint64_t>::max() - 1);
     EXPECT_EQ(services.prompt.Problems(), "");
+    // The warning names the folder the user has to change.
+    ASSERT_EQ(services.prompt.Prompts().size(), 1u);
+    const std::string text = services.prompt.Prompts().front().text.str();
+    EXPECT_NE(text.find("保存用フォルダ\n" + dir.Path().string()), std::string::npos) << text;
+    EXPECT_EQ(text.find("%s"), std::string::npos) << text;
     // Room enough: not a word.
     host->CheckFreeDiskSpace(fw::CString(dir.Path().string()), 1);
 }

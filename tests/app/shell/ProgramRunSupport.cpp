@@ -71,10 +71,15 @@ RunEnd RunProgram(int limitMs, const std::function<void(CKIV5980App&)>& drive)
         drive(app);
     });
     poll.start(20);
-    QTimer::singleShot(limitMs, [&] {
+    // Scoped to this call: a timer left behind would write into this frame
+    // after it is gone and quit the event loop of whatever runs next.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] {
         end.hung = true;
         QCoreApplication::exit(1);
     });
+    limit.start(limitMs);
     char name[] = "kiv5400";
     char* argv[] = {name, nullptr};
     end.code = app.Run(1, argv);

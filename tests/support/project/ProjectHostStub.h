@@ -33,6 +33,8 @@ public:
     bool ShowHighPassColumns() override { return true; }
     bool RecordHistoryWithoutSave() override { return false; }
     bool DeleteCardFilesAfterFetch() override { return false; }
+    fw::CString RescueFolder() override { return rescueFolder; }
+    fw::CString rescueFolder;
     bool ReadHistRecord(CBoxArray&, const std::vector<std::vector<CKiv406FileInfo>*>&, CHistCountArray&, int,
                         bool) override
     {
