@@ -60,29 +60,32 @@ QRect KeptInside(QRect outer, const QRect& area)
     return outer;
 }
 
-// A window manager may iconify a transient window together with the window
-// it is transient for and all that window's family (openbox starts from the
-// top of the family): minimising a panel would hide the whole program. The
-// panel is transient for the program's window group instead, which keeps it
-// above the program's windows and lets it be minimised alone; Qt ties a
-// window to its parent's again whenever it shows it, before the window
-// system hears of it. The panel still goes and comes back with its owner,
-// as an owned window does.
+// A panel stays above the program's windows and is minimised alone. A
+// window transient for its owner would stay above it, but a window manager
+// may iconify a transient window together with the window it is transient
+// for and all that window's family (openbox starts from the top of the
+// family): minimising a panel would hide the whole program. The panel is
+// therefore a utility window without WM_TRANSIENT_FOR in the program's
+// window group, which window managers keep above every window of the group
+// (ICCCM's transient for the group) and iconify alone. Qt's own tool window
+// is no such window: Qt names its client leader as WM_TRANSIENT_FOR when it
+// has no transient parent, which openbox takes for no owner at all, and the
+// panel drops behind the main window at its first click. The panel still
+// goes and comes back with its owner, as an owned window does.
 class PanelWindow : public WndBridge<QMainWindow> {
 public:
-    PanelWindow(CFrameWnd* frame, QWidget* owner) : WndBridge<QMainWindow>(frame, owner, Qt::Tool)
+    PanelWindow(CFrameWnd* frame, QWidget* owner)
+        : WndBridge<QMainWindow>(frame, owner,
+                                 Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                     Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                     Qt::WindowCloseButtonHint)
     {
+        setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
         if (owner)
             owner->installEventFilter(this);
     }
 
 protected:
-    void showEvent(QShowEvent* e) override
-    {
-        if (QWindow* handle = windowHandle())
-            handle->setTransientParent(nullptr);
-        WndBridge<QMainWindow>::showEvent(e);
-    }
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (watched == parentWidget() && e->type() == QEvent::WindowStateChange)
