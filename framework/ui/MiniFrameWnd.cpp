@@ -3,10 +3,12 @@
 #include "framework/ui/CentreWidget.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/WndBridge.h"
+#include "framework/ui/X11RootWindow.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWindow>
@@ -65,27 +67,30 @@ QRect KeptInside(QRect outer, const QRect& area)
 // may iconify a transient window together with the window it is transient
 // for and all that window's family (openbox starts from the top of the
 // family): minimising a panel would hide the whole program. The panel is
-// therefore a utility window without WM_TRANSIENT_FOR in the program's
-// window group, which window managers keep above every window of the group
-// (ICCCM's transient for the group) and iconify alone. Qt's own tool window
-// is no such window: Qt names its client leader as WM_TRANSIENT_FOR when it
-// has no transient parent, which openbox takes for no owner at all, and the
-// panel drops behind the main window at its first click. The panel still
-// goes and comes back with its owner, as an owned window does.
+// therefore transient for the program's window group: WM_TRANSIENT_FOR
+// names the root window (ICCCM's transient for the group), which window
+// managers keep above every window of the group and iconify alone. Qt
+// would name its hidden client leader when the panel has no transient
+// parent, which openbox takes for no owner at all: the panel then dropped
+// behind the main window at the first click on it. Qt ties a window to its
+// parent's again whenever it shows it, before the window system hears of
+// it, so the tie is made at each showing. The panel still goes and comes
+// back with its owner, as an owned window does.
 class PanelWindow : public WndBridge<QMainWindow> {
 public:
-    PanelWindow(CFrameWnd* frame, QWidget* owner)
-        : WndBridge<QMainWindow>(frame, owner,
-                                 Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                     Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                     Qt::WindowCloseButtonHint)
+    PanelWindow(CFrameWnd* frame, QWidget* owner) : WndBridge<QMainWindow>(frame, owner, Qt::Tool)
     {
-        setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
         if (owner)
             owner->installEventFilter(this);
     }
 
 protected:
+    void showEvent(QShowEvent* e) override
+    {
+        if (QWindow* handle = windowHandle())
+            handle->setTransientParent(GroupWindow());
+        WndBridge<QMainWindow>::showEvent(e);
+    }
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (watched == parentWidget() && e->type() == QEvent::WindowStateChange)
@@ -104,6 +109,21 @@ private:
             if (isMinimized())
                 showNormal();
         }
+    }
+
+    // The root window as Qt's foreign window, made once for the program
+    // (it goes with the application); null where there is none.
+    static QWindow* GroupWindow()
+    {
+        static QPointer<QWindow> root;
+        if (!root && qGuiApp) {
+            if (const unsigned long id = X11RootWindow()) {
+                root = QWindow::fromWinId(static_cast<WId>(id));
+                if (root)
+                    static_cast<QObject*>(root)->setParent(qGuiApp);
+            }
+        }
+        return root;
     }
 
     bool m_minimisedWithOwner = false;

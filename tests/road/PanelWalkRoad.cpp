@@ -29,7 +29,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 namespace road {
@@ -295,6 +300,68 @@ TEST(PanelWalkRoad, EveryCommandWithThePanelOpenThenARecordAndItsFetch)
         });
         RecordAndFetch("the last record");
         EXPECT_TRUE(PanelOpen()) << "the panel after the last record";
+    });
+    EXPECT_EQ(code, 0) << "exit code";
+}
+
+// The window manager's stacking of the program's windows, bottom first.
+std::vector<unsigned long> Stacking()
+{
+    std::vector<unsigned long> order;
+    if (FILE* out = popen("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null", "r")) {
+        char line[4096];
+        std::string text;
+        while (std::fgets(line, sizeof line, out))
+            text += line;
+        pclose(out);
+        const auto hash = text.find('#');
+        std::istringstream ids(hash == std::string::npos ? std::string() : text.substr(hash + 1));
+        std::string id;
+        while (std::getline(ids, id, ','))
+            order.push_back(std::stoul(id, nullptr, 16));
+    }
+    return order;
+}
+
+bool Above(unsigned long upper, unsigned long lower)
+{
+    const std::vector<unsigned long> order = Stacking();
+    const auto up = std::find(order.begin(), order.end(), upper);
+    const auto low = std::find(order.begin(), order.end(), lower);
+    return up != order.end() && low != order.end() && up > low;
+}
+
+// The panel is owned by the main window: a click on the main window, on a
+// project window's title or into its page leaves it on top.
+TEST(PanelWalkRoad, ThePanelStaysAboveTheMainWindow)
+{
+    Emulator emulator;
+    ASSERT_GT(emulator.Port(), 0);
+    SeedEmulatorProfile(emulator);
+    const int code = RunRoad({"--no-start-page"}, [] {
+        if (!WaitFor([] { return ActiveChildClass() == "CProjectFrame"; }, 30, "the project window") ||
+            !WaitForSettledChild(10))
+            return;
+        const std::optional<TopWindow> panel = OpenPanelByF9();
+        if (!panel)
+            return;
+        const unsigned long main = OnGui([] {
+            fw::CMDIFrameWnd* frame = MainFrame();
+            return frame && frame->MainWindow() ? static_cast<unsigned long>(frame->MainWindow()->winId()) : 0ul;
+        });
+        ASSERT_NE(main, 0ul);
+        ASSERT_TRUE(WaitFor([&] { return Above(panel->wid, main); }, 5, "the panel to open above the main window"));
+        const std::pair<const char*, QPoint> clicks[] = {
+            {"the project window's title", ChildTitlePoint()},
+            {"the project window's page", PagePoint()},
+        };
+        for (const auto& [where, at] : clicks) {
+            Click(at);
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            EXPECT_TRUE(Above(panel->wid, main)) << "the panel dropped behind after a click on " << where;
+        }
+        Shot("panel-above");
+        CloseWindow(panel->wid);
     });
     EXPECT_EQ(code, 0) << "exit code";
 }

@@ -21,7 +21,15 @@
 namespace shelltest {
 namespace {
 
-using PanelLinkRoadTest = MeasurementRoadFixture;
+class PanelLinkRoadTest : public MeasurementRoadFixture {
+protected:
+    // The units' lines in kivsim's log grow while the panel polls.
+    static bool Polls(const KivsimProcess& sim)
+    {
+        const size_t before = sim.Lines().size();
+        return Pump([&] { return sim.Lines().size() > before + 5; }, 10);
+    }
+};
 
 // Column 1 is the channel's name; column 9 one of the settings the panel
 // has sent to the unit.
@@ -41,14 +49,6 @@ CPrjChView* ChannelPage(CKIV5980App& app)
     auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
     auto* frame = main ? main->MDIGetActive() : nullptr;
     return frame ? dynamic_cast<CPrjChView*>(frame->GetActiveView()) : nullptr;
-}
-
-// The units' lines in kivsim's log grow while the panel polls.
-bool Polls(const KivsimProcess& sim)
-{
-    const size_t before = sim.Lines().size();
-    MeasurementRoadFixture::Pump([&] { return sim.Lines().size() > before + 5; }, 10);
-    return sim.Lines().size() > before + 5;
 }
 
 TEST_F(PanelLinkRoadTest, AnIdlePanelKeepsTheProjectsSetUpAndRangesAsItSentThem)
