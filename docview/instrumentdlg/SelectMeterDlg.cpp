@@ -207,12 +207,12 @@ void CSelectMeterDlg::SelectMeter(CKivMeter& meter, int index)
 
 void CSelectMeterDlg::OnCheck()
 {
-    if (!UpdateData(true) || !CheckDuplicates())
-        return;
     if (m_host.linkHeld && m_host.linkHeld()) {
         fw::AfxMessageBox(kMsgLinkHeldByPanel, fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return;
     }
+    if (!UpdateData(true) || !CheckDuplicates())
+        return;
     CMeterInterface* link = m_host.createLink ? m_host.createLink(m_prf) : nullptr;
     if (!link)
         return;

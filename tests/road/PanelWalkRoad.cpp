@@ -25,6 +25,8 @@
 #include "tests/road/RoadEmulator.h"
 #include "tests/road/RoadRun.h"
 
+#include <QCoreApplication>
+#include <QMainWindow>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -204,10 +206,13 @@ void RecordAndFetch(const std::string& what)
         return panel ? panel->Document().GetHistory().GetLastIndex() : -2;
     });
     ASSERT_GT(before, -2) << what << ": no panel";
-    Invoke(what + ": 計測開始", [] {
+    // The transfer's own window runs by itself and closes: nothing here
+    // answers it, as a user waits for it.
+    std::printf("[walk] %s: 計測開始\n", what.c_str());
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
         if (CKeisokuPanelWnd* panel = Panel())
             panel->ExecuteCommand(ID_START);
-    }, Answer::Default);
+    }, Qt::QueuedConnection);
     const bool ended = WaitFor([before] {
         return OnGui([before] {
             CKeisokuPanelWnd* panel = Panel();
