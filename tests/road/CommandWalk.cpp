@@ -116,6 +116,29 @@ void SendKey(QWidget* target, int key)
     QApplication::sendEvent(target, &release);
 }
 
+// Runs `act` on `target` as the next event of the program's loop, when the
+// widget is still there.
+void Later(QWidget* target, const std::function<void(QWidget*)>& act)
+{
+    QPointer<QWidget> guard(target);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, act] {
+        if (guard)
+            act(guard);
+    }, Qt::QueuedConnection);
+}
+
+// Clicks the first enabled button `captions` names, as the next event.
+bool ClickLater(QWidget* window, const QStringList& captions)
+{
+    for (const QString& caption : captions)
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() && PlainCaption(b->text()) == caption) {
+                Later(b, [](QWidget* w) { static_cast<QAbstractButton*>(w)->click(); });
+                return true;
+            }
+    return false;
+}
+
 // A drop-down's page menu: notes its enabled items, chooses the wanted one
 // (false: nothing chosen).
 bool ChoosePage(QMenu* menu)
@@ -164,14 +187,16 @@ Look AnswerOne(Answer answer, bool pages)
     }
     if (answer == Answer::No && ClickButton(modal, {"いいえ", "No"}))
         return look;
+    // An accepting answer may lead to a question of its own, which runs
+    // its loop inside the press: the press comes after this look returns.
     if (answer == Answer::Default && tries == 0) {
-        SendKey(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return);
+        Later(modal->focusWidget() ? modal->focusWidget() : modal, [](QWidget* w) { SendKey(w, Qt::Key_Return); });
         return look;
     }
     if (answer == Answer::Confirm) {
-        if (tries == 0 && ClickButton(modal, {"確認"}))
+        if (tries == 0 && ClickLater(modal, {"確認"}))
             return look;
-        if (tries <= 1 && ClickButton(modal, {"OK", "はい", "Yes"}))
+        if (tries <= 1 && ClickLater(modal, {"OK", "はい", "Yes"}))
             return look;
     }
     if (tries < 5) {
