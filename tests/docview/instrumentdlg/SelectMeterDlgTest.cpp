@@ -377,7 +377,7 @@ TEST_F(SelectMeter, TheNewAddressIsSentWithMaskAndGateway)
             return -1;
         });
         CSelectMeterDlg d;
-        d.SetHost({[this](const CMeterInterfacePrf&) -> CMeterInterface* { return &link; }, nullptr});
+        d.SetHost({[this](const CMeterInterfacePrf&) -> CMeterInterface* { return &link; }, nullptr, nullptr});
         d.m_prf = dlg.m_prf;
         d.m_bChangeIp = 1;
         fw::CString shownAddress;
@@ -414,7 +414,7 @@ TEST_F(SelectMeter, AMissingUsbUnitIsNamedByItsSerialNumber)
         services.prompt.Reset();
         AbsentUsbLink usb;
         CSelectMeterDlg d;
-        d.SetHost({[&](const CMeterInterfacePrf&) -> CMeterInterface* { return &usb; }, nullptr});
+        d.SetHost({[&](const CMeterInterfacePrf&) -> CMeterInterface* { return &usb; }, nullptr, nullptr});
         d.m_prf.m_interface = CMeterInterfacePrf::kInterfaceUsb;
         d.m_prf.SetCount(r.count);
         d.m_prf.m_port[0] = 50000;
