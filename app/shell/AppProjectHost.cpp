@@ -80,6 +80,11 @@ void CAppProjectHost::RestartPanelPolling()
         commands->RestartPanelPolling();
 }
 
+bool CAppProjectHost::IsMeasuringProject(const CKIV5980Doc& doc)
+{
+    return PanelOf(doc) != nullptr;
+}
+
 bool CAppProjectHost::IsMeasuring(const CKIV5980Doc& doc)
 {
     CKeisokuPanelWnd* panel = PanelOf(doc);

@@ -23,6 +23,7 @@ public:
     void CheckFreeDiskSpace(const fw::CString& folder, uint64_t bytes) override;
     void StopPanelPolling() override;
     void RestartPanelPolling() override;
+    bool IsMeasuringProject(const CKIV5980Doc& doc) override;
     bool IsMeasuring(const CKIV5980Doc& doc) override;
     bool IsTriggerMeasuring(const CKIV5980Doc& doc) override;
     void EndPanelModes(CKIV5980Doc& doc) override;

@@ -10,6 +10,7 @@
 #include "app/shell/FileHandOver.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/ProgramClasses.h"
+#include "app/shell/ProjectProfileReader.h"
 #include "app/shell/ShellIds.h"
 #include "app/shell/StartUpDlg.h"
 #include "common/cache/CacheClasses.h"
@@ -27,6 +28,7 @@
 #include "instrument/MeterInterface.h"
 #include "instrument/MeterInterfacePrf.h"
 #include "instrument/MeterSocket.h"
+#include "measure/views/panel/MeasureCommands.h"
 #include "project/model/ProjectStrings.h"
 
 FW_IMPLEMENT_DYNAMIC(CKIV5980App, CZELApp)
@@ -44,12 +46,6 @@ std::unique_ptr<CMeterInterface> MakeMeterInterface(const CMeterInterfacePrf& pr
     default:
         return nullptr;
     }
-}
-
-CKIV5980App::ProjectProfileReader& ProfileReader()
-{
-    static CKIV5980App::ProjectProfileReader reader;
-    return reader;
 }
 
 } // namespace
@@ -276,8 +272,16 @@ bool CKIV5980App::RunShellCommand()
 
 // --- the link to the instruments ---------------------------------------------------------------
 
+bool CKIV5980App::PanelHoldsLink() const
+{
+    const CMeasureCommands* commands = MeasureCommands();
+    return commands && commands->Panel();
+}
+
 CMeterInterface* CKIV5980App::CreateMeterInterface(const CMeterInterfacePrf& prf)
 {
+    if (PanelHoldsLink())
+        return nullptr;
     ReleaseMeterInterface();
     try {
         m_pMeterInterface = MakeMeterInterface(prf);
@@ -290,6 +294,8 @@ CMeterInterface* CKIV5980App::CreateMeterInterface(const CMeterInterfacePrf& prf
 
 void CKIV5980App::ReleaseMeterInterface()
 {
+    if (PanelHoldsLink())
+        return;
     m_pMeterInterface.reset();
 }
 
@@ -311,11 +317,6 @@ void CKIV5980App::RemoveDialogHosts()
         fw::Install<IInstrumentLinkHost>(nullptr);
 }
 
-void CKIV5980App::SetProjectProfileReader(ProjectProfileReader reader)
-{
-    ProfileReader() = std::move(reader);
-}
-
 const CMeterInterfacePrf* CKIV5980App::GetActiveProjectProfile() const
 {
     const CMainFrame* frame = GetMainFrameWnd();
@@ -323,7 +324,7 @@ const CMeterInterfacePrf* CKIV5980App::GetActiveProjectProfile() const
     fw::CDocument* doc = child ? child->GetActiveDocument() : nullptr;
     if (!doc || !doc->GetDocTemplate() || doc->GetDocTemplate()->GetResourceId() != kIdrProjectType)
         return nullptr;
-    return ProfileReader() ? ProfileReader()(*doc) : nullptr;
+    return ProjectProfileReader().ProfileOf(*doc);
 }
 
 void CKIV5980App::SetConnectedProject(fw::CDocument* project)

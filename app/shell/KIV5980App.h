@@ -62,19 +62,20 @@ public:
     const fw::CString& GetDataFolder() const { return m_strDataFolder; }
 
     // --- the link to the instruments -------------------------------------------------
+    // A new link replaces the old one, and a release frees it, but neither
+    // while the measurement panel holds it: its worker polls through it.
+    // Null while held.
     CMeterInterface* CreateMeterInterface(const CMeterInterfacePrf& prf);
     void ReleaseMeterInterface();
+    bool PanelHoldsLink() const;
     CMeterInterface* GetMeterInterface() const { return m_pMeterInterface.get(); }
     void SetConnectedProject(fw::CDocument* project);
     fw::CDocument* GetConnectedProject() const { return m_pConnectedProject; }
     uint8_t m_bConnectedProjectFlag = 0;
-    // The connection profile of the project in the active window; null
-    // when the active document is no project or no reader is installed.
+    // The connection profile of the project in the active window (read by
+    // the installed IProjectProfileReader); null when the active document
+    // is no project.
     const CMeterInterfacePrf* GetActiveProjectProfile() const;
-    // How a project document yields its connection profile; the project
-    // document type installs it.
-    using ProjectProfileReader = std::function<const CMeterInterfacePrf*(fw::CDocument&)>;
-    static void SetProjectProfileReader(ProjectProfileReader reader);
 
     // True when more than `required` bytes are free on the folder's volume
     // (the data folder for an empty folder), or when that cannot be read;
@@ -134,6 +135,7 @@ private:
     const CMeterInterfacePrf* ActiveProjectProfile() override { return GetActiveProjectProfile(); }
     CMeterInterface* CreateLink(const CMeterInterfacePrf& prf) override { return CreateMeterInterface(prf); }
     void ReleaseLink() override { ReleaseMeterInterface(); }
+    bool LinkHeld() override { return PanelHoldsLink(); }
 
     fw::InstanceLock m_instanceLock;
     fw::HandOverServer m_handOver;

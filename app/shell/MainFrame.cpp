@@ -23,6 +23,9 @@
 #include "framework/ui/WinApp.h"
 #include "instrument/MeasureModeName.h"
 #include "instrument/system/BoxArray.h"
+#include "measure/views/panel/KeisokuPanelWnd.h"
+#include "measure/views/panel/MeasureCommands.h"
+#include "project/model/KIV5980Doc.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -219,8 +222,9 @@ void CMainFrame::ResetDialogBar()
     m_wndDlgBar.SetDlgItemText(IDC_COUNT_OR_ELAPSED, "");
     if (m_pCfStatusBtn)
         m_pCfStatusBtn->SetStatus(0, -1);
-    // No measurement panel yet, so no project with several control units.
-    m_bMultiUnit = false;
+    CMeasureCommands* commands = MeasureCommands();
+    CKeisokuPanelWnd* panel = commands ? commands->Panel() : nullptr;
+    m_bMultiUnit = panel && panel->Document().GetBoxArray().GetBoxCount() > 1;
 }
 
 void CMainFrame::ShowWaitingText(bool on)
@@ -357,10 +361,11 @@ void CMainFrame::OnMeterVerup()
 
 void CMainFrame::OnUpdateMeterVerup(fw::CCmdUI* ui)
 {
-    // No measuring panel exists in this program yet, so only the active
-    // window decides.
+    // The update takes the application's one link, which an open panel
+    // holds.
+    const CMeasureCommands* commands = MeasureCommands();
     fw::CMDIChildWnd* child = MDIGetActive();
     fw::CDocument* doc = child ? child->GetActiveDocument() : nullptr;
     const fw::CDocTemplate* tmpl = doc ? doc->GetDocTemplate() : nullptr;
-    ui->Enable(tmpl && tmpl->GetResourceId() == kIdrProjectType);
+    ui->Enable(!(commands && commands->Panel()) && tmpl && tmpl->GetResourceId() == kIdrProjectType);
 }

@@ -49,6 +49,8 @@ public:
     // Elapsed since `start` (now), or `span` (days) when given.
     void ShowElapsedTime(double start, std::optional<double> span, bool writing);
     void UpdateCfStatus(int statusCode, const CBoxArray* system);
+    // Whether the open panel's project has more than one control unit.
+    void SetMultiUnit(bool several) { m_bMultiUnit = several; }
     // Views tell the frame when their document's edit lock changes.
     void SetEditLockToolbar(bool locked);
     bool IsEditLockToolbar() const { return m_bEditLock; }

@@ -10,6 +10,7 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/ProgramClasses.h"
 #include "app/shell/ProgramWindowIcons.h"
+#include "app/shell/ProjectProfileReader.h"
 #include "app/shell/register/ProgramListGraphDialogs.h"
 #include "app/shell/register/SubsystemRegistration.h"
 #include "canvoicegps/views/settings/CanPageSupport.h"
@@ -79,6 +80,7 @@ FW_START_UP_CODE void ComposeProgram()
     fw::InstallStatic<IListGraphDialogs, CProgramListGraphDialogs>();
     InstallDataDocHost(&CAppDataDocHost::Program());
     fw::InstallStatic<IProjectHost, CAppProjectHost>();
+    fw::InstallStatic<IProjectProfileReader, CProjectDocProfileReader>();
     RegisterDataClasses();
     // A type registered before start-up (a test's stand-in) stays.
     if (!DocumentTypeMaker(kIdrProjectType))

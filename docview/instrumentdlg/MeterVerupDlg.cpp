@@ -34,7 +34,8 @@ CMeterVerupDlg::Host CMeterVerupDlg::GetDefaultHost()
     if (!host)
         return {};
     return {[host] { return host->ActiveProjectProfile(); },
-            [host](const CMeterInterfacePrf& prf) { return host->CreateLink(prf); }};
+            [host](const CMeterInterfacePrf& prf) { return host->CreateLink(prf); },
+            [host] { return host->LinkHeld(); }};
 }
 
 CMeterVerupDlg::CMeterVerupDlg(fw::CWnd* parent) : fw::CDialog(kTemplateId, parent), m_host(GetDefaultHost())
@@ -98,6 +99,10 @@ void CMeterVerupDlg::OnCheck()
     const CMeterInterfacePrf* profile = m_host.activeProjectProfile ? m_host.activeProjectProfile() : nullptr;
     if (!profile)
         return;
+    if (m_host.linkHeld && m_host.linkHeld()) {
+        fw::AfxMessageBox(kMsgLinkHeldByPanel, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        return;
+    }
     m_pLink = m_host.createLink ? m_host.createLink(*profile) : nullptr;
     if (!m_pLink)
         return;

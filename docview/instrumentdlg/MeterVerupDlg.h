@@ -28,10 +28,12 @@ public:
     // What the dialog needs of the application: the connection profile of
     // the project in the active window (null when the active document is
     // no project) and the application's link for a profile (not owned by
-    // the dialog; null when none can be made).
+    // the dialog; null when none can be made); whether the measurement
+    // panel holds the link, when the check is refused with a message.
     struct Host {
         std::function<const CMeterInterfacePrf*()> activeProjectProfile;
         std::function<CMeterInterface*(const CMeterInterfacePrf&)> createLink;
+        std::function<bool()> linkHeld;
     };
     // The host every new dialog uses: the installed IInstrumentLinkHost.
     static Host GetDefaultHost();

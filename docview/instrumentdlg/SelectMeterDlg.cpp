@@ -78,7 +78,8 @@ CSelectMeterDlg::Host CSelectMeterDlg::GetDefaultHost()
     IInstrumentLinkHost* host = InstrumentLinkHost();
     if (!host)
         return {};
-    return {[host](const CMeterInterfacePrf& prf) { return host->CreateLink(prf); }, [host] { host->ReleaseLink(); }};
+    return {[host](const CMeterInterfacePrf& prf) { return host->CreateLink(prf); }, [host] { host->ReleaseLink(); },
+            [host] { return host->LinkHeld(); }};
 }
 
 CSelectMeterDlg::CSelectMeterDlg(fw::CWnd* parent) : fw::CDialog(kTemplateId, parent), m_host(GetDefaultHost())
@@ -206,6 +207,10 @@ void CSelectMeterDlg::SelectMeter(CKivMeter& meter, int index)
 
 void CSelectMeterDlg::OnCheck()
 {
+    if (m_host.linkHeld && m_host.linkHeld()) {
+        fw::AfxMessageBox(kMsgLinkHeldByPanel, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        return;
+    }
     if (!UpdateData(true) || !CheckDuplicates())
         return;
     CMeterInterface* link = m_host.createLink ? m_host.createLink(m_prf) : nullptr;

@@ -49,10 +49,12 @@ public:
     static constexpr unsigned kMsgNotFoundOf = 3020;
 
     // The application's link for a profile (not owned; null when none) and
-    // its release after the check.
+    // its release after the check; whether the measurement panel holds the
+    // link, when the check is refused with a message.
     struct Host {
         std::function<CMeterInterface*(const CMeterInterfacePrf&)> createLink;
         std::function<void()> releaseLink;
+        std::function<bool()> linkHeld;
     };
     // The host every new dialog uses: the installed IInstrumentLinkHost.
     static Host GetDefaultHost();

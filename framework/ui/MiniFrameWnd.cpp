@@ -3,10 +3,12 @@
 #include "framework/ui/CentreWidget.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/WndBridge.h"
+#include "framework/ui/X11RootWindow.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWindow>
@@ -60,14 +62,20 @@ QRect KeptInside(QRect outer, const QRect& area)
     return outer;
 }
 
-// A window manager may iconify a transient window together with the window
-// it is transient for and all that window's family (openbox starts from the
-// top of the family): minimising a panel would hide the whole program. The
-// panel is transient for the program's window group instead, which keeps it
-// above the program's windows and lets it be minimised alone; Qt ties a
-// window to its parent's again whenever it shows it, before the window
-// system hears of it. The panel still goes and comes back with its owner,
-// as an owned window does.
+// A panel stays above the program's windows and is minimised alone. A
+// window transient for its owner would stay above it, but a window manager
+// may iconify a transient window together with the window it is transient
+// for and all that window's family (openbox starts from the top of the
+// family): minimising a panel would hide the whole program. The panel is
+// therefore transient for the program's window group: WM_TRANSIENT_FOR
+// names the root window (ICCCM's transient for the group), which window
+// managers keep above every window of the group and iconify alone. Qt
+// would name its hidden client leader when the panel has no transient
+// parent, which openbox takes for no owner at all: the panel then dropped
+// behind the main window at the first click on it. Qt ties a window to its
+// parent's again whenever it shows it, before the window system hears of
+// it, so the tie is made at each showing. The panel still goes and comes
+// back with its owner, as an owned window does.
 class PanelWindow : public WndBridge<QMainWindow> {
 public:
     PanelWindow(CFrameWnd* frame, QWidget* owner) : WndBridge<QMainWindow>(frame, owner, Qt::Tool)
@@ -80,7 +88,7 @@ protected:
     void showEvent(QShowEvent* e) override
     {
         if (QWindow* handle = windowHandle())
-            handle->setTransientParent(nullptr);
+            handle->setTransientParent(GroupWindow());
         WndBridge<QMainWindow>::showEvent(e);
     }
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -101,6 +109,21 @@ private:
             if (isMinimized())
                 showNormal();
         }
+    }
+
+    // The root window as Qt's foreign window, made once for the program
+    // (it goes with the application); null where there is none.
+    static QWindow* GroupWindow()
+    {
+        static QPointer<QWindow> root;
+        if (!root && qGuiApp) {
+            if (const unsigned long id = X11RootWindow()) {
+                root = QWindow::fromWinId(static_cast<WId>(id));
+                if (root)
+                    static_cast<QObject*>(root)->setParent(qGuiApp);
+            }
+        }
+        return root;
     }
 
     bool m_minimisedWithOwner = false;

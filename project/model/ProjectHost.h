@@ -36,6 +36,10 @@ public:
     virtual void CheckFreeDiskSpace(const fw::CString& folder, uint64_t bytes) = 0;
     virtual void StopPanelPolling() = 0;
     virtual void RestartPanelPolling() = 0;
+    // The measurement panel is open on `doc`, idle or not: the units hold
+    // what it sent, and its poll uses the link, so the project's unit
+    // set-up, A/D settings and channel ranges stay as they are.
+    virtual bool IsMeasuringProject(const CKIV5980Doc& doc) = 0;
     // The measurement panel works on `doc` and measures or runs a mode.
     virtual bool IsMeasuring(const CKIV5980Doc& doc) = 0;
     // The panel works on `doc` in a data-trigger, free-run or program

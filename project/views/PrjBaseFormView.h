@@ -20,7 +20,8 @@ public:
     // The control unit (box) of the measuring system the page shows.
     void SetControlUnit(int box) { m_box = box; }
     int GetControlUnit() const { return m_box; }
-    // The measurement panel works on this page's project.
+    // The measurement panel is open on this page's project, idle or
+    // measuring.
     bool IsMeasuringProject() const;
 
     // The form as text: CSV fields or tab-separated ones.

@@ -137,7 +137,7 @@ void CProjectBaseView::GetFrameLines(std::vector<fw::CString>& lines, char sep)
 bool CProjectBaseView::IsMeasuringProject() const
 {
     CKIV5980Doc* doc = GetProjectDoc();
-    return doc && ProjectHost().IsMeasuring(*doc);
+    return doc && ProjectHost().IsMeasuringProject(*doc);
 }
 
 bool CProjectBaseView::OnEditLock()

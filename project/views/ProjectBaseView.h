@@ -56,6 +56,7 @@ public:
     void DeleteRows(int32_t firstCol, int32_t firstRow, int32_t lastCol, int32_t lastRow) override;
     bool CanInsertRows() override;
     bool CanDeleteRows() override;
+    // The measurement panel is open on this document, idle or measuring.
     bool IsMeasuringProject() const;
     // The panel measures or runs an automatic mode on this document.
     bool IsMeasuringNow() const;

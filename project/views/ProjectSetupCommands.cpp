@@ -13,7 +13,7 @@ namespace prjsetup {
 
 bool Allowed(CKIV5980Doc* doc)
 {
-    return doc && !doc->IsEditLocked() && !ProjectHost().IsMeasuring(*doc);
+    return doc && !doc->IsEditLocked() && !ProjectHost().IsMeasuringProject(*doc);
 }
 
 void UpdateCommand(CKIV5980Doc* doc, fw::CCmdUI* ui)

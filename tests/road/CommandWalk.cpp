@@ -116,6 +116,29 @@ void SendKey(QWidget* target, int key)
     QApplication::sendEvent(target, &release);
 }
 
+// Runs `act` on `target` as the next event of the program's loop, when the
+// widget is still there.
+void Later(QWidget* target, const std::function<void(QWidget*)>& act)
+{
+    QPointer<QWidget> guard(target);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, act] {
+        if (guard)
+            act(guard);
+    }, Qt::QueuedConnection);
+}
+
+// Clicks the first enabled button `captions` names, as the next event.
+bool ClickLater(QWidget* window, const QStringList& captions)
+{
+    for (const QString& caption : captions)
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() && PlainCaption(b->text()) == caption) {
+                Later(b, [](QWidget* w) { static_cast<QAbstractButton*>(w)->click(); });
+                return true;
+            }
+    return false;
+}
+
 // A drop-down's page menu: notes its enabled items, chooses the wanted one
 // (false: nothing chosen).
 bool ChoosePage(QMenu* menu)
@@ -164,6 +187,18 @@ Look AnswerOne(Answer answer, bool pages)
     }
     if (answer == Answer::No && ClickButton(modal, {"いいえ", "No"}))
         return look;
+    // An accepting answer may lead to a question of its own, which runs
+    // its loop inside the press: the press comes after this look returns.
+    if (answer == Answer::Default && tries == 0) {
+        Later(modal->focusWidget() ? modal->focusWidget() : modal, [](QWidget* w) { SendKey(w, Qt::Key_Return); });
+        return look;
+    }
+    if (answer == Answer::Confirm) {
+        if (tries == 0 && ClickLater(modal, {"確認"}))
+            return look;
+        if (tries <= 1 && ClickLater(modal, {"OK", "はい", "Yes"}))
+            return look;
+    }
     if (tries < 5) {
         SendKey(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
         return look;
@@ -445,6 +480,7 @@ QString KeyOf(const QString& handler, const char* kind, unsigned id, const QStri
 }
 
 struct WalkState {
+    WalkScope scope;
     fw::CMDIChildWnd* window = nullptr;
     QPointer<QMdiSubWindow> sub;
     std::string name;
@@ -467,7 +503,7 @@ bool InvokeMenuEntry(WalkState& state, const MenuEntry& e, const QString& view)
             *invoked = true;
             a->trigger();
         }
-    });
+    }, state.scope.answer);
     state.count += *invoked ? 1 : 0;
     if (!*invoked)
         std::printf("[walk]   disabled or gone\n");
@@ -497,7 +533,7 @@ bool PressButton(WalkState& state, const ButtonEntry& b, const QString& view)
             *invoked = true;
             a->trigger();
         }
-    });
+    }, state.scope.answer);
     state.count += *invoked ? 1 : 0;
     return back;
 }
@@ -531,9 +567,16 @@ bool DropDown(WalkState& state, const ButtonEntry& b, const QString& page)
 // One step of the walk: the first command not yet invoked on the page now
 // shown, else a drop-down not yet opened, else a page not yet chosen.
 // False when nothing is left or the program did not come back.
+bool InScope(const WalkScope& scope, const MenuEntry& e)
+{
+    return scope.menus.isEmpty() || (!e.path.isEmpty() && scope.menus.contains(PlainCaption(e.path.front())));
+}
+
 bool NextStep(WalkState& state, const Offer& offer)
 {
     for (const MenuEntry& e : offer.items) {
+        if (!InScope(state.scope, e))
+            continue;
         const QString key = KeyOf(e.handler, "menu", e.id, e.path.join(">"));
         if (!state.seen.insert(key).second)
             continue;
@@ -544,12 +587,13 @@ bool NextStep(WalkState& state, const Offer& offer)
         return InvokeMenuEntry(state, e, offer.view);
     }
     for (const ButtonEntry& b : offer.buttons) {
-        if (Skipped(state.skipped, b.id) || !state.seen.insert(KeyOf(b.handler, "button", b.id)).second)
+        if ((b.mainFrame && !state.scope.mainToolBar) || Skipped(state.skipped, b.id) ||
+            !state.seen.insert(KeyOf(b.handler, "button", b.id)).second)
             continue;
         return PressButton(state, b, offer.view);
     }
     for (const ButtonEntry& b : offer.buttons)
-        if (b.dropDown && state.learnedDropDowns.insert(b.id).second)
+        if (b.dropDown && (state.scope.mainToolBar || !b.mainFrame) && state.learnedDropDowns.insert(b.id).second)
             return DropDown(state, b, {});
     if (state.pages.empty())
         return false;
@@ -600,12 +644,19 @@ bool InvokeMenuCommand(fw::CMDIChildWnd* window, unsigned id, Answer answer)
 
 int WalkCommands(fw::CMDIChildWnd* window, const std::string& name, const std::vector<unsigned>& skipped)
 {
+    return WalkCommands(window, name, skipped, WalkScope{});
+}
+
+int WalkCommands(fw::CMDIChildWnd* window, const std::string& name, const std::vector<unsigned>& skipped,
+                 const WalkScope& scope)
+{
     const QPointer<QMdiSubWindow> sub = OnGui([window] { return QPointer<QMdiSubWindow>(window->SubWindow()); });
     if (!Activate(window, sub)) {
         ADD_FAILURE() << "the " << name << " window is gone before the walk";
         return 0;
     }
     WalkState state;
+    state.scope = scope;
     state.window = window;
     state.sub = sub;
     state.name = name;
@@ -618,6 +669,8 @@ int WalkCommands(fw::CMDIChildWnd* window, const std::string& name, const std::v
         const Offer offer = OnGui([window] { return Offered(window); });
         if (!NextStep(state, offer))
             break;
+        if (state.scope.afterEach)
+            state.scope.afterEach();
     }
     SetRunning("");
     return state.count;

@@ -22,8 +22,22 @@ class CMDIChildWnd;
 namespace road {
 
 // How a question is answered: Escape (cancel), or いいえ where it offers
-// it (a window that is being closed should close without its changes).
-enum class Answer { Escape, No };
+// it (a window that is being closed should close without its changes);
+// Default: Return, which presses the default button; Confirm: 確認 where a
+// dialog offers it, then OK (or はい). A window that stays is cancelled
+// after all.
+enum class Answer { Escape, No, Default, Confirm };
+
+// What a walk covers: the menu bar's menus whose captions (without
+// accelerator) are listed (all when none), the main window's tool bar or
+// only the active window's own, how dialogs are answered, and what is done
+// after each command (on the driver's thread).
+struct WalkScope {
+    QStringList menus;
+    bool mainToolBar = true;
+    Answer answer = Answer::Escape;
+    std::function<void()> afterEach;
+};
 
 // Runs `command` on the program's thread as one event of its loop and
 // answers what it shows until it has returned and nothing modal is left;
@@ -39,6 +53,8 @@ bool Invoke(const std::string& what, const std::function<void()>& command, Answe
 // invoked too. Commands in `skipped` (ids) are left out. The number of
 // commands invoked.
 int WalkCommands(fw::CMDIChildWnd* window, const std::string& name, const std::vector<unsigned>& skipped);
+int WalkCommands(fw::CMDIChildWnd* window, const std::string& name, const std::vector<unsigned>& skipped,
+                 const WalkScope& scope);
 
 // The menu-bar command `id` invoked with `window` active (false when the
 // menu bar offers it nowhere, or disabled).

@@ -67,6 +67,11 @@ public:
         if (CMainFrame* frame = GetMainFrame())
             frame->UpdateCfStatus(unitsMode, system);
     }
+    void PanelOpened(const CBoxArray& system) override
+    {
+        if (CMainFrame* frame = GetMainFrame())
+            frame->SetMultiUnit(system.GetBoxCount() > 1);
+    }
     void Reset() override
     {
         if (CMainFrame* frame = GetMainFrame())

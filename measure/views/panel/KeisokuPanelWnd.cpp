@@ -233,13 +233,15 @@ void CKeisokuPanelWnd::OnClose()
         m_alarms->SetDocument(nullptr);
     if (m_monitor)
         m_monitor->SetDocument(nullptr);
+    // The panel is forgotten first: the bar, the views and the graph pages
+    // then see no panel on the project (its set-up commands free again).
+    if (CMeasureCommands* commands = MeasureCommands())
+        commands->OnKeisokuPanelClosed();
     MeasureBar().Reset();
     CKIV5980Doc& doc = Document();
     doc.UpdateAllViews(nullptr, kHintPanelClosed);
     CUpdateDataDoc closed(&doc);
     ProjectHost().UpdateAllGraphDocs(kHintPanelClosed, &closed);
-    if (CMeasureCommands* commands = MeasureCommands())
-        commands->OnKeisokuPanelClosed();
     DestroyWindow();
 }
 

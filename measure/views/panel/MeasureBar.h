@@ -17,6 +17,9 @@ struct IMeasureBar {
     virtual void ShowRecordCount(int count, bool writing) = 0;
     virtual void ShowElapsedTime(const fw::COleDateTimeSpan& span, bool writing) = 0;
     virtual void UpdateCfStatus(int unitsMode, const CBoxArray* system) = 0;
+    // A panel has opened on the project of `system`: the card status
+    // button serves a project of several control units.
+    virtual void PanelOpened(const CBoxArray& system) = 0;
     // The panel window has closed: the bar starts afresh.
     virtual void Reset() = 0;
 };

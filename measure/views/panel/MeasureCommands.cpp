@@ -16,6 +16,7 @@
 #include "measure/views/monitor/MoniterFrame.h"
 #include "measure/views/panel/ArarmFrame.h"
 #include "measure/views/panel/KeisokuPanelWnd.h"
+#include "measure/views/panel/MeasureBar.h"
 #include "measure/views/transfer/ReadUnitData.h"
 #include "measure/views/panel/MeasureLink.h"
 #include "measure/views/panel/MeasureOptions.h"
@@ -264,6 +265,7 @@ CKeisokuPanelWnd* CMeasureCommands::OpenKeisokuPanel()
         return m_panel;
     }
     SyncMonitorPanel();
+    MeasureBar().PanelOpened(doc->GetBoxArray());
     CUpdateDataDoc opened(doc);
     doc->UpdateAllViews(nullptr, kHintPanelOpened, &opened);
     ProjectHost().UpdateAllGraphDocs(kHintPanelOpened, &opened);

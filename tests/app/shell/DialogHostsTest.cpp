@@ -12,15 +12,8 @@
 namespace shelltest {
 namespace {
 
-// The reader is process-wide; every test leaves it as it found it.
 class DialogHostsTest : public ShellTest {
 protected:
-    void TearDown() override
-    {
-        CKIV5980App::SetProjectProfileReader({});
-        ShellTest::TearDown();
-    }
-
     CMeterInterfacePrf Profile(int interface) const
     {
         CMeterInterfacePrf prf;
@@ -43,7 +36,8 @@ TEST_F(DialogHostsTest, BothDialogsMakeTheApplicationsLink)
     const CMeterVerupDlg::Host verup = CMeterVerupDlg::GetDefaultHost();
     const CSelectMeterDlg::Host select = CSelectMeterDlg::GetDefaultHost();
     ASSERT_TRUE(verup.activeProjectProfile && verup.createLink);
-    ASSERT_TRUE(select.createLink && select.releaseLink);
+    ASSERT_TRUE(select.createLink && select.releaseLink && select.linkHeld);
+    EXPECT_FALSE(select.linkHeld()) << "no panel holds the link";
 
     struct Row { const char* name; int interface; bool usb; };
     const Row rows[] = {
@@ -79,30 +73,25 @@ TEST_F(DialogHostsTest, TheHostsAreTakenBackAtExit)
     EXPECT_FALSE(CMeterVerupDlg::GetDefaultHost().activeProjectProfile);
     EXPECT_FALSE(CSelectMeterDlg::GetDefaultHost().createLink);
     EXPECT_FALSE(CSelectMeterDlg::GetDefaultHost().releaseLink);
+    EXPECT_FALSE(CSelectMeterDlg::GetDefaultHost().linkHeld);
 }
 
+// The program's own reader: the profile the active project's measuring
+// system connects with.
 TEST_F(DialogHostsTest, TheFirmwareUpdateWorksOnTheActiveProjectsProfile)
 {
-    CMeterInterfacePrf projectPrf = Profile(CMeterInterfacePrf::kInterfaceLan);
-    fw::CDocument* readFrom = nullptr;
-    CKIV5980App::SetProjectProfileReader([&](fw::CDocument& doc) {
-        readFrom = &doc;
-        return &projectPrf;
-    });
     ASSERT_TRUE(Start());
     ASSERT_EQ(OpenDocumentCount(), 1) << "start-up makes a new project";
+    fw::CMDIChildWnd* child = static_cast<fw::CMDIFrameWnd*>(app.GetMainWnd())->MDIGetActive();
+    auto* doc = dynamic_cast<CKIV5980Doc*>(child ? child->GetActiveDocument() : nullptr);
+    ASSERT_NE(doc, nullptr);
     const auto profileOf = CMeterVerupDlg::GetDefaultHost().activeProjectProfile;
 
-    EXPECT_EQ(profileOf(), &projectPrf);
-    EXPECT_NE(dynamic_cast<CKIV5980Doc*>(readFrom), nullptr);
+    EXPECT_EQ(profileOf(), &doc->GetBoxArray().GetProfile());
     EXPECT_TRUE(VerupEnabled());
-
-    CKIV5980App::SetProjectProfileReader({});
-    EXPECT_EQ(profileOf(), nullptr) << "no reader, no profile";
 
     app.CloseAllDocuments(false);
     uitest::RunDeferredDeletes();
-    CKIV5980App::SetProjectProfileReader([&](fw::CDocument&) { return &projectPrf; });
     EXPECT_EQ(profileOf(), nullptr) << "no active window";
     EXPECT_FALSE(VerupEnabled());
 }

@@ -4,6 +4,7 @@
 // fills those it has an implementation for.
 
 #include "app/shell/ProgramComposition.h"
+#include "app/shell/ProjectProfileReader.h"
 #include "app/shell/ZELApp.h"
 #include "canvoicegps/views/settings/SlotChoices.h"
 #include "canvoicegps/voice/VoicePlayback.h"
@@ -83,6 +84,7 @@ const std::vector<SlotRow>& RequiredSlots()
         Slot<IMeasureBar>("measurement bar", [] { MeasureBar(); }),
         Slot<IAlarmSound>("alarm sound", [] { AlarmSound(); }),
         Slot<IMeasureLink>("measurement link", [] { MeasureLink(); }),
+        Slot<IProjectProfileReader>("project profile reader", [] { ProjectProfileReader(); }),
         Slot<IMeasureOptionStore>("measurement options", [] { MeasureOptionStore(); }),
         Slot<CProgramPanelSettings>("program's panel settings", [] { ProgramPanelSettings(); }),
         Slot<IDataDocHost>("data documents' host", [] { DataDocHost().NewDocIdent(); }),

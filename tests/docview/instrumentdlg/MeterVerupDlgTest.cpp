@@ -38,7 +38,8 @@ protected:
                      [this](const CMeterInterfacePrf&) -> CMeterInterface* {
                          ++linksMade;
                          return &link;
-                     }});
+                     },
+                     [] { return false; }});
         link.SetConnectTimeoutMs(2000);
     }
     void SetReplies(std::string check, std::string start)

@@ -1,6 +1,7 @@
 #include "docbase/resources/ProgramMenus.h"
 #include "docview/controls/IPAddressCtrl.h"
 #include "docview/dialogs/ChangeIPaddressDlg.h"
+#include "docview/instrumentdlg/InstrumentLinkHost.h"
 #include "docview/instrumentdlg/KivUnitGrid.h"
 #include "docview/instrumentdlg/SelectMeterDlg.h"
 #include "framework/ui/DataExchange.h"
@@ -36,7 +37,7 @@ protected:
                          ++linksMade;
                          return &link;
                      },
-                     [this] { ++releases; }});
+                     [this] { ++releases; }, [this] { return held; }});
         link.SetConnectTimeoutMs(2000);
     }
     // The emulated unit sits at a port the dialog accepts (50000-50999), on
@@ -89,6 +90,7 @@ protected:
     CMeterSocket link;
     int linksMade = 0;
     int releases = 0;
+    bool held = false;
     CSelectMeterDlg dlg;
 };
 
@@ -272,6 +274,18 @@ TEST_F(SelectMeter, DuplicateAddressesStopTheCheckBeforeAnyLink)
     EXPECT_EQ(linksMade, 0);
 }
 
+// The measurement panel polls through the link: the check neither makes
+// nor releases it, and says why.
+TEST_F(SelectMeter, ALinkHeldByThePanelIsNeitherMadeNorReleased)
+{
+    held = true;
+    services.prompt.Expect(kMsgLinkHeldByPanel, fw::IDOK);
+    Run([&](CSelectMeterDlg& d) { Click(d, CSelectMeterDlg::kIdCheck); });
+    EXPECT_EQ(services.prompt.Problems(), "");
+    EXPECT_EQ(linksMade, 0);
+    EXPECT_EQ(releases, 0);
+}
+
 TEST_F(SelectMeter, ACheckWithMatchingUnitsReportsSuccessOnly)
 {
     if (!StartUnit())
@@ -363,7 +377,7 @@ TEST_F(SelectMeter, TheNewAddressIsSentWithMaskAndGateway)
             return -1;
         });
         CSelectMeterDlg d;
-        d.SetHost({[this](const CMeterInterfacePrf&) -> CMeterInterface* { return &link; }, nullptr});
+        d.SetHost({[this](const CMeterInterfacePrf&) -> CMeterInterface* { return &link; }, nullptr, nullptr});
         d.m_prf = dlg.m_prf;
         d.m_bChangeIp = 1;
         fw::CString shownAddress;
@@ -400,7 +414,7 @@ TEST_F(SelectMeter, AMissingUsbUnitIsNamedByItsSerialNumber)
         services.prompt.Reset();
         AbsentUsbLink usb;
         CSelectMeterDlg d;
-        d.SetHost({[&](const CMeterInterfacePrf&) -> CMeterInterface* { return &usb; }, nullptr});
+        d.SetHost({[&](const CMeterInterfacePrf&) -> CMeterInterface* { return &usb; }, nullptr, nullptr});
         d.m_prf.m_interface = CMeterInterfacePrf::kInterfaceUsb;
         d.m_prf.SetCount(r.count);
         d.m_prf.m_port[0] = 50000;

@@ -31,12 +31,15 @@ class CViewTestHost : public kivtest::ProjectHostStub {
 public:
     void StopPanelPolling() override { ++stops; }
     void RestartPanelPolling() override { ++restarts; }
+    // A measuring panel is open on the project too.
+    bool IsMeasuringProject(const CKIV5980Doc&) override { return panelOpen || measuring; }
     bool IsMeasuring(const CKIV5980Doc&) override { return measuring; }
     bool IsTriggerMeasuring(const CKIV5980Doc&) override { return triggerMeasuring; }
     bool ShowHighPassColumns() override { return highPass; }
 
     int stops = 0;
     int restarts = 0;
+    bool panelOpen = false;
     bool measuring = false;
     bool triggerMeasuring = false;
     bool highPass = true;

@@ -22,6 +22,7 @@ public:
     void ShowRecordCount(int, bool) override {}
     void ShowElapsedTime(const fw::COleDateTimeSpan&, bool) override {}
     void UpdateCfStatus(int, const CBoxArray*) override {}
+    void PanelOpened(const CBoxArray&) override {}
     void Reset() override {}
 };
 

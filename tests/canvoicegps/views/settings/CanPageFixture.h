@@ -34,10 +34,12 @@ class CTestProjectHost : public kivtest::ProjectHostStub {
 public:
     void StopPanelPolling() override { ++stops; }
     void RestartPanelPolling() override { ++restarts; }
+    bool IsMeasuringProject(const CKIV5980Doc&) override { return panelOpen || measuring; }
     bool IsMeasuring(const CKIV5980Doc&) override { return measuring; }
 
     int stops = 0;
     int restarts = 0;
+    bool panelOpen = false;
     bool measuring = false;
 };
 

@@ -41,15 +41,18 @@ TEST_F(SetupCommandsTest, SetUpCommandsNeedAnUnlockedProjectThatNoPanelWorksOn)
 {
     struct Row {
         const char* name;
-        bool locked, measuring, enabled;
+        bool locked, panelOpen, measuring, enabled;
     } rows[] = {
-        {"free", false, false, true},
-        {"locked", true, false, false},
-        {"panel works on it", false, true, false},
+        {"free", false, false, false, true},
+        {"locked", true, false, false, false},
+        // The units hold what the idle panel sent, and it polls them.
+        {"an idle panel works on it", false, true, false, false},
+        {"a measuring panel works on it", false, true, true, false},
     };
     for (const Row& row : rows) {
         if (doc->IsEditLocked() != row.locked)
             page->OnEditLock();
+        projectHost.panelOpen = row.panelOpen;
         projectHost.measuring = row.measuring;
         EXPECT_EQ(Enabled(prjcmd::kMeterSetup), row.enabled) << row.name;
         EXPECT_EQ(Enabled(prjcmd::kAdSetup), row.enabled) << row.name;
