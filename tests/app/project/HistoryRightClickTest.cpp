@@ -13,6 +13,7 @@
 #include "project/model/KIV5980Doc.h"
 #include "project/model/MMAObject.h"
 #include "project/views/ProjectFrame.h"
+#include "project/views/pages/PageHints.h"
 #include "project/views/pages/PrjHistoryView.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ TEST_F(ShellTest, AHistoryMenuActsOnTheRightClickedStep)
     ASSERT_NE(frame, nullptr);
     auto* doc = dynamic_cast<CKIV5980Doc*>(frame->GetActiveDocument());
     ASSERT_NE(doc, nullptr);
+    fs::create_directories(dir / "p");
     ASSERT_TRUE(doc->DoSave(fw::CString((dir / "p" / "trial.kivp").string()), true));
 
     // Nine steps; steps 1 and 9 have their data files.
@@ -84,7 +86,7 @@ TEST_F(ShellTest, AHistoryMenuActsOnTheRightClickedStep)
         ASSERT_TRUE(kivtest::WriteMeasurementDataFile((folder / name / (name + ".kivd")).string(), 5));
         history.SetDataFileName(s, fw::CString(name));
     }
-    doc->UpdateAllViews(nullptr, 35, nullptr);
+    doc->UpdateAllViews(nullptr, prjpage::kHintHistory, nullptr);
 
     frame->OnPageCommand(prjcmd::kPageHistory);
     auto* page = dynamic_cast<CPrjHistoryView*>(frame->GetActiveView());
