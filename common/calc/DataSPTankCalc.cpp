@@ -403,35 +403,63 @@ void CDataSPTankData::ClearResultReport()
             order->ClearInvalidResults();
 }
 
+void CalcResultReport::Add(int16_t index, int32_t n, int32_t step)
+{
+    if (n <= 0)
+        return;
+    count += n;
+    auto at = std::lower_bound(channels.begin(), channels.end(), index,
+                               [](const CalcChannelResults& r, int16_t i) { return r.channel < i; });
+    if (at == channels.end() || at->channel != index)
+        at = channels.insert(at, CalcChannelResults{index, 0, step});
+    at->count += n;
+    if (step >= 0 && (at->firstStep < 0 || step < at->firstStep))
+        at->firstStep = step;
+    channel = channels.front().channel;
+    firstStep = channels.front().firstStep;
+}
+
 void CDataSPTankData::NoteRefused(int16_t index, const CalcStoreTally& tally, int32_t stepOffset)
 {
-    if (tally.refused == 0)
-        return;
-    m_report.count += tally.refused;
-    if (m_report.channel < 0) {
-        m_report.channel = index;
-        m_report.firstStep = tally.firstRefused + stepOffset;
+    if (tally.refused > 0)
+        m_report.Add(index, tally.refused, tally.firstRefused + stepOffset);
+}
+
+fw::CString CDataSPTankData::ResultReportText(const CalcResultReport& report)
+{
+    if (report.count == 0)
+        return {};
+    fw::CString lines;
+    size_t shown = 0;
+    int32_t othersCount = 0;
+    for (const CalcChannelResults& r : report.channels) {
+        // A long list would make the box taller than the screen.
+        if (shown == kReportedChannelLines) {
+            othersCount += r.count;
+            continue;
+        }
+        if (shown++ > 0)
+            lines += "\n";
+        lines += fw::FormatString(kIdsUnstorableChannel, fw::Format("NO(%d)", r.channel - (kFirstCalculated - 1)),
+                                  fw::Format("%d", r.count), fw::Format("%d", r.firstStep));
     }
+    if (othersCount > 0) {
+        lines += "\n";
+        const int others = static_cast<int>(report.channels.size() - shown);
+        lines += fw::FormatString(kIdsUnstorableOthers, fw::Format("%d", others), fw::Format("%d", othersCount));
+    }
+    return fw::FormatString(kIdsUnstorableResults, lines);
 }
 
 void CDataSPTankData::ReportUnstorableResults()
 {
     // The formulas' own guards (NaN, beyond the float range) count as well.
     for (int i = kFirstCalculated; i < GetSize(); ++i) {
-        CDataCalcuOrder* order = GetOrder(static_cast<int16_t>(i));
-        if (!order || order->GetInvalidResultCount() == 0)
-            continue;
-        m_report.count += order->GetInvalidResultCount();
-        if (m_report.channel < 0 || m_report.channel > i) {
-            m_report.channel = static_cast<int16_t>(i);
-            m_report.firstStep = order->GetFirstInvalidStep() - 1;
-        }
+        const CDataCalcuOrder* order = GetOrder(static_cast<int16_t>(i));
+        if (order && order->GetInvalidResultCount() > 0)
+            m_report.Add(static_cast<int16_t>(i), order->GetInvalidResultCount(), order->GetFirstInvalidStep() - 1);
     }
-    if (m_report.count == 0)
+    if (m_report.count == 0 || m_holdReports)
         return;
-    const fw::CString channel = fw::Format("NO(%d)", m_report.channel - (kFirstCalculated - 1));
-    const fw::CString count = fw::Format("%d", m_report.count);
-    const fw::CString step = fw::Format("%d", m_report.firstStep);
-    fw::AfxMessageBox(fw::FormatString(kIdsUnstorableResults, channel, count, step),
-                      fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    fw::AfxMessageBox(ResultReportText(m_report), fw::MB_OK | fw::MB_ICONEXCLAMATION);
 }

@@ -24,11 +24,21 @@ class CCalcuDataTank;
 class CDataCalcuOrder;
 class CDataSPSetTank;
 
+// Unstorable results of one calculated channel.
+struct CalcChannelResults {
+    int16_t channel = -1;     // list index
+    int32_t count = 0;        // steps whose result was stored as empty
+    int32_t firstStep = -1;   // the first of them (0-based)
+};
+
 // Unstorable results met by a calculation, for one report.
 struct CalcResultReport {
-    int32_t count = 0;        // steps whose result was stored as empty
+    int32_t count = 0;        // steps of all channels whose result was stored as empty
     int16_t channel = -1;     // list index of the first channel with such steps
     int32_t firstStep = -1;   // its first such step (0-based)
+    std::vector<CalcChannelResults> channels;  // by list index
+    // Counts `count` more steps of `channel`, the earliest of them `step`.
+    void Add(int16_t channel, int32_t count, int32_t step);
 };
 
 class CDataSPTankData : public CDataTankList, public IFormulaChannelList {
@@ -39,8 +49,13 @@ public:
     static constexpr int kCalculatedCount = 1000;
     // Text of the progress shown every 100 steps of a recalculation.
     static constexpr unsigned kIdsCalculatingStep = 514;
-    // Text of the one report of results that could not be stored.
+    // Texts of the one report of results that could not be stored: the
+    // report, a line per channel, and the line of the channels past
+    // those the report names one by one.
     static constexpr unsigned kIdsUnstorableResults = 39501;
+    static constexpr unsigned kIdsUnstorableChannel = 39502;
+    static constexpr unsigned kIdsUnstorableOthers = 39503;
+    static constexpr size_t kReportedChannelLines = 10;
 
     CDataSPTankData();
     ~CDataSPTankData() override;
@@ -101,8 +116,13 @@ public:
     CDataSPSetTank* GetSettingsList() const { return m_settings; }
 
     // Unstorable results of the last recalculation (also those of the
-    // formulas' own guards); reported once at its end.
+    // formulas' own guards); reported once at its end unless reports are
+    // held (a document's own formulas recalculated as it opens: the user
+    // heard of them when they were made).
     const CalcResultReport& GetResultReport() const { return m_report; }
+    void HoldResultReports(bool hold) { m_holdReports = hold; }
+    // The text that reports `report`; empty when it holds nothing.
+    static fw::CString ResultReportText(const CalcResultReport& report);
 
 protected:
     // Whole recalculation from `first`; false after a reported exception.
@@ -147,5 +167,18 @@ protected:
     int32_t m_dataCount = 0;
     CDataSPSetTank* m_settings = nullptr;
     CalcResultReport m_report;
+    bool m_holdReports = false;
     std::vector<double> m_block;
+};
+
+// Holds the reports of unstorable results of `list` for the scope's life.
+class CalcReportHold {
+public:
+    explicit CalcReportHold(CDataSPTankData& list) : m_list(list) { m_list.HoldResultReports(true); }
+    ~CalcReportHold() { m_list.HoldResultReports(false); }
+    CalcReportHold(const CalcReportHold&) = delete;
+    CalcReportHold& operator=(const CalcReportHold&) = delete;
+
+private:
+    CDataSPTankData& m_list;
 };

@@ -313,7 +313,13 @@ void CKivDataDoc::OnDocumentLoaded()
     // the values themselves are what the views show them from.
     m_boxes.GetTankList().UpdateAllStatistics(m_boxes.GetLoadThreads());
     RebuildChannels();
-    RecalculateAll();
+    // The document's own formulas over its own values: results they cannot
+    // store were told when the formulas were made, and opening the file
+    // again must not tell them at every open.
+    {
+        const CalcReportHold held(m_boxes.GetTankList());
+        RecalculateAll();
+    }
     ApplyCanTimeUnit(m_adSet.m_nUnit);
     RebuildGpsChannels();
     m_voiceList.CreateTanks();

@@ -22,6 +22,9 @@ public:
     int GetTrackState() const { return m_nTrack; }
 
     void OnLButtonDown(unsigned flags, fw::CPoint point) override;
+    // A click here puts cursors, never selects a row, and the menu acts on
+    // the cursors: the right button selects nothing either.
+    void OnRButtonDown(unsigned, fw::CPoint) override {}
     void OnMouseMove(unsigned flags, fw::CPoint point) override;
     void OnLButtonUp(unsigned flags, fw::CPoint point) override;
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;

@@ -3,6 +3,7 @@
 #include "chart/model/DrawMarkerList.h"
 #include "chart/model/GraphTimeListObj.h"
 #include "chart/model/ListGraphDraw.h"
+#include "common/base/ValueFormat.h"
 #include "common/tank/UseTankList.h"
 #include "data/model/KivDataDoc.h"
 #include "data/model/DataGraphAccess.h"
@@ -336,7 +337,8 @@ CursorInfoBlocks CKivDataGraphView::CursorBlocks(int32_t row)
     blocks.text[2] = {"カーソル2", value(c2), time(c2), pos(c2)};
     blocks.text[3][0] = "差";
     if (c1 >= 0 && c2 >= 0) {
-        blocks.text[3][1] = fw::Format("%g", tank->GetValue(c2) - tank->GetValue(c1));
+        // In the channel's own display format, as the two values above it.
+        FormatDataValue(tank->GetValue(c2) - tank->GetValue(c1), tank->GetFormat(), blocks.text[3][1]);
         blocks.text[3][2] = graph ? graph->GetSampleText(c2 - c1) : fw::CString();
         blocks.text[3][3] = fw::Format("%d", c2 - c1);
     }

@@ -759,10 +759,15 @@ bool CZELGridPane::AppendRowText(fw::CString& text, int32_t row, char sep, bool 
     const int32_t cols = ColumnCount();
     const int32_t end = std::min(endCol, cols);
     if (row >= RowCount()) {
-        const int n = first ? end - firstCol - 1 : 1;
-        for (int i = 0; i < n; ++i)
+        // Each column past the pane's rows is an empty field, so that the
+        // panes after it (a one-row corner beside a two-row header) keep
+        // their columns.
+        const int32_t fields = std::max(end - firstCol, 0);
+        if (fields == 0)
+            return first;
+        for (int32_t i = first ? 1 : 0; i < fields; ++i)
             text += sep;
-        return first;
+        return false;
     }
     for (int32_t c = firstCol; c < end; ++c) {
         fw::CString cellText;

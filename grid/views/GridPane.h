@@ -149,6 +149,7 @@ public:
     int HitTest(int x, int y);
     CCellIndices GetHitCell() const { return {m_nHitRow, m_nHitCol}; }
     void OnLButtonDown(unsigned flags, fw::CPoint point) override;
+    void OnRButtonDown(unsigned flags, fw::CPoint point) override;
     void OnMouseMove(unsigned flags, fw::CPoint point) override;
     void OnLButtonUp(unsigned flags, fw::CPoint point) override;
     void OnLButtonDblClk(unsigned flags, fw::CPoint point) override;
@@ -191,6 +192,9 @@ public:
 
 protected:
     void BeginDragSelection(int code);
+    // The current cell's range (by the selection rule) becomes the
+    // selection; false when the pane selects nothing.
+    bool SelectCurrentRange(int code);
     void ExtendSelectionTo(CCellIndices cell, int code);
     void SelectRangeAndNotify(CCellRange range, int code);
     void DrawCells(fw::CDC& dc, const CCellRange& range, int32_t originCol, int32_t originRow, fw::CSize extent);

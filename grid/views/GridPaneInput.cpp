@@ -175,12 +175,27 @@ void CZELGridPane::OnLButtonDown(unsigned flags, CPoint point)
     m_ptLast = point;
 }
 
-void CZELGridPane::BeginDragSelection(int code)
+void CZELGridPane::OnRButtonDown(unsigned, CPoint point)
+{
+    // The context menu that follows acts on the selection: a click outside
+    // it selects the cell under the mouse first, as a left click would,
+    // while one inside keeps a selection of several rows for the menu.
+    if (HitTest(point.x, point.y) != kHitCell)
+        return;
+    const CCellIndices cell{m_nHitRow, m_nHitCol};
+    if (!cell.IsValid() || m_selection.Contains(cell.row, cell.col) || !EndEdit(0))
+        return;
+    if (m_pGrid && !m_bEditing)
+        m_pGrid->OnPaneFocus();
+    SetCurrentCell(cell);
+    SelectCurrentRange(0);
+}
+
+bool CZELGridPane::SelectCurrentRange(int code)
 {
     const uint32_t flags = m_pStyle ? m_pStyle->m_nSelFlags : 0;
     if (flags == 0)
-        return;
-    m_nDrag = (flags & kSelectColumns) ? kDragColumns : (flags & kSelectRows) ? kDragRows : kDragCells;
+        return false;
     CCellRange range;
     GetCurrentRange(range);
     InvalidateRange(range);
@@ -188,6 +203,16 @@ void CZELGridPane::BeginDragSelection(int code)
     m_selection = range;
     RepaintNow();
     NotifyParent(WM_GRID_SELCHANGE, code);
+    return true;
+}
+
+void CZELGridPane::BeginDragSelection(int code)
+{
+    const uint32_t flags = m_pStyle ? m_pStyle->m_nSelFlags : 0;
+    if (flags == 0)
+        return;
+    m_nDrag = (flags & kSelectColumns) ? kDragColumns : (flags & kSelectRows) ? kDragRows : kDragCells;
+    SelectCurrentRange(code);
     SetTimer(kAutoScrollTimer, 200);
 }
 

@@ -266,7 +266,8 @@ TEST_F(HistWindowFixture, AnalysisListIsSavedWithTitleInformationAndBothHeaderRo
     EXPECT_EQ(lines[1], "測定開始時刻,'14/10/02 10:30:00,測定停止時刻,'14/10/02 11:31:01,測定時間,1:01:01");
     EXPECT_TRUE(lines[2].starts_with("NO,入力ｃｈ.,解析方法,")) << lines[2];
     EXPECT_TRUE(lines[2].ends_with(",ｵｰﾊﾞｰｶｳﾝﾄ,ｵｰﾊﾞｰｶｳﾝﾄ,最大,最大,最小,最小")) << lines[2];
-    EXPECT_EQ(lines[3], ",,,,,,,正側,負側,値,日時,値,日時");
+    // The corner field and columns 0 to 6 empty: 正側 under ｵｰﾊﾞｰｶｳﾝﾄ.
+    EXPECT_EQ(lines[3], ",,,,,,,,正側,負側,値,日時,値,日時");
     EXPECT_TRUE(lines[4].starts_with("DN_1,")) << lines[4];
     EXPECT_TRUE(lines[5].starts_with("DN_2,")) << lines[5];
 }

@@ -143,7 +143,10 @@ TEST_F(GraphViewTest, WidePageTilesOverThreeSheets)
     EXPECT_EQ(PdfPageCount(dir / "wide.pdf"), 3);
 }
 
-TEST_F(GraphViewTest, PaperSizeLayoutKeepsProportionsWhileLocked)
+// Printed at paper size a page keeps its proportions whether or not its
+// drawing area is locked; only a locked page smaller than the paper keeps
+// its own size too.
+TEST_F(GraphViewTest, PaperSizeLayoutKeepsProportions)
 {
     Page page("p", fw::CSize(1000, 500));
     auto* text = new CDrawTextObj(fw::CRect(0, 0, 0, 0), "x");
@@ -157,7 +160,10 @@ TEST_F(GraphViewTest, PaperSizeLayoutKeepsProportionsWhileLocked)
     EXPECT_EQ(text->GetPosition().TopLeft(), fw::CPoint(250, 125));
     page.doc.m_areaLock = 0;
     page.view.LayoutForPrint(fw::CRect(0, 0, 500, 500), nullptr, false);
-    EXPECT_EQ(text->GetPosition().TopLeft(), fw::CPoint(250, 250));
+    EXPECT_EQ(text->GetPosition().TopLeft(), fw::CPoint(250, 125)) << "not stretched over the paper's height";
+    page.doc.m_pageSize = fw::CSize(100, 50);
+    page.view.LayoutForPrint(fw::CRect(0, 0, 500, 500), nullptr, false);
+    EXPECT_EQ(text->GetPosition().TopLeft(), fw::CPoint(250, 125)) << "a page that follows its window fills the paper";
     // A small page keeps its size unless enlarged.
     page.doc.m_areaLock = 1;
     page.doc.m_pageSize = fw::CSize(100, 50);

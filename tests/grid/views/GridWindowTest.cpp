@@ -127,6 +127,39 @@ TEST(GridWindow, ClickAndDragSelectCellsAndTellTheParent)
     EXPECT_EQ(f.grid.GetSelection(), (CCellRange{2, 1, 6, 2}));
 }
 
+// The menu of a right click acts on the selection: a click outside it
+// selects the clicked cell's range first (and starts no drag); one inside
+// keeps a selection of several rows.
+TEST(GridWindow, RightClickSelectsTheClickedRowUnlessInsideTheSelection)
+{
+    GridFixture f;
+    f.style->m_sheet.m_nSelFlags = kSelectRows;
+    QWidget* sheet = f.SheetWidget();
+    const int32_t lastCol = f.Sheet()->ColumnCount() - 1;
+    auto rightClick = [&](int row, int col) {
+        const QPoint p = f.CellCentre(row, col);
+        QMouseEvent press(QEvent::MouseButtonPress, p, sheet->mapToGlobal(p), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(sheet, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, sheet->mapToGlobal(p), Qt::RightButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(sheet, &release);
+    };
+    f.Click(0, 0);
+    ASSERT_EQ(f.grid.GetSelection(), (CCellRange{0, 0, 0, lastCol}));
+    f.parent.messages.clear();
+    rightClick(8, 2);
+    EXPECT_EQ(f.Sheet()->GetCurrentCell(), (CCellIndices{8, 2}));
+    EXPECT_EQ(f.grid.GetSelection(), (CCellRange{8, 0, 8, lastCol}));
+    EXPECT_EQ(f.parent.Count(WM_GRID_SELCHANGE), 1) << "the view hears of the new selection";
+    EXPECT_EQ(f.Sheet()->GetDragState(), kDragIdle) << "moving the mouse afterwards selects nothing";
+
+    f.Click(2, 0);
+    f.Click(5, 0, Qt::ShiftModifier);
+    rightClick(4, 1);
+    EXPECT_EQ(f.grid.GetSelection(), (CCellRange{2, 0, 5, lastCol})) << "inside the selection: kept";
+}
+
 TEST(GridWindow, WholeColumnSelectionReachesTheColumnHeader)
 {
     GridFixture f(10, 20);

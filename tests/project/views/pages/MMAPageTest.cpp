@@ -116,8 +116,9 @@ TEST_F(MMAPageTest, TextOfChosenChannelsAndStepsWithNameAndUnitOnOneLine)
     ASSERT_EQ(lines.size(), 6u) << text;
     EXPECT_EQ(lines[0], "T");
     EXPECT_EQ(lines[2], "ステップ\t計測日時\t圧力 kPa\t圧力 kPa\t圧力 kPa\t計算 \t計算 \t計算 ");
-    // The corner has one row: the lower header lines start with empty fields.
-    EXPECT_EQ(lines[3], "\t 最大値\t 最小値\t 平均値\t 最大値\t 最小値\t 平均値");
+    // The corner has one row: the lower header lines start with an empty
+    // field for each of its two columns, the kinds under their channels.
+    EXPECT_EQ(lines[3], "\t\t 最大値\t 最小値\t 平均値\t 最大値\t 最小値\t 平均値");
     EXPECT_EQ(lines[4], "2\t2024/05/02 10:20:30\t11\t12\t13\t11\t12\t13");
     EXPECT_EQ(lines[5], "3\t2024/05/03 10:20:30\t21\t22\t23\t21\t22\t23");
 }
