@@ -19,30 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One peak/valley analysis, as an import leaves it.
-CHistCountArray* PeakValleyRecord()
-{
-    auto* record = new CHistCountArray;
-    record->m_startTime = {{9, 3, 4, 5, 6, 7}};
-    record->m_endTime = {{9, 3, 5, 6, 8, 9}};
-    record->m_measuringTime = 3600;
-    record->m_rate = 1000.0f;
-    auto* peak = new CHistCountObj;
-    peak->m_name = "DN_1";
-    peak->m_operation = kHistPeakValley;
-    peak->m_inputChannel = 3;
-    peak->m_plusSlices = 3;
-    peak->m_minusSlices = 2;
-    peak->m_intResolution = 1.0f;
-    peak->m_coefficient = 1.0f;
-    peak->m_scaleFactor = 1.0f;
-    std::vector<uint32_t> counts(static_cast<size_t>(peak->GetWordCount()), 5);
-    peak->CreateCountTank();
-    peak->SetCounts(0, counts.data(), static_cast<int>(counts.size()));
-    record->Add(peak);
-    return record;
-}
-
 std::vector<std::string> Lines(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

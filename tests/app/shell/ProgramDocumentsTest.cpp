@@ -22,6 +22,7 @@
 #include "frequency/model/HistCountArray.h"
 #include "frequency/model/HistTables.h"
 #include "tests/app/shell/ProgramRunSupport.h"
+#include "tests/app/shell/ShellFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/data/MeasurementDataFile.h"
 
@@ -46,18 +47,14 @@
 namespace {
 
 using shelltest::FreshDesktop;
+using shelltest::PeakValleyRecord;
+using shelltest::ReadFile;
 using shelltest::RestoreHeadlessServices;
 using shelltest::RunEnd;
 using shelltest::RunProgram;
 
 namespace fs = std::filesystem;
 
-
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 
 // A document of a template, new, saved at `path` and closed again.
@@ -84,35 +81,11 @@ bool SaveDataFile(const fs::path& path)
     return kivtest::WriteMeasurementDataFile(path.string(), data);
 }
 
-// A record of one peak/valley analysis, as an import leaves it.
-CHistCountArray* FrequencyRecord()
-{
-    auto* record = new CHistCountArray;
-    record->m_startTime = {{9, 3, 4, 5, 6, 7}};
-    record->m_endTime = {{9, 3, 5, 6, 8, 9}};
-    record->m_measuringTime = 3600;
-    record->m_rate = 1000.0f;
-    auto* peak = new CHistCountObj;
-    peak->m_name = "DN_1";
-    peak->m_operation = kHistPeakValley;
-    peak->m_inputChannel = 3;
-    peak->m_plusSlices = 3;
-    peak->m_minusSlices = 2;
-    peak->m_intResolution = 1.0f;
-    peak->m_coefficient = 1.0f;
-    peak->m_scaleFactor = 1.0f;
-    std::vector<uint32_t> counts(static_cast<size_t>(peak->GetWordCount()), 5);
-    peak->CreateCountTank();
-    peak->SetCounts(0, counts.data(), static_cast<int>(counts.size()));
-    record->Add(peak);
-    return record;
-}
-
 fs::path SaveFrequencyFile(const fs::path& folder)
 {
     CHistDoc doc;
     if (!doc.CreateNewContents() ||
-        !doc.CreateFile(fw::CString(folder.string()), fw::CString(), "頻度試験", FrequencyRecord(), "HIST0001.DAT"))
+        !doc.CreateFile(fw::CString(folder.string()), fw::CString(), "頻度試験", PeakValleyRecord(), "HIST0001.DAT"))
         return {};
     return fs::path(doc.GetPathName().c_str());
 }
@@ -215,7 +188,7 @@ TEST(ProgramDocuments, OpenedDocumentsStayUnmodifiedAndASignalKeepsUnsavedWorkBe
     // The user's own file still holds what was saved; the change is in a
     // file of its own, which the next start offers among the recent files.
     const fs::path project = dir.Path() / "files" / "trial.kivp";
-    EXPECT_EQ(ReadAll(project).find("kept title"), std::string::npos);
+    EXPECT_EQ(ReadFile(project).find("kept title"), std::string::npos);
     const fs::path unsaved = dir.Path() / "data" / "ZEL" / "KIV-5400" / "unsaved";
     std::vector<fs::path> kept;
     if (fs::exists(unsaved)) {
@@ -225,8 +198,8 @@ TEST(ProgramDocuments, OpenedDocumentsStayUnmodifiedAndASignalKeepsUnsavedWorkBe
     ASSERT_EQ(kept.size(), 1u) << "only the changed project is kept";
     EXPECT_EQ(kept[0].filename().string().rfind("trial-", 0), 0u) << kept[0];
     const fs::path keptProject = kept[0] / "trial.kivp";
-    EXPECT_NE(ReadAll(keptProject).find("kept title"), std::string::npos);
-    EXPECT_NE(ReadAll(dir.Path() / "config" / "ZEL" / "KIV-5400.ini").find(keptProject.string()), std::string::npos)
+    EXPECT_NE(ReadFile(keptProject).find("kept title"), std::string::npos);
+    EXPECT_NE(ReadFile(dir.Path() / "config" / "ZEL" / "KIV-5400.ini").find(keptProject.string()), std::string::npos)
         << "the kept file is offered among the recent files";
 }
 

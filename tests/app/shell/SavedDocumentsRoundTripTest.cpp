@@ -20,38 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A record of one peak/valley analysis, as an import leaves it.
-CHistCountArray* FrequencyRecord()
-{
-    auto* record = new CHistCountArray;
-    record->m_startTime = {{9, 3, 4, 5, 6, 7}};
-    record->m_endTime = {{9, 3, 5, 6, 8, 9}};
-    record->m_measuringTime = 3600;
-    record->m_rate = 1000.0f;
-    auto* peak = new CHistCountObj;
-    peak->m_name = "DN_1";
-    peak->m_operation = kHistPeakValley;
-    peak->m_inputChannel = 3;
-    peak->m_plusSlices = 3;
-    peak->m_minusSlices = 2;
-    peak->m_intResolution = 1.0f;
-    peak->m_coefficient = 1.0f;
-    peak->m_scaleFactor = 1.0f;
-    std::vector<uint32_t> counts(static_cast<size_t>(peak->GetWordCount()), 5);
-    peak->CreateCountTank();
-    peak->SetCounts(0, counts.data(), static_cast<int>(counts.size()));
-    record->Add(peak);
-    return record;
-}
-
 class SavedDocumentsRoundTrip : public ShellTest {
 protected:
     // A new document of the template, saved by the program at `path`.
@@ -69,7 +37,7 @@ protected:
     {
         CHistDoc doc;
         if (!doc.CreateNewContents() ||
-            !doc.CreateFile(fw::CString(folder.string()), fw::CString(), "頻度試験", FrequencyRecord(), "HIST0001.DAT"))
+            !doc.CreateFile(fw::CString(folder.string()), fw::CString(), "頻度試験", PeakValleyRecord(), "HIST0001.DAT"))
             return {};
         return fs::path(doc.GetPathName().c_str());
     }
@@ -122,13 +90,13 @@ TEST_F(SavedDocumentsRoundTrip, EachKindReopensAndSavesTheBytesItWasReadFrom)
             ASSERT_TRUE(doc->OnSaveDocument(fw::CString(saved.string())));
             app.CloseAllDocuments(false);
         }
-        const std::string first = ReadAll(saved);
+        const std::string first = ReadFile(saved);
 
         fw::CDocument* doc = app.OpenDocumentFile(fw::CString(saved.string()));
         ASSERT_NE(doc, nullptr) << services.prompt.Problems();
         ASSERT_TRUE(doc->OnSaveDocument(fw::CString(saved.string())));
         app.CloseAllDocuments(false);
-        const std::string second = ReadAll(saved);
+        const std::string second = ReadFile(saved);
         ASSERT_EQ(first.size(), second.size());
         size_t differs = 0;
         while (differs < first.size() && first[differs] == second[differs])

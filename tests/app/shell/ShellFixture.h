@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class CHistCountArray;
+
 namespace shelltest {
 
 // A stand-in project document (string 129) that keeps no bytes, for the
@@ -39,6 +41,12 @@ public:
 
 // Writes a file (with `bytes`) and answers its path.
 std::string WriteFile(const std::filesystem::path& path, const std::string& bytes = "x");
+
+// Every byte of a file (empty when it cannot be read).
+std::string ReadFile(const std::filesystem::path& path);
+
+// One peak/valley analysis, as an import leaves it.
+CHistCountArray* PeakValleyRecord();
 
 class ShellTest : public ::testing::Test {
 protected:
