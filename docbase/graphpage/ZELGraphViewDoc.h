@@ -61,6 +61,9 @@ public:
     void RemoveObject(CDrawObj* object);
     void MoveObject(CDrawObj* object, bool toTop);
     void SetPageSize(fw::CSize size);
+    // An unlocked page follows its window: the window's size is the viewer's
+    // choice, not an edit of the page, so the document stays unmodified.
+    void FitPageToWindow(fw::CSize size) { m_pageSize = size; }
     // The topmost object under the point; null when none.
     CDrawObj* ObjectAt(fw::CPoint point) const;
     // Locks, page size and a clone of every object go to `target`.

@@ -518,7 +518,7 @@ void CZELGraphView::ResizePage(int cx, int cy)
         return;
     const fw::CSize size(std::max(cx, 1), std::max(cy, 1));
     SetScrollSizes(size);
-    doc->SetPageSize(size);
+    doc->FitPageToWindow(size);
     LayoutObjects(fw::CRect(0, 0, size.cx, size.cy));
     Invalidate(true);
 }

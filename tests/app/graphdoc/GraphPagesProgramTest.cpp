@@ -415,6 +415,22 @@ protected:
         }
     }
 
+    // A user looks at the reopened page in a window of another size (the
+    // cascade, maximised): the page follows the window, yet nothing of the
+    // page was changed, so closing it asks nothing.
+    void ExpectUntouchedAfterResizing(CGraphViewDoc& page, const char* when)
+    {
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(page.IsModified()) << when << ": opened";
+        fw::CMDIChildWnd* frame = main->MDIGetActive();
+        ASSERT_NE(frame, nullptr);
+        for (const fw::CRect& rect : {fw::CRect(0, 0, 420, 300), fw::CRect(10, 10, 900, 700)}) {
+            frame->MoveWindow(rect);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(page.IsModified()) << when << ": resized";
+    }
+
     void Close(CGraphViewDoc* page)
     {
         if (page)
@@ -455,6 +471,7 @@ TEST_P(MonitorPageReopenTest, ReopensWithAndWithoutItsProjectAndRecord)
         EXPECT_EQ(PageGraph(*opened)->GraphDraw().GetSeriesCount(), seriesCount);
         EXPECT_EQ(SeriesTanks(*opened), tanks) << "the reopened page reads the tanks the made one read";
         ExpectReadsTheProjectsTanks(*opened, "reopened");
+        ExpectUntouchedAfterResizing(*opened, "reopened");
         Close(opened);
     }
     EXPECT_TRUE(services.prompt.Prompts().empty()) << services.prompt.Problems();
@@ -469,6 +486,7 @@ TEST_P(MonitorPageReopenTest, ReopensWithAndWithoutItsProjectAndRecord)
     ASSERT_NE(alone, nullptr) << "開く alone: " << services.prompt.Problems();
     ASSERT_NE(PageGraph(*alone), nullptr);
     EXPECT_EQ(PageGraph(*alone)->GraphDraw().GetSeriesCount(), seriesCount) << "as the file kept it";
+    ExpectUntouchedAfterResizing(*alone, "alone");
     EXPECT_TRUE(services.prompt.Prompts().empty()) << services.prompt.Problems();
 }
 

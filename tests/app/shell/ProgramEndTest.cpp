@@ -5,6 +5,8 @@
 #include "app/shell/DataFolder.h"
 #include "app/shell/KIV5980App.h"
 #include "app/shell/ProgramComposition.h"
+#include "app/shell/ShellIds.h"
+#include "framework/core/Document.h"
 #include "framework/core/Profile.h"
 #include "framework/core/StandardCommands.h"
 #include "framework/core/testing/ServiceScope.h"
@@ -71,6 +73,27 @@ TEST(ProgramEnd, TheExitCommandEndsTheLoopAndWritesTheProfile)
     const fw::CProfile profile(ProfileOf(dir.Path()));
     EXPECT_FALSE(profile.Sections().empty()) << "settings saved";
     EXPECT_TRUE(LockIsFree(LockOf(dir.Path())));
+}
+
+// A project and an untouched new graph page are open: the exit closes the
+// project first, whose graph-page notice meets the page while it is still
+// whole, and the program ends without a question.
+TEST(ProgramEnd, TheExitClosesAProjectAndAnUntouchedGraphPage)
+{
+    kivtest::TempDir dir;
+    FreshDesktop desktop(dir.Path());
+    fw::test::ServiceScope services;
+    const shelltest::RunEnd end = shelltest::RunProgram(20000, [](CKIV5980App& app) {
+        ASSERT_NE(app.OpenDocumentByTemplate(kIdrProjectType, fw::CString(), true), nullptr);
+        fw::CDocument* page = app.OpenDocumentByTemplate(kIdrGraphType, fw::CString(), true);
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(page->IsModified());
+        dynamic_cast<fw::CFrameWnd*>(app.GetMainWnd())->ExecuteCommand(fw::ID_APP_EXIT);
+    });
+    EXPECT_FALSE(end.hung);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_TRUE(end.mainWindowGone);
+    EXPECT_TRUE(services.prompt.Prompts().empty()) << services.prompt.Problems();
 }
 
 // --- the built program --------------------------------------------------------------
