@@ -15,7 +15,13 @@
 namespace shelltest {
 namespace {
 
-using UnitRestartRoadTest = MeasurementRoadFixture;
+class UnitRestartRoadTest : public MeasurementRoadFixture {
+protected:
+    // The program's clock is virtual and stands still while nobody waits:
+    // the unit comes back a minute later, as a real one would, so that the
+    // clock the panel sets again puts its next record after the last one.
+    void SwitchOnTakesAMinute() { services.clock.Advance(60000); }
+};
 
 int CountOf(const KivsimProcess& sim, const std::string& line)
 {
@@ -42,8 +48,10 @@ TEST_F(UnitRestartRoadTest, TheFirstRecordAfterTheUnitStartedAgainIsFetchedUnder
     // its port, switched on anew with an empty card.
     int asked = 0;
     dialogs.On(CTLimitMessDlg::kTemplateId, [&](fw::CDialog& d) {
-        if (++asked == 1)
+        if (++asked == 1) {
+            SwitchOnTakesAMinute();
             sim = std::make_unique<KivsimProcess>(dir / "sim-again", std::vector<std::string>{std::to_string(port)});
+        }
         appuitest::Click(d, fw::IDOK);
         return d.GetResult();
     });
@@ -72,8 +80,6 @@ std::string LastClockBefore(const std::vector<std::string>& lines, int before)
 
 TEST_F(UnitRestartRoadTest, AUnitSwitchedOnAnewGetsTheProjectsSettingsBeforeItsNextRecordAndNoRecordIsInvented)
 {
-    GTEST_SKIP() << "known gap: on a loaded machine the record started after the links were re-opened is now and "
-                    "then not fetched within 60 s (the transfer dialog never opens); passes when run alone";
     auto sim = std::make_unique<KivsimProcess>(dir / "sim");
     const int port = sim->Port();
     ASSERT_GT(port, 0);
@@ -94,8 +100,10 @@ TEST_F(UnitRestartRoadTest, AUnitSwitchedOnAnewGetsTheProjectsSettingsBeforeItsN
     // defaults and an empty card, and the user answers 続行.
     int asked = 0;
     dialogs.On(CTLimitMessDlg::kTemplateId, [&](fw::CDialog& d) {
-        if (++asked == 1)
+        if (++asked == 1) {
+            SwitchOnTakesAMinute();
             sim = std::make_unique<KivsimProcess>(dir / "sim-again", std::vector<std::string>{std::to_string(port)});
+        }
         appuitest::Click(d, fw::IDOK);
         return d.GetResult();
     });
