@@ -227,6 +227,20 @@ void CWnd::ShowWindow(int cmd)
     case SW_MINIMIZE: m_widget->showMinimized(); break;
     case SW_RESTORE:
     case SW_SHOWNORMAL: m_widget->showNormal(); break;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA:
+        m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_widget->show();
+        m_widget->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        break;
+    case SW_SHOW:
+        m_widget->show();
+        // A window shown this way takes the keyboard, as the user expects
+        // of a window just opened; a window manager that keeps the focus
+        // where it was would leave it behind.
+        if (m_widget->isWindow())
+            m_widget->activateWindow();
+        break;
     default: m_widget->show(); break;
     }
 }

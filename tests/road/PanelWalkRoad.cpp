@@ -25,6 +25,7 @@
 #include "tests/road/RoadEmulator.h"
 #include "tests/road/RoadRun.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QWidget>
@@ -356,6 +357,14 @@ TEST(PanelWalkRoad, ThePanelStaysAboveTheMainWindow)
         });
         ASSERT_NE(main, 0ul);
         ASSERT_TRUE(WaitFor([&] { return Above(panel->wid, main); }, 5, "the panel to open above the main window"));
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return OnGui([&] {
+                    const QWidget* active = QApplication::activeWindow();
+                    return active && static_cast<unsigned long>(active->winId()) == panel->wid;
+                });
+            },
+            5, "the panel to take the keyboard"));
         const std::pair<const char*, QPoint> clicks[] = {
             {"the project window's title", ChildTitlePoint()},
             {"the project window's page", PagePoint()},
