@@ -28,6 +28,8 @@ public:
     static constexpr unsigned kIdsHistoryFull = 557;
     using FileLists = CBoxArray::FileVectors;
 
+    // The project's side goes to `target`, how far the run has come to
+    // `progress` (the dialog's bars).
     CTransferSession(ITransferTarget& target, ITransferProgress& progress, int mode, const FileLists& files);
     ~CTransferSession() override;
     CTransferSession(const CTransferSession&) = delete;
