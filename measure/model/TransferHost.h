@@ -1,9 +1,11 @@
 #pragma once
 
 // What a recorded-data transfer needs of the project that receives the
-// samples. The project document lives on the same level as this folder's
-// users, so it reaches the transfers only through this interface, which it
-// implements; tests implement it over a plain measuring system.
+// samples. The transfers see the project only through this interface, so
+// they run and are tested over a plain measuring system. In the program a
+// transfer session (CTransferSession) is their host: it stands between
+// them and the project's transfer host (CProjectTransferHost), so that a
+// cancel keeps every later question from being asked.
 
 #include "framework/core/CString.h"
 
@@ -13,8 +15,11 @@ class CADSetPrf;
 class CBoxArray;
 class CMeterInterfacePrf;
 
-struct ITransferHost {
-    virtual ~ITransferHost() = default;
+// The project's side that both a transfer and its session ask for: the
+// measuring systems, the channel columns, and the user's questions and
+// messages.
+struct ITransferProject {
+    virtual ~ITransferProject() = default;
 
     // The measuring system the samples go into: the project's own, or the
     // temporary one that BeginImportBoxArray put in its place.
@@ -36,7 +41,11 @@ struct ITransferHost {
     virtual void ShowMessage(const fw::CString& text) = 0;
     // The framework's report of an exception (file errors and the like).
     virtual void ReportException(const std::exception& e) = 0;
+};
 
+// The host the transfers see: the project's side, and where each report
+// of progress goes.
+struct ITransferHost : ITransferProject {
     // Progress of the current item in percent, with the message id of the
     // transfer's kind.
     virtual void ShowProgress(unsigned messageId, unsigned percent) = 0;

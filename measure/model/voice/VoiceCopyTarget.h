@@ -2,8 +2,8 @@
 
 // What the voice copy needs of the project that receives the recordings:
 // its data folder, the measurement steps whose spans hold a recording, and
-// its voice list. The project implements it (the project document lies
-// below this folder's users, as with ITransferHost).
+// its voice list. CProjectVoiceTarget serves it over the project document;
+// tests serve it over steps of their own.
 
 #include "framework/core/CString.h"
 #include "framework/core/DateTime.h"

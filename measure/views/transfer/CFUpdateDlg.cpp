@@ -3,9 +3,9 @@
 #include "framework/core/Services.h"
 #include "framework/ui/CommonControls.h"
 #include "framework/ui/DialogBuilder.h"
+#include "measure/model/ProjectTransferHost.h"
+#include "measure/model/TransferSession.h"
 #include "measure/views/transfer/InterfaceThreadTarget.h"
-#include "measure/views/transfer/ProjectTransferHost.h"
-#include "measure/views/transfer/TransferSession.h"
 #include "project/model/KIV5980Doc.h"
 
 #include <QDialog>
@@ -63,7 +63,7 @@ int CCFUpdateDlg::DoModal()
         ShowProgress(p.percentChanged ? p.percent : ~0u, p.captionChanged ? &p.caption : nullptr,
                      p.fileSetChanged ? p.fileSet : -1);
     });
-    m_session = std::make_unique<CTransferSession>(*m_target, m_nMode, *m_pFiles);
+    m_session = std::make_unique<CTransferSession>(*m_target, *m_target, m_nMode, *m_pFiles);
     m_session->SetUseFileFormat(m_bUseFileFormat);
     m_session->SetDeleteAfterTransfer(m_nDeleteAfterTransfer != 0);
     m_session->SetAskOnError(m_bAskOnError);

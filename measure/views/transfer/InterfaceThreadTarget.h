@@ -3,10 +3,12 @@
 // The project side of a transfer that a thread of its own drives: every
 // call that asks the user or changes the project's documents runs on the
 // interface thread, the calling thread waiting for it; progress is handed
-// over without waiting, coalesced, so a fast transfer never floods the
-// interface thread. Calls made on the interface thread run at once.
+// over to the dialog without waiting, coalesced, so a fast transfer never
+// floods the interface thread. Calls made on the interface thread run at
+// once.
 
-#include "measure/views/transfer/TransferTarget.h"
+#include "measure/model/TransferProgress.h"
+#include "measure/model/TransferTarget.h"
 
 #include <condition_variable>
 #include <deque>
@@ -18,7 +20,7 @@
 
 class QObject;
 
-class CInterfaceThreadTarget final : public ITransferTarget {
+class CInterfaceThreadTarget final : public ITransferTarget, public ITransferProgress {
 public:
     struct Progress {
         unsigned percent = 0;
@@ -52,15 +54,17 @@ public:
     bool AskContinue(const fw::CString& text) override;
     void ShowMessage(const fw::CString& text) override;
     void ReportException(const std::exception& e) override;
-    void ShowProgress(unsigned messageId, unsigned percent) override;
     int SaveStep(const CKiv406FileInfo& entry, bool force, bool endMeterEdit) override;
     bool CanAddStep() override;
     int StepCount() override;
     void ClearCompanionTanks() override;
     void EndImportBoxArray() override;
+    bool AskDeleteContinue(const fw::CString& text) override;
+
+    // Progress, for the sink.
+    void ShowProgress(unsigned messageId, unsigned percent) override;
     void ShowItem(const fw::CString& caption) override;
     void ShowFileSet(int index) override;
-    bool AskDeleteContinue(const fw::CString& text) override;
 
 private:
     struct Task {

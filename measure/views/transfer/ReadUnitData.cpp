@@ -1,9 +1,9 @@
 #include "measure/views/transfer/ReadUnitData.h"
 
 #include "framework/core/StringTable.h"
+#include "measure/model/TransferSession.h"
 #include "measure/views/transfer/CFDataGetDlg.h"
 #include "measure/views/transfer/CFUpdateDlg.h"
-#include "measure/views/transfer/TransferSession.h"
 #include "project/model/KIV5980Doc.h"
 
 namespace readunitdata {

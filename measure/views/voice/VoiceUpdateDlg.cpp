@@ -3,9 +3,9 @@
 #include "framework/core/Services.h"
 #include "framework/ui/CommonControls.h"
 #include "framework/ui/DialogBuilder.h"
+#include "measure/model/ProjectVoiceTarget.h"
 #include "measure/model/voice/CFVoiceUpdate.h"
 #include "measure/model/voice/VoiceCopyRun.h"
-#include "measure/views/voice/ProjectVoiceTarget.h"
 #include "project/model/KIV5980Doc.h"
 
 #include <QCoreApplication>

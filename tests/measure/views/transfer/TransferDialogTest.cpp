@@ -8,9 +8,9 @@
 #include "framework/core/testing/ScriptedFileDialogs.h"
 #include "framework/ui/CommonControls.h"
 #include "grid/views/Grid.h"
+#include "measure/model/ProjectTransferHost.h"
 #include "measure/views/dialogs/CardCommands.h"
 #include "measure/views/transfer/CFDataGetDlg.h"
-#include "measure/views/transfer/ProjectTransferHost.h"
 #include "measure/views/transfer/ReadUnitData.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "measure/views/voice/ProjectVoiceTarget.h"
+#include "measure/model/ProjectVoiceTarget.h"
 
 #include "project/model/KIV5980Doc.h"
 

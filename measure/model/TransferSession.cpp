@@ -1,4 +1,4 @@
-#include "measure/views/transfer/TransferSession.h"
+#include "measure/model/TransferSession.h"
 
 #include "framework/core/StringTable.h"
 #include "measure/model/CFMeterUpdate.h"
@@ -6,11 +6,13 @@
 #include "measure/model/GetCFUpdate.h"
 #include "measure/model/GetFileUpdate.h"
 #include "measure/model/GpsUpdate.h"
+#include "measure/model/TransferProgress.h"
+#include "measure/model/TransferTarget.h"
 #include "measure/model/card/CardFileDelete.h"
-#include "measure/views/transfer/TransferTarget.h"
 
-CTransferSession::CTransferSession(ITransferTarget& target, int mode, const FileLists& files)
-    : m_target(target), m_mode(mode), m_files(files)
+CTransferSession::CTransferSession(ITransferTarget& target, ITransferProgress& progress, int mode,
+                                   const FileLists& files)
+    : m_target(target), m_progress(progress), m_mode(mode), m_files(files)
 {
 }
 
@@ -86,7 +88,7 @@ bool CTransferSession::PrepareFirst()
 
 int CTransferSession::RunFileSet()
 {
-    m_target.ShowFileSet(m_fileIndex);
+    m_progress.ShowFileSet(m_fileIndex);
     const CTransferRun::Result result =
         m_mode == kCardFolder ? m_run.RunFromFolder(*m_main, *m_second) : m_run.RunThroughUnits(*m_main);
     if (m_cancel || result == CTransferRun::kCancelled)
@@ -221,8 +223,8 @@ void CTransferSession::ShowProgress(unsigned messageId, unsigned percent)
         transfer->GetCaption(caption);
         if (caption != m_caption) {
             m_caption = caption;
-            m_target.ShowItem(caption);
+            m_progress.ShowItem(caption);
         }
     }
-    m_target.ShowProgress(messageId, percent);
+    m_progress.ShowProgress(messageId, percent);
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 class CCFUpdate;
+struct ITransferProgress;
 struct ITransferTarget;
 
 class CTransferSession final : public ITransferHost {
@@ -27,7 +28,9 @@ public:
     static constexpr unsigned kIdsHistoryFull = 557;
     using FileLists = CBoxArray::FileVectors;
 
-    CTransferSession(ITransferTarget& target, int mode, const FileLists& files);
+    // The project's side goes to `target`, how far the run has come to
+    // `progress` (the dialog's bars).
+    CTransferSession(ITransferTarget& target, ITransferProgress& progress, int mode, const FileLists& files);
     ~CTransferSession() override;
     CTransferSession(const CTransferSession&) = delete;
     CTransferSession& operator=(const CTransferSession&) = delete;
@@ -73,6 +76,7 @@ private:
     CCFUpdate* TransferOfMessage(unsigned messageId) const;
 
     ITransferTarget& m_target;
+    ITransferProgress& m_progress;
     const int m_mode;
     const FileLists& m_files;
     bool m_useFileFormat = false;

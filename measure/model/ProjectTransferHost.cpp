@@ -1,4 +1,4 @@
-#include "measure/views/transfer/ProjectTransferHost.h"
+#include "measure/model/ProjectTransferHost.h"
 
 #include "common/calc/KivSPTankData.h"
 #include "framework/core/Exceptions.h"

@@ -1,15 +1,16 @@
 #pragma once
 
 // What a transfer session needs of the project beyond what the transfers
-// ask (ITransferHost): the end of each file set as a history step and a
+// ask (ITransferProject): the end of each file set as a history step and a
 // measurement-data document, the history's room, the GPS and CAN tank
-// lists emptied before a file set, and where progress is shown.
+// lists emptied before a file set, and the question before deleting on the
+// cards. Progress goes elsewhere (ITransferProgress).
 
 #include "framework/core/CString.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 #include "measure/model/TransferHost.h"
 
-struct ITransferTarget : ITransferHost {
+struct ITransferTarget : ITransferProject {
     // Every box of the file set whose first box's entry is `entry` is
     // stored: recalculates the calculated channels, closes the control-unit
     // edit of the active measuring system when asked, and makes the step
@@ -25,9 +26,6 @@ struct ITransferTarget : ITransferHost {
     // The project's own measuring system active again, the temporary one of
     // an import gone.
     virtual void EndImportBoxArray() = 0;
-    // The item being transferred, and the file set (0-based).
-    virtual void ShowItem(const fw::CString& caption) = 0;
-    virtual void ShowFileSet(int index) = 0;
     // Deleting on the cards: the continue question with the unit's text.
     virtual bool AskDeleteContinue(const fw::CString& text) = 0;
 };

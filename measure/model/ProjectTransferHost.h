@@ -6,7 +6,7 @@
 // user, and each finished file set becomes a history step and a
 // measurement-data document of the project. Interface thread only.
 
-#include "measure/views/transfer/TransferTarget.h"
+#include "measure/model/TransferTarget.h"
 #include "project/model/KIV5980Doc.h"
 
 class CProjectTransferHost : public ITransferTarget {
@@ -43,12 +43,6 @@ public:
     void EndImportBoxArray() override;
     // Deleting on the cards asks as any other continue question does.
     bool AskDeleteContinue(const fw::CString& text) override { return AskContinue(text); }
-    // Progress belongs to the transfer dialog, which reads it off the
-    // interface-thread target wrapped around this host; the project shows
-    // none of its own.
-    void ShowProgress(unsigned, unsigned) override {}
-    void ShowItem(const fw::CString&) override {}
-    void ShowFileSet(int) override {}
 
 private:
     CKIV5980Doc& m_doc;

@@ -1,0 +1,17 @@
+#pragma once
+
+// Where a transfer session shows how far it has come. Only the transfer
+// dialog shows progress, so the project's transfer host serves none of it.
+
+#include "framework/core/CString.h"
+
+struct ITransferProgress {
+    virtual ~ITransferProgress() = default;
+
+    // Progress of the current item in percent, with the message id of the
+    // transfer's kind.
+    virtual void ShowProgress(unsigned messageId, unsigned percent) = 0;
+    // The item being transferred, and the file set (0-based).
+    virtual void ShowItem(const fw::CString& caption) = 0;
+    virtual void ShowFileSet(int index) = 0;
+};
