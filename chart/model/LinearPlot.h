@@ -301,15 +301,7 @@ protected:
     // `line` instead of the device context; false where it breaks.
     bool CaptureLine(fw::CDC& dc, int from, int count, CZELDataPtr* xs, CZELDataPtr* ys, OGPRecord* rec,
                      bool transform, std::vector<fw::CPoint>& line);
-    // The columns of `line`, the drawing of positions [from, to) of a
-    // series of key.count points, appended to `columns` with vertex
-    // offsets from `vertexBase`; `margin` lowered to the least distance of
-    // a column's end point from its column's edges (the series' own first
-    // and last point aside: what lies beyond them was not drawn). False
-    // where the line does not follow the columns.
-    bool AppendLineColumns(const tLineKey& key, const std::vector<fw::CPoint>& line, int64_t from, int64_t to,
-                           uint32_t vertexBase, std::vector<tLineColumn>& columns, double& margin) const;
-    // Keeps `line` with its columns as the Y summary's remembered line.
+    // Keeps `line` as the Y summary's remembered line.
     void RememberLine(const tLineKey& key, std::vector<fw::CPoint>&& line);
     // Puts out a whole line in pieces of at most kMaxPiece vertices, each
     // vertex `xOffset` columns right of its point.

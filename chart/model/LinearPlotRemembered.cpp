@@ -53,6 +53,9 @@ public:
     size_t columnBegin = 0, columnEnd = 0;
     // The least distance of a column's end point from its column's edges.
     double margin = 0.0;
+    // The columns are found when a drawing could first move them: most
+    // lines are only ever put out again whole, or not at all.
+    bool columnsFound = false;
     // The storage the line moves to when a side runs out of room, and the
     // vertices and columns of the ends a pan draws: a pan takes no new
     // memory.
@@ -210,6 +213,122 @@ void CopyColumns(CLinearPlot::tLineColumn* to, const CLinearPlot::tLineColumn* f
     CopyAdding(to, from, n * sizeof(tLanes), tLanes{0, 0, static_cast<int32_t>(base), 0});
 }
 
+// The first position after `inside` (whose point lies in pixel column x)
+// whose point does not, before `to` (else `to`): the mapping only grows or
+// only falls with the index, so a widening step and halving pin it.
+template <class DeviceAt>
+int64_t ColumnEndAfter(const DeviceAt& deviceX, int64_t inside, int64_t to, int x)
+{
+    auto inColumn = [&](int64_t q) {
+        const double dx = deviceX(q);
+        return q < to && InDeviceRange(dx) && RoundDevice(dx) == x;
+    };
+    int64_t outside = inside + 1;
+    for (int64_t step = 1; inColumn(outside); step *= 2) {
+        inside = outside;
+        outside = std::min(inside + step, to);
+    }
+    while (outside - inside > 1) {
+        const int64_t middle = inside + (outside - inside) / 2;
+        (inColumn(middle) ? inside : outside) = middle;
+    }
+    return outside;
+}
+
+// The columns of `line`, the drawing of positions [from, to) of the run of
+// `key`, appended to `columns` with vertex numbers from `vertexBase`;
+// `margin` lowered to the least distance of a column's end point from its
+// column's edges (the run's own first and last point aside: what lies
+// beyond them was not drawn). False where the line does not follow the
+// columns. Works from the key alone, so that a line's columns can be found
+// when a later drawing first needs them.
+bool AppendLineColumns(const CLinearPlot::tLineKey& key, std::span<const fw::CPoint> line, int64_t from, int64_t to,
+                       uint32_t vertexBase, std::vector<CLinearPlot::tLineColumn>& columns, double& margin)
+{
+    // As the drawing maps a position; every position lies on the axis.
+    auto deviceX = [&key](int64_t position) { return DeviceX(key, key.xStart + position); };
+    auto inColumn = [](double dx, int x) { return InDeviceRange(dx) && RoundDevice(dx) == x; };
+    auto takeMargin = [&](int64_t q, double dx, int x) {
+        if (q != 0 && q != key.count - 1)
+            margin = std::min(margin, InsideColumn(dx, x));
+    };
+    if (from >= to)
+        return line.empty();
+    // Each column's end is guessed from the first point's X rather than
+    // from the column before, so that no guess waits for another, and
+    // checked at the points on both sides of it, whose X the margins take
+    // anyway; a guess that misses is searched from.
+    const double x0 = deviceX(from);
+    const double perPoint = key.count > 1 ? (deviceX(key.count - 1) - deviceX(0)) / double(key.count - 1) : 0.0;
+    const double pointsPerUnit = perPoint != 0.0 ? 1.0 / perPoint : 0.0;
+    const double toEdge = perPoint > 0 ? 0.5 : -0.5;
+    int64_t position = from;
+    double dx = x0;
+    size_t v = 0;
+    while (v < line.size()) {
+        if (position >= to)
+            return false;
+        const int x = line[v].x;
+        if (!inColumn(dx, x))
+            return false;
+        columns.push_back({key.yStart + position, vertexBase + static_cast<uint32_t>(v)});
+        while (v < line.size() && line[v].x == x)
+            ++v;
+        const double ahead = std::ceil((x + toEdge - x0) * pointsPerUnit);
+        int64_t next = std::isfinite(ahead) ? from + static_cast<int64_t>(std::clamp(ahead, 0.0, double(to - from))) : to;
+        next = std::max(next, position + 1);
+        double lastX = next - 1 == position ? dx : deviceX(next - 1);
+        double nextX = next < to ? deviceX(next) : HUGE_VAL;
+        if (!inColumn(lastX, x) || (next < to && inColumn(nextX, x))) {
+            next = ColumnEndAfter(deviceX, position, to, x);
+            lastX = deviceX(next - 1);
+            nextX = next < to ? deviceX(next) : HUGE_VAL;
+        }
+        if (x < kMovedColumnLow || x > kMovedColumnHigh)
+            margin = 0.0;
+        takeMargin(position, dx, x);
+        takeMargin(next - 1, lastX, x);
+        position = next;
+        dx = nextX;
+    }
+    return position == to;
+}
+
+// Finds the columns of the whole remembered line, once.
+void FindLineColumns(CRememberedLine& memory)
+{
+    memory.columnsFound = true;
+    double margin = HUGE_VAL;
+    std::vector<CLinearPlot::tLineColumn>& columns = memory.columnStore;
+    columns.clear();
+    const CLinearPlot::tLineKey& key = memory.key;
+    if (AppendLineColumns(key, memory.Line(), 0, key.count, 0, columns, margin)) {
+        columns.push_back({key.yStart + key.count, static_cast<uint32_t>(memory.lineEnd)});
+        // Without a column between the two at the ends there is nothing
+        // to move.
+        memory.margin = columns.size() > 3 ? margin : 0.0;
+    } else {
+        columns.clear();
+        memory.margin = 0.0;
+    }
+    memory.columnBegin = 0;
+    memory.columnEnd = columns.size();
+}
+
+// Whether a line could be moved by a drawing whose points lie `drift` from
+// where the line has them: a column's end point and the next column's first
+// lie one point's step apart, so that the margin is at most about half a
+// step. A zoom or a scroll by a part of a column leaves the columns unfound.
+bool CouldMoveBy(const CRememberedLine& memory, double drift)
+{
+    const CLinearPlot::tLineKey& key = memory.key;
+    if (key.count < 2)
+        return false;
+    const double step = std::fabs(DeviceX(key, key.xStart + key.count - 1) - DeviceX(key, key.xStart)) /
+                        double(key.count - 1);
+    return !(drift >= step + 1e-6);
+}
+
 } // namespace
 
 bool CLinearPlot::LineKeyOf(int n, bool transform, tLineKey& key) const
@@ -281,49 +400,9 @@ bool CLinearPlot::CaptureLine(fw::CDC& dc, int from, int count, CZELDataPtr* xs,
     return !m_captureBroken && !line.empty();
 }
 
-bool CLinearPlot::AppendLineColumns(const tLineKey& key, const std::vector<fw::CPoint>& line, int64_t from,
-                                    int64_t to, uint32_t vertexBase, std::vector<tLineColumn>& columns,
-                                    double& margin) const
-{
-    const bool transform = key.transform;
-    int64_t position = from;
-    size_t v = 0;
-    while (v < line.size()) {
-        if (position >= to)
-            return false;
-        const int x = line[v].x;
-        const double dx = TimeDeviceX(position, transform);
-        if (!InDeviceRange(dx) || RoundDevice(dx) != x)
-            return false;
-        columns.push_back({key.yStart + position, vertexBase + static_cast<uint32_t>(v)});
-        while (v < line.size() && line[v].x == x)
-            ++v;
-        const int64_t next = TimeColumnEnd(position, to, x, transform);
-        if (x < kMovedColumnLow || x > kMovedColumnHigh)
-            margin = 0.0;
-        for (const int64_t q : {position, next - 1}) {
-            if (q != 0 && q != key.count - 1)
-                margin = std::min(margin, InsideColumn(TimeDeviceX(q, transform), x));
-        }
-        position = next;
-    }
-    return position == to;
-}
-
 void CLinearPlot::RememberLine(const tLineKey& key, std::vector<fw::CPoint>&& line)
 {
     auto memory = std::make_unique<CRememberedLine>();
-    double margin = HUGE_VAL;
-    std::vector<tLineColumn>& columns = memory->columnStore;
-    if (AppendLineColumns(key, line, 0, key.count, 0, columns, margin)) {
-        columns.push_back({key.yStart + key.count, static_cast<uint32_t>(line.size())});
-        // Without a column between the two at the ends there is nothing
-        // to move.
-        memory->margin = columns.size() > 3 ? margin : 0.0;
-    } else {
-        columns.clear();
-    }
-    memory->columnEnd = columns.size();
     memory->key = key;
     memory->lineEnd = line.size();
     memory->points = std::move(line);
@@ -343,8 +422,7 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
         m_fromSummaries = key.count;
         return eRemembered::kDrawn;
     }
-    const std::span<const tLineColumn> columns = memory->Columns();
-    if (columns.size() < 4 || !SameSamplesAndRows(was, key))
+    if (!SameSamplesAndRows(was, key))
         return eRemembered::kNotDrawn;
 
     // The new mapping moves every point by `shift` columns give or take
@@ -357,7 +435,13 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
         return eRemembered::kNotDrawn;
     const int shift = static_cast<int>(std::lround(d0));
     const double drift = std::max(std::fabs(d0 - shift), std::fabs(d1 - shift)) + kConversionSlack;
-    if (!(drift < memory->margin))
+    if (!memory->columnsFound) {
+        if (!CouldMoveBy(*memory, drift))
+            return eRemembered::kNotDrawn;
+        FindLineColumns(*memory);
+    }
+    const std::span<const tLineColumn> columns = memory->Columns();
+    if (columns.size() < 4 || !(drift < memory->margin))
         return eRemembered::kNotDrawn;
 
     // The columns between the two at the ends that lie wholly in the new

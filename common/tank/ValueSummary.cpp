@@ -1,5 +1,7 @@
 #include "common/tank/ValueSummary.h"
 
+#include "framework/core/VectorWidth.h"
+
 #include <algorithm>
 #include <limits>
 #include <type_traits>
@@ -48,24 +50,27 @@ void CValueSummary::TakeIntoLeaf(const tBlock& part, int k)
 
 namespace {
 
-// Not finite fails x - x == 0. Whatever the cursor takes, a summary block
-// holds only finite values.
+// Whatever the cursor takes, a summary block holds only finite values.
+// Floating values are checked here for NaN only: an infinity is one of the
+// run's extremes, and RunExtremes checks those, which spares an operation
+// a value in the longest scan a summary makes.
 template <class T, bool CheckFinite> inline int Invalid(T x, T marker)
 {
     int bad = 0;
     if constexpr (!CheckFinite)
         bad |= x == marker;
     if constexpr (std::is_floating_point_v<T>)
-        bad |= !(x - x == T(0));
+        bad |= x != x;
     return bad;
 }
 
 // The extremes of k values of a run and whether all are valid. Eight
 // independent lanes, so that the compiler keeps them in vector registers;
 // the lanes of an invalid value may hold anything, as the block is then
-// unusable and its extremes unread.
+// unusable and its extremes unread. Inline wherever it is used, so that
+// each build of a caller vectorises it for its own processor.
 template <class T, bool CheckFinite>
-CValueSummary::tBlock RunExtremes(const T* v, int k, T marker)
+__attribute__((always_inline)) inline CValueSummary::tBlock RunExtremes(const T* v, int k, T marker)
 {
     constexpr int kLanes = 8;
     T low[kLanes], high[kLanes];
@@ -94,7 +99,45 @@ CValueSummary::tBlock RunExtremes(const T* v, int k, T marker)
         lo = low[j] < lo ? low[j] : lo;
         hi = high[j] > hi ? high[j] : hi;
     }
+    // Without a NaN, the values are all finite when their extremes are.
+    if constexpr (std::is_floating_point_v<T>)
+        anyBad |= !(lo - lo == T(0)) | !(hi - hi == T(0));
     return {static_cast<double>(lo), static_cast<double>(hi), static_cast<double>(v[k - 1]), anyBad == 0};
+}
+
+// The blocks of `leaves` whole leaves from v on: the first reading of a
+// long channel spends most of its time here. Two builds with the same
+// results, as the other hot loops: 128-bit vectors, and AVX2 where
+// fw::WideVectorsUsable().
+constexpr int kLeafValues = static_cast<int>(CValueSummary::BlockSize(0));
+
+template <class T, bool CheckFinite>
+__attribute__((always_inline)) inline void LeafBlocks(const T* v, int leaves, T marker, CValueSummary::tBlock* out)
+{
+    for (int l = 0; l < leaves; ++l)
+        out[l] = RunExtremes<T, CheckFinite>(v + l * kLeafValues, kLeafValues, marker);
+}
+
+template <class T, bool CheckFinite> void LeafBlocksNarrow(const T* v, int leaves, T marker, CValueSummary::tBlock* out)
+{
+    LeafBlocks<T, CheckFinite>(v, leaves, marker, out);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+template <class T, bool CheckFinite>
+__attribute__((target("avx2"))) void LeafBlocksWide(const T* v, int leaves, T marker, CValueSummary::tBlock* out)
+{
+    LeafBlocks<T, CheckFinite>(v, leaves, marker, out);
+}
+#endif
+
+template <class T, bool CheckFinite> void LeafBlocksOf(const T* v, int leaves, T marker, CValueSummary::tBlock* out)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (fw::WideVectorsUsable())
+        return LeafBlocksWide<T, CheckFinite>(v, leaves, marker, out);
+#endif
+    LeafBlocksNarrow<T, CheckFinite>(v, leaves, marker, out);
 }
 
 } // namespace
@@ -111,14 +154,18 @@ template <class T> void CValueSummary::AppendRun(const T* values, int n, bool ch
     constexpr int leaf = static_cast<int>(BlockSize(0));
     if (m_running[0].filled == 0 && n >= leaf) {
         const int whole = n / leaf * leaf;
-        auto addLeaves = [&](auto extremes) {
-            for (int i = 0; i < whole; i += leaf)
-                AddLeaf(extremes(values + i));
-        };
-        if (checkFinite)
-            addLeaves([marker](const T* v) { return RunExtremes<T, true>(v, leaf, marker); });
-        else
-            addLeaves([marker](const T* v) { return RunExtremes<T, false>(v, leaf, marker); });
+        // A batch of leaves' blocks at a time, then into the levels.
+        constexpr int kBatch = 64;
+        tBlock blocks[kBatch];
+        for (int i = 0; i < whole; i += kBatch * leaf) {
+            const int leaves = std::min(kBatch, (whole - i) / leaf);
+            if (checkFinite)
+                LeafBlocksOf<T, true>(values + i, leaves, marker, blocks);
+            else
+                LeafBlocksOf<T, false>(values + i, leaves, marker, blocks);
+            for (int l = 0; l < leaves; ++l)
+                AddLeaf(blocks[l]);
+        }
         m_count += whole;
         values += whole;
         n -= whole;

@@ -6,6 +6,7 @@
 #include "common/tank/ValueSummary.h"
 #include "common/tank/ZELDataPoter.h"
 #include "common/tank/ZELDataPtr.h"
+#include "framework/core/VectorWidth.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -101,6 +102,31 @@ TEST(ValueSummary, WholeBlocksHoldTheExtremesOfTheirValuesHoweverTheyCameIn)
         at += k;
     }
     ExpectBlocksOf(inRuns, values);
+}
+
+// A long first reading takes whole leaves of a tank's floats in a build for
+// each vector width: both give what every value gives, with NaN and
+// infinities of either sign at any place in a leaf.
+TEST(ValueSummary, WholeLeavesOfFloatsHoldTheirExtremesInEitherVectorBuild)
+{
+    const int n = int(CValueSummary::BlockSize(2) * 3 + 77);
+    Values values = Random(n, 13);
+    std::vector<float> own(static_cast<size_t>(n));
+    for (size_t i = 0; i < own.size(); ++i) {
+        double& v = values.v[i];
+        v = i % 997 == 5 ? -HUGE_VAL : i % 1499 == 63 ? HUGE_VAL : i % 2003 == 0 ? std::nan("") : v;
+        own[i] = static_cast<float>(v);
+        v = own[i];
+        values.valid[i] = 1;
+    }
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide" : "narrow");
+        fw::AllowWideVectors(wide);
+        CValueSummary s;
+        s.AppendRun(own.data(), n, true, 0.0f);
+        ExpectBlocksOf(s, values);
+    }
+    fw::AllowWideVectors(true);
 }
 
 TEST(ValueSummary, TruncatedAndRefilledEqualsFresh)
