@@ -32,6 +32,15 @@ enum AttrCode : int {
     kAttrTriggerSlope = 13,  // not 0: the trigger level is converted with the offset
     kAttrLastSample = 14,    // kept by the control unit
     kAttrBalance = 15,
+    // The control unit's channel checks; 18, 19, 26 and 27 check strain
+    // gauges, which only strain channels answer.
+    kAttrCheck0 = 16,
+    kAttrCheck1 = 17,
+    kAttrStrainCheck5 = 18,
+    kAttrStrainCheck2 = 19,
+    kAttrStrainCheck4 = 26,
+    kAttrStrainCheck3 = 27,
+    kAttrVersion = 28,  // read only
     kAttrAttenuation = 20,
     kAttrSensitivity = 21,
     kAttrOutputMode = 22,

@@ -97,7 +97,7 @@ constexpr Removal kRemovals[] = {
 
 constexpr Removal kLateRemovals[] = {
     {datacmd::kPageGpsMap, nullptr, 1, Extra::none},
-    {33334, nullptr, 1, Extra::none},
+    {ID_UNIT_KIV489, nullptr, 1, Extra::none},
     {0, "出力ﾚﾝｼﾞ", 1, Extra::none},
     {33530, nullptr, 1, Extra::none},
 };

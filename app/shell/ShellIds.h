@@ -26,7 +26,7 @@ inline constexpr unsigned ID_GRAPH_PLACEHOLDER = 32936;
 inline constexpr unsigned ID_KEISOKU_PLACEHOLDER = 32938;
 
 // --- application commands ------------------------------------------------------------
-inline constexpr unsigned ID_PRINT_OPTION = 32832;
+// ID_PRINT_OPTION: docbase/resources/ProgramMenus.h
 inline constexpr unsigned ID_HIGHPASS_DISPLAY = 33544;
 
 // --- main-frame commands -----------------------------------------------------------------

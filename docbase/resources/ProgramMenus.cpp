@@ -20,7 +20,7 @@ M FileMenu()
         M::Item("開く(&O)...\tCtrl+O", fw::ID_FILE_OPEN),
         M::Separator(),
         M::Item("プリンタの設定(&R)...", fw::ID_FILE_PRINT_SETUP),
-        M::Item("印刷ｵﾌﾟｼｮﾝ...", 32832),
+        M::Item("印刷ｵﾌﾟｼｮﾝ...", ID_PRINT_OPTION),
         M::Separator(),
         M::Item("最近使ったファイル", fw::ID_FILE_MRU_FILE1),
         M::Separator(),
@@ -129,17 +129,17 @@ M MeasureMenu()
 M UnitTypeMenu()
 {
     return M::Popup("ユニット", {
-        M::Item("未接続", 32971),
-        M::Item("4ゲージユニット", 32972),
-        M::Item("電圧・熱電対ユニット", 32973),
-        M::Item("電圧出力ユニット", 32974),
-        M::Item("1,2,4ゲージユニット", 33198),
-        M::Item("テレメータI/Fユニット", 32975),
-        M::Item("CAN・音声・GPSユニット", 32976),
-        M::Item("KIV-489-S1", 33334),
-        M::Item("デジタル入出力ユニット", 33337),
-        M::Item("チャージアンプユニット", 33542),
-        M::Item("搬送波ひずみユニット", 33565),
+        M::Item("未接続", ID_UNIT_EMPTY),
+        M::Item("4ゲージユニット", ID_UNIT_STRAIN_4G),
+        M::Item("電圧・熱電対ユニット", ID_UNIT_VOLTAGE_IN),
+        M::Item("電圧出力ユニット", ID_UNIT_VOLTAGE_OUT),
+        M::Item("1,2,4ゲージユニット", ID_UNIT_STRAIN_123G),
+        M::Item("テレメータI/Fユニット", ID_UNIT_TELEMETER),
+        M::Item("CAN・音声・GPSユニット", ID_UNIT_CAN_VOICE_GPS),
+        M::Item("KIV-489-S1", ID_UNIT_KIV489),
+        M::Item("デジタル入出力ユニット", ID_UNIT_DIGITAL_IO),
+        M::Item("チャージアンプユニット", ID_UNIT_CHARGE),
+        M::Item("搬送波ひずみユニット", ID_UNIT_CARRIER_WAVE),
     });
 }
 
@@ -228,7 +228,7 @@ std::vector<M> ClipboardItems()
 M FileMenu(std::vector<M> extra)
 {
     std::vector<M> printing = PrintItems();
-    printing.push_back(M::Item("印刷ｵﾌﾟｼｮﾝ...", 32832));
+    printing.push_back(M::Item("印刷ｵﾌﾟｼｮﾝ...", ID_PRINT_OPTION));
     return Sections("ファイル(&F)", {DocumentItems(), std::move(extra), std::move(printing),
                                       {M::Item("最近使ったファイル", fw::ID_FILE_MRU_FILE1)}, {ExitItem()}});
 }

@@ -16,6 +16,23 @@ inline constexpr unsigned kIdrGraphMenu = 333;     // "グラフ(&G)"
 inline constexpr unsigned kIdrMeasureMenu = 334;   // "計測(&M)"
 inline constexpr unsigned kIdrUnitTypeMenu = 347;
 
+// The items of the unit-type menu, one per model; each item's string holds
+// the model name and the description.
+inline constexpr unsigned ID_UNIT_EMPTY = 32971;          // 未接続
+inline constexpr unsigned ID_UNIT_STRAIN_4G = 32972;      // KIV-417
+inline constexpr unsigned ID_UNIT_VOLTAGE_IN = 32973;     // KIV-427
+inline constexpr unsigned ID_UNIT_VOLTAGE_OUT = 32974;    // KIV-437
+inline constexpr unsigned ID_UNIT_TELEMETER = 32975;      // KIV-464
+inline constexpr unsigned ID_UNIT_CAN_VOICE_GPS = 32976;  // KIV-463
+inline constexpr unsigned ID_UNIT_STRAIN_123G = 33198;    // KIV-418
+inline constexpr unsigned ID_UNIT_KIV489 = 33334;         // listed, but no unit type of its own
+inline constexpr unsigned ID_UNIT_DIGITAL_IO = 33337;     // KIV-465
+inline constexpr unsigned ID_UNIT_CHARGE = 33542;         // KIV-473
+inline constexpr unsigned ID_UNIT_CARRIER_WAVE = 33565;   // KIV-419
+
+// "印刷ｵﾌﾟｼｮﾝ...", in the file menu of every window.
+inline constexpr unsigned ID_PRINT_OPTION = 32832;
+
 // Registers every menu resource of the application shell (again: the
 // registered forms are replaced).
 void RegisterProgramMenus();

@@ -1,5 +1,6 @@
 #include "docview/instrumentdlg/KivUnitGrid.h"
 
+#include "docbase/resources/ProgramMenus.h"
 #include "docview/controls/ContextMenus.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/core/Format.h"
@@ -118,7 +119,7 @@ void CKivUnitGrid::OnCellContextMenu(int row, int column)
     fw::CMenu* popup = menu.GetSubMenu(0);
     if (!popup)
         return;
-    popup->DeleteMenu(kHiddenUnitCommand, fw::MF_BYCOMMAND);
+    popup->DeleteMenu(ID_UNIT_KIV489, fw::MF_BYCOMMAND);
     fw::CWnd* owner = appctl::TopLevelOwner(*this);
     QTableWidgetItem* item = Table()->item(row, column);
     const QRect cell = item ? Table()->visualItemRect(item) : QRect();

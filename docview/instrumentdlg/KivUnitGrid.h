@@ -23,7 +23,6 @@ public:
     static constexpr int kRows = 10;
     static constexpr int kHeaderColumns = 3;
     static constexpr unsigned kUnitMenu = 347;
-    static constexpr unsigned kHiddenUnitCommand = 33334;  // KIV-489
     static constexpr unsigned kMsgPortCorner = 542;     // "ユニットポート"
     static constexpr unsigned kMsgTypeCorner = 543;     // "種類"
     static constexpr unsigned kMsgChannelCorner = 544;  // "チャンネル"

@@ -4,6 +4,7 @@
 #include "framework/core/ServiceSlot.h"
 
 #include "common/base/ZelException.h"
+#include "docbase/resources/ProgramMenus.h"
 #include "docview/controls/IPAddressCtrl.h"
 #include "docview/dialogs/ChangeIPaddressDlg.h"
 #include "docview/instrumentdlg/KivUnitGrid.h"
@@ -23,16 +24,16 @@ FW_IMPLEMENT_DYNAMIC(CSelectMeterDlg, fw::CDialog)
 FW_BEGIN_COMMANDS(CSelectMeterDlg, fw::CDialog)
     FW_ON_CBN_SELCHANGE(CSelectMeterDlg::kIdInterface, &CSelectMeterDlg::OnInterfaceChange)
     FW_ON_BN_CLICKED(CSelectMeterDlg::kIdCheck, &CSelectMeterDlg::OnCheck)
-    FW_ON_COMMAND_RANGE(32971, 32976, &CSelectMeterDlg::OnUnitType)
-    FW_ON_COMMAND_RANGE(33198, 33198, &CSelectMeterDlg::OnUnitType)
-    FW_ON_COMMAND_RANGE(33337, 33337, &CSelectMeterDlg::OnUnitType)
-    FW_ON_COMMAND_RANGE(33542, 33542, &CSelectMeterDlg::OnUnitType)
-    FW_ON_COMMAND_RANGE(33565, 33565, &CSelectMeterDlg::OnUnitType)
-    FW_ON_UPDATE_RANGE(32971, 32976, &CSelectMeterDlg::OnUpdateUnitType)
-    FW_ON_UPDATE_RANGE(33198, 33198, &CSelectMeterDlg::OnUpdateUnitType)
-    FW_ON_UPDATE_RANGE(33337, 33337, &CSelectMeterDlg::OnUpdateUnitType)
-    FW_ON_UPDATE_RANGE(33542, 33542, &CSelectMeterDlg::OnUpdateUnitType)
-    FW_ON_UPDATE_RANGE(33565, 33565, &CSelectMeterDlg::OnUpdateUnitType)
+    FW_ON_COMMAND_RANGE(ID_UNIT_EMPTY, ID_UNIT_CAN_VOICE_GPS, &CSelectMeterDlg::OnUnitType)
+    FW_ON_COMMAND_RANGE(ID_UNIT_STRAIN_123G, ID_UNIT_STRAIN_123G, &CSelectMeterDlg::OnUnitType)
+    FW_ON_COMMAND_RANGE(ID_UNIT_DIGITAL_IO, ID_UNIT_DIGITAL_IO, &CSelectMeterDlg::OnUnitType)
+    FW_ON_COMMAND_RANGE(ID_UNIT_CHARGE, ID_UNIT_CHARGE, &CSelectMeterDlg::OnUnitType)
+    FW_ON_COMMAND_RANGE(ID_UNIT_CARRIER_WAVE, ID_UNIT_CARRIER_WAVE, &CSelectMeterDlg::OnUnitType)
+    FW_ON_UPDATE_RANGE(ID_UNIT_EMPTY, ID_UNIT_CAN_VOICE_GPS, &CSelectMeterDlg::OnUpdateUnitType)
+    FW_ON_UPDATE_RANGE(ID_UNIT_STRAIN_123G, ID_UNIT_STRAIN_123G, &CSelectMeterDlg::OnUpdateUnitType)
+    FW_ON_UPDATE_RANGE(ID_UNIT_DIGITAL_IO, ID_UNIT_DIGITAL_IO, &CSelectMeterDlg::OnUpdateUnitType)
+    FW_ON_UPDATE_RANGE(ID_UNIT_CHARGE, ID_UNIT_CHARGE, &CSelectMeterDlg::OnUpdateUnitType)
+    FW_ON_UPDATE_RANGE(ID_UNIT_CARRIER_WAVE, ID_UNIT_CARRIER_WAVE, &CSelectMeterDlg::OnUpdateUnitType)
 FW_END_COMMANDS
 
 namespace {

@@ -5,12 +5,10 @@
 #include "framework/core/MenuResource.h"
 #include "framework/core/StartUpCode.h"
 #include "framework/core/StringTable.h"
+#include "instrument/unit/UnitFactory.h"
 #include "instrument/unit/UnitTexts.h"
 
 namespace {
-
-// KIV-489 is in the menu but is no unit type of its own.
-constexpr unsigned kSkippedMenuId = 33334;
 
 struct MenuType {
     unsigned menuId;
@@ -18,8 +16,16 @@ struct MenuType {
 };
 
 constexpr MenuType kMenuTypes[] = {
-    {32971, 0}, {32972, 1}, {32973, 2}, {32974, 3}, {33198, 4}, {32975, 5},
-    {32976, 8}, {33337, 7}, {33542, 9}, {33565, 10},
+    {ID_UNIT_EMPTY, unitcode::kEmpty},
+    {ID_UNIT_STRAIN_4G, unitcode::kStrain4G},
+    {ID_UNIT_VOLTAGE_IN, unitcode::kVoltageIn},
+    {ID_UNIT_VOLTAGE_OUT, unitcode::kVoltageOut},
+    {ID_UNIT_STRAIN_123G, unitcode::kStrain123G},
+    {ID_UNIT_TELEMETER, unitcode::kTelemeter},
+    {ID_UNIT_CAN_VOICE_GPS, unitcode::kCanVoiceGps},
+    {ID_UNIT_DIGITAL_IO, unitcode::kDigitalIo},
+    {ID_UNIT_CHARGE, unitcode::kCharge},
+    {ID_UNIT_CARRIER_WAVE, unitcode::kCarrierWave},
 };
 
 } // namespace
@@ -43,7 +49,7 @@ FW_START_UP_CODE void CUnitTypeTable::Load()
     if (!root || root->children.empty())
         return;
     for (const fw::MenuResource& item : root->children.front().children) {
-        if (item.IsSeparator() || item.IsPopup() || item.command == kSkippedMenuId)
+        if (item.IsSeparator() || item.IsPopup() || item.command == ID_UNIT_KIV489)
             continue;
         const auto row = static_cast<int16_t>(m_menuIds.size());
         m_menuIds.push_back(item.command);

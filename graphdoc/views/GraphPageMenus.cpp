@@ -22,7 +22,7 @@ M GraphCopyMenu()
 M FileMenu()
 {
     std::vector<M> printing = docmenu::PrintItems();
-    printing.push_back(M::Item("印刷ｵﾌﾟｼｮﾝ...", 32832));
+    printing.push_back(M::Item("印刷ｵﾌﾟｼｮﾝ...", ID_PRINT_OPTION));
     printing.push_back(M::Item("ｸﾞﾗﾌの一括印刷...", graphcmd::kBatchPrint));
     return docmenu::Sections("ファイル(&F)", {
         docmenu::DocumentItems(),

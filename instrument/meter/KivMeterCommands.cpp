@@ -33,17 +33,48 @@ struct Word {
 
 // Codes 4, 5, 6, 15 and 36 are sent by WriteSettingText itself.
 constexpr Word kWords[] = {
-    {-1, "CLK", nullptr},   {2, "LPF", "LPF?"},     {3, "RNG", "RNG?"},     {7, "SSM", "SSM?"},
-    {8, "CLK", "CLK?"},     {9, "MRY", "MRY?"},     {10, "MRY-", "MRY-?"},  {12, "TGL", "TGL?"},
-    {14, "ADR", nullptr},   {16, nullptr, "CHK0"},  {17, nullptr, "CHK1"},  {18, nullptr, "CHK5"},
-    {19, nullptr, "CHK2"},  {26, nullptr, "CHK4"},  {27, nullptr, "CHK3"},  {20, "ATT", "ATT?"},
-    {21, "SEN", "SEN?"},    {22, "VMD", "VMD?"},    {23, "EQU", "EQU?"},    {24, "CFF", "CFF?"},
-    {25, "UNT", "UNT?"},    {28, nullptr, "VER"},   {29, "RJC", "RJC?"},    {31, "CAP", "CAP?"},
-    {32, "R_O", "R_O?"},    {33, "PNT", "PNT?"},    {34, "FPS", "FPS?"},    {35, "CDWF", "CDWF?"},
-    {39, "THD", "THDM?"},   {40, "THD", "THDH?"},   {41, "THD", "THDL?"},   {42, "BFS", "BFS?"},
-    {47, "OUTF", "OUTF?"},  {48, "OUTF", "OUTF?"},  {49, "HPF", "HPF?"},    {50, "DMC", "DMC?"},
-    {103, "OPH", nullptr},  {104, "FUL", nullptr},  {105, "HYS", nullptr},  {106, "OPR", nullptr},
-    {108, "MCL", nullptr},  {109, "SLX", nullptr},
+    {kAttrClockCommand, "CLK", nullptr},
+    {kAttrLowPass, "LPF", "LPF?"},
+    {kAttrOutputFilter, "RNG", "RNG?"},
+    {kAttrSensorMode, "SSM", "SSM?"},
+    {kAttrSamplingInterval, "CLK", "CLK?"},
+    {kAttrDataCount, "MRY", "MRY?"},
+    {kAttrPreTrigger, "MRY-", "MRY-?"},
+    {kAttrTriggerLevelRaw, "TGL", "TGL?"},
+    {kAttrLastSample, "ADR", nullptr},
+    {kAttrCheck0, nullptr, "CHK0"},
+    {kAttrCheck1, nullptr, "CHK1"},
+    {kAttrStrainCheck5, nullptr, "CHK5"},
+    {kAttrStrainCheck2, nullptr, "CHK2"},
+    {kAttrStrainCheck4, nullptr, "CHK4"},
+    {kAttrStrainCheck3, nullptr, "CHK3"},
+    {kAttrAttenuation, "ATT", "ATT?"},
+    {kAttrSensitivity, "SEN", "SEN?"},
+    {kAttrOutputMode, "VMD", "VMD?"},
+    {kAttrOutputSource, "EQU", "EQU?"},
+    {kAttrCoefficient, "CFF", "CFF?"},
+    {kAttrEngUnit, "UNT", "UNT?"},
+    {kAttrVersion, nullptr, "VER"},
+    {kAttrReferenceJunction, "RJC", "RJC?"},
+    {kAttrCapacity, "CAP", "CAP?"},
+    {kAttrRatedOutput, "R_O", "R_O?"},
+    {kAttrDecimals, "PNT", "PNT?"},
+    {kAttrFilterKind, "FPS", "FPS?"},
+    {kAttrOutputValue, "CDWF", "CDWF?"},
+    {CKiv465Unit::kThresholdMode, "THD", "THDM?"},
+    {CKiv465Unit::kUpperThreshold, "THD", "THDH?"},
+    {CKiv465Unit::kLowerThreshold, "THD", "THDL?"},
+    {CKiv465Unit::kBitFunctions, "BFS", "BFS?"},
+    {kAttrOutputLevel, "OUTF", "OUTF?"},
+    {kAttrOutputVoltage, "OUTF", "OUTF?"},
+    {kAttrHighPass, "HPF", "HPF?"},
+    {kAttrDmc, "DMC", "DMC?"},
+    {kAttrAnalysisInput, "OPH", nullptr},
+    {kAttrFullScaleRaw, "FUL", nullptr},
+    {kAttrHysteresisRaw, "HYS", nullptr},
+    {kAttrOperation, "OPR", nullptr},
+    {kAttrCrossLevelRaw, "MCL", nullptr},
+    {kAttrPlusSlice, "SLX", nullptr},
 };
 
 constexpr int kSensor4G05 = 146;
@@ -53,7 +84,7 @@ constexpr int kSetFieldPitch = 8;
 
 bool IsStrainCheck(int code)
 {
-    return code == 18 || code == 19 || code == 26 || code == 27;
+    return code == kAttrStrainCheck5 || code == kAttrStrainCheck2 || code == kAttrStrainCheck4 || code == kAttrStrainCheck3;
 }
 
 // "%d" of a value cut to an integer; false for no value or one beyond int.

@@ -13,6 +13,7 @@
 #include "instrument/system/BoxPropaty.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/SimulatedUnit.h"
+#include "tests/support/link/ContinueQuestionStub.h"
 #include "tests/support/link/SystemTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -27,15 +28,6 @@ namespace {
 
 constexpr uint32_t kLoopback = 0x7F000001;
 
-class AlwaysContinue final : public IContinueQuestion {
-public:
-    bool Ask(const fw::CString& message, int) override
-    {
-        ADD_FAILURE() << "asked to continue: " << message.c_str();
-        return false;
-    }
-};
-
 class KivsimSequences : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -46,6 +38,10 @@ protected:
 
     void SetUp() override
     {
+        question.answer = [this](int) {
+            ADD_FAILURE() << "asked to continue: " << question.asked.back();
+            return false;
+        };
         CCacheDataTank<float>::SetTempFolder(temp.Path().c_str());
         CCacheDataTank<double>::SetTempFolder(temp.Path().c_str());
         link.SetReplyTimeout(0);
@@ -106,7 +102,7 @@ protected:
     std::vector<std::unique_ptr<kivemu::SimulatedUnit>> units;
     CMeterSocket link;
     CBoxArray system;
-    AlwaysContinue question;
+    kivtest::ContinueQuestionStub question;
     IContinueQuestion* previous = InstallContinueQuestion(&question);
 };
 

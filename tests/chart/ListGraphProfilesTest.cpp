@@ -10,6 +10,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/ServiceSlot.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/GraphDocumentLookupStub.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ const CDocIdent kClosed(1, 200);
 
 // One open document whose used-tank list holds the time channel at 0 and
 // two channels after it.
-class Documents : public IGraphDocumentLookup, public IGraphDocumentTanks {
+class Documents : public IGraphDocumentTanks {
 public:
     Documents()
     {
@@ -37,10 +38,6 @@ public:
                 y->SetValue(i, i);
             used.AddTank(y, false);
         }
-    }
-    const fw::CDocument* FindDocument(const CDocIdent& ident) const override
-    {
-        return ident == kOpen ? &doc : nullptr;
     }
     CDataTankList* GetTankList(const fw::CDocument* document, int kind) override
     {
@@ -87,7 +84,8 @@ protected:
     }
 
     Documents documents;
-    fw::ScopedInstall<IGraphDocumentLookup> lookup{documents};
+    kivtest::GraphDocumentLookupStub open{kOpen, &documents.doc};
+    fw::ScopedInstall<IGraphDocumentLookup> lookup{open};
     fw::ScopedInstall<IGraphDocumentTanks> tanks{documents};
     CGraphTimeListObj list;
 };

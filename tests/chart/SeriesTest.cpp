@@ -10,6 +10,7 @@
 #include "framework/core/Document.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/GraphDocumentLookupStub.h"
 
 #include <gtest/gtest.h>
 
@@ -348,22 +349,11 @@ TEST_F(Series, AttachRebindsAndRenamesOrRefusesMissingTanks)
     EXPECT_EQ(series->GetName(), "T - X2");
 }
 
-class FakeLookup : public IGraphDocumentLookup {
-public:
-    const fw::CDocument* FindDocument(const CDocIdent& ident) const override
-    {
-        auto it = docs.find(ident.GetTimeStamp());
-        return it == docs.end() ? nullptr : it->second;
-    }
-    std::map<int, const fw::CDocument*> docs;
-};
-
 TEST_F(Series, DocumentsAreFoundByIdentifierThroughTheInstalledLookup)
 {
     fw::CDocument docA, docB;
-    FakeLookup lookup;
-    lookup.docs[100] = &docA;
-    lookup.docs[200] = &docB;
+    kivtest::GraphDocumentLookupStub lookup(m_doc, &docA);
+    lookup.Add(CDocIdent(7, 200), &docB);
     auto series = LineSeries(m_doc, {0, 1, 2}, {0, 1, 2}, 0, 0);
     series->MarkDocument(&docA);
     EXPECT_FALSE(series->IsInDocument()) << "without a lookup no document is found";

@@ -2,6 +2,7 @@
 
 #include "framework/core/testing/ServiceScope.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/link/ContinueQuestionStub.h"
 
 #include <gtest/gtest.h>
 
@@ -49,22 +50,13 @@ TEST(ContinueQuestion, LogsThenAsksThroughThePrompt)
 
 TEST(ContinueQuestion, AnInstalledQuestionReplacesThePrompt)
 {
-    struct Always final : IContinueQuestion {
-        bool Ask(const fw::CString& message, int seconds) override
-        {
-            asked = message;
-            limit = seconds;
-            return false;
-        }
-        fw::CString asked;
-        int limit = 0;
-    } question;
+    kivtest::ContinueQuestionStub question;
     fw::test::ServiceScope services;
     IContinueQuestion* old = InstallContinueQuestion(&question);
     EXPECT_FALSE(ShowTimeLimitMessage("go on?", nullptr, 15));
     InstallContinueQuestion(old);
-    EXPECT_EQ(question.asked, "go on?");
-    EXPECT_EQ(question.limit, 15);
+    EXPECT_EQ(question.asked, std::vector<std::string>{"go on?"});
+    EXPECT_EQ(question.seconds, std::vector<int>{15});
     EXPECT_TRUE(services.prompt.Prompts().empty());
 }
 

@@ -3,7 +3,6 @@
 
 #include "canvoicegps/views/CanCommandIds.h"
 #include "canvoicegps/views/PrjVoiceView.h"
-#include "canvoicegps/voice/VoicePlayback.h"
 #include "common/cache/CacheDataTank.h"
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/doc/KivDocManager.h"
@@ -21,6 +20,7 @@
 #include "project/views/ProjectFrame.h"
 #include "project/views/RenameDlgs.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/canvoicegps/VoicePlaybackStub.h"
 #include "tests/support/link/SystemTestSupport.h"
 #include "tests/support/project/ProjectHostStub.h"
 
@@ -55,21 +55,6 @@ std::string Recording(const std::string& stamp)
 
 class Host : public kivtest::ProjectHostStub {
 public:
-};
-
-class FakePlayer : public IVoicePlayback {
-public:
-    unsigned Play(const fw::CString& path, std::function<void()> done) override
-    {
-        played.push_back(path.str());
-        finished = std::move(done);
-        return std::filesystem::exists(path.str()) ? ++next : 0;
-    }
-    void Stop(unsigned id) override { stopped.push_back(id); }
-    unsigned next = 0;
-    std::vector<std::string> played;
-    std::vector<unsigned> stopped;
-    std::function<void()> finished;
 };
 
 class PrjVoiceViewTest : public ::testing::Test {
@@ -143,7 +128,7 @@ protected:
     IDataDocHost* oldHost = nullptr;
     Host host;
     fw::ScopedInstall<IProjectHost> installHost{host};
-    FakePlayer player;
+    kivtest::VoicePlaybackStub player;
     fw::ScopedInstall<IVoicePlayback> installPlayer{player};
     CKIV5980Doc* project = nullptr;
     CPrjVoiceView* page = nullptr;

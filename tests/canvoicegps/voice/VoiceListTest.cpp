@@ -1,6 +1,5 @@
 #include "canvoicegps/voice/VoiceFileInfo.h"
 #include "canvoicegps/voice/VoiceListObj.h"
-#include "canvoicegps/voice/VoicePlayback.h"
 #include "common/tank/DateDataTank.h"
 #include "common/tank/DblDataTank.h"
 #include "common/tank/TankClasses.h"
@@ -8,6 +7,7 @@
 #include "framework/core/ServiceSlot.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/canvoicegps/VoicePlaybackStub.h"
 
 #include <gtest/gtest.h>
 
@@ -149,17 +149,6 @@ TEST_F(VoiceFilesTest, ScanStopsAtFiftyThousandRecords)
     EXPECT_EQ(records.back().m_name, "r1");
 }
 
-class FakePlayer : public IVoicePlayback {
-public:
-    unsigned Play(const fw::CString& path, std::function<void()>) override
-    {
-        played.push_back(path.str());
-        return std::filesystem::exists(path.str()) ? 7 : 0;
-    }
-    void Stop(unsigned) override {}
-    std::vector<std::string> played;
-};
-
 class VoiceListTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterTankClasses(); }
@@ -217,7 +206,8 @@ TEST_F(VoiceListTest, PlaysTheFileOfItsFolder)
 {
     kivtest::TempDir dir;
     Write(dir.Path() / "STEP1" / "B1REC.wav", Wav(GoodSubs()));
-    FakePlayer player;
+    kivtest::VoicePlaybackStub player;
+    player.next = 6;
     fw::ScopedInstall<IVoicePlayback> installed(player);
     CVoiceListObj list;
     list.CreateTanks();

@@ -18,6 +18,7 @@
 #include "frequency/document/HistDoc.h"
 #include "frequency/graph/DrawHistObj.h"
 #include "frequency/model/HistTables.h"
+#include "tests/support/chart/GraphDocumentLookupStub.h"
 #include "tests/support/graphdoc/GraphDocDialogsStub.h"
 #include "graphdoc/model/GraphPrf.h"
 #include "graphdoc/model/objects/ObjectDialogs.h"
@@ -42,23 +43,6 @@
 namespace {
 
 using histview_test::MakeAnalysis;
-
-class OneDocumentLookup final : public IGraphDocumentLookup {
-public:
-    explicit OneDocumentLookup(const CHistDoc& doc) : m_doc(doc) {}
-    const fw::CDocument* FindDocument(const CDocIdent& ident) const override
-    {
-        return ident == m_doc.GetDocIdent() ? &m_doc : nullptr;
-    }
-
-private:
-    const CHistDoc& m_doc;
-};
-
-class NoDocumentLookup final : public IGraphDocumentLookup {
-public:
-    const fw::CDocument* FindDocument(const CDocIdent&) const override { return nullptr; }
-};
 
 class GridDialog final : public kivtest::GraphDocDialogsStub {
 public:
@@ -124,6 +108,7 @@ protected:
         analyses->Add(MakeAnalysis("DN_2", kHistAmp, 2, 2, 100.0f, std::vector<double>(12, 7.0)));
         ASSERT_TRUE(doc.CreateNewContents());
         ASSERT_TRUE(doc.CreateFile({}, {}, "t", analyses.release(), "c"));
+        lookup.Add(doc.GetDocIdent(), &doc);
         profile.m_docIdent = doc.GetDocIdent();
         profile.m_strTitle = "REC";
         profile.m_projectSource = 0;
@@ -135,7 +120,7 @@ protected:
     kivtest::DataDocHostScope documents;
     fw::test::ScriptedDialogs dialogs;
     CHistDoc doc;
-    OneDocumentLookup lookup{doc};
+    kivtest::GraphDocumentLookupStub lookup;
     fw::ScopedInstall<IGraphDocumentLookup> installed{lookup};
     CHistGraphPrf profile;
     CDrawHistObj graph{fw::CRect(0, 0, 1000, 800)};
@@ -223,7 +208,7 @@ TEST_F(DrawHistObjEditTest, CopyDrawsLikeItsOriginalAlsoWithoutItsDocument)
     EXPECT_EQ(copy->Analyses().GetAt(0), doc.GetHistCountArray()->GetAt(0));
     EXPECT_EQ(Drawn(*copy), Drawn(graph));
 
-    NoDocumentLookup closedLookup;
+    kivtest::GraphDocumentLookupStub closedLookup;
     fw::ScopedInstall<IGraphDocumentLookup> none(closedLookup);
     std::unique_ptr<CDrawObj> closed(graph.Clone(nullptr));
     auto* orphan = dynamic_cast<CDrawHistObj*>(closed.get());

@@ -19,6 +19,7 @@
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 #include "project/model/ProjectHost.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/GraphDocumentLookupStub.h"
 #include "tests/support/project/ProjectHostStub.h"
 #include "tests/support/data/DataDocHostScope.h"
 
@@ -44,15 +45,6 @@ public:
     CDataTankList* GetOpDataList() override { return &m_opData; }
     CDataTankList m_list;
     CDataTankList m_opData;
-};
-
-class Lookup : public IGraphDocumentLookup {
-public:
-    const fw::CDocument* FindDocument(const CDocIdent& ident) const override
-    {
-        return ident == doc->GetDocIdent() ? doc : nullptr;
-    }
-    const CKivDocBase* doc = nullptr;
 };
 
 class Polling : public kivtest::ProjectHostStub {
@@ -104,7 +96,7 @@ protected:
         RegisterGraphClasses();
         RegisterGraphDocClasses();
     }
-    SimpleGraphEditTest() : lookupScope(lookup), pollingScope(polling), dialogScope(dialogs) { lookup.doc = &doc; }
+    SimpleGraphEditTest() : lookup(doc.GetDocIdent(), &doc), lookupScope(lookup), pollingScope(polling), dialogScope(dialogs) {}
 
     void Build(CSimpleGraphObj& graph, int creationKind)
     {
@@ -122,7 +114,7 @@ protected:
     }
 
     ThreeChannels doc;
-    Lookup lookup;
+    kivtest::GraphDocumentLookupStub lookup;
     Polling polling;
     Dialogs dialogs;
     fw::ScopedInstall<IGraphDocumentLookup> lookupScope;

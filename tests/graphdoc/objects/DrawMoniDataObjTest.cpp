@@ -10,6 +10,7 @@
 #include "framework/core/RecordingSink.h"
 #include "graphdoc/model/DisplayContext.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/support/chart/GraphDocumentLookupStub.h"
 #include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
@@ -43,15 +44,6 @@ public:
     CDataTankList m_list;
 };
 
-class OneDocument : public IGraphDocumentLookup {
-public:
-    const fw::CDocument* FindDocument(const CDocIdent& ident) const override
-    {
-        return doc && doc->GetDocIdent() == ident ? doc : nullptr;
-    }
-    const CKivDocBase* doc = nullptr;
-};
-
 class AlarmMonitor : public CDrawMoniDataObj {
 public:
     using CDrawMoniDataObj::CDrawMoniDataObj;
@@ -78,7 +70,7 @@ protected:
     }
     void SetUp() override
     {
-        lookup.doc = &doc;
+        lookup.Add(doc.GetDocIdent(), &doc);
         CMoniDataPrf profile;
         profile.m_docIdent = doc.GetDocIdent();
         profile.m_channel = 504;
@@ -100,7 +92,7 @@ protected:
     static kivtest::DataDocHostScope* s_documents;
     static ChannelDoc* s_doc;
     ChannelDoc& doc = *s_doc;
-    OneDocument lookup;
+    kivtest::GraphDocumentLookupStub lookup;
     fw::ScopedInstall<IGraphDocumentLookup> installed{lookup};
 };
 
@@ -181,7 +173,7 @@ TEST_F(MonitorTest, AlarmStatesPaintTheBackground)
 
 TEST_F(MonitorTest, WithoutADocumentTheBoxShowsAsterisksSizedToTheDigits)
 {
-    lookup.doc = nullptr;
+    lookup.Clear();
     CDrawMoniDataObj monitor(fw::CRect(100, 100, 110, 110));
     EXPECT_EQ(monitor.GetValueText(), "******");
     EXPECT_EQ(monitor.GetAttachedDocument(), nullptr);

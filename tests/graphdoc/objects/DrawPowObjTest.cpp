@@ -20,6 +20,7 @@
 #include "graphdoc/model/objects/GraphObjectClasses.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/GraphDocumentLookupStub.h"
 #include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
@@ -57,15 +58,6 @@ public:
     CDataTankList m_list;
 };
 
-class Lookup : public IGraphDocumentLookup {
-public:
-    const fw::CDocument* FindDocument(const CDocIdent& ident) const override
-    {
-        return doc && doc->GetDocIdent() == ident ? doc : nullptr;
-    }
-    const CKivDocBase* doc = nullptr;
-};
-
 class SpectrumGraphTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -86,7 +78,7 @@ protected:
         SetCacheTankFolder("");
         delete s_dir;
     }
-    void SetUp() override { lookup.doc = s_doc; }
+    void SetUp() override { lookup.Add(s_doc->GetDocIdent(), s_doc); }
 
     // A spectrum graph of channel 501 of the document.
     std::unique_ptr<CDrawPowObj> MakeGraph()
@@ -105,7 +97,7 @@ protected:
     static kivtest::TempDir* s_dir;
     static kivtest::DataDocHostScope* s_documents;
     static SineDoc* s_doc;
-    Lookup lookup;
+    kivtest::GraphDocumentLookupStub lookup;
     fw::ScopedInstall<IGraphDocumentLookup> installed{lookup};
     fw::test::ServiceScope services;
 };
@@ -163,7 +155,7 @@ TEST_F(SpectrumGraphTest, RecordEndsWithPeakSettingsAndTaggedCountMode)
     EXPECT_EQ(kivtest::Bytes(stored.end() - expected.size(), stored.end()), expected) << kivtest::Hex(stored);
 
     // Reloaded without its source: the saved spectrum and settings.
-    lookup.doc = nullptr;
+    lookup.Clear();
     CDrawPowObj loaded;
     kivtest::LoadBody(loaded, stored);
     EXPECT_EQ(loaded.GetPeak(), 131);

@@ -11,6 +11,7 @@
 #include "graphdoc/model/GraphViewDoc.h"
 #include "graphdoc/model/objects/DrawMoniDataObj.h"
 #include "graphdoc/model/objects/SimpleGraphObj.h"
+#include "tests/support/chart/GraphDocumentLookupStub.h"
 #include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +33,6 @@ public:
     CDataTankList m_list;
 };
 
-class OneDoc : public IGraphDocumentLookup {
-public:
-    const fw::CDocument* FindDocument(const CDocIdent& ident) const override
-    {
-        return ident == doc->GetDocIdent() ? doc : nullptr;
-    }
-    const CKivDocBase* doc = nullptr;
-};
-
 class HintLog : public fw::IDocumentView {
 public:
     fw::CView* AsView() override { return nullptr; }
@@ -52,8 +44,7 @@ TEST(LivePoll, ObjectsMarkTheirAreasAndThePageRepaintsOnce)
 {
     kivtest::DataDocHostScope documents;
     PolledDoc project;
-    OneDoc lookup;
-    lookup.doc = &project;
+    kivtest::GraphDocumentLookupStub lookup(project.GetDocIdent(), &project);
     fw::ScopedInstall<IGraphDocumentLookup> installed(lookup);
     CMoniDataPrf profile;
     profile.m_docIdent = project.GetDocIdent();

@@ -13,6 +13,7 @@
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 #include "project/model/KIV5980Doc.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/GraphDocumentLookupStub.h"
 #include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +21,6 @@
 #include <cmath>
 
 namespace {
-
-class OneProject : public IGraphDocumentLookup {
-public:
-    const fw::CDocument* FindDocument(const CDocIdent& ident) const override
-    {
-        return ident == project->GetDocIdent() ? project : nullptr;
-    }
-    const CKIV5980Doc* project = nullptr;
-};
 
 class MonitorGraph : public ::testing::Test {
 protected:
@@ -42,7 +34,7 @@ protected:
     MonitorGraph() : scope(lookup)
     {
         project.SetDocIdent(CDocIdent(9, 99));
-        lookup.project = &project;
+        lookup.Add(project.GetDocIdent(), &project);
         CKivSPTankData& channels = project.GetBoxArray().GetTankList();
         channel = channels.GetOrCreateChannel(kChannel);
     }
@@ -75,7 +67,7 @@ protected:
     static constexpr int kChannel = 3;
     kivtest::DataDocHostScope documents;
     CKIV5980Doc project;
-    OneProject lookup;
+    kivtest::GraphDocumentLookupStub lookup;
     fw::ScopedInstall<IGraphDocumentLookup> scope;
     CCalcuDataTank* channel = nullptr;
 };

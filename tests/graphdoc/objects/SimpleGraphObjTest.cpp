@@ -5,6 +5,7 @@
 #include "graphdoc/model/GraphDocClasses.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/GraphDocumentLookupStub.h"
 #include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
@@ -122,15 +123,6 @@ public:
     CDataTankList m_list;
 };
 
-class Lookup : public IGraphDocumentLookup {
-public:
-    const fw::CDocument* FindDocument(const CDocIdent& ident) const override
-    {
-        return doc && ident == doc->GetDocIdent() ? doc : nullptr;
-    }
-    const CKivDocBase* doc = nullptr;
-};
-
 void FillList(CSimpleGraphPrfList& list, int kind, int16_t lineFlag)
 {
     list.m_creationKind = kind;
@@ -150,8 +142,7 @@ void FillList(CSimpleGraphPrfList& list, int kind, int16_t lineFlag)
 TEST_F(SimpleGraphTest, ProfilesBecomeSeriesOfTheDocumentsTanks)
 {
     TenSamples doc;
-    Lookup lookup;
-    lookup.doc = &doc;
+    kivtest::GraphDocumentLookupStub lookup(doc.GetDocIdent(), &doc);
     fw::ScopedInstall<IGraphDocumentLookup> installed(lookup);
 
     CSimpleGraphObj graph(fw::CRect(0, 0, 2000, 1500), 0, 1);
@@ -172,7 +163,7 @@ TEST_F(SimpleGraphTest, ProfilesBecomeSeriesOfTheDocumentsTanks)
     ASSERT_EQ(again.GetSize(), 2);
     EXPECT_EQ(again.GetAt(1)->m_yChannels, std::vector<int32_t>{2});
     EXPECT_EQ(again.GetAt(1)->m_docIdent, CDocIdent(6, 66));
-    lookup.doc = nullptr;
+    lookup.Clear();
     graph.SetPrfList(again);
     ASSERT_EQ(graph.GraphDraw().GetSeriesCount(), 1);
     EXPECT_EQ(graph.GraphDraw().GetSeries(0)->GetItemTank(1), doc.GetChannelTank(2, 2));
@@ -181,8 +172,7 @@ TEST_F(SimpleGraphTest, ProfilesBecomeSeriesOfTheDocumentsTanks)
 TEST_F(SimpleGraphTest, AProfileWithoutChannelsIsRefused)
 {
     TenSamples doc;
-    Lookup lookup;
-    lookup.doc = &doc;
+    kivtest::GraphDocumentLookupStub lookup(doc.GetDocIdent(), &doc);
     fw::ScopedInstall<IGraphDocumentLookup> installed(lookup);
     CSimpleGraphObj graph(fw::CRect(0, 0, 2000, 1500), 0, 1);
     CSimpleGraphPrfList list;
@@ -197,8 +187,7 @@ TEST_F(SimpleGraphTest, AProfileWithoutChannelsIsRefused)
 TEST_F(SimpleGraphTest, TheLineMonitorsPlotFillsItsFrame)
 {
     TenSamples doc;
-    Lookup lookup;
-    lookup.doc = &doc;
+    kivtest::GraphDocumentLookupStub lookup(doc.GetDocIdent(), &doc);
     fw::ScopedInstall<IGraphDocumentLookup> installed(lookup);
     for (const fw::CRect page : {fw::CRect(0, 0, 2000, 1500), fw::CRect(0, 0, 900, 600)}) {
         CSimpleGraphObj graph(page, 0, 1);
@@ -244,8 +233,7 @@ namespace {
 TEST_F(SimpleGraphTest, AClonePlotsTheSameTanks)
 {
     TenSamples doc;
-    Lookup lookup;
-    lookup.doc = &doc;
+    kivtest::GraphDocumentLookupStub lookup(doc.GetDocIdent(), &doc);
     fw::ScopedInstall<IGraphDocumentLookup> installed(lookup);
     CSimpleGraphObj graph(fw::CRect(0, 0, 2000, 1500), 0, 1);
     CSimpleGraphPrfList list;

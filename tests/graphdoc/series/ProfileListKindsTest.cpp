@@ -15,6 +15,7 @@
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 #include "tests/graphdoc/doc/GraphDocFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/GraphDocumentLookupStub.h"
 
 namespace gdtest {
 namespace {
@@ -50,15 +51,6 @@ public:
     CDataTankList m_opData;
 };
 
-class OneDocument : public IGraphDocumentLookup {
-public:
-    const fw::CDocument* FindDocument(const CDocIdent& ident) const override
-    {
-        return ident == doc->GetDocIdent() ? doc : nullptr;
-    }
-    const CKivDocBase* doc = nullptr;
-};
-
 class ProfileListKindsTest : public GraphDocTest {
 protected:
     static void SetUpTestSuite()
@@ -68,10 +60,10 @@ protected:
         RegisterGraphDocClasses();
         RegisterGraphObjectClasses();
     }
-    ProfileListKindsTest() : installed(lookup) { lookup.doc = &data; }
+    ProfileListKindsTest() : lookup(data.GetDocIdent(), &data), installed(lookup) {}
 
     DataDoc data;
-    OneDocument lookup;
+    kivtest::GraphDocumentLookupStub lookup;
     fw::ScopedInstall<IGraphDocumentLookup> installed;
 };
 

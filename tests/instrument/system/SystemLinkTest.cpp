@@ -13,6 +13,7 @@
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/MeterCommands.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/link/ContinueQuestionStub.h"
 #include "tests/support/link/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,23 +28,6 @@ namespace {
 using systest::Types;
 
 constexpr uint32_t kLoopback = 0x7F000001;
-
-// Answers the continue question from a script and remembers what it was asked.
-class ScriptedQuestion final : public IContinueQuestion {
-public:
-    bool Ask(const fw::CString& message, int seconds) override
-    {
-        asked.push_back(message.str());
-        this->seconds.push_back(seconds);
-        const bool answer = answers.empty() ? false : answers.front();
-        if (!answers.empty())
-            answers.erase(answers.begin());
-        return answer;
-    }
-    std::vector<bool> answers;
-    std::vector<std::string> asked;
-    std::vector<int> seconds;
-};
 
 class SystemLinkTest : public ::testing::Test {
 protected:
@@ -100,7 +84,7 @@ protected:
     std::vector<std::unique_ptr<kivemu::MeterEmulator>> devices;
     CMeterSocket link;
     CBoxArray system;
-    ScriptedQuestion question;
+    kivtest::ContinueQuestionStub question;
     IContinueQuestion* previous = InstallContinueQuestion(&question);
 };
 

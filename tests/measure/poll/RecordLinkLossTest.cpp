@@ -4,23 +4,13 @@
 #include "tests/measure/poll/PanelFixture.h"
 
 #include "tests/emulator/RecordedData.h"
+#include "tests/support/link/ContinueQuestionStub.h"
 
 #include <functional>
 
 namespace {
 
 using paneltest::PanelTest;
-
-class ScriptQuestion final : public IContinueQuestion {
-public:
-    bool Ask(const fw::CString& message, int) override
-    {
-        asked.push_back(message.str());
-        return answer(static_cast<int>(asked.size()));
-    }
-    std::function<bool(int)> answer = [](int) { return true; };
-    std::vector<std::string> asked;
-};
 
 class RecordLinkLossTest : public PanelTest {
 protected:
@@ -81,7 +71,7 @@ protected:
         });
     }
 
-    ScriptQuestion lossQuestion;
+    kivtest::ContinueQuestionStub lossQuestion;
     std::vector<std::shared_ptr<kivemu::MemoryRecording>> memories;
 };
 

@@ -3,6 +3,7 @@
 // and comes back.
 
 #include "tests/measure/poll/PanelFixture.h"
+#include "tests/support/link/ContinueQuestionStub.h"
 
 #include <functional>
 
@@ -69,25 +70,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, SequenceFaultTest,
                                            StepFault{"TriggerLetter", "CFM", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Answers the continue question through a function of the test.
-class CallbackQuestion final : public IContinueQuestion {
-public:
-    bool Ask(const fw::CString& message, int seconds) override
-    {
-        asked.push_back(message.str());
-        lastSeconds = seconds;
-        return answer(static_cast<int>(asked.size()));
-    }
-    std::function<bool(int)> answer = [](int) { return false; };
-    std::vector<std::string> asked;
-    int lastSeconds = 0;
-};
-
 TEST_F(PanelTest, AKilledUnitGivesTheQuestionAndContinuingReconnectsOnceItIsBack)
 {
     Open(1, 0);
     ASSERT_TRUE(PumpPolls(2));
-    CallbackQuestion callback;
+    kivtest::ContinueQuestionStub callback;
     InstallContinueQuestion(&callback);
     const uint16_t port = emu.Port(0);
     callback.answer = [&](int n) {
@@ -103,7 +90,7 @@ TEST_F(PanelTest, AKilledUnitGivesTheQuestionAndContinuingReconnectsOnceItIsBack
     ASSERT_TRUE(PumpUntil([&] { return host.redraws >= redraws + 2; }));
     panel->StopPolling();
     InstallContinueQuestion(&question);
-    EXPECT_EQ(callback.lastSeconds, 15);
+    EXPECT_EQ(callback.seconds.back(), 15);
     EXPECT_EQ(callback.asked.size(), 2u);
     EXPECT_FALSE(panel->IsAborted());
 }

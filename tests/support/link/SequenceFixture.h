@@ -14,6 +14,7 @@
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/MeasurementCommands.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/link/ContinueQuestionStub.h"
 #include "tests/support/link/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,21 +27,6 @@
 namespace seqtest {
 
 using Lines = std::vector<std::string>;
-
-// Answers the continue question from a script and remembers the questions.
-class ScriptedQuestion final : public IContinueQuestion {
-public:
-    bool Ask(const fw::CString& message, int) override
-    {
-        asked.push_back(message.str());
-        const bool answer = !answers.empty() && answers.front();
-        if (!answers.empty())
-            answers.erase(answers.begin());
-        return answer;
-    }
-    std::vector<bool> answers;
-    std::vector<std::string> asked;
-};
 
 class SequenceTest : public ::testing::Test {
 protected:
@@ -154,7 +140,7 @@ protected:
     CMeterSocket link;
     CBoxArray system;
     CBoxArray* connected = &system;
-    ScriptedQuestion question;
+    kivtest::ContinueQuestionStub question;
     IContinueQuestion* previous = InstallContinueQuestion(&question);
 };
 

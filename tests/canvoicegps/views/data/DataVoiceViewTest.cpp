@@ -5,7 +5,6 @@
 #include "canvoicegps/views/CanCommandIds.h"
 #include "canvoicegps/views/data/KivDataVoiceView.h"
 #include "canvoicegps/voice/VoiceListObj.h"
-#include "canvoicegps/voice/VoicePlayback.h"
 #include "common/cache/CacheDataTank.h"
 #include "data/model/DataClasses.h"
 #include "data/model/KivDataDoc.h"
@@ -23,6 +22,7 @@
 #include "instrument/system/SystemClasses.h"
 #include "project/views/RenameDlgs.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/canvoicegps/VoicePlaybackStub.h"
 
 #include <gtest/gtest.h>
 
@@ -55,21 +55,6 @@ std::string Recording(const std::string& stamp, int samples)
                              Chunk("ICMT", std::to_string(samples) + ",0.5");
     return Chunk("RIFF", "WAVE" + Chunk("LIST", info) + Chunk("data", std::string(32, 'x')));
 }
-
-class FakePlayer : public IVoicePlayback {
-public:
-    unsigned Play(const fw::CString& path, std::function<void()> done) override
-    {
-        played.push_back(path.str());
-        finished = std::move(done);
-        return std::filesystem::exists(path.str()) ? ++next : 0;
-    }
-    void Stop(unsigned id) override { stopped.push_back(id); }
-    unsigned next = 0;
-    std::vector<std::string> played;
-    std::vector<unsigned> stopped;
-    std::function<void()> finished;
-};
 
 class DataVoiceView : public ::testing::Test {
 protected:
@@ -161,7 +146,7 @@ protected:
     CKivDocManager manager;
     CDataDocHost host{&manager};
     IDataDocHost* oldHost = nullptr;
-    FakePlayer player;
+    kivtest::VoicePlaybackStub player;
     fw::ScopedInstall<IVoicePlayback> installPlayer{player};
     CKivDataDoc* doc = nullptr;
     CKivDataVoiceView* page = nullptr;

@@ -10,6 +10,7 @@
 #include "framework/core/ServiceSlot.h"
 #include "graphdoc/model/DrawTextObj.h"
 #include "graphdoc/model/GraphDocClasses.h"
+#include "tests/support/chart/GraphDocumentLookupStub.h"
 #include "tests/support/graphdoc/GraphPageHostStub.h"
 #include "graphdoc/model/GraphViewDoc.h"
 #include "graphdoc/model/objects/DrawPowObj.h"
@@ -77,15 +78,6 @@ public:
     std::string log;
 };
 
-class Lookup : public IGraphDocumentLookup {
-public:
-    const fw::CDocument* FindDocument(const CDocIdent& ident) const override
-    {
-        return doc && ident == doc->GetDocIdent() ? doc : nullptr;
-    }
-    const CKivDocBase* doc = nullptr;
-};
-
 class GraphPageMakerTest : public appuitest::DialogFixture {
 protected:
     kivtest::DataDocHostScope documents;
@@ -95,13 +87,13 @@ protected:
         RegisterGraphObjectClasses();
         host.m_documents[129] = {};
         host.m_documents[130] = {&doc};
-        lookup.doc = &doc;
+        lookup.Add(doc.GetDocIdent(), &doc);
     }
 
     EmptyTanks doc{25};
     PageHost host;
     PollingLog polling;
-    Lookup lookup;
+    kivtest::GraphDocumentLookupStub lookup;
     fw::ScopedInstall<IGraphPageHost> hostScope;
     fw::ScopedInstall<IProjectHost> pollingScope;
     fw::ScopedInstall<IGraphDocumentLookup> lookupScope;

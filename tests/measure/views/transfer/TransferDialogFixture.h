@@ -29,6 +29,7 @@
 #include "tests/emulator/MeasurementCommands.h"
 #include "tests/emulator/RecordedData.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/link/ContinueQuestionStub.h"
 #include "tests/support/link/SystemTestSupport.h"
 #include "tests/support/ui/DialogFixture.h"
 #include "tests/support/measure/PanelProgramStub.h"
@@ -55,20 +56,6 @@ class TestProjectHost : public kivtest::ProjectHostStub {
 public:
     void UpdateAllGraphDocs(intptr_t hint, fw::CObject*) override { hints.push_back(hint); }
     std::vector<intptr_t> hints;
-};
-
-class ScriptedQuestion final : public IContinueQuestion {
-public:
-    bool Ask(const fw::CString& message, int) override
-    {
-        asked.push_back(message.str());
-        const bool answer = !answers.empty() && answers.front();
-        if (!answers.empty())
-            answers.erase(answers.begin());
-        return answer;
-    }
-    std::vector<bool> answers;
-    std::vector<std::string> asked;
 };
 
 class TransferDialogTest : public ::testing::Test {
@@ -269,7 +256,7 @@ protected:
     TestProjectHost projectHost;
     fw::ScopedInstall<IProjectHost> installProjectHost{projectHost};
     kivtest::PanelProgramStub panelProgram;
-    ScriptedQuestion question;
+    kivtest::ContinueQuestionStub question;
     IContinueQuestion* previousQuestion = nullptr;
     kivemu::Emulator emu;
     std::vector<std::unique_ptr<kivemu::MeasureEmulator>> devices;
