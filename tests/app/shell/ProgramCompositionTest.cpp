@@ -39,7 +39,6 @@
 #include "measure/views/panel/MeasureOptions.h"
 #include "measure/views/panel/ProgramPanelSettings.h"
 #include "project/model/DataHeaderReader.h"
-#include "project/model/ProjectAdDialog.h"
 #include "project/model/ProjectHost.h"
 #include "project/views/DataTextOptions.h"
 #include "project/views/pages/HistoryPageServices.h"
@@ -94,7 +93,6 @@ const std::vector<SlotRow>& RequiredSlots()
         Slot<IHistGraphMaker>("frequency graph maker", [] { HistGraphMaker(); }),
         Slot<IHistoryPageServices>("history pages' services", [] { HistoryPageServices(); }),
         Slot<IAlarmSettingsDialog>("alarm settings dialog"),
-        Slot<IProjectAdDialog>("project's sampling dialog"),
         Slot<IAdDialog>("sampling dialog"),
         Slot<IDataListTextSheet>("data list's text dialog"),
         Slot<IGpsMapPointDialog>("map points dialog"),

@@ -33,8 +33,6 @@ protected:
 
     CKIV5980Doc* doc = nullptr;
     CProjectBaseView* page = nullptr;
-    CProjectAdDialog adDialog;
-    fw::ScopedInstall<IProjectAdDialog> installAd{adDialog};
 };
 
 TEST_F(SetupCommandsTest, SetUpCommandsNeedAnUnlockedProjectThatNoPanelWorksOn)
@@ -97,7 +95,7 @@ TEST_F(SetupCommandsTest, APresetCountIsOfferedAsAlreadyChanged)
         changed = dlg.m_bChanged;
         return fw::IDCANCEL;
     });
-    EXPECT_EQ(doc->ShowADSetDialog(0, 4321, 0.0, 0), fw::IDCANCEL);
+    EXPECT_EQ(ShowAdSetDialog(*doc, 4321, 0.0, 0), fw::IDCANCEL);
     EXPECT_EQ(shownCount, 4321);
     EXPECT_EQ(changed, 1);
 }
