@@ -11,6 +11,7 @@
 #include "chart/model/GraphDocumentLookup.h"
 #include "chart/model/GraphListPrf.h"
 #include "chart/model/ListGraphDialogs.h"
+#include "common/calc/DataFormat.h"
 #include "data/model/DataGraphAccess.h"
 #include "data/model/GpsMapUpload.h"
 #include "data/views/DataSetSelect.h"
@@ -35,6 +36,7 @@
 #include "instrument/unit/Unit463Services.h"
 #include "measure/views/panel/AlarmSound.h"
 #include "measure/views/panel/MeasureBar.h"
+#include "measure/views/panel/MeasureCommands.h"
 #include "measure/views/panel/MeasureLink.h"
 #include "measure/views/panel/MeasureOptions.h"
 #include "measure/views/panel/ProgramPanelSettings.h"
@@ -125,6 +127,8 @@ const std::vector<SlotRow>& FilledOptionalSlots()
         Slot<IGraphDocumentTanks>("graph documents' tanks"),
         Slot<IVoicePlayback>("voice playback"),
         Slot<IEditorCommit>("cell editors' commit before a save"),
+        Slot<CDataFormat>("number-format table"),
+        Slot<CMeasureCommands>("measurement commands"),
     };
     return rows;
 }
