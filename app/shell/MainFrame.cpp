@@ -136,23 +136,17 @@ void AttachFormatMenu(fw::CMenu& menu)
 
 } // namespace
 
-CMainFrame::CMainFrame()
-{
-    InstallMainFormatTable(&m_dataFormat);
-}
+CMainFrame::CMainFrame() = default;
 
 bool CMainFrame::OnCmdMsg(unsigned id, int code, fw::CCmdUI* ui, fw::CmdHandlerInfo* info)
 {
     if (fw::CMDIFrameWnd::OnCmdMsg(id, code, ui, info))
         return true;
-    return s_pMeasureCommands && s_pMeasureCommands->OnCmdMsg(id, code, ui, info);
+    CMeasureCommands* commands = MeasureCommands();
+    return commands && commands->OnCmdMsg(id, code, ui, info);
 }
 
-CMainFrame::~CMainFrame()
-{
-    if (&MainFormatTable() == &m_dataFormat)
-        InstallMainFormatTable(nullptr);
-}
+CMainFrame::~CMainFrame() = default;
 
 bool CMainFrame::LoadFrame(unsigned resourceId, fw::CWnd* parent)
 {

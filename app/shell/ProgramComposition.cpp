@@ -14,6 +14,7 @@
 #include "app/shell/register/ProgramListGraphDialogs.h"
 #include "app/shell/register/SubsystemRegistration.h"
 #include "canvoicegps/views/settings/CanPageSupport.h"
+#include "common/calc/DataFormat.h"
 #include "common/resources/ProgramStrings.h"
 #include "data/model/DataClasses.h"
 #include "data/views/DataViewMenus.h"
@@ -69,6 +70,7 @@ FW_START_UP_CODE void ComposeProgram()
     RegisterProgramClasses();
     RegisterProgramMenus();
 
+    fw::InstallStatic<CDataFormat>();
     fw::InstallStatic<fw::IWindowIcons, CProgramWindowIcons>();
     fw::InstallStatic<IBitmapMaker, CQtBitmapMaker>();
     fw::InstallStatic<IGraphDocumentLookup, CHostGraphDocumentLookup>();

@@ -1,15 +1,16 @@
 #include "common/calc/DataFormat.h"
 
 #include "common/base/ValueFormat.h"
+#include "framework/core/OptionalSlot.h"
 
-#include <atomic>
 #include <iterator>
+
+template <> constexpr const char* fw::kOptionalSlot<CDataFormat> =
+    "without the program's table one built from the same format menu serves";
 
 namespace {
 
 constexpr int16_t kCodeOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 50, 51, 52, 53, 54, 55, 56, 57, 107, 109, 100, 101};
-
-std::atomic<const CDataFormat*> g_mainTable{nullptr};
 
 } // namespace
 
@@ -65,10 +66,8 @@ int16_t CDataFormat::FindFormatCode(const fw::CString& text) const
 
 const CDataFormat& MainFormatTable()
 {
-    if (const CDataFormat* table = g_mainTable.load())
+    if (const CDataFormat* table = fw::Optional<CDataFormat>())
         return *table;
     static const CDataFormat builtIn;
     return builtIn;
 }
-
-void InstallMainFormatTable(const CDataFormat* table) { g_mainTable.store(table); }

@@ -45,9 +45,7 @@ private:
     std::map<unsigned, int16_t> m_codes;
 };
 
-// The table of the main window, which the column tanks use: the installed
-// one, else one built from the program's format menu.
+// The program's one table, which the main window offers and the column
+// tanks use: the installed one (fw::Install<CDataFormat>), else one built
+// from the program's format menu.
 const CDataFormat& MainFormatTable();
-// Installs the main window's table (null: back to the built-in one). Keep it
-// alive while installed.
-void InstallMainFormatTable(const CDataFormat* table);

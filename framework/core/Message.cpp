@@ -1,6 +1,7 @@
 #include "framework/core/Message.h"
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/OptionalSlot.h"
 #include "framework/core/Services.h"
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 
 namespace fw {
 
+template <> constexpr const char* kOptionalSlot<IWaitRepaint> =
+    "without a desktop no window waits to be repainted";
+
 namespace {
 
 struct Queue {
@@ -19,7 +23,6 @@ struct Queue {
     HWND nextHandle = 1;
     std::deque<MSG> messages;
     std::function<void()> waker;
-    std::function<void()> repaint;
 };
 
 Queue& Q()
@@ -180,28 +183,16 @@ ModalScope::~ModalScope()
     --g_modalDepth;
 }
 
-void SetRepaintHook(std::function<void()> hook)
-{
-    Queue& q = Q();
-    std::lock_guard lock(q.mutex);
-    q.repaint = std::move(hook);
-}
-
 void WaitPump(int ms)
 {
     static constexpr int kSliceMs = 50;
-    std::function<void()> repaint;
-    {
-        Queue& q = Q();
-        std::lock_guard lock(q.mutex);
-        repaint = q.repaint;
-    }
+    IWaitRepaint* repaint = Optional<IWaitRepaint>();
     IClock& clock = Clock();
     const int64_t end = clock.SteadyMs() + ms;
     ++t_pumpSuspended;
     for (;;) {
         if (repaint)
-            repaint();
+            repaint->Repaint();
         const int64_t left = end - clock.SteadyMs();
         if (left <= 0)
             break;

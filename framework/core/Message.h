@@ -71,10 +71,16 @@ public:
     ModalScope& operator=(const ModalScope&) = delete;
 };
 
+// Lets the windows repaint during a long wait; the interface layer
+// installs it (fw::Install<IWaitRepaint>).
+struct IWaitRepaint {
+    virtual ~IWaitRepaint() = default;
+    virtual void Repaint() = 0;
+};
+
 // A long wait on the interface thread: sleeps on the installed clock in
-// short slices and lets windows repaint between them (hook set by the
-// interface layer); posted messages stay queued meanwhile.
+// short slices and lets windows repaint between them; posted messages stay
+// queued meanwhile.
 void WaitPump(int ms);
-void SetRepaintHook(std::function<void()> hook);
 
 } // namespace fw

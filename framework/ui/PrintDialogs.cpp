@@ -1,6 +1,7 @@
 #include "framework/ui/PrintDialogs.h"
 
 #include "framework/core/Message.h"
+#include "framework/core/OptionalSlot.h"
 #include "framework/ui/Wnd.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,9 @@
 #include <memory>
 
 namespace fw {
+
+template <> constexpr const char* kOptionalSlot<IPrintDialogs> =
+    "the desktop's print dialogs serve where no other is installed";
 
 namespace {
 
@@ -57,8 +61,6 @@ QtPrintDialogs& QtDialogs()
     return dialogs;
 }
 
-IPrintDialogs* g_printDialogs = nullptr;
-
 std::unique_ptr<QPrinter>& PrinterHolder()
 {
     static std::unique_ptr<QPrinter> printer;
@@ -75,14 +77,8 @@ void DropPrinter()
 
 IPrintDialogs& PrintDialogs()
 {
-    return g_printDialogs ? *g_printDialogs : QtDialogs();
-}
-
-IPrintDialogs* InstallPrintDialogs(IPrintDialogs* service)
-{
-    IPrintDialogs* previous = g_printDialogs;
-    g_printDialogs = service;
-    return previous;
+    IPrintDialogs* installed = Optional<IPrintDialogs>();
+    return installed ? *installed : QtDialogs();
 }
 
 QPrinter& AppPrinter()

@@ -27,9 +27,8 @@ struct IPrintDialogs {
     virtual void Preview(QPrintPreviewDialog& dialog) = 0;
 };
 
+// The installed dialogs (fw::Install<IPrintDialogs>), else the desktop's.
 IPrintDialogs& PrintDialogs();
-// Installs `service` (nullptr: the Qt dialogs again); returns the previous one.
-IPrintDialogs* InstallPrintDialogs(IPrintDialogs* service);
 
 // The application's printer, made on first use at printer resolution.
 QPrinter& AppPrinter();

@@ -1,6 +1,7 @@
 #include "framework/ui/QtServices.h"
 
 #include "framework/core/Message.h"
+#include "framework/core/ServiceSlot.h"
 #include "framework/core/StartUpCode.h"
 #include "framework/core/StringTable.h"
 #include "framework/ui/FrameWnd.h"
@@ -214,16 +215,20 @@ bool QtFileDialogs::BrowseFolder(const CString& title, CString& folder)
     return true;
 }
 
+void QtWaitRepaint::Repaint()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 FW_START_UP_CODE void InstallQtEventHooks()
 {
     SetQueueWaker([] {
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, [] { PumpPosted(); }, Qt::QueuedConnection);
     });
-    SetRepaintHook([] {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    static QtWaitRepaint repaint;
+    Install<IWaitRepaint>(&repaint);
 }
 
 FW_START_UP_CODE void InstallQtServices()

@@ -2,9 +2,11 @@
 
 // The desktop's implementations of the services model code calls: message
 // boxes titled with the application title, the main frame's status line,
-// the wait cursor, file dialogs, and the posted-message waker.
+// the wait cursor, file dialogs, the posted-message waker and the repaint
+// during a wait.
 
 #include "framework/core/FileDialogs.h"
+#include "framework/core/Message.h"
 #include "framework/core/Services.h"
 
 #include <QMessageBox>
@@ -43,10 +45,16 @@ public:
     bool BrowseFolder(const CString& title, CString& folder) override;
 };
 
+// Processes Qt's events but the user's input, while WaitPump sleeps.
+class QtWaitRepaint final : public IWaitRepaint {
+public:
+    void Repaint() override;
+};
+
 // Installs all of the above (process lifetime) and the Qt waker of the
 // posted-message queue.
 void InstallQtServices();
-// Only the waker and the repaint hook of WaitPump (tests keep their fakes).
+// Only the waker and the repaint of WaitPump (tests keep their fakes).
 void InstallQtEventHooks();
 
 } // namespace fw

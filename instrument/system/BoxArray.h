@@ -41,9 +41,8 @@ class CHistCountArray;
 class CHistCountObj;
 class CKivUnit;
 
-// The A/D settings dialog of the owner document, which lives in a layer
-// above; installed there (fw::Install<IAdDialog>). Without it a proposed
-// change of the counts is not made.
+// The A/D settings dialog of the owner document, which the views above
+// open; the program installs it (fw::Install<IAdDialog>).
 class CBoxArray;
 
 struct IAdDialog {
@@ -86,6 +85,7 @@ public:
     // ---- the object
     void Serialize(fw::CArchive& ar) override;
     void SetOwner(fw::CDocument* owner) { m_owner = owner; }
+    fw::CDocument* GetOwner() const { return m_owner; }
     CHistCountArray* GetHistCounts() const { return m_hist.get(); }
     void SetSaveMode(int mode);
     int GetSaveMode() const { return m_saveMode; }

@@ -214,11 +214,10 @@ public:
     void RebuildChannels();
     void ApplyAdSettings(const CADSetPrf& settings);
     void ApplyMeterSettings(const CMeterInterfacePrf& profile);
-    // The A/D settings dialog over the measuring system; a non-zero count,
-    // a positive interval (ms) or a non-zero pre-trigger count is preset.
-    // On OK the settings become the program's A/D defaults and the
-    // project's. The dialog result.
-    int ShowADSetDialog(int mode, int32_t count, double interval, int32_t preTrigger);
+    // The settings confirmed in the A/D dialog: the program's A/D defaults
+    // and the project's; the views hear of the dialog even when nothing
+    // changed.
+    void ApplyConfirmedAdSettings(const CADSetPrf& settings);
     // Captions the unit submenus at `first` .. `first` + 9 of box `box`
     // with its channels' names; slots without input channels are removed.
     void LabelChannelMenu(IChannelMenu& menu, int box, int first);

@@ -1,16 +1,13 @@
-// The project's A/D settings dialog and the channel captions of its unit
-// menus.
+// The project's side of its set-up dialogs: the confirmed A/D settings
+// and the channel captions of its unit menus.
 
 #include "project/model/KIV5980Doc.h"
 
-#include "framework/core/ServiceSlot.h"
-#include "framework/core/Services.h"
 #include "instrument/AttrCodes.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxPropaty.h"
 #include "instrument/unit/KivUnit.h"
 #include "project/model/ChannelMenu.h"
-#include "project/model/ProjectAdDialog.h"
 #include "project/model/ProjectHost.h"
 
 namespace {
@@ -21,26 +18,8 @@ constexpr int kChannelsPerSlot = 8;
 
 } // namespace
 
-int CKIV5980Doc::ShowADSetDialog(int, int32_t count, double interval, int32_t preTrigger)
+void CKIV5980Doc::ApplyConfirmedAdSettings(const CADSetPrf& settings)
 {
-    IProjectAdDialog& dialog = fw::Required<IProjectAdDialog>("The project's sampling dialog");
-    CADSetPrf settings = m_boxArray.GetADSet();
-    bool changed = false;
-    if (count != 0) {
-        settings.m_nNum = count;
-        changed = true;
-    }
-    if (interval > 0) {
-        settings.m_dClk = interval;
-        changed = true;
-    }
-    if (preTrigger != 0) {
-        settings.m_nPreNum = preTrigger;
-        changed = true;
-    }
-    const int result = dialog.Run(m_boxArray, settings, changed);
-    if (result != fw::IDOK)
-        return result;
     ProjectHost().AdDefaults() = settings;
     // An unchanged setting sends no hint of its own: the views still hear
     // of the confirmed dialog.
@@ -48,7 +27,6 @@ int CKIV5980Doc::ShowADSetDialog(int, int32_t count, double interval, int32_t pr
     ApplyAdSettings(settings);
     if (same)
         UpdateAllViews(nullptr, kHintAdChanged);
-    return result;
 }
 
 void CKIV5980Doc::LabelChannelMenu(IChannelMenu& menu, int box, int first)

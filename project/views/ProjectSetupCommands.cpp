@@ -7,6 +7,7 @@
 #include "framework/core/CmdTarget.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/model/ProjectHost.h"
+#include "project/views/ProjectAdDialog.h"
 #include "project/views/ProjectBaseView.h"
 
 namespace prjsetup {
@@ -34,7 +35,7 @@ void RunMeterSetup(fw::CWnd* parent, CKIV5980Doc* doc)
 void RunAdSetup(CKIV5980Doc* doc)
 {
     if (Allowed(doc))
-        doc->ShowADSetDialog(0, 0, 0.0, 0);
+        ShowAdSetDialog(*doc, 0, 0.0, 0);
 }
 
 } // namespace prjsetup

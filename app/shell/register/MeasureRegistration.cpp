@@ -188,12 +188,10 @@ FW_START_UP_CODE void RegisterMeasureSubsystem()
         app->Settings().SetPanelRecord(&panelRecord);
     }
     fw::RegisterClass(FW_RUNTIME_CLASS(CMoniCalcuDataTank));
-    static CMeasureCommands commands;
+    CMeasureCommands& commands = fw::InstallStatic<CMeasureCommands>();
     commands.owner = []() -> fw::CWnd* { return GetMainFrame(); };
     commands.activeDocument = []() -> fw::CDocument* {
         CMainFrame* frame = GetMainFrame();
         return frame ? frame->GetActiveDocument() : nullptr;
     };
-    SetMeasureCommands(&commands);
-    CMainFrame::SetMeasureCommandTarget(&commands);
 }

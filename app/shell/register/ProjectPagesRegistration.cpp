@@ -145,31 +145,11 @@ public:
     }
 };
 
-// A count the control units cannot take is corrected in the A/D dialog of
-// the project that owns the measuring system.
-class CProjectAdDialogHook final : public IAdDialog {
-public:
-    bool Run(CBoxArray& system, bool preTrigger, int32_t count) override
-    {
-        CKIV5980Doc* owner = nullptr;
-        ForEachDocument([&](fw::CDocument* doc) {
-            auto* project = dynamic_cast<CKIV5980Doc*>(doc);
-            if (project && &project->GetBoxArray() == &system)
-                owner = project;
-            return owner != nullptr;
-        });
-        if (!owner)
-            return false;
-        return owner->ShowADSetDialog(0, preTrigger ? 0 : count, 0.0, preTrigger ? count : 0) == fw::IDOK;
-    }
-};
-
 } // namespace
 
 FW_START_UP_CODE void RegisterProjectPages()
 {
     fw::InstallStatic<IHistoryPageServices, CHistoryPageServices>();
     fw::InstallStatic<IProjectListGraph, CProjectListGraph>();
-    fw::InstallStatic<IProjectAdDialog, CProjectAdDialog>();
-    fw::InstallStatic<IAdDialog, CProjectAdDialogHook>();
+    fw::InstallStatic<IAdDialog, CProjectAdDialog>();
 }

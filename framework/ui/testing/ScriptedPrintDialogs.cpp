@@ -2,14 +2,13 @@
 
 namespace fw::test {
 
-ScriptedPrintDialogs::ScriptedPrintDialogs() : m_previous(InstallPrintDialogs(this))
+ScriptedPrintDialogs::ScriptedPrintDialogs()
 {
     ResetAppPrinter();
 }
 
 ScriptedPrintDialogs::~ScriptedPrintDialogs()
 {
-    InstallPrintDialogs(m_previous);
     ResetAppPrinter();
 }
 

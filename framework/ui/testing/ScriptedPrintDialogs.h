@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/ServiceSlot.h"
 #include "framework/ui/PrintDialogs.h"
 
 #include <functional>
@@ -28,7 +29,7 @@ public:
     int previewCalls = 0;
 
 private:
-    IPrintDialogs* m_previous;
+    ScopedInstall<IPrintDialogs> m_installed{*this};
 };
 
 } // namespace fw::test

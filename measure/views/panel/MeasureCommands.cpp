@@ -3,6 +3,7 @@
 #include "docbase/resources/MeasureCommandIds.h"
 #include "docview/instrumentdlg/UnitTypeTable.h"
 #include "framework/core/Format.h"
+#include "framework/core/OptionalSlot.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "instrument/Kiv406ErrStr.h"
@@ -28,9 +29,10 @@
 #include <algorithm>
 #include <iterator>
 
-namespace {
+template <> constexpr const char* fw::kOptionalSlot<CMeasureCommands> =
+    "a window made without the program's commands has no panel of theirs to ask after, pause or tell";
 
-CMeasureCommands* g_commands = nullptr;
+namespace {
 
 // Commands that the panel handles itself, with its update rules.
 constexpr unsigned kForwarded[] = {
@@ -66,12 +68,7 @@ fw::CString VersionsOf(CBoxArray& system)
 
 CMeasureCommands* MeasureCommands()
 {
-    return g_commands;
-}
-
-void SetMeasureCommands(CMeasureCommands* commands)
-{
-    g_commands = commands;
+    return fw::Optional<CMeasureCommands>();
 }
 
 FW_BEGIN_COMMANDS(CMeasureCommands, fw::CCmdTarget)
@@ -93,8 +90,10 @@ CMeasureCommands::CMeasureCommands() = default;
 
 CMeasureCommands::~CMeasureCommands()
 {
-    if (g_commands == this)
-        g_commands = nullptr;
+    // The program's commands live as long as the program; a test's go
+    // while the slot may still hold them.
+    if (fw::IsInstalled<CMeasureCommands>(this))
+        fw::Install<CMeasureCommands>(nullptr);
 }
 
 bool CMeasureCommands::OnCmdMsg(unsigned id, int code, fw::CCmdUI* ui, fw::CmdHandlerInfo* info)

@@ -89,6 +89,6 @@ private:
     bool m_wasOpen = false;
 };
 
-// The one instance the program routes to (null before registration).
+// The one instance the program installs and routes to
+// (fw::Install<CMeasureCommands>); null without one.
 CMeasureCommands* MeasureCommands();
-void SetMeasureCommands(CMeasureCommands* commands);

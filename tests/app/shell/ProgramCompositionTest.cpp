@@ -11,6 +11,7 @@
 #include "chart/model/GraphDocumentLookup.h"
 #include "chart/model/GraphListPrf.h"
 #include "chart/model/ListGraphDialogs.h"
+#include "common/calc/DataFormat.h"
 #include "data/model/DataGraphAccess.h"
 #include "data/model/GpsMapUpload.h"
 #include "data/views/DataSetSelect.h"
@@ -35,11 +36,11 @@
 #include "instrument/unit/Unit463Services.h"
 #include "measure/views/panel/AlarmSound.h"
 #include "measure/views/panel/MeasureBar.h"
+#include "measure/views/panel/MeasureCommands.h"
 #include "measure/views/panel/MeasureLink.h"
 #include "measure/views/panel/MeasureOptions.h"
 #include "measure/views/panel/ProgramPanelSettings.h"
 #include "project/model/DataHeaderReader.h"
-#include "project/model/ProjectAdDialog.h"
 #include "project/model/ProjectHost.h"
 #include "project/views/DataTextOptions.h"
 #include "project/views/pages/HistoryPageServices.h"
@@ -94,7 +95,6 @@ const std::vector<SlotRow>& RequiredSlots()
         Slot<IHistGraphMaker>("frequency graph maker", [] { HistGraphMaker(); }),
         Slot<IHistoryPageServices>("history pages' services", [] { HistoryPageServices(); }),
         Slot<IAlarmSettingsDialog>("alarm settings dialog"),
-        Slot<IProjectAdDialog>("project's sampling dialog"),
         Slot<IAdDialog>("sampling dialog"),
         Slot<IDataListTextSheet>("data list's text dialog"),
         Slot<IGpsMapPointDialog>("map points dialog"),
@@ -127,6 +127,8 @@ const std::vector<SlotRow>& FilledOptionalSlots()
         Slot<IGraphDocumentTanks>("graph documents' tanks"),
         Slot<IVoicePlayback>("voice playback"),
         Slot<IEditorCommit>("cell editors' commit before a save"),
+        Slot<CDataFormat>("number-format table"),
+        Slot<CMeasureCommands>("measurement commands"),
     };
     return rows;
 }

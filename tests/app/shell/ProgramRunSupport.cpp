@@ -5,6 +5,7 @@
 #include "framework/core/Clipboard.h"
 #include "framework/core/FileDialogs.h"
 #include "framework/core/Message.h"
+#include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/QtServices.h"
@@ -54,7 +55,7 @@ void RestoreHeadlessServices()
     fw::InstallFileDialogs(nullptr);
     fw::InstallClipboard(nullptr);
     fw::SetQueueWaker(nullptr);
-    fw::SetRepaintHook(nullptr);
+    fw::Install<fw::IWaitRepaint>(nullptr);
 }
 
 RunEnd RunProgram(int limitMs, const std::function<void(CKIV5980App&)>& drive)

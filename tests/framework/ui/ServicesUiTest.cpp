@@ -1,4 +1,5 @@
 #include "framework/core/Message.h"
+#include "framework/core/ServiceSlot.h"
 #include "framework/ui/InstanceLock.h"
 #include "framework/ui/QtClipboard.h"
 #include "framework/ui/QtServices.h"
@@ -99,7 +100,7 @@ TEST(PostedMessages, TheQtLoopDeliversThemToTheWindow)
     EXPECT_EQ(r.got, (std::vector<uint32_t>{WM_APP + 6, WM_CLOSE}));
     EXPECT_TRUE(r.closed);
     SetQueueWaker(nullptr);
-    SetRepaintHook(nullptr);
+    Install<IWaitRepaint>(nullptr);
 }
 
 TEST(PostedMessages, WaitPumpKeepsThemQueued)
@@ -113,7 +114,7 @@ TEST(PostedMessages, WaitPumpKeepsThemQueued)
     uitest::RunQueued();
     EXPECT_EQ(r.got, std::vector<uint32_t>{WM_APP + 1});
     SetQueueWaker(nullptr);
-    SetRepaintHook(nullptr);
+    Install<IWaitRepaint>(nullptr);
 }
 
 TEST(Timers, SetAndKillById)

@@ -1,5 +1,6 @@
 #include "framework/core/Clipboard.h"
 #include "framework/core/Message.h"
+#include "framework/core/ServiceSlot.h"
 #include "framework/ui/FontConfigurationLoad.h"
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/QtServices.h"
@@ -54,7 +55,7 @@ void RestoreHeadlessServices()
     InstallFileDialogs(nullptr);
     InstallClipboard(nullptr);
     SetQueueWaker(nullptr);
-    SetRepaintHook(nullptr);
+    Install<IWaitRepaint>(nullptr);
 }
 
 TEST(WinApp, StartPreparesTheProcessBeforeInitInstance)

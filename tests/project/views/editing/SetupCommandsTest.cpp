@@ -33,8 +33,6 @@ protected:
 
     CKIV5980Doc* doc = nullptr;
     CProjectBaseView* page = nullptr;
-    CProjectAdDialog adDialog;
-    fw::ScopedInstall<IProjectAdDialog> installAd{adDialog};
 };
 
 TEST_F(SetupCommandsTest, SetUpCommandsNeedAnUnlockedProjectThatNoPanelWorksOn)
@@ -97,9 +95,39 @@ TEST_F(SetupCommandsTest, APresetCountIsOfferedAsAlreadyChanged)
         changed = dlg.m_bChanged;
         return fw::IDCANCEL;
     });
-    EXPECT_EQ(doc->ShowADSetDialog(0, 4321, 0.0, 0), fw::IDCANCEL);
+    EXPECT_EQ(ShowAdSetDialog(*doc, 4321, 0.0, 0), fw::IDCANCEL);
     EXPECT_EQ(shownCount, 4321);
     EXPECT_EQ(changed, 1);
+}
+
+TEST_F(SetupCommandsTest, TheMeasuringSystemsDialogOpensOnTheProjectThatOwnsIt)
+{
+    CProjectAdDialog dialog;  // what the program installs for the measuring system
+    int opened = 0;
+    int shownCount = -1;
+    int shownPreCount = -1;
+    const auto answer = [&] {
+        uiDialogs.On(CADSetDlg::kTemplateId, [&](fw::CDialog& d) {
+            auto& dlg = static_cast<CADSetDlg&>(d);
+            ++opened;
+            shownCount = dlg.m_nDataCount;
+            shownPreCount = dlg.m_nPreCount;
+            return fw::IDOK;
+        });
+    };
+    answer();
+    EXPECT_TRUE(dialog.Run(doc->GetBoxArray(), false, 4321));
+    EXPECT_EQ(shownCount, 4321);
+    EXPECT_EQ(doc->GetBoxArray().GetADSet().m_nNum, 4321) << "the project takes the confirmed count";
+
+    answer();
+    EXPECT_TRUE(dialog.Run(doc->GetBoxArray(), true, 1000));
+    EXPECT_EQ(shownPreCount, 1000);
+    EXPECT_EQ(shownCount, 4321);
+
+    CBoxArray unowned;
+    EXPECT_FALSE(dialog.Run(unowned, false, 10));
+    EXPECT_EQ(opened, 2) << "no project, no dialog";
 }
 
 TEST_F(SetupCommandsTest, TheMeterDialogEditsACopyOfTheProjectsConnection)
