@@ -25,7 +25,6 @@
 #include "tests/road/RoadEmulator.h"
 #include "tests/road/RoadRun.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QWidget>
@@ -351,20 +350,10 @@ TEST(PanelWalkRoad, ThePanelStaysAboveTheMainWindow)
         const std::optional<TopWindow> panel = OpenPanelByF9();
         if (!panel)
             return;
-        const unsigned long main = OnGui([] {
-            fw::CMDIFrameWnd* frame = MainFrame();
-            return frame && frame->MainWindow() ? static_cast<unsigned long>(frame->MainWindow()->winId()) : 0ul;
-        });
+        const unsigned long main = MainWindowId();
         ASSERT_NE(main, 0ul);
         ASSERT_TRUE(WaitFor([&] { return Above(panel->wid, main); }, 5, "the panel to open above the main window"));
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                return OnGui([&] {
-                    const QWidget* active = QApplication::activeWindow();
-                    return active && static_cast<unsigned long>(active->winId()) == panel->wid;
-                });
-            },
-            5, "the panel to take the keyboard"));
+        EXPECT_TRUE(WaitFor([&] { return ActiveWindowId() == panel->wid; }, 5, "the panel to take the keyboard"));
         const std::pair<const char*, QPoint> clicks[] = {
             {"the project window's title", ChildTitlePoint()},
             {"the project window's page", PagePoint()},

@@ -228,6 +228,22 @@ fw::CMDIFrameWnd* MainFrame()
     return app ? dynamic_cast<fw::CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
 }
 
+unsigned long MainWindowId()
+{
+    return OnGui([] {
+        fw::CMDIFrameWnd* frame = MainFrame();
+        return frame && frame->MainWindow() ? static_cast<unsigned long>(frame->MainWindow()->winId()) : 0ul;
+    });
+}
+
+unsigned long ActiveWindowId()
+{
+    return OnGui([] {
+        const QWidget* active = QApplication::activeWindow();
+        return active ? static_cast<unsigned long>(active->winId()) : 0ul;
+    });
+}
+
 fw::CMDIChildWnd* ActiveChild()
 {
     fw::CMDIFrameWnd* frame = MainFrame();

@@ -78,6 +78,10 @@ void Shot(const std::string& name);         // the whole screen as PNG
 
 // --- what the program shows (call from the driver thread) -------------------------
 fw::CMDIFrameWnd* MainFrame();               // on the program's thread only
+// The X window of the program's main window (0 before it has one), and of
+// the window that has the keyboard (0 when none of the program's has it).
+unsigned long MainWindowId();
+unsigned long ActiveWindowId();
 fw::CMDIChildWnd* ActiveChild();             // likewise
 bool MainWindowShown();
 // True once the main window has the focus and the active child has stopped

@@ -397,10 +397,7 @@ TEST(PanelRoad, MinimisingThePanelLeavesTheProgramShown)
         const std::optional<TopWindow> panel = OpenPanelByF9();
         if (!panel)
             return;
-        const unsigned long main = OnGui([] {
-            fw::CMDIFrameWnd* frame = MainFrame();
-            return frame && frame->MainWindow() ? static_cast<unsigned long>(frame->MainWindow()->winId()) : 0ul;
-        });
+        const unsigned long main = MainWindowId();
         ASSERT_NE(main, 0ul);
         const auto shown = [&](bool mainShown, bool panelShown) {
             return [=] { return Viewable(main) == mainShown && Viewable(panel->wid) == panelShown; };

@@ -17,10 +17,27 @@ namespace {
 
 class UnitRestartRoadTest : public MeasurementRoadFixture {
 protected:
-    // The program's clock is virtual and stands still while nobody waits:
-    // the unit comes back a minute later, as a real one would, so that the
-    // clock the panel sets again puts its next record after the last one.
-    void SwitchOnTakesAMinute() { services.clock.Advance(60000); }
+    // The unit goes; the continue question is answered once it is back on
+    // its port, switched on anew with an empty card. The program's clock is
+    // virtual and stands still while nobody waits: the unit comes back a
+    // minute later, as a real one would, so that the clock the panel sets
+    // again puts its next record after the last one. True once it is back.
+    bool RestartTheUnitAndContinue(std::unique_ptr<KivsimProcess>& sim, int port)
+    {
+        lossesAsked = 0;
+        dialogs.On(CTLimitMessDlg::kTemplateId, [this, &sim, port](fw::CDialog& d) {
+            if (++lossesAsked == 1) {
+                services.clock.Advance(60000);
+                sim = std::make_unique<KivsimProcess>(dir / "sim-again", std::vector<std::string>{std::to_string(port)});
+            }
+            appuitest::Click(d, fw::IDOK);
+            return d.GetResult();
+        });
+        sim.reset();
+        return Pump([&] { return lossesAsked > 0 && sim && sim->Port() == port; }, 20);
+    }
+
+    int lossesAsked = 0;
 };
 
 int CountOf(const KivsimProcess& sim, const std::string& line)
@@ -44,19 +61,7 @@ TEST_F(UnitRestartRoadTest, TheFirstRecordAfterTheUnitStartedAgainIsFetchedUnder
     ASSERT_TRUE(MeasureOnce(*wnd, *doc, transfers));
     ASSERT_EQ(CountOf(*sim, "DATA0001.DAT"), 1);
 
-    // The unit goes; the continue question is answered once it is back on
-    // its port, switched on anew with an empty card.
-    int asked = 0;
-    dialogs.On(CTLimitMessDlg::kTemplateId, [&](fw::CDialog& d) {
-        if (++asked == 1) {
-            SwitchOnTakesAMinute();
-            sim = std::make_unique<KivsimProcess>(dir / "sim-again", std::vector<std::string>{std::to_string(port)});
-        }
-        appuitest::Click(d, fw::IDOK);
-        return d.GetResult();
-    });
-    sim.reset();
-    ASSERT_TRUE(Pump([&] { return asked > 0 && sim && sim->Port() == port; }, 20)) << "the loss is asked about";
+    ASSERT_TRUE(RestartTheUnitAndContinue(sim, port)) << "the loss is asked about";
     ASSERT_TRUE(Pump([&] { return CountOf(*sim, "STA1") > 3; }, 20)) << "the panel polls the unit again";
 
     ASSERT_TRUE(MeasureOnce(*wnd, *doc, transfers)) << "the record comes into the history";
@@ -98,17 +103,7 @@ TEST_F(UnitRestartRoadTest, AUnitSwitchedOnAnewGetsTheProjectsSettingsBeforeItsN
 
     // The panel stands idle; the unit goes and comes back with its own
     // defaults and an empty card, and the user answers 続行.
-    int asked = 0;
-    dialogs.On(CTLimitMessDlg::kTemplateId, [&](fw::CDialog& d) {
-        if (++asked == 1) {
-            SwitchOnTakesAMinute();
-            sim = std::make_unique<KivsimProcess>(dir / "sim-again", std::vector<std::string>{std::to_string(port)});
-        }
-        appuitest::Click(d, fw::IDOK);
-        return d.GetResult();
-    });
-    sim.reset();
-    ASSERT_TRUE(Pump([&] { return asked > 0 && sim && sim->Port() == port; }, 20)) << "the loss is asked about";
+    ASSERT_TRUE(RestartTheUnitAndContinue(sim, port)) << "the loss is asked about";
     ASSERT_TRUE(Pump([&] { return CountOf(*sim, "STA1") > 20; }, 20)) << "the panel polls the unit again";
     // A transfer nobody scripted would be one the user did not start.
     EXPECT_EQ(dialogs.Problems().find("unexpected dialog"), std::string::npos) << "no transfer of a record nobody started";
