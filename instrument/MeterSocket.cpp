@@ -49,7 +49,7 @@ void PauseBriefly()
 
 CMeterSocket::CMeterSocket() : m_clock(SteadyNowMs)
 {
-    m_asleepAtOnce.fill(true);
+    m_paces.fill(CReplyPace(kAwakeWait));
     m_commandAnswered.fill(true);
     m_kind = kindLan;
     m_linkFlag = true;
@@ -241,19 +241,15 @@ int CMeterSocket::ReceiveRaw(int16_t address)
     }
 }
 
-void CMeterSocket::WaitOrTimeOut(int16_t address, CZELSocket& connection, ReplyWait& wait)
+void CMeterSocket::WaitOrTimeOut(CZELSocket& connection, ReplyWait& wait)
 {
     // The clocks are read only once a wait is needed: a reply that is
     // there already costs no look at them.
     const auto now = std::chrono::steady_clock::now();
     const bool beginning = wait.since == kNotWaiting;
-    const auto slot = static_cast<size_t>(address);
     if (beginning) {
         wait.since = m_clock();
         wait.began = now;
-        // A slot waited for awake sleeps at once now and then, to learn
-        // whether its replies have become prompt.
-        wait.asleepAtOnce = m_asleepAtOnce[slot] || ++m_awakeWaits[slot] % kAsleepTrialEvery == 0;
     }
     if (!wait.asleepAtOnce && now - wait.began < kAwakeWait) {
         PauseBriefly();
@@ -266,22 +262,11 @@ void CMeterSocket::WaitOrTimeOut(int16_t address, CZELSocket& connection, ReplyW
 
 void CMeterSocket::NoteBytesCame(int16_t address, ReplyWait& wait)
 {
-    if (wait.since == kNotWaiting)
-        return;
     wait.since = kNotWaiting;
-    // Only the first bytes of a reply to a command tell how long the unit
-    // takes, counted from the command, and only after a wait that slept at
-    // once: looking awake keeps a local peer from running.
     const auto slot = static_cast<size_t>(address);
-    const bool first = std::exchange(m_commandAnswered[slot], true) == false;
-    if (!first || !wait.asleepAtOnce)
+    if (std::exchange(m_commandAnswered[slot], true))
         return;
-    if (std::chrono::steady_clock::now() - m_sentAt[slot] < kAwakeWait) {
-        m_asleepAtOnce[slot] = true;
-        m_slowReplies[slot] = 0;
-    } else if (++m_slowReplies[slot] >= kSlowRepliesToWake) {
-        m_asleepAtOnce[slot] = false;
-    }
+    m_paces[slot].Note(wait.asleepAtOnce, std::chrono::steady_clock::now() - m_sentAt[slot]);
 }
 
 bool CMeterSocket::TakeLineBytes()
@@ -322,16 +307,17 @@ void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
         }
         m_line.clear();
         ReplyWait wait;
-        // Right after its command a slot's reply is not there yet: a slot
-        // waited for asleep at once goes to sleep without a vain look first.
-        if (m_lastSentAddress == address && m_readPosition >= m_byteCount && m_asleepAtOnce[static_cast<size_t>(address)])
-            WaitOrTimeOut(address, connection, wait);
+        wait.asleepAtOnce = m_paces[static_cast<size_t>(address)].NextAsleepAtOnce();
+        // Right after its command a slot's reply is not there yet: a wait
+        // that sleeps at once goes to sleep without a vain look first.
+        if (m_lastSentAddress == address && m_readPosition >= m_byteCount && wait.asleepAtOnce)
+            WaitOrTimeOut(connection, wait);
         m_lastSentAddress = -1;
         for (;;) {
             if (m_readPosition >= m_byteCount) {
                 EmptyBuffer();
                 if (ReceiveRaw(address) == 0) {
-                    WaitOrTimeOut(address, connection, wait);
+                    WaitOrTimeOut(connection, wait);
                     continue;
                 }
             }
@@ -366,16 +352,17 @@ int CMeterSocket::ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swa
         if (m_readPosition >= m_byteCount)
             EmptyBuffer();
         ReplyWait wait;
+        wait.asleepAtOnce = m_paces[static_cast<size_t>(address)].PrefersAsleep();
         while (total < buffer.size()) {
             size_t got = 0;
             fw::SocketError error;
             switch (connection.Socket().Receive(buffer.subspan(total), got, error)) {
             case fw::TcpSocket::Io::Ok:
                 total += got;
-                wait.since = kNotWaiting;
+                NoteBytesCame(address, wait);
                 break;
             case fw::TcpSocket::Io::WouldBlock:
-                WaitOrTimeOut(address, connection, wait);
+                WaitOrTimeOut(connection, wait);
                 break;
             default:
                 RaiseReadFailure(connection, error);
@@ -442,8 +429,7 @@ void CMeterSocket::SetSlot(int slot, uint32_t ipAddress, int port)
     m_connections[slot].reset();
     m_outOfStep[static_cast<size_t>(slot)] = false;
     m_mayHoldReply[static_cast<size_t>(slot)] = false;
-    m_asleepAtOnce[static_cast<size_t>(slot)] = true;
-    m_slowReplies[static_cast<size_t>(slot)] = 0;
+    m_paces[static_cast<size_t>(slot)].Reset();
     if (slot == m_lastReadAddress) {
         EmptyBuffer();
         m_lastReadAddress = -1;

@@ -22,6 +22,7 @@
 //     the next Open, instead of being polled until the time-out.
 
 #include "instrument/MeterInterface.h"
+#include "instrument/ReplyPace.h"
 #include "instrument/ZELSocket.h"
 
 #include <array>
@@ -42,21 +43,10 @@ public:
     static constexpr int kDefaultPort = 50000;
     static constexpr double kDefaultReplyTimeoutS = 30.0;
     static constexpr int kPollSliceMs = 100;
-    // How a reply is waited for. A reply made by a process on this machine
-    // (the emulator on loopback) comes soonest when the reader sleeps at
-    // once: the send has just woken the peer's thread, often onto the
-    // reader's own processor, where a reader looking awake would keep it
-    // from running. A reply from the wire takes longer; a reader asleep from
-    // the start gives its processor away and, on a busy machine, is woken
-    // late, so the first moments (kAwakeWait) of such a wait are spent
-    // looking. A slot is waited for asleep at once while its replies come
-    // within kAwakeWait of their command (seen by a wait that slept at
-    // once); after
-    // kSlowRepliesToWake slower ones in a row it is waited for awake first,
-    // sleeping at once every kAsleepTrialEvery-th wait to look again.
+    // How long a wait that looks first looks before it sleeps; whether a
+    // slot's replies are waited for that way or asleep at once is learnt
+    // from their times (CReplyPace).
     static constexpr std::chrono::microseconds kAwakeWait{50};
-    static constexpr int kSlowRepliesToWake = 2;
-    static constexpr unsigned kAsleepTrialEvery = 32;
     static constexpr unsigned kMsgCommandTooLong = 3990;
 
     CMeterSocket();
@@ -89,11 +79,11 @@ public:
     // (0: the slot becomes empty). Slots outside 0..14 are ignored.
     virtual void SetSlot(int slot, uint32_t ipAddress, int port);
 
-    // Whether the slot's next reply is waited for asleep from the start
-    // (see kAwakeWait).
+    // Whether the slot's replies are now waited for asleep from the start
+    // (see CReplyPace).
     bool IsWaitedAsleepAtOnce(int16_t address) const
     {
-        return address >= 0 && address < kSlots && m_asleepAtOnce[static_cast<size_t>(address)];
+        return address >= 0 && address < kSlots && m_paces[static_cast<size_t>(address)].PrefersAsleep();
     }
     double GetReplyTimeout() const { return m_replyTimeoutS; }
     int GetHighestSlot() const { return m_highestSlot; }
@@ -113,16 +103,15 @@ private:
     struct ReplyWait {
         int64_t since = kNotWaiting;
         std::chrono::steady_clock::time_point began;
-        bool asleepAtOnce = true;
+        bool asleepAtOnce = true;  // or looking for kAwakeWait first
     };
     // Waits up to one poll slice for bytes, raising 10001 once the reply
-    // time-out has passed since the wait began. Unless the slot is waited
-    // for asleep at once, the first moments of a wait (kAwakeWait) are
-    // spent awake: the caller looks again at once.
-    void WaitOrTimeOut(int16_t address, CZELSocket& connection, ReplyWait& wait);
-    // Bytes of a line came: a wait that was under way ends; the first
-    // bytes of a reply, after a wait that slept at once, tell how the
-    // slot's next replies are waited for.
+    // time-out has passed since the wait began. Unless the wait sleeps at
+    // once, its first moments (kAwakeWait) are spent awake: the caller
+    // looks again at once.
+    void WaitOrTimeOut(CZELSocket& connection, ReplyWait& wait);
+    // Bytes came: a wait that was under way ends; the first bytes of a
+    // reply to a command time the way its wait went.
     void NoteBytesCame(int16_t address, ReplyWait& wait);
     // Notes a slot whose reply did not come in time (or came cut).
     void MarkOutOfStep(int16_t address, const CZelException& e);
@@ -144,11 +133,9 @@ private:
     std::array<std::unique_ptr<CZELSocket>, kSlots> m_connections;
     std::array<bool, kSlots> m_outOfStep{};
     std::array<bool, kSlots> m_mayHoldReply{};
-    // How each slot's replies are waited for (see kAwakeWait); a new or
-    // reset slot is waited for asleep at once.
-    std::array<bool, kSlots> m_asleepAtOnce{};
-    std::array<uint8_t, kSlots> m_slowReplies{};   // slow replies in a row
-    std::array<unsigned, kSlots> m_awakeWaits{};   // for the trials asleep
+    // How each slot's replies are waited for; a new or reset slot is
+    // waited for asleep at once until both ways have been timed.
+    std::array<CReplyPace, kSlots> m_paces;
     // When the slot's last command went, and whether bytes of its reply
     // have come since.
     std::array<std::chrono::steady_clock::time_point, kSlots> m_sentAt{};

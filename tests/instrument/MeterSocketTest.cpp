@@ -194,25 +194,21 @@ TEST_F(LinkTest, AQuickReplyIsReadAwakeAndASlowOneAsleep)
     }
 }
 
-TEST_F(LinkTest, AUnitSlowToAnswerIsLookedForAwakeFirstAndAPromptOneAsleep)
+TEST_F(LinkTest, BothWaysOfWaitingReadTheRepliesAndASlowUnitIsWaitedForAsleep)
 {
-    // The emulator on loopback answers within moments: its replies are
-    // waited for asleep from the start. Two slow replies in a row make the
-    // link look awake first; once replies come promptly again, a trial
-    // asleep brings it back.
+    // The link times both ways of waiting on the first replies: each reads
+    // the reply whole, prompt or slow. Replies far slower than the look
+    // awake take both ways as long, and the link then sleeps at once.
     link.SetReplyTimeout(5);
     EXPECT_TRUE(link.IsWaitedAsleepAtOnce(0));
-    Unit().GetFaults().DelayReply("VER", 20, 2);
-    for (int i = 0; i < 2; ++i) {
-        link.SendAndRead(0, "VER", "CR LF");
-        EXPECT_EQ(link.GetReply(), "KIV-406 VER 2.2A");
-    }
-    EXPECT_FALSE(link.IsWaitedAsleepAtOnce(0));
-    int exchanges = 0;
-    while (!link.IsWaitedAsleepAtOnce(0) && exchanges < 100 * static_cast<int>(CMeterSocket::kAsleepTrialEvery)) {
+    for (int i = 0; i < 8; ++i) {
         link.SendAndRead(0, "VER", "CR LF");
         ASSERT_EQ(link.GetReply(), "KIV-406 VER 2.2A");
-        ++exchanges;
+    }
+    Unit().GetFaults().DelayReply("VER", 20, 60);
+    for (int i = 0; i < 60; ++i) {
+        link.SendAndRead(0, "VER", "CR LF");
+        ASSERT_EQ(link.GetReply(), "KIV-406 VER 2.2A");
     }
     EXPECT_TRUE(link.IsWaitedAsleepAtOnce(0));
 }

@@ -1,0 +1,52 @@
+#include "instrument/ReplyPace.h"
+
+#include <algorithm>
+
+namespace {
+
+// A new time weighs an eighth: a few replies move the mean, one late
+// wake-up does not.
+constexpr double kWeightOfNew = 1.0 / 8.0;
+
+} // namespace
+
+CReplyPace::CReplyPace(std::chrono::microseconds awakeWait) : m_longestUs(4.0 * static_cast<double>(awakeWait.count()))
+{
+}
+
+bool CReplyPace::NextAsleepAtOnce()
+{
+    ++m_waits;
+    // A way never tried is tried on the second wait, so that a prompt
+    // unit on an idle machine is read awake from its first poll on.
+    if (m_ways[0].samples == 0 && m_ways[1].samples > 0)
+        return false;
+    if (m_ways[1].samples == 0 && m_ways[0].samples > 0)
+        return true;
+    if (m_waits % kOtherWayEvery == 0)
+        return !m_prefersAsleep;
+    return m_prefersAsleep;
+}
+
+void CReplyPace::Note(bool asleepAtOnce, std::chrono::nanoseconds took)
+{
+    const double us = std::clamp(static_cast<double>(took.count()) / 1000.0, 0.0, m_longestUs);
+    Way& way = WayOf(asleepAtOnce);
+    way.meanUs = way.samples == 0 ? us : way.meanUs + kWeightOfNew * (us - way.meanUs);
+    ++way.samples;
+    Choose();
+}
+
+void CReplyPace::Choose()
+{
+    const Way& awake = WayOf(false);
+    const Way& asleep = WayOf(true);
+    m_prefersAsleep = awake.samples == 0 || asleep.samples == 0 || awake.meanUs + kAwakeMarginUs >= asleep.meanUs * (1.0 - kAwakeMarginShare);
+}
+
+void CReplyPace::Reset()
+{
+    m_ways = {};
+    m_waits = 0;
+    m_prefersAsleep = true;
+}
