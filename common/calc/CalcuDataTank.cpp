@@ -153,6 +153,10 @@ CZELDataPoter* CCalcuDataTank::CreatePoter(int start, int count)
 {
     return m_result ? m_result->CreatePoter(start, count) : nullptr;
 }
+CZELDataPoter* CCalcuDataTank::CreateReadingPoter(int start, int count)
+{
+    return m_result ? m_result->CreateReadingPoter(start, count) : nullptr;
+}
 bool CCalcuDataTank::ReadStatistics(double& max, double& min, double& average)
 {
     average = HUGE_VAL;

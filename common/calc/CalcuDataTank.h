@@ -50,6 +50,9 @@ public:
 
     void* GetDataBuffer() override;
     CZELDataPoter* CreatePoter(int start, int count) override;
+    // The result tank's reading accessor: a cached result is read as the
+    // cursor comes to it rather than loaded whole.
+    CZELDataPoter* CreateReadingPoter(int start, int count) override;
     void EndAccess() override;
     // The result tank's, whose values and summary they are.
     bool ReadStatistics(double& max, double& min, double& average) override;

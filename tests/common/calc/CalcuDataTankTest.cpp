@@ -3,7 +3,11 @@
 
 #include "tests/common/calc/CalcTestSupport.h"
 
+#include "common/cache/CacheTanks.h"
+#include "common/calc/CashCalcuDataTank.h"
 #include "common/calc/CashTimeTank.h"
+#include "common/tank/ZELDataPoter.h"
+#include "common/tank/ZELDataPtr.h"
 #include "common/tank/DateDataTank.h"
 #include "common/tank/FltDataTank.h"
 #include "common/tank/LongDataTank.h"
@@ -235,6 +239,33 @@ TEST_F(CalcTest, CopyWithinItselfGoesThroughTheResultTank)
     EXPECT_EQ(empty->GetKind(), -1);
     EXPECT_EQ(empty->GetDataCount(), 0);
     delete empty;
+}
+
+TEST_F(CalcTest, AChannelReadOnceInOrderIsNotLoadedWhole)
+{
+    // Graphs and their autoscale read a channel through a reading cursor.
+    // A cached channel of less than the largest window must not be read
+    // whole into memory for that: sixty-four such channels would be read
+    // and held twice on opening.
+    CCashCalcuDataTank tank;
+    tank.SetKind(-1);
+    auto* cached = dynamic_cast<CCacheFltDataTank*>(tank.GetResultTank());
+    ASSERT_NE(cached, nullptr);
+    ASSERT_TRUE(cached->CreateCacheFile());
+    constexpr int kCount = 300000;
+    for (int i = 0; i < kCount; ++i)
+        tank.SetValue(i, i % 1000);
+    ASSERT_EQ(tank.GetDataCount(), kCount);
+    cached->ReleaseWindow();
+    std::unique_ptr<CZELDataPoter> cursor(tank.CreateReadingPoter(0, kCount));
+    ASSERT_NE(cursor, nullptr);
+    std::unique_ptr<CZELDataPtr> values(cursor->CreateCursor());
+    ASSERT_NE(values, nullptr);
+    double max = 0, min = 0;
+    ASSERT_TRUE(values->MaxMin(0, kCount, max, min));
+    EXPECT_EQ(max, 999.0);
+    EXPECT_EQ(min, 0.0);
+    EXPECT_LT(cached->GetWindowSize(), kCount / 4);
 }
 
 } // namespace
