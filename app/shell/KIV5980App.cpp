@@ -159,6 +159,7 @@ int CKIV5980App::ExitInstance()
     m_settings.DeleteAlertSound();
     RemoveSoundOutput();
     StopFileHandOver();
+    FinishLeftoverSweep();
     m_instanceLock.Release();
     return CZELApp::ExitInstance();
 }
@@ -186,7 +187,13 @@ bool CKIV5980App::MakeDataFolder()
 
 void CKIV5980App::DeleteTempFiles()
 {
-    DeleteLeftoverCacheFiles(m_strDataFolder);
+    m_leftoverSweep = DeleteLeftoverCacheFiles(m_strDataFolder);
+}
+
+void CKIV5980App::FinishLeftoverSweep()
+{
+    if (m_leftoverSweep.valid())
+        m_leftoverSweep.wait();
 }
 
 void CKIV5980App::AddDocumentTemplates()

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -58,7 +59,10 @@ public:
     void LoadSettings() override;
 
     bool MakeDataFolder();
+    // Starts deleting what a crashed run left in the data folder, beside
+    // the start; FinishLeftoverSweep waits until that is done.
     void DeleteTempFiles();
+    void FinishLeftoverSweep();
     const fw::CString& GetDataFolder() const { return m_strDataFolder; }
 
     // --- the link to the instruments -------------------------------------------------
@@ -138,6 +142,9 @@ private:
     bool LinkHeld() override { return PanelHoldsLink(); }
 
     fw::InstanceLock m_instanceLock;
+    // The deletion of what a crashed run left in the data folder, under the
+    // lock; waited for before the lock goes.
+    std::future<int> m_leftoverSweep;
     fw::HandOverServer m_handOver;
     fw::CString m_strDataFolder;
     fw::CDocument* m_pConnectedProject = nullptr;

@@ -28,7 +28,15 @@ void SetCacheTankFolder(const fw::CString& folder)
     fw::SetSpillFolder(folder);
 }
 
-int DeleteLeftoverCacheFiles(const fw::CString& folder)
+std::future<int> DeleteLeftoverCacheFiles(const fw::CString& folder)
 {
-    return fw::fs::DeleteMatching(folder, "~WW*.tmp");
+    std::vector<fw::CString> leftovers;
+    for (const fw::CString& name : fw::fs::ListFolder(folder, "~WW*.tmp", true))
+        leftovers.push_back(fw::fs::PathJoin(folder, name));
+    return std::async(std::launch::async, [leftovers = std::move(leftovers)] {
+        int removed = 0;
+        for (const fw::CString& path : leftovers)
+            removed += fw::fs::DeleteRegularFile(path) ? 1 : 0;
+        return removed;
+    });
 }

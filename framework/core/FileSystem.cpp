@@ -476,13 +476,15 @@ bool CreateTempFile(const CString& folder, const CString& prefix, CString& path)
 int DeleteMatching(const CString& folder, const CString& pattern)
 {
     int removed = 0;
-    for (const CString& name : ListFolder(folder, pattern, true)) {
-        CString full = PathJoin(folder, name);
-        struct stat st {};
-        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.c_str()) == 0)
-            ++removed;
-    }
+    for (const CString& name : ListFolder(folder, pattern, true))
+        removed += DeleteRegularFile(PathJoin(folder, name)) ? 1 : 0;
     return removed;
+}
+
+bool DeleteRegularFile(const CString& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0;
 }
 
 } // namespace fw::fs

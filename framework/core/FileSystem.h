@@ -79,6 +79,8 @@ bool CreateTempFile(const CString& folder, const CString& prefix, CString& path)
 // Removes the regular files of folder matching pattern (without case);
 // answers how many went.
 int DeleteMatching(const CString& folder, const CString& pattern);
+// Removes the file when it is a regular one (not a link or a folder).
+bool DeleteRegularFile(const CString& path);
 
 namespace detail {
 // CreateTempFile from a given first number (tests).

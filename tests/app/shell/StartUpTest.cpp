@@ -60,6 +60,7 @@ TEST_F(ShellTest, StartUpPreparesDataFolderProfileTemplatesAndTheMaximisedMainFr
     ASSERT_TRUE(Start());
 
     EXPECT_EQ(app.GetDataFolder(), CString(data.string()));
+    app.FinishLeftoverSweep();
     EXPECT_FALSE(fs::exists(data / "~WW1A2B.tmp"));
     EXPECT_FALSE(fs::exists(data / "~ww0001.TMP"));
     EXPECT_TRUE(fs::exists(data / "keep.tmp"));

@@ -693,7 +693,14 @@ TEST_F(CacheTankTest, LeftoverFilesAreDeletedOnRequestOnly)
 {
     for (const char* name : {"~WW12AB.tmp", "~ww0002.TMP", "~WX0003.tmp", "keep.tmp"})
         std::ofstream(dir.Path() / name) << "x";
-    EXPECT_EQ(DeleteLeftoverCacheFiles(dir.Path().string()), 2);
+    {
+        std::future<int> sweep = DeleteLeftoverCacheFiles(dir.Path().string());
+        // A tank's file made once the leftovers are listed is its own.
+        CCacheFltDataTank tank;
+        Fill(tank, 10, [](int i) { return i; });
+        EXPECT_EQ(sweep.get(), 2);
+        EXPECT_EQ(CacheFiles().size(), 1u);
+    }
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
         left.push_back(e.path().filename().string());
