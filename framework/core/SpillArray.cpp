@@ -1,16 +1,20 @@
 #include "framework/core/SpillArray.h"
 
+#include "framework/core/ParallelRun.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace fw {
 
@@ -66,11 +70,22 @@ CString& Folder()
     return folder;
 }
 
-// The work file of the folder set now; guarded by FolderLock.
-std::shared_ptr<CSpillFile>& CurrentFile()
+// The work files of the folder set now, one a writer slot; guarded by
+// FolderLock.
+std::vector<std::shared_ptr<CSpillFile>>& CurrentFiles()
 {
-    static std::shared_ptr<CSpillFile> file;
-    return file;
+    static std::vector<std::shared_ptr<CSpillFile>> files;
+    return files;
+}
+
+// The writer slot of the calling thread: threads that start together (the
+// pieces of a parallel job) take slots one after another, so that no two
+// of them write into one file while there are slots enough.
+std::size_t WriterSlot()
+{
+    static std::atomic<std::size_t> next{0};
+    thread_local const std::size_t slot = next++;
+    return slot % CoreCount();
 }
 
 std::size_t PageSize()
@@ -105,8 +120,12 @@ int OpenUnnamed(const std::string& folder)
 
 std::shared_ptr<CSpillFile> WorkFile()
 {
+    const std::size_t slot = WriterSlot();
     std::lock_guard<std::mutex> hold(FolderLock());
-    std::shared_ptr<CSpillFile>& file = CurrentFile();
+    std::vector<std::shared_ptr<CSpillFile>>& files = CurrentFiles();
+    if (files.size() <= slot)
+        files.resize(slot + 1);
+    std::shared_ptr<CSpillFile>& file = files[slot];
     if (!file) {
         const int fd = OpenUnnamed((Folder().IsEmpty() ? TemporaryFolder() : Folder()).str());
         if (fd >= 0)
@@ -139,8 +158,8 @@ void SetSpillFolder(const CString& folder)
 {
     std::lock_guard<std::mutex> hold(FolderLock());
     Folder() = folder;
-    // Arrays already in the old folder's file keep it.
-    CurrentFile().reset();
+    // Arrays already in the old folder's files keep them.
+    CurrentFiles().clear();
 }
 
 CString GetSpillFolder()

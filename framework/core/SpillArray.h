@@ -16,9 +16,12 @@
 // are contiguous in either case. An element handed out by emplace_back is
 // to be filled before the array is next read.
 //
-// The regions of every array of the process lie in one unnamed file per
-// work folder: a program of thousands of long channels holds one
-// descriptor for their summaries, not one each.
+// The regions of every array of the process lie in a few unnamed files per
+// work folder: a program of thousands of long channels holds a descriptor
+// for each core at most, not one for each channel. A thread makes its
+// regions in a file of its own while there are no more threads than cores,
+// as a file takes one write at a time: the threads that read long channels
+// side by side do not wait on one another's summaries.
 
 #include "framework/core/CString.h"
 
