@@ -319,8 +319,11 @@ void CSpillStore::MoveTail()
         BackToMemory();
         return;
     }
-    if (!m_tail)
+    if (!m_tail) {
+        const std::size_t bytes = std::clamp(m_capacity * m_element / 64, kTailBytes, kLongTailBytes);
+        m_tailElements = std::max<std::size_t>(1, bytes / m_element);
         m_tail = std::make_unique_for_overwrite<unsigned char[]>(m_tailElements * m_element);
+    }
     m_tailFirst = m_count / m_tailElements * m_tailElements;
     const std::size_t had = (m_count - m_tailFirst) * m_element;
     if (had > 0 && !m_region.Read(m_tailFirst * m_element, m_tail.get(), had)) {
