@@ -1,6 +1,7 @@
 #include "framework/core/SpillArray.h"
 
 #include "framework/core/ParallelRun.h"
+#include "framework/core/Prefault.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -323,6 +324,9 @@ void CSpillStore::MoveTail()
         const std::size_t bytes = std::clamp(m_capacity * m_element / 64, kTailBytes, kLongTailBytes);
         m_tailElements = std::max<std::size_t>(1, bytes / m_element);
         m_tail = std::make_unique_for_overwrite<unsigned char[]>(m_tailElements * m_element);
+        // In one call rather than a fault a page: many arrays start their
+        // buffers at once when an open summarises channels side by side.
+        PrefaultPages(m_tail.get(), m_tailElements * m_element);
     }
     m_tailFirst = m_count / m_tailElements * m_tailElements;
     const std::size_t had = (m_count - m_tailFirst) * m_element;
