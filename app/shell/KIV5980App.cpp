@@ -142,13 +142,21 @@ bool CKIV5980App::InitInstance()
     if (!CreateMainFrame())
         return false;
     if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::fileNew && !m_cmdInfo.m_bNoStartPage) {
+        // Painted before the start page is built over it.
+        m_pMainWnd->UpdateWindow();
         const bool goOn = RunStartPage();
         // An end request while the page was open closed the main window:
         // the run ends through ExitInstance.
         if (!goOn || IsMainWndGone())
             return true;
     }
-    return RunShellCommand();
+    if (!RunShellCommand())
+        return false;
+    // Painted once with what the command opened in it, not empty before
+    // the open as well: a long record's window comes up the sooner.
+    if (!IsMainWndGone())
+        m_pMainWnd->UpdateWindow();
+    return true;
 }
 
 int CKIV5980App::ExitInstance()
@@ -222,8 +230,6 @@ bool CKIV5980App::CreateMainFrame()
     m_pMainWnd = frame;
     StartFileHandOver();
     frame->ShowWindow(fw::SW_SHOWMAXIMIZED);
-    // Painted before the start page is built over it.
-    frame->UpdateWindow();
     return true;
 }
 

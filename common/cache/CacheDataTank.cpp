@@ -6,6 +6,7 @@
 #include "framework/core/AllocLimit.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/FileSystem.h"
+#include "framework/core/Prefault.h"
 #include "framework/core/Services.h"
 
 #include <algorithm>
@@ -858,8 +859,13 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
             // when it is scanned, and few enough reads are made for it.
             constexpr int kPiece = int((size_t{256} << 10) / sizeof(T));
             thread_local std::unique_ptr<T[]> buffer;
-            if (!buffer)
+            if (!buffer) {
                 buffer = std::make_unique_for_overwrite<T[]>(kPiece);
+                // Taken in one call: the threads of an open would fault its
+                // pages in one at a time, each fault waiting for the others'
+                // changes to the process's memory map.
+                fw::PrefaultPages(buffer.get(), sizeof(T) * kPiece);
+            }
             CValueSummary* summary = this->SummaryToFill(n);
             CValueStatistics stats;
             for (int64_t i = 0; i < n; i += kPiece) {

@@ -628,7 +628,31 @@ bool CZELTimePtr::MaxMinAverage(int start, int count, double& max, double& min, 
 {
     // The extremes are the ends; only the average reads the values.
     const bool found = MaxMin(start, count, max, min);
-    CZELDataPtr::Average(start, count, average);
+    if (!m_tank) {
+        CZELDataPtr::Average(start, count, average);
+        return found;
+    }
+    average = HUGE_VAL;
+    if (!SeekRangeStart(start))
+        return found;
+    // The times worked out and added in one pass, in index order as a
+    // reader of the values adds them (the same sum to the last bit): the
+    // time axis of a long recording is averaged at every open, and its
+    // additions, one after another, are the whole cost.
+    const int64_t first = m_index;
+    const int64_t end = std::min<int64_t>(first + std::max(count, 0), m_tank->GetDataCount());
+    double sum = 0.0;
+    int64_t n = 0;
+    for (int64_t i = first; i < end; ++i) {
+        const double v = m_tank->TimeAtIndex(static_cast<int>(i));
+        if (std::isfinite(v)) {
+            sum += v;
+            ++n;
+        }
+    }
+    Skip(std::max(count, 0));
+    if (n > 0)
+        average = sum / double(n);
     return found;
 }
 

@@ -32,7 +32,9 @@ void RunPiece(std::size_t index, Piece& piece, const std::function<void(std::siz
 
 unsigned CoreCount()
 {
-    return std::max(1u, std::thread::hardware_concurrency());
+    // The library reads it from a system file at every call.
+    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return cores;
 }
 
 void RunInParallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,

@@ -1,16 +1,21 @@
 #include "framework/core/SpillArray.h"
 
+#include "framework/core/ParallelRun.h"
+#include "framework/core/Prefault.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace fw {
 
@@ -66,11 +71,22 @@ CString& Folder()
     return folder;
 }
 
-// The work file of the folder set now; guarded by FolderLock.
-std::shared_ptr<CSpillFile>& CurrentFile()
+// The work files of the folder set now, one a writer slot; guarded by
+// FolderLock.
+std::vector<std::shared_ptr<CSpillFile>>& CurrentFiles()
 {
-    static std::shared_ptr<CSpillFile> file;
-    return file;
+    static std::vector<std::shared_ptr<CSpillFile>> files;
+    return files;
+}
+
+// The writer slot of the calling thread: threads that start together (the
+// pieces of a parallel job) take slots one after another, so that no two
+// of them write into one file while there are slots enough.
+std::size_t WriterSlot()
+{
+    static std::atomic<std::size_t> next{0};
+    thread_local const std::size_t slot = next++;
+    return slot % CoreCount();
 }
 
 std::size_t PageSize()
@@ -105,8 +121,12 @@ int OpenUnnamed(const std::string& folder)
 
 std::shared_ptr<CSpillFile> WorkFile()
 {
+    const std::size_t slot = WriterSlot();
     std::lock_guard<std::mutex> hold(FolderLock());
-    std::shared_ptr<CSpillFile>& file = CurrentFile();
+    std::vector<std::shared_ptr<CSpillFile>>& files = CurrentFiles();
+    if (files.size() <= slot)
+        files.resize(slot + 1);
+    std::shared_ptr<CSpillFile>& file = files[slot];
     if (!file) {
         const int fd = OpenUnnamed((Folder().IsEmpty() ? TemporaryFolder() : Folder()).str());
         if (fd >= 0)
@@ -139,8 +159,8 @@ void SetSpillFolder(const CString& folder)
 {
     std::lock_guard<std::mutex> hold(FolderLock());
     Folder() = folder;
-    // Arrays already in the old folder's file keep it.
-    CurrentFile().reset();
+    // Arrays already in the old folder's files keep them.
+    CurrentFiles().clear();
 }
 
 CString GetSpillFolder()
@@ -300,8 +320,14 @@ void CSpillStore::MoveTail()
         BackToMemory();
         return;
     }
-    if (!m_tail)
+    if (!m_tail) {
+        const std::size_t bytes = std::clamp(m_capacity * m_element / 64, kTailBytes, kLongTailBytes);
+        m_tailElements = std::max<std::size_t>(1, bytes / m_element);
         m_tail = std::make_unique_for_overwrite<unsigned char[]>(m_tailElements * m_element);
+        // In one call rather than a fault a page: many arrays start their
+        // buffers at once when an open summarises channels side by side.
+        PrefaultPages(m_tail.get(), m_tailElements * m_element);
+    }
     m_tailFirst = m_count / m_tailElements * m_tailElements;
     const std::size_t had = (m_count - m_tailFirst) * m_element;
     if (had > 0 && !m_region.Read(m_tailFirst * m_element, m_tail.get(), had)) {

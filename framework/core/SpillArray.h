@@ -16,9 +16,12 @@
 // are contiguous in either case. An element handed out by emplace_back is
 // to be filled before the array is next read.
 //
-// The regions of every array of the process lie in one unnamed file per
-// work folder: a program of thousands of long channels holds one
-// descriptor for their summaries, not one each.
+// The regions of every array of the process lie in a few unnamed files per
+// work folder: a program of thousands of long channels holds a descriptor
+// for each core at most, not one for each channel. A thread makes its
+// regions in a file of its own while there are no more threads than cores,
+// as a file takes one write at a time: the threads that read long channels
+// side by side do not wait on one another's summaries.
 
 #include "framework/core/CString.h"
 
@@ -74,14 +77,17 @@ private:
 class CSpillStore {
 public:
     // Bytes kept in memory before the array moves into a file, and the
-    // buffer a file-backed array writes through.
+    // buffer a file-backed array writes through: the least, and the most,
+    // which an array of kLongTailBytes * 64 bytes or more takes. Each write
+    // costs the kernel its pages whatever their count, and a longer write
+    // gives the file fewer, larger pages to make and later to drop; a
+    // record of thousands of channels keeps a short buffer for each of
+    // their shorter arrays.
     static constexpr std::size_t kMemoryBytes = std::size_t{64} << 10;
     static constexpr std::size_t kTailBytes = std::size_t{16} << 10;
+    static constexpr std::size_t kLongTailBytes = std::size_t{64} << 10;
 
-    explicit CSpillStore(std::size_t elementSize)
-        : m_element(elementSize), m_tailElements(std::max<std::size_t>(1, kTailBytes / elementSize))
-    {
-    }
+    explicit CSpillStore(std::size_t elementSize) : m_element(elementSize) {}
     CSpillStore(const CSpillStore&) = delete;
     CSpillStore& operator=(const CSpillStore&) = delete;
 
@@ -126,7 +132,8 @@ private:
     void BackToMemory() const;
 
     std::size_t m_element;
-    std::size_t m_tailElements;
+    // Set as the buffer is made, for as long as it is kept.
+    std::size_t m_tailElements = 1;
     mutable CSpillRegion m_region;
     mutable std::vector<unsigned char> m_memory;
     mutable const unsigned char* m_data = nullptr;

@@ -8,7 +8,8 @@ namespace fw {
 // sizes the store now and prefaults its pages (PrefaultPages): painting a
 // fresh store would otherwise fault in some 1,500 pages one by one for a
 // maximized window. The whole window is marked for painting, as a new size
-// needs anyway. Call it when `window` receives its update request.
+// needs anyway. Call it when `window` is resized or receives its update
+// request.
 void PrefaultBackingStore(QWidget& window);
 
 } // namespace fw

@@ -49,6 +49,11 @@ protected:
     }
     void resizeEvent(QResizeEvent* e) override
     {
+        // A window painted first for its exposure (a window just shown at
+        // its final size) gets no update request before that paint; one
+        // that is hidden is not painted and keeps no store of its size.
+        if (this->isWindow() && this->isVisible())
+            PrefaultBackingStore(*this);
         Base::resizeEvent(e);
         m_owner->Guard([&] { m_owner->OnSize(0, e->size().width(), e->size().height()); });
     }

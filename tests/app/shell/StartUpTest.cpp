@@ -22,6 +22,7 @@
 #include <QMenuBar>
 
 #include <filesystem>
+#include <functional>
 
 namespace shelltest {
 namespace {
@@ -111,6 +112,68 @@ TEST_F(ShellTest, AFileOnTheCommandLineOpensWithoutTheStartPage)
     ASSERT_EQ(OpenDocumentCount(), 1);
     EXPECT_EQ(app.m_pDocManager->RecentFiles()[0], CString(file));
 }
+
+// Notes, once, the moment any part of the main window is first painted.
+class FirstMainWindowPaint : public QObject {
+public:
+    explicit FirstMainWindowPaint(std::function<void()> note) : m_note(std::move(note)) { qApp->installEventFilter(this); }
+    ~FirstMainWindowPaint() override { qApp->removeEventFilter(this); }
+    bool Seen() const { return m_seen; }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            qobject_cast<QMainWindow*>(static_cast<QWidget*>(watched)->window())) {
+            m_seen = true;
+            m_note();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_note;
+    bool m_seen = false;
+};
+
+struct FirstPaintCase {
+    const char* name;
+    bool namesAFile;
+    int documents; // open at the first paint
+};
+
+class FirstPaints : public ShellTest, public ::testing::WithParamInterface<FirstPaintCase> {};
+
+// A file named on the command line is open when the main window first
+// paints (one paint, not an empty window first); without one the window
+// paints before the start page comes over it.
+TEST_P(FirstPaints, WhatTheMainWindowHoldsAtItsFirstPaint)
+{
+    const FirstPaintCase& c = GetParam();
+    UseStandInProject();
+    std::vector<std::string> args;
+    if (c.namesAFile)
+        args.push_back(WriteFile(dir / "work" / "plan.kivp"));
+    else
+        dialogs.On(IDD_STARTUP, [](fw::CDialog& d) {
+            auto& page = dynamic_cast<CStartUpDlg&>(d);
+            page.OnCancel();
+            return page.GetResult();
+        });
+    int documents = -1;
+    size_t pagesShown = 99;
+    FirstMainWindowPaint paint([&] {
+        documents = OpenDocumentCount();
+        pagesShown = dialogs.Shown().size();
+    });
+    ASSERT_TRUE(Start(args));
+    ASSERT_TRUE(paint.Seen());
+    EXPECT_EQ(documents, c.documents);
+    EXPECT_EQ(pagesShown, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, FirstPaints, ::testing::Values(
+    FirstPaintCase{"a_file_named", true, 1},
+    FirstPaintCase{"the_start_page", false, 0}),
+    [](const ::testing::TestParamInfo<FirstPaintCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, APrintRequestPrintsTheFileClosesItAndEnds)
 {

@@ -141,6 +141,54 @@ TEST(Cursor, OnePassStatisticsAnswerAsTheSeparateScans)
     EXPECT_EQ(average, 1.666667);
 }
 
+// The time cursor averages its axis in one pass of its own: the average is
+// the one the values read one by one give, to the last bit, where the sum
+// rounds at every step, from any start, and past the axis's end.
+TEST(Cursor, TimeAverageIsTheSumOfTheValuesReadOneByOne)
+{
+    CTimeDataTank time;
+    time.SetInterval(0.1);
+    time.SetStartTime(0.3);
+    time.SetDataCount(100003);
+    struct Row {
+        const char* name;
+        int start, count;
+    } rows[] = {
+        {"whole axis", 0, 100003},
+        {"from a start", 777, 50000},
+        {"past the end", 99990, 40},
+        {"one value", 5, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Access oneByOne(time, 0, -1);
+        ASSERT_TRUE(oneByOne.cursor);
+        oneByOne.cursor->SkipValues(r.start);
+        double sum = 0.0;
+        int n = 0;
+        for (int i = 0; i < r.count; ++i) {
+            double v;
+            if (oneByOne.cursor->ReadNext(v)) {
+                sum += v;
+                ++n;
+            }
+        }
+        Access onePass(time, 0, -1);
+        double max, min, average;
+        EXPECT_TRUE(onePass.cursor->MaxMinAverage(r.start, r.count, max, min, average));
+        EXPECT_EQ(average, sum / n);
+        Access blocks(time, 0, -1);
+        double byBlocks;
+        EXPECT_TRUE(blocks.cursor->Average(r.start, r.count, byBlocks));
+        EXPECT_EQ(average, byBlocks);
+        // Both cursors stand after the range.
+        double next, after;
+        onePass.cursor->ReadNext(next);
+        oneByOne.cursor->ReadNext(after);
+        EXPECT_EQ(next, after);
+    }
+}
+
 TEST(Cursor, AverageOfOnlyEmptyValuesIsHugeVal)
 {
     CShortDataTank tank;

@@ -1,5 +1,7 @@
 #include "framework/core/SpillArray.h"
 
+#include "framework/core/ParallelRun.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -141,6 +144,36 @@ TEST_F(SpillArrayTest, ManyLongArraysHoldOneDescriptor)
     EXPECT_LE(descriptors() - before, 1);
     for (const auto& array : arrays)
         EXPECT_EQ(FirstWrong(*array), -1);
+}
+
+// Arrays grown on many threads at once, as the open reads long channels
+// side by side: each reads back as written, and the threads hold no more
+// work files than the machine has cores.
+TEST_F(SpillArrayTest, ArraysGrownSideBySideReadBackAndShareFewFiles)
+{
+    const auto descriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto before = descriptors();
+    constexpr int kThreads = 12;
+    std::vector<std::unique_ptr<fw::CSpillArray<Entry>>> arrays(kThreads * 4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&arrays, t] {
+            for (int i = t; i < int(arrays.size()); i += kThreads) {
+                arrays[i] = std::make_unique<fw::CSpillArray<Entry>>();
+                arrays[i]->reserve(size_t(kLong / 64));
+                Append(*arrays[i], 0, kLong / 64);
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_LE(descriptors() - before, long(fw::CoreCount()));
+    for (const auto& array : arrays) {
+        ASSERT_TRUE(array->InFile());
+        EXPECT_EQ(FirstWrong(*array), -1);
+    }
 }
 
 // A long array costs the process a window of memory, not its length.
