@@ -38,12 +38,19 @@ public:
     // into a buffer of its own.
     static constexpr std::chrono::milliseconds kSlotWait{100};
 
+    CChunkRing() = default;
+    // The memory goes back as Release gives it.
+    ~CChunkRing();
+    CChunkRing(const CChunkRing&) = delete;
+    CChunkRing& operator=(const CChunkRing&) = delete;
+
     // Slots of `slotBytes` each, about `totalBytes` in all (at least one);
     // every slot is free. Memory is kept when the size stays.
     void Reset(size_t slotBytes, size_t totalBytes = kDefaultBytes);
     // Every slot free (an item started over, or ended).
     void Clear();
-    // Gives the memory back.
+    // Gives the memory back: the largest memory given back is kept for the
+    // next ring of the process, whose pages are then touched already.
     void Release();
 
     // Worker: the next free slot, `bytes` long, or empty when none came
