@@ -253,7 +253,8 @@ void CMeterSocket::WaitOrTimeOut(int16_t address, CZELSocket& connection, ReplyW
         wait.began = now;
         // A slot waited for awake sleeps at once now and then, to learn
         // whether its replies have become prompt.
-        wait.asleepAtOnce = m_asleepAtOnce[slot] || ++m_awakeWaits[slot] % kAsleepTrialEvery == 0;
+        wait.asleepAtOnce =
+            wait.longBlock || m_asleepAtOnce[slot] || ++m_awakeWaits[slot] % kAsleepTrialEvery == 0;
     }
     if (!wait.asleepAtOnce && now - wait.began < kAwakeWait) {
         PauseBriefly();
@@ -351,6 +352,16 @@ void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
 
 int CMeterSocket::ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swap)
 {
+    return ReadAtLeast(address, buffer, buffer.size(), swap);
+}
+
+int CMeterSocket::ReadStreamHead(int16_t address, std::span<uint8_t> buffer, size_t least, bool swap)
+{
+    return ReadAtLeast(address, buffer, std::min(least, buffer.size()), swap);
+}
+
+int CMeterSocket::ReadAtLeast(int16_t address, std::span<uint8_t> buffer, size_t least, bool swap)
+{
     if (buffer.size() > static_cast<size_t>(INT_MAX))
         throw std::length_error("CMeterSocket::ReadBlock: block too large");
     try {
@@ -366,7 +377,15 @@ int CMeterSocket::ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swa
         if (m_readPosition >= m_byteCount)
             EmptyBuffer();
         ReplyWait wait;
-        while (total < buffer.size()) {
+        wait.longBlock = buffer.size() >= kLongBlockBytes;
+        // Right after its command a long block has not come yet: the wait
+        // goes to sleep without a vain look first.
+        if (wait.longBlock && total == 0 && m_lastSentAddress == address)
+            WaitOrTimeOut(address, connection, wait);
+        m_lastSentAddress = -1;
+        // A word is never split between two reads, so that each swaps whole.
+        const auto more = [&] { return total < least || (swap && total % 2 != 0 && total < buffer.size()); };
+        while (more()) {
             size_t got = 0;
             fw::SocketError error;
             switch (connection.Socket().Receive(buffer.subspan(total), got, error)) {

@@ -57,6 +57,11 @@ public:
     static constexpr std::chrono::microseconds kAwakeWait{50};
     static constexpr int kSlowRepliesToWake = 2;
     static constexpr unsigned kAsleepTrialEvery = 32;
+    // A read of a block this long or longer waits asleep at once, whatever
+    // the slot's replies do: its bytes take longer to make and to move than
+    // a wait awake lasts (kAwakeWait is 6 KiB at a gigabit), and looking
+    // awake for them would only spend the processor.
+    static constexpr size_t kLongBlockBytes = 8192;
     static constexpr unsigned kMsgCommandTooLong = 3990;
 
     CMeterSocket();
@@ -68,6 +73,7 @@ public:
     void Send(int16_t address, const fw::CString& command, const fw::CString& delimiter) override;
     void ReadLine(int16_t address, const fw::CString& delimiter) override;
     int ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swap) override;
+    int ReadStreamHead(int16_t address, std::span<uint8_t> buffer, size_t least, bool swap) override;
     bool SendChecked(int16_t address, const fw::CString& command, const fw::CString& delimiter) override;
     int HasData(int16_t address) override;
     int DataArrivesWithin(int16_t address, int waitMs) override;
@@ -114,7 +120,12 @@ private:
         int64_t since = kNotWaiting;
         std::chrono::steady_clock::time_point began;
         bool asleepAtOnce = true;
+        bool longBlock = false;  // waited for asleep at once (kLongBlockBytes)
     };
+    // Reads into `buffer` until at least `least` bytes (and, with `swap`,
+    // whole 16-bit words) are there, taking what more has come up to the
+    // whole buffer; the bytes read.
+    int ReadAtLeast(int16_t address, std::span<uint8_t> buffer, size_t least, bool swap);
     // Waits up to one poll slice for bytes, raising 10001 once the reply
     // time-out has passed since the wait began. Unless the slot is waited
     // for asleep at once, the first moments of a wait (kAwakeWait) are
