@@ -14,6 +14,7 @@
 #include "framework/core/CString.h"
 #include "framework/core/Object.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -60,6 +61,14 @@ public:
     // Fills the whole buffer with raw bytes (swapping the bytes of every
     // 16-bit word with `swap`); returns the bytes read.
     virtual int ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swap) { return 0; }
+    // The start of a raw stream of buffer.size() bytes that may instead be
+    // a short error line: at least `least` bytes, and whatever more of the
+    // stream has come, up to the whole buffer (swapped as ReadBlock swaps);
+    // returns the bytes read. A link that cannot take more reads `least`.
+    virtual int ReadStreamHead(int16_t address, std::span<uint8_t> buffer, size_t least, bool swap)
+    {
+        return ReadBlock(address, buffer.first(std::min(least, buffer.size())), swap);
+    }
     virtual bool SendChecked(int16_t address, const fw::CString& command, const fw::CString& delimiter) { return false; }
     virtual int HasData(int16_t address) { return 0; }
     // 1 when bytes for the unit are waiting or arrive within `waitMs`

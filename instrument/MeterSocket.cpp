@@ -264,7 +264,7 @@ void CMeterSocket::NoteBytesCame(int16_t address, ReplyWait& wait)
 {
     wait.since = kNotWaiting;
     const auto slot = static_cast<size_t>(address);
-    if (std::exchange(m_commandAnswered[slot], true))
+    if (std::exchange(m_commandAnswered[slot], true) || !wait.paced)
         return;
     m_paces[slot].Note(wait.asleepAtOnce, std::chrono::steady_clock::now() - m_sentAt[slot]);
 }
@@ -337,6 +337,16 @@ void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
 
 int CMeterSocket::ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swap)
 {
+    return ReadAtLeast(address, buffer, buffer.size(), swap);
+}
+
+int CMeterSocket::ReadStreamHead(int16_t address, std::span<uint8_t> buffer, size_t least, bool swap)
+{
+    return ReadAtLeast(address, buffer, std::min(least, buffer.size()), swap);
+}
+
+int CMeterSocket::ReadAtLeast(int16_t address, std::span<uint8_t> buffer, size_t least, bool swap)
+{
     if (buffer.size() > static_cast<size_t>(INT_MAX))
         throw std::length_error("CMeterSocket::ReadBlock: block too large");
     try {
@@ -352,8 +362,17 @@ int CMeterSocket::ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swa
         if (m_readPosition >= m_byteCount)
             EmptyBuffer();
         ReplyWait wait;
-        wait.asleepAtOnce = m_paces[static_cast<size_t>(address)].PrefersAsleep();
-        while (total < buffer.size()) {
+        const bool longBlock = buffer.size() >= kLongBlockBytes;
+        wait.asleepAtOnce = longBlock || m_paces[static_cast<size_t>(address)].PrefersAsleep();
+        wait.paced = !longBlock;
+        // Right after its command a long block has not come yet: the wait
+        // goes to sleep without a vain look first.
+        if (longBlock && total == 0 && m_lastSentAddress == address)
+            WaitOrTimeOut(connection, wait);
+        m_lastSentAddress = -1;
+        // A word is never split between two reads, so that each swaps whole.
+        const auto more = [&] { return total < least || (swap && total % 2 != 0 && total < buffer.size()); };
+        while (more()) {
             size_t got = 0;
             fw::SocketError error;
             switch (connection.Socket().Receive(buffer.subspan(total), got, error)) {

@@ -47,6 +47,11 @@ public:
     // slot's replies are waited for that way or asleep at once is learnt
     // from their times (CReplyPace).
     static constexpr std::chrono::microseconds kAwakeWait{50};
+    // A read of a block this long or longer waits asleep at once, whatever
+    // the slot's replies do: its bytes take longer to make and to move than
+    // a wait awake lasts (kAwakeWait is 6 KiB at a gigabit), and looking
+    // awake for them would only spend the processor.
+    static constexpr size_t kLongBlockBytes = 8192;
     static constexpr unsigned kMsgCommandTooLong = 3990;
 
     CMeterSocket();
@@ -58,6 +63,7 @@ public:
     void Send(int16_t address, const fw::CString& command, const fw::CString& delimiter) override;
     void ReadLine(int16_t address, const fw::CString& delimiter) override;
     int ReadBlock(int16_t address, std::span<uint8_t> buffer, bool swap) override;
+    int ReadStreamHead(int16_t address, std::span<uint8_t> buffer, size_t least, bool swap) override;
     bool SendChecked(int16_t address, const fw::CString& command, const fw::CString& delimiter) override;
     int HasData(int16_t address) override;
     int DataArrivesWithin(int16_t address, int waitMs) override;
@@ -104,7 +110,14 @@ private:
         int64_t since = kNotWaiting;
         std::chrono::steady_clock::time_point began;
         bool asleepAtOnce = true;  // or looking for kAwakeWait first
+        // Whether its first bytes time the slot's replies: a long block's
+        // take longer to make (kLongBlockBytes) and say nothing of them.
+        bool paced = true;
     };
+    // Reads into `buffer` until at least `least` bytes (and, with `swap`,
+    // whole 16-bit words) are there, taking what more has come up to the
+    // whole buffer; the bytes read.
+    int ReadAtLeast(int16_t address, std::span<uint8_t> buffer, size_t least, bool swap);
     // Waits up to one poll slice for bytes, raising 10001 once the reply
     // time-out has passed since the wait began. Unless the wait sleeps at
     // once, its first moments (kAwakeWait) are spent awake: the caller

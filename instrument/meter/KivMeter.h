@@ -131,6 +131,10 @@ public:
     virtual void TrackLowestChannel(int ch, bool on);
     virtual int ReadDataBlock(std::span<uint8_t> buffer, int count, int size);
     virtual int ReadBlock(std::span<uint8_t> buffer, int bytes);
+    // The start of a raw stream as long as `buffer`: at least `least`
+    // bytes, and whatever more of it has come (CMeterInterface::
+    // ReadStreamHead); the bytes read.
+    int ReadStreamHead(std::span<uint8_t> buffer, int least);
     virtual int ReadMoreBlock(std::span<uint8_t> buffer, int count, int size);
     virtual bool QueryFileCount();
     virtual void ReadHeaderFile(const char* name, int size, fw::CString& text);

@@ -157,6 +157,14 @@ int CKivMeter::ReadBlock(std::span<uint8_t> buffer, int bytes)
     return ReadExactBlock(buffer.first(static_cast<size_t>(bytes)), m_swap != 0);
 }
 
+int CKivMeter::ReadStreamHead(std::span<uint8_t> buffer, int least)
+{
+    if (least < 0 || static_cast<size_t>(least) > buffer.size())
+        fw::ThrowInvalidArgException();
+    Link().SetWaitMs(m_waitMs);
+    return Link().ReadStreamHead(m_address, buffer, static_cast<size_t>(least), m_swap != 0);
+}
+
 int CKivMeter::ReadHistogramBlock(std::span<uint8_t> buffer, int number, int words)
 {
     const int64_t bytes = static_cast<int64_t>(words) * 4;

@@ -1,6 +1,59 @@
 #include "measure/model/ChunkRing.h"
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+// The memory of the largest ring given back, kept for the next one: the
+// process then touches a ring's pages once, not once per transfer. A page
+// touched for the first time costs a fault, and on a virtual machine a
+// costly one; a transfer of a few megabytes would pay a thousand of them.
+struct SpareMemory {
+    std::mutex lock;
+    std::unique_ptr<uint8_t[]> memory;
+    size_t bytes = 0;
+};
+
+SpareMemory& Spare()
+{
+    // Never destroyed: a ring may go after the statics at exit.
+    static SpareMemory* const spare = new SpareMemory;
+    return *spare;
+}
+
+// The spare memory when it holds `bytes`; else new memory, never touched
+// until a chunk arrives.
+std::unique_ptr<uint8_t[]> TakeMemory(size_t bytes, size_t& got)
+{
+    SpareMemory& spare = Spare();
+    {
+        std::lock_guard lock(spare.lock);
+        if (spare.bytes >= bytes) {
+            got = std::exchange(spare.bytes, 0);
+            return std::move(spare.memory);
+        }
+    }
+    got = bytes;
+    return std::unique_ptr<uint8_t[]>(new uint8_t[bytes]);
+}
+
+void GiveMemory(std::unique_ptr<uint8_t[]> memory, size_t bytes)
+{
+    SpareMemory& spare = Spare();
+    std::lock_guard lock(spare.lock);
+    if (memory && bytes > spare.bytes) {
+        spare.memory = std::move(memory);
+        spare.bytes = bytes;
+    }
+}
+
+} // namespace
+
+CChunkRing::~CChunkRing()
+{
+    GiveMemory(std::move(m_memory), m_memoryBytes);
+}
 
 void CChunkRing::Reset(size_t slotBytes, size_t totalBytes)
 {
@@ -8,9 +61,8 @@ void CChunkRing::Reset(size_t slotBytes, size_t totalBytes)
     const size_t slotCount = slotBytes > 0 ? std::max<size_t>(totalBytes / slotBytes, 1) : 0;
     const size_t bytes = slotCount * slotBytes;
     if (bytes > m_memoryBytes) {
-        // Never touched until a chunk arrives: no page is filled for nothing.
-        m_memory.reset(new uint8_t[bytes]);
-        m_memoryBytes = bytes;
+        GiveMemory(std::move(m_memory), m_memoryBytes);
+        m_memory = TakeMemory(bytes, m_memoryBytes);
     }
     m_slotBytes = slotBytes;
     m_slots.assign(slotCount, Slot{});
@@ -32,7 +84,7 @@ void CChunkRing::Clear()
 void CChunkRing::Release()
 {
     std::lock_guard lock(m_mutex);
-    m_memory.reset();
+    GiveMemory(std::move(m_memory), m_memoryBytes);
     m_memoryBytes = 0;
     m_slotBytes = 0;
     m_slots.clear();

@@ -33,17 +33,24 @@ public:
         std::span<const uint8_t> bytes;
     };
 
-    static constexpr size_t kDefaultBytes = size_t{4} << 20;
+    static constexpr size_t kDefaultBytes = size_t{8} << 20;
     // How long a worker waits for a free slot before it reads its chunk
     // into a buffer of its own.
     static constexpr std::chrono::milliseconds kSlotWait{100};
+
+    CChunkRing() = default;
+    // The memory goes back as Release gives it.
+    ~CChunkRing();
+    CChunkRing(const CChunkRing&) = delete;
+    CChunkRing& operator=(const CChunkRing&) = delete;
 
     // Slots of `slotBytes` each, about `totalBytes` in all (at least one);
     // every slot is free. Memory is kept when the size stays.
     void Reset(size_t slotBytes, size_t totalBytes = kDefaultBytes);
     // Every slot free (an item started over, or ended).
     void Clear();
-    // Gives the memory back.
+    // Gives the memory back: the largest memory given back is kept for the
+    // next ring of the process, whose pages are then touched already.
     void Release();
 
     // Worker: the next free slot, `bytes` long, or empty when none came

@@ -76,11 +76,12 @@ void DropStaleInput(CKivMeter& meter)
 
 void ReadDataStream(CKivMeter& meter, std::span<uint8_t> buffer, const char* word)
 {
+    // The head takes whatever of the stream has come with it: most blocks
+    // arrive whole, in one read.
     const size_t head = std::min(buffer.size(), kErrorLineBytes);
-    meter.ReadBlock(buffer, static_cast<int>(head));
-    size_t got = head;
-    int code = ParseErrorLine(buffer.first(got));
-    if (code == -2 && got < buffer.size() && buffer[got - 1] == '\r') {
+    size_t got = static_cast<size_t>(meter.ReadStreamHead(buffer, static_cast<int>(head)));
+    int code = ParseErrorLine(buffer.first(std::min(got, kErrorLineBytes + 1)));
+    if (code == -2 && got == head && got < buffer.size() && buffer[got - 1] == '\r') {
         // "ERR nnn" CR: the LF that ends the line is the one byte more.
         meter.ReadBlock(buffer.subspan(got), 1);
         ++got;

@@ -358,6 +358,25 @@ TEST_F(LinkTest, RawBlocksHaveTheirExactBytes)
     EXPECT_EQ(Lines(), (std::vector<std::string>{"BDT300", "BDT3"}));
 }
 
+TEST_F(LinkTest, AStreamHeadTakesWhatCameOfTheStreamInWholeWords)
+{
+    // The head asks for 7 bytes; the block came whole, so the head takes
+    // all of it, in whole 16-bit words when they are swapped.
+    Unit().WithState([](kivemu::DeviceState& s) { s.sampleBytes = 2; });
+    for (const bool swap : {false, true}) {
+        SCOPED_TRACE(swap ? "swapped" : "as sent");
+        std::vector<uint8_t> block(2 * 300);
+        link.Send(0, "BDT300", "CR LF");
+        ASSERT_EQ(link.DataArrivesWithin(0, 1000), 1);
+        std::this_thread::sleep_for(50ms);
+        const size_t offset = swap ? 600 : 0;
+        EXPECT_EQ(link.ReadStreamHead(0, block, 7, swap), 600);
+        for (size_t i = 0; i < block.size(); ++i)
+            ASSERT_EQ(block[i], kivemu::DeviceState::PatternByte(offset + (swap ? i ^ 1 : i))) << i;
+    }
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"BDT300", "BDT300"}));
+}
+
 TEST_F(LinkTest, BlockBytesThatCameWithTheReplyLineAreKept)
 {
     // A count line and its block leave together; the line reader takes
