@@ -24,15 +24,12 @@ int ToIntOr(double value, int fallback)
 }
 
 constexpr int kTankTypeFloatCode = 2;
-// Rows stored together, channel by channel: as many as a transfer hands
-// over at once (a quarter of its ring), so that each tank takes them in one
-// write.
-constexpr size_t kStoreSliceBytes = 4 * 1024 * 1024;
+// Rows stored together, channel by channel: small enough to stay in cache,
+// large enough that each tank writes its window out in few pieces.
+constexpr size_t kStoreSliceBytes = 2 * 1024 * 1024;
 constexpr int kTankTypeDoubleCode = 8;
-// Rows written to the files of cache tanks in one piece per channel: a
-// write costs the system nearly as much for a few kilobytes as for a
-// hundred.
-constexpr int kFileSliceRows = 32768;
+// Rows written to the files of cache tanks in one piece per channel.
+constexpr int kFileSliceRows = 8192;
 // Rows turned into every channel's values before the next rows are read:
 // they stay in the core's first-level cache for all the channels.
 constexpr int kBlockRows = 64;

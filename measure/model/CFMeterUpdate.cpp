@@ -141,17 +141,9 @@ bool CCFMeterUpdate::TransferChunk()
     }
 }
 
-bool CCFMeterUpdate::StoreIsDue(unsigned position) const
-{
-    if (position >= m_total)
-        return true;
-    const size_t waiting = static_cast<size_t>(position - std::min(position, m_stored)) * static_cast<size_t>(m_rowBytes);
-    return waiting >= m_heldBytes / 4;
-}
-
 void CCFMeterUpdate::StoreChunk(unsigned position)
 {
-    m_count = position > m_stored && StoreIsDue(position) ? position - m_stored : 0;
+    m_count = position > m_stored ? position - m_stored : 0;
     if (m_count == 0 || m_rowBytes <= 0)
         return;
     for (unsigned row = m_stored; row < position;) {

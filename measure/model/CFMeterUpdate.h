@@ -36,12 +36,6 @@ public:
     void GetCaption(fw::CString& text) const override;
     unsigned GetPosition() const override { return m_transferred.load(); }
     bool TransferChunk() override;
-    // Stores the rows that arrived up to `position` once they fill a
-    // quarter of the memory that holds them (far from full, so the worker
-    // does not wait for room), or once the item is complete; until then
-    // they wait, and GetCount() is 0. Each store writes every channel's
-    // values to its tank's file in one piece, and a write of a few
-    // kilobytes costs the system nearly as much as one of a hundred.
     void StoreChunk(unsigned position) override;
     void Finish() override;
     bool HasUnit463() const override { return false; }
@@ -68,7 +62,6 @@ protected:
     // the ring holds none of them, from the temporary file.
     void StoreRows(unsigned first, unsigned rows, std::span<const uint8_t> bytes);
     void StoreFromFile(unsigned first, unsigned rows);
-    bool StoreIsDue(unsigned position) const;
 
     std::atomic<unsigned> m_transferred{0};
     unsigned m_chunkRows = 0;

@@ -33,7 +33,7 @@ public:
         std::span<const uint8_t> bytes;
     };
 
-    static constexpr size_t kDefaultBytes = size_t{8} << 20;
+    static constexpr size_t kDefaultBytes = size_t{4} << 20;
     // How long a worker waits for a free slot before it reads its chunk
     // into a buffer of its own.
     static constexpr std::chrono::milliseconds kSlotWait{100};

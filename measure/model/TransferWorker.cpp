@@ -51,8 +51,8 @@ void CTransferWorker::Post(Report report)
 void CTransferWorker::Run(CCFUpdate* transfer, Mode mode)
 {
     // A looping worker reports when its position passes another fiftieth
-    // of the item, and always at the end: about 50 reports per item, each
-    // offering the store everything that arrived since it last stored.
+    // of the item, and always at the end: about 50 stores per item, each of
+    // everything that arrived since the one before.
     const unsigned step = std::max(transfer->GetEnd() / kReportsPerItem, 1u);
     unsigned reported = ~0u;
     for (;;) {

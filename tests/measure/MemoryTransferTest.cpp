@@ -212,29 +212,6 @@ TEST_F(MemoryTransferTest, EveryChunkIsStoredOnceFromMemoryOrFromTheFile)
     }
 }
 
-// Rows wait for the store until they fill a quarter of the memory that
-// holds them, so that each tank takes many rows in one write; the item's
-// last rows go whatever their number.
-TEST_F(MemoryTransferTest, RowsAreStoredOnceAQuarterOfTheRingHoldsThemAndAtTheEnd)
-{
-    Start({10}, 1000);
-    for (int ch = 0; ch < 80; ++ch)
-        ASSERT_TRUE(system.GetBox(0)->GetChannelTank(ch)->FillRange(0, 1000));
-    CCFMeterUpdate transfer(host);
-    transfer.SetHeldBytes(8 * kOneChunk);
-    ASSERT_TRUE(transfer.Prepare());
-    // A quarter of 8 chunks: the first chunk waits, the second goes with it.
-    for (const unsigned storedAfter : {0u, 768u, 1000u}) {
-        transfer.TransferChunk();
-        transfer.StoreChunk(transfer.GetPosition());
-        EXPECT_EQ(transfer.GetStoredPosition() + transfer.GetCount(), storedAfter) << transfer.GetPosition();
-        transfer.NextChunk();
-    }
-    ASSERT_TRUE(transfer.GetErrorText().IsEmpty()) << transfer.GetErrorText().str();
-    for (int ch = 0; ch < 80; ++ch)
-        ASSERT_TRUE(TankHolds(system, 0, ch, ch, 2, 1000)) << "channel " << ch;
-}
-
 // The extremes and mean a transfer leaves on each channel are those of the
 // values the tank holds, bit for bit, as a full reading finds them: taken
 // as the rows are stored, from memory or from the file, and started over
