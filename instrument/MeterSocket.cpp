@@ -49,7 +49,6 @@ void PauseBriefly()
 
 CMeterSocket::CMeterSocket() : m_clock(SteadyNowMs)
 {
-    m_paces.fill(CReplyPace(kAwakeWait));
     m_commandAnswered.fill(true);
     m_kind = kindLan;
     m_linkFlag = true;

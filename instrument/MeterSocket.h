@@ -46,7 +46,7 @@ public:
     // How long a wait that looks first looks before it sleeps; whether a
     // slot's replies are waited for that way or asleep at once is learnt
     // from their times (CReplyPace).
-    static constexpr std::chrono::microseconds kAwakeWait{50};
+    static constexpr std::chrono::microseconds kAwakeWait = CReplyPace::kAwakeWait;
     // A read of a block this long or longer waits asleep at once, whatever
     // the slot's replies do: its bytes take longer to make and to move than
     // a wait awake lasts (kAwakeWait is 6 KiB at a gigabit), and looking

@@ -10,18 +10,16 @@ constexpr double kWeightOfNew = 1.0 / 8.0;
 
 } // namespace
 
-CReplyPace::CReplyPace(std::chrono::microseconds awakeWait) : m_longestUs(4.0 * static_cast<double>(awakeWait.count()))
-{
-}
-
 bool CReplyPace::NextAsleepAtOnce()
 {
     ++m_waits;
     // A way never tried is tried on the second wait, so that a prompt
     // unit on an idle machine is read awake from its first poll on.
-    if (m_ways[0].samples == 0 && m_ways[1].samples > 0)
+    const unsigned awake = WayOf(false).samples;
+    const unsigned asleep = WayOf(true).samples;
+    if (awake == 0 && asleep > 0)
         return false;
-    if (m_ways[1].samples == 0 && m_ways[0].samples > 0)
+    if (asleep == 0 && awake > 0)
         return true;
     if (m_waits % kOtherWayEvery == 0)
         return !m_prefersAsleep;
@@ -30,7 +28,7 @@ bool CReplyPace::NextAsleepAtOnce()
 
 void CReplyPace::Note(bool asleepAtOnce, std::chrono::nanoseconds took)
 {
-    const double us = std::clamp(static_cast<double>(took.count()) / 1000.0, 0.0, m_longestUs);
+    const double us = std::clamp(static_cast<double>(took.count()) / 1000.0, 0.0, kLongestUs);
     Way& way = WayOf(asleepAtOnce);
     way.meanUs = way.samples == 0 ? us : way.meanUs + kWeightOfNew * (us - way.meanUs);
     ++way.samples;

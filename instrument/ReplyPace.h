@@ -20,9 +20,10 @@ public:
     static constexpr double kAwakeMarginUs = 2.0;
     static constexpr double kAwakeMarginShare = 0.1;
 
-    // `awakeWait`: how long a wait looks before it sleeps. Beyond a few of
-    // those both ways sleep alike, so longer times count as that long.
-    explicit CReplyPace(std::chrono::microseconds awakeWait = std::chrono::microseconds{50});
+    // How long a wait that looks first looks before it sleeps. Beyond a few
+    // of those both ways sleep alike, so longer times count as kLongestUs.
+    static constexpr std::chrono::microseconds kAwakeWait{50};
+    static constexpr double kLongestUs = 4.0 * static_cast<double>(kAwakeWait.count());
 
     // The way of the next reply's wait: true to sleep at once.
     bool NextAsleepAtOnce();
@@ -42,7 +43,6 @@ private:
     Way& WayOf(bool asleepAtOnce) { return m_ways[asleepAtOnce ? 1 : 0]; }
     void Choose();
 
-    double m_longestUs;
     std::array<Way, 2> m_ways{};
     unsigned m_waits = 0;
     bool m_prefersAsleep = true;
