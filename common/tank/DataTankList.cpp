@@ -1,5 +1,6 @@
 #include "common/tank/DataTankList.h"
 
+#include "common/tank/TimeDataTank.h"
 #include "common/tank/ZELDataPoter.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
@@ -222,6 +223,11 @@ void CDataTankList::UpdateAllStatistics(unsigned threads)
         if (tank && seen.insert(tank).second)
             unique.push_back(tank);
     }
+    // A time axis is averaged in one chain of additions as long as the
+    // record, which no other thread can share: handed out first, it runs
+    // beside the channels instead of alone after them.
+    std::stable_partition(unique.begin(), unique.end(),
+                          [](CDataTankObject* tank) { return dynamic_cast<CTimeDataTank*>(tank) != nullptr; });
     struct Statistics {
         double max = HUGE_VAL;
         double min = HUGE_VAL;
