@@ -4,6 +4,7 @@
 #include "framework/core/FileSystem.h"
 #include "framework/core/SpillArray.h"
 #include "framework/core/StartUpCode.h"
+#include "framework/core/Thread.h"
 
 FW_START_UP_CODE void RegisterCacheClasses()
 {
@@ -34,6 +35,9 @@ std::future<int> DeleteLeftoverCacheFiles(const fw::CString& folder)
     for (const fw::CString& name : fw::fs::ListFolder(folder, "~WW*.tmp", true))
         leftovers.push_back(fw::fs::PathJoin(folder, name));
     return std::async(std::launch::async, [leftovers = std::move(leftovers)] {
+        // A crashed run's gigabytes take the kernel a while to free; the
+        // open the user started beside them keeps the processors.
+        fw::LowerCallingThreadPriority();
         int removed = 0;
         for (const fw::CString& path : leftovers)
             removed += fw::fs::DeleteRegularFile(path) ? 1 : 0;

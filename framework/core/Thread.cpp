@@ -1,10 +1,21 @@
 #include "framework/core/Thread.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
 
 namespace fw {
+
+void LowerCallingThreadPriority()
+{
+    // On Linux a thread id names that thread alone; a refusal leaves it
+    // as it was, which costs only speed.
+    constexpr int kLowest = 19;
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kLowest);
+}
 
 CEvent::CEvent(bool initiallySet, bool manualReset) : m_set(initiallySet), m_manual(manualReset)
 {

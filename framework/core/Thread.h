@@ -73,6 +73,12 @@ private:
     bool m_locked = false;
 };
 
+// Gives the calling thread, and it alone, the lowest share of the
+// processors the system hands out by niceness: housekeeping that must not
+// slow the work the user waits for beside it, yet still ends on a busy
+// machine.
+void LowerCallingThreadPriority();
+
 // One worker; the owner starts and joins it (it never deletes itself).
 // Exceptions escaping the work are caught and reported on stderr, as
 // nothing may cross a thread's end.

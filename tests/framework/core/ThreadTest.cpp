@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <stdexcept>
 
 namespace {
@@ -78,6 +82,20 @@ TEST(WorkerThread, StartsOnceUntilJoinedAndSurvivesExceptions)
     w.Join();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("end of work"), std::string::npos);
     EXPECT_TRUE(w.Start([] {}));
+}
+
+TEST(ThreadPriority, LowersTheCallingThreadOnly)
+{
+    errno = 0;
+    const int before = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    ASSERT_EQ(errno, 0);
+    int lowered = 0;
+    std::thread([&] {
+        LowerCallingThreadPriority();
+        lowered = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    }).join();
+    EXPECT_EQ(lowered, 19);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), before);
 }
 
 } // namespace
