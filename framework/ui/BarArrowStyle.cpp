@@ -10,21 +10,23 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace fw {
 
 namespace {
 
-// A style's standard icon, asked of the style the first time it is drawn or
-// measured. Copies share the answer, so the files are read at most once.
-// Pictures no larger than `small` come from it: Qt's own icon holds the same
-// picture at that size, and a maximised sub-window takes one of the menu
-// icon while it is made, before its own icon replaces it.
-class DeferredStandardIcon final : public QIconEngine {
+// An icon made the first time it is drawn or measured, by `make`. Copies
+// share what it made, so it is made at most once. Pictures no larger than
+// `small` come from `small`: for the one icon given one, Qt's own icon holds
+// the same picture at that size, and a maximised sub-window takes one of
+// that icon while it is made, before its own icon replaces it.
+class DeferredIcon final : public QIconEngine {
 public:
-    DeferredStandardIcon(QStyle* style, QStyle::StandardPixmap which, const QPixmap& small = {})
-        : m_source(std::make_shared<Source>(Source{style, which, {}, false})), m_small(small),
+    explicit DeferredIcon(std::function<QIcon()> make, const QPixmap& small = {})
+        : m_source(std::make_shared<Source>(Source{std::move(make), {}})), m_small(small),
           m_smallSize(small.size())
     {
     }
@@ -45,17 +47,15 @@ public:
     {
         return Icon().availableSizes(mode, state);
     }
-    // Every style has its title-bar icons; asking would read the files.
+    // Only icons that every style has are made so; asking would make them.
     bool isNull() override { return false; }
-    QString key() const override { return QStringLiteral("DeferredStandardIcon"); }
-    QIconEngine* clone() const override { return new DeferredStandardIcon(*this); }
+    QString key() const override { return QStringLiteral("DeferredIcon"); }
+    QIconEngine* clone() const override { return new DeferredIcon(*this); }
 
 private:
     struct Source {
-        QPointer<QStyle> style;
-        QStyle::StandardPixmap which;
+        std::function<QIcon()> make;
         QIcon icon;
-        bool asked;
     };
 
     const QIcon& Icon(const QSize& wanted)
@@ -68,10 +68,9 @@ private:
     const QIcon& Icon()
     {
         Source& s = *m_source;
-        if (!s.asked) {
-            s.asked = true;
-            if (s.style)
-                s.icon = s.style->standardIcon(s.which);
+        if (s.make) {
+            s.icon = s.make();
+            s.make = nullptr;
         }
         return s.icon;
     }
@@ -92,22 +91,26 @@ public:
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
     {
+        // A bar makes its overflow button, and so asks for the arrow, even
+        // when nothing overflows.
         if (which == SP_ToolBarHorizontalExtensionButton)
-            return Cached(m_horizontal, true);
+            return Cached(m_horizontal, Glyph::chevronsRight);
         if (which == SP_ToolBarVerticalExtensionButton)
-            return Cached(m_vertical, false);
-        if (which == SP_TitleBarMenuButton)
-            return QIcon(new DeferredStandardIcon(baseStyle(), which, baseStyle()->standardPixmap(which)));
-        if (IsTitleBarIcon(which))
-            return QIcon(new DeferredStandardIcon(baseStyle(), which));
+            return Cached(m_vertical, Glyph::chevronsDown);
+        if (IsTitleBarIcon(which)) {
+            const QPixmap small = which == SP_TitleBarMenuButton ? baseStyle()->standardPixmap(which) : QPixmap();
+            return QIcon(new DeferredIcon(
+                [style = QPointer<QStyle>(baseStyle()), which] { return style ? style->standardIcon(which) : QIcon(); },
+                small));
+        }
         return QProxyStyle::standardIcon(which, option, widget);
     }
 
 private:
-    static const QIcon& Cached(QIcon& icon, bool horizontal)
+    static const QIcon& Cached(QIcon& icon, Glyph glyph)
     {
         if (icon.isNull())
-            icon = GlyphIcon(horizontal ? Glyph::chevronsRight : Glyph::chevronsDown);
+            icon = QIcon(new DeferredIcon([glyph] { return GlyphIcon(glyph); }));
         return icon;
     }
 
