@@ -256,6 +256,17 @@ const CValueSummary::tBlock* CValueSummary::Find(int level, int64_t index) const
     return i < m_levels[level].size() ? &m_levels[level][i] : nullptr;
 }
 
+bool CValueSummary::Get(int level, int64_t index, tBlock& block) const
+{
+    if (level < 0 || level >= kLevels || index < 0 || !OnBoundary(level, index))
+        return false;
+    const auto i = static_cast<size_t>(index >> BlockShift(level));
+    if (i >= m_levels[level].size())
+        return false;
+    block = m_levels[level].At(i);
+    return true;
+}
+
 const CValueSummary::tRange* CValueSummary::FindRange(int64_t begin, int64_t end, size_t& hint) const
 {
     const size_t n = m_ranges.size();

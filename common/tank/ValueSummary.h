@@ -66,6 +66,9 @@ public:
     // The whole block of `level` that starts at `index`; nullptr when the
     // index is not on the level's block boundary or the block is not whole.
     const tBlock* Find(int level, int64_t index) const;
+    // Find's block by value, false where Find has none. A level's last
+    // blocks come from its write buffer, not through its file.
+    bool Get(int level, int64_t index, tBlock& block) const;
     // The whole blocks of `level` in index order, for a reader that walks
     // many of them.
     std::span<const tBlock> Level(int level) const { return m_levels[level].Span(); }

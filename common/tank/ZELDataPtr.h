@@ -118,17 +118,19 @@ void CZELDataPtr::WalkSummaryBlocks(int64_t start, int64_t count, Block&& block,
             pending += end - pos;
             break;
         }
-        const CValueSummary::tBlock* taken = nullptr;
+        // By value: the blocks where a range ends are mostly a level's last,
+        // still in the level's buffer, whose file pages a pointer would
+        // touch first (dear on a virtual machine) after writing them out.
+        CValueSummary::tBlock taken;
+        bool found = false;
         int64_t size = 0;
-        for (int level = CValueSummary::kLevels - 1; level >= 0 && !taken; --level) {
+        for (int level = CValueSummary::kLevels - 1; level >= 0 && !found; --level) {
             size = CValueSummary::BlockSize(level);
             if (!CValueSummary::OnBoundary(level, pos) || pos + size > end)
                 continue;
-            const CValueSummary::tBlock* b = m_read->Find(level, pos);
-            if (b && b->usable && b->low != 0.0 && b->high != 0.0)
-                taken = b;
+            found = m_read->Get(level, pos, taken) && taken.usable && taken.low != 0.0 && taken.high != 0.0;
         }
-        if (!taken) {
+        if (!found) {
             const int64_t next = std::min(end, (pos | (CValueSummary::BlockSize(0) - 1)) + 1);
             pending += next - pos;
             pos = next;
@@ -138,7 +140,7 @@ void CZELDataPtr::WalkSummaryBlocks(int64_t start, int64_t count, Block&& block,
             values(pending);
             pending = 0;
         }
-        block(*taken);
+        block(taken);
         Skip(size);
         pos += size;
     }

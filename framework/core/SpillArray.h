@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -101,6 +102,17 @@ public:
         return m_data;
     }
     bool InFile() const { return m_region.Base() != nullptr; }
+    // Copies element i (i < Count()) into `into`. One still in the buffer
+    // is copied from there: a reader of an array's last elements, where a
+    // range of a record most often ends, neither writes the buffer out nor
+    // makes the first touch of the file's pages through the mapping.
+    void CopyOut(std::size_t i, void* into) const
+    {
+        const unsigned char* from = m_tail && i >= m_tailFirst && i < m_count
+                                        ? m_tail.get() + (i - m_tailFirst) * m_element
+                                        : static_cast<const unsigned char*>(Data()) + i * m_element;
+        std::memcpy(into, from, m_element);
+    }
     void Reserve(std::size_t n)
     {
         if (n > m_capacity)
@@ -154,6 +166,13 @@ public:
     std::size_t capacity() const { return m_store.Capacity(); }
     const T* data() const { return static_cast<const T*>(m_store.Data()); }
     const T& operator[](std::size_t i) const { return data()[i]; }
+    // Element i by value, as CSpillStore::CopyOut takes it.
+    T At(std::size_t i) const
+    {
+        T element;
+        m_store.CopyOut(i, &element);
+        return element;
+    }
     std::span<const T> Span() const { return {data(), size()}; }
     bool InFile() const { return m_store.InFile(); }
     void reserve(std::size_t n) { m_store.Reserve(n); }

@@ -51,6 +51,18 @@ int64_t FirstWrong(const fw::CSpillArray<Entry>& array)
     return -1;
 }
 
+// As FirstWrong, the entries copied out one by one, from the end back:
+// the last ones while they are still in the write buffer.
+int64_t FirstWrongCopied(const fw::CSpillArray<Entry>& array)
+{
+    for (size_t i = array.size(); i-- > 0;) {
+        const Entry e = array.At(i);
+        if (e.index != int64_t(i) || e.low != double(i) * 0.5 || e.high != double(i) * 2.0)
+            return int64_t(i);
+    }
+    return -1;
+}
+
 class SpillArrayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -103,9 +115,9 @@ TEST_F(SpillArrayTest, EntriesReadBackAsWrittenInMemoryAndInAFile)
     EXPECT_TRUE(fs::is_empty(m_folder));
 }
 
-// Elements read while the array still grows: what was written before a
-// read, and what comes after it, reads back as written, through cuts
-// inside and before the part last written.
+// Elements read while the array still grows, in place and copied out: what
+// was written before a read, and what comes after it, reads back as
+// written, through cuts inside and before the part last written.
 TEST_F(SpillArrayTest, ReadsBetweenAppendsSeeEveryElement)
 {
     fw::CSpillArray<Entry> array;
@@ -114,6 +126,7 @@ TEST_F(SpillArrayTest, ReadsBetweenAppendsSeeEveryElement)
     for (int64_t step : steps) {
         Append(array, count, count + step);
         count += step;
+        ASSERT_EQ(FirstWrongCopied(array), -1) << "after appending to " << count;
         ASSERT_EQ(FirstWrong(array), -1) << "after appending to " << count;
         ASSERT_EQ(array.size(), size_t(count));
     }
@@ -123,6 +136,7 @@ TEST_F(SpillArrayTest, ReadsBetweenAppendsSeeEveryElement)
         Append(array, cut, cut + 1500);
         count = cut + 1500;
         ASSERT_EQ(array.size(), size_t(count));
+        ASSERT_EQ(FirstWrongCopied(array), -1) << "after a cut to " << cut;
         ASSERT_EQ(FirstWrong(array), -1) << "after a cut to " << cut;
     }
 }
