@@ -21,9 +21,16 @@ bool CReplyPace::NextAsleepAtOnce()
         return false;
     if (asleep == 0 && awake > 0)
         return true;
-    if (m_waits % kOtherWayEvery == 0)
-        return !m_prefersAsleep;
-    return m_prefersAsleep;
+    const bool prefersAsleep = PrefersAsleep();
+    return m_waits % kOtherWayEvery == 0 ? !prefersAsleep : prefersAsleep;
+}
+
+bool CReplyPace::PrefersAsleep() const
+{
+    const Way& awake = WayOf(false);
+    const Way& asleep = WayOf(true);
+    return awake.samples == 0 || asleep.samples == 0 ||
+           awake.meanUs + kAwakeMarginUs >= asleep.meanUs * (1.0 - kAwakeMarginShare);
 }
 
 void CReplyPace::Note(bool asleepAtOnce, std::chrono::nanoseconds took)
@@ -32,19 +39,10 @@ void CReplyPace::Note(bool asleepAtOnce, std::chrono::nanoseconds took)
     Way& way = WayOf(asleepAtOnce);
     way.meanUs = way.samples == 0 ? us : way.meanUs + kWeightOfNew * (us - way.meanUs);
     ++way.samples;
-    Choose();
-}
-
-void CReplyPace::Choose()
-{
-    const Way& awake = WayOf(false);
-    const Way& asleep = WayOf(true);
-    m_prefersAsleep = awake.samples == 0 || asleep.samples == 0 || awake.meanUs + kAwakeMarginUs >= asleep.meanUs * (1.0 - kAwakeMarginShare);
 }
 
 void CReplyPace::Reset()
 {
     m_ways = {};
     m_waits = 0;
-    m_prefersAsleep = true;
 }

@@ -28,7 +28,7 @@ public:
     // The way of the next reply's wait: true to sleep at once.
     bool NextAsleepAtOnce();
     // The way now thought faster, without counting a wait.
-    bool PrefersAsleep() const { return m_prefersAsleep; }
+    bool PrefersAsleep() const;
     // The first bytes of a reply came `took` after its command, by a wait
     // that slept at once or looked first.
     void Note(bool asleepAtOnce, std::chrono::nanoseconds took);
@@ -41,9 +41,8 @@ private:
         unsigned samples = 0;
     };
     Way& WayOf(bool asleepAtOnce) { return m_ways[asleepAtOnce ? 1 : 0]; }
-    void Choose();
+    const Way& WayOf(bool asleepAtOnce) const { return m_ways[asleepAtOnce ? 1 : 0]; }
 
     std::array<Way, 2> m_ways{};
     unsigned m_waits = 0;
-    bool m_prefersAsleep = true;
 };

@@ -248,20 +248,24 @@ void CValueSummary::Truncate(int64_t index)
     m_count = keep;
 }
 
-const CValueSummary::tBlock* CValueSummary::Find(int level, int64_t index) const
+bool CValueSummary::WholeBlockAt(int level, int64_t index, size_t& i) const
 {
     if (level < 0 || level >= kLevels || index < 0 || !OnBoundary(level, index))
-        return nullptr;
-    const auto i = static_cast<size_t>(index >> BlockShift(level));
-    return i < m_levels[level].size() ? &m_levels[level][i] : nullptr;
+        return false;
+    i = static_cast<size_t>(index >> BlockShift(level));
+    return i < m_levels[level].size();
+}
+
+const CValueSummary::tBlock* CValueSummary::Find(int level, int64_t index) const
+{
+    size_t i = 0;
+    return WholeBlockAt(level, index, i) ? &m_levels[level][i] : nullptr;
 }
 
 bool CValueSummary::Get(int level, int64_t index, tBlock& block) const
 {
-    if (level < 0 || level >= kLevels || index < 0 || !OnBoundary(level, index))
-        return false;
-    const auto i = static_cast<size_t>(index >> BlockShift(level));
-    if (i >= m_levels[level].size())
+    size_t i = 0;
+    if (!WholeBlockAt(level, index, i))
         return false;
     block = m_levels[level].At(i);
     return true;

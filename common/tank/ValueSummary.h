@@ -117,6 +117,9 @@ private:
         int64_t filled = 0;
     };
     void AddLeaf(const tBlock& leaf);
+    // The position `i` in its level of the whole block of `level` at
+    // `index`; false where Find has none.
+    bool WholeBlockAt(int level, int64_t index, size_t& i) const;
     static void Merge(tRunning& into, const tBlock& block)
     {
         if (into.filled == 0)
