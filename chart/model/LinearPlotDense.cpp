@@ -92,7 +92,7 @@ __attribute__((always_inline)) inline bool WholeBlockExtremes(const CValueSummar
         const tBlock* block = summary.Level(level).data() + (at >> shift);
         const tBlock* const stop = block + ((end - at) >> shift);
         for (; block < stop; ++block) {
-            usable &= block->usable;
+            usable &= block->Usable();
             lo = lo < block->low ? lo : block->low;
             hi = hi > block->high ? hi : block->high;
         }
@@ -258,7 +258,7 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZEL
         tLeafRows rows;
         rows.index = index;
         const size_t i = static_cast<size_t>(index);
-        if (i >= leaves.size() || !leaves[i].usable)
+        if (i >= leaves.size() || !leaves[i].Usable())
             return rows;
         rows.whole = true;
         const tDevicePair d = devicePair(leaves[i].low, leaves[i].high);
@@ -289,7 +289,7 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZEL
             hi = static_cast<double>(h);
         } else {
             const tBlock part = CValueSummary::Extremes(first, n, checkFinite, marker);
-            if (!part.usable)
+            if (!part.Usable())
                 return false;
             lo = part.low;
             hi = part.high;
@@ -422,7 +422,7 @@ __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZEL
             return true;
         const size_t leaf = static_cast<size_t>(from / kLeaf);
         const int n = static_cast<int>(to - from);
-        if (leaf < leaves.size() && leaves[leaf].usable) {
+        if (leaf < leaves.size() && leaves[leaf].Usable()) {
             T l, h;
             RunLowHigh(values + from, n, l, h);
             low = std::min(low, static_cast<double>(l));
@@ -432,7 +432,7 @@ __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZEL
         const tBlock part = CValueSummary::Extremes(values + from, n, checkFinite, marker);
         low = std::min(low, part.low);
         high = std::max(high, part.high);
-        return part.usable;
+        return part.Usable();
     };
     if (!take(begin, headEnd) || !take(tailStart, end))
         return false;

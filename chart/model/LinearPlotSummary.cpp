@@ -144,7 +144,7 @@ int CLinearPlot::TakeTimeColumn(CZELDataPtr* xs, CZELDataPtr* ys, int position, 
     const tBlock* headLeaf = nullptr;
     if (headEnd > from) {
         headLeaf = summary.Find(0, from & ~(leaf - 1));
-        if (!headLeaf || !headLeaf->usable)
+        if (!headLeaf || !headLeaf->Usable())
             return 0;
     }
     // The blocks between stop before the first leaf that is not whole or
@@ -159,7 +159,7 @@ int CLinearPlot::TakeTimeColumn(CZELDataPtr* xs, CZELDataPtr* ys, int position, 
         const tBlock* b = nullptr;
         for (; level >= 0; --level) {
             b = summary.Find(level, at);
-            if (b && b->usable)
+            if (b && b->Usable())
                 break;
         }
         if (level < 0) {
@@ -176,7 +176,7 @@ int CLinearPlot::TakeTimeColumn(CZELDataPtr* xs, CZELDataPtr* ys, int position, 
     const tBlock* tailLeaf = nullptr;
     if (to > tailStart) {
         tailLeaf = summary.Find(0, tailStart);
-        if (!tailLeaf || !tailLeaf->usable)
+        if (!tailLeaf || !tailLeaf->Usable())
             to = tailStart;
     }
     if (to <= from)
@@ -250,7 +250,7 @@ bool CLinearPlot::BlockXRange(int level, int64_t position, double& low, double& 
     const int64_t index = m_summary.xStart + position;
     if (m_summary.xs) {
         const CValueSummary::tBlock* b = m_summary.xs->Find(level, index);
-        if (!b || !b->usable)
+        if (!b || !b->Usable())
             return false;
         low = b->low;
         high = b->high;
@@ -300,7 +300,7 @@ int CLinearPlot::TakeColumnBlocks(int position, int limit, int column, int& tota
         }
         const CValueSummary::tBlock* yb = m_summary.ys->Find(level, m_summary.yStart + at);
         double xLow = 0, xHigh = 0;
-        if (!yb || !yb->usable || !BlockXRange(level, at, xLow, xHigh)) {
+        if (!yb || !yb->Usable() || !BlockXRange(level, at, xLow, xHigh)) {
             --level;
             continue;
         }

@@ -242,7 +242,8 @@ struct CValueStatistics::Scan {
                 // A leaf with a value that is not finite is unusable; its
                 // extremes are never read.
                 if (summary)
-                    summary->TakeIntoLeaf({double(lo), double(hi), double(p[k - 1]), false}, static_cast<int>(k));
+                    summary->TakeIntoLeaf(CValueSummary::tBlock::Of(double(lo), double(hi), double(p[k - 1]), false),
+                                          static_cast<int>(k));
                 i += k;
                 continue;
             }
@@ -266,7 +267,8 @@ struct CValueStatistics::Scan {
             s.m_count += k;
             s.m_position += k;
             if (summary)
-                summary->TakeIntoLeaf({double(lo), double(hi), double(p[k - 1]), true}, static_cast<int>(k));
+                summary->TakeIntoLeaf(CValueSummary::tBlock::Of(double(lo), double(hi), double(p[k - 1]), true),
+                                      static_cast<int>(k));
             i += k;
         }
         for (int q = 0; q < kSums; ++q)

@@ -22,7 +22,7 @@ void CValueSummary::Append(const double* values, const uint8_t* valid, int n)
             low = v < low ? v : low;
             high = v > high ? v : high;
         }
-        TakeIntoLeaf({low, high, values[k - 1], usable}, k);
+        TakeIntoLeaf(tBlock::Of(low, high, values[k - 1], usable), k);
         values += k;
         valid += k;
         n -= k;
@@ -102,7 +102,8 @@ __attribute__((always_inline)) inline CValueSummary::tBlock RunExtremes(const T*
     // Without a NaN, the values are all finite when their extremes are.
     if constexpr (std::is_floating_point_v<T>)
         anyBad |= !(lo - lo == T(0)) | !(hi - hi == T(0));
-    return {static_cast<double>(lo), static_cast<double>(hi), static_cast<double>(v[k - 1]), anyBad == 0};
+    return CValueSummary::tBlock::Of(static_cast<double>(lo), static_cast<double>(hi), static_cast<double>(v[k - 1]),
+                                     anyBad == 0);
 }
 
 // The blocks of `leaves` whole leaves from v on: the first reading of a
@@ -202,28 +203,24 @@ void CValueSummary::AddLeaf(const tBlock& leaf)
     double low = leaf.low;
     double high = leaf.high;
     double last = leaf.last;
-    bool usable = leaf.usable;
     for (int level = 0; level < kLevels; ++level) {
         tBlock& block = m_levels[level].emplace_back();
         block.low = low;
         block.high = high;
         block.last = last;
-        block.usable = usable;
         if (level + 1 == kLevels)
             break;
         tRunning& above = m_running[level + 1];
         tBlock& merged = above.block;
         const bool first = above.filled == 0;
-        merged.low = first || low < merged.low ? low : merged.low;
+        merged.low = first ? low : LowerLow(merged.low, low);
         merged.high = first || high > merged.high ? high : merged.high;
         merged.last = last;
-        merged.usable = (first || merged.usable) && usable;
         above.filled += BlockSize(level);
         if (above.filled < BlockSize(level + 1))
             break;
         low = merged.low;
         high = merged.high;
-        usable = merged.usable;
         above.filled = 0;
     }
 }

@@ -19,6 +19,7 @@
 #include "framework/core/SpillArray.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <utility>
@@ -30,12 +31,29 @@ public:
     static constexpr int kLevelShift = 3;
     static constexpr int kLevels = 6;
 
+    // A usable block's values are all finite, so an unusable one is told by
+    // a NaN low: three doubles, 24 bytes a block rather than 32 with a flag,
+    // a quarter less of the work file a long record's summary writes and
+    // the kernel later frees.
     struct tBlock {
+        static constexpr double kUnusableLow = std::numeric_limits<double>::quiet_NaN();
         double low = 0.0;
         double high = 0.0;
         double last = 0.0;
-        bool usable = true;
+
+        static tBlock Of(double low, double high, double last, bool usable)
+        {
+            return {usable ? low : kUnusableLow, high, last};
+        }
+        bool Usable() const { return low == low; }
+        void MarkUnusable() { low = kUnusableLow; }
     };
+    // The lower of two blocks' lows; unusable when either block is.
+    static double LowerLow(double a, double b)
+    {
+        const double lower = b < a ? b : a;
+        return a == a && b == b ? lower : tBlock::kUnusableLow;
+    }
 
     static constexpr int BlockShift(int level) { return kLeafShift + level * kLevelShift; }
     static constexpr int64_t BlockSize(int level) { return int64_t(1) << BlockShift(level); }
@@ -79,10 +97,9 @@ public:
     // `next`, which follows `into`'s values, taken into `into`.
     static void Combine(tBlock& into, const tBlock& next)
     {
-        into.low = next.low < into.low ? next.low : into.low;
+        into.low = LowerLow(into.low, next.low);
         into.high = next.high > into.high ? next.high : into.high;
         into.last = next.last;
-        into.usable = into.usable && next.usable;
     }
 
     // An index range [begin, end) of valid values and its exact values.
@@ -137,3 +154,4 @@ private:
     mutable std::vector<tRange> m_ranges;
     mutable std::unique_ptr<CReaderMemory> m_work;
 };
+static_assert(sizeof(CValueSummary::tBlock) == 3 * sizeof(double), "a summary block is its three values");

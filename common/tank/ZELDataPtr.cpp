@@ -233,8 +233,8 @@ int CZELDataPtr::ReadExtremes(CValueSummary::tBlock& out, int n)
         if (got <= 0)
             break;
         CValueSummary::tBlock part = CValueSummary::Extremes(values, got, true, 0.0);
-        for (int i = 0; i < got; ++i)
-            part.usable = part.usable && valid[i] != 0;
+        if (std::find(valid, valid + got, uint8_t{0}) != valid + got)
+            part.MarkUnusable();
         if (taken == 0)
             out = part;
         else

@@ -128,7 +128,7 @@ void CZELDataPtr::WalkSummaryBlocks(int64_t start, int64_t count, Block&& block,
             size = CValueSummary::BlockSize(level);
             if (!CValueSummary::OnBoundary(level, pos) || pos + size > end)
                 continue;
-            found = m_read->Get(level, pos, taken) && taken.usable && taken.low != 0.0 && taken.high != 0.0;
+            found = m_read->Get(level, pos, taken) && taken.Usable() && taken.low != 0.0 && taken.high != 0.0;
         }
         if (!found) {
             const int64_t next = std::min(end, (pos | (CValueSummary::BlockSize(0) - 1)) + 1);

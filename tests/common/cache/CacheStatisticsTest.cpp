@@ -150,7 +150,7 @@ protected:
                 return false;
             for (size_t i = 0; i < a[level].size(); ++i) {
                 const CValueSummary::tBlock &x = a[level][i], &y = b[level][i];
-                if (x.usable != y.usable || (x.usable && (x.low != y.low || x.high != y.high || x.last != y.last)))
+                if (x.Usable() != y.Usable() || (x.Usable() && (x.low != y.low || x.high != y.high || x.last != y.last)))
                     return false;
             }
         }

@@ -363,9 +363,9 @@ TEST_P(ValueStatisticsTest, OnePassBuildsTheSummary)
                 ASSERT_EQ(got == nullptr, want == nullptr) << level << " " << at;
                 if (!want)
                     continue;
-                EXPECT_EQ(got->usable, want->usable) << level << " " << at;
+                EXPECT_EQ(got->Usable(), want->Usable()) << level << " " << at;
                 EXPECT_EQ(got->last, want->last) << level << " " << at;
-                if (want->usable) {
+                if (want->Usable()) {
                     EXPECT_EQ(got->low, want->low) << level << " " << at;
                     EXPECT_EQ(got->high, want->high) << level << " " << at;
                 }

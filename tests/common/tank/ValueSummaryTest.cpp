@@ -60,7 +60,7 @@ void ExpectBlocksOf(const CValueSummary& s, const Values& values)
                 low = std::min(low, v);
                 high = std::max(high, v);
             }
-            ASSERT_EQ(b->usable, usable) << level << " " << at;
+            ASSERT_EQ(b->Usable(), usable) << level << " " << at;
             if (usable) {
                 EXPECT_EQ(b->low, low);
                 EXPECT_EQ(b->high, high);
