@@ -107,6 +107,40 @@ TEST(ValueSummary, WholeBlocksHoldTheExtremesOfTheirValuesHoweverTheyCameIn)
 // A long first reading takes whole leaves of a tank's floats in a build for
 // each vector width: both give what every value gives, with NaN and
 // infinities of either sign at any place in a leaf.
+// A block that holds an unusable value makes whatever it is combined with
+// unusable, on either side of the combination, and two usable ones give
+// the lower low, the higher high and the later last.
+TEST(ValueSummary, CombiningKeepsAnUnusableBlockUnusableFromEitherSide)
+{
+    using tBlock = CValueSummary::tBlock;
+    const tBlock usable = tBlock::Of(-2.0, 5.0, 1.0, true);
+    const tBlock wider = tBlock::Of(-3.0, 4.0, 2.0, true);
+    const tBlock unusable = tBlock::Of(-9.0, 9.0, 3.0, false);
+    struct Row {
+        const char* name;
+        tBlock into, next;
+        bool usable;
+    } const rows[] = {
+        {"usable, usable", usable, wider, true},
+        {"unusable, usable", unusable, usable, false},
+        {"usable, unusable", usable, unusable, false},
+        {"unusable, unusable", unusable, unusable, false},
+    };
+    for (const Row& row : rows) {
+        tBlock into = row.into;
+        CValueSummary::Combine(into, row.next);
+        EXPECT_EQ(into.Usable(), row.usable) << row.name;
+        EXPECT_EQ(into.last, row.next.last) << row.name;
+    }
+    tBlock both = usable;
+    CValueSummary::Combine(both, wider);
+    EXPECT_EQ(both.low, -3.0);
+    EXPECT_EQ(both.high, 5.0);
+    // A usable block's low may be any finite value, zero of either sign too.
+    EXPECT_TRUE(tBlock::Of(-0.0, 0.0, 0.0, true).Usable());
+    EXPECT_FALSE(tBlock::Of(1.0, 1.0, 1.0, false).Usable());
+}
+
 TEST(ValueSummary, WholeLeavesOfFloatsHoldTheirExtremesInEitherVectorBuild)
 {
     const int n = int(CValueSummary::BlockSize(2) * 3 + 77);
