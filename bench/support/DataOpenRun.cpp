@@ -7,9 +7,11 @@
 //
 // Exit code 0 once the window was painted; 2 when the program ended
 // without painting it, 3 when it had not within the time bound (a message
-// box the open showed, say).
+// box the open showed, say). With KIV_OPEN_RUN_PEAK_FILE set, the process's
+// own peak resident size in MiB is written to that file as it ends.
 
 #include "app/shell/RunProgram.h"
+#include "bench/support/PeakMemory.h"
 #include "data/views/KivDataFrame.h"
 #include "framework/ui/Wnd.h"
 
@@ -25,6 +27,17 @@
 namespace {
 
 constexpr auto kBound = std::chrono::seconds(120);
+
+void WriteOwnPeak()
+{
+    const char* file = std::getenv("KIV_OPEN_RUN_PEAK_FILE");
+    if (!file)
+        return;
+    if (FILE* f = std::fopen(file, "w")) {
+        std::fprintf(f, "%.1f\n", benchmain::PeakResidentMiB());
+        std::fclose(f);
+    }
+}
 
 bool InDataWindow(const QWidget* widget)
 {
@@ -48,6 +61,7 @@ public:
             QMetaObject::invokeMethod(
                 qApp,
                 [] {
+                    WriteOwnPeak();
                     std::fflush(nullptr);
                     std::_Exit(0);
                 },
