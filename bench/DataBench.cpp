@@ -899,21 +899,6 @@ ProcessRun RunProcess(const std::vector<std::string>& words, const std::vector<s
     return run;
 }
 
-// The peak the program wrote of itself as it ended (bench_data_open_run);
-// 0 when it wrote none.
-constexpr const char* kOpenRunPeakFile = "KIV_OPEN_RUN_PEAK_FILE";
-
-double OwnPeakMiB(const fs::path& file)
-{
-    double mib = 0;
-    if (FILE* f = std::fopen(file.c_str(), "r")) {
-        if (std::fscanf(f, "%lf", &mib) != 1)
-            mib = 0;
-        std::fclose(f);
-    }
-    return mib;
-}
-
 // Counters, medians over the turns: cat_ms and program_ms (wall, from the
 // start of each process to its end), of_cat (their ratio, the goal's
 // figure), program_cpu_ms (processor time of all its threads) and
@@ -943,8 +928,8 @@ void BM_ProgramOpenLongRecordOverCat(benchmark::State& state)
         const ProcessRun program =
             RunProcess({runner.string(), path.string()},
                        {"XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_DATA_HOME=" + (home / "data").string(),
-                        std::string(kOpenRunPeakFile) + "=" + peakFile.string()});
-        const double programPeakMiB = OwnPeakMiB(peakFile);
+                        std::string(benchmain::kPeakFileVariable) + "=" + peakFile.string()});
+        const double programPeakMiB = benchmain::ReadWrittenPeakMiB(peakFile.c_str());
         fs::remove_all(home);
         if (plain.status != 0 || program.status != 0) {
             state.SkipWithError(plain.status != 0 ? "cat failed" : "the program did not paint the data window");

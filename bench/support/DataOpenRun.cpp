@@ -28,17 +28,6 @@ namespace {
 
 constexpr auto kBound = std::chrono::seconds(120);
 
-void WriteOwnPeak()
-{
-    const char* file = std::getenv("KIV_OPEN_RUN_PEAK_FILE");
-    if (!file)
-        return;
-    if (FILE* f = std::fopen(file, "w")) {
-        std::fprintf(f, "%.1f\n", benchmain::PeakResidentMiB());
-        std::fclose(f);
-    }
-}
-
 bool InDataWindow(const QWidget* widget)
 {
     for (; widget; widget = widget->parentWidget()) {
@@ -61,7 +50,7 @@ public:
             QMetaObject::invokeMethod(
                 qApp,
                 [] {
-                    WriteOwnPeak();
+                    benchmain::WritePeakToNamedFile();
                     std::fflush(nullptr);
                     std::_Exit(0);
                 },

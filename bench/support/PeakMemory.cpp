@@ -1,6 +1,7 @@
 #include "bench/support/PeakMemory.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace benchmain {
 
@@ -15,6 +16,28 @@ double PeakResidentMiB()
         std::fclose(f);
     }
     return kib / 1024.0;
+}
+
+void WritePeakToNamedFile()
+{
+    const char* file = std::getenv(kPeakFileVariable);
+    if (!file)
+        return;
+    if (FILE* f = std::fopen(file, "w")) {
+        std::fprintf(f, "%.1f\n", PeakResidentMiB());
+        std::fclose(f);
+    }
+}
+
+double ReadWrittenPeakMiB(const char* file)
+{
+    double mib = 0;
+    if (FILE* f = std::fopen(file, "r")) {
+        if (std::fscanf(f, "%lf", &mib) != 1)
+            mib = 0;
+        std::fclose(f);
+    }
+    return mib;
 }
 
 } // namespace benchmain

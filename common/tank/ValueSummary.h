@@ -48,12 +48,6 @@ public:
         bool Usable() const { return low == low; }
         void MarkUnusable() { low = kUnusableLow; }
     };
-    // The lower of two blocks' lows; unusable when either block is.
-    static double LowerLow(double a, double b)
-    {
-        const double lower = b < a ? b : a;
-        return a == a && b == b ? lower : tBlock::kUnusableLow;
-    }
 
     static constexpr int BlockShift(int level) { return kLeafShift + level * kLevelShift; }
     static constexpr int64_t BlockSize(int level) { return int64_t(1) << BlockShift(level); }
@@ -134,6 +128,12 @@ private:
         int64_t filled = 0;
     };
     void AddLeaf(const tBlock& leaf);
+    // The lower of two blocks' lows; unusable when either block is.
+    static double LowerLow(double a, double b)
+    {
+        const double lower = b < a ? b : a;
+        return a == a && b == b ? lower : tBlock::kUnusableLow;
+    }
     // The position `i` in its level of the whole block of `level` at
     // `index`; false where Find has none.
     bool WholeBlockAt(int level, int64_t index, size_t& i) const;
