@@ -4,6 +4,7 @@
 #include "chart/model/GrRecord.h"
 #include "chart/model/OGPRecord.h"
 #include "common/base/ZelException.h"
+#include "common/cache/CacheFileReport.h"
 #include "common/tank/ZELDataPoter.h"
 #include "common/tank/ZELDataPtr.h"
 
@@ -160,6 +161,9 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
 
     BeginDraw(dc, rec);
     ComputeFactors(rec);
+    // A channel file that fails to read (cut by another program, say)
+    // fails at every value read: the drawing tells it once.
+    const CCacheReportScope reports;
     try {
         // Without both ranges there are no factors to map with.
         if (!GrHasError(rec) && rec->m_xRangeSet && rec->m_yRangeSet) {

@@ -8,6 +8,7 @@
 #include "common/tank/TimeDataTank.h"
 #include "common/tank/ValueSummary.h"
 #include "common/tank/ZELDataPtr.h"
+#include "framework/core/MappedReadGuard.h"
 #include "framework/core/VectorWidth.h"
 
 #include <algorithm>
@@ -457,6 +458,20 @@ int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, in
     const int64_t yFirst = m_summary.yStart + position;
     const double yScale = m_yScale, yOffset = m_yOffset;
     const int step = m_summary.xPerPoint > 0 ? 1 : -1;
+    // The columns' ranges are found before anything is kept of them, so
+    // that a read through a mapping that faults leaves nothing half done.
+    CValueSummary::tRange ranges[kDenseRun];
+    int found = 0;
+    auto findRanges = [&](const T* inPlace) {
+        for (found = 0; found < count; ++found) {
+            const int64_t a = yFirst + ends[found], b = yFirst + ends[found + 1];
+            CValueSummary::tRange& range = ranges[found];
+            if (const CValueSummary::tRange* known = summary.FindRange(a, b, m_rangeHint))
+                range = *known;
+            else if (inPlace ? !ColumnInPlace(ys, inPlace - yFirst, a, b, range) : !ReadOutsideColumn(ys, a, b, range))
+                return;
+        }
+    };
     // Columns narrow enough that the pages they lie in are read whole
     // anyway: the run's values where they lie in the file, each column
     // taken as from memory, with no system call a column. Wider columns
@@ -464,13 +479,17 @@ int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, in
     const T* inPlace = nullptr;
     if (count > 0 && ends[count] <= kInPlacePointsPerColumn * count)
         inPlace = ys.ValuesInPlaceAt(yFirst, static_cast<int>(ends[count]));
-    for (int j = 0; j < count; ++j) {
+    if (!inPlace) {
+        findRanges(nullptr);
+    } else if (!fw::GuardMappedRead([&] { findRanges(inPlace); })) {
+        // The file was cut under its mapping: the run is read from the
+        // file instead, which tells what it cannot read.
+        ys.DropValuesInPlace();
+        findRanges(nullptr);
+    }
+    for (int j = 0; j < found; ++j) {
         const int64_t a = yFirst + ends[j], b = yFirst + ends[j + 1];
-        CValueSummary::tRange range;
-        if (const CValueSummary::tRange* known = summary.FindRange(a, b, m_rangeHint))
-            range = *known;
-        else if (inPlace ? !ColumnInPlace(ys, inPlace - yFirst, a, b, range) : !ReadOutsideColumn(ys, a, b, range))
-            return j;
+        const CValueSummary::tRange& range = ranges[j];
         // The first and last value lie between the extremes.
         const tDevicePair extremes = yOffset - yScale * tDevicePair{range.low, range.high};
         if (!InDeviceRange(extremes))
@@ -486,7 +505,7 @@ int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, in
         c.high = std::max(rows[0], rows[1]);
         c.last = endRows[1];
     }
-    return count;
+    return found;
 }
 
 template <class T>

@@ -149,6 +149,8 @@ public:
     // so (no file, an unwritten fill tail, a refused mapping): the reader
     // then reads them with ReadValues, which tells what fails.
     const T* ValuesInPlace(int64_t index, int count, int64_t near, int64_t nearCount);
+    // A read of the values in place faulted: the file was cut under them.
+    void DropValuesInPlace() { m_file.Unmap(); }
     // count values from index written straight to the file, past the
     // window (whose values in the range follow); the values must be in
     // store. For runs longer than any window. A writer that stores a

@@ -74,6 +74,8 @@ public:
     static void AllowMapping(bool allow);
     static constexpr uint64_t kMaxMapBytes = uint64_t{128} << 20;
     static constexpr uint64_t kMappedTouchBudget = uint64_t{64} << 20;
+    // Also after a read through the mapping faulted (the file cut under
+    // it): the next MappedAt maps anew where the file still holds the bytes.
     void Unmap();
     // All of them, or CFileException.
     void WriteAt(uint64_t offset, const void* src, size_t bytes);
@@ -91,6 +93,9 @@ public:
     // be spared for it: the caller then copies the bytes itself.
     bool Borrow(int fd, const fw::CString& source, uint64_t offset, uint64_t length);
     bool IsBorrowing() const { return m_borrowed >= 0; }
+    // The file the values are read from, for messages: the viewed file's
+    // name while viewing, else this file's.
+    const fw::CString& ReadSource() const { return IsBorrowing() ? m_borrowedPath : m_path; }
     // Copies the viewed bytes into the file now (for code that reads the
     // file by name); CFileException when they cannot be copied, the view
     // staying.

@@ -293,6 +293,12 @@ template <class Base> const typename Base::value_type* CCacheTypePtr<Base>::Valu
     return m_tank->ValuesInPlace(index, count, this->m_firstIndex, this->m_count);
 }
 
+template <class Base> void CCacheTypePtr<Base>::DropValuesInPlace() const
+{
+    if (m_tank)
+        m_tank->DropValuesInPlace();
+}
+
 template class CCacheTypePtr<CZELFloatPtr>;
 template class CCacheTypePtr<CZELDoublePtr>;
 template class CCacheTypePtr<CZELLongPtr>;

@@ -30,6 +30,7 @@ public:
     bool KeepsValuesOutside() const override { return true; }
     bool ReadValuesAt(int64_t index, int count, T* out) const override;
     const T* ValuesInPlaceAt(int64_t index, int count) const override;
+    void DropValuesInPlace() const override;
 
     int GetCopyStart() const { return static_cast<int>(m_copyStart); }
     int GetCopyLength() const { return static_cast<int>(m_copyLength); }

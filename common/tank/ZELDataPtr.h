@@ -189,6 +189,9 @@ public:
     // copies them with ReadValuesAt. The pointer holds until the next call
     // on any cursor of the same tank.
     virtual const T* ValuesInPlaceAt(int64_t, int) const { return nullptr; }
+    // A read of values in place faulted (their file was cut under them):
+    // the next ValuesInPlaceAt does not hand out the same place again.
+    virtual void DropValuesInPlace() const {}
 
 protected:
     // checkFinite: float and double cursors take finite values; the others

@@ -15,9 +15,12 @@
 #include "common/tank/UnLongDataTank.h"
 #include "common/tank/ZELDataPoter.h"
 #include "common/tank/ZELDataPtr.h"
+#include "framework/core/Archive.h"
 #include "framework/core/DC.h"
 #include "framework/core/DrawSink.h"
+#include "framework/core/File.h"
 #include "framework/core/VectorWidth.h"
+#include "framework/core/testing/ServiceScope.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/chart/PlotRecord.h"
 
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -668,6 +672,71 @@ TEST(SummarisedCachedLine, ZoomsAndPartColumnScrollsGiveThePictureOfEveryPoint)
         view.x1 -= 0.37 * column;
         expectPictureOfEveryPoint(view);
     }
+}
+
+
+// A channel read where it lies in its document's file, the file then cut
+// under the drawing by another program (a copy written over the folder):
+// the pages gone from under the mapping do not end the program; each
+// drawing reads what is left and tells once which file failed.
+TEST(SummarisedCachedLine, ChannelFileCutUnderTheDrawingIsToldAndTheProgramGoesOn)
+{
+    fw::test::ServiceScope services;
+    kivtest::TempDir dir;
+    SetCacheTankFolder(dir.Path().string());
+    constexpr int n = 400'000;
+    const std::vector<float> ys = Wave(n, 5);
+    const std::filesystem::path channel = dir.Path() / "CH1";
+    {
+        CCacheFltDataTank written;
+        ASSERT_TRUE(written.CreateCacheFile());
+        for (int i = 0; i < n; ++i)
+            written.SetValue(i, ys[size_t(i)]);
+        fw::CFile file(fw::CString(channel.string()), fw::CFile::modeCreate | fw::CFile::modeWrite);
+        fw::CArchive ar(&file, fw::CArchive::store);
+        written.SerializeCacheFile(ar, false);
+        ar.Close();
+    }
+    CCacheFltDataTank yTank;
+    ASSERT_TRUE(yTank.CreateCacheFile());
+    {
+        fw::CFile file(fw::CString(channel.string()), fw::CFile::modeRead);
+        fw::CArchive ar(&file, fw::CArchive::load);
+        yTank.LoadCacheFileInPlace(ar);
+        ar.Close();
+    }
+    ASSERT_TRUE(yTank.ReadsInPlace());
+    double high = 0, low = 0, average = 0;
+    ASSERT_TRUE(yTank.ReadStatistics(high, low, average));
+    CTimeDataTank time;
+    time.SetInterval(1.0);
+    time.SetDataCount(n);
+    // Each drawing a new scale, a hundred values a column: read where
+    // they lie in the file.
+    const std::vector<float> xs = Index(n);
+    auto draw = [&](int first, int count) {
+        std::unique_ptr<CZELDataPoter> px(time.CreatePoter(first, count));
+        std::unique_ptr<CZELDataPoter> py(yTank.CreateReadingPoter(first, count));
+        VertexSink sink;
+        fw::CDC dc(&sink);
+        const View view{double(first), double(first + count - 1), -6, 6, 1000};
+        OGPRecord rec = Record(view);
+        CLinearPlot plot;
+        plot.DrawSeries(dc, px.get(), py.get(), &rec, 1);
+        return Difference(sink.line, DrawnFromPoints(xs, ys, first, count, view));
+    };
+    EXPECT_EQ(draw(100'000, 99'901), "");
+    EXPECT_EQ(draw(150'000, 98'001), "");
+    EXPECT_TRUE(services.prompt.Prompts().empty());
+
+    // Cut inside the drawn values: their first pages are still there.
+    std::filesystem::resize_file(channel, 8 + 110'000 * sizeof(float));
+    draw(100'000, 97'001);
+    draw(120'000, 99'901);
+    // Once a drawing, naming the document's file.
+    const auto told = services.prompt.Prompts();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told.front().text.str().find(channel.string()), std::string::npos) << told.front().text.str();
 }
 
 } // namespace
