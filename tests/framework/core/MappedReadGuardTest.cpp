@@ -86,19 +86,23 @@ TEST(MappedReadGuard, ReadOfACutFileAnswersFalseAndTheProgramGoesOn)
     EXPECT_TRUE(outerWentOn);
 }
 
-// Outside a guard the fault ends the process as it did before any guard.
+// Outside a guard the fault ends the process as it did before any guard:
+// by the signal, or through the report of a sanitizer's handler that was
+// there first.
 TEST(MappedReadGuardDeathTest, FaultOutsideAGuardStillEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     kivtest::TempDir dir;
-    EXPECT_EXIT(
-        {
-            MappedFile file((dir.Path() / "CH1").string());
-            fw::GuardMappedRead([&] { file.ReadSecondPage(); });
-            file.Cut();
-            file.ReadSecondPage();
-        },
-        ::testing::KilledBySignal(SIGBUS), "");
+    const auto faultOutside = [&] {
+        MappedFile file((dir.Path() / "CH1").string());
+        fw::GuardMappedRead([&] { file.ReadSecondPage(); });
+        file.Cut();
+        file.ReadSecondPage();
+    };
+    if (kivtest::kUnderSanitizer)
+        EXPECT_DEATH(faultOutside(), "BUS");
+    else
+        EXPECT_EXIT(faultOutside(), ::testing::KilledBySignal(SIGBUS), "");
 }
 
 } // namespace
