@@ -5,7 +5,7 @@
 
 #include "bench/support/BenchMain.h"
 #include "bench/support/Median.h"
-#include "bench/support/PeakMemory.h"
+#include "bench/support/RunFigures.h"
 #include "common/base/CommonBaseClasses.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheDataTank.h"
@@ -625,6 +625,23 @@ cpu_set_t PinTo(const cpu_set_t& cpus)
     return had;
 }
 
+// The first core of those this process may use.
+cpu_set_t FirstOwnCore()
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    sched_getaffinity(0, sizeof all, &all);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    return one;
+}
+
 // The compressed document opened with a thread per core, in turns on one
 // core of those this process may use (the floor) and on all of them, so
 // that both see the same load. Counters, medians over the iterations:
@@ -643,14 +660,7 @@ void BM_OpenCompressedOneCoreAndAll(benchmark::State& state)
     cpu_set_t all;
     CPU_ZERO(&all);
     sched_getaffinity(0, sizeof all, &all);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (CPU_ISSET(cpu, &all)) {
-            CPU_SET(cpu, &one);
-            break;
-        }
-    }
+    const cpu_set_t one = FirstOwnCore();
     std::vector<double> oneWall, oneCpu, allWall, allCpu;
     for (auto _ : state) {
         const cpu_set_t had = PinTo(one);
@@ -855,6 +865,7 @@ BENCHMARK(BM_OpenLongRecordOverCat)
 // turns. Every start has settings and data folders of its own, as a first
 // start has. Under an X server when DISPLAY is set, else offscreen.
 struct ProcessRun {
+    double startedAtMs = 0; // benchmain::SteadyMs() just before the start
     double wallMs = 0;
     double cpuMs = 0;
     int status = -1;
@@ -883,6 +894,7 @@ ProcessRun RunProcess(const std::vector<std::string>& words, const std::vector<s
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    run.startedAtMs = benchmain::SteadyMs();
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -899,12 +911,40 @@ ProcessRun RunProcess(const std::vector<std::string>& words, const std::vector<s
     return run;
 }
 
+// The program started on `document` by `runner` (bench_data_open_run) with
+// a profile and data folder of its own, as a user starts it: the whole
+// process, what it wrote of itself, and the time from its start to its
+// painted window.
+struct ProgramRun {
+    ProcessRun process;
+    benchmain::RunFigures figures;
+    double paintedMs = 0;
+    bool painted = false;
+};
+
+ProgramRun RunOpenProgram(const fs::path& runner, const fs::path& document, int turn)
+{
+    const fs::path home = BenchDir() / ("program-" + std::to_string(turn));
+    fs::create_directories(home);
+    const fs::path figuresFile = home / "figures";
+    ProgramRun run;
+    run.process = RunProcess({runner.string(), document.string()},
+                             {"XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_DATA_HOME=" + (home / "data").string(),
+                              std::string(benchmain::kFiguresFileVariable) + "=" + figuresFile.string()});
+    run.figures = benchmain::ReadWrittenFigures(figuresFile.c_str());
+    fs::remove_all(home);
+    run.painted = run.process.status == 0 && run.figures.paintedAtMs > run.process.startedAtMs;
+    run.paintedMs = run.figures.paintedAtMs - run.process.startedAtMs;
+    return run;
+}
+
 // Counters, medians over the turns: cat_ms and program_ms (wall, from the
-// start of each process to its end), of_cat (their ratio, the goal's
-// figure), program_cpu_ms (processor time of all its threads) and
-// program_peak_MiB (its peak resident memory as it writes it at its end,
-// which must not grow with the record's length beyond what the program's
-// start takes).
+// start of each process to its end), of_cat (their ratio), painted_ms
+// (from the program's start to its painted window, without the kernel's
+// taking the process down after it) and painted_of_cat, program_cpu_ms
+// (processor time of all its threads) and program_peak_MiB (its peak
+// resident memory as it writes it at its end, which must not grow with the
+// record's length beyond what the program's start takes).
 void BM_ProgramOpenLongRecordOverCat(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
@@ -918,34 +958,29 @@ void BM_ProgramOpenLongRecordOverCat(benchmark::State& state)
     std::vector<std::string> cat{"/bin/cat"};
     for (const auto& e : fs::directory_iterator(path.parent_path()))
         cat.push_back(e.path().string());
-    std::vector<double> catWall, programWall, programCpu, programPeak;
+    std::vector<double> catWall, programWall, painted, programCpu, programPeak;
     int turn = 0;
     for (auto _ : state) {
-        const fs::path home = BenchDir() / ("program-" + std::to_string(turn++));
-        fs::create_directories(home);
-        const fs::path peakFile = home / "peak";
         const ProcessRun plain = RunProcess(cat, {});
-        const ProcessRun program =
-            RunProcess({runner.string(), path.string()},
-                       {"XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_DATA_HOME=" + (home / "data").string(),
-                        std::string(benchmain::kPeakFileVariable) + "=" + peakFile.string()});
-        const double programPeakMiB = benchmain::ReadWrittenPeakMiB(peakFile.c_str());
-        fs::remove_all(home);
-        if (plain.status != 0 || program.status != 0) {
+        const ProgramRun program = RunOpenProgram(runner, path, turn++);
+        if (plain.status != 0 || !program.painted) {
             state.SkipWithError(plain.status != 0 ? "cat failed" : "the program did not paint the data window");
             break;
         }
-        state.SetIterationTime(program.wallMs / 1e3);
+        state.SetIterationTime(program.process.wallMs / 1e3);
         catWall.push_back(plain.wallMs);
-        programWall.push_back(program.wallMs);
-        programCpu.push_back(program.cpuMs);
-        programPeak.push_back(programPeakMiB);
+        programWall.push_back(program.process.wallMs);
+        painted.push_back(program.paintedMs);
+        programCpu.push_back(program.process.cpuMs);
+        programPeak.push_back(program.figures.peakMiB);
     }
     if (catWall.empty())
         return;
     state.counters["cat_ms"] = Median(catWall);
     state.counters["program_ms"] = Median(programWall);
     state.counters["of_cat"] = Median(programWall) / std::max(Median(catWall), 1e-9);
+    state.counters["painted_ms"] = Median(painted);
+    state.counters["painted_of_cat"] = Median(painted) / std::max(Median(catWall), 1e-9);
     state.counters["program_cpu_ms"] = Median(programCpu);
     state.counters["program_peak_MiB"] = Median(programPeak);
 }
@@ -956,6 +991,50 @@ BENCHMARK(BM_ProgramOpenLongRecordOverCat)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+
+// The compressed document of BM_OpenCompressedOneCoreAndAll opened by the
+// program as a user starts it, in turns on one core and on all. Counters,
+// medians over the turns: one_core_ms, all_cores_ms (whole processes) and
+// speedup, and painted_one_core_ms, painted_all_cores_ms and
+// painted_speedup from each start to the painted window. What every start
+// of the program takes (the loader, Qt's start, the main window) and the
+// kernel's taking a process down run on one core either way.
+void BM_ProgramOpenCompressedOneCoreAndAll(benchmark::State& state)
+{
+    const fs::path path = SavedChannelDocument(true);
+    const fs::path runner = fs::canonical("/proc/self/exe").parent_path() / "bench_data_open_run";
+    if (path.empty() || !fs::exists(runner)) {
+        state.SkipWithError(path.empty() ? "the document could not be saved" : "bench_data_open_run is missing");
+        return;
+    }
+    const cpu_set_t one = FirstOwnCore();
+    std::vector<double> oneWall, allWall, onePainted, allPainted;
+    int turn = 0;
+    for (auto _ : state) {
+        const cpu_set_t had = PinTo(one);
+        const ProgramRun single = RunOpenProgram(runner, path, turn++);
+        PinTo(had);
+        const ProgramRun many = RunOpenProgram(runner, path, turn++);
+        if (!single.painted || !many.painted) {
+            state.SkipWithError("the program did not paint the data window");
+            break;
+        }
+        state.SetIterationTime(many.process.wallMs / 1e3);
+        oneWall.push_back(single.process.wallMs);
+        allWall.push_back(many.process.wallMs);
+        onePainted.push_back(single.paintedMs);
+        allPainted.push_back(many.paintedMs);
+    }
+    if (oneWall.empty())
+        return;
+    state.counters["one_core_ms"] = Median(oneWall);
+    state.counters["all_cores_ms"] = Median(allWall);
+    state.counters["speedup"] = Median(oneWall) / std::max(Median(allWall), 1e-9);
+    state.counters["painted_one_core_ms"] = Median(onePainted);
+    state.counters["painted_all_cores_ms"] = Median(allPainted);
+    state.counters["painted_speedup"] = Median(onePainted) / std::max(Median(allPainted), 1e-9);
+}
+BENCHMARK(BM_ProgramOpenCompressedOneCoreAndAll)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 } // namespace
 

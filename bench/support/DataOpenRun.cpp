@@ -7,11 +7,12 @@
 //
 // Exit code 0 once the window was painted; 2 when the program ended
 // without painting it, 3 when it had not within the time bound (a message
-// box the open showed, say). With KIV_OPEN_RUN_PEAK_FILE set, the process's
-// own peak resident size in MiB is written to that file as it ends.
+// box the open showed, say). With KIV_OPEN_RUN_FIGURES_FILE set, the
+// process's own peak resident size and the moment the window had been
+// painted are written to that file as it ends.
 
 #include "app/shell/RunProgram.h"
-#include "bench/support/PeakMemory.h"
+#include "bench/support/RunFigures.h"
 #include "data/views/KivDataFrame.h"
 #include "framework/ui/Wnd.h"
 
@@ -50,7 +51,7 @@ public:
             QMetaObject::invokeMethod(
                 qApp,
                 [] {
-                    benchmain::WritePeakToNamedFile();
+                    benchmain::WriteFiguresToNamedFile();
                     std::fflush(nullptr);
                     std::_Exit(0);
                 },
