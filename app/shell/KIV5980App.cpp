@@ -139,6 +139,9 @@ bool CKIV5980App::InitInstance()
     m_unitTypes.Load();
     InstallDialogHosts();
 
+    // The document named first is read while the main window is made.
+    if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::fileOpen && m_pDocManager)
+        m_pDocManager->ReadAhead(m_cmdInfo.m_strFileName);
     if (!CreateMainFrame())
         return false;
     if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::fileNew && !m_cmdInfo.m_bNoStartPage) {

@@ -19,6 +19,7 @@ CDocIdent CDocIdentSource::NewDocIdent()
     // a stamp already issued moves on by one instead. Stamps stay unique in
     // the run and never go back; the run's start time still tells runs apart.
     const int64_t now = static_cast<int64_t>(fw::Clock().Now());
+    const std::lock_guard lock(m_lock);
     m_lastIssued = now > m_lastIssued ? now : m_lastIssued + 1;
     return CDocIdent(static_cast<int32_t>(static_cast<uint32_t>(m_startTime & 0xFFFFFFFF)),
                      static_cast<int32_t>(static_cast<uint32_t>(m_lastIssued & 0xFFFFFFFF)));

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 
 namespace fw {
 class CArchive;
@@ -56,4 +57,6 @@ public:
 private:
     int64_t m_startTime;
     int64_t m_lastIssued = 0;
+    // A document read on a helper thread may be given a new identifier.
+    std::mutex m_lock;
 };

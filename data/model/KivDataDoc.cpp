@@ -174,14 +174,14 @@ bool CKivDataDoc::HasRoomToOpen(const fw::CString& path, const fw::CString& work
     return false;
 }
 
-bool CKivDataDoc::OnOpenDocument(const fw::CString& path)
+bool CKivDataDoc::BeginOpen(const fw::CString& path)
 {
     // A save that a killed process left half done is finished first.
     CKivDataBoxArray::TidyFolder(fw::fs::FolderOf(path));
     if (!HasRoomToOpen(path, CCacheDataTank<float>::GetTempFolder()))
         return false;
     m_boxes.SetFolder(fw::fs::FolderOf(path));
-    return CKivDocBase::OnOpenDocument(path);
+    return CKivDocBase::BeginOpen(path);
 }
 
 bool CKivDataDoc::OnSaveDocument(const fw::CString& path)

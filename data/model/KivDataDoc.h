@@ -51,7 +51,10 @@ public:
     void SetPathName(const fw::CString& path, bool addToMru = true) override;
     // Refused (message 522) when the file is not smaller than the free
     // space of the work folder.
-    bool OnOpenDocument(const fw::CString& path) override;
+    bool BeginOpen(const fw::CString& path) override;
+    // Its reading touches only the document, its channel files and the
+    // work folder's cache files: the program's start reads it apart.
+    bool ReadsApart() const override { return true; }
     static bool HasRoomToOpen(const fw::CString& path, const fw::CString& workFolder);
     // The channel files are staged beside the ".kivd" and replace the old
     // ones together with it only when the whole save succeeded.

@@ -73,17 +73,19 @@ bool CZELDataDoc::ToggleEditLock()
     return m_bEditLock;
 }
 
-bool CZELDataDoc::OnOpenDocument(const fw::CString& path)
+bool CZELDataDoc::BeginOpen(const fw::CString& path)
 {
     if (!DataDocHost().IsPathOpenElsewhere(this, path, true))
         return false;
     const fw::CString full = fw::CDocManager::NormalizePath(path);
     m_openingPath = full.IsEmpty() ? path : full;
-    const bool read = fw::CDocument::OnOpenDocument(path);
+    return true;
+}
+
+bool CZELDataDoc::EndOpen(const fw::CString& path, bool read)
+{
     m_openingPath.Empty();
-    if (!read)
-        return false;
-    return CompleteOpen(path);
+    return read && CompleteOpen(path);
 }
 
 bool CZELDataDoc::OnSaveDocument(const fw::CString& path)

@@ -48,7 +48,9 @@ public:
     bool ToggleEditLock();
 
     // Refused when another open document of the template has the path.
-    bool OnOpenDocument(const fw::CString& path) override;
+    bool BeginOpen(const fw::CString& path) override;
+    // CompleteOpen after a successful read.
+    bool EndOpen(const fw::CString& path, bool read) override;
     // Saving to another file than the document's own gives the document a
     // new identity, committed only when the file was written; then hint 3
     // goes to every graph page. A failed save changes nothing.

@@ -151,6 +151,17 @@ CDocument* CDocManager::OpenDocumentFile(const CString& path, bool makeVisible)
     return best->OpenDocumentFile(full, makeVisible);
 }
 
+bool CDocManager::ReadAhead(const CString& path)
+{
+    const CString full = NormalizePath(path);
+    if (full.IsEmpty())
+        return false;
+    CDocTemplate::Confidence confidence;
+    CDocument* open = nullptr;
+    CDocTemplate* best = FindBestTemplate(full, confidence, open);
+    return best && !open && best->ReadAhead(full);
+}
+
 std::vector<FileFilter> CDocManager::BuildFilters(CDocTemplate* tmpl, CString& defaultExt, int& selected) const
 {
     std::vector<FileFilter> filters;

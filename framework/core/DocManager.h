@@ -45,6 +45,10 @@ public:
     // Opens `path` through the best template; an already open document is
     // brought forward and returned. Null on failure, already reported.
     virtual CDocument* OpenDocumentFile(const CString& path, bool makeVisible = true);
+    // Starts reading `path` on a helper thread through the template that
+    // would open it (CDocTemplate::ReadAhead), so that OpenDocumentFile of
+    // the same path later finds it read. False when nothing was started.
+    bool ReadAhead(const CString& path);
 
     // Asks for a file name; true when confirmed, the choice in `fileName`.
     // For a given template the filter is its entry, else one entry per

@@ -1,6 +1,7 @@
 #include "framework/core/DocTemplate.h"
 
 #include "framework/core/DocManager.h"
+#include "framework/core/DocReadAhead.h"
 #include "framework/core/Document.h"
 #include "framework/core/ExceptionReport.h"
 #include "framework/core/FileSystem.h"
@@ -8,6 +9,7 @@
 #include "framework/core/StringTable.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace fw {
 
@@ -26,6 +28,7 @@ CDocTemplate::CDocTemplate(unsigned resourceId, const CRuntimeClass* documentCla
 
 CDocTemplate::~CDocTemplate()
 {
+    m_readAhead.reset();
     for (CDocument* d : m_docs)
         d->m_pDocTemplate = nullptr;
 }
@@ -101,10 +104,10 @@ namespace {
 
 // Whatever the reading of a file throws ends its opening only: the user is
 // told which file did not open and why, and the half-read document goes.
-bool OpenFromFile(CDocument& document, const CString& path)
+template <class Open> bool OpenFromFile(CDocument& document, const CString& path, Open&& open)
 {
     try {
-        if (!document.OnOpenDocument(path))
+        if (!open())
             return false;
         document.SetPathName(path);
         return true;
@@ -116,23 +119,64 @@ bool OpenFromFile(CDocument& document, const CString& path)
 
 } // namespace
 
-CDocument* CDocTemplate::OpenDocumentFile(const CString& path, bool makeVisible)
+bool CDocTemplate::ReadAhead(const CString& path)
 {
-    CDocument* document = CreateNewDocument();
-    if (!document)
-        return nullptr;
-    // The windows may be destroyed on the way; the document must stay.
-    const bool autoDelete = document->m_bAutoDelete;
-    document->m_bAutoDelete = false;
-    const bool windows = CreateWindows(document, makeVisible);
-    document->m_bAutoDelete = autoDelete;
-    if (!windows) {
+    m_readAhead.reset();
+    if (!m_pDocClass || !m_pDocClass->create || path.IsEmpty())
+        return false;
+    std::unique_ptr<CObject> object(m_pDocClass->CreateObject());
+    auto* document = dynamic_cast<CDocument*>(object.get());
+    if (!document || !document->ReadsApart() || !document->BeginOpen(path))
+        return false;
+    object.release();
+    std::unique_ptr<CDocument> owned(document);
+    try {
+        m_readAhead = std::make_unique<CDocReadAhead>(std::move(owned), path);
+    } catch (const std::system_error&) {
+        return false; // no thread to spare: the open reads the file itself
+    }
+    return true;
+}
+
+CDocument* CDocTemplate::TakeUpReadAhead(bool makeVisible)
+{
+    const std::unique_ptr<CDocReadAhead> ahead = std::move(m_readAhead);
+    const CString path = ahead->GetPath();
+    bool read = false;
+    std::unique_ptr<CDocument> owned;
+    {
+        CWaitCursor wait;
+        try {
+            owned = ahead->Finish(read);
+        } catch (const std::exception& e) {
+            ReportFailedStep(e, kIdpCannotOpenBecause, path);
+            return nullptr;
+        }
+    }
+    CDocument* document = owned.release();
+    AddDocument(document);
+    if (!read) {
+        document->EndOpen(path, false);
         delete document;
         return nullptr;
     }
-    if (!makeVisible)
-        document->m_bEmbedded = true;
+    if (!MakeWindows(document, makeVisible))
+        return nullptr;
+    bool ok;
+    {
+        CWaitCursor wait;
+        ok = OpenFromFile(*document, path, [&] { return document->EndOpen(path, true); });
+    }
+    return Opened(document, ok, makeVisible);
+}
 
+CDocument* CDocTemplate::OpenDocumentFile(const CString& path, bool makeVisible)
+{
+    if (m_readAhead && !path.IsEmpty() && m_readAhead->GetPath() == path)
+        return TakeUpReadAhead(makeVisible);
+    CDocument* document = CreateNewDocument();
+    if (!document || !MakeWindows(document, makeVisible))
+        return nullptr;
     bool ok;
     if (path.IsEmpty()) {
         SetDefaultTitle(document);
@@ -141,8 +185,29 @@ CDocument* CDocTemplate::OpenDocumentFile(const CString& path, bool makeVisible)
             ++m_nUntitledCount;
     } else {
         CWaitCursor wait;
-        ok = OpenFromFile(*document, path);
+        ok = OpenFromFile(*document, path, [&] { return document->OnOpenDocument(path); });
     }
+    return Opened(document, ok, makeVisible);
+}
+
+bool CDocTemplate::MakeWindows(CDocument* document, bool makeVisible)
+{
+    // The windows may be destroyed on the way; the document must stay.
+    const bool autoDelete = document->m_bAutoDelete;
+    document->m_bAutoDelete = false;
+    const bool windows = CreateWindows(document, makeVisible);
+    document->m_bAutoDelete = autoDelete;
+    if (!windows) {
+        delete document;
+        return false;
+    }
+    if (!makeVisible)
+        document->m_bEmbedded = true;
+    return true;
+}
+
+CDocument* CDocTemplate::Opened(CDocument* document, bool ok, bool makeVisible)
+{
     if (!ok) {
         document->m_bAutoDelete = false;
         DestroyWindows(document);

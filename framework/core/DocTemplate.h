@@ -8,12 +8,14 @@
 #include "framework/core/Collections.h"
 #include "framework/core/CString.h"
 
+#include <memory>
 #include <vector>
 
 namespace fw {
 
 class CDocument;
 class CDocManager;
+class CDocReadAhead;
 
 class CDocTemplate : public CCmdTarget {
     FW_DECLARE_DYNAMIC(CDocTemplate)
@@ -62,6 +64,12 @@ public:
     // document without showing it. Null on failure (already reported).
     virtual CDocument* OpenDocumentFile(const CString& path, bool makeVisible = true);
     virtual CDocument* CreateNewDocument();
+    // Starts reading the file `path` (a full path) into a new document on a
+    // helper thread, for OpenDocumentFile of the same path to take up; the
+    // document has no window and is none of this template's until then.
+    // False, with nothing started, where this template's documents do not
+    // read apart or BeginOpen refused.
+    bool ReadAhead(const CString& path);
     virtual void SetDefaultTitle(CDocument* document);
 
     virtual void AddDocument(CDocument* document);
@@ -98,6 +106,19 @@ protected:
     unsigned m_nUntitledCount = 0;
     std::vector<CDocument*> m_docs;
     CDocManager* m_pDocManager = nullptr;
+
+private:
+    // The read-ahead document, once read, with its windows made, or null
+    // (the failure told); the read-ahead goes either way.
+    CDocument* TakeUpReadAhead(bool makeVisible);
+    // CreateWindows for a new document; false, the document deleted, when
+    // they could not be made.
+    bool MakeWindows(CDocument* document, bool makeVisible);
+    // A document whose new or open ended `ok`: its windows' initial update,
+    // or its windows and the document gone.
+    CDocument* Opened(CDocument* document, bool ok, bool makeVisible);
+
+    std::unique_ptr<CDocReadAhead> m_readAhead;
 };
 
 } // namespace fw

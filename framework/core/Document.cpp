@@ -97,6 +97,13 @@ bool CDocument::OnNewDocument()
 
 bool CDocument::OnOpenDocument(const CString& path)
 {
+    if (!BeginOpen(path))
+        return false;
+    return EndOpen(path, ReadDocumentFile(path));
+}
+
+bool CDocument::ReadDocumentFile(const CString& path)
+{
     CFileException fileError;
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &fileError)) {

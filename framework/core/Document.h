@@ -69,9 +69,23 @@ public:
 
     // --- life cycle ----------------------------------------------------------
     virtual bool OnNewDocument();
+    // BeginOpen, ReadDocumentFile and EndOpen in turn.
+    virtual bool OnOpenDocument(const CString& path);
+    // Opening a file in three steps, so that the reading can run on a
+    // helper thread while the interface thread goes on (CDocReadAhead).
+    // BeginOpen runs on the interface thread before the reading: what must
+    // be asked or checked against the other documents; false ends the open.
+    virtual bool BeginOpen(const CString&) { return true; }
     // Reads the file through Serialize. On failure the contents are deleted,
     // the reason shown, and false returned.
-    virtual bool OnOpenDocument(const CString& path);
+    bool ReadDocumentFile(const CString& path);
+    // On the interface thread after the reading, told whether it succeeded;
+    // what it answers is the open's outcome.
+    virtual bool EndOpen(const CString&, bool read) { return read; }
+    // True when ReadDocumentFile may run on a helper thread: the reading
+    // touches only the document and the files it reads, and asks the user
+    // only through Prompt().
+    virtual bool ReadsApart() const { return false; }
     // Writes through a temporary file renamed over `path`: a failed save
     // leaves the previous file as it was. Shows the reason on failure.
     virtual bool OnSaveDocument(const CString& path);

@@ -137,6 +137,12 @@ int QtPrompt::MessageBox(const CString& text, unsigned flags, unsigned, unsigned
 
 namespace {
 
+bool OnTheGuiThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 // The status line belongs to the GUI thread; a text from work on another
 // thread is handed over to it, in order.
 template <class F> void OnGuiThread(F&& show)
@@ -144,7 +150,7 @@ template <class F> void OnGuiThread(F&& show)
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
-    if (QThread::currentThread() == app->thread())
+    if (OnTheGuiThread())
         show();
     else
         QMetaObject::invokeMethod(app, std::forward<F>(show), Qt::QueuedConnection);
@@ -184,14 +190,18 @@ void QtStatus::Beep()
     QApplication::beep();
 }
 
+// The cursor belongs to the GUI thread: work on a helper thread (a
+// document read ahead) leaves it to the thread that waits on the work.
 void QtWaitCursor::Begin()
 {
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    if (OnTheGuiThread())
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 void QtWaitCursor::End()
 {
-    QApplication::restoreOverrideCursor();
+    if (OnTheGuiThread())
+        QApplication::restoreOverrideCursor();
 }
 
 FileDialogResult QtFileDialogs::Open(const FileDialogRequest& request)

@@ -1,18 +1,12 @@
 #include "tests/road/RoadFiles.h"
 #include "tests/road/RoadDriver.h"
 
-#include "common/cache/CacheDataTank.h"
-#include "common/resources/ProgramStrings.h"
-#include "data/model/ChartGraphLists.h"
-#include "data/model/DataClasses.h"
 #include "docbase/doc/DataDocHost.h"
-#include "docbase/doc/KivDocManager.h"
 #include "framework/core/ServiceSlot.h"
 #include "frequency/document/FrequencyDocClasses.h"
 #include "frequency/document/HistDoc.h"
 #include "frequency/model/FrequencyModelClasses.h"
 #include "grid/model/GridClasses.h"
-#include "instrument/system/SystemClasses.h"
 #include "tests/frequency/document/HistDocFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/data/MeasurementDataFile.h"
@@ -28,28 +22,6 @@
 namespace road {
 
 namespace {
-
-bool WriteDataFile(const std::string& path)
-{
-    // The recalculation reports its progress in the program's texts.
-    InstallProgramStrings();
-    kivtest::RegisterAllClasses();
-    RegisterGridClasses();
-    RegisterDataClasses();
-    RegisterSystemClasses();
-    // The graph list goes into the file as the program's save writes it.
-    InstallChartGraphLists();
-    const std::filesystem::path cache = std::filesystem::path(path).parent_path() / "cache-of-maker";
-    std::filesystem::create_directories(cache);
-    CCacheDataTank<float>::SetTempFolder(cache.c_str());
-    CCacheDataTank<double>::SetTempFolder(cache.c_str());
-    CKivDocManager manager;
-    CDataDocHost host{&manager};
-    fw::ScopedInstall<IDataDocHost> installHost{host};
-    const bool saved = kivtest::WriteMeasurementDataFile(path, 200);
-    std::filesystem::remove_all(cache);
-    return saved;
-}
 
 bool WriteFrequencyFile(const std::string& folder, const std::string& answer)
 {
@@ -100,7 +72,7 @@ std::string MakeDataFile(const std::string& folder)
     std::filesystem::create_directories(own);
     const std::string path = (own / "road-data.kivd").string();
     std::error_code ec;
-    const bool written = InChild([&] { return WriteDataFile(path); }) && std::filesystem::file_size(path, ec) > 0 && !ec;
+    const bool written = kivtest::WriteMeasurementDataFileApart(path, 200) && std::filesystem::file_size(path, ec) > 0 && !ec;
     return written ? path : std::string();
 }
 

@@ -9,7 +9,10 @@
 #include "framework/ui/Menu.h"
 #include "framework/ui/PrintDialogs.h"
 #include "framework/ui/testing/ScriptedPrintDialogs.h"
+#include "common/tank/DataTankObject.h"
+#include "data/model/KivDataDoc.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/data/MeasurementDataFile.h"
 #include "tests/support/ui/UiTestSupport.h"
 
 #include <QCoreApplication>
@@ -111,6 +114,39 @@ TEST_F(ShellTest, AFileOnTheCommandLineOpensWithoutTheStartPage)
     EXPECT_TRUE(dialogs.Shown().empty());
     ASSERT_EQ(OpenDocumentCount(), 1);
     EXPECT_EQ(app.m_pDocManager->RecentFiles()[0], CString(file));
+}
+
+// A measurement-data file named on the command line is read while the main
+// window is made: it opens once, in a window of its own, with its values
+// and their statistics, unchanged. One that cannot be read is told by name,
+// and the program does not start on it.
+TEST_F(ShellTest, ADataFileOnTheCommandLineOpensWithItsValues)
+{
+    const fs::path file = dir / "work" / "計測" / "計測.kivd";
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(kivtest::WriteMeasurementDataFileApart(file.string(), 200));
+    ASSERT_TRUE(Start({file.string()}));
+    ASSERT_EQ(OpenDocumentCount(), 1);
+    auto* main = dynamic_cast<fw::CMDIFrameWnd*>(app.GetMainWnd());
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(main->MDIGetActive(), nullptr);
+    auto* doc = dynamic_cast<CKivDataDoc*>(main->MDIGetActive()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetPathName(), CString(file.string()));
+    CDataTankObject* second = doc->GetUseTanks().GetObjectAt(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetValue(150), 10150.0);
+    EXPECT_EQ(second->GetMax(), 10199.0);
+    EXPECT_EQ(second->GetMin(), 10000.0);
+}
+
+TEST_F(ShellTest, ADamagedDataFileOnTheCommandLineIsToldByName)
+{
+    const std::string file = WriteFile(dir / "work" / "壊れた" / "壊れた.kivd", "not a measurement");
+    services.prompt.ExpectText(CString("壊れた.kivd"), fw::IDOK);
+    EXPECT_FALSE(Start({file}));
+    EXPECT_EQ(OpenDocumentCount(), 0);
 }
 
 // Notes, once, the moment any part of the main window is first painted.

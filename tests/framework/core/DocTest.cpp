@@ -14,10 +14,12 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <thread>
 
 namespace {
 
 using namespace fw;
+using doctest::ApartNoteDoc;
 using doctest::NoteDoc;
 
 const char* const kNoteStrings = "\nノート\nノート\nノート(*.note)\n.note\nTest.Note\nTest.ノート";
@@ -59,6 +61,14 @@ protected:
         return dynamic_cast<NoteDoc*>(notes->OpenDocumentFile(CString()));
     }
     CString PathOf(const char* name) const { return CString((dir / name).string()); }
+    // A template of notes that read apart, files "*.anote".
+    CDocTemplate* AddApartTemplate()
+    {
+        auto* t = new CDocTemplate(0, FW_RUNTIME_CLASS(ApartNoteDoc), nullptr, nullptr);
+        t->SetDocStrings("\nノート\nノート\nノート(*.anote)\n.anote\nTest.ANote\nTest.ノート");
+        manager.AddDocTemplate(t);
+        return t;
+    }
 
     test::ServiceScope services;
     test::ScriptedFileDialogs dialogs;
@@ -266,6 +276,60 @@ TEST_F(Documents, OpenFailuresShowTheirReasonAndLeaveNoDocument)
         EXPECT_EQ(manager.OpenDocumentFile(PathOf(r.file)), nullptr);
         EXPECT_EQ(services.prompt.Problems(), "");
         EXPECT_EQ(notes->GetDocumentCount(), 0u);
+    }
+}
+
+// A document read ahead on a helper thread is taken up by the open of its
+// path: read there once, begun and ended once, and one of its template's
+// documents only from then on. Another file of the template opens as ever
+// beside it, and a template whose documents read in turn starts nothing.
+TEST_F(Documents, ADocumentReadAheadIsTakenUpByTheOpenOfItsPath)
+{
+    CDocTemplate* apart = AddApartTemplate();
+    WriteBytes(dir / "a.anote", {1, 'a', 7, 0, 0, 0});
+    WriteBytes(dir / "b.anote", {1, 'b', 8, 0, 0, 0});
+    ASSERT_TRUE(manager.ReadAhead(PathOf("a.anote")));
+    EXPECT_EQ(apart->GetDocumentCount(), 0u);
+
+    auto* b = dynamic_cast<ApartNoteDoc*>(manager.OpenDocumentFile(PathOf("b.anote")));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->readOn, std::this_thread::get_id());
+    auto* a = dynamic_cast<ApartNoteDoc*>(manager.OpenDocumentFile(PathOf("a.anote")));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text, "a");
+    EXPECT_EQ(a->number, 7);
+    EXPECT_NE(a->readOn, std::this_thread::get_id());
+    EXPECT_EQ(a->begun, 1);
+    EXPECT_EQ(a->ended, 1);
+    EXPECT_FALSE(a->IsModified());
+    EXPECT_EQ(a->GetPathName(), PathOf("a.anote"));
+    EXPECT_EQ(apart->GetDocumentCount(), 2u);
+    EXPECT_EQ(manager.OpenDocumentFile(PathOf("a.anote")), a);
+
+    WriteBytes(dir / "c.note", {1, 'c', 9, 0, 0, 0});
+    EXPECT_FALSE(manager.ReadAhead(PathOf("c.note")));
+}
+
+// What a reading ahead asks is held until the open takes it up, and shown
+// then, once; a reading that failed leaves no document.
+TEST_F(Documents, AFailedReadAheadIsToldWhenTakenUpAndLeavesNoDocument)
+{
+    CDocTemplate* apart = AddApartTemplate();
+    WriteBytes(dir / "short.anote", {5, 'a', 'b'});
+    struct Row { const char* name; const char* file; unsigned prompt; };
+    const Row rows[] = {
+        {"missing_file", "missing.anote", kIdpInvalidFileName},
+        {"truncated_file", "short.anote", kIdpBadFormat},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        services.prompt.Reset();
+        ASSERT_TRUE(manager.ReadAhead(PathOf(r.file)));
+        EXPECT_TRUE(services.prompt.Prompts().empty());
+        services.prompt.Expect(r.prompt, IDOK);
+        EXPECT_EQ(manager.OpenDocumentFile(PathOf(r.file)), nullptr);
+        EXPECT_EQ(services.prompt.Problems(), "");
+        EXPECT_EQ(apart->GetDocumentCount(), 0u);
     }
 }
 

@@ -3,6 +3,7 @@
 namespace doctest {
 
 FW_IMPLEMENT_DYNCREATE(NoteDoc, fw::CDocument)
+FW_IMPLEMENT_DYNCREATE(ApartNoteDoc, NoteDoc)
 
 void NoteDoc::Serialize(fw::CArchive& ar)
 {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace doctest {
@@ -27,6 +28,35 @@ public:
         number = 0;
         ++deleted;
     }
+};
+
+// A note whose reading may run apart (on the thread of a read-ahead); it
+// counts the steps of its opens and keeps the thread each reading ran on.
+class ApartNoteDoc : public NoteDoc {
+    FW_DECLARE_DYNCREATE(ApartNoteDoc)
+public:
+    bool ReadsApart() const override { return true; }
+    bool BeginOpen(const fw::CString&) override
+    {
+        ++begun;
+        return !refuseBegin;
+    }
+    bool EndOpen(const fw::CString&, bool read) override
+    {
+        ++ended;
+        return read;
+    }
+    void Serialize(fw::CArchive& ar) override
+    {
+        if (!ar.IsStoring())
+            readOn = std::this_thread::get_id();
+        NoteDoc::Serialize(ar);
+    }
+
+    int begun = 0;
+    int ended = 0;
+    bool refuseBegin = false;
+    std::thread::id readOn;
 };
 
 // A view as documents see it, logging what reaches it.

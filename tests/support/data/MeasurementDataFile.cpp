@@ -1,10 +1,24 @@
 #include "tests/support/data/MeasurementDataFile.h"
 
+#include "common/cache/CacheDataTank.h"
 #include "common/calc/CashCalcuDataTank.h"
+#include "common/resources/ProgramStrings.h"
+#include "data/model/ChartGraphLists.h"
+#include "data/model/DataClasses.h"
 #include "data/model/KivDataBoxPropaty.h"
 #include "data/model/KivDataDoc.h"
+#include "docbase/doc/DataDocHost.h"
+#include "docbase/doc/KivDocManager.h"
+#include "framework/core/ServiceSlot.h"
+#include "grid/model/GridClasses.h"
+#include "instrument/system/SystemClasses.h"
+#include "tests/support/TestSupport.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace kivtest {
@@ -88,6 +102,39 @@ bool WriteMeasurementDataFile(const std::string& path, int rows, const std::vect
     data.rows = rows;
     data.marks = marks;
     return WriteMeasurementDataFile(path, data);
+}
+
+bool WriteMeasurementDataFileApart(const std::string& path, int rows)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        // The recalculation reports its progress in the program's texts.
+        InstallProgramStrings();
+        RegisterAllClasses();
+        RegisterGridClasses();
+        RegisterDataClasses();
+        RegisterSystemClasses();
+        // The graph list goes into the file as the program's save writes it.
+        InstallChartGraphLists();
+        const std::filesystem::path cache = std::filesystem::path(path).parent_path() / "cache-of-maker";
+        std::filesystem::create_directories(cache);
+        CCacheDataTank<float>::SetTempFolder(cache.c_str());
+        CCacheDataTank<double>::SetTempFolder(cache.c_str());
+        bool saved = false;
+        {
+            CKivDocManager manager;
+            CDataDocHost host{&manager};
+            fw::ScopedInstall<IDataDocHost> installHost{host};
+            saved = WriteMeasurementDataFile(path, rows);
+        }
+        std::filesystem::remove_all(cache);
+        _exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace kivtest

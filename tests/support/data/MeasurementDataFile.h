@@ -42,5 +42,10 @@ bool FillMeasurementData(CKivDataDoc& doc, const MeasurementData& data);
 // the save failed.
 bool WriteMeasurementDataFile(const std::string& path, const MeasurementData& data);
 bool WriteMeasurementDataFile(const std::string& path, int rows, const std::vector<int32_t>& marks = {});
+// The same, `rows` samples, written by a child process that makes the
+// start-up state itself (the classes, a host, a cache folder beside the
+// file): for a test whose own process must come to the program's start as
+// it is.
+bool WriteMeasurementDataFileApart(const std::string& path, int rows);
 
 } // namespace kivtest
