@@ -61,6 +61,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using benchmain::Median;
+using benchmain::MedianRatio;
 using benchmain::PeakResidentMiB;
 
 constexpr int kRows = 1000000;
@@ -679,10 +680,10 @@ void BM_OpenCompressedOneCoreAndAll(benchmark::State& state)
     }
     state.counters["one_core_ms"] = Median(oneWall);
     state.counters["all_cores_ms"] = Median(allWall);
-    state.counters["speedup"] = Median(oneWall) / std::max(Median(allWall), 1e-9);
+    state.counters["speedup"] = MedianRatio(oneWall, allWall);
     state.counters["one_core_cpu_ms"] = Median(oneCpu);
     state.counters["all_cores_cpu_ms"] = Median(allCpu);
-    state.counters["busy_cores"] = Median(allCpu) / std::max(Median(allWall), 1e-9);
+    state.counters["busy_cores"] = MedianRatio(allCpu, allWall);
     state.counters["cores"] = CPU_COUNT(&all);
 }
 BENCHMARK(BM_OpenCompressedOneCoreAndAll)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -845,7 +846,7 @@ void BM_OpenLongRecordOverCat(benchmark::State& state)
     }
     state.counters["cat_ms"] = Median(catWall);
     state.counters["open_ms"] = Median(openWall);
-    state.counters["of_cat"] = Median(openWall) / std::max(Median(catWall), 1e-9);
+    state.counters["of_cat"] = MedianRatio(openWall, catWall);
     state.counters["cat_cpu_ms"] = Median(catCpu);
     state.counters["open_cpu_ms"] = Median(openCpu);
     state.counters["peak_growth_MiB"] = Median(growth);
@@ -978,9 +979,9 @@ void BM_ProgramOpenLongRecordOverCat(benchmark::State& state)
         return;
     state.counters["cat_ms"] = Median(catWall);
     state.counters["program_ms"] = Median(programWall);
-    state.counters["of_cat"] = Median(programWall) / std::max(Median(catWall), 1e-9);
+    state.counters["of_cat"] = MedianRatio(programWall, catWall);
     state.counters["painted_ms"] = Median(painted);
-    state.counters["painted_of_cat"] = Median(painted) / std::max(Median(catWall), 1e-9);
+    state.counters["painted_of_cat"] = MedianRatio(painted, catWall);
     state.counters["program_cpu_ms"] = Median(programCpu);
     state.counters["program_peak_MiB"] = Median(programPeak);
 }
@@ -1029,10 +1030,10 @@ void BM_ProgramOpenCompressedOneCoreAndAll(benchmark::State& state)
         return;
     state.counters["one_core_ms"] = Median(oneWall);
     state.counters["all_cores_ms"] = Median(allWall);
-    state.counters["speedup"] = Median(oneWall) / std::max(Median(allWall), 1e-9);
+    state.counters["speedup"] = MedianRatio(oneWall, allWall);
     state.counters["painted_one_core_ms"] = Median(onePainted);
     state.counters["painted_all_cores_ms"] = Median(allPainted);
-    state.counters["painted_speedup"] = Median(onePainted) / std::max(Median(allPainted), 1e-9);
+    state.counters["painted_speedup"] = MedianRatio(onePainted, allPainted);
 }
 BENCHMARK(BM_ProgramOpenCompressedOneCoreAndAll)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 

@@ -13,4 +13,9 @@ double Median(std::vector<double> samples)
     return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
 }
 
+double MedianRatio(const std::vector<double>& over, const std::vector<double>& under)
+{
+    return Median(over) / std::max(Median(under), 1e-9);
+}
+
 } // namespace benchmain
