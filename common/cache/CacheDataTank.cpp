@@ -146,7 +146,7 @@ template <class T> void CCacheDataTank<T>::ReadAt(int64_t index, T* dest, int64_
     const int64_t fromFile = std::clamp<int64_t>(m_fillFrom - index, 0, count);
     const size_t bytes = size_t(fromFile) * sizeof(T);
     if (bytes != 0 && m_file.ReadAt(uint64_t(index) * sizeof(T), dest, bytes) != bytes)
-        throw fw::CFileException(fw::CFileException::endOfFile, -1, m_file.IsBorrowing() ? m_file.ReadSource() : m_filePath);
+        throw fw::CFileException(fw::CFileException::endOfFile, -1, m_file.ReadSource());
     std::fill(dest + fromFile, dest + count, this->m_fillMarker);
 }
 

@@ -9,31 +9,17 @@ namespace fw {
 CDocReadAhead::CDocReadAhead(std::unique_ptr<CDocument> document, const CString& path)
     : m_document(std::move(document)), m_path(path)
 {
-    m_thread = std::thread([this] {
+    m_read = std::async(std::launch::async, [this] {
         CPromptHoldScope hold(m_prompts);
-        try {
-            m_read = m_document->ReadDocumentFile(m_path);
-        } catch (...) {
-            m_escaped = std::current_exception();
-        }
+        return m_document->ReadDocumentFile(m_path);
     });
-}
-
-CDocReadAhead::~CDocReadAhead() { Wait(); }
-
-void CDocReadAhead::Wait()
-{
-    if (m_thread.joinable())
-        m_thread.join();
 }
 
 std::unique_ptr<CDocument> CDocReadAhead::Finish(bool& read)
 {
-    Wait();
+    m_read.wait();
     m_prompts.Replay();
-    if (m_escaped)
-        std::rethrow_exception(std::exchange(m_escaped, nullptr));
-    read = m_read;
+    read = m_read.get();
     return std::move(m_document);
 }
 

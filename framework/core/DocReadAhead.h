@@ -10,9 +10,8 @@
 #include "framework/core/CString.h"
 #include "framework/core/PromptHold.h"
 
-#include <exception>
+#include <future>
 #include <memory>
-#include <thread>
 
 namespace fw {
 
@@ -21,10 +20,11 @@ class CDocument;
 class CDocReadAhead {
 public:
     // Reads `path` into `document`, whose BeginOpen has succeeded, on a
-    // thread of its own.
+    // thread of its own; std::system_error when no thread can be started.
     CDocReadAhead(std::unique_ptr<CDocument> document, const CString& path);
-    // Waits for the reading; a document not taken up goes with it.
-    ~CDocReadAhead();
+    // Waits for the reading (the future's own end); a document not taken
+    // up goes with it.
+    ~CDocReadAhead() = default;
     CDocReadAhead(const CDocReadAhead&) = delete;
     CDocReadAhead& operator=(const CDocReadAhead&) = delete;
 
@@ -35,14 +35,11 @@ public:
     std::unique_ptr<CDocument> Finish(bool& read);
 
 private:
-    void Wait();
-
+    // Declared before the reading, which uses them, so that they outlive it.
     std::unique_ptr<CDocument> m_document;
     CString m_path;
     CHeldPrompts m_prompts;
-    std::exception_ptr m_escaped;
-    bool m_read = false;
-    std::thread m_thread;
+    std::future<bool> m_read;
 };
 
 } // namespace fw

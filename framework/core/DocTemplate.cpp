@@ -78,18 +78,23 @@ CDocTemplate::Confidence CDocTemplate::MatchDocType(const CString& path, CDocume
     return maybeAttemptForeign;
 }
 
-CDocument* CDocTemplate::CreateNewDocument()
+std::unique_ptr<CDocument> CDocTemplate::MakeDocument() const
 {
     if (!m_pDocClass || !m_pDocClass->create)
         return nullptr;
-    CObject* object = m_pDocClass->CreateObject();
-    auto* document = dynamic_cast<CDocument*>(object);
-    if (!document) {
-        delete object;
+    std::unique_ptr<CObject> object(m_pDocClass->CreateObject());
+    if (!dynamic_cast<CDocument*>(object.get()))
         return nullptr;
-    }
-    AddDocument(document);
-    return document;
+    return std::unique_ptr<CDocument>(static_cast<CDocument*>(object.release()));
+}
+
+CDocument* CDocTemplate::CreateNewDocument()
+{
+    std::unique_ptr<CDocument> document = MakeDocument();
+    if (!document)
+        return nullptr;
+    AddDocument(document.get());
+    return document.release();
 }
 
 void CDocTemplate::SetDefaultTitle(CDocument* document)
@@ -122,16 +127,11 @@ template <class Open> bool OpenFromFile(CDocument& document, const CString& path
 bool CDocTemplate::ReadAhead(const CString& path)
 {
     m_readAhead.reset();
-    if (!m_pDocClass || !m_pDocClass->create || path.IsEmpty())
-        return false;
-    std::unique_ptr<CObject> object(m_pDocClass->CreateObject());
-    auto* document = dynamic_cast<CDocument*>(object.get());
+    std::unique_ptr<CDocument> document = path.IsEmpty() ? nullptr : MakeDocument();
     if (!document || !document->ReadsApart() || !document->BeginOpen(path))
         return false;
-    object.release();
-    std::unique_ptr<CDocument> owned(document);
     try {
-        m_readAhead = std::make_unique<CDocReadAhead>(std::move(owned), path);
+        m_readAhead = std::make_unique<CDocReadAhead>(std::move(document), path);
     } catch (const std::system_error&) {
         return false; // no thread to spare: the open reads the file itself
     }
@@ -153,13 +153,12 @@ CDocument* CDocTemplate::TakeUpReadAhead(bool makeVisible)
             return nullptr;
         }
     }
-    CDocument* document = owned.release();
-    AddDocument(document);
     if (!read) {
-        document->EndOpen(path, false);
-        delete document;
+        owned->EndOpen(path, false);
         return nullptr;
     }
+    CDocument* document = owned.release();
+    AddDocument(document);
     if (!MakeWindows(document, makeVisible))
         return nullptr;
     bool ok;

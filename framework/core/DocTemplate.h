@@ -108,6 +108,8 @@ protected:
     CDocManager* m_pDocManager = nullptr;
 
 private:
+    // A new document of this template's class, in no template's list yet.
+    std::unique_ptr<CDocument> MakeDocument() const;
     // The read-ahead document, once read, with its windows made, or null
     // (the failure told); the read-ahead goes either way.
     CDocument* TakeUpReadAhead(bool makeVisible);
