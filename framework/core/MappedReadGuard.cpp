@@ -3,6 +3,8 @@
 #include <csetjmp>
 #include <csignal>
 
+#include <pthread.h>
+
 namespace fw {
 
 namespace {
@@ -53,6 +55,12 @@ bool GuardMappedRead(void (*read)(void*), void* context)
     sigjmp_buf jump;
     sigjmp_buf* const outer = t_guard;
     if (sigsetjmp(jump, 0) != 0) {
+        // A handler that wraps ours (a sanitizer's) may have blocked the
+        // signal while it ran: the next fault must reach the guard again.
+        sigset_t bus;
+        sigemptyset(&bus);
+        sigaddset(&bus, SIGBUS);
+        pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
         t_guard = outer;
         return false;
     }
