@@ -2,6 +2,8 @@
 
 #include "framework/core/PromptHold.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -32,8 +34,15 @@ void RunPiece(std::size_t index, Piece& piece, const std::function<void(std::siz
 
 unsigned CoreCount()
 {
-    // The library reads it from a system file at every call.
-    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // Read once: the library's count reads a system file at every call, and
+    // counts the machine's cores, not those this process may use.
+    static const unsigned cores = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) == 0)
+            return std::max(1u, static_cast<unsigned>(CPU_COUNT(&set)));
+        return std::max(1u, std::thread::hardware_concurrency());
+    }();
     return cores;
 }
 

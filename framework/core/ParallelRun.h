@@ -11,7 +11,8 @@
 
 namespace fw {
 
-// One thread per core of this machine, at least one.
+// The cores this process may run on (its affinity: a container's share, a
+// set given to taskset), at least one.
 unsigned CoreCount();
 
 // Runs work(0) .. work(count - 1) on up to `threads` threads (1 runs them

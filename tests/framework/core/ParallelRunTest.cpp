@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -108,3 +111,29 @@ TEST(ParallelRun, AHeldBoxIsAnsweredWithItsDefaultAndShownLater)
 }
 
 } // namespace
+
+// A program started on part of the machine (a container's share, a set given
+// to taskset) has that many cores, not the machine's: more threads than
+// cores only take turns. Run in a process of its own, since the count is
+// read once.
+TEST(CoreCountDeathTest, IsTheNumberOfCoresTheProcessMayRunOn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            cpu_set_t own;
+            CPU_ZERO(&own);
+            sched_getaffinity(0, sizeof own, &own);
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+                if (CPU_ISSET(cpu, &own)) {
+                    CPU_SET(cpu, &one);
+                    break;
+                }
+            }
+            sched_setaffinity(0, sizeof one, &one);
+            std::exit(CoreCount() == 1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
