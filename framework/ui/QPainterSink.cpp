@@ -1,6 +1,7 @@
 #include "framework/ui/QPainterSink.h"
 
 #include "framework/ui/QtText.h"
+#include "framework/ui/WindowsFaces.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -237,7 +238,7 @@ QFont QPainterSink::FontOf(const LOGFONT& lf)
     constexpr int64_t kLargestPixels = 32767;
     const QString face = ToQ(lf.GetFaceName());
     QFont font;
-    font.setFamilies({face.isEmpty() ? QStringLiteral("MS UI Gothic") : face});
+    font.setFamilies({InstalledFace(face.isEmpty() ? QStringLiteral("MS UI Gothic") : face)});
     const int64_t height = lf.lfHeight != 0 ? std::abs(static_cast<int64_t>(lf.lfHeight)) : 12;
     font.setPixelSize(static_cast<int>(std::clamp<int64_t>(height, 1, kLargestPixels)));
     if (lf.lfWeight > 0)

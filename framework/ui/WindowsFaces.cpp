@@ -5,6 +5,9 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <map>
+#include <mutex>
+
 namespace fw {
 
 namespace {
@@ -23,6 +26,28 @@ void SubstituteWindowsFaces()
         QFont::insertSubstitutions(QString::fromUtf8(face), kProportional);
     for (const char* face : {"ＭＳ ゴシック", "MS Gothic"})
         QFont::insertSubstitutions(QString::fromUtf8(face), kFixedPitch);
+}
+
+QString InstalledFace(const QString& face)
+{
+    // Painting and printing threads ask alike; a face's answer is kept.
+    static std::mutex lock;
+    static std::map<QString, QString> answers;
+    const std::lock_guard hold(lock);
+    auto found = answers.find(face);
+    if (found != answers.end())
+        return found->second;
+    QString installed = face;
+    if (!QFontDatabase::hasFamily(face)) {
+        for (const QString& substitute : QFont::substitutes(face)) {
+            if (QFontDatabase::hasFamily(substitute)) {
+                installed = substitute;
+                break;
+            }
+        }
+    }
+    answers.emplace(face, installed);
+    return installed;
 }
 
 void UseDialogFont()

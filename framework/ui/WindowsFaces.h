@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace fw {
 
 // The faces the program's files, drawings and dialogs name are those of the
@@ -9,6 +11,12 @@ namespace fw {
 // needs no fallback face for its Japanese characters. Call once the
 // QApplication exists.
 void SubstituteWindowsFaces();
+
+// The installed face `face` is drawn with: `face` itself where it is
+// installed, else the first installed face it is substituted with, else
+// `face` (Qt's own fallback then decides). Naming that face in a font spares
+// Qt a search of the system's fonts for the one that is missing.
+QString InstalledFace(const QString& face);
 
 // The dialogs' own font, "MS UI Gothic" at 9 points, becomes the font of
 // every window, drawn unhinted (see the source).

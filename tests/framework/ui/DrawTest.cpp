@@ -256,7 +256,10 @@ TEST(QPainterSinkDrawing, PreviewedPageShowsEveryClippedTextThePrinterShows)
 
 // The platform's Japanese faces are not installed here; each draws with the
 // IPA face of its kind (proportional or fixed), never with a Latin face
-// filled in by the font configuration. An installed face stays itself.
+// filled in by the font configuration. An installed face stays itself. The
+// font names the face it draws with, so that Qt does not search the
+// system's fonts for the one missing; a missing face no face stands in for
+// is left to Qt's own fallback.
 TEST(QPainterSinkDrawing, WindowsJapaneseFacesDrawWithTheirIpaStandIns)
 {
     struct Case {
@@ -280,8 +283,15 @@ TEST(QPainterSinkDrawing, WindowsJapaneseFacesDrawWithTheirIpaStandIns)
         LOGFONT lf;
         lf.lfHeight = -12;
         std::memcpy(lf.lfFaceName, c.face, std::strlen(c.face));
-        EXPECT_EQ(QFontInfo(QPainterSink::FontOf(lf)).family(), QFontInfo(expected).family());
+        const QFont font = QPainterSink::FontOf(lf);
+        EXPECT_EQ(QFontInfo(font).family(), QFontInfo(expected).family());
+        ASSERT_EQ(font.families().size(), 1);
+        EXPECT_EQ(font.families().front().compare(QString::fromUtf8(c.drawnWith), Qt::CaseInsensitive), 0)
+            << font.families().front().toStdString();
     }
+    LOGFONT missing;
+    std::strcpy(missing.lfFaceName, "No Such Face");
+    EXPECT_EQ(QPainterSink::FontOf(missing).families(), QStringList{QStringLiteral("No Such Face")});
 }
 
 TEST(ViewPainting, TheViewsOnDrawPaintsItsWidget)
