@@ -51,6 +51,7 @@ SECTIONS
     *(.text._ZN11CKIV5980App14MakeDataFolderEv)
     *(.text._ZN11CKIV5980App15CreateMainFrameEv)
     *(.text._ZN11CKIV5980App15DeleteTempFilesEv)
+    *(.text._ZN11CKIV5980App15PrepareInstanceEv)
     *(.text._ZN11CKIV5980App15SetPrintOptionsERK12PrintOptions)
     *(.text._ZN11CKIV5980App17GetThisCommandMapEv)
     *(.text._ZN11CKIV5980App17StartFileHandOverEv)

@@ -96,7 +96,7 @@ CKIV5980App::~CKIV5980App()
         fw::Install<INameSetRecord>(nullptr);
 }
 
-bool CKIV5980App::InitInstance()
+bool CKIV5980App::PrepareInstance()
 {
     // The lock lives in the data folder, so the folder comes first; a
     // second instance ends here without a word and before the profile.
@@ -110,14 +110,6 @@ bool CKIV5980App::InitInstance()
     }
 
     ComposeProgram();
-    // The desktop's sounds, unless an output is installed already (tests
-    // keep their recorder).
-    if (!InstalledSoundOutput()) {
-        m_soundOutput = std::make_unique<CQtSoundOutput>();
-        InstallSoundOutput(m_soundOutput.get());
-    }
-    if (!m_settings.CreateAlertSound())
-        return false;
 
     // The recent-file list lives in the document manager, so the program's
     // manager is in place before the list is read.
@@ -136,12 +128,27 @@ bool CKIV5980App::InitInstance()
     SetCacheTankFolder(m_strDataFolder);
     DeleteTempFiles();
 
+    // The document named first is read while the window system starts and
+    // the main window is made.
+    if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::fileOpen && m_pDocManager)
+        m_pDocManager->ReadAhead(m_cmdInfo.m_strFileName);
+    return true;
+}
+
+bool CKIV5980App::InitInstance()
+{
+    // The desktop's sounds, unless an output is installed already (tests
+    // keep their recorder).
+    if (!InstalledSoundOutput()) {
+        m_soundOutput = std::make_unique<CQtSoundOutput>();
+        InstallSoundOutput(m_soundOutput.get());
+    }
+    if (!m_settings.CreateAlertSound())
+        return false;
+
     m_unitTypes.Load();
     InstallDialogHosts();
 
-    // The document named first is read while the main window is made.
-    if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::fileOpen && m_pDocManager)
-        m_pDocManager->ReadAhead(m_cmdInfo.m_strFileName);
     if (!CreateMainFrame())
         return false;
     if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::fileNew && !m_cmdInfo.m_bNoStartPage) {
@@ -155,8 +162,9 @@ bool CKIV5980App::InitInstance()
     }
     if (!RunShellCommand())
         return false;
-    // Painted once with what the command opened in it, not empty before
-    // the open as well: a long record's window comes up the sooner.
+    // Painted with what the command opened in it. Empty, it was painted
+    // only while a document read ahead was awaited, never before a short
+    // open: a long record's window comes up the sooner.
     if (!IsMainWndGone())
         m_pMainWnd->UpdateWindow();
     return true;

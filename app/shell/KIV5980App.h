@@ -52,6 +52,7 @@ public:
     void SetCommandLine(const std::vector<std::string>& args) { m_cmdInfo.Parse(args); }
     const CCommandLineInfo& GetCommandLine() const { return m_cmdInfo; }
 
+    bool PrepareInstance() override;
     bool InitInstance() override;
     int ExitInstance() override;
 

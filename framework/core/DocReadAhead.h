@@ -5,11 +5,12 @@
 // it makes its main window. The document belongs to no template and has no
 // window until the open it was read for takes it up (Finish); what the
 // reading asked the user is held on its thread and shown by Finish, on the
-// thread that calls it.
+// thread that calls it, whose windows repaint while it waits.
 
 #include "framework/core/CString.h"
 #include "framework/core/PromptHold.h"
 
+#include <atomic>
 #include <future>
 #include <memory>
 
@@ -21,7 +22,8 @@ class CDocReadAhead {
 public:
     // Reads `path` into `document`, whose BeginOpen has succeeded, on a
     // thread of its own; std::system_error when no thread can be started.
-    CDocReadAhead(std::unique_ptr<CDocument> document, const CString& path);
+    // `asked` (what BeginOpen said) is shown first.
+    CDocReadAhead(std::unique_ptr<CDocument> document, const CString& path, CHeldPrompts asked = {});
     // Waits for the reading (the future's own end); a document not taken
     // up goes with it.
     ~CDocReadAhead() = default;
@@ -39,6 +41,8 @@ private:
     std::unique_ptr<CDocument> m_document;
     CString m_path;
     CHeldPrompts m_prompts;
+    // Set once the reading has ended, however it ended.
+    std::atomic<bool> m_ended{false};
     std::future<bool> m_read;
 };
 

@@ -5,6 +5,7 @@
 #include "framework/core/Document.h"
 #include "framework/core/ExceptionReport.h"
 #include "framework/core/FileSystem.h"
+#include "framework/core/PromptHold.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 
@@ -128,10 +129,20 @@ bool CDocTemplate::ReadAhead(const CString& path)
 {
     m_readAhead.reset();
     std::unique_ptr<CDocument> document = path.IsEmpty() ? nullptr : MakeDocument();
-    if (!document || !document->ReadsApart() || !document->BeginOpen(path))
+    if (!document || !document->ReadsApart())
         return false;
+    // What the first step says is shown when the open takes the reading
+    // up: a reading ahead may start before there is a window to show it
+    // in. A first step that refuses is taken again by the open, which
+    // then says it once.
+    CHeldPrompts asked;
+    {
+        CPromptHoldScope hold(asked);
+        if (!document->BeginOpen(path))
+            return false;
+    }
     try {
-        m_readAhead = std::make_unique<CDocReadAhead>(std::move(document), path);
+        m_readAhead = std::make_unique<CDocReadAhead>(std::move(document), path, std::move(asked));
     } catch (const std::system_error&) {
         return false; // no thread to spare: the open reads the file itself
     }

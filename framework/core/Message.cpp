@@ -183,21 +183,20 @@ ModalScope::~ModalScope()
     --g_modalDepth;
 }
 
-void WaitPump(int ms)
+namespace {
+
+// Posted messages stay queued for the lifetime of a wait, and the queue is
+// woken for those kept once it ends, also when a repaint throws.
+class PumpSuspension {
+public:
+    PumpSuspension() { ++t_pumpSuspended; }
+    ~PumpSuspension();
+    PumpSuspension(const PumpSuspension&) = delete;
+    PumpSuspension& operator=(const PumpSuspension&) = delete;
+};
+
+PumpSuspension::~PumpSuspension()
 {
-    static constexpr int kSliceMs = 50;
-    IWaitRepaint* repaint = Optional<IWaitRepaint>();
-    IClock& clock = Clock();
-    const int64_t end = clock.SteadyMs() + ms;
-    ++t_pumpSuspended;
-    for (;;) {
-        if (repaint)
-            repaint->Repaint();
-        const int64_t left = end - clock.SteadyMs();
-        if (left <= 0)
-            break;
-        clock.SleepMs(static_cast<int>(std::min<int64_t>(left, kSliceMs)));
-    }
     --t_pumpSuspended;
     std::function<void()> wake;
     {
@@ -208,6 +207,41 @@ void WaitPump(int ms)
     }
     if (wake)
         wake();
+}
+
+} // namespace
+
+void WaitPump(int ms)
+{
+    static constexpr int kSliceMs = 50;
+    IWaitRepaint* repaint = Optional<IWaitRepaint>();
+    IClock& clock = Clock();
+    const int64_t end = clock.SteadyMs() + ms;
+    const PumpSuspension suspension;
+    for (;;) {
+        if (repaint)
+            repaint->Repaint();
+        const int64_t left = end - clock.SteadyMs();
+        if (left <= 0)
+            break;
+        clock.SleepMs(static_cast<int>(std::min<int64_t>(left, kSliceMs)));
+    }
+}
+
+void WaitRepainting(const std::function<bool()>& done)
+{
+    IWaitRepaint* repaint = Optional<IWaitRepaint>();
+    if (!repaint)
+        return;
+    const PumpSuspension suspension;
+    while (!done())
+        repaint->RepaintWhenWoken();
+}
+
+void WakeRepaintingWait()
+{
+    if (IWaitRepaint* repaint = Optional<IWaitRepaint>())
+        repaint->Wake();
 }
 
 } // namespace fw

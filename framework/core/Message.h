@@ -75,12 +75,25 @@ public:
 // installs it (fw::Install<IWaitRepaint>).
 struct IWaitRepaint {
     virtual ~IWaitRepaint() = default;
+    // The window system's events waiting now, but the user's input.
     virtual void Repaint() = 0;
+    // As Repaint, first waiting for such an event or for Wake.
+    virtual void RepaintWhenWoken() = 0;
+    // Any thread: ends a wait of RepaintWhenWoken, or the next one.
+    virtual void Wake() = 0;
 };
 
 // A long wait on the interface thread: sleeps on the installed clock in
 // short slices and lets windows repaint between them; posted messages stay
 // queued meanwhile.
 void WaitPump(int ms);
+
+// Work on another thread awaited on the interface thread, the windows
+// repainting meanwhile as in WaitPump: returns once `done` answers true,
+// asked again at every WakeRepaintingWait, which the working thread calls
+// once `done` has turned true. Returns at once where nothing repaints (no
+// desktop); the caller then waits for its work as it would have.
+void WaitRepainting(const std::function<bool()>& done);
+void WakeRepaintingWait();
 
 } // namespace fw

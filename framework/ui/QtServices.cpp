@@ -10,6 +10,7 @@
 #include "framework/ui/StatusBar.h"
 #include "framework/ui/WinApp.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
@@ -229,6 +230,25 @@ void QtWaitRepaint::Repaint()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtWaitRepaint::RepaintWhenWoken()
+{
+    // Nor what comes through sockets (files another start hands over, the
+    // end signals): their handlers would run inside the wait.
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                        QEventLoop::WaitForMoreEvents);
+}
+
+void QtWaitRepaint::Wake()
+{
+    // The dispatcher's wake is for any thread, and one that comes before
+    // the wait ends the wait's first block at once.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread()))
+            dispatcher->wakeUp();
+    }
 }
 
 FW_START_UP_CODE void InstallQtEventHooks()

@@ -45,10 +45,13 @@ public:
     bool BrowseFolder(const CString& title, CString& folder) override;
 };
 
-// Processes Qt's events but the user's input, while WaitPump sleeps.
+// Processes Qt's events but the user's input, while WaitPump sleeps or
+// WaitRepainting waits.
 class QtWaitRepaint final : public IWaitRepaint {
 public:
     void Repaint() override;
+    void RepaintWhenWoken() override;
+    void Wake() override;
 };
 
 // Installs all of the above (process lifetime) and the Qt waker of the

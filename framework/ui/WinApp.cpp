@@ -114,7 +114,9 @@ bool CWinApp::Start()
             OnIdle(0);
         });
     }
-    return InitInstance();
+    if (!m_prepared)
+        m_prepared = PrepareInstance();
+    return *m_prepared && InitInstance();
 }
 
 int CWinApp::Finish()
@@ -132,6 +134,9 @@ int CWinApp::Run(int argc, char** argv)
 {
     m_argc = argc;
     m_argv = argv;
+    m_prepared = PrepareInstance();
+    if (!*m_prepared)
+        return 0;  // quietly, as a refused InitInstance
     if (!QApplication::instance())
         m_ownApplication = std::make_unique<CGuardedApplication>(m_argc, argv);
     FontConfigurationLoad::Await();

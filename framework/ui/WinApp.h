@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QApplication;
@@ -38,16 +39,23 @@ public:
 
     static CWinApp* GetApp();
 
-    // The whole run: QApplication (when none exists), the C numeric
-    // locale, the Qt services, InitInstance, the event loop, ExitInstance.
-    // InitInstance returning false ends quietly with exit code 0. The loop
-    // runs while the main window lives: its end ends the loop, and without
-    // a main window after InitInstance there is no loop at all.
+    // The whole run: PrepareInstance, QApplication (when none exists), the
+    // C numeric locale, the Qt services, InitInstance, the event loop,
+    // ExitInstance. PrepareInstance or InitInstance returning false ends
+    // quietly with exit code 0. The loop runs while the main window lives:
+    // its end ends the loop, and without a main window after InitInstance
+    // there is no loop at all.
     int Run(int argc, char** argv);
-    // Start and Finish are Run without the event loop (tests).
+    // Start and Finish are Run without the event loop (tests); Start runs
+    // PrepareInstance just before InitInstance where Run did not.
     bool Start();
     int Finish();
 
+    // The part of the start that needs no window system, run before the
+    // window system's own start: work it begins on other threads (a
+    // document read, say) goes on while Qt connects to the display. No
+    // window, prompt or other Qt object may be made here.
+    virtual bool PrepareInstance() { return true; }
     virtual bool InitInstance() { return true; }
     virtual int ExitInstance();
     // Idle work after the event queue emptied: updates the bars.
@@ -132,6 +140,8 @@ private:
     std::vector<const CDocument*> KeepUnsavedDocuments();
     void RestorePromptAfterEnd();
 
+    // PrepareInstance's answer once it ran.
+    std::optional<bool> m_prepared;
     std::unique_ptr<QApplication> m_ownApplication;
     std::unique_ptr<QTranslator> m_qtTranslator;
     CString m_uiLanguage;

@@ -7,6 +7,8 @@
 
 #include "app/shell/KIV5980App.h"
 #include "app/shell/ShellIds.h"
+#include "common/tank/DataTankObject.h"
+#include "data/model/KivDataDoc.h"
 #include "docbase/doc/KivDocBase.h"
 #include "framework/core/Clipboard.h"
 #include "framework/core/FileDialogs.h"
@@ -16,6 +18,7 @@
 #include "framework/core/testing/ScriptedFileDialogs.h"
 #include "framework/core/testing/ServiceScope.h"
 #include "framework/ui/FrameWnd.h"
+#include "framework/ui/MDIFrameWnd.h"
 #include "framework/ui/View.h"
 #include "framework/ui/QtServices.h"
 #include "frequency/document/HistDoc.h"
@@ -274,6 +277,41 @@ TEST(ProgramDocuments, WindowsReopenWhereTheyWereSaved)
         EXPECT_EQ(got, want);
     }
     EXPECT_EQ(saved[".kivp"].size(), 2u) << "the project's second window";
+}
+
+// The program's own run on a data file named on its command line: the file
+// is read while the window system starts and the main window is made, and
+// opens in its window with its values.
+TEST(ProgramDocuments, ADataFileOnTheCommandLineOfARunOpensInItsWindow)
+{
+    kivtest::TempDir dir;
+    FreshDesktop desktop(dir.Path());
+    fw::test::ServiceScope services;
+    const fs::path file = dir.Path() / "files" / "計測" / "計測.kivd";
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(kivtest::WriteMeasurementDataFileApart(file.string(), 200));
+    std::string failure;
+    double value = 0;
+    const RunEnd end = RunProgram(
+        kRunLimitMs,
+        [&](CKIV5980App& app) {
+            auto* main = dynamic_cast<fw::CMDIFrameWnd*>(app.GetMainWnd());
+            fw::CFrameWnd* child = main ? main->MDIGetActive() : nullptr;
+            auto* doc = child ? dynamic_cast<CKivDataDoc*>(child->GetActiveDocument()) : nullptr;
+            if (!doc)
+                failure = "no data window is active";
+            else if (doc->GetPathName() != fw::CString(file.string()) || doc->IsModified())
+                failure = "the active data window is not the file's, unchanged";
+            else if (CDataTankObject* second = doc->GetUseTanks().GetObjectAt(1))
+                value = second->GetValue(150);
+            EndRun(app);
+        },
+        {file.string()});
+    ASSERT_FALSE(end.hung);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(value, 10150.0);
+    EXPECT_EQ(services.prompt.Problems(), "");
 }
 
 } // namespace

@@ -58,11 +58,13 @@ void RestoreHeadlessServices()
     fw::Install<fw::IWaitRepaint>(nullptr);
 }
 
-RunEnd RunProgram(int limitMs, const std::function<void(CKIV5980App&)>& drive)
+RunEnd RunProgram(int limitMs, const std::function<void(CKIV5980App&)>& drive, const std::vector<std::string>& files)
 {
     RunEnd end;
     CKIV5980App app;
-    app.SetCommandLine({"kiv5400", "--no-start-page"});
+    std::vector<std::string> line{"kiv5400", "--no-start-page"};
+    line.insert(line.end(), files.begin(), files.end());
+    app.SetCommandLine(line);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* frame = dynamic_cast<fw::CFrameWnd*>(app.GetMainWnd());

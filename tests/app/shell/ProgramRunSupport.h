@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CKIV5980App;
 
@@ -37,6 +38,7 @@ struct RunEnd {
 // The program's own run; `drive` plays the user once the main window
 // shows and ends the run itself. A run still going after `limitMs` is
 // ended as hung.
-RunEnd RunProgram(int limitMs, const std::function<void(CKIV5980App&)>& drive);
+RunEnd RunProgram(int limitMs, const std::function<void(CKIV5980App&)>& drive,
+                  const std::vector<std::string>& files = {});
 
 } // namespace shelltest

@@ -120,7 +120,8 @@ bool ShellTest::Start(const std::vector<std::string>& args)
     std::vector<std::string> all{"kiv5400"};
     all.insert(all.end(), args.begin(), args.end());
     app.SetCommandLine(all);
-    started = app.InitInstance();
+    // As the program starts: the part before the window system, then the rest.
+    started = app.PrepareInstance() && app.InitInstance();
     return started;
 }
 

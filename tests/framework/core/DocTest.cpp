@@ -2,6 +2,8 @@
 #include "framework/core/DocTemplate.h"
 #include "framework/core/Document.h"
 #include "framework/core/FileSystem.h"
+#include "framework/core/Message.h"
+#include "framework/core/ServiceSlot.h"
 #include "framework/core/StringTable.h"
 #include "framework/core/testing/ScriptedFileDialogs.h"
 #include "framework/core/testing/ServiceScope.h"
@@ -10,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <regex>
 #include <thread>
 
@@ -308,6 +313,81 @@ TEST_F(Documents, ADocumentReadAheadIsTakenUpByTheOpenOfItsPath)
 
     WriteBytes(dir / "c.note", {1, 'c', 9, 0, 0, 0});
     EXPECT_FALSE(manager.ReadAhead(PathOf("c.note")));
+}
+
+// Stands for the desktop's repaint: counts the waits for the window
+// system's events, each of which ends when woken (or after a bound, so
+// that a wake never sent fails the test instead of hanging it).
+class WakeableRepaint final : public IWaitRepaint {
+public:
+    void Repaint() override {}
+    void RepaintWhenWoken() override
+    {
+        std::unique_lock hold(m_lock);
+        ++waits;
+        m_changed.notify_all();
+        m_changed.wait_for(hold, std::chrono::seconds(5), [this] { return m_woken; });
+        m_woken = false;
+    }
+    void Wake() override
+    {
+        const std::lock_guard hold(m_lock);
+        m_woken = true;
+        ++wakes;
+        m_changed.notify_all();
+    }
+    bool AwaitFirstWait()
+    {
+        std::unique_lock hold(m_lock);
+        return m_changed.wait_for(hold, std::chrono::seconds(5), [this] { return waits > 0; });
+    }
+    int waits = 0;
+    int wakes = 0;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_woken = false;
+};
+
+// The open that takes a reading ahead up waits for it with the windows
+// repainting (the main window made meanwhile comes up painted), and the
+// reading's end wakes that wait.
+TEST_F(Documents, TheWindowsRepaintWhileAReadAheadIsAwaited)
+{
+    AddApartTemplate();
+    WriteBytes(dir / "a.anote", {1, 'a', 7, 0, 0, 0});
+    WakeableRepaint repaint;
+    Install<IWaitRepaint>(&repaint);
+    bool waitedWhileReading = false;
+    ApartNoteDoc::whileReading = [&] { waitedWhileReading = repaint.AwaitFirstWait(); };
+    ASSERT_TRUE(manager.ReadAhead(PathOf("a.anote")));
+    auto* a = dynamic_cast<ApartNoteDoc*>(manager.OpenDocumentFile(PathOf("a.anote")));
+    ApartNoteDoc::whileReading = nullptr;
+    Install<IWaitRepaint>(nullptr);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text, "a");
+    EXPECT_TRUE(waitedWhileReading) << "the interface thread waited without repainting";
+    EXPECT_EQ(repaint.wakes, 1);
+    EXPECT_LE(repaint.waits, 2) << "each wait ends when woken";
+}
+
+// A reading ahead may start before there is a window to say anything in:
+// a first step that refuses is taken again by the open, which says it once.
+TEST_F(Documents, AReadAheadRefusedAtItsFirstStepIsToldOnceByTheOpen)
+{
+    AddApartTemplate();
+    WriteBytes(dir / "a.anote", {1, 'a', 7, 0, 0, 0});
+    ApartNoteDoc::refuseBegin = true;
+    const bool ahead = manager.ReadAhead(PathOf("a.anote"));
+    const size_t toldAhead = services.prompt.Prompts().size();
+    services.prompt.ExpectText("no room to open", IDOK);
+    EXPECT_EQ(manager.OpenDocumentFile(PathOf("a.anote")), nullptr);
+    ApartNoteDoc::refuseBegin = false;
+    EXPECT_FALSE(ahead);
+    EXPECT_EQ(toldAhead, 0u);
+    ASSERT_EQ(services.prompt.Prompts().size(), 1u);
+    EXPECT_EQ(services.prompt.Prompts().front().text, "no room to open");
 }
 
 // What a reading ahead asks is held until the open takes it up, and shown

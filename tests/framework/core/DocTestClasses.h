@@ -3,6 +3,7 @@
 #include "framework/core/Archive.h"
 #include "framework/core/Document.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/Services.h"
 
 #include <functional>
 #include <string>
@@ -39,6 +40,8 @@ public:
     bool BeginOpen(const fw::CString&) override
     {
         ++begun;
+        if (refuseBegin)
+            fw::AfxMessageBox("no room to open", fw::MB_OK);
         return !refuseBegin;
     }
     bool EndOpen(const fw::CString&, bool read) override
@@ -48,14 +51,20 @@ public:
     }
     void Serialize(fw::CArchive& ar) override
     {
-        if (!ar.IsStoring())
+        if (!ar.IsStoring()) {
             readOn = std::this_thread::get_id();
+            if (whileReading)
+                whileReading();
+        }
         NoteDoc::Serialize(ar);
     }
 
+    // Run by every reading, on its thread.
+    static inline std::function<void()> whileReading;
+    // Every first step refuses, saying so.
+    static inline bool refuseBegin = false;
     int begun = 0;
     int ended = 0;
-    bool refuseBegin = false;
     std::thread::id readOn;
 };
 

@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -113,6 +119,47 @@ TEST(PostedMessages, WaitPumpKeepsThemQueued)
     EXPECT_TRUE(r.got.empty()) << "no handler runs inside a wait";
     uitest::RunQueued();
     EXPECT_EQ(r.got, std::vector<uint32_t>{WM_APP + 1});
+    SetQueueWaker(nullptr);
+    Install<IWaitRepaint>(nullptr);
+}
+
+class PaintCount : public QWidget {
+public:
+    std::atomic<int> paints{0};
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// Work on another thread awaited on the interface thread: a window shown
+// meanwhile is painted, posted messages wait for the end, and the work's
+// wake ends the wait, however long the window system stays quiet.
+TEST(PostedMessages, AWaitForOtherWorkRepaintsKeepsThemAndEndsWhenWoken)
+{
+    InstallQtEventHooks();
+    Receiver r;
+    r.Attach(new QWidget);
+    PaintCount window;
+    window.resize(40, 30);
+    window.show();
+    r.PostMessage(WM_APP + 2);
+    std::atomic<bool> done{false};
+    std::thread work([&] {
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (window.paints == 0 && std::chrono::steady_clock::now() < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        done = true;
+        WakeRepaintingWait();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    WaitRepainting([&] { return done.load(); });
+    const auto waited = std::chrono::steady_clock::now() - start;
+    work.join();
+    EXPECT_GT(window.paints, 0);
+    EXPECT_LT(waited, std::chrono::seconds(4));
+    EXPECT_TRUE(r.got.empty()) << "no handler runs inside a wait";
+    uitest::RunQueued();
+    EXPECT_EQ(r.got, std::vector<uint32_t>{WM_APP + 2});
     SetQueueWaker(nullptr);
     Install<IWaitRepaint>(nullptr);
 }
