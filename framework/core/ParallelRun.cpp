@@ -34,16 +34,13 @@ void RunPiece(std::size_t index, Piece& piece, const std::function<void(std::siz
 
 unsigned CoreCount()
 {
-    // Read once: the library's count reads a system file at every call, and
-    // counts the machine's cores, not those this process may use.
-    static const unsigned cores = [] {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        if (sched_getaffinity(0, sizeof set, &set) == 0)
-            return std::max(1u, static_cast<unsigned>(CPU_COUNT(&set)));
-        return std::max(1u, std::thread::hardware_concurrency());
-    }();
-    return cores;
+    // Asked at every call: a process may be moved to other cores while it
+    // runs. The library's count is the machine's, not this process's.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1u, static_cast<unsigned>(CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void RunInParallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,

@@ -9,7 +9,6 @@
 #include <sched.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -110,30 +109,27 @@ TEST(ParallelRun, AHeldBoxIsAnsweredWithItsDefaultAndShownLater)
     EXPECT_EQ(services.prompt.Prompts().size(), 2u);
 }
 
-} // namespace
-
 // A program started on part of the machine (a container's share, a set given
 // to taskset) has that many cores, not the machine's: more threads than
-// cores only take turns. Run in a process of its own, since the count is
-// read once.
-TEST(CoreCountDeathTest, IsTheNumberOfCoresTheProcessMayRunOn)
+// cores only take turns. A process moved to other cores counts those.
+TEST(CoreCount, IsTheNumberOfCoresTheProcessMayRunOn)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            cpu_set_t own;
-            CPU_ZERO(&own);
-            sched_getaffinity(0, sizeof own, &own);
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-                if (CPU_ISSET(cpu, &own)) {
-                    CPU_SET(cpu, &one);
-                    break;
-                }
-            }
-            sched_setaffinity(0, sizeof one, &one);
-            std::exit(CoreCount() == 1 ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &own)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned pinned = CoreCount();
+    sched_setaffinity(0, sizeof own, &own);
+    EXPECT_EQ(pinned, 1u);
+    EXPECT_EQ(CoreCount(), static_cast<unsigned>(CPU_COUNT(&own)));
 }
+
+} // namespace
