@@ -130,8 +130,8 @@ bool CKIV5980App::PrepareInstance()
 
     // The document named first is read while the window system starts and
     // the main window is made.
-    if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::fileOpen && m_pDocManager)
-        m_pDocManager->ReadAhead(m_cmdInfo.m_strFileName);
+    if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::fileOpen)
+        manager->ReadAhead(m_cmdInfo.m_strFileName);
     return true;
 }
 

@@ -114,9 +114,9 @@ bool CWinApp::Start()
             OnIdle(0);
         });
     }
-    if (!m_prepared)
-        m_prepared = PrepareInstance();
-    return *m_prepared && InitInstance();
+    if (!m_prepared && !PrepareInstance())
+        return false;
+    return InitInstance();
 }
 
 int CWinApp::Finish()
@@ -134,9 +134,9 @@ int CWinApp::Run(int argc, char** argv)
 {
     m_argc = argc;
     m_argv = argv;
-    m_prepared = PrepareInstance();
-    if (!*m_prepared)
+    if (!PrepareInstance())
         return 0;  // quietly, as a refused InitInstance
+    m_prepared = true;
     if (!QApplication::instance())
         m_ownApplication = std::make_unique<CGuardedApplication>(m_argc, argv);
     FontConfigurationLoad::Await();

@@ -15,7 +15,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QApplication;
@@ -140,8 +139,8 @@ private:
     std::vector<const CDocument*> KeepUnsavedDocuments();
     void RestorePromptAfterEnd();
 
-    // PrepareInstance's answer once it ran.
-    std::optional<bool> m_prepared;
+    // Run has run PrepareInstance; Start does not again.
+    bool m_prepared = false;
     std::unique_ptr<QApplication> m_ownApplication;
     std::unique_ptr<QTranslator> m_qtTranslator;
     CString m_uiLanguage;
