@@ -162,6 +162,7 @@ bool CCalcuDataTank::ReadStatistics(double& max, double& min, double& average)
     average = HUGE_VAL;
     return m_result && m_result->ReadStatistics(max, min, average);
 }
+bool CCalcuDataTank::IsTimeAxis() const { return m_result && m_result->IsTimeAxis(); }
 void CCalcuDataTank::EndAccess()
 {
     if (m_result)

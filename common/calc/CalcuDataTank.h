@@ -56,6 +56,7 @@ public:
     void EndAccess() override;
     // The result tank's, whose values and summary they are.
     bool ReadStatistics(double& max, double& min, double& average) override;
+    bool IsTimeAxis() const override;
 
     void SetDataCount(int count) override;
     int GetDataCount() const override;

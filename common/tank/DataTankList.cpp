@@ -1,6 +1,5 @@
 #include "common/tank/DataTankList.h"
 
-#include "common/tank/TimeDataTank.h"
 #include "common/tank/ZELDataPoter.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
@@ -226,8 +225,7 @@ void CDataTankList::UpdateAllStatistics(unsigned threads)
     // A time axis is averaged in one chain of additions as long as the
     // record, which no other thread can share: handed out first, it runs
     // beside the channels instead of alone after them.
-    std::stable_partition(unique.begin(), unique.end(),
-                          [](CDataTankObject* tank) { return dynamic_cast<CTimeDataTank*>(tank) != nullptr; });
+    std::stable_partition(unique.begin(), unique.end(), [](CDataTankObject* tank) { return tank->IsTimeAxis(); });
     struct Statistics {
         double max = HUGE_VAL;
         double min = HUGE_VAL;

@@ -49,6 +49,8 @@ CValueSummary* CDataTankObject::SummaryToFill(int64_t count)
     return m_summary.get();
 }
 
+bool CDataTankObject::IsTimeAxis() const { return false; }
+
 bool CDataTankObject::ReadStatistics(double& max, double& min, double& average)
 {
     average = HUGE_VAL;

@@ -125,6 +125,9 @@ public:
     // valid), in one pass that also builds the value summary when none has
     // been begun, so that a first drawing finds it ready.
     virtual bool ReadStatistics(double& max, double& min, double& average);
+    // Whether the values are a time axis worked out from a step: their
+    // average is one chain of additions as long as the record.
+    virtual bool IsTimeAxis() const;
 
     virtual void SetDataCount(int count);
     virtual int GetDataCount() const;

@@ -38,6 +38,7 @@ public:
     bool CopyRange(int srcStart, int count, CDataTankObject* src, int dstStart) override;
     // Remembers start as the accessor start, where its cursors begin.
     CZELDataPoter* CreatePoter(int start, int count) override;
+    bool IsTimeAxis() const override { return true; }
 
     virtual void SetInterval(double step);
     virtual double GetInterval() const;

@@ -58,6 +58,10 @@ TEST_P(ResultTankTest, ClassByDataCode)
     cached.SetKind(c.code);
     EXPECT_EQ(cached.GetResultTank()->GetRuntimeClass(), c.cached);
     EXPECT_EQ(cached.IsCacheBacked(), c.cacheBacked);
+    // A time axis behind a formula is averaged first when a document opens,
+    // as one standing alone is.
+    EXPECT_EQ(cached.IsTimeAxis(), c.cached == FW_RUNTIME_CLASS(CTimeDataTank));
+    EXPECT_FALSE(plain.IsTimeAxis());
     // Without a cache the members answer their neutral values.
     if (!c.cacheBacked) {
         EXPECT_EQ(cached.LoadCacheWindow(5, 77, 0, true), 77);
