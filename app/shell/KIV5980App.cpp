@@ -22,6 +22,7 @@
 #include "framework/core/DocTemplate.h"
 #include "framework/core/Document.h"
 #include "framework/core/FileSystem.h"
+#include "framework/core/Prefault.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "instrument/Kiv406UsbInterface.h"
@@ -34,6 +35,8 @@
 FW_IMPLEMENT_DYNAMIC(CKIV5980App, CZELApp)
 
 namespace {
+
+constexpr std::size_t kStartHeapBytes = std::size_t{2} << 20;
 
 // The link the profile's interface kind asks for; none for another kind.
 std::unique_ptr<CMeterInterface> MakeMeterInterface(const CMeterInterfacePrf& prf)
@@ -132,6 +135,9 @@ bool CKIV5980App::PrepareInstance()
     // the main window is made.
     if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::fileOpen)
         manager->ReadAhead(m_cmdInfo.m_strFileName);
+    // About what the main window takes before it first paints, faulted in
+    // while the document is read rather than before.
+    fw::PrefaultHeap(kStartHeapBytes);
     return true;
 }
 

@@ -3,24 +3,14 @@
 #include "app/shell/KIV5980App.h"
 #include "app/shell/ProgramComposition.h"
 #include "framework/core/DescriptorLimit.h"
-#include "framework/core/Prefault.h"
 #include "framework/ui/FontConfigurationLoad.h"
 
-#include <cstddef>
 #include <string>
 #include <vector>
-
-namespace {
-
-constexpr std::size_t kStartHeapBytes = std::size_t{2} << 20;
-
-} // namespace
 
 int RunProgram(int argc, char** argv)
 {
     const fw::FontConfigurationLoad fonts;
-    // About what the main window takes before it first paints.
-    fw::PrefaultHeap(kStartHeapBytes);
     // Every cache tank, link and document holds descriptors; the default
     // soft limit is far below what a large project needs.
     fw::RaiseDescriptorLimit();
