@@ -20,7 +20,8 @@
 namespace fw {
 
 // The work file of one folder: regions handed out from its end, their
-// blocks given back as they go, and the file emptied when none is left.
+// blocks given back as they go, and handed out from its front again when
+// none is left.
 class CSpillFile {
 public:
     explicit CSpillFile(int fd) : m_fd(fd) {}
@@ -33,10 +34,12 @@ public:
     bool Allocate(std::size_t bytes, std::uint64_t& offset)
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        if (::posix_fallocate(m_fd, static_cast<off_t>(m_end), static_cast<off_t>(bytes)) != 0)
+        const std::uint64_t end = m_end + bytes;
+        if (end > m_size && ::ftruncate(m_fd, static_cast<off_t>(end)) != 0)
             return false;
+        m_size = std::max(m_size, end);
         offset = m_end;
-        m_end += bytes;
+        m_end = end;
         ++m_live;
         return true;
     }
@@ -46,7 +49,10 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         ::fallocate(m_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
                     static_cast<off_t>(bytes));
-        if (--m_live == 0 && ::ftruncate(m_fd, 0) == 0)
+        // With none left the regions start again at the front; the length
+        // stays, all holes. A file cut to nothing would have ext4 force
+        // what is written into it next out to the disk when it is closed.
+        if (--m_live == 0)
             m_end = 0;
     }
 
@@ -54,6 +60,7 @@ private:
     int m_fd;
     std::mutex m_lock;
     std::uint64_t m_end = 0;
+    std::uint64_t m_size = 0;
     int m_live = 0;
 };
 

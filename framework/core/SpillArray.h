@@ -51,9 +51,12 @@ public:
     CSpillRegion(const CSpillRegion&) = delete;
     CSpillRegion& operator=(const CSpillRegion&) = delete;
 
-    // A new region of `bytes` bytes, its disk blocks taken now (a full disk
-    // is told here, not half-way through the writes); false (and no region)
-    // when the folder does not take it.
+    // A new region of `bytes` bytes; false (and no region) when the folder
+    // does not take it. Its disk blocks are taken as it is written, so a
+    // full disk fails a write and the array goes back to memory: blocks
+    // taken ahead would have to be handed back one extent at a time when
+    // the file goes, which made the end of a process that had summarised
+    // a long record take milliseconds longer.
     bool Create(std::size_t bytes);
     void Release();
     void Swap(CSpillRegion& other);
