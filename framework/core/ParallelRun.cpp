@@ -1,6 +1,5 @@
 #include "framework/core/ParallelRun.h"
 
-#include "framework/core/HelperPool.h"
 #include "framework/core/PromptHold.h"
 
 #include <sched.h>
@@ -31,40 +30,6 @@ void RunPiece(std::size_t index, Piece& piece, const std::function<void(std::siz
     }
 }
 
-void RunOnThreadsOfItsOwn(std::size_t helperCount, const std::function<void()>& worker)
-{
-    // The helpers begin once all are made: one already at work (mapping its
-    // buffers, faulting in pages) holds the process's memory map against
-    // the making of the next thread, and the last ones started late.
-    std::atomic<bool> begun{false};
-    std::vector<std::jthread> helpers;
-    {
-        // Lets the helpers go as this scope ends, however the making ended:
-        // they are joined below.
-        struct Begin {
-            std::atomic<bool>& begun;
-            ~Begin()
-            {
-                begun = true;
-                begun.notify_all();
-            }
-        } begin{begun};
-        helpers.reserve(helperCount);
-        for (std::size_t t = 0; t < helperCount; ++t) {
-            try {
-                helpers.emplace_back([&] {
-                    begun.wait(false);
-                    worker();
-                });
-            } catch (const std::system_error&) {
-                break; // fewer threads take the same pieces
-            }
-        }
-    }
-    // The calling thread takes pieces too.
-    worker();
-}
-
 } // namespace
 
 unsigned CoreCount()
@@ -90,14 +55,41 @@ void RunInParallel(std::size_t count, unsigned threads, const std::function<void
     }
     std::vector<Piece> pieces(count);
     std::atomic<std::size_t> next{0};
-    // The calling thread's messages are held like the helpers'.
-    const std::function<void()> worker = [&] {
+    // The helpers begin once all are made: one already at work (mapping its
+    // buffers, faulting in pages) holds the process's memory map against
+    // the making of the next thread, and the last ones started late.
+    std::atomic<bool> begun{false};
+    auto worker = [&] {
+        begun.wait(false);
         for (std::size_t i = next++; i < count; i = next++)
             RunPiece(i, pieces[i], work);
     };
-    const auto helperCount = static_cast<unsigned>(std::min<std::size_t>(threads, count) - 1);
-    if (!CHelperPool::Get().Run(helperCount, worker))
-        RunOnThreadsOfItsOwn(helperCount, worker);
+    {
+        std::vector<std::jthread> helpers;
+        {
+            // Lets the helpers go as this scope ends, however the making
+            // ended: they are joined below.
+            struct Begin {
+                std::atomic<bool>& begun;
+                ~Begin()
+                {
+                    begun = true;
+                    begun.notify_all();
+                }
+            } begin{begun};
+            const std::size_t helperCount = std::min<std::size_t>(threads, count) - 1;
+            helpers.reserve(helperCount);
+            for (std::size_t t = 0; t < helperCount; ++t) {
+                try {
+                    helpers.emplace_back(worker);
+                } catch (const std::system_error&) {
+                    break; // fewer threads take the same pieces
+                }
+            }
+        }
+        // The calling thread takes pieces too, its messages held like theirs.
+        worker();
+    }
     for (std::size_t i = 0; i < count; ++i) {
         pieces[i].prompts.Replay();
         if (pieces[i].failure)

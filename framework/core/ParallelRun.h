@@ -16,10 +16,8 @@ namespace fw {
 unsigned CoreCount();
 
 // Runs work(0) .. work(count - 1) on up to `threads` threads (1 runs them
-// on the calling thread): the caller and helpers the process keeps between
-// runs (fw::CHelperPool), so that a short run does not wait for threads to
-// be made. Once all have ended, for each piece in order: its held messages
-// are shown, then finish(i) runs on the calling thread.
+// on the calling thread). Once all have ended, for each piece in order:
+// its held messages are shown, then finish(i) runs on the calling thread.
 // The first piece that threw is rethrown there; the pieces after it have
 // run, but their messages and finish are dropped. `work` must touch only
 // what its piece owns.

@@ -7,10 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -90,95 +87,6 @@ TEST(ParallelRun, TheFirstFailedPieceEndsItAfterTheMessagesBeforeIt)
         EXPECT_EQ(Texts(services.prompt),
                   (std::vector<std::string>{"piece 0", "piece 1", "piece 2", "piece 3", "piece 4"}));
     }
-}
-
-// Every piece waits until all have begun, so that the run keeps all its
-// threads busy at once; answers the kernel's ids of the threads other than
-// the caller (a thread made anew gets a new one).
-std::set<pid_t> HelpersOfARun(unsigned threads)
-{
-    std::mutex lock;
-    std::set<pid_t> ran;
-    std::atomic<unsigned> begun{0};
-    RunInParallel(
-        threads, threads,
-        [&](size_t) {
-            ++begun;
-            while (begun < threads)
-                std::this_thread::yield();
-            std::lock_guard guard(lock);
-            ran.insert(gettid());
-        },
-        [](size_t) {});
-    ran.erase(gettid());
-    return ran;
-}
-
-TEST(ParallelRun, HelpersAreKeptFromRunToRun)
-{
-    const std::set<pid_t> kept = HelpersOfARun(64);
-    EXPECT_EQ(kept.size(), 63u);
-    for (int run = 0; run < 5; ++run) {
-        const std::set<pid_t> helpers = HelpersOfARun(4);
-        EXPECT_EQ(helpers.size(), 3u);
-        EXPECT_TRUE(std::includes(kept.begin(), kept.end(), helpers.begin(), helpers.end())) << "run " << run;
-    }
-}
-
-// A piece that is itself split, and two runs started at once from two
-// threads, each get all their pieces run: the helpers lent to one run are
-// not waited for by another.
-TEST(ParallelRun, RunsInsideAPieceAndSideBySideEnd)
-{
-    std::atomic<int> inner{0};
-    RunInParallel(
-        4, 4, [&](size_t) { RunInParallel(5, 3, [&](size_t) { ++inner; }, [](size_t) {}); }, [](size_t) {});
-    EXPECT_EQ(inner, 20);
-
-    std::atomic<int> pieces{0};
-    auto run = [&] {
-        RunInParallel(
-            6, 4,
-            [&](size_t) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                ++pieces;
-            },
-            [](size_t) {});
-    };
-    std::thread other(run);
-    run();
-    other.join();
-    EXPECT_EQ(pieces, 12);
-}
-
-// Helpers made while the process could use every core follow a caller moved
-// to one: a run never spreads beyond the cores its caller may use.
-TEST(ParallelRun, HelpersRunOnTheCoresOfTheCaller)
-{
-    HelpersOfARun(4);
-    cpu_set_t own;
-    CPU_ZERO(&own);
-    ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
-    int last = -1;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (CPU_ISSET(cpu, &own))
-            last = cpu;
-    }
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(last, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    std::mutex lock;
-    std::set<int> cpus;
-    RunInParallel(
-        8, 4,
-        [&](size_t) {
-            std::lock_guard guard(lock);
-            cpus.insert(sched_getcpu());
-        },
-        [](size_t) {});
-    sched_setaffinity(0, sizeof own, &own);
-    EXPECT_EQ(cpus, std::set<int>{last});
 }
 
 TEST(ParallelRun, AHeldBoxIsAnsweredWithItsDefaultAndShownLater)
