@@ -47,13 +47,20 @@ public:
     void Free(std::uint64_t offset, std::size_t bytes)
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        ::fallocate(m_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
-                    static_cast<off_t>(bytes));
-        // With none left the regions start again at the front; the length
-        // stays, all holes. A file cut to nothing would have ext4 force
-        // what is written into it next out to the disk when it is closed.
-        if (--m_live == 0)
-            m_end = 0;
+        if (::fallocate(m_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                        static_cast<off_t>(bytes)) != 0)
+            m_unpunched = true;
+        if (--m_live > 0)
+            return;
+        // With none left the regions start again at the front, the length
+        // kept, all holes: a file cut to nothing would have ext4 force what
+        // is written into it next out to the disk when it is closed. Only a
+        // folder that cannot make holes has its blocks back by the cut.
+        m_end = 0;
+        if (m_unpunched && ::ftruncate(m_fd, 0) == 0) {
+            m_size = 0;
+            m_unpunched = false;
+        }
     }
 
 private:
@@ -62,6 +69,7 @@ private:
     std::uint64_t m_end = 0;
     std::uint64_t m_size = 0;
     int m_live = 0;
+    bool m_unpunched = false;
 };
 
 namespace {

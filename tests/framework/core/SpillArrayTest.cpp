@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -188,6 +190,40 @@ TEST_F(SpillArrayTest, ArraysGrownSideBySideReadBackAndShareFewFiles)
         ASSERT_TRUE(array->InFile());
         EXPECT_EQ(FirstWrong(*array), -1);
     }
+}
+
+// Arrays that are gone hold nothing on the disk, and an array grown after
+// them, whose regions start again from the front of the emptied file,
+// reads back as written.
+TEST_F(SpillArrayTest, ArraysThatAreGoneHoldNoBlocksAndTheNextReadBack)
+{
+    const auto workFileBlocks = [this] {
+        // Unnamed files show as "<folder>/#<inode> (deleted)".
+        blkcnt_t blocks = -1;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            const fs::path target = fs::read_symlink(entry.path(), ec);
+            struct stat st {};
+            if (!ec && target.string().rfind(m_folder.string() + "/", 0) == 0 &&
+                ::stat(entry.path().c_str(), &st) == 0)
+                blocks = std::max<blkcnt_t>(blocks, 0) + st.st_blocks;
+        }
+        return blocks;
+    };
+    std::vector<std::unique_ptr<fw::CSpillArray<Entry>>> arrays;
+    for (int i = 0; i < 3; ++i) {
+        arrays.push_back(std::make_unique<fw::CSpillArray<Entry>>());
+        Append(*arrays.back(), 0, kLong / 16);
+        ASSERT_TRUE(arrays.back()->InFile());
+        ASSERT_EQ(FirstWrong(*arrays.back()), -1);
+    }
+    EXPECT_GT(workFileBlocks(), 0);
+    arrays.clear();
+    EXPECT_EQ(workFileBlocks(), 0);
+    fw::CSpillArray<Entry> next;
+    Append(next, 0, kLong / 8);
+    ASSERT_TRUE(next.InFile());
+    EXPECT_EQ(FirstWrong(next), -1);
 }
 
 // A long array costs the process a window of memory, not its length.
