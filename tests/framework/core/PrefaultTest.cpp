@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,29 +21,44 @@ long PageFaultsOfThisThread()
     return usage.ru_minflt;
 }
 
-// Blocks allocated after the prefault land in pages already in place: the
-// allocations of a start do not fault their memory in page by page.
-TEST(HeapPrefault, BlocksAllocatedAfterItFindTheirPagesInPlace)
+// Ends the process with 0 when 800 blocks allocated after the prefault
+// faulted in fewer than one page in ten.
+[[noreturn]] void AllocateAfterThePrefault()
 {
-    if (kivtest::kUnderSanitizer)
-        GTEST_SKIP() << "a sanitizer's allocator serves these blocks, not the C library's heap";
     constexpr size_t kBlock = 4000;
-    constexpr size_t kBlocks = 800;  // about 3 MiB, more than a test's heap keeps free
+    constexpr size_t kBlocks = 800;  // about 3 MiB, more than a fresh heap keeps free
     fw::PrefaultHeap(kBlock * kBlocks + (size_t{256} << 10));
     std::vector<char*> blocks;
     blocks.reserve(kBlocks);
     const long before = PageFaultsOfThisThread();
     for (size_t i = 0; i < kBlocks; ++i) {
         auto* block = static_cast<char*>(std::malloc(kBlock));
-        ASSERT_NE(block, nullptr);
+        if (!block)
+            _exit(2);
         block[0] = 1;
         block[kBlock - 1] = 1;
         blocks.push_back(block);
     }
     const long faults = PageFaultsOfThisThread() - before;
-    for (char* block : blocks)
-        std::free(block);
-    EXPECT_LT(faults, static_cast<long>(kBlocks / 10)) << "one page fault a page, as without the prefault";
+    std::fprintf(stderr, "%ld page faults for %zu blocks\n", faults, kBlocks);
+    _exit(faults < static_cast<long>(kBlocks / 10) ? 0 : 1);
+}
+
+// Blocks allocated after the prefault land in pages already in place: the
+// allocations of a start do not fault their memory in page by page. The
+// prefault is made where a program starts, on a heap whose free space lies
+// at its top; after a few hundred tests, freed blocks spread over the heap
+// (some never touched) serve small allocations first, so the allocations
+// run in a process of their own.
+TEST(HeapPrefault, BlocksAllocatedAfterItFindTheirPagesInPlace)
+{
+    if (kivtest::kUnderSanitizer)
+        GTEST_SKIP() << "a sanitizer's allocator serves these blocks, not the C library's heap";
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a new process, not a fork of this one
+    EXPECT_EXIT(AllocateAfterThePrefault(), ::testing::ExitedWithCode(0), "")
+        << "one page fault a page, as without the prefault";
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace
