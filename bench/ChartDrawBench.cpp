@@ -32,6 +32,7 @@
 #include "common/tank/ZELDataPtr.h"
 #include "framework/core/DC.h"
 #include "framework/core/DrawSink.h"
+#include "framework/core/VectorWidth.h"
 
 #include <benchmark/benchmark.h>
 
@@ -171,7 +172,8 @@ void ScrolledViews(benchmark::internal::Benchmark* b)
 // The floor: the lowest and highest value of every pixel column, in eight
 // lanes as the tank's own scans run, so that the compiler keeps them in
 // vector registers.
-void ScanColumns(std::span<const float> ys, std::vector<float>& low, std::vector<float>& high)
+[[gnu::always_inline]] inline void ScanColumnsPlainly(std::span<const float> ys, std::vector<float>& low,
+                                                      std::vector<float>& high)
 {
     constexpr int kLanes = 8;
     const size_t count = ys.size();
@@ -202,6 +204,23 @@ void ScanColumns(std::span<const float> ys, std::vector<float>& low, std::vector
     }
     benchmark::DoNotOptimize(low.data());
     benchmark::DoNotOptimize(high.data());
+}
+
+// The same loop in the vector width the tank's and the plot's scans use
+// where the processor has it: the program would otherwise outrun its floor
+// by the width alone.
+[[gnu::target("avx2")]] void ScanColumnsWide(std::span<const float> ys, std::vector<float>& low,
+                                             std::vector<float>& high)
+{
+    ScanColumnsPlainly(ys, low, high);
+}
+
+void ScanColumns(std::span<const float> ys, std::vector<float>& low, std::vector<float>& high)
+{
+    if (fw::WideVectorsUsable())
+        ScanColumnsWide(ys, low, high);
+    else
+        ScanColumnsPlainly(ys, low, high);
 }
 
 // The processor time of this thread, in seconds: on a machine that other
