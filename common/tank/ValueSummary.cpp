@@ -64,6 +64,16 @@ template <class T, bool CheckFinite> inline int Invalid(T x, T marker)
     return bad;
 }
 
+// Lanes [kHalf, 2 kHalf) taken into lanes [0, kHalf).
+template <int kHalf, class T> __attribute__((always_inline)) inline void FoldLanes(T* low, T* high, int* bad)
+{
+    for (int j = 0; j < kHalf; ++j) {
+        bad[j] |= bad[j + kHalf];
+        low[j] = low[j + kHalf] < low[j] ? low[j + kHalf] : low[j];
+        high[j] = high[j + kHalf] > high[j] ? high[j + kHalf] : high[j];
+    }
+}
+
 // The extremes of k values of a run and whether all are valid. Eight
 // independent lanes, so that the compiler keeps them in vector registers;
 // the lanes of an invalid value may hold anything, as the block is then
@@ -92,13 +102,14 @@ __attribute__((always_inline)) inline CValueSummary::tBlock RunExtremes(const T*
         low[0] = x < low[0] ? x : low[0];
         high[0] = x > high[0] ? x : high[0];
     }
-    int anyBad = 0;
-    T lo = low[0], hi = high[0];
-    for (int j = 0; j < kLanes; ++j) {
-        anyBad |= bad[j];
-        lo = low[j] < lo ? low[j] : lo;
-        hi = high[j] > hi ? high[j] : hi;
-    }
+    // Halves folded onto each other: three vector steps where a lane after
+    // lane would make a chain of eight, as long as the run's own loop.
+    static_assert(kLanes == 8);
+    FoldLanes<4>(low, high, bad);
+    FoldLanes<2>(low, high, bad);
+    FoldLanes<1>(low, high, bad);
+    int anyBad = bad[0];
+    const T lo = low[0], hi = high[0];
     // Without a NaN, the values are all finite when their extremes are.
     if constexpr (std::is_floating_point_v<T>)
         anyBad |= !(lo - lo == T(0)) | !(hi - hi == T(0));
