@@ -128,8 +128,13 @@ public:
             Regrow(std::max<std::size_t>(16, m_capacity * 2));
         if (!InFile())
             return m_memory.data() + m_count++ * m_element;
-        if (!m_tail || m_count < m_tailFirst || m_count >= m_tailFirst + m_tailElements)
+        if (!m_tail || m_count < m_tailFirst || m_count >= m_tailFirst + m_tailElements) {
             MoveTail();
+            // A folder that took the file before but fails its write now
+            // (full) has sent the array back to memory.
+            if (!InFile())
+                return m_memory.data() + m_count++ * m_element;
+        }
         m_tailDirty = true;
         return m_tail.get() + (m_count++ - m_tailFirst) * m_element;
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -250,6 +251,32 @@ TEST_F(SpillArrayTest, WithoutAFolderTheArrayStaysInMemory)
     EXPECT_FALSE(array.InFile());
     EXPECT_EQ(array.size(), size_t(kLong / 8));
     EXPECT_EQ(FirstWrong(array), -1);
+}
+
+// A work folder that fills up while the array grows (a file system of
+// 256 KiB of its own): the array goes back to memory with every element,
+// and grows on there.
+TEST_F(SpillArrayTest, AnArrayWhoseFolderFillsUpGoesOnInMemory)
+{
+    const fs::path small = m_folder / "small";
+    fs::create_directories(small);
+    if (geteuid() != 0 || ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "a file system of its own needs root";
+    fw::SetSpillFolder(fw::CString(small.string()));
+    {
+        // Grown step by step, and reserved whole ahead: a write of the
+        // buffer meets the full disk, not only a copy into a larger region.
+        fw::CSpillArray<Entry> grown, reserved;
+        reserved.reserve(size_t(kLong / 8));
+        for (fw::CSpillArray<Entry>* array : {&grown, &reserved}) {
+            Append(*array, 0, kLong / 8);
+            EXPECT_FALSE(array->InFile());
+            EXPECT_EQ(array->size(), size_t(kLong / 8));
+            EXPECT_EQ(FirstWrong(*array), -1);
+        }
+    }
+    fw::SetSpillFolder(fw::CString(m_folder.string()));
+    ::umount2(small.c_str(), MNT_DETACH);
 }
 
 } // namespace
