@@ -126,15 +126,12 @@ public:
     {
         if (m_count == m_capacity)
             Regrow(std::max<std::size_t>(16, m_capacity * 2));
+        // A buffer that fails to be written out as it moves on (a full
+        // folder) sends the array back to memory.
+        if (InFile() && (!m_tail || m_count < m_tailFirst || m_count >= m_tailFirst + m_tailElements))
+            MoveTail();
         if (!InFile())
             return m_memory.data() + m_count++ * m_element;
-        if (!m_tail || m_count < m_tailFirst || m_count >= m_tailFirst + m_tailElements) {
-            MoveTail();
-            // A folder that took the file before but fails its write now
-            // (full) has sent the array back to memory.
-            if (!InFile())
-                return m_memory.data() + m_count++ * m_element;
-        }
         m_tailDirty = true;
         return m_tail.get() + (m_count++ - m_tailFirst) * m_element;
     }
