@@ -88,6 +88,31 @@ __attribute__((always_inline)) inline CValueSummary::tBlock RunExtremes(const T*
     for (int j = 0; j < kLanes; ++j)
         low[j] = high[j] = v[0];
     int i = 0;
+    // Two sets of lanes, so that each waits on half as many others: a leaf
+    // is too short for the processor to overlap one chain with the next.
+    T low1[kLanes], high1[kLanes];
+    int bad1[kLanes] = {};
+    for (int j = 0; j < kLanes; ++j)
+        low1[j] = high1[j] = v[0];
+    for (; i + 2 * kLanes <= k; i += 2 * kLanes) {
+        for (int j = 0; j < kLanes; ++j) {
+            const T x = v[i + j];
+            bad[j] |= Invalid<T, CheckFinite>(x, marker);
+            low[j] = x < low[j] ? x : low[j];
+            high[j] = x > high[j] ? x : high[j];
+        }
+        for (int j = 0; j < kLanes; ++j) {
+            const T x = v[i + kLanes + j];
+            bad1[j] |= Invalid<T, CheckFinite>(x, marker);
+            low1[j] = x < low1[j] ? x : low1[j];
+            high1[j] = x > high1[j] ? x : high1[j];
+        }
+    }
+    for (int j = 0; j < kLanes; ++j) {
+        bad[j] |= bad1[j];
+        low[j] = low1[j] < low[j] ? low1[j] : low[j];
+        high[j] = high1[j] > high[j] ? high1[j] : high[j];
+    }
     for (; i + kLanes <= k; i += kLanes) {
         for (int j = 0; j < kLanes; ++j) {
             const T x = v[i + j];
@@ -175,8 +200,7 @@ template <class T> void CValueSummary::AppendRun(const T* values, int n, bool ch
                 LeafBlocksOf<T, true>(values + i, leaves, marker, blocks);
             else
                 LeafBlocksOf<T, false>(values + i, leaves, marker, blocks);
-            for (int l = 0; l < leaves; ++l)
-                AddLeaf(blocks[l]);
+            AddLeaves(blocks, leaves);
         }
         m_count += whole;
         values += whole;
@@ -211,16 +235,24 @@ void CValueSummary::AddLeaf(const tBlock& leaf)
 {
     // Field by field: copies of whole blocks made of separately stored
     // fields stall the processor's store forwarding, a leaf every 64 values.
-    double low = leaf.low;
-    double high = leaf.high;
-    double last = leaf.last;
-    for (int level = 0; level < kLevels; ++level) {
-        tBlock& block = m_levels[level].emplace_back();
-        block.low = low;
-        block.high = high;
-        block.last = last;
-        if (level + 1 == kLevels)
-            break;
+    const double low = leaf.low, high = leaf.high, last = leaf.last;
+    tBlock& block = m_levels[0].emplace_back();
+    block.low = low;
+    block.high = high;
+    block.last = last;
+    MergeAbove(low, high, last);
+}
+
+void CValueSummary::AddLeaves(const tBlock* leaves, int n)
+{
+    m_levels[0].append(leaves, static_cast<size_t>(n));
+    for (int l = 0; l < n; ++l)
+        MergeAbove(leaves[l].low, leaves[l].high, leaves[l].last);
+}
+
+inline void CValueSummary::MergeAbove(double low, double high, double last)
+{
+    for (int level = 0; level + 1 < kLevels; ++level) {
         tRunning& above = m_running[level + 1];
         tBlock& merged = above.block;
         const bool first = above.filled == 0;
@@ -229,10 +261,14 @@ void CValueSummary::AddLeaf(const tBlock& leaf)
         merged.last = last;
         above.filled += BlockSize(level);
         if (above.filled < BlockSize(level + 1))
-            break;
+            return;
         low = merged.low;
         high = merged.high;
         above.filled = 0;
+        tBlock& block = m_levels[level + 1].emplace_back();
+        block.low = low;
+        block.high = high;
+        block.last = last;
     }
 }
 

@@ -135,6 +135,24 @@ public:
         m_tailDirty = true;
         return m_tail.get() + (m_count++ - m_tailFirst) * m_element;
     }
+    // Appends the n elements at `from`, as n calls of Append filled from
+    // them would, a copy for each stretch of the buffer or memory.
+    void AppendMany(const void* from, std::size_t n)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(from);
+        while (n > 0) {
+            void* at = Append();
+            const std::size_t here = m_count - 1;
+            std::size_t room = m_capacity - here;
+            if (InFile())
+                room = std::min(room, m_tailFirst + m_tailElements - here);
+            const std::size_t k = std::min(n, room);
+            std::memcpy(at, bytes, k * m_element);
+            m_count += k - 1;
+            bytes += k * m_element;
+            n -= k;
+        }
+    }
     // The count set to `n`; elements that come are zero bytes.
     void Resize(std::size_t n);
 
@@ -182,6 +200,7 @@ public:
     bool InFile() const { return m_store.InFile(); }
     void reserve(std::size_t n) { m_store.Reserve(n); }
     T& emplace_back() { return *new (m_store.Append()) T(); }
+    void append(const T* from, std::size_t n) { m_store.AppendMany(from, n); }
     void resize(std::size_t n)
     {
         if (n <= size()) {

@@ -43,6 +43,22 @@ void Append(fw::CSpillArray<Entry>& array, int64_t from, int64_t to)
     }
 }
 
+// As Append, in stretches of a few sizes taken whole: a stretch crosses the
+// end of the write buffer, of a region and of the memory kept.
+void AppendStretches(fw::CSpillArray<Entry>& array, int64_t from, int64_t to)
+{
+    const int64_t sizes[] = {1, 7, 1000, 5003, 64, 20011};
+    std::vector<Entry> stretch;
+    for (int k = 0; from < to; ++k) {
+        const int64_t n = std::min(sizes[k % std::size(sizes)], to - from);
+        stretch.clear();
+        for (int64_t i = from; i < from + n; ++i)
+            stretch.push_back(Made(i));
+        array.append(stretch.data(), stretch.size());
+        from += n;
+    }
+}
+
 // The first entry that is not what was written at its index, or -1.
 int64_t FirstWrong(const fw::CSpillArray<Entry>& array)
 {
@@ -94,22 +110,26 @@ TEST_F(SpillArrayTest, EntriesReadBackAsWrittenInMemoryAndInAFile)
         int64_t reserve;
         int64_t count;
         bool inFile;
+        void (*append)(fw::CSpillArray<Entry>&, int64_t, int64_t) = Append;
     } cases[] = {
         {"short", 0, kSmall, false},
         {"long, grown as it came", 0, kLong / 4, true},
         {"long, reserved ahead", kLong / 4, kLong / 4, true},
         {"long, reserved short", kLong / 16, kLong / 4, true},
+        {"short, in stretches", 0, kSmall, false, AppendStretches},
+        {"long, in stretches", 0, kLong / 4, true, AppendStretches},
+        {"long, reserved ahead, in stretches", kLong / 4, kLong / 4, true, AppendStretches},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fw::CSpillArray<Entry> array;
         array.reserve(size_t(c.reserve));
-        Append(array, 0, c.count);
+        c.append(array, 0, c.count);
         ASSERT_EQ(array.size(), size_t(c.count));
         EXPECT_EQ(array.InFile(), c.inFile);
         EXPECT_EQ(FirstWrong(array), -1);
         array.resize(size_t(c.count / 3));
-        Append(array, c.count / 3, c.count);
+        c.append(array, c.count / 3, c.count);
         EXPECT_EQ(array.size(), size_t(c.count));
         EXPECT_EQ(FirstWrong(array), -1);
         EXPECT_EQ(array.Span().size(), array.size());
@@ -266,10 +286,14 @@ TEST_F(SpillArrayTest, AnArrayWhoseFolderFillsUpGoesOnInMemory)
     {
         // Grown step by step, and reserved whole ahead: a write of the
         // buffer meets the full disk, not only a copy into a larger region.
-        fw::CSpillArray<Entry> grown, reserved;
+        fw::CSpillArray<Entry> grown, reserved, stretched;
         reserved.reserve(size_t(kLong / 8));
-        for (fw::CSpillArray<Entry>* array : {&grown, &reserved}) {
-            Append(*array, 0, kLong / 8);
+        stretched.reserve(size_t(kLong / 8));
+        for (fw::CSpillArray<Entry>* array : {&grown, &reserved, &stretched}) {
+            if (array == &stretched)
+                AppendStretches(*array, 0, kLong / 8);
+            else
+                Append(*array, 0, kLong / 8);
             EXPECT_FALSE(array->InFile());
             EXPECT_EQ(array->size(), size_t(kLong / 8));
             EXPECT_EQ(FirstWrong(*array), -1);
