@@ -211,15 +211,17 @@ protected:
     int TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform);
     // TakeDenseColumns over Y values of type T, in two builds with the
     // same results: for the 128-bit vectors of every x86-64 processor, and
-    // for AVX2 where fw::WideVectorsUsable(). Both inline the one pass.
-    template <class T>
+    // for AVX2 where fw::WideVectorsUsable(). Both inline the one pass;
+    // `Wide` tells it which build it is in, for the loops that pick their
+    // vector width and the reads it hands to a function of its own.
+    template <bool Wide, class T>
     int TakeDenseTyped(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit,
                        bool transform);
     // The columns a dense pass hands out: from the values in memory, or,
     // where the cursor keeps them outside (a cache tank's file), from the
     // ranges the summary remembers and else from the summary's blocks and
     // the few values at the column's two ends.
-    template <class T>
+    template <bool Wide, class T>
     int ColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform, tDenseColumn* out,
                   int max);
     template <class T>
@@ -247,7 +249,7 @@ protected:
     // the column does not reach yet; a leaf shared with the next column has
     // its rows found once. Answers how many, cut at the first value that is
     // unusable or maps beyond the device range.
-    template <class T>
+    template <bool Wide, class T>
     int DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform, tDenseColumn* out,
                        int max) const;
     // DenseColumnRun for Y values kept outside memory: no value is read
@@ -255,7 +257,7 @@ protected:
     // their end leaves (both ends at least), where they lie in the file
     // while columns are narrow, and are remembered for the next drawing.
     // Answers as DenseColumnRun.
-    template <class T>
+    template <bool Wide, class T>
     int OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
                          tDenseColumn* out, int max);
     // The exact values of the column [begin, end) (tank indexes) from the
@@ -266,7 +268,7 @@ protected:
     // The same from the values where they lie (`values` indexed by tank
     // index): the summary's whole blocks and the parts of the two end
     // leaves.
-    template <class T>
+    template <bool Wide, class T>
     inline bool ColumnInPlace(const CZELTypePtr<T>& ys, const T* values, int64_t begin, int64_t end,
                               CValueSummary::tRange& out) const;
     // Closes the open column and opens `column`, which is whole.

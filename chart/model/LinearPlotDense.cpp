@@ -16,20 +16,29 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 namespace {
 
 using tBlock = CValueSummary::tBlock;
 constexpr int64_t kLeaf = CValueSummary::BlockSize(0);
+// Columns of at most this many leaves are scanned whole from where their
+// values lie.
+constexpr int64_t kDirectScanLeaves = 4;
 
-// The extremes of n > 0 values known valid, a 128-bit vector at a time.
+// The lane indexes of a shuffle of values of `Size` bytes.
+template <size_t Size> using tLaneIndex =
+    std::conditional_t<Size == 1, int8_t, std::conditional_t<Size == 2, int16_t, std::conditional_t<Size == 4, int32_t, int64_t>>>;
+
+// The extremes of n > 0 values known valid, a vector of `Bytes` at a time.
 // The values after the last whole vector are taken as one more vector that
 // overlaps the one before: an extreme does not mind a value seen twice, and
 // no loop of single values follows.
-template <class T> __attribute__((always_inline)) inline void RunLowHigh(const T* v, int n, T& low, T& high)
+template <int Bytes, class T>
+__attribute__((always_inline)) inline void RunLowHigh(const T* v, int n, T& low, T& high)
 {
-    typedef T Lanes __attribute__((vector_size(16)));
-    constexpr int kLanes = 16 / sizeof(T);
+    typedef T Lanes __attribute__((vector_size(Bytes)));
+    constexpr int kLanes = Bytes / sizeof(T);
     if (n < kLanes) {
         T lo = v[0], hi = v[0];
         for (int i = 1; i < n; ++i) {
@@ -40,36 +49,43 @@ template <class T> __attribute__((always_inline)) inline void RunLowHigh(const T
         high = hi;
         return;
     }
-    auto load = [v](int at) {
-        Lanes x;
-        std::memcpy(&x, v + at, sizeof x);
-        return x;
-    };
+    auto load = [v](int at, Lanes& x) __attribute__((always_inline)) { std::memcpy(&x, v + at, sizeof x); };
     // Two pairs of lanes, so that each waits on half as many others.
-    Lanes lo0 = load(n - kLanes), hi0 = lo0, lo1 = lo0, hi1 = lo0;
+    Lanes lo0, lo1, hi0, hi1, x, y;
+    load(n - kLanes, lo0);
+    hi0 = lo1 = hi1 = lo0;
     int i = 0;
     // The running extremes are the first operand, as in the processor's
     // own minimum and maximum, so that no copy follows each.
     for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
-        const Lanes x = load(i), y = load(i + kLanes);
+        load(i, x);
+        load(i + kLanes, y);
         lo0 = lo0 < x ? lo0 : x;
         hi0 = hi0 > x ? hi0 : x;
         lo1 = lo1 < y ? lo1 : y;
         hi1 = hi1 > y ? hi1 : y;
     }
     if (i + kLanes <= n) {
-        const Lanes x = load(i);
+        load(i, x);
         lo0 = lo0 < x ? lo0 : x;
         hi0 = hi0 > x ? hi0 : x;
     }
     lo0 = lo0 < lo1 ? lo0 : lo1;
     hi0 = hi0 > hi1 ? hi0 : hi1;
-    T l = lo0[0], h = hi0[0];
-#pragma GCC unroll 16
-    for (int j = 1; j < kLanes; ++j) {
-        l = lo0[j] < l ? lo0[j] : l;
-        h = hi0[j] > h ? hi0[j] : h;
+    // Halves folded onto each other: a few vector steps where a lane after
+    // lane would make a chain as long as a short run's own loop.
+    typedef tLaneIndex<sizeof(T)> Index __attribute__((vector_size(Bytes)));
+#pragma GCC unroll 8
+    for (int half = kLanes / 2; half > 0; half /= 2) {
+        Index turn;
+        for (int j = 0; j < kLanes; ++j)
+            turn[j] = static_cast<tLaneIndex<sizeof(T)>>((j + half) % kLanes);
+        x = __builtin_shuffle(lo0, turn);
+        y = __builtin_shuffle(hi0, turn);
+        lo0 = lo0 < x ? lo0 : x;
+        hi0 = hi0 > y ? hi0 : y;
     }
+    T l = lo0[0], h = hi0[0];
     low = l;
     high = h;
 }
@@ -133,6 +149,31 @@ struct tColumnSpan {
     double low, high;
     int pixelLow, pixelHigh;
 };
+
+// The vector width of each build's loops.
+template <bool Wide> constexpr int kVectorBytes = Wide ? 32 : 16;
+
+// A read through a mapping, under fw::GuardMappedRead, in the build of the
+// pass that asks for it: the guard calls the read through a function of
+// its own, and a lambda does not take the wide build from the function it
+// lies in.
+template <class F> void ReadNarrow(void* read)
+{
+    (*static_cast<F*>(read))();
+}
+template <class F>
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2")))
+#endif
+void ReadWide(void* read)
+{
+    (*static_cast<F*>(read))();
+}
+template <bool Wide, class F> bool GuardedRead(F&& read)
+{
+    using Read = std::remove_reference_t<F>;
+    return fw::GuardMappedRead(Wide ? &ReadWide<Read> : &ReadNarrow<Read>, static_cast<void*>(&read));
+}
 
 } // namespace
 
@@ -210,7 +251,7 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
     return found;
 }
 
-template <class T>
+template <bool Wide, class T>
 __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position,
                                                                       int64_t limit, bool transform,
                                                                       tDenseColumn* out, int max) const
@@ -285,7 +326,7 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZEL
         double lo, hi;
         if (rows.whole) {
             T l, h;
-            RunLowHigh(first, n, l, h);
+            RunLowHigh<kVectorBytes<Wide>>(first, n, l, h);
             lo = static_cast<double>(l);
             hi = static_cast<double>(h);
         } else {
@@ -402,18 +443,40 @@ bool CLinearPlot::ReadOutsideColumn(const CZELTypePtr<T>& ys, int64_t begin, int
     return true;
 }
 
-template <class T>
+template <bool Wide, class T>
 __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZELTypePtr<T>& ys, const T* values,
                                                                      int64_t begin, int64_t end,
                                                                      CValueSummary::tRange& out) const
 {
     const CValueSummary& summary = *m_summary.ys;
+    const std::span<const tBlock> leaves = summary.Level(0);
+    auto done = [&](double low, double high) __attribute__((always_inline)) {
+        out.begin = begin;
+        out.end = end;
+        out.first = static_cast<double>(values[begin]);
+        out.last = static_cast<double>(values[end - 1]);
+        out.low = low;
+        out.high = high;
+        return true;
+    };
+    // A column of a few leaves is scanned whole where its leaves are
+    // usable: one loop costs less than the blocks and two leaf parts.
+    if (end - begin <= kDirectScanLeaves * kLeaf) {
+        const size_t last = static_cast<size_t>((end - 1) / kLeaf);
+        bool usable = last < leaves.size();
+        for (size_t leaf = static_cast<size_t>(begin / kLeaf); usable && leaf <= last; ++leaf)
+            usable = leaves[leaf].Usable();
+        if (usable) {
+            T l, h;
+            RunLowHigh<kVectorBytes<Wide>>(values + begin, static_cast<int>(end - begin), l, h);
+            return done(static_cast<double>(l), static_cast<double>(h));
+        }
+    }
     const int64_t headEnd = std::min(end, (begin + kLeaf - 1) & ~(kLeaf - 1));
     const int64_t tailStart = std::max(headEnd, end & ~(kLeaf - 1));
     double low = HUGE_VAL, high = -HUGE_VAL;
     if (tailStart > headEnd && !WholeBlockExtremes(summary, headEnd, tailStart, low, high))
         return false;
-    const std::span<const tBlock> leaves = summary.Level(0);
     const bool checkFinite = ys.ChecksFinite();
     const T marker = ys.GetEmptyMarker();
     // A part of one leaf: a leaf the summary holds usable needs no value
@@ -425,7 +488,7 @@ __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZEL
         const int n = static_cast<int>(to - from);
         if (leaf < leaves.size() && leaves[leaf].Usable()) {
             T l, h;
-            RunLowHigh(values + from, n, l, h);
+            RunLowHigh<kVectorBytes<Wide>>(values + from, n, l, h);
             low = std::min(low, static_cast<double>(l));
             high = std::max(high, static_cast<double>(h));
             return true;
@@ -437,17 +500,11 @@ __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZEL
     };
     if (!take(begin, headEnd) || !take(tailStart, end))
         return false;
-    out.begin = begin;
-    out.end = end;
-    out.first = static_cast<double>(values[begin]);
-    out.last = static_cast<double>(values[end - 1]);
-    out.low = low;
-    out.high = high;
-    return true;
+    return done(low, high);
 }
 
-template <class T>
-int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
+template <bool Wide, class T>
+__attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
                                   tDenseColumn* out, int max)
 {
     int64_t ends[kDenseRun + 1];
@@ -462,13 +519,13 @@ int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, in
     // that a read through a mapping that faults leaves nothing half done.
     CValueSummary::tRange ranges[kDenseRun];
     int found = 0;
-    auto findRanges = [&](const T* inPlace) {
+    auto findRanges = [&](const T* inPlace) __attribute__((always_inline)) {
         for (found = 0; found < count; ++found) {
             const int64_t a = yFirst + ends[found], b = yFirst + ends[found + 1];
             CValueSummary::tRange& range = ranges[found];
             if (const CValueSummary::tRange* known = summary.FindRange(a, b, m_rangeHint))
                 range = *known;
-            else if (inPlace ? !ColumnInPlace(ys, inPlace - yFirst, a, b, range) : !ReadOutsideColumn(ys, a, b, range))
+            else if (inPlace ? !ColumnInPlace<Wide>(ys, inPlace - yFirst, a, b, range) : !ReadOutsideColumn(ys, a, b, range))
                 return;
         }
     };
@@ -481,22 +538,22 @@ int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, in
         inPlace = ys.ValuesInPlaceAt(yFirst, static_cast<int>(ends[count]));
     if (!inPlace) {
         findRanges(nullptr);
-    } else if (!fw::GuardMappedRead([&] { findRanges(inPlace); })) {
+    } else if (!GuardedRead<Wide>([&]() __attribute__((always_inline)) { findRanges(inPlace); })) {
         // The file was cut under its mapping: the run is read from the
         // file instead, which tells what it cannot read.
         ys.DropValuesInPlace();
         findRanges(nullptr);
     }
-    for (int j = 0; j < found; ++j) {
+    int j = 0;
+    for (; j < found; ++j) {
         const int64_t a = yFirst + ends[j], b = yFirst + ends[j + 1];
         const CValueSummary::tRange& range = ranges[j];
         // The first and last value lie between the extremes.
         const tDevicePair extremes = yOffset - yScale * tDevicePair{range.low, range.high};
         if (!InDeviceRange(extremes))
-            return j;
+            break;
         const tRowPair rows = RoundDevicePair(extremes);
         const tRowPair endRows = RoundDevicePair(yOffset - yScale * tDevicePair{range.first, range.last});
-        m_drawnRanges.push_back(range);
         tDenseColumn& c = out[j];
         c.x = firstColumn + step * j;
         c.count = static_cast<int>(b - a);
@@ -505,19 +562,20 @@ int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, in
         c.high = std::max(rows[0], rows[1]);
         c.last = endRows[1];
     }
-    return found;
+    m_drawnRanges.insert(m_drawnRanges.end(), ranges, ranges + j);
+    return j;
 }
 
-template <class T>
+template <bool Wide, class T>
 __attribute__((always_inline)) inline int CLinearPlot::ColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
                            tDenseColumn* out, int max)
 {
     if (ys.KeepsValuesOutside())
-        return OutsideColumnRun(ys, position, limit, transform, out, max);
-    return DenseColumnRun(ys, position, limit, transform, out, max);
+        return OutsideColumnRun<Wide>(ys, position, limit, transform, out, max);
+    return DenseColumnRun<Wide>(ys, position, limit, transform, out, max);
 }
 
-template <class T>
+template <bool Wide, class T>
 __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZELTypePtr<T>& typed, CZELDataPtr* xs,
                                                                       CZELDataPtr* ys, int position, int limit,
                                                                       bool transform)
@@ -526,7 +584,7 @@ __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZEL
     fw::CPoint vertices[kPointsPerColumn * kDenseRun];
     int taken = 0;
     while (m_piece.size() < kMaxPiece) {
-        const int got = ColumnRun(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);
+        const int got = ColumnRun<Wide>(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);
         int64_t points = 0;
         if (got > 1) {
             if (m_columnTotal > 0)
@@ -558,7 +616,7 @@ template <class T>
 int CLinearPlot::TakeDenseNarrow(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position,
                                  int limit, bool transform)
 {
-    return TakeDenseTyped(typed, xs, ys, position, limit, transform);
+    return TakeDenseTyped<false>(typed, xs, ys, position, limit, transform);
 }
 
 // AVX2 without FMA: a fused multiply-add would round the device
@@ -570,7 +628,7 @@ __attribute__((target("avx2")))
 int CLinearPlot::TakeDenseWide(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position,
                                int limit, bool transform)
 {
-    return TakeDenseTyped(typed, xs, ys, position, limit, transform);
+    return TakeDenseTyped<true>(typed, xs, ys, position, limit, transform);
 }
 
 int CLinearPlot::TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform)
