@@ -315,7 +315,7 @@ bool CValueSummary::Get(int level, int64_t index, tBlock& block) const
     return true;
 }
 
-const CValueSummary::tRange* CValueSummary::FindRange(int64_t begin, int64_t end, size_t& hint) const
+const CValueSummary::tRange* CValueSummary::SearchRange(int64_t begin, int64_t end, size_t& hint) const
 {
     const size_t n = m_ranges.size();
     // The next range after the last one found, then the one after that (a

@@ -104,7 +104,23 @@ public:
     // The remembered range [begin, end), or nullptr. `hint` is where the
     // search starts and is left after the match, so that a reader asking
     // in index order finds each range in a step or two.
-    const tRange* FindRange(int64_t begin, int64_t end, size_t& hint) const;
+    const tRange* FindRange(int64_t begin, int64_t end, size_t& hint) const
+    {
+        // The range at the hint, or none where the ranges beside the hint
+        // enclose `begin` (a zoom, whose columns are all new): a drawing
+        // asks this of every column.
+        const size_t n = m_ranges.size();
+        if (hint < n) {
+            const tRange& at = m_ranges[hint];
+            if (at.begin == begin) {
+                ++hint;
+                return at.end == end ? &at : nullptr;
+            }
+            if (at.begin > begin && (hint == 0 || m_ranges[hint - 1].begin < begin))
+                return nullptr;
+        }
+        return SearchRange(begin, end, hint);
+    }
     // Replaces the remembered ranges by `ranges` (in index order, apart,
     // within the values seen so far); they are a reader's memory, not the
     // summary's content, hence const.
@@ -139,6 +155,8 @@ private:
         const double lower = b < a ? b : a;
         return a == a && b == b ? lower : tBlock::kUnusableLow;
     }
+    // FindRange beyond the ranges beside the hint.
+    const tRange* SearchRange(int64_t begin, int64_t end, size_t& hint) const;
     // The position `i` in its level of the whole block of `level` at
     // `index`; false where Find has none.
     bool WholeBlockAt(int level, int64_t index, size_t& i) const;

@@ -619,13 +619,15 @@ TEST(SummarisedCachedLine, ZoomsAndPartColumnScrollsGiveThePictureOfEveryPoint)
     constexpr int n = 1'200'000;
     std::vector<float> ys = Wave(n, 23);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (int i : {150'007, 400'000, 400'001, 700'033, 1'000'063}) {
+    for (int i : {150'007, 400'000, 400'001, 420'017, 700'033, 1'000'063}) {
         ys[size_t(i)] = nan;
     }
     CCacheFltDataTank yTank;
     ASSERT_TRUE(yTank.CreateCacheFile());
+    // Missing values as the tank's empty marker, and one as a NaN, which a
+    // column's extremes alone would not tell.
     for (int i = 0; i < n; ++i)
-        yTank.SetValue(i, std::isnan(ys[size_t(i)]) ? HUGE_VAL : ys[size_t(i)]);
+        yTank.SetValue(i, std::isnan(ys[size_t(i)]) && i != 420'017 ? HUGE_VAL : ys[size_t(i)]);
     ASSERT_TRUE(yTank.CloseCacheFile());
     CTimeDataTank time;
     time.SetInterval(0.001);
