@@ -151,8 +151,16 @@ constexpr int kLeafValues = static_cast<int>(CValueSummary::BlockSize(0));
 template <class T, bool CheckFinite>
 __attribute__((always_inline)) inline void LeafBlocks(const T* v, int leaves, T marker, CValueSummary::tBlock* out)
 {
-    for (int l = 0; l < leaves; ++l)
-        out[l] = RunExtremes<T, CheckFinite>(v + l * kLeafValues, kLeafValues, marker);
+    // The values a few leaves on are asked for ahead: a leaf's fold leaves
+    // the processor's own prefetch behind the scan.
+    constexpr int kLineValues = 64 / static_cast<int>(sizeof(T));
+    constexpr int kAhead = 8 * kLeafValues;
+    for (int l = 0; l < leaves; ++l) {
+        const T* leaf = v + l * kLeafValues;
+        for (int k = 0; k < kLeafValues; k += kLineValues)
+            __builtin_prefetch(leaf + kAhead + k);
+        out[l] = RunExtremes<T, CheckFinite>(leaf, kLeafValues, marker);
+    }
 }
 
 template <class T, bool CheckFinite> void LeafBlocksNarrow(const T* v, int leaves, T marker, CValueSummary::tBlock* out)
