@@ -507,8 +507,9 @@ __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZEL
 }
 
 template <bool Wide, class T>
-__attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
-                                  tDenseColumn* out, int max)
+__attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position,
+                                                                        int64_t limit, bool transform,
+                                                                        tDenseColumn* out, int max)
 {
     int64_t ends[kDenseRun + 1];
     int firstColumn = 0;
@@ -536,8 +537,7 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
         return true;
     };
     // The columns' ranges are found before anything is kept of them, so
-    // that a read through a mapping that faults leaves nothing half done:
-    // the columns handed out are written again by the read from the file.
+    // that a read through a mapping that faults leaves nothing half done.
     CValueSummary::tRange ranges[kDenseRun];
     int found = 0;
     bool leavesUsable = false;
