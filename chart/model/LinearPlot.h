@@ -268,11 +268,9 @@ protected:
     // The same from the values where they lie (`values` indexed by tank
     // index): a column of a few leaves scanned whole, a wider one from the
     // summary's whole blocks and the parts of its two end leaves.
-    // `leavesUsable`: the summary holds every leaf the column touches
-    // usable, so that none needs looking at.
     template <bool Wide, class T>
     inline bool ColumnInPlace(const CZELTypePtr<T>& ys, const T* values, int64_t begin, int64_t end,
-                              bool leavesUsable, CValueSummary::tRange& out) const;
+                              CValueSummary::tRange& out) const;
     // Closes the open column and opens `column`, which is whole.
     void PutDenseColumn(const tDenseColumn& column);
     // The vertices of a column of more than four points, written from

@@ -445,7 +445,7 @@ bool CLinearPlot::ReadOutsideColumn(const CZELTypePtr<T>& ys, int64_t begin, int
 
 template <bool Wide, class T>
 __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZELTypePtr<T>& ys, const T* values,
-                                                                     int64_t begin, int64_t end, bool leavesUsable,
+                                                                     int64_t begin, int64_t end,
                                                                      CValueSummary::tRange& out) const
 {
     const CValueSummary& summary = *m_summary.ys;
@@ -462,13 +462,10 @@ __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZEL
     // A column of a few leaves is scanned whole where its leaves are
     // usable: one loop costs less than the blocks and two leaf parts.
     if (end - begin <= kDirectScanLeaves * kLeaf) {
-        bool usable = leavesUsable;
-        if (!usable) {
-            const size_t last = static_cast<size_t>((end - 1) / kLeaf);
-            usable = last < leaves.size();
-            for (size_t leaf = static_cast<size_t>(begin / kLeaf); usable && leaf <= last; ++leaf)
-                usable = leaves[leaf].Usable();
-        }
+        const size_t last = static_cast<size_t>((end - 1) / kLeaf);
+        bool usable = last < leaves.size();
+        for (size_t leaf = static_cast<size_t>(begin / kLeaf); usable && leaf <= last; ++leaf)
+            usable = leaves[leaf].Usable();
         if (usable) {
             T l, h;
             RunLowHigh<kVectorBytes<Wide>>(values + begin, static_cast<int>(end - begin), l, h);
@@ -540,14 +537,13 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
     // that a read through a mapping that faults leaves nothing half done.
     CValueSummary::tRange ranges[kDenseRun];
     int found = 0;
-    bool leavesUsable = false;
     auto findRanges = [&](const T* inPlace) __attribute__((always_inline)) {
         for (found = 0; found < count; ++found) {
             const int64_t a = yFirst + ends[found], b = yFirst + ends[found + 1];
             CValueSummary::tRange& range = ranges[found];
             if (const CValueSummary::tRange* known = summary.FindRange(a, b, m_rangeHint))
                 range = *known;
-            else if (inPlace ? !ColumnInPlace<Wide>(ys, inPlace - yFirst, a, b, leavesUsable, range)
+            else if (inPlace ? !ColumnInPlace<Wide>(ys, inPlace - yFirst, a, b, range)
                              : !ReadOutsideColumn(ys, a, b, range))
                 return;
         }
@@ -559,26 +555,12 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
     const T* inPlace = nullptr;
     if (count > 0 && ends[count] <= kInPlacePointsPerColumn * count)
         inPlace = ys.ValuesInPlaceAt(yFirst, static_cast<int>(ends[count]));
-    // Where columns are scanned whole, their leaves are looked at once for
-    // the run rather than once for each column.
-    if (inPlace && ends[count] <= kDirectScanLeaves * kLeaf * count) {
-        const std::span<const tBlock> leaves = summary.Level(0);
-        const size_t first = static_cast<size_t>(yFirst / kLeaf);
-        const size_t last = static_cast<size_t>((yFirst + ends[count] - 1) / kLeaf);
-        if (last < leaves.size()) {
-            bool usable = true;
-            for (size_t leaf = first; leaf <= last; ++leaf)
-                usable &= leaves[leaf].Usable();
-            leavesUsable = usable;
-        }
-    }
     if (!inPlace) {
         findRanges(nullptr);
     } else if (!GuardedRead<Wide>([&]() __attribute__((always_inline)) { findRanges(inPlace); })) {
         // The file was cut under its mapping: the run is read from the
         // file instead, which tells what it cannot read.
         ys.DropValuesInPlace();
-        leavesUsable = false;
         findRanges(nullptr);
     }
     int j = 0;

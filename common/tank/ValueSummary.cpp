@@ -74,6 +74,17 @@ template <int kHalf, class T> __attribute__((always_inline)) inline void FoldLan
     }
 }
 
+// The n values at x taken into lanes [0, n).
+template <int n, class T, bool CheckFinite>
+__attribute__((always_inline)) inline void TakeLanes(const T* x, T marker, T* low, T* high, int* bad)
+{
+    for (int j = 0; j < n; ++j) {
+        bad[j] |= Invalid<T, CheckFinite>(x[j], marker);
+        low[j] = x[j] < low[j] ? x[j] : low[j];
+        high[j] = x[j] > high[j] ? x[j] : high[j];
+    }
+}
+
 // The extremes of k values of a run and whether all are valid. Eight
 // independent lanes, so that the compiler keeps them in vector registers;
 // the lanes of an invalid value may hold anything, as the block is then
@@ -83,50 +94,24 @@ template <class T, bool CheckFinite>
 __attribute__((always_inline)) inline CValueSummary::tBlock RunExtremes(const T* v, int k, T marker)
 {
     constexpr int kLanes = 8;
-    T low[kLanes], high[kLanes];
-    int bad[kLanes] = {};
-    for (int j = 0; j < kLanes; ++j)
+    // Two sets of lanes while whole pairs of vectors remain, so that each
+    // waits on half as many others: a leaf is too short for the processor
+    // to overlap one chain with the next. The second set is then folded
+    // into the first.
+    T low[2 * kLanes], high[2 * kLanes];
+    int bad[2 * kLanes] = {};
+    for (int j = 0; j < 2 * kLanes; ++j)
         low[j] = high[j] = v[0];
     int i = 0;
-    // Two sets of lanes, so that each waits on half as many others: a leaf
-    // is too short for the processor to overlap one chain with the next.
-    T low1[kLanes], high1[kLanes];
-    int bad1[kLanes] = {};
-    for (int j = 0; j < kLanes; ++j)
-        low1[j] = high1[j] = v[0];
     for (; i + 2 * kLanes <= k; i += 2 * kLanes) {
-        for (int j = 0; j < kLanes; ++j) {
-            const T x = v[i + j];
-            bad[j] |= Invalid<T, CheckFinite>(x, marker);
-            low[j] = x < low[j] ? x : low[j];
-            high[j] = x > high[j] ? x : high[j];
-        }
-        for (int j = 0; j < kLanes; ++j) {
-            const T x = v[i + kLanes + j];
-            bad1[j] |= Invalid<T, CheckFinite>(x, marker);
-            low1[j] = x < low1[j] ? x : low1[j];
-            high1[j] = x > high1[j] ? x : high1[j];
-        }
+        TakeLanes<kLanes, T, CheckFinite>(v + i, marker, low, high, bad);
+        TakeLanes<kLanes, T, CheckFinite>(v + i + kLanes, marker, low + kLanes, high + kLanes, bad + kLanes);
     }
-    for (int j = 0; j < kLanes; ++j) {
-        bad[j] |= bad1[j];
-        low[j] = low1[j] < low[j] ? low1[j] : low[j];
-        high[j] = high1[j] > high[j] ? high1[j] : high[j];
-    }
-    for (; i + kLanes <= k; i += kLanes) {
-        for (int j = 0; j < kLanes; ++j) {
-            const T x = v[i + j];
-            bad[j] |= Invalid<T, CheckFinite>(x, marker);
-            low[j] = x < low[j] ? x : low[j];
-            high[j] = x > high[j] ? x : high[j];
-        }
-    }
-    for (; i < k; ++i) {
-        const T x = v[i];
-        bad[0] |= Invalid<T, CheckFinite>(x, marker);
-        low[0] = x < low[0] ? x : low[0];
-        high[0] = x > high[0] ? x : high[0];
-    }
+    FoldLanes<kLanes>(low, high, bad);
+    for (; i + kLanes <= k; i += kLanes)
+        TakeLanes<kLanes, T, CheckFinite>(v + i, marker, low, high, bad);
+    for (; i < k; ++i)
+        TakeLanes<1, T, CheckFinite>(v + i, marker, low, high, bad);
     // Halves folded onto each other: three vector steps where a lane after
     // lane would make a chain of eight, as long as the run's own loop.
     static_assert(kLanes == 8);
@@ -326,13 +311,13 @@ bool CValueSummary::Get(int level, int64_t index, tBlock& block) const
 const CValueSummary::tRange* CValueSummary::SearchRange(int64_t begin, int64_t end, size_t& hint) const
 {
     const size_t n = m_ranges.size();
-    // The next range after the last one found, then the one after that (a
+    // FindRange looked at the range at the hint: the one after it (a
     // column the reader did not ask for), then a search. A range that is
     // not there is told as soon as the ranges beside the hint enclose it,
     // so that a reader whose columns are all new (a zoom) pays no search a
     // column.
-    size_t i = std::min(hint, n);
-    for (const size_t stop = std::min(i + 2, n); i < stop; ++i) {
+    size_t i = std::min(hint + 1, n);
+    for (const size_t stop = std::min(i + 1, n); i < stop; ++i) {
         if (m_ranges[i].begin == begin) {
             hint = i + 1;
             return m_ranges[i].end == end ? &m_ranges[i] : nullptr;
