@@ -14,8 +14,10 @@
 namespace {
 
 // Points a pixel column holds at least before its end is looked up by
-// index along a time axis rather than met point by point.
-constexpr double kDenseColumn = CValueSummary::BlockSize(0) / 2.0;
+// index along a time axis rather than met point by point: fewer than a
+// summary's leaf, as a column narrower than a leaf is still scanned at
+// the speed of memory rather than met point by point.
+constexpr double kDenseColumn = 32.0;
 
 } // namespace
 

@@ -136,10 +136,10 @@ constexpr int kLeafValues = static_cast<int>(CValueSummary::BlockSize(0));
 template <class T, bool CheckFinite>
 __attribute__((always_inline)) inline void LeafBlocks(const T* v, int leaves, T marker, CValueSummary::tBlock* out)
 {
-    // The values a few leaves on are asked for ahead: a leaf's fold leaves
-    // the processor's own prefetch behind the scan.
+    // The values 2 KiB on are asked for ahead: a leaf's fold leaves the
+    // processor's own prefetch behind the scan.
     constexpr int kLineValues = 64 / static_cast<int>(sizeof(T));
-    constexpr int kAhead = 8 * kLeafValues;
+    constexpr int kAhead = 2048 / static_cast<int>(sizeof(T));
     for (int l = 0; l < leaves; ++l) {
         const T* leaf = v + l * kLeafValues;
         for (int k = 0; k < kLeafValues; k += kLineValues)
@@ -179,9 +179,16 @@ template <class T> CValueSummary::tBlock CValueSummary::Extremes(const T* values
 
 template <class T> void CValueSummary::AppendRun(const T* values, int n, bool checkFinite, T marker)
 {
-    // Whole leaves straight into the levels, the running leaf untouched:
-    // a long first reading pays the scan and little more.
+    // The running leaf filled first, then whole leaves straight into the
+    // levels: a long first reading pays the scan and little more, even when
+    // it comes in pieces that do not end on a leaf.
     constexpr int leaf = static_cast<int>(BlockSize(0));
+    if (m_running[0].filled != 0 && n > 0) {
+        const int k = static_cast<int>(std::min<int64_t>(n, leaf - m_running[0].filled));
+        TakeIntoLeaf(Extremes(values, k, checkFinite, marker), k);
+        values += k;
+        n -= k;
+    }
     if (m_running[0].filled == 0 && n >= leaf) {
         const int whole = n / leaf * leaf;
         // A batch of leaves' blocks at a time, then into the levels.
@@ -227,7 +234,7 @@ void CValueSummary::Reserve(int64_t count)
 void CValueSummary::AddLeaf(const tBlock& leaf)
 {
     // Field by field: copies of whole blocks made of separately stored
-    // fields stall the processor's store forwarding, a leaf every 64 values.
+    // fields stall the processor's store forwarding, a leaf every 128 values.
     const double low = leaf.low, high = leaf.high, last = leaf.last;
     tBlock& block = m_levels[0].emplace_back();
     block.low = low;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The lowest, highest and last value of each aligned block of a tank's
-// values at a few block sizes (64, 512, 4096 ... values), so that a reader
+// values at a few block sizes (128, 1024, 8192 ... values), so that a reader
 // that only needs a block's extremes (a line drawn into pixel columns much
 // narrower than the block) reads one entry instead of the values. Blocks are
 // counted from index 0 of the tank; only whole blocks are kept, and the
@@ -27,7 +27,10 @@
 
 class CValueSummary {
 public:
-    static constexpr int kLeafShift = 6;
+    // Leaves of 128 values: a long record's first reading folds half as
+    // many leaves, and writes half the work file, as at 64, and a drawing's
+    // column narrower than a leaf is scanned where its values lie anyway.
+    static constexpr int kLeafShift = 7;
     static constexpr int kLevelShift = 3;
     static constexpr int kLevels = 6;
 

@@ -223,7 +223,7 @@ TEST_F(SummarisedLine, GivesThePictureOfEveryPointAtAnyZoomAndScroll)
         {"whole channel", 0, kCount, {0, kCount - 1.0, -6, 6, 1000}, true},
         {"narrow plot", 0, kCount, {0, kCount - 1.0, -6, 6, 37}, true},
         {"scrolled off the block grid", 12'345, 200'001, {12'345, 212'345, -6, 6, 640}, true},
-        {"zoomed into the middle", 0, kCount, {100'000, 160'000, -5, 5, 500}, true},
+        {"zoomed into the middle", 0, kCount, {100'000, 200'000, -5, 5, 500}, true},
         {"zoomed so far the ends leave the device range", 0, kCount, {149'000, 151'000, -5, 5, 800}, false},
         {"values beyond the device range", 0, kCount, {0, kCount - 1.0, -0.001, 0.001, 300}, false},
         {"columns narrower than a block", 0, kCount, {0, kCount - 1.0, -6, 6, 30'000}, false},

@@ -186,7 +186,7 @@ TEST_F(CalcTest, EveryWayOfReadingTheTimeCursorAnswersInTheUnit)
         ASSERT_NE(summary, nullptr);
         const std::span<const CValueSummary::tBlock> blocks = summary->Level(0);
         ASSERT_FALSE(blocks.empty());
-        EXPECT_DOUBLE_EQ(blocks.back().last, 2.0 * (64 * blocks.size() - 1) / tank.GetTimeUnitFactor())
+        EXPECT_DOUBLE_EQ(blocks.back().last, 2.0 * (double(CValueSummary::BlockSize(0)) * double(blocks.size()) - 1) / tank.GetTimeUnitFactor())
             << "summary, unit " << unit;
     }
 }

@@ -360,11 +360,16 @@ template <class Tank> void ExpectSummaryAsCursorReads(const char* name)
 
 TEST(ValueSummary, EveryValueTypeIsSummarisedAsItsCursorReadsIt)
 {
-    ExpectSummaryAsCursorReads<CFltDataTank>("float");
-    ExpectSummaryAsCursorReads<CDblDataTank>("double");
-    ExpectSummaryAsCursorReads<CShortDataTank>("16-bit");
-    ExpectSummaryAsCursorReads<CLongDataTank>("32-bit");
-    ExpectSummaryAsCursorReads<CUnLongDataTank>("unsigned");
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide" : "narrow");
+        fw::AllowWideVectors(wide);
+        ExpectSummaryAsCursorReads<CFltDataTank>("float");
+        ExpectSummaryAsCursorReads<CDblDataTank>("double");
+        ExpectSummaryAsCursorReads<CShortDataTank>("16-bit");
+        ExpectSummaryAsCursorReads<CLongDataTank>("32-bit");
+        ExpectSummaryAsCursorReads<CUnLongDataTank>("unsigned");
+    }
+    fw::AllowWideVectors(true);
 }
 
 } // namespace
