@@ -26,10 +26,6 @@ constexpr int64_t kLeaf = CValueSummary::BlockSize(0);
 // values lie.
 constexpr int64_t kDirectScanLeaves = 4;
 
-// The lane indexes of a shuffle of values of `Size` bytes.
-template <size_t Size> using tLaneIndex =
-    std::conditional_t<Size == 1, int8_t, std::conditional_t<Size == 2, int16_t, std::conditional_t<Size == 4, int32_t, int64_t>>>;
-
 // The extremes of n > 0 values known valid, a vector of `Bytes` at a time.
 // The values after the last whole vector are taken as one more vector that
 // overlaps the one before: an extreme does not mind a value seen twice, and
@@ -74,12 +70,12 @@ __attribute__((always_inline)) inline void RunLowHigh(const T* v, int n, T& low,
     hi0 = hi0 > hi1 ? hi0 : hi1;
     // Halves folded onto each other: a few vector steps where a lane after
     // lane would make a chain as long as a short run's own loop.
-    typedef tLaneIndex<sizeof(T)> Index __attribute__((vector_size(Bytes)));
+    typedef fw::tLaneIndex<sizeof(T)> Index __attribute__((vector_size(Bytes)));
 #pragma GCC unroll 8
     for (int half = kLanes / 2; half > 0; half /= 2) {
         Index turn;
         for (int j = 0; j < kLanes; ++j)
-            turn[j] = static_cast<tLaneIndex<sizeof(T)>>((j + half) % kLanes);
+            turn[j] = static_cast<fw::tLaneIndex<sizeof(T)>>((j + half) % kLanes);
         x = __builtin_shuffle(lo0, turn);
         y = __builtin_shuffle(hi0, turn);
         lo0 = lo0 < x ? lo0 : x;

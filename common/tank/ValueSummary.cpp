@@ -3,6 +3,8 @@
 #include "framework/core/VectorWidth.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -133,31 +135,153 @@ __attribute__((always_inline)) inline CValueSummary::tBlock RunExtremes(const T*
 // fw::WideVectorsUsable().
 constexpr int kLeafValues = static_cast<int>(CValueSummary::BlockSize(0));
 
-template <class T, bool CheckFinite>
+// Which leaf each lane of a group's folded vector holds (see LeafGroup).
+template <int kLanes> constexpr std::array<int, kLanes> FoldedLeaves()
+{
+    std::array<std::array<int, kLanes>, kLanes> leaf{};
+    for (int k = 0; k < kLanes; ++k)
+        leaf[k].fill(k);
+    for (int half = kLanes / 2, count = kLanes; half > 0; half /= 2, count /= 2) {
+        for (int p = 0; p < count / 2; ++p) {
+            std::array<int, kLanes> folded{};
+            for (int j = 0; j < kLanes; ++j)
+                folded[j] = (j & half) ? leaf[2 * p + 1][j] : leaf[2 * p][j];
+            leaf[p] = folded;
+        }
+    }
+    return leaf[0];
+}
+
+// How FoldGroup takes two lanes into one.
+enum class eFold { lower, higher, either };
+
+// v[2p] and v[2p + 1], each holding one leaf in every aligned stretch of
+// 2 kHalf lanes, folded into v[p], holding one leaf in every stretch of
+// kHalf lanes: where (j & kHalf) is clear, lanes j and j + kHalf of the
+// first; where set, lanes j - kHalf and j of the second. The vectors pass
+// by address: a vector argument's registers differ between the builds.
+template <int kHalf, eFold Fold, class V> __attribute__((always_inline)) inline void FoldPair(V* v, int p)
+{
+    typedef std::remove_reference_t<decltype((*v)[0])> Lane;
+    constexpr int kLanes = sizeof(V) / sizeof(Lane);
+    typedef fw::tLaneIndex<sizeof(Lane)> Index __attribute__((vector_size(sizeof(V))));
+    Index first, second;
+    for (int j = 0; j < kLanes; ++j) {
+        first[j] = static_cast<fw::tLaneIndex<sizeof(Lane)>>((j & kHalf) ? kLanes + j - kHalf : j);
+        second[j] = static_cast<fw::tLaneIndex<sizeof(Lane)>>((j & kHalf) ? kLanes + j : j + kHalf);
+    }
+    const V x = __builtin_shuffle(v[2 * p], v[2 * p + 1], first);
+    const V y = __builtin_shuffle(v[2 * p], v[2 * p + 1], second);
+    if constexpr (Fold == eFold::lower)
+        v[p] = x < y ? x : y;
+    else if constexpr (Fold == eFold::higher)
+        v[p] = x > y ? x : y;
+    else
+        v[p] = x | y;
+}
+
+// The first `count` vectors folded in pairs down to one, from kHalf on.
+template <int kHalf, eFold Fold, class V> __attribute__((always_inline)) inline void FoldGroup(V* v, int count)
+{
+    if constexpr (kHalf > 0) {
+        for (int p = 0; p < count / 2; ++p)
+            FoldPair<kHalf, Fold>(v, p);
+        FoldGroup<kHalf / 2, Fold>(v, count / 2);
+    }
+}
+
+// The blocks of as many whole leaves from v on as a vector has lanes. Each
+// leaf is folded to one vector of lanes, and the group's vectors are then
+// folded into each other, a lane for each leaf: the last steps of a fold,
+// which each leaf alone would make lane by lane, are shared by the group.
+// A NaN is told by the sum of two values, which is one whenever either is:
+// an infinity of either sign is an extreme, checked as RunExtremes does.
+template <int Bytes, class T, bool CheckFinite>
+__attribute__((always_inline)) inline void LeafGroup(const T* v, T marker, CValueSummary::tBlock* out)
+{
+    constexpr int kLanes = Bytes / static_cast<int>(sizeof(T));
+    constexpr int kSteps = kLeafValues / kLanes;
+    static_assert(kSteps % 2 == 0);
+    typedef T Lanes __attribute__((vector_size(Bytes)));
+    typedef fw::tLaneIndex<sizeof(T)> Mask __attribute__((vector_size(Bytes)));
+    auto load = [](const T* at, Lanes& x) __attribute__((always_inline)) { std::memcpy(&x, at, sizeof x); };
+    Lanes low[kLanes], high[kLanes];
+    Mask bad[kLanes];
+#pragma GCC unroll 16
+    for (int l = 0; l < kLanes; ++l) {
+        const T* leaf = v + l * kLeafValues;
+        Lanes lo, hi, x, y;
+        Mask b = {};
+        load(leaf, lo);
+        hi = lo;
+#pragma GCC unroll 32
+        for (int k = 0; k < kSteps; k += 2) {
+            load(leaf + k * kLanes, x);
+            load(leaf + (k + 1) * kLanes, y);
+            lo = lo < x ? lo : x;
+            hi = hi > x ? hi : x;
+            lo = lo < y ? lo : y;
+            hi = hi > y ? hi : y;
+            if constexpr (std::is_floating_point_v<T>) {
+                const Lanes sum = x + y;
+                b |= sum != sum;
+            }
+            if constexpr (!CheckFinite)
+                b |= (x == marker) | (y == marker);
+        }
+        low[l] = lo;
+        high[l] = hi;
+        bad[l] = b;
+    }
+    FoldGroup<kLanes / 2, eFold::lower>(low, kLanes);
+    FoldGroup<kLanes / 2, eFold::higher>(high, kLanes);
+    FoldGroup<kLanes / 2, eFold::either>(bad, kLanes);
+    Mask unusable = bad[0];
+    if constexpr (std::is_floating_point_v<T>)
+        unusable |= (low[0] - low[0] != T(0)) | (high[0] - high[0] != T(0));
+    constexpr std::array<int, kLanes> leafOf = FoldedLeaves<kLanes>();
+    T lows[kLanes], highs[kLanes];
+    fw::tLaneIndex<sizeof(T)> unusables[kLanes];
+    std::memcpy(lows, &low[0], sizeof lows);
+    std::memcpy(highs, &high[0], sizeof highs);
+    std::memcpy(unusables, &unusable, sizeof unusables);
+    for (int j = 0; j < kLanes; ++j) {
+        const int l = leafOf[static_cast<size_t>(j)];
+        out[l] = CValueSummary::tBlock::Of(static_cast<double>(lows[j]), static_cast<double>(highs[j]),
+                                           static_cast<double>(v[l * kLeafValues + kLeafValues - 1]),
+                                           unusables[j] == 0);
+    }
+}
+
+template <int Bytes, class T, bool CheckFinite>
 __attribute__((always_inline)) inline void LeafBlocks(const T* v, int leaves, T marker, CValueSummary::tBlock* out)
 {
-    // The values 2 KiB on are asked for ahead: a leaf's fold leaves the
+    // The values 4 KiB on are asked for ahead: a leaf's fold leaves the
     // processor's own prefetch behind the scan.
     constexpr int kLineValues = 64 / static_cast<int>(sizeof(T));
-    constexpr int kAhead = 2048 / static_cast<int>(sizeof(T));
-    for (int l = 0; l < leaves; ++l) {
-        const T* leaf = v + l * kLeafValues;
-        for (int k = 0; k < kLeafValues; k += kLineValues)
-            __builtin_prefetch(leaf + kAhead + k);
-        out[l] = RunExtremes<T, CheckFinite>(leaf, kLeafValues, marker);
+    constexpr int kAhead = 4096 / static_cast<int>(sizeof(T));
+    constexpr int kGroup = Bytes / static_cast<int>(sizeof(T));
+    int l = 0;
+    for (; l + kGroup <= leaves; l += kGroup) {
+        const T* group = v + l * kLeafValues;
+        for (int k = 0; k < kGroup * kLeafValues; k += kLineValues)
+            __builtin_prefetch(group + kAhead + k);
+        LeafGroup<Bytes, T, CheckFinite>(group, marker, out + l);
     }
+    for (; l < leaves; ++l)
+        out[l] = RunExtremes<T, CheckFinite>(v + l * kLeafValues, kLeafValues, marker);
 }
 
 template <class T, bool CheckFinite> void LeafBlocksNarrow(const T* v, int leaves, T marker, CValueSummary::tBlock* out)
 {
-    LeafBlocks<T, CheckFinite>(v, leaves, marker, out);
+    LeafBlocks<16, T, CheckFinite>(v, leaves, marker, out);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 template <class T, bool CheckFinite>
 __attribute__((target("avx2"))) void LeafBlocksWide(const T* v, int leaves, T marker, CValueSummary::tBlock* out)
 {
-    LeafBlocks<T, CheckFinite>(v, leaves, marker, out);
+    LeafBlocks<32, T, CheckFinite>(v, leaves, marker, out);
 }
 #endif
 

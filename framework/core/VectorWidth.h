@@ -6,6 +6,10 @@
 // FMA, chosen at run time. Both builds give the same results; tests switch
 // the wide one off to check that.
 
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
 namespace fw {
 
 // Whether the wide build may run: the processor has AVX2 and FMA and the
@@ -14,5 +18,10 @@ bool WideVectorsUsable();
 
 // False keeps every hot loop to its 128-bit build (so that tests check both).
 void AllowWideVectors(bool allowed);
+
+// The lane indexes of a shuffle of values of `Size` bytes, and the lanes
+// a comparison of such values gives.
+template <size_t Size> using tLaneIndex =
+    std::conditional_t<Size == 1, int8_t, std::conditional_t<Size == 2, int16_t, std::conditional_t<Size == 4, int32_t, int64_t>>>;
 
 } // namespace fw
