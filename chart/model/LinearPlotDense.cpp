@@ -146,9 +146,6 @@ struct tColumnSpan {
     int pixelLow, pixelHigh;
 };
 
-// The vector width of each build's loops.
-template <bool Wide> constexpr int kVectorBytes = Wide ? 32 : 16;
-
 // A read through a mapping, under fw::GuardMappedRead, in the build of the
 // pass that asks for it: the guard calls the read through a function of
 // its own, and a lambda does not take the wide build from the function it
@@ -322,7 +319,7 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZEL
         double lo, hi;
         if (rows.whole) {
             T l, h;
-            RunLowHigh<kVectorBytes<Wide>>(first, n, l, h);
+            RunLowHigh<fw::kVectorBytes<Wide>>(first, n, l, h);
             lo = static_cast<double>(l);
             hi = static_cast<double>(h);
         } else {
@@ -464,7 +461,7 @@ __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZEL
             usable = leaves[leaf].Usable();
         if (usable) {
             T l, h;
-            RunLowHigh<kVectorBytes<Wide>>(values + begin, static_cast<int>(end - begin), l, h);
+            RunLowHigh<fw::kVectorBytes<Wide>>(values + begin, static_cast<int>(end - begin), l, h);
             return done(static_cast<double>(l), static_cast<double>(h));
         }
     }
@@ -484,7 +481,7 @@ __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZEL
         const int n = static_cast<int>(to - from);
         if (leaf < leaves.size() && leaves[leaf].Usable()) {
             T l, h;
-            RunLowHigh<kVectorBytes<Wide>>(values + from, n, l, h);
+            RunLowHigh<fw::kVectorBytes<Wide>>(values + from, n, l, h);
             low = std::min(low, static_cast<double>(l));
             high = std::max(high, static_cast<double>(h));
             return true;

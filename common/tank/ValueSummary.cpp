@@ -274,14 +274,14 @@ __attribute__((always_inline)) inline void LeafBlocks(const T* v, int leaves, T 
 
 template <class T, bool CheckFinite> void LeafBlocksNarrow(const T* v, int leaves, T marker, CValueSummary::tBlock* out)
 {
-    LeafBlocks<16, T, CheckFinite>(v, leaves, marker, out);
+    LeafBlocks<fw::kVectorBytes<false>, T, CheckFinite>(v, leaves, marker, out);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 template <class T, bool CheckFinite>
 __attribute__((target("avx2"))) void LeafBlocksWide(const T* v, int leaves, T marker, CValueSummary::tBlock* out)
 {
-    LeafBlocks<32, T, CheckFinite>(v, leaves, marker, out);
+    LeafBlocks<fw::kVectorBytes<true>, T, CheckFinite>(v, leaves, marker, out);
 }
 #endif
 
@@ -307,12 +307,14 @@ template <class T> void CValueSummary::AppendRun(const T* values, int n, bool ch
     // levels: a long first reading pays the scan and little more, even when
     // it comes in pieces that do not end on a leaf.
     constexpr int leaf = static_cast<int>(BlockSize(0));
-    if (m_running[0].filled != 0 && n > 0) {
+    auto fillRunningLeaf = [&] {
         const int k = static_cast<int>(std::min<int64_t>(n, leaf - m_running[0].filled));
         TakeIntoLeaf(Extremes(values, k, checkFinite, marker), k);
         values += k;
         n -= k;
-    }
+    };
+    if (m_running[0].filled != 0 && n > 0)
+        fillRunningLeaf();
     if (m_running[0].filled == 0 && n >= leaf) {
         const int whole = n / leaf * leaf;
         // A batch of leaves' blocks at a time, then into the levels.
@@ -330,12 +332,8 @@ template <class T> void CValueSummary::AppendRun(const T* values, int n, bool ch
         values += whole;
         n -= whole;
     }
-    while (n > 0) {
-        const int k = static_cast<int>(std::min<int64_t>(n, BlockSize(0) - m_running[0].filled));
-        TakeIntoLeaf(Extremes(values, k, checkFinite, marker), k);
-        values += k;
-        n -= k;
-    }
+    while (n > 0)
+        fillRunningLeaf();
 }
 
 template void CValueSummary::AppendRun<float>(const float*, int, bool, float);

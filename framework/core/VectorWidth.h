@@ -19,6 +19,9 @@ bool WideVectorsUsable();
 // False keeps every hot loop to its 128-bit build (so that tests check both).
 void AllowWideVectors(bool allowed);
 
+// The bytes of a vector in the 128-bit build and in the wide one.
+template <bool Wide> constexpr int kVectorBytes = Wide ? 32 : 16;
+
 // The lane indexes of a shuffle of values of `Size` bytes, and the lanes
 // a comparison of such values gives.
 template <size_t Size> using tLaneIndex =
