@@ -127,15 +127,22 @@ __attribute__((always_inline)) inline bool WholeBlockExtremes(const CValueSummar
     return usable;
 }
 
-// Whether device X `x` rounds to pixel column `column`, for columns from 2
-// to 32766: there x - column is exact wherever the answer turns, which
-// spares RoundDevice's conversions, and the device range follows.
+// Whether device X x rounds to pixel column c, for columns from 2 to
+// 32766: d = x - c, then d <= kPlainTurn && d + 1 > kPlainTurn. There
+// x - c is exact wherever the answer turns, which spares RoundDevice's
+// conversions, and the device range follows.
 constexpr int kPlainColumnLow = 2, kPlainColumnHigh = 32766;
-inline bool InPlainColumn(double x, int column)
-{
-    const double d = x - column;
-    return d <= 0.49999999 && d + 1.0 > 0.49999999;
-}
+constexpr double kPlainTurn = 0.49999999;
+
+// Four columns' guesses at once (DenseColumnEnds), as plain vectors that
+// each build lays out in its own registers.
+typedef double tQuad __attribute__((vector_size(32)));
+typedef long tQuadMask __attribute__((vector_size(32)));
+typedef int tQuadInt __attribute__((vector_size(16)));
+// What a column's guessed end is: in the run, in its column by the plain
+// test, and whether the plain test may decide there (else RoundDevice
+// does).
+constexpr long kGuessInRun = 1, kGuessRight = 2, kGuessPlain = 4;
 
 // A column of a batch in tank indexes: [a, b), the rest of the leaf `a`
 // falls in [a, headEnd), whole blocks, and the start of the leaf `b` falls
@@ -200,12 +207,6 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
     // without looking at the index.
     const int64_t xFirst = xStart + position;
     const bool indexesInside = xFirst >= 0 && xStart + runEnd <= timeCount;
-    auto runX = [&](int64_t offset) {
-        double x = axis.TimeAtIndex(static_cast<int>(xFirst + offset));
-        if (transform)
-            x = (x - xOrigin) * xFactor;
-        return xScale * x + xOffset;
-    };
     const double dx0 = deviceX(position);
     if (!InDeviceRange(dx0))
         return 0;
@@ -214,24 +215,61 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
     // Only guesses are made with it, and each guess is checked.
     const double pointsPerUnit = 1.0 / m_summary.xPerPoint;
     // Every column's end is guessed from the run's first point rather than
-    // from the column before, so that no guess waits for another and their
-    // checks overlap. A column ends before a point the run still holds,
-    // whose column is checked too.
+    // from the column before, so that no guess waits for another: the
+    // guesses and their checks are worked out first for all columns, a
+    // vector of columns at a time and with no branch, and then taken in
+    // order, each one that fails its check found again from the axis. A
+    // column ends before a point the run still holds, whose column is
+    // checked too.
     const int64_t runLength = runEnd - position;
     const double room = double(runLength - 1);
+    static_assert(kDenseRun % 4 == 0, "the guesses go four columns at a time");
+    int guessEnd[kDenseRun];
+    unsigned char guessState[kDenseRun];
+    {
+        // The same operations as deviceX and the plain test, lane by lane,
+        // so that a check answers as it does for one point.
+        const double timeStart = axis.TimeOrigin(), timeStep = axis.TimeStep();
+        const double firstIndex = double(xFirst), half = 0.5 * step;
+        const tQuad lane = {0.0, 1.0, 2.0, 3.0};
+        for (int k = 0; k < max; k += 4) {
+            const tQuad column = double(firstColumn) + (double(k) + lane) * step;
+            const tQuad next = column + step;
+            const tQuad ahead = (column + half - dx0) * pointsPerUnit;
+            const tQuadMask inRun = (ahead >= 0.0) & (ahead < room);
+            const tQuadInt end = __builtin_convertvector(inRun ? ahead : 0.0, tQuadInt) + 1;
+            const tQuad endAt = __builtin_convertvector(end, tQuad);
+            const tQuad low = step > 0 ? column : next, high = step > 0 ? next : column;
+            const tQuadMask plain = (low >= double(kPlainColumnLow)) & (high <= double(kPlainColumnHigh)) &
+                                    (indexesInside ? tQuadMask{} - 1 : tQuadMask{});
+            // The device X of the guess's last point and of the point after.
+            tQuad x0 = timeStart + (firstIndex + (endAt - 1.0)) * timeStep;
+            tQuad x1 = timeStart + (firstIndex + endAt) * timeStep;
+            if (transform) {
+                x0 = (x0 - xOrigin) * xFactor;
+                x1 = (x1 - xOrigin) * xFactor;
+            }
+            const tQuad d0 = (xScale * x0 + xOffset) - column, d1 = (xScale * x1 + xOffset) - next;
+            const tQuadMask right = (d0 <= kPlainTurn) & (d0 + 1.0 > kPlainTurn) & (d1 <= kPlainTurn) &
+                                    (d1 + 1.0 > kPlainTurn);
+            const tQuadMask state = (inRun & kGuessInRun) | (plain & kGuessPlain) | (right & kGuessRight);
+            for (int l = 0; l < 4; ++l) {
+                guessEnd[k + l] = end[l];
+                guessState[k + l] = static_cast<unsigned char>(state[l]);
+            }
+        }
+    }
     ends[0] = 0;
     int found = 0;
     for (; found < max; ++found) {
-        const int column = firstColumn + step * found;
-        const double ahead = (column + 0.5 * step - dx0) * pointsPerUnit;
-        if (!(ahead >= 0.0 && ahead < room))
+        const unsigned state = guessState[found];
+        if (!(state & kGuessInRun))
             break;
-        int64_t end = static_cast<int64_t>(ahead) + 1;
-        const int next = column + step;
-        const bool plain = indexesInside && std::min(column, next) >= kPlainColumnLow &&
-                           std::max(column, next) <= kPlainColumnHigh;
-        const bool pinned = plain ? InPlainColumn(runX(end - 1), column) && InPlainColumn(runX(end), next)
-                                  : columnOf(position + end - 1) == column && columnOf(position + end) == next;
+        const int column = firstColumn + step * found;
+        int64_t end = guessEnd[found];
+        const bool pinned = (state & kGuessPlain) ? (state & kGuessRight) != 0
+                                                  : columnOf(position + end - 1) == column &&
+                                                        columnOf(position + end) == column + step;
         if (!pinned) {
             end = TimeColumnEnd(position + ends[found], seriesEnd, column, transform) - position;
             if (end >= runLength || columnOf(position + end) != column + step)
