@@ -1,11 +1,13 @@
 #include "common/cache/CacheFile.h"
 
 #include "framework/core/FileSystem.h"
+#include "framework/core/MappedReadGuard.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <memory>
@@ -323,6 +325,10 @@ void CCacheFile::Drop()
 
 size_t CCacheFile::ReadAt(uint64_t offset, void* dest, size_t bytes)
 {
+    // A reader that sees most values in place reads the few others (a
+    // drawing's first and last points) near them.
+    if (CopyMapped(offset, dest, bytes))
+        return bytes;
     if (IsBorrowing())
         return ReadBorrowed(offset, dest, bytes);
     Use use(*this);
@@ -487,6 +493,18 @@ void CCacheFile::Unmap()
     if (m_map.base)
         ::munmap(m_map.base, m_map.mapped);
     m_map = tMapping{};
+}
+
+bool CCacheFile::CopyMapped(uint64_t offset, void* dest, size_t bytes)
+{
+    if (!m_map.base || !g_mappingAllowed.load(std::memory_order_relaxed) || offset < m_map.from ||
+        offset - m_map.from > m_map.bytes || bytes > m_map.bytes - (offset - m_map.from))
+        return false;
+    const char* const from = static_cast<const char*>(m_map.base) + m_map.lead + (offset - m_map.from);
+    if (fw::GuardMappedRead([&] { std::memcpy(dest, from, bytes); }))
+        return true;
+    Unmap();
+    return false;
 }
 
 const void* CCacheFile::MappedAt(uint64_t offset, size_t bytes, uint64_t near, uint64_t nearBytes)

@@ -51,7 +51,8 @@ public:
     void Drop();
     bool HoldsDescriptor() const { return m_fd >= 0; }
 
-    // The bytes read; fewer only at the end of the file.
+    // The bytes read; fewer only at the end of the file. Bytes that lie in
+    // the mapping MappedAt keeps are copied from it, with no system call.
     size_t ReadAt(uint64_t offset, void* dest, size_t bytes);
 
     // --- reading in place -----------------------------------------------------
@@ -148,6 +149,9 @@ private:
         uint64_t chunks[kMaxMapBytes / kTouchChunk / 64 + 1] = {};
     };
     bool Map(uint64_t offset, size_t bytes, uint64_t near, uint64_t nearBytes);
+    // ReadAt from the mapping; false where the bytes lie outside it or the
+    // file was cut under it (the mapping then goes).
+    bool CopyMapped(uint64_t offset, void* dest, size_t bytes);
     void NoteTouched(uint64_t offset, size_t bytes);
     tMapping m_map;
 

@@ -7,6 +7,7 @@
 
 #include "tests/common/cache/CacheTestSupport.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,34 @@ TEST_F(CacheTankTest, ValuesInPlaceFollowWritesAppendsCutsAndANewFile)
     Fill(tank, 3000, [](int i) { return 3.0f - float(i); });
     ASSERT_TRUE(tank.CloseCacheFile());
     EXPECT_EQ(InPlaceDiffers(tank, 0, 3000), "");
+}
+
+// A read of values that lie in the mapping (a drawing's first and last
+// points near the columns it sees in place) is copied from it: the tank's
+// values, and, once the file is cut under the mapping by another program,
+// the failure told with the file's name, not a fault of the process.
+TEST_F(CacheTankTest, ReadsInsideTheMappingAreTheValuesAndACutUnderItIsTold)
+{
+    constexpr int n = 300'000;
+    CCacheFltDataTank tank;
+    Fill(tank, n, [](int i) { return float(i) * 0.25f; });
+    ASSERT_TRUE(tank.CloseCacheFile());
+    ASSERT_NE(tank.ValuesInPlace(1000, 64, 0, n), nullptr);
+    ASSERT_TRUE(tank.SetAt(2000, -3.0f));
+    std::vector<float> read(16);
+    for (const int at : {0, 1990, 150'000, n - 16}) {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(tank.ReadValues(at, 16, read.data()));
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(read[size_t(i)], at + i == 2000 ? -3.0f : float(at + i) * 0.25f);
+    }
+
+    const std::string path = tank.GetFilePath().str();
+    std::filesystem::resize_file(path, 100'000 * sizeof(float));
+    ASSERT_TRUE(tank.ReadValues(99'000, 16, read.data()));
+    EXPECT_EQ(read[0], 99'000 * 0.25f);
+    services.prompt.ExpectText(fw::CString(path), 1);
+    EXPECT_FALSE(tank.ReadValues(200'000, 16, read.data()));
 }
 
 } // namespace
