@@ -42,3 +42,17 @@ inline bool BothLanes(tDeviceMask m)
 }
 
 inline bool InDeviceRange(tDevicePair v) { return BothLanes((v >= -32768.0) & (v <= 32767.0)); }
+
+// Four at once (a dense column's first, lowest, highest and last value):
+// the same bits as RoundDevicePair lane by lane. Taken by reference, so
+// that a build without 256-bit registers passes no such vector by value.
+typedef double tDeviceQuad __attribute__((vector_size(32)));
+typedef int tRowQuad __attribute__((vector_size(16)));
+typedef long tDeviceQuadMask __attribute__((vector_size(32)));
+
+inline tRowQuad RoundDeviceQuad(const tDeviceQuad& x)
+{
+    const tRowQuad whole = __builtin_convertvector(x, tRowQuad);
+    const tDeviceQuadMask up = (x - __builtin_convertvector(whole, tDeviceQuad)) > 0.49999999;
+    return whole - __builtin_convertvector(up, tRowQuad);
+}

@@ -268,8 +268,9 @@ protected:
     // The same from the values where they lie (`values` indexed by tank
     // index): a column of a few leaves scanned whole, a wider one from the
     // summary's whole blocks and the parts of its two end leaves.
+    // `leavesUsable`: every leaf the column touches is known usable.
     template <bool Wide, class T>
-    inline bool ColumnInPlace(const CZELTypePtr<T>& ys, const T* values, int64_t begin, int64_t end,
+    inline bool ColumnInPlace(const CZELTypePtr<T>& ys, const T* values, bool leavesUsable, int64_t begin, int64_t end,
                               CValueSummary::tRange& out) const;
     // Closes the open column and opens `column`, which is whole.
     void PutDenseColumn(const tDenseColumn& column);
@@ -277,15 +278,18 @@ protected:
     // `out` on (four at most); answers the end. An extreme that the first
     // or last point already is stays out, so that the line turns only
     // where the full line turns (a pen draws a line's end and a turn apart).
+    // Each vertex is written and the end moved past it only where it
+    // stays: whether an extreme stays depends on the values, and a branch
+    // on it would be guessed wrong column after column.
     static fw::CPoint* WriteThinnedColumn(fw::CPoint* out, int x, int first, int low, int high, int last)
     {
-        *out++ = {x, first};
-        if (low != first && low != last)
-            *out++ = {x, low};
-        if (high != first && high != last)
-            *out++ = {x, high};
-        *out++ = {x, last};
-        return out;
+        out[0] = {x, first};
+        out[1] = {x, low};
+        out += 1 + ((low != first) & (low != last));
+        out[0] = {x, high};
+        out += (high != first) & (high != last);
+        out[0] = {x, last};
+        return out + 1;
     }
     // The line of the last plain solid drawing along a time axis is kept
     // beside the Y tank's summary (LinearPlotRemembered.cpp): a drawing

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -476,7 +477,7 @@ bool CLinearPlot::ReadOutsideColumn(const CZELTypePtr<T>& ys, int64_t begin, int
 
 template <bool Wide, class T>
 __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZELTypePtr<T>& ys, const T* values,
-                                                                     int64_t begin, int64_t end,
+                                                                     bool leavesUsable, int64_t begin, int64_t end,
                                                                      CValueSummary::tRange& out) const
 {
     const CValueSummary& summary = *m_summary.ys;
@@ -493,10 +494,13 @@ __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZEL
     // A column of a few leaves is scanned whole where its leaves are
     // usable: one loop costs less than the blocks and two leaf parts.
     if (end - begin <= kDirectScanLeaves * kLeaf) {
-        const size_t last = static_cast<size_t>((end - 1) / kLeaf);
-        bool usable = last < leaves.size();
-        for (size_t leaf = static_cast<size_t>(begin / kLeaf); usable && leaf <= last; ++leaf)
-            usable = leaves[leaf].Usable();
+        bool usable = leavesUsable;
+        if (!usable) {
+            const size_t last = static_cast<size_t>((end - 1) / kLeaf);
+            usable = last < leaves.size();
+            for (size_t leaf = static_cast<size_t>(begin / kLeaf); usable && leaf <= last; ++leaf)
+                usable = leaves[leaf].Usable();
+        }
         if (usable) {
             T l, h;
             RunLowHigh<fw::kVectorBytes<Wide>>(values + begin, static_cast<int>(end - begin), l, h);
@@ -549,32 +553,52 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
     const int step = m_summary.xPerPoint > 0 ? 1 : -1;
     // A column's pixels from its range; false beyond the device range.
     // The first and last value lie between the extremes.
+    static_assert(offsetof(CValueSummary::tRange, last) == offsetof(CValueSummary::tRange, first) + 3 * sizeof(double),
+                  "a range's four values lie one after another");
     auto putColumn = [&](int j, const CValueSummary::tRange& range) __attribute__((always_inline)) {
-        const tDevicePair extremes = yOffset - yScale * tDevicePair{range.low, range.high};
-        if (!InDeviceRange(extremes))
+        tDeviceQuad values;
+        std::memcpy(&values, &range.first, sizeof values);
+        const tDeviceQuad device = yOffset - yScale * values;
+        if (!InDeviceRange(tDevicePair{device[1], device[2]}))
             return false;
-        const tRowPair rows = RoundDevicePair(extremes);
-        const tRowPair endRows = RoundDevicePair(yOffset - yScale * tDevicePair{range.first, range.last});
+        const tRowQuad rows = RoundDeviceQuad(device);
         tDenseColumn& c = out[j];
         c.x = firstColumn + step * j;
         c.count = static_cast<int>(ends[j + 1] - ends[j]);
-        c.first = endRows[0];
-        c.low = std::min(rows[0], rows[1]);
-        c.high = std::max(rows[0], rows[1]);
-        c.last = endRows[1];
+        c.first = rows[0];
+        c.low = std::min(rows[1], rows[2]);
+        c.high = std::max(rows[1], rows[2]);
+        c.last = rows[3];
         return true;
     };
     // The columns' ranges are found before anything is kept of them, so
     // that a read through a mapping that faults leaves nothing half done.
-    CValueSummary::tRange ranges[kDenseRun];
+    // Left unset: each range is written whole before it is read, and
+    // clearing them would cost a run of narrow columns more than a tenth.
+    alignas(CValueSummary::tRange) std::byte rangeBytes[sizeof(CValueSummary::tRange) * kDenseRun];
+    CValueSummary::tRange* const ranges = reinterpret_cast<CValueSummary::tRange*>(rangeBytes);
     int found = 0;
+    // Whether every leaf of the run is usable, asked once rather than
+    // column by column.
+    auto runLeavesUsable = [&]() __attribute__((always_inline)) {
+        const std::span<const tBlock> leaves = summary.Level(0);
+        const size_t first = static_cast<size_t>(yFirst / kLeaf);
+        const size_t last = static_cast<size_t>((yFirst + ends[count] - 1) / kLeaf);
+        if (last >= leaves.size())
+            return false;
+        bool usable = true;
+        for (size_t leaf = first; leaf <= last; ++leaf)
+            usable &= leaves[leaf].Usable();
+        return usable;
+    };
     auto findRanges = [&](const T* inPlace) __attribute__((always_inline)) {
+        const bool leavesUsable = inPlace && runLeavesUsable();
         for (found = 0; found < count; ++found) {
             const int64_t a = yFirst + ends[found], b = yFirst + ends[found + 1];
             CValueSummary::tRange& range = ranges[found];
             if (const CValueSummary::tRange* known = summary.FindRange(a, b, m_rangeHint))
                 range = *known;
-            else if (inPlace ? !ColumnInPlace<Wide>(ys, inPlace - yFirst, a, b, range)
+            else if (inPlace ? !ColumnInPlace<Wide>(ys, inPlace - yFirst, leavesUsable, a, b, range)
                              : !ReadOutsideColumn(ys, a, b, range))
                 return;
         }
@@ -616,7 +640,6 @@ __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZEL
                                                                       bool transform)
 {
     tDenseColumn columns[kDenseRun];
-    fw::CPoint vertices[kPointsPerColumn * kDenseRun];
     int taken = 0;
     while (m_piece.size() < kMaxPiece) {
         const int got = ColumnRun<Wide>(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);
@@ -625,13 +648,17 @@ __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZEL
             if (m_columnTotal > 0)
                 CloseColumn();
             m_pieceThinned = true;
-            fw::CPoint* out = vertices;
+            // Written where they stay, room for every vertex first.
+            const size_t start = m_piece.size();
+            m_piece.resize(start + size_t(kPointsPerColumn) * size_t(got - 1));
+            fw::CPoint* const first = m_piece.data() + start;
+            fw::CPoint* out = first;
             for (int i = 0; i + 1 < got; ++i) {
                 const tDenseColumn& c = columns[i];
                 out = WriteThinnedColumn(out, c.x, c.first, c.low, c.high, c.last);
                 points += c.count;
             }
-            m_piece.insert(m_piece.end(), vertices, out);
+            m_piece.resize(start + size_t(out - first));
         }
         // The last stays open for the points that follow.
         if (got > 0) {

@@ -18,6 +18,7 @@
 
 #include "framework/core/SpillArray.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -109,18 +110,22 @@ public:
     // in index order finds each range in a step or two.
     const tRange* FindRange(int64_t begin, int64_t end, size_t& hint) const
     {
-        // The range at the hint, or none where the ranges beside the hint
-        // enclose `begin` (a zoom, whose columns are all new): a drawing
-        // asks this of every column.
+        // The range at the hint or a step or two on (a zoom out, whose
+        // columns are wider than those remembered), or none where the
+        // ranges beside it enclose `begin` (a zoom, whose columns are all
+        // new): a drawing asks this of every column.
         const size_t n = m_ranges.size();
-        if (hint < n) {
-            const tRange& at = m_ranges[hint];
-            if (at.begin == begin) {
-                ++hint;
-                return at.end == end ? &at : nullptr;
-            }
-            if (at.begin > begin && (hint == 0 || m_ranges[hint - 1].begin < begin))
+        size_t i = hint;
+        for (const size_t stop = std::min(hint + 3, n); i < stop && m_ranges[i].begin < begin;)
+            ++i;
+        if (i < n && m_ranges[i].begin >= begin && (i == 0 || m_ranges[i - 1].begin < begin)) {
+            const tRange& at = m_ranges[i];
+            if (at.begin != begin) {
+                hint = i;
                 return nullptr;
+            }
+            hint = i + 1;
+            return at.end == end ? &at : nullptr;
         }
         return SearchRange(begin, end, hint);
     }
