@@ -640,6 +640,10 @@ __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZEL
                                                                       bool transform)
 {
     tDenseColumn columns[kDenseRun];
+    // Left unset, as the ranges of a run: each vertex is written before it
+    // is kept.
+    alignas(fw::CPoint) std::byte vertexBytes[sizeof(fw::CPoint) * kPointsPerColumn * kDenseRun];
+    fw::CPoint* const vertices = reinterpret_cast<fw::CPoint*>(vertexBytes);
     int taken = 0;
     while (m_piece.size() < kMaxPiece) {
         const int got = ColumnRun<Wide>(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);
@@ -648,17 +652,13 @@ __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZEL
             if (m_columnTotal > 0)
                 CloseColumn();
             m_pieceThinned = true;
-            // Written where they stay, room for every vertex first.
-            const size_t start = m_piece.size();
-            m_piece.resize(start + size_t(kPointsPerColumn) * size_t(got - 1));
-            fw::CPoint* const first = m_piece.data() + start;
-            fw::CPoint* out = first;
+            fw::CPoint* out = vertices;
             for (int i = 0; i + 1 < got; ++i) {
                 const tDenseColumn& c = columns[i];
                 out = WriteThinnedColumn(out, c.x, c.first, c.low, c.high, c.last);
                 points += c.count;
             }
-            m_piece.resize(start + size_t(out - first));
+            m_piece.insert(m_piece.end(), vertices, out);
         }
         // The last stays open for the points that follow.
         if (got > 0) {
