@@ -574,7 +574,8 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
     // The columns' ranges are found before anything is kept of them, so
     // that a read through a mapping that faults leaves nothing half done.
     // Left unset: each range is written whole before it is read, and
-    // clearing them would cost a run of narrow columns more than a tenth.
+    // clearing 3 KB a run would cost a drawing of narrow columns a few
+    // hundredths.
     alignas(CValueSummary::tRange) std::byte rangeBytes[sizeof(CValueSummary::tRange) * kDenseRun];
     CValueSummary::tRange* const ranges = reinterpret_cast<CValueSummary::tRange*>(rangeBytes);
     int found = 0;
