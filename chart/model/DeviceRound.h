@@ -23,12 +23,18 @@ typedef double tDevicePair __attribute__((vector_size(16)));
 typedef int tRowPair __attribute__((vector_size(8)));
 typedef long long tDeviceMask __attribute__((vector_size(16)));
 
-inline tRowPair RoundDevicePair(tDevicePair x)
+// Any number of lanes: rows, masks and values are vectors of as many
+// lanes. Taken by reference, so that a build without 256-bit registers
+// passes no such vector by value.
+template <class tRows, class tMask, class tValues>
+inline tRows RoundDeviceLanes(const tValues& x)
 {
-    const tRowPair whole = __builtin_convertvector(x, tRowPair);
-    const tDeviceMask up = (x - __builtin_convertvector(whole, tDevicePair)) > 0.49999999;
-    return whole - __builtin_convertvector(up, tRowPair);
+    const tRows whole = __builtin_convertvector(x, tRows);
+    const tMask up = (x - __builtin_convertvector(whole, tValues)) > 0.49999999;
+    return whole - __builtin_convertvector(up, tRows);
 }
+
+inline tRowPair RoundDevicePair(tDevicePair x) { return RoundDeviceLanes<tRowPair, tDeviceMask>(x); }
 
 // Whether both lanes of a comparison hold.
 inline bool BothLanes(tDeviceMask m)
@@ -44,15 +50,9 @@ inline bool BothLanes(tDeviceMask m)
 inline bool InDeviceRange(tDevicePair v) { return BothLanes((v >= -32768.0) & (v <= 32767.0)); }
 
 // Four at once (a dense column's first, lowest, highest and last value):
-// the same bits as RoundDevicePair lane by lane. Taken by reference, so
-// that a build without 256-bit registers passes no such vector by value.
+// the same bits as RoundDevicePair lane by lane.
 typedef double tDeviceQuad __attribute__((vector_size(32)));
 typedef int tRowQuad __attribute__((vector_size(16)));
 typedef long tDeviceQuadMask __attribute__((vector_size(32)));
 
-inline tRowQuad RoundDeviceQuad(const tDeviceQuad& x)
-{
-    const tRowQuad whole = __builtin_convertvector(x, tRowQuad);
-    const tDeviceQuadMask up = (x - __builtin_convertvector(whole, tDeviceQuad)) > 0.49999999;
-    return whole - __builtin_convertvector(up, tRowQuad);
-}
+inline tRowQuad RoundDeviceQuad(const tDeviceQuad& x) { return RoundDeviceLanes<tRowQuad, tDeviceQuadMask>(x); }

@@ -87,6 +87,20 @@ __attribute__((always_inline)) inline void RunLowHigh(const T* v, int n, T& low,
     high = h;
 }
 
+// Whether the summary holds every leaf that tank indexes [from, to)
+// touch usable (from < to). No branch a leaf: the leaves of a column run
+// are few and nearly always usable.
+__attribute__((always_inline)) inline bool LeavesUsable(std::span<const tBlock> leaves, int64_t from, int64_t to)
+{
+    const size_t last = static_cast<size_t>((to - 1) / kLeaf);
+    if (last >= leaves.size())
+        return false;
+    bool usable = true;
+    for (size_t leaf = static_cast<size_t>(from / kLeaf); leaf <= last; ++leaf)
+        usable &= leaves[leaf].Usable();
+    return usable;
+}
+
 // The extremes of the whole blocks in [from, to) (tank indexes on leaf
 // boundaries, from < to) taken into low and high: up through the levels
 // while larger blocks fit, then down. False when a block is not whole or
@@ -135,11 +149,6 @@ __attribute__((always_inline)) inline bool WholeBlockExtremes(const CValueSummar
 constexpr int kPlainColumnLow = 2, kPlainColumnHigh = 32766;
 constexpr double kPlainTurn = 0.49999999;
 
-// Four columns' guesses at once (DenseColumnEnds), as plain vectors that
-// each build lays out in its own registers.
-typedef double tQuad __attribute__((vector_size(32)));
-typedef long tQuadMask __attribute__((vector_size(32)));
-typedef int tQuadInt __attribute__((vector_size(16)));
 // What a column's guessed end is: in the run, in its column by the plain
 // test, and whether the plain test may decide there (else RoundDevice
 // does).
@@ -232,28 +241,28 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
         // so that a check answers as it does for one point.
         const double timeStart = axis.TimeOrigin(), timeStep = axis.TimeStep();
         const double firstIndex = double(xFirst), half = 0.5 * step;
-        const tQuad lane = {0.0, 1.0, 2.0, 3.0};
+        const tDeviceQuad lane = {0.0, 1.0, 2.0, 3.0};
         for (int k = 0; k < max; k += 4) {
-            const tQuad column = double(firstColumn) + (double(k) + lane) * step;
-            const tQuad next = column + step;
-            const tQuad ahead = (column + half - dx0) * pointsPerUnit;
-            const tQuadMask inRun = (ahead >= 0.0) & (ahead < room);
-            const tQuadInt end = __builtin_convertvector(inRun ? ahead : 0.0, tQuadInt) + 1;
-            const tQuad endAt = __builtin_convertvector(end, tQuad);
-            const tQuad low = step > 0 ? column : next, high = step > 0 ? next : column;
-            const tQuadMask plain = (low >= double(kPlainColumnLow)) & (high <= double(kPlainColumnHigh)) &
-                                    (indexesInside ? tQuadMask{} - 1 : tQuadMask{});
+            const tDeviceQuad column = double(firstColumn) + (double(k) + lane) * step;
+            const tDeviceQuad next = column + step;
+            const tDeviceQuad ahead = (column + half - dx0) * pointsPerUnit;
+            const tDeviceQuadMask inRun = (ahead >= 0.0) & (ahead < room);
+            const tRowQuad end = __builtin_convertvector(inRun ? ahead : 0.0, tRowQuad) + 1;
+            const tDeviceQuad endAt = __builtin_convertvector(end, tDeviceQuad);
+            const tDeviceQuad low = step > 0 ? column : next, high = step > 0 ? next : column;
+            const tDeviceQuadMask plain = (low >= double(kPlainColumnLow)) & (high <= double(kPlainColumnHigh)) &
+                                    (indexesInside ? tDeviceQuadMask{} - 1 : tDeviceQuadMask{});
             // The device X of the guess's last point and of the point after.
-            tQuad x0 = timeStart + (firstIndex + (endAt - 1.0)) * timeStep;
-            tQuad x1 = timeStart + (firstIndex + endAt) * timeStep;
+            tDeviceQuad x0 = timeStart + (firstIndex + (endAt - 1.0)) * timeStep;
+            tDeviceQuad x1 = timeStart + (firstIndex + endAt) * timeStep;
             if (transform) {
                 x0 = (x0 - xOrigin) * xFactor;
                 x1 = (x1 - xOrigin) * xFactor;
             }
-            const tQuad d0 = (xScale * x0 + xOffset) - column, d1 = (xScale * x1 + xOffset) - next;
-            const tQuadMask right = (d0 <= kPlainTurn) & (d0 + 1.0 > kPlainTurn) & (d1 <= kPlainTurn) &
+            const tDeviceQuad d0 = (xScale * x0 + xOffset) - column, d1 = (xScale * x1 + xOffset) - next;
+            const tDeviceQuadMask right = (d0 <= kPlainTurn) & (d0 + 1.0 > kPlainTurn) & (d1 <= kPlainTurn) &
                                     (d1 + 1.0 > kPlainTurn);
-            const tQuadMask state = (inRun & kGuessInRun) | (plain & kGuessPlain) | (right & kGuessRight);
+            const tDeviceQuadMask state = (inRun & kGuessInRun) | (plain & kGuessPlain) | (right & kGuessRight);
             for (int l = 0; l < 4; ++l) {
                 guessEnd[k + l] = end[l];
                 guessState[k + l] = static_cast<unsigned char>(state[l]);
@@ -494,14 +503,7 @@ __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZEL
     // A column of a few leaves is scanned whole where its leaves are
     // usable: one loop costs less than the blocks and two leaf parts.
     if (end - begin <= kDirectScanLeaves * kLeaf) {
-        bool usable = leavesUsable;
-        if (!usable) {
-            const size_t last = static_cast<size_t>((end - 1) / kLeaf);
-            usable = last < leaves.size();
-            for (size_t leaf = static_cast<size_t>(begin / kLeaf); usable && leaf <= last; ++leaf)
-                usable = leaves[leaf].Usable();
-        }
-        if (usable) {
+        if (leavesUsable || LeavesUsable(leaves, begin, end)) {
             T l, h;
             RunLowHigh<fw::kVectorBytes<Wide>>(values + begin, static_cast<int>(end - begin), l, h);
             return done(static_cast<double>(l), static_cast<double>(h));
@@ -579,21 +581,10 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
     alignas(CValueSummary::tRange) std::byte rangeBytes[sizeof(CValueSummary::tRange) * kDenseRun];
     CValueSummary::tRange* const ranges = reinterpret_cast<CValueSummary::tRange*>(rangeBytes);
     int found = 0;
-    // Whether every leaf of the run is usable, asked once rather than
-    // column by column.
-    auto runLeavesUsable = [&]() __attribute__((always_inline)) {
-        const std::span<const tBlock> leaves = summary.Level(0);
-        const size_t first = static_cast<size_t>(yFirst / kLeaf);
-        const size_t last = static_cast<size_t>((yFirst + ends[count] - 1) / kLeaf);
-        if (last >= leaves.size())
-            return false;
-        bool usable = true;
-        for (size_t leaf = first; leaf <= last; ++leaf)
-            usable &= leaves[leaf].Usable();
-        return usable;
-    };
     auto findRanges = [&](const T* inPlace) __attribute__((always_inline)) {
-        const bool leavesUsable = inPlace && runLeavesUsable();
+        // Whether every leaf of the run is usable, asked once rather than
+        // column by column.
+        const bool leavesUsable = inPlace && LeavesUsable(summary.Level(0), yFirst, yFirst + ends[count]);
         for (found = 0; found < count; ++found) {
             const int64_t a = yFirst + ends[found], b = yFirst + ends[found + 1];
             CValueSummary::tRange& range = ranges[found];
