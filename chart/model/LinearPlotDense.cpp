@@ -583,8 +583,11 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
     int found = 0;
     auto findRanges = [&](const T* inPlace) __attribute__((always_inline)) {
         // Whether every leaf of the run is usable, asked once rather than
-        // column by column.
-        const bool leavesUsable = inPlace && LeavesUsable(summary.Level(0), yFirst, yFirst + ends[count]);
+        // column by column where the columns are scanned whole; wider
+        // columns take most of their values from the summary and ask only
+        // of their end leaves.
+        const bool narrow = ends[count] <= kDirectScanLeaves * kLeaf * count;
+        const bool leavesUsable = inPlace && narrow && LeavesUsable(summary.Level(0), yFirst, yFirst + ends[count]);
         for (found = 0; found < count; ++found) {
             const int64_t a = yFirst + ends[found], b = yFirst + ends[found + 1];
             CValueSummary::tRange& range = ranges[found];
