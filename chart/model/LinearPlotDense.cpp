@@ -26,6 +26,9 @@ constexpr int64_t kLeaf = CValueSummary::BlockSize(0);
 // Columns of at most this many leaves are scanned whole from where their
 // values lie.
 constexpr int64_t kDirectScanLeaves = 4;
+// Columns wider than this many leaves lie too far apart for the
+// processor to foresee their reads.
+constexpr int64_t kPrefetchLeaves = 16;
 
 // The extremes of n > 0 values known valid, a vector of `Bytes` at a time.
 // The values after the last whole vector are taken as one more vector that
@@ -588,7 +591,23 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
         // of their end leaves.
         const bool narrow = ends[count] <= kDirectScanLeaves * kLeaf * count;
         const bool leavesUsable = inPlace && narrow && LeavesUsable(summary.Level(0), yFirst, yFirst + ends[count]);
+        // A wide column reads the leaf at each of its ends, far from the
+        // last: those a few columns on are asked of memory early, so that
+        // their wait overlaps this column's work.
+        auto prefetchEnd = [&](int j) __attribute__((always_inline)) {
+            const int64_t leafStart = std::max(yFirst, (yFirst + ends[j]) & ~(kLeaf - 1));
+            const char* leaf = reinterpret_cast<const char*>(inPlace + (leafStart - yFirst));
+            for (size_t byte = 0; byte < kLeaf * sizeof(T); byte += 64)
+                __builtin_prefetch(leaf + byte);
+        };
+        constexpr int kAhead = 4;
+        const bool prefetch = inPlace && ends[count] > kPrefetchLeaves * kLeaf * count;
+        if (prefetch)
+            for (int j = 1; j <= std::min(kAhead, count); ++j)
+                prefetchEnd(j);
         for (found = 0; found < count; ++found) {
+            if (prefetch && found + kAhead + 1 <= count)
+                prefetchEnd(found + kAhead + 1);
             const int64_t a = yFirst + ends[found], b = yFirst + ends[found + 1];
             CValueSummary::tRange& range = ranges[found];
             if (const CValueSummary::tRange* known = summary.FindRange(a, b, m_rangeHint))
