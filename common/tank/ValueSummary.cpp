@@ -362,19 +362,38 @@ void CValueSummary::AddLeaf(const tBlock& leaf)
     block.low = low;
     block.high = high;
     block.last = last;
-    MergeAbove(low, high, last);
+    MergeAbove(0, low, high, last);
 }
 
 void CValueSummary::AddLeaves(const tBlock* leaves, int n)
 {
     m_levels[0].append(leaves, static_cast<size_t>(n));
-    for (int l = 0; l < n; ++l)
-        MergeAbove(leaves[l].low, leaves[l].high, leaves[l].last);
+    // Leaves one by one up to a boundary of the level above, then the
+    // leaves of each of its blocks folded at once, so that the levels
+    // above are walked once a block rather than once a leaf.
+    constexpr int kPerBlock = static_cast<int>(BlockSize(1) / BlockSize(0));
+    int l = 0;
+    for (; l < n && m_running[1].filled != 0; ++l)
+        MergeAbove(0, leaves[l].low, leaves[l].high, leaves[l].last);
+    for (; l + kPerBlock <= n; l += kPerBlock) {
+        tBlock folded = leaves[l];
+        for (int k = 1; k < kPerBlock; ++k)
+            Combine(folded, leaves[l + k]);
+        // Field by field, as AddLeaf stores a leaf.
+        const double low = folded.low, high = folded.high, last = folded.last;
+        tBlock& block = m_levels[1].emplace_back();
+        block.low = low;
+        block.high = high;
+        block.last = last;
+        MergeAbove(1, low, high, last);
+    }
+    for (; l < n; ++l)
+        MergeAbove(0, leaves[l].low, leaves[l].high, leaves[l].last);
 }
 
-inline void CValueSummary::MergeAbove(double low, double high, double last)
+inline void CValueSummary::MergeAbove(int level, double low, double high, double last)
 {
-    for (int level = 0; level + 1 < kLevels; ++level) {
+    for (; level + 1 < kLevels; ++level) {
         tRunning& above = m_running[level + 1];
         tBlock& merged = above.block;
         const bool first = above.filled == 0;

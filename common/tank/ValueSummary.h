@@ -154,9 +154,9 @@ private:
     void AddLeaf(const tBlock& leaf);
     // The n whole leaves at `leaves`, in order, as AddLeaf takes each.
     void AddLeaves(const tBlock* leaves, int n);
-    // A whole block of the level below, ending at the values seen so far,
-    // taken into the running blocks above it; those it fills are whole.
-    void MergeAbove(double low, double high, double last);
+    // A whole block of `level`, ending at the values seen so far, taken
+    // into the running blocks above it; those it fills are whole.
+    void MergeAbove(int level, double low, double high, double last);
     // The lower of two blocks' lows; unusable when either block is.
     static double LowerLow(double a, double b)
     {
