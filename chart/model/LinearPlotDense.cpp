@@ -266,10 +266,11 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
             const tDeviceQuadMask right = (d0 <= kPlainTurn) & (d0 + 1.0 > kPlainTurn) & (d1 <= kPlainTurn) &
                                     (d1 + 1.0 > kPlainTurn);
             const tDeviceQuadMask state = (inRun & kGuessInRun) | (plain & kGuessPlain) | (right & kGuessRight);
-            for (int l = 0; l < 4; ++l) {
-                guessEnd[k + l] = end[l];
-                guessState[k + l] = static_cast<unsigned char>(state[l]);
-            }
+            // Stored a vector at a time, not lane by lane.
+            typedef unsigned char tStateQuad __attribute__((vector_size(4)));
+            const tStateQuad states = __builtin_convertvector(state, tStateQuad);
+            std::memcpy(guessEnd + k, &end, sizeof end);
+            std::memcpy(guessState + k, &states, sizeof states);
         }
     }
     ends[0] = 0;
