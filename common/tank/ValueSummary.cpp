@@ -353,15 +353,25 @@ void CValueSummary::Reserve(int64_t count)
         m_levels[level].reserve(static_cast<size_t>(std::max<int64_t>(count, 0) / BlockSize(level)));
 }
 
-void CValueSummary::AddLeaf(const tBlock& leaf)
+namespace {
+
+// A block put at the end of its level field by field: copies of whole
+// blocks made of separately stored fields stall the processor's store
+// forwarding, a leaf every 128 values.
+void PutBlock(fw::CSpillArray<CValueSummary::tBlock>& level, double low, double high, double last)
 {
-    // Field by field: copies of whole blocks made of separately stored
-    // fields stall the processor's store forwarding, a leaf every 128 values.
-    const double low = leaf.low, high = leaf.high, last = leaf.last;
-    tBlock& block = m_levels[0].emplace_back();
+    CValueSummary::tBlock& block = level.emplace_back();
     block.low = low;
     block.high = high;
     block.last = last;
+}
+
+} // namespace
+
+void CValueSummary::AddLeaf(const tBlock& leaf)
+{
+    const double low = leaf.low, high = leaf.high, last = leaf.last;
+    PutBlock(m_levels[0], low, high, last);
     MergeAbove(0, low, high, last);
 }
 
@@ -379,12 +389,8 @@ void CValueSummary::AddLeaves(const tBlock* leaves, int n)
         tBlock folded = leaves[l];
         for (int k = 1; k < kPerBlock; ++k)
             Combine(folded, leaves[l + k]);
-        // Field by field, as AddLeaf stores a leaf.
         const double low = folded.low, high = folded.high, last = folded.last;
-        tBlock& block = m_levels[1].emplace_back();
-        block.low = low;
-        block.high = high;
-        block.last = last;
+        PutBlock(m_levels[1], low, high, last);
         MergeAbove(1, low, high, last);
     }
     for (; l < n; ++l)
