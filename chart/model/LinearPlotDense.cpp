@@ -254,7 +254,7 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
             const tDeviceQuad endAt = __builtin_convertvector(end, tDeviceQuad);
             const tDeviceQuad low = step > 0 ? column : next, high = step > 0 ? next : column;
             const tDeviceQuadMask plain = (low >= double(kPlainColumnLow)) & (high <= double(kPlainColumnHigh)) &
-                                    (indexesInside ? tDeviceQuadMask{} - 1 : tDeviceQuadMask{});
+                                          (indexesInside ? tDeviceQuadMask{} - 1 : tDeviceQuadMask{});
             // The device X of the guess's last point and of the point after.
             tDeviceQuad x0 = timeStart + (firstIndex + (endAt - 1.0)) * timeStep;
             tDeviceQuad x1 = timeStart + (firstIndex + endAt) * timeStep;
@@ -264,7 +264,7 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
             }
             const tDeviceQuad d0 = (xScale * x0 + xOffset) - column, d1 = (xScale * x1 + xOffset) - next;
             const tDeviceQuadMask right = (d0 <= kPlainTurn) & (d0 + 1.0 > kPlainTurn) & (d1 <= kPlainTurn) &
-                                    (d1 + 1.0 > kPlainTurn);
+                                          (d1 + 1.0 > kPlainTurn);
             const tDeviceQuadMask state = (inRun & kGuessInRun) | (plain & kGuessPlain) | (right & kGuessRight);
             // Stored a vector at a time, not lane by lane.
             typedef unsigned char tStateQuad __attribute__((vector_size(4)));
