@@ -30,6 +30,14 @@ constexpr int64_t kDirectScanLeaves = 4;
 // processor to foresee their reads.
 constexpr int64_t kPrefetchLeaves = 16;
 
+// Room for N values of T, left unset: a run's ranges and vertices are each
+// written whole before they are read, and clearing them (3 KB and 2 KB a
+// run) would cost a drawing of narrow columns a few hundredths.
+template <class T, size_t N> struct tUnsetArray {
+    alignas(T) std::byte bytes[sizeof(T) * N];
+    T* Data() { return reinterpret_cast<T*>(bytes); }
+};
+
 // The extremes of n > 0 values known valid, a vector of `Bytes` at a time.
 // The values after the last whole vector are taken as one more vector that
 // overlaps the one before: an extreme does not mind a value seen twice, and
@@ -579,11 +587,8 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
     };
     // The columns' ranges are found before anything is kept of them, so
     // that a read through a mapping that faults leaves nothing half done.
-    // Left unset: each range is written whole before it is read, and
-    // clearing 3 KB a run would cost a drawing of narrow columns a few
-    // hundredths.
-    alignas(CValueSummary::tRange) std::byte rangeBytes[sizeof(CValueSummary::tRange) * kDenseRun];
-    CValueSummary::tRange* const ranges = reinterpret_cast<CValueSummary::tRange*>(rangeBytes);
+    tUnsetArray<CValueSummary::tRange, kDenseRun> rangeRoom;
+    CValueSummary::tRange* const ranges = rangeRoom.Data();
     int found = 0;
     auto findRanges = [&](const T* inPlace) __attribute__((always_inline)) {
         // Whether every leaf of the run is usable, asked once rather than
@@ -655,10 +660,8 @@ __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZEL
                                                                       bool transform)
 {
     tDenseColumn columns[kDenseRun];
-    // Left unset, as the ranges of a run: each vertex is written before it
-    // is kept.
-    alignas(fw::CPoint) std::byte vertexBytes[sizeof(fw::CPoint) * kPointsPerColumn * kDenseRun];
-    fw::CPoint* const vertices = reinterpret_cast<fw::CPoint*>(vertexBytes);
+    tUnsetArray<fw::CPoint, kPointsPerColumn * kDenseRun> vertexRoom;
+    fw::CPoint* const vertices = vertexRoom.Data();
     int taken = 0;
     while (m_piece.size() < kMaxPiece) {
         const int got = ColumnRun<Wide>(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);

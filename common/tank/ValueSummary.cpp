@@ -465,25 +465,10 @@ bool CValueSummary::Get(int level, int64_t index, tBlock& block) const
 const CValueSummary::tRange* CValueSummary::SearchRange(int64_t begin, int64_t end, size_t& hint) const
 {
     const size_t n = m_ranges.size();
-    // FindRange looked at the range at the hint: the one after it (a
-    // column the reader did not ask for), then a search. A range that is
-    // not there is told as soon as the ranges beside the hint enclose it,
-    // so that a reader whose columns are all new (a zoom) pays no search a
-    // column.
-    size_t i = std::min(hint + 1, n);
-    for (const size_t stop = std::min(i + 1, n); i < stop; ++i) {
-        if (m_ranges[i].begin == begin) {
-            hint = i + 1;
-            return m_ranges[i].end == end ? &m_ranges[i] : nullptr;
-        }
-        if (m_ranges[i].begin > begin) {
-            if (i > 0 && m_ranges[i - 1].begin >= begin)
-                break;
-            hint = i;
-            return nullptr;
-        }
-    }
-    if (i == n && (n == 0 || m_ranges[n - 1].begin < begin)) {
+    // FindRange walked the ranges from the hint a few steps on; past them,
+    // a reader beyond the last range (columns after those remembered) is
+    // told without a search, and any other is searched for.
+    if (n == 0 || m_ranges[n - 1].begin < begin) {
         hint = n;
         return nullptr;
     }
