@@ -438,14 +438,34 @@ double DrawCachedViews(benchmark::State& state, Channel& c, CCacheFltDataTank& t
     return seconds;
 }
 
+// Times the drawings against the floor of the same views, timed the same
+// way: whole rounds of the views in the order drawn, the clock read around
+// them all, for about as long as the drawings ran (at least a round), so
+// that both see this machine's load alike.
+void ReportAgainstScans(benchmark::State& state, Channel& c, const std::vector<CachedView>& views, double seconds)
+{
+    std::vector<float> low(kColumns), high(kColumns);
+    const std::span<const float> ys = c.Ys();
+    int64_t scans = 0;
+    const double begin = ThreadSeconds();
+    double spent = 0;
+    do {
+        for (const CachedView& view : views)
+            ScanColumns(ys.subspan(size_t(view.v.start), size_t(view.v.count)), low, high);
+        scans += static_cast<int64_t>(views.size());
+        spent = ThreadSeconds() - begin;
+    } while (spent < std::min(seconds, 0.5));
+    state.counters["x_scan"] = seconds / static_cast<double>(state.iterations()) / (spent / static_cast<double>(scans));
+}
+
 void BM_RedrawCachedChannel(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     Channel& c = SharedChannel(n);
     CCacheFltDataTank& tank = SharedCachedTank(n);
     tank.GetValueSummary(); // read when the document was opened
-    const double seconds = DrawCachedViews(state, c, tank, {ViewOf(c, WholeChannel(n))});
-    ReportAgainstScan(state, c, WholeChannel(n), seconds);
+    const std::vector<CachedView> views{ViewOf(c, WholeChannel(n))};
+    ReportAgainstScans(state, c, views, DrawCachedViews(state, c, tank, views));
 }
 BENCHMARK(BM_RedrawCachedChannel)->Apply(CachedChannels);
 
@@ -456,8 +476,8 @@ void BM_RedrawCachedView(benchmark::State& state)
     CCacheFltDataTank& tank = SharedCachedTank(n);
     tank.GetValueSummary();
     const Visible v = Scrolled(n, static_cast<int>(state.range(1)));
-    const double seconds = DrawCachedViews(state, c, tank, {ViewOf(c, v)});
-    ReportAgainstScan(state, c, v, seconds);
+    const std::vector<CachedView> views{ViewOf(c, v)};
+    ReportAgainstScans(state, c, views, DrawCachedViews(state, c, tank, views));
 }
 BENCHMARK(BM_RedrawCachedView)->Apply(CachedViews);
 
@@ -470,8 +490,8 @@ void BM_PanCachedViewByOneColumn(benchmark::State& state)
     tank.GetValueSummary();
     const CachedView from = ViewOf(c, Scrolled(n, static_cast<int>(state.range(1))));
     const CachedView to = PannedByOneColumn(c, from);
-    const double seconds = DrawCachedViews(state, c, tank, {from, to});
-    ReportAgainstScan(state, c, from.v, seconds);
+    const std::vector<CachedView> views{from, to};
+    ReportAgainstScans(state, c, views, DrawCachedViews(state, c, tank, views));
 }
 BENCHMARK(BM_PanCachedViewByOneColumn)->Apply(CachedViews);
 
@@ -489,8 +509,7 @@ void BM_PanCachedViewOnward(benchmark::State& state)
         views.push_back(PannedByOneColumn(c, views.back()));
     for (int i = kSteps - 2; i > 0; --i)
         views.push_back(views[size_t(i)]);
-    const double seconds = DrawCachedViews(state, c, tank, views);
-    ReportAgainstScan(state, c, views[0].v, seconds);
+    ReportAgainstScans(state, c, views, DrawCachedViews(state, c, tank, views));
 }
 BENCHMARK(BM_PanCachedViewOnward)->Apply(CloseCachedViews);
 
@@ -530,8 +549,7 @@ void BM_ZoomCachedView(benchmark::State& state)
         const int count = static_cast<int>(double(perColumn) * kColumns * (1.0 + 0.013 * step + 0.0007 * k));
         views.push_back(ViewOf(c, {static_cast<int>(centre - count / 2), count}));
     }
-    const double seconds = DrawCachedViews(state, c, tank, views);
-    ReportAgainstScan(state, c, views[0].v, seconds);
+    ReportAgainstScans(state, c, views, DrawCachedViews(state, c, tank, views));
 }
 BENCHMARK(BM_ZoomCachedView)->Apply(ZoomedCachedViews);
 
@@ -550,8 +568,7 @@ void BM_ScrollCachedViewByPartColumn(benchmark::State& state)
         views.push_back(PannedBy(c, views.back(), 0.37));
     for (int i = kSteps - 2; i > 0; --i)
         views.push_back(views[size_t(i)]);
-    const double seconds = DrawCachedViews(state, c, tank, views);
-    ReportAgainstScan(state, c, views[0].v, seconds);
+    ReportAgainstScans(state, c, views, DrawCachedViews(state, c, tank, views));
 }
 BENCHMARK(BM_ScrollCachedViewByPartColumn)->Apply(ZoomedCachedViews);
 
