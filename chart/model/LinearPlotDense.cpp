@@ -30,14 +30,6 @@ constexpr int64_t kDirectScanLeaves = 4;
 // processor to foresee their reads.
 constexpr int64_t kPrefetchLeaves = 16;
 
-// Room for N values of T, left unset: a run's ranges and vertices are each
-// written whole before they are read, and clearing them (3 KB and 2 KB a
-// run) would cost a drawing of narrow columns a few hundredths.
-template <class T, size_t N> struct tUnsetArray {
-    alignas(T) std::byte bytes[sizeof(T) * N];
-    T* Data() { return reinterpret_cast<T*>(bytes); }
-};
-
 // The extremes of n > 0 values known valid, a vector of `Bytes` at a time.
 // The values after the last whole vector are taken as one more vector that
 // overlaps the one before: an extreme does not mind a value seen twice, and
@@ -246,7 +238,7 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
     const double room = double(runLength - 1);
     static_assert(kDenseRun % 4 == 0, "the guesses go four columns at a time");
     int guessEnd[kDenseRun];
-    unsigned char guessState[kDenseRun];
+    long guessState[kDenseRun];
     {
         // The same operations as deviceX and the plain test, lane by lane,
         // so that a check answers as it does for one point.
@@ -274,17 +266,16 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
             const tDeviceQuadMask right = (d0 <= kPlainTurn) & (d0 + 1.0 > kPlainTurn) & (d1 <= kPlainTurn) &
                                           (d1 + 1.0 > kPlainTurn);
             const tDeviceQuadMask state = (inRun & kGuessInRun) | (plain & kGuessPlain) | (right & kGuessRight);
-            // Stored a vector at a time, not lane by lane.
-            typedef unsigned char tStateQuad __attribute__((vector_size(4)));
-            const tStateQuad states = __builtin_convertvector(state, tStateQuad);
+            // Stored a vector at a time, in the lanes' own width: a
+            // narrowing would take a dozen steps.
             std::memcpy(guessEnd + k, &end, sizeof end);
-            std::memcpy(guessState + k, &states, sizeof states);
+            std::memcpy(guessState + k, &state, sizeof state);
         }
     }
     ends[0] = 0;
     int found = 0;
     for (; found < max; ++found) {
-        const unsigned state = guessState[found];
+        const long state = guessState[found];
         if (!(state & kGuessInRun))
             break;
         const int column = firstColumn + step * found;
@@ -585,10 +576,12 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
         c.last = rows[3];
         return true;
     };
-    // The columns' ranges are found before anything is kept of them, so
-    // that a read through a mapping that faults leaves nothing half done.
-    tUnsetArray<CValueSummary::tRange, kDenseRun> rangeRoom;
-    CValueSummary::tRange* const ranges = rangeRoom.Data();
+    // The columns' ranges are found in room after those kept for the
+    // summary and cut back to the columns put: a read through a mapping
+    // that faults is done again from the file over the same room.
+    const size_t kept = m_drawnRanges.size();
+    m_drawnRanges.resize(kept + static_cast<size_t>(count));
+    CValueSummary::tRange* const ranges = m_drawnRanges.data() + kept;
     int found = 0;
     auto findRanges = [&](const T* inPlace) __attribute__((always_inline)) {
         // Whether every leaf of the run is usable, asked once rather than
@@ -611,12 +604,25 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
         if (prefetch)
             for (int j = 1; j <= std::min(kAhead, count); ++j)
                 prefetchEnd(j);
+        // The remembered ranges are the columns of one drawing: where the
+        // run's first column and its last are not among them (a zoom, a
+        // scroll by part of a column), the others are not either but by
+        // chance, and are not looked for.
+        const CValueSummary::tRange* known = nullptr;
+        bool lookUp = false;
+        if (count > 0) {
+            known = summary.FindRange(yFirst, yFirst + ends[1], m_rangeHint);
+            size_t hint = m_rangeHint + static_cast<size_t>(count - 1);
+            lookUp = known || summary.FindRange(yFirst + ends[count - 1], yFirst + ends[count], hint);
+        }
         for (found = 0; found < count; ++found) {
             if (prefetch && found + kAhead + 1 <= count)
                 prefetchEnd(found + kAhead + 1);
             const int64_t a = yFirst + ends[found], b = yFirst + ends[found + 1];
             CValueSummary::tRange& range = ranges[found];
-            if (const CValueSummary::tRange* known = summary.FindRange(a, b, m_rangeHint))
+            if (found > 0)
+                known = lookUp ? summary.FindRange(a, b, m_rangeHint) : nullptr;
+            if (known)
                 range = *known;
             else if (inPlace ? !ColumnInPlace<Wide>(ys, inPlace - yFirst, leavesUsable, a, b, range)
                              : !ReadOutsideColumn(ys, a, b, range))
@@ -641,7 +647,7 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
     int j = 0;
     while (j < found && putColumn(j, ranges[j]))
         ++j;
-    m_drawnRanges.insert(m_drawnRanges.end(), ranges, ranges + j);
+    m_drawnRanges.resize(kept + static_cast<size_t>(j));
     return j;
 }
 
@@ -660,8 +666,6 @@ __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZEL
                                                                       bool transform)
 {
     tDenseColumn columns[kDenseRun];
-    tUnsetArray<fw::CPoint, kPointsPerColumn * kDenseRun> vertexRoom;
-    fw::CPoint* const vertices = vertexRoom.Data();
     int taken = 0;
     while (m_piece.size() < kMaxPiece) {
         const int got = ColumnRun<Wide>(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);
@@ -670,13 +674,16 @@ __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZEL
             if (m_columnTotal > 0)
                 CloseColumn();
             m_pieceThinned = true;
-            fw::CPoint* out = vertices;
+            // Written where they stay, in room for the most a column has.
+            const size_t at = m_piece.size();
+            m_piece.resize(at + kPointsPerColumn * static_cast<size_t>(got - 1));
+            fw::CPoint* out = m_piece.data() + at;
             for (int i = 0; i + 1 < got; ++i) {
                 const tDenseColumn& c = columns[i];
                 out = WriteThinnedColumn(out, c.x, c.first, c.low, c.high, c.last);
                 points += c.count;
             }
-            m_piece.insert(m_piece.end(), vertices, out);
+            m_piece.resize(static_cast<size_t>(out - m_piece.data()));
         }
         // The last stays open for the points that follow.
         if (got > 0) {

@@ -420,9 +420,10 @@ TEST(SummarisedCachedLine, GivesThePictureOfEveryPoint)
 }
 
 // A channel longer than any window is read through the tank's file. Its
-// columns are remembered beside the summary, so that a repaint or a view
-// moved by whole columns reads no value again; the picture stays that of
-// every point, also after values are changed or appended.
+// columns are remembered beside the summary, so that a repaint, a view
+// moved by whole columns or one at a new vertical scale reads no value
+// again; the picture stays that of every point, also after values are
+// changed or appended.
 TEST(SummarisedCachedLine, RedrawsAndPansFromRememberedColumnsAsEveryPointWouldDraw)
 {
     kivtest::TempDir dir;
@@ -463,6 +464,9 @@ TEST(SummarisedCachedLine, RedrawsAndPansFromRememberedColumnsAsEveryPointWouldD
         {"whole channel", whole},
         {"panned", panned(whole)},
         {"about 100 points a column", hundred},
+        // The same columns at another vertical scale: their ranges are
+        // remembered, the line drawn before is not.
+        {"rescaled", View{hundred.x0, hundred.x1, -3, 3, hundred.width}},
         {"panned", panned(hundred)},
         {"about 1,000 points a column", thousand},
         {"panned", panned(thousand)},
