@@ -231,7 +231,7 @@ protected:
     int TakeDenseWide(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit,
                       bool transform);
     // Columns handed out by one dense pass at most.
-    static constexpr int kDenseRun = 64;
+    static constexpr int kDenseRun = 256;
     // Values kept outside memory are seen where they lie for columns of at
     // most this many points on average; wider ones are read a few places
     // each.

@@ -236,6 +236,9 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
     // checked too.
     const int64_t runLength = runEnd - position;
     const double room = double(runLength - 1);
+    // Each column holds more than kPointsPerColumn of the run's points: no
+    // more are guessed than that leaves room for.
+    max = static_cast<int>(std::min<int64_t>(max, runLength / (kPointsPerColumn + 1) + 1));
     static_assert(kDenseRun % 4 == 0, "the guesses go four columns at a time");
     int guessEnd[kDenseRun];
     long guessState[kDenseRun];
