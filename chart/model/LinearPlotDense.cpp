@@ -611,20 +611,20 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
         // run's first column and its last are not among them (a zoom, a
         // scroll by part of a column), the others are not either but by
         // chance, and are not looked for.
-        const CValueSummary::tRange* known = nullptr;
-        bool lookUp = false;
-        if (count > 0) {
-            known = summary.FindRange(yFirst, yFirst + ends[1], m_rangeHint);
-            size_t hint = m_rangeHint + static_cast<size_t>(count - 1);
-            lookUp = known || summary.FindRange(yFirst + ends[count - 1], yFirst + ends[count], hint);
-        }
+        const CValueSummary::tRange* const first =
+            count > 0 ? summary.FindRange(yFirst, yFirst + ends[1], m_rangeHint) : nullptr;
+        // The last column is looked for as many ranges on as the run has
+        // columns, where it lies if they are those remembered.
+        size_t lastHint = m_rangeHint + static_cast<size_t>(count - 1);
+        const bool lookUp =
+            first || (count > 0 && summary.FindRange(yFirst + ends[count - 1], yFirst + ends[count], lastHint));
         for (found = 0; found < count; ++found) {
             if (prefetch && found + kAhead + 1 <= count)
                 prefetchEnd(found + kAhead + 1);
             const int64_t a = yFirst + ends[found], b = yFirst + ends[found + 1];
             CValueSummary::tRange& range = ranges[found];
-            if (found > 0)
-                known = lookUp ? summary.FindRange(a, b, m_rangeHint) : nullptr;
+            const CValueSummary::tRange* const known =
+                found == 0 ? first : lookUp ? summary.FindRange(a, b, m_rangeHint) : nullptr;
             if (known)
                 range = *known;
             else if (inPlace ? !ColumnInPlace<Wide>(ys, inPlace - yFirst, leavesUsable, a, b, range)
