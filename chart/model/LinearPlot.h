@@ -15,6 +15,7 @@
 #include "chart/model/PlotData.h"
 #include "chart/model/SeriesStyle.h"
 #include "common/tank/ValueSummary.h"
+#include "framework/core/UnclearedAllocator.h"
 
 #include <cstdint>
 #include <span>
@@ -375,7 +376,7 @@ protected:
     tSeriesSummary m_summary;
     // The columns of this drawing that the Y summary will remember, in
     // index order, and where its search for the next one starts.
-    std::vector<CValueSummary::tRange> m_drawnRanges;
+    CValueSummary::tRanges m_drawnRanges;
     size_t m_rangeHint = 0;
     // A column was taken to its end along the time axis: the next one
     // reads only its first few points before it is taken too.
@@ -391,8 +392,10 @@ protected:
     bool m_pieceJoined = false;
     fw::CPoint m_capturePosition;
 
-    // The pending solid piece and the pixel column being gathered.
-    std::vector<fw::CPoint> m_piece;
+    // The pending solid piece and the pixel column being gathered. A
+    // dense run sizes the piece for its columns' most vertices and writes
+    // them: growth leaves the new ones uncleared.
+    std::vector<fw::CPoint, fw::CUnclearedAllocator<fw::CPoint>> m_piece;
     // The pending piece holds a column of more than four points.
     bool m_pieceThinned = false;
     fw::CPoint m_column[kPointsPerColumn];

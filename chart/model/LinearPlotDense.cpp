@@ -145,6 +145,36 @@ __attribute__((always_inline)) inline bool WholeBlockExtremes(const CValueSummar
     return usable;
 }
 
+// The ranges of a run's columns from its values in memory, `run` holding
+// the value at tank index `yFirst` and column j lying at offsets
+// [ends[j], ends[j + 1]), each scanned whole: every leaf is known usable.
+// Stops at the first column too wide to scan whole; answers the columns
+// taken. Kept apart from the general loop, whose every column asks what
+// this case knows for the run, and with its state in locals, so that a
+// column of a hundred values costs its scan and little more.
+template <int Bytes, class T>
+__attribute__((always_inline)) inline int NarrowColumnsInPlace(const T* run, int64_t yFirst, const int64_t* ends,
+                                                               int count, CValueSummary::tRange* out)
+{
+    int j = 0;
+    for (int64_t a = ends[0]; j < count; ++j) {
+        const int64_t b = ends[j + 1];
+        if (b - a > kDirectScanLeaves * kLeaf)
+            break;
+        T low, high;
+        RunLowHigh<Bytes>(run + a, static_cast<int>(b - a), low, high);
+        CValueSummary::tRange& range = out[j];
+        range.begin = yFirst + a;
+        range.end = yFirst + b;
+        range.first = static_cast<double>(run[a]);
+        range.low = static_cast<double>(low);
+        range.high = static_cast<double>(high);
+        range.last = static_cast<double>(run[b - 1]);
+        a = b;
+    }
+    return j;
+}
+
 // Whether device X x rounds to pixel column c, for columns from 2 to
 // 32766: d = x - c, then d <= kPlainTurn && d + 1 > kPlainTurn. There
 // x - c is exact wherever the answer turns, which spares RoundDevice's
@@ -618,7 +648,10 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
         size_t lastHint = m_rangeHint + static_cast<size_t>(count - 1);
         const bool lookUp =
             first || (count > 0 && summary.FindRange(yFirst + ends[count - 1], yFirst + ends[count], lastHint));
-        for (found = 0; found < count; ++found) {
+        found = 0;
+        if (leavesUsable && !lookUp)
+            found = NarrowColumnsInPlace<fw::kVectorBytes<Wide>>(inPlace, yFirst, ends, count, ranges);
+        for (; found < count; ++found) {
             if (prefetch && found + kAhead + 1 <= count)
                 prefetchEnd(found + kAhead + 1);
             const int64_t a = yFirst + ends[found], b = yFirst + ends[found + 1];

@@ -482,7 +482,7 @@ const CValueSummary::tRange* CValueSummary::SearchRange(int64_t begin, int64_t e
     return it->end == end ? &*it : nullptr;
 }
 
-void CValueSummary::RememberRanges(std::vector<tRange>& ranges) const
+void CValueSummary::RememberRanges(tRanges& ranges) const
 {
     m_ranges.swap(ranges);
     // Only ranges of values the summary has seen, whose changes it hears of.

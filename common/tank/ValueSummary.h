@@ -17,6 +17,7 @@
 // drawing) over an index range, which goes with any change inside it.
 
 #include "framework/core/SpillArray.h"
+#include "framework/core/UnclearedAllocator.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -105,6 +106,9 @@ public:
         int64_t begin = 0, end = 0;
         double first = 0.0, low = 0.0, high = 0.0, last = 0.0;
     };
+    // A drawing sizes its list of ranges and then writes them: growth
+    // leaves the new ones uncleared.
+    using tRanges = std::vector<tRange, fw::CUnclearedAllocator<tRange>>;
     // The remembered range [begin, end), or nullptr. `hint` is where the
     // search starts and is left after the match, so that a reader asking
     // in index order finds each range in a step or two.
@@ -132,7 +136,7 @@ public:
     // Replaces the remembered ranges by `ranges` (in index order, apart,
     // within the values seen so far); they are a reader's memory, not the
     // summary's content, hence const.
-    void RememberRanges(std::vector<tRange>& ranges) const;
+    void RememberRanges(tRanges& ranges) const;
     size_t RangesRemembered() const { return m_ranges.size(); }
 
     // What a reader worked out from the values before `reach`, kept for
@@ -182,7 +186,7 @@ private:
     // memory, not in the process's memory.
     fw::CSpillArray<tBlock> m_levels[kLevels];
     tRunning m_running[kLevels];
-    mutable std::vector<tRange> m_ranges;
+    mutable tRanges m_ranges;
     mutable std::unique_ptr<CReaderMemory> m_work;
 };
 static_assert(sizeof(CValueSummary::tBlock) == 3 * sizeof(double), "a summary block is its three values");

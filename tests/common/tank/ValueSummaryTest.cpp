@@ -230,7 +230,7 @@ TEST(ValueSummary, RemembersRangesUntilTheirValuesChange)
     s.Append(values.v.data(), values.valid.data(), n);
     auto range = [](int64_t begin, int64_t end) { return CValueSummary::tRange{begin, end, 1, 0, 2, 1}; };
     auto remember = [&] {
-        std::vector<CValueSummary::tRange> r = {range(10, 100), range(100, 250), range(top + 7, top + 900),
+        CValueSummary::tRanges r = {range(10, 100), range(100, 250), range(top + 7, top + 900),
                                                 range(2 * top + 1, 3 * top), range(3 * top, 3 * top + 5)};
         s.RememberRanges(r);
     };
