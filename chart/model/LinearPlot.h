@@ -203,6 +203,23 @@ protected:
         int count = 0;
         int first = 0, low = 0, high = 0, last = 0;
     };
+    // Columns handed out by one dense pass at most.
+    static constexpr int kDenseRun = 256;
+    // The columns of one dense pass, a field to an array (column j at [j]
+    // of each), so that they are put out a vector of columns at a time.
+    struct tDenseColumns {
+        int x[kDenseRun], count[kDenseRun], first[kDenseRun], low[kDenseRun], high[kDenseRun], last[kDenseRun];
+        void Set(int j, const tDenseColumn& c)
+        {
+            x[j] = c.x;
+            count[j] = c.count;
+            first[j] = c.first;
+            low[j] = c.low;
+            high[j] = c.high;
+            last[j] = c.last;
+        }
+        tDenseColumn At(int j) const { return {x[j], count[j], first[j], low[j], high[j], last[j]}; }
+    };
     // Along a time axis, once a column has been taken to its end: the
     // whole columns that follow, as many as can be, in one tight pass over
     // the summary's levels and the Y values in memory; each column costs
@@ -223,7 +240,7 @@ protected:
     // ranges the summary remembers and else from the summary's blocks and
     // the few values at the column's two ends.
     template <bool Wide, class T>
-    int ColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform, tDenseColumn* out,
+    int ColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform, tDenseColumns& out,
                   int max);
     template <class T>
     int TakeDenseNarrow(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit,
@@ -231,8 +248,6 @@ protected:
     template <class T>
     int TakeDenseWide(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit,
                       bool transform);
-    // Columns handed out by one dense pass at most.
-    static constexpr int kDenseRun = 256;
     // Values kept outside memory are seen where they lie for columns of at
     // most this many points on average; wider ones are read a few places
     // each.
@@ -251,8 +266,8 @@ protected:
     // its rows found once. Answers how many, cut at the first value that is
     // unusable or maps beyond the device range.
     template <bool Wide, class T>
-    int DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform, tDenseColumn* out,
-                       int max) const;
+    int DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
+                       tDenseColumns& out, int max) const;
     // DenseColumnRun for Y values kept outside memory: no value is read
     // for a column the summary remembers; the others read the parts of
     // their end leaves (both ends at least), where they lie in the file
@@ -260,7 +275,7 @@ protected:
     // Answers as DenseColumnRun.
     template <bool Wide, class T>
     int OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
-                         tDenseColumn* out, int max);
+                         tDenseColumns& out, int max);
     // The exact values of the column [begin, end) (tank indexes) from the
     // summary's whole blocks and the values around its ends; false where a
     // value is unusable or cannot be read.

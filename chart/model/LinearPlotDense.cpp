@@ -331,7 +331,7 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
 template <bool Wide, class T>
 __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position,
                                                                       int64_t limit, bool transform,
-                                                                      tDenseColumn* out, int max) const
+                                                                      tDenseColumns& out, int max) const
 {
     const std::span<const T> run = ys.LoadedRun();
     // Indexed by the offsets of DenseColumnEnds, from the run's start.
@@ -462,14 +462,9 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZEL
         s.high = wideHigh;
         if (!findRows(s))
             return j;
-        tDenseColumn& c = out[j];
-        c.x = firstColumn + step * j;
-        c.count = static_cast<int>(s.b - s.a);
         const tRowPair endRows = RoundDevicePair(devicePair(firstValue, lastValue));
-        c.first = endRows[0];
-        c.low = s.pixelLow;
-        c.high = s.pixelHigh;
-        c.last = endRows[1];
+        out.Set(j, {firstColumn + step * j, static_cast<int>(s.b - s.a), endRows[0], s.pixelLow, s.pixelHigh,
+                    endRows[1]});
     }
     return count;
 }
@@ -579,7 +574,7 @@ __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZEL
 template <bool Wide, class T>
 __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position,
                                                                         int64_t limit, bool transform,
-                                                                        tDenseColumn* out, int max)
+                                                                        tDenseColumns& out, int max)
 {
     int64_t ends[kDenseRun + 1];
     int firstColumn = 0;
@@ -600,13 +595,44 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
         if (!InDeviceRange(tDevicePair{device[1], device[2]}))
             return false;
         const tRowQuad rows = RoundDeviceQuad(device);
-        tDenseColumn& c = out[j];
-        c.x = firstColumn + step * j;
-        c.count = static_cast<int>(ends[j + 1] - ends[j]);
-        c.first = rows[0];
-        c.low = std::min(rows[1], rows[2]);
-        c.high = std::max(rows[1], rows[2]);
-        c.last = rows[3];
+        out.Set(j, {firstColumn + step * j, static_cast<int>(ends[j + 1] - ends[j]), rows[0],
+                    std::min(rows[1], rows[2]), std::max(rows[1], rows[2]), rows[3]});
+        return true;
+    };
+    // Four columns at once, each vector a field of the four, with the same
+    // operations lane by lane as putColumn; false where one of them lies
+    // beyond the device range, which putColumn then finds.
+    auto putFourColumns = [&](int j, const CValueSummary::tRange* range) __attribute__((always_inline)) {
+        tDeviceQuad v0, v1, v2, v3;
+        std::memcpy(&v0, &range[0].first, sizeof v0);
+        std::memcpy(&v1, &range[1].first, sizeof v1);
+        std::memcpy(&v2, &range[2].first, sizeof v2);
+        std::memcpy(&v3, &range[3].first, sizeof v3);
+        const tDeviceQuad even01 = __builtin_shuffle(v0, v1, tDeviceQuadMask{0, 4, 2, 6});
+        const tDeviceQuad odd01 = __builtin_shuffle(v0, v1, tDeviceQuadMask{1, 5, 3, 7});
+        const tDeviceQuad even23 = __builtin_shuffle(v2, v3, tDeviceQuadMask{0, 4, 2, 6});
+        const tDeviceQuad odd23 = __builtin_shuffle(v2, v3, tDeviceQuadMask{1, 5, 3, 7});
+        const tDeviceQuad low = yOffset - yScale * __builtin_shuffle(odd01, odd23, tDeviceQuadMask{0, 1, 4, 5});
+        const tDeviceQuad high = yOffset - yScale * __builtin_shuffle(even01, even23, tDeviceQuadMask{2, 3, 6, 7});
+        const tDeviceQuadMask inRange = (low >= -32768.0) & (low <= 32767.0) & (high >= -32768.0) & (high <= 32767.0);
+        if (!(inRange[0] & inRange[1] & inRange[2] & inRange[3]))
+            return false;
+        const tDeviceQuad first = yOffset - yScale * __builtin_shuffle(even01, even23, tDeviceQuadMask{0, 1, 4, 5});
+        const tDeviceQuad last = yOffset - yScale * __builtin_shuffle(odd01, odd23, tDeviceQuadMask{2, 3, 6, 7});
+        const tRowQuad lowRows = RoundDeviceQuad(low), highRows = RoundDeviceQuad(high);
+        const tRowQuad firstRows = RoundDeviceQuad(first), lastRows = RoundDeviceQuad(last);
+        const tRowQuad lower = highRows < lowRows ? highRows : lowRows;
+        const tRowQuad higher = lowRows < highRows ? highRows : lowRows;
+        const tRowQuad lane = {0, 1, 2, 3};
+        const tRowQuad x = firstColumn + step * (j + lane);
+        const tRowQuad count = {static_cast<int>(ends[j + 1] - ends[j]), static_cast<int>(ends[j + 2] - ends[j + 1]),
+                                static_cast<int>(ends[j + 3] - ends[j + 2]), static_cast<int>(ends[j + 4] - ends[j + 3])};
+        std::memcpy(out.x + j, &x, sizeof x);
+        std::memcpy(out.count + j, &count, sizeof count);
+        std::memcpy(out.first + j, &firstRows, sizeof firstRows);
+        std::memcpy(out.low + j, &lower, sizeof lower);
+        std::memcpy(out.high + j, &higher, sizeof higher);
+        std::memcpy(out.last + j, &lastRows, sizeof lastRows);
         return true;
     };
     // The columns' ranges are found in room after those kept for the
@@ -681,6 +707,8 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
         findRanges(nullptr);
     }
     int j = 0;
+    while (j + 4 <= found && putFourColumns(j, ranges + j))
+        j += 4;
     while (j < found && putColumn(j, ranges[j]))
         ++j;
     m_drawnRanges.resize(kept + static_cast<size_t>(j));
@@ -689,7 +717,7 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
 
 template <bool Wide, class T>
 __attribute__((always_inline)) inline int CLinearPlot::ColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
-                           tDenseColumn* out, int max)
+                           tDenseColumns& out, int max)
 {
     if (ys.KeepsValuesOutside())
         return OutsideColumnRun<Wide>(ys, position, limit, transform, out, max);
@@ -701,7 +729,7 @@ __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZEL
                                                                       CZELDataPtr* ys, int position, int limit,
                                                                       bool transform)
 {
-    tDenseColumn columns[kDenseRun];
+    tDenseColumns columns;
     int taken = 0;
     while (m_piece.size() < kMaxPiece) {
         const int got = ColumnRun<Wide>(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);
@@ -715,16 +743,16 @@ __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZEL
             m_piece.resize(at + kPointsPerColumn * static_cast<size_t>(got - 1));
             fw::CPoint* out = m_piece.data() + at;
             for (int i = 0; i + 1 < got; ++i) {
-                const tDenseColumn& c = columns[i];
-                out = WriteThinnedColumn(out, c.x, c.first, c.low, c.high, c.last);
-                points += c.count;
+                out = WriteThinnedColumn(out, columns.x[i], columns.first[i], columns.low[i], columns.high[i],
+                                         columns.last[i]);
+                points += columns.count[i];
             }
             m_piece.resize(static_cast<size_t>(out - m_piece.data()));
         }
         // The last stays open for the points that follow.
         if (got > 0) {
-            PutDenseColumn(columns[got - 1]);
-            points += columns[got - 1].count;
+            PutDenseColumn(columns.At(got - 1));
+            points += columns.count[got - 1];
         }
         ys->SkipValues(points);
         xs->SkipValues(points);

@@ -654,13 +654,28 @@ TEST(SummarisedCachedLine, ZoomsAndPartColumnScrollsGiveThePictureOfEveryPoint)
     struct Zoom {
         int perColumn, width;
         double centre;
+        bool wide;
     };
-    for (const Zoom zoom : {Zoom{100, 1000, 400.0}, Zoom{1'000, 1000, 700.0}, Zoom{10'000, 100, 600.0}}) {
+    // Both builds of the dense pass: the 128-bit one runs where a
+    // processor lacks AVX2.
+    struct WidthChoice {
+        ~WidthChoice() { fw::AllowWideVectors(true); }
+    } restoreWidth;
+    for (const Zoom zoom : {Zoom{100, 1000, 400.0, true}, Zoom{1'000, 1000, 700.0, true},
+                            Zoom{10'000, 100, 600.0, true}, Zoom{100, 1000, 400.0, false},
+                            Zoom{1'000, 1000, 700.0, false}, Zoom{10'000, 100, 600.0, false}}) {
+        SCOPED_TRACE(zoom.wide ? "wide" : "narrow");
         SCOPED_TRACE(zoom.perColumn);
+        fw::AllowWideVectors(zoom.wide);
         for (int k = 0; k < 6; ++k) {
             SCOPED_TRACE(k);
             const double half = 0.0005 * zoom.perColumn * (zoom.width - 1) * (1.0 + 0.031 * k);
             expectPictureOfEveryPoint(View{zoom.centre - half, zoom.centre + half, -6, 6, zoom.width});
+        }
+        {
+            SCOPED_TRACE("columns beyond the device range among those inside it");
+            const double half = 0.0005 * zoom.perColumn * (zoom.width - 1);
+            expectPictureOfEveryPoint(View{zoom.centre - half, zoom.centre + half, -0.02, 0.02, zoom.width});
         }
         View view{zoom.centre - 0.0004 * zoom.perColumn * zoom.width, 0, -6, 6, zoom.width};
         view.x1 = view.x0 + 0.001 * zoom.perColumn * (zoom.width - 1);
