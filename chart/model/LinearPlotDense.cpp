@@ -608,6 +608,9 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
         std::memcpy(&v1, &range[1].first, sizeof v1);
         std::memcpy(&v2, &range[2].first, sizeof v2);
         std::memcpy(&v3, &range[3].first, sizeof v3);
+        // Each v holds a column's first, lowest, highest and last value;
+        // the even lanes of two columns hold their first and highest, the
+        // odd ones their lowest and last.
         const tDeviceQuad even01 = __builtin_shuffle(v0, v1, tDeviceQuadMask{0, 4, 2, 6});
         const tDeviceQuad odd01 = __builtin_shuffle(v0, v1, tDeviceQuadMask{1, 5, 3, 7});
         const tDeviceQuad even23 = __builtin_shuffle(v2, v3, tDeviceQuadMask{0, 4, 2, 6});
