@@ -56,3 +56,10 @@ typedef int tRowQuad __attribute__((vector_size(16)));
 typedef long tDeviceQuadMask __attribute__((vector_size(32)));
 
 inline tRowQuad RoundDeviceQuad(const tDeviceQuad& x) { return RoundDeviceLanes<tRowQuad, tDeviceQuadMask>(x); }
+
+// Whether all four lanes lie in the device range.
+inline bool InDeviceRange(const tDeviceQuad& v)
+{
+    const tDeviceQuadMask m = (v >= -32768.0) & (v <= 32767.0);
+    return (m[0] & m[1] & m[2] & m[3]) != 0;
+}

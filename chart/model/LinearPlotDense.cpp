@@ -145,33 +145,35 @@ __attribute__((always_inline)) inline bool WholeBlockExtremes(const CValueSummar
     return usable;
 }
 
-// The ranges of a run's columns from its values in memory, `run` holding
-// the value at tank index `yFirst` and column j lying at offsets
-// [ends[j], ends[j + 1]), each scanned whole: every leaf is known usable.
-// Stops at the first column too wide to scan whole; answers the columns
-// taken. Kept apart from the general loop, whose every column asks what
-// this case knows for the run, and with its state in locals, so that a
-// column of a hundred values costs its scan and little more.
+// The range of the column [begin, end) (tank indexes) scanned whole from
+// `values` (indexed by tank index), every value of it known usable.
 template <int Bytes, class T>
-__attribute__((always_inline)) inline int NarrowColumnsInPlace(const T* run, int64_t yFirst, const int64_t* ends,
+__attribute__((always_inline)) inline void ScanWholeColumn(const T* values, int64_t begin, int64_t end,
+                                                           CValueSummary::tRange& out)
+{
+    T low, high;
+    RunLowHigh<Bytes>(values + begin, static_cast<int>(end - begin), low, high);
+    out.begin = begin;
+    out.end = end;
+    out.first = static_cast<double>(values[begin]);
+    out.low = static_cast<double>(low);
+    out.high = static_cast<double>(high);
+    out.last = static_cast<double>(values[end - 1]);
+}
+
+// The ranges of a run's columns, column j at [yFirst + ends[j], yFirst +
+// ends[j + 1]), each scanned whole: every leaf is known usable. Stops at
+// the first column too wide to scan whole; answers the columns taken.
+// Kept apart from the general loop, whose every column asks what this
+// case knows for the run, and with its state in locals, so that a column
+// of a hundred values costs its scan and little more.
+template <int Bytes, class T>
+__attribute__((always_inline)) inline int NarrowColumnsInPlace(const T* values, int64_t yFirst, const int64_t* ends,
                                                                int count, CValueSummary::tRange* out)
 {
     int j = 0;
-    for (int64_t a = ends[0]; j < count; ++j) {
-        const int64_t b = ends[j + 1];
-        if (b - a > kDirectScanLeaves * kLeaf)
-            break;
-        T low, high;
-        RunLowHigh<Bytes>(run + a, static_cast<int>(b - a), low, high);
-        CValueSummary::tRange& range = out[j];
-        range.begin = yFirst + a;
-        range.end = yFirst + b;
-        range.first = static_cast<double>(run[a]);
-        range.low = static_cast<double>(low);
-        range.high = static_cast<double>(high);
-        range.last = static_cast<double>(run[b - 1]);
-        a = b;
-    }
+    for (; j < count && ends[j + 1] - ends[j] <= kDirectScanLeaves * kLeaf; ++j)
+        ScanWholeColumn<Bytes>(values, yFirst + ends[j], yFirst + ends[j + 1], out[j]);
     return j;
 }
 
@@ -535,9 +537,8 @@ __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZEL
     // usable: one loop costs less than the blocks and two leaf parts.
     if (end - begin <= kDirectScanLeaves * kLeaf) {
         if (leavesUsable || LeavesUsable(leaves, begin, end)) {
-            T l, h;
-            RunLowHigh<fw::kVectorBytes<Wide>>(values + begin, static_cast<int>(end - begin), l, h);
-            return done(static_cast<double>(l), static_cast<double>(h));
+            ScanWholeColumn<fw::kVectorBytes<Wide>>(values, begin, end, out);
+            return true;
         }
     }
     const int64_t headEnd = std::min(end, (begin + kLeaf - 1) & ~(kLeaf - 1));
@@ -617,8 +618,7 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
         const tDeviceQuad odd23 = __builtin_shuffle(v2, v3, tDeviceQuadMask{1, 5, 3, 7});
         const tDeviceQuad low = yOffset - yScale * __builtin_shuffle(odd01, odd23, tDeviceQuadMask{0, 1, 4, 5});
         const tDeviceQuad high = yOffset - yScale * __builtin_shuffle(even01, even23, tDeviceQuadMask{2, 3, 6, 7});
-        const tDeviceQuadMask inRange = (low >= -32768.0) & (low <= 32767.0) & (high >= -32768.0) & (high <= 32767.0);
-        if (!(inRange[0] & inRange[1] & inRange[2] & inRange[3]))
+        if (!InDeviceRange(low) || !InDeviceRange(high))
             return false;
         const tDeviceQuad first = yOffset - yScale * __builtin_shuffle(even01, even23, tDeviceQuadMask{0, 1, 4, 5});
         const tDeviceQuad last = yOffset - yScale * __builtin_shuffle(odd01, odd23, tDeviceQuadMask{2, 3, 6, 7});
@@ -679,7 +679,7 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
             first || (count > 0 && summary.FindRange(yFirst + ends[count - 1], yFirst + ends[count], lastHint));
         found = 0;
         if (leavesUsable && !lookUp)
-            found = NarrowColumnsInPlace<fw::kVectorBytes<Wide>>(inPlace, yFirst, ends, count, ranges);
+            found = NarrowColumnsInPlace<fw::kVectorBytes<Wide>>(inPlace - yFirst, yFirst, ends, count, ranges);
         for (; found < count; ++found) {
             if (prefetch && found + kAhead + 1 <= count)
                 prefetchEnd(found + kAhead + 1);
