@@ -18,6 +18,7 @@
 #include <cstring>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -29,6 +30,22 @@ constexpr int64_t kDirectScanLeaves = 4;
 // Columns wider than this many leaves lie too far apart for the
 // processor to foresee their reads.
 constexpr int64_t kPrefetchLeaves = 16;
+
+// lo and hi with lane j taking the extreme of itself and lane j + Half
+// (round the vector), and so on for each half of that: every lane then
+// holds the extreme of all. The lanes are turned by constant indexes, the
+// one form of shuffle every compiler takes.
+template <int Half, class V, size_t... I>
+__attribute__((always_inline)) inline void FoldHalves(V& lo, V& hi, std::index_sequence<I...> lanes)
+{
+    if constexpr (Half > 0) {
+        const V x = __builtin_shufflevector(lo, lo, static_cast<int>((I + Half) % sizeof...(I))...);
+        const V y = __builtin_shufflevector(hi, hi, static_cast<int>((I + Half) % sizeof...(I))...);
+        lo = lo < x ? lo : x;
+        hi = hi > y ? hi : y;
+        FoldHalves<Half / 2>(lo, hi, lanes);
+    }
+}
 
 // The extremes of n > 0 values known valid, a vector of `Bytes` at a time.
 // The values after the last whole vector are taken as one more vector that
@@ -74,17 +91,7 @@ __attribute__((always_inline)) inline void RunLowHigh(const T* v, int n, T& low,
     hi0 = hi0 > hi1 ? hi0 : hi1;
     // Halves folded onto each other: a few vector steps where a lane after
     // lane would make a chain as long as a short run's own loop.
-    typedef fw::tLaneIndex<sizeof(T)> Index __attribute__((vector_size(Bytes)));
-#pragma GCC unroll 8
-    for (int half = kLanes / 2; half > 0; half /= 2) {
-        Index turn;
-        for (int j = 0; j < kLanes; ++j)
-            turn[j] = static_cast<fw::tLaneIndex<sizeof(T)>>((j + half) % kLanes);
-        x = __builtin_shuffle(lo0, turn);
-        y = __builtin_shuffle(hi0, turn);
-        lo0 = lo0 < x ? lo0 : x;
-        hi0 = hi0 > y ? hi0 : y;
-    }
+    FoldHalves<kLanes / 2>(lo0, hi0, std::make_index_sequence<kLanes>());
     T l = lo0[0], h = hi0[0];
     low = l;
     high = h;
@@ -612,16 +619,16 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
         // Each v holds a column's first, lowest, highest and last value;
         // the even lanes of two columns hold their first and highest, the
         // odd ones their lowest and last.
-        const tDeviceQuad even01 = __builtin_shuffle(v0, v1, tDeviceQuadMask{0, 4, 2, 6});
-        const tDeviceQuad odd01 = __builtin_shuffle(v0, v1, tDeviceQuadMask{1, 5, 3, 7});
-        const tDeviceQuad even23 = __builtin_shuffle(v2, v3, tDeviceQuadMask{0, 4, 2, 6});
-        const tDeviceQuad odd23 = __builtin_shuffle(v2, v3, tDeviceQuadMask{1, 5, 3, 7});
-        const tDeviceQuad low = yOffset - yScale * __builtin_shuffle(odd01, odd23, tDeviceQuadMask{0, 1, 4, 5});
-        const tDeviceQuad high = yOffset - yScale * __builtin_shuffle(even01, even23, tDeviceQuadMask{2, 3, 6, 7});
+        const tDeviceQuad even01 = __builtin_shufflevector(v0, v1, 0, 4, 2, 6);
+        const tDeviceQuad odd01 = __builtin_shufflevector(v0, v1, 1, 5, 3, 7);
+        const tDeviceQuad even23 = __builtin_shufflevector(v2, v3, 0, 4, 2, 6);
+        const tDeviceQuad odd23 = __builtin_shufflevector(v2, v3, 1, 5, 3, 7);
+        const tDeviceQuad low = yOffset - yScale * __builtin_shufflevector(odd01, odd23, 0, 1, 4, 5);
+        const tDeviceQuad high = yOffset - yScale * __builtin_shufflevector(even01, even23, 2, 3, 6, 7);
         if (!InDeviceRange(low) || !InDeviceRange(high))
             return false;
-        const tDeviceQuad first = yOffset - yScale * __builtin_shuffle(even01, even23, tDeviceQuadMask{0, 1, 4, 5});
-        const tDeviceQuad last = yOffset - yScale * __builtin_shuffle(odd01, odd23, tDeviceQuadMask{2, 3, 6, 7});
+        const tDeviceQuad first = yOffset - yScale * __builtin_shufflevector(even01, even23, 0, 1, 4, 5);
+        const tDeviceQuad last = yOffset - yScale * __builtin_shufflevector(odd01, odd23, 2, 3, 6, 7);
         const tRowQuad lowRows = RoundDeviceQuad(low), highRows = RoundDeviceQuad(high);
         const tRowQuad firstRows = RoundDeviceQuad(first), lastRows = RoundDeviceQuad(last);
         const tRowQuad lower = highRows < lowRows ? highRows : lowRows;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 void CValueSummary::Append(const double* values, const uint8_t* valid, int n)
 {
@@ -160,18 +161,22 @@ enum class eFold { lower, higher, either };
 // kHalf lanes: where (j & kHalf) is clear, lanes j and j + kHalf of the
 // first; where set, lanes j - kHalf and j of the second. The vectors pass
 // by address: a vector argument's registers differ between the builds.
+// The lanes are picked by constant indexes, the one form of shuffle every
+// compiler takes.
+template <int kHalf, class V, size_t... J>
+__attribute__((always_inline)) inline void PairLanes(const V* v, int p, V& x, V& y, std::index_sequence<J...>)
+{
+    constexpr size_t kLanes = sizeof...(J);
+    x = __builtin_shufflevector(v[2 * p], v[2 * p + 1], static_cast<int>((J & kHalf) ? kLanes + J - kHalf : J)...);
+    y = __builtin_shufflevector(v[2 * p], v[2 * p + 1], static_cast<int>((J & kHalf) ? kLanes + J : J + kHalf)...);
+}
+
 template <int kHalf, eFold Fold, class V> __attribute__((always_inline)) inline void FoldPair(V* v, int p)
 {
     typedef std::remove_reference_t<decltype((*v)[0])> Lane;
     constexpr int kLanes = sizeof(V) / sizeof(Lane);
-    typedef fw::tLaneIndex<sizeof(Lane)> Index __attribute__((vector_size(sizeof(V))));
-    Index first, second;
-    for (int j = 0; j < kLanes; ++j) {
-        first[j] = static_cast<fw::tLaneIndex<sizeof(Lane)>>((j & kHalf) ? kLanes + j - kHalf : j);
-        second[j] = static_cast<fw::tLaneIndex<sizeof(Lane)>>((j & kHalf) ? kLanes + j : j + kHalf);
-    }
-    const V x = __builtin_shuffle(v[2 * p], v[2 * p + 1], first);
-    const V y = __builtin_shuffle(v[2 * p], v[2 * p + 1], second);
+    V x, y;
+    PairLanes<kHalf>(v, p, x, y, std::make_index_sequence<kLanes>());
     if constexpr (Fold == eFold::lower)
         v[p] = x < y ? x : y;
     else if constexpr (Fold == eFold::higher)
