@@ -13,8 +13,8 @@
 // The cached channel (its file in KIV_BENCH_DIR, default the system's
 // temporary folder), as an opened data document holds it, is drawn at 10^6
 // to 10^8 samples: the whole channel, views of 10 to 100,000 samples a
-// column, views panned by one pixel column to and fro, and a run of views
-// each one pixel column on from the last; zoomed, each drawing at a new
+// column, views panned by one pixel column to and fro, and runs of views
+// each one or a hundred pixel columns on from the last; zoomed, each drawing at a new
 // scale, and scrolled by a part of a column at a time, at 100 to 10,000
 // samples a column; each against the floor's scan of the same samples held
 // in memory. The first draw of a fresh channel reports `x_scan` too.
@@ -512,6 +512,26 @@ void BM_PanCachedViewOnward(benchmark::State& state)
     ReportAgainstScans(state, c, views, DrawCachedViews(state, c, tank, views));
 }
 BENCHMARK(BM_PanCachedViewOnward)->Apply(CloseCachedViews);
+
+// Panned on by a hundred pixel columns each drawing, a tenth of the view
+// new, to the right and back, as a user pages along the record: a drawing
+// that moves the columns it shares with the last costs about a tenth of
+// the view's floor.
+void BM_PanCachedViewByHundredColumns(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Channel& c = SharedChannel(n);
+    CCacheFltDataTank& tank = SharedCachedTank(n);
+    tank.GetValueSummary();
+    constexpr int kSteps = 8;
+    std::vector<CachedView> views{ViewOf(c, Scrolled(n, static_cast<int>(state.range(1))))};
+    while (views.size() < kSteps)
+        views.push_back(PannedBy(c, views.back(), 100.0));
+    for (int i = kSteps - 2; i > 0; --i)
+        views.push_back(views[size_t(i)]);
+    ReportAgainstScans(state, c, views, DrawCachedViews(state, c, tank, views));
+}
+BENCHMARK(BM_PanCachedViewByHundredColumns)->Apply(CloseCachedViews);
 
 // The cached channel's views zoomed about one point, each drawing at a new
 // scale: about 100 to 10,000 samples a column, no two drawings in a row

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -62,4 +65,43 @@ inline bool InDeviceRange(const tDeviceQuad& v)
 {
     const tDeviceQuadMask m = (v >= -32768.0) & (v <= 32767.0);
     return (m[0] & m[1] & m[2] & m[3]) != 0;
+}
+
+// Whether device X `x` rounds to pixel column `column`.
+inline bool InColumn(double x, int column) { return InDeviceRange(x) && RoundDevice(x) == column; }
+
+// The first index from `position` on, before `end` (else `end`), whose
+// device X (`deviceX` of the index, only growing or only falling with it,
+// so that a column's indexes follow one another) lies outside pixel column
+// `column`: from `guess` a widening step, on while the guess lies in the
+// column and back while it does not, then halving pin it between an index
+// inside and the next outside.
+template <class DeviceX>
+int64_t ColumnEnd(const DeviceX& deviceX, int64_t position, int64_t guess, int64_t end, int column)
+{
+    auto inColumn = [&](int64_t q) { return q < end && InColumn(deviceX(q), column); };
+    int64_t inside = position - 1, outside = guess;
+    if (inColumn(guess)) {
+        inside = guess;
+        for (int64_t step = 1;; step *= 2) {
+            outside = std::min(inside + step, end);
+            if (!inColumn(outside))
+                break;
+            inside = outside;
+        }
+    } else {
+        for (int64_t step = 1;; step *= 2) {
+            const int64_t q = std::max(outside - step, position - 1);
+            if (q < position || inColumn(q)) {
+                inside = q;
+                break;
+            }
+            outside = q;
+        }
+    }
+    while (outside - inside > 1) {
+        const int64_t middle = inside + (outside - inside) / 2;
+        (inColumn(middle) ? inside : outside) = middle;
+    }
+    return outside;
 }

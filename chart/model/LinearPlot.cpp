@@ -178,7 +178,7 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
             if (xc && !steps && m_linePattern == kSolid && typeid(*this) == typeid(CLinearPlot))
                 FindSummaries(xs, ys, transform);
             tLineKey key;
-            const bool rememberable = xc && LineKeyOf(n, transform, key);
+            const bool rememberable = xc && LineKeyOf(n, key);
             const eRemembered remembered =
                 rememberable ? DrawRemembered(dc, xc.get(), ys, key, rec) : eRemembered::kNotDrawn;
             if (remembered == eRemembered::kCursorsSpent) {
@@ -367,32 +367,18 @@ bool CLinearPlot::ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, b
     while (left > 0 && usable) {
         if (m_blockPos == m_blockCount) {
             if (m_summary.ys && total >= kPointsPerColumn) {
-                int taken = 0;
-                if (!m_columnTaken)
-                    taken = TakeFromSummaries(xs, ys, m_seriesCount - m_unread, m_unread, column, total, low, high,
-                                              last, transform);
-                if (m_columnTaken && m_summary.xPerPoint != 0.0) {
-                    m_columnTotal = total;
-                    m_columnLow = low;
-                    m_columnHigh = high;
-                    m_columnLast = last;
-                    taken += TakeDenseColumns(xs, ys, m_seriesCount - m_unread + taken, m_unread - taken, transform);
-                    column = m_column[0].x;
-                    total = m_columnTotal;
-                    low = m_columnLow;
-                    high = m_columnHigh;
-                    last = m_columnLast;
-                }
-                if (taken > 0) {
-                    m_unread -= taken;
-                    m_fromSummaries += taken;
-                    if (taken >= left) {
-                        m_takenBeyond += taken - left;
-                        left = 0;
-                        break;
-                    }
-                    left -= taken;
-                }
+                m_columnTotal = total;
+                m_columnLow = low;
+                m_columnHigh = high;
+                m_columnLast = last;
+                const bool batchTaken = TakeSummarised(xs, ys, left, transform);
+                column = m_column[0].x;
+                total = m_columnTotal;
+                low = m_columnLow;
+                high = m_columnHigh;
+                last = m_columnLast;
+                if (batchTaken)
+                    break;
             }
             int want = ReadAheadCount(m_seriesCount - m_unread, std::min(kBlock, m_unread));
             if (m_columnTaken) {
@@ -458,6 +444,27 @@ bool CLinearPlot::ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, b
     m_columnHigh = high;
     m_columnLast = last;
     return usable;
+}
+
+bool CLinearPlot::TakeSummarised(CZELDataPtr* xs, CZELDataPtr* ys, int& left, bool transform)
+{
+    int taken = 0;
+    if (!m_columnTaken)
+        taken = TakeFromSummaries(xs, ys, m_seriesCount - m_unread, m_unread, m_column[0].x, m_columnTotal,
+                                  m_columnLow, m_columnHigh, m_columnLast);
+    if (m_columnTaken && m_summary.xPerPoint != 0.0)
+        taken += TakeDenseColumns(xs, ys, m_seriesCount - m_unread + taken, m_unread - taken, transform);
+    if (taken <= 0)
+        return false;
+    m_unread -= taken;
+    m_fromSummaries += taken;
+    if (taken >= left) {
+        m_takenBeyond += taken - left;
+        left = 0;
+        return true;
+    }
+    left -= taken;
+    return false;
 }
 
 void CLinearPlot::AddColumnPoint(int x, double y)

@@ -17,10 +17,12 @@
 #include "common/tank/ValueSummary.h"
 #include "framework/core/UnclearedAllocator.h"
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+class CRememberedLine;
 class CTimeDataTank;
 class CZELDataPoter;
 class CZELDataPtr;
@@ -130,19 +132,47 @@ public:
     int64_t GetPointsFromSummaries() const { return m_fromSummaries; }
     int16_t GetDrawType() const { return m_drawType; }
 
+    // How a drawing maps a time axis' index or an X value to device X:
+    // the axis' start and step (as its TimeAtIndex), the X transform while
+    // on, the X scale. Lanes of a vector map as one value does.
+    struct tTimeToDevice {
+        double origin = 0.0, step = 0.0;
+        bool transform = false;
+        double xFactor = 0.0, xOrigin = 0.0;
+        double xScale = 0.0, xOffset = 0.0;
+        // In place, so that a build without 256-bit registers passes no
+        // vector of four lanes by value.
+        template <class V> void MapX(V& x) const
+        {
+            if (transform)
+                x = (x - xOrigin) * xFactor;
+            x = xScale * x + xOffset;
+        }
+        // Indexes held as doubles, a lane each.
+        template <class V> void MapIndexes(V& indexes) const
+        {
+            indexes = origin + indexes * step;
+            MapX(indexes);
+        }
+        double OfX(double x) const
+        {
+            MapX(x);
+            return x;
+        }
+        double OfIndex(int64_t index) const { return OfX(origin + double(index) * step); }
+        bool operator==(const tTimeToDevice&) const = default;
+    };
     // What a plain solid line along a time axis was drawn from: the runs
-    // of Y and time indexes, the times' start and step, the mapping and
-    // the summary's truncations. Two drawings with equal keys draw the
-    // same line; two that differ only in the run and the X mapping by
-    // whole pixel columns share the columns both runs hold whole.
+    // of Y and time indexes, the time mapping, the Y mapping and the
+    // summary's truncations. Two drawings with equal keys draw the same
+    // line; two that differ only in the run and the X mapping by whole
+    // pixel columns share the columns both runs hold whole.
     struct tLineKey {
         int64_t yStart = 0, xStart = 0;
         int count = 0;
-        double origin = 0.0, step = 0.0;
         int timeCount = 0;
-        double xScale = 0.0, xOffset = 0.0, yScale = 0.0, yOffset = 0.0;
-        bool transform = false;
-        double xFactor = 0.0, xOrigin = 0.0;
+        tTimeToDevice time;
+        double yScale = 0.0, yOffset = 0.0;
         uint64_t truncations = 0;
     };
     // A pixel column of a remembered line: the Y tank index of its first
@@ -182,6 +212,8 @@ protected:
         // Along a time axis whose columns hold many points: the device X
         // a point moves on, so that a column's end is found by its index.
         double xPerPoint = 0.0;
+        // X values, and along a time axis its indexes, to device X.
+        tTimeToDevice toDevice;
     };
     // Both sides' summaries, or none; after the cursors are made, since
     // a time axis' cursor starts where the axis' last accessor did.
@@ -190,12 +222,12 @@ protected:
     // give for pixel column `column` without reading each: taken into the
     // column's extremes, both cursors moved past them; answers the count.
     int TakeFromSummaries(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column, int& total,
-                          double& low, double& high, double& last, bool transform);
+                          double& low, double& high, double& last);
     // Along a time axis: the rest of the column at once, its whole blocks
     // from the summary and the parts of the blocks at its two ends read
     // only where they could hold an extreme or hold its last point.
     int TakeTimeColumn(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column, double& low,
-                       double& high, double& last, bool transform);
+                       double& high, double& last);
     // A whole pixel column taken at once: its point count and the pixel
     // rows of its first, lowest, highest and last point.
     struct tDenseColumn {
@@ -314,11 +346,16 @@ protected:
     // draws only the columns at its ends. A column is moved only where its
     // end points lie far enough inside their pixel columns that the new
     // mapping cannot round them elsewhere.
-    bool LineKeyOf(int n, bool transform, tLineKey& key) const;
+    bool LineKeyOf(int n, tLineKey& key) const;
     // Draws from the remembered line: answers kDrawn, kNotDrawn (no cursor
     // touched) or kCursorsSpent (the X cursor used, the drawing not made).
     enum class eRemembered { kDrawn, kNotDrawn, kCursorsSpent };
     eRemembered DrawRemembered(fw::CDC& dc, CZELDataPtr* xs, CZELDataPoter* ys, const tLineKey& key, OGPRecord* rec);
+    // The line's new ends, positions [0, headCount) and [tailFrom, count)
+    // of the run of `key`, drawn into the memory's head and tail; false
+    // where they break (the X cursor used).
+    bool CaptureLineEnds(fw::CDC& dc, CZELDataPtr* xs, CZELDataPoter* ys, CRememberedLine& memory,
+                         const tLineKey& key, int headCount, int tailFrom, OGPRecord* rec);
     // The line of positions [from, from + count) of the series drawn into
     // `line` instead of the device context; false where it breaks.
     bool CaptureLine(fw::CDC& dc, int from, int count, CZELDataPtr* xs, CZELDataPtr* ys, OGPRecord* rec,
@@ -328,16 +365,33 @@ protected:
     // Puts out a whole line in pieces of at most kMaxPiece vertices, each
     // vertex `xOffset` columns right of its point.
     void PutLine(fw::CDC& dc, std::span<const fw::CPoint> line, int xOffset = 0);
-    // The device X of the point at `position` on the time axis.
-    double TimeDeviceX(int64_t position, bool transform) const;
+    // The device X of the point at `position` on the time axis; HUGE_VAL
+    // where the axis has no time.
+    double TimeDeviceX(int64_t position) const
+    {
+        const int64_t index = m_summary.xStart + position;
+        if (index < 0 || index >= m_summary.timeCount)
+            return HUGE_VAL;
+        return m_summary.toDevice.OfIndex(index);
+    }
     // The first position from `position` on (before `end`, else `end`)
     // that lies outside pixel column `column`.
-    int64_t TimeColumnEnd(int64_t position, int64_t end, int column, bool transform) const;
+    int64_t TimeColumnEnd(int64_t position, int64_t end, int column) const;
     // Whole blocks from `position` on, at most `limit` points, whose
     // points all map into pixel column `column`: taken into the column's
     // extremes; answers the points taken.
-    int TakeColumnBlocks(int position, int limit, int column, int& total, double& low, double& high, double& last,
-                         bool transform);
+    int TakeColumnBlocks(int position, int limit, int column, int& total, double& low, double& high, double& last);
+    // The whole usable blocks of the Y summary from tank index `at` on,
+    // before `stop`, the largest that fit, combined into `into` (`any`:
+    // it holds blocks already, else set); answers where they stop, at
+    // `stop` or at the first leaf that is not whole or holds an unusable
+    // value.
+    int64_t CombineBlocks(int64_t at, int64_t stop, CValueSummary::tBlock& into, bool& any) const;
+    // Before a block of points is read, while the open column holds more
+    // than four: the points the summaries give for it and, once it is
+    // taken to its end along a time axis, the whole columns after it.
+    // Answers whether they reach past the `left` points of the batch.
+    bool TakeSummarised(CZELDataPtr* xs, CZELDataPtr* ys, int& left, bool transform);
     // The X extremes of the block of `level` at `position`; false when
     // the block is not whole or holds an unusable X.
     bool BlockXRange(int level, int64_t position, double& low, double& high) const;

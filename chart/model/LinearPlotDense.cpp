@@ -235,31 +235,13 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
                                                                        int64_t runEnd, bool transform, int64_t* ends,
                                                                        int& firstColumn, int max) const
 {
-    // As TimeDeviceX, inline.
-    const CTimeDataTank& axis = *m_summary.timeAxis;
-    const int timeCount = m_summary.timeCount;
-    const int64_t xStart = m_summary.xStart;
-    const double xScale = m_xScale, xOffset = m_xOffset, xOrigin = m_xOrigin, xFactor = m_xFactor;
-    auto deviceX = [&](int64_t q) {
-        const int64_t index = xStart + q;
-        if (index < 0 || index >= timeCount)
-            return HUGE_VAL;
-        double x = axis.TimeAt(static_cast<int>(index), timeCount);
-        if (transform)
-            x = (x - xOrigin) * xFactor;
-        return xScale * x + xOffset;
-    };
-    auto columnOf = [&](int64_t q) {
-        const double x = deviceX(q);
-        return InDeviceRange(x) ? RoundDevice(x) : INT_MIN;
-    };
     if (position >= runEnd)
         return 0;
     // Where the run's points all have a time, the guesses are checked
     // without looking at the index.
-    const int64_t xFirst = xStart + position;
-    const bool indexesInside = xFirst >= 0 && xStart + runEnd <= timeCount;
-    const double dx0 = deviceX(position);
+    const int64_t xFirst = m_summary.xStart + position;
+    const bool indexesInside = xFirst >= 0 && m_summary.xStart + runEnd <= m_summary.timeCount;
+    const double dx0 = TimeDeviceX(position);
     if (!InDeviceRange(dx0))
         return 0;
     firstColumn = RoundDevice(dx0);
@@ -282,9 +264,9 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
     int guessEnd[kDenseRun];
     long guessState[kDenseRun];
     {
-        // The same operations as deviceX and the plain test, lane by lane,
-        // so that a check answers as it does for one point.
-        const double timeStart = axis.TimeOrigin(), timeStep = axis.TimeStep();
+        // The same operations as TimeDeviceX and the plain test, lane by
+        // lane, so that a check answers as it does for one point.
+        const tTimeToDevice& toDevice = m_summary.toDevice;
         const double firstIndex = double(xFirst), half = 0.5 * step;
         const tDeviceQuad lane = {0.0, 1.0, 2.0, 3.0};
         for (int k = 0; k < max; k += 4) {
@@ -298,13 +280,10 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
             const tDeviceQuadMask plain = (low >= double(kPlainColumnLow)) & (high <= double(kPlainColumnHigh)) &
                                           (indexesInside ? tDeviceQuadMask{} - 1 : tDeviceQuadMask{});
             // The device X of the guess's last point and of the point after.
-            tDeviceQuad x0 = timeStart + (firstIndex + (endAt - 1.0)) * timeStep;
-            tDeviceQuad x1 = timeStart + (firstIndex + endAt) * timeStep;
-            if (transform) {
-                x0 = (x0 - xOrigin) * xFactor;
-                x1 = (x1 - xOrigin) * xFactor;
-            }
-            const tDeviceQuad d0 = (xScale * x0 + xOffset) - column, d1 = (xScale * x1 + xOffset) - next;
+            tDeviceQuad x0 = firstIndex + (endAt - 1.0), x1 = firstIndex + endAt;
+            toDevice.MapIndexes(x0);
+            toDevice.MapIndexes(x1);
+            const tDeviceQuad d0 = x0 - column, d1 = x1 - next;
             const tDeviceQuadMask right = (d0 <= kPlainTurn) & (d0 + 1.0 > kPlainTurn) & (d1 <= kPlainTurn) &
                                           (d1 + 1.0 > kPlainTurn);
             const tDeviceQuadMask state = (inRun & kGuessInRun) | (plain & kGuessPlain) | (right & kGuessRight);
@@ -323,11 +302,11 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
         const int column = firstColumn + step * found;
         int64_t end = guessEnd[found];
         const bool pinned = (state & kGuessPlain) ? (state & kGuessRight) != 0
-                                                  : columnOf(position + end - 1) == column &&
-                                                        columnOf(position + end) == column + step;
+                                                  : InColumn(TimeDeviceX(position + end - 1), column) &&
+                                                        InColumn(TimeDeviceX(position + end), column + step);
         if (!pinned) {
-            end = TimeColumnEnd(position + ends[found], seriesEnd, column, transform) - position;
-            if (end >= runLength || columnOf(position + end) != column + step)
+            end = TimeColumnEnd(position + ends[found], seriesEnd, column) - position;
+            if (end >= runLength || !InColumn(TimeDeviceX(position + end), column + step))
                 break;
         }
         if (end - ends[found] <= kPointsPerColumn)

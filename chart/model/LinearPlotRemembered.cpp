@@ -23,17 +23,6 @@
 #include <memory>
 #include <span>
 
-namespace {
-
-// Columns moved stay where the device rounding is a plain rounding and far
-// inside the 16-bit range.
-constexpr int kMovedColumnLow = 0;
-constexpr int kMovedColumnHigh = 32000;
-// Beyond the drift worked out from the two mappings, for the rounding of
-// the device conversions themselves (a few units in the last place of
-// values below 2^15).
-constexpr double kConversionSlack = 1e-9;
-
 class CRememberedLine final : public CValueSummary::CReaderMemory {
 public:
     CLinearPlot::tLineKey key;
@@ -69,6 +58,7 @@ public:
         int64_t first = 0, count = 0;
         std::vector<unsigned char> bytes;
     };
+
     tEndValues ends[2];
 
     std::span<const fw::CPoint> Line() const { return {points.data() + lineBegin, lineEnd - lineBegin}; }
@@ -77,6 +67,17 @@ public:
         return {columnStore.data() + columnBegin, columnEnd - columnBegin};
     }
 };
+
+namespace {
+
+// Columns moved stay where the device rounding is a plain rounding and far
+// inside the 16-bit range.
+constexpr int kMovedColumnLow = 0;
+constexpr int kMovedColumnHigh = 32000;
+// Beyond the drift worked out from the two mappings, for the rounding of
+// the device conversions themselves (a few units in the last place of
+// values below 2^15).
+constexpr double kConversionSlack = 1e-9;
 
 // The room left on each side of a line laid out anew: enough for a few
 // hundred one-column pans before the next copy.
@@ -145,30 +146,20 @@ void EndCursors(CRememberedLine& memory, CDataTankObject* tank, CZELDataPtr* lik
 
 bool SameKey(const CLinearPlot::tLineKey& a, const CLinearPlot::tLineKey& b)
 {
-    return a.yStart == b.yStart && a.xStart == b.xStart && a.count == b.count && a.xScale == b.xScale &&
-           a.xOffset == b.xOffset && a.origin == b.origin && a.step == b.step && a.timeCount == b.timeCount &&
-           a.yScale == b.yScale && a.yOffset == b.yOffset && a.transform == b.transform &&
-           a.xFactor == b.xFactor && a.xOrigin == b.xOrigin && a.truncations == b.truncations;
-}
-
-// Everything but the runs and the X mapping: the same samples at the same
-// times and the same rows.
-bool SameSamplesAndRows(const CLinearPlot::tLineKey& a, const CLinearPlot::tLineKey& b)
-{
-    return a.yStart - a.xStart == b.yStart - b.xStart && a.origin == b.origin && a.step == b.step &&
+    return a.yStart == b.yStart && a.xStart == b.xStart && a.count == b.count && a.time == b.time &&
            a.timeCount == b.timeCount && a.yScale == b.yScale && a.yOffset == b.yOffset &&
-           a.transform == b.transform && a.xFactor == b.xFactor && a.xOrigin == b.xOrigin &&
            a.truncations == b.truncations;
 }
 
-// The device X of time index q under the key's mapping, as the drawing
-// works it out.
-double DeviceX(const CLinearPlot::tLineKey& key, int64_t q)
+// Everything but the runs and the X scale: the same samples at the same
+// times and the same rows.
+bool SameSamplesAndRows(const CLinearPlot::tLineKey& a, const CLinearPlot::tLineKey& b)
 {
-    double x = key.origin + double(q) * key.step;
-    if (key.transform)
-        x = (x - key.xOrigin) * key.xFactor;
-    return key.xScale * x + key.xOffset;
+    CLinearPlot::tTimeToDevice scaledAsA = b.time;
+    scaledAsA.xScale = a.time.xScale;
+    scaledAsA.xOffset = a.time.xOffset;
+    return a.yStart - a.xStart == b.yStart - b.xStart && a.time == scaledAsA && a.timeCount == b.timeCount &&
+           a.yScale == b.yScale && a.yOffset == b.yOffset && a.truncations == b.truncations;
 }
 
 // How far device X `x` lies inside pixel column `column` (at least 0):
@@ -213,28 +204,6 @@ void CopyColumns(CLinearPlot::tLineColumn* to, const CLinearPlot::tLineColumn* f
     CopyAdding(to, from, n * sizeof(tLanes), tLanes{0, 0, static_cast<int32_t>(base), 0});
 }
 
-// The first position after `inside` (whose point lies in pixel column x)
-// whose point does not, before `to` (else `to`): the mapping only grows or
-// only falls with the index, so a widening step and halving pin it.
-template <class DeviceAt>
-int64_t ColumnEndAfter(const DeviceAt& deviceX, int64_t inside, int64_t to, int x)
-{
-    auto inColumn = [&](int64_t q) {
-        const double dx = deviceX(q);
-        return q < to && InDeviceRange(dx) && RoundDevice(dx) == x;
-    };
-    int64_t outside = inside + 1;
-    for (int64_t step = 1; inColumn(outside); step *= 2) {
-        inside = outside;
-        outside = std::min(inside + step, to);
-    }
-    while (outside - inside > 1) {
-        const int64_t middle = inside + (outside - inside) / 2;
-        (inColumn(middle) ? inside : outside) = middle;
-    }
-    return outside;
-}
-
 // The columns of `line`, the drawing of positions [from, to) of the run of
 // `key`, appended to `columns` with vertex numbers from `vertexBase`;
 // `margin` lowered to the least distance of a column's end point from its
@@ -246,8 +215,7 @@ bool AppendLineColumns(const CLinearPlot::tLineKey& key, std::span<const fw::CPo
                        uint32_t vertexBase, std::vector<CLinearPlot::tLineColumn>& columns, double& margin)
 {
     // As the drawing maps a position; every position lies on the axis.
-    auto deviceX = [&key](int64_t position) { return DeviceX(key, key.xStart + position); };
-    auto inColumn = [](double dx, int x) { return InDeviceRange(dx) && RoundDevice(dx) == x; };
+    auto deviceX = [&key](int64_t position) { return key.time.OfIndex(key.xStart + position); };
     auto takeMargin = [&](int64_t q, double dx, int x) {
         if (q != 0 && q != key.count - 1)
             margin = std::min(margin, InsideColumn(dx, x));
@@ -269,7 +237,7 @@ bool AppendLineColumns(const CLinearPlot::tLineKey& key, std::span<const fw::CPo
         if (position >= to)
             return false;
         const int x = line[v].x;
-        if (!inColumn(dx, x))
+        if (!InColumn(dx, x))
             return false;
         columns.push_back({key.yStart + position, vertexBase + static_cast<uint32_t>(v)});
         while (v < line.size() && line[v].x == x)
@@ -279,8 +247,8 @@ bool AppendLineColumns(const CLinearPlot::tLineKey& key, std::span<const fw::CPo
         next = std::max(next, position + 1);
         double lastX = next - 1 == position ? dx : deviceX(next - 1);
         double nextX = next < to ? deviceX(next) : HUGE_VAL;
-        if (!inColumn(lastX, x) || (next < to && inColumn(nextX, x))) {
-            next = ColumnEndAfter(deviceX, position, to, x);
+        if (!InColumn(lastX, x) || (next < to && InColumn(nextX, x))) {
+            next = ColumnEnd(deviceX, position + 1, position + 1, to, x);
             lastX = deviceX(next - 1);
             nextX = next < to ? deviceX(next) : HUGE_VAL;
         }
@@ -324,14 +292,14 @@ bool CouldMoveBy(const CRememberedLine& memory, double drift)
     const CLinearPlot::tLineKey& key = memory.key;
     if (key.count < 2)
         return false;
-    const double step = std::fabs(DeviceX(key, key.xStart + key.count - 1) - DeviceX(key, key.xStart)) /
-                        double(key.count - 1);
+    const double step =
+        std::fabs(key.time.OfIndex(key.xStart + key.count - 1) - key.time.OfIndex(key.xStart)) / double(key.count - 1);
     return !(drift >= step + 1e-6);
 }
 
 } // namespace
 
-bool CLinearPlot::LineKeyOf(int n, bool transform, tLineKey& key) const
+bool CLinearPlot::LineKeyOf(int n, tLineKey& key) const
 {
     const tSeriesSummary& s = m_summary;
     if (!s.ys || !s.timeAxis || n < 2 || s.xStart < 0 || s.xStart + n > s.timeCount)
@@ -339,19 +307,13 @@ bool CLinearPlot::LineKeyOf(int n, bool transform, tLineKey& key) const
     key.yStart = s.yStart;
     key.xStart = s.xStart;
     key.count = n;
-    key.origin = s.timeAxis->TimeOrigin();
-    key.step = s.timeAxis->TimeStep();
+    key.time = s.toDevice;
     key.timeCount = s.timeCount;
-    key.xScale = m_xScale;
-    key.xOffset = m_xOffset;
     key.yScale = m_yScale;
     key.yOffset = m_yOffset;
-    key.transform = transform;
-    key.xFactor = transform ? m_xFactor : 0.0;
-    key.xOrigin = transform ? m_xOrigin : 0.0;
     key.truncations = s.ys->Truncations();
-    return std::isfinite(key.origin) && std::isfinite(key.step) && std::isfinite(m_xScale) &&
-           std::isfinite(m_xOffset);
+    return std::isfinite(key.time.origin) && std::isfinite(key.time.step) && std::isfinite(key.time.xScale) &&
+           std::isfinite(key.time.xOffset);
 }
 
 void CLinearPlot::PutLine(fw::CDC& dc, std::span<const fw::CPoint> line, int xOffset)
@@ -410,6 +372,116 @@ void CLinearPlot::RememberLine(const tLineKey& key, std::vector<fw::CPoint>&& li
     m_summary.ys->RememberWork(std::move(memory));
 }
 
+namespace {
+
+// Which of a remembered line's columns a drawing moved by `shift` columns
+// keeps: those between the two at its ends that lie wholly in the new run,
+// [lo, hi], and where they land in the moved-column range.
+bool KeptColumns(const CRememberedLine& memory, const CLinearPlot::tLineKey& key, int shift, size_t& lo, size_t& hi)
+{
+    const std::span<const CLinearPlot::tLineColumn> columns = memory.Columns();
+    const size_t last = columns.size() - 2; // the column at the end
+    const int64_t begin = key.yStart, end = key.yStart + key.count;
+    const auto byFirst = [](const CLinearPlot::tLineColumn& c, int64_t at) { return c.first < at; };
+    lo = size_t(std::lower_bound(columns.begin() + 1, columns.begin() + last, begin, byFirst) - columns.begin());
+    const auto endsAfter = [](int64_t at, const CLinearPlot::tLineColumn& c) { return at < c.first; };
+    const size_t beyond =
+        size_t(std::upper_bound(columns.begin() + 2, columns.begin() + last + 1, end, endsAfter) - columns.begin());
+    if (beyond < 3 || lo > beyond - 2)
+        return false;
+    hi = beyond - 2;
+    const int xLo = memory.points[columns[lo].vertex].x + memory.xOffset + shift;
+    const int xHi = memory.points[columns[hi].vertex].x + memory.xOffset + shift;
+    return std::min(xLo, xHi) >= kMovedColumnLow && std::max(xLo, xHi) <= kMovedColumnHigh;
+}
+
+// The kept vertices and columns [lo, hi] moved by `shift` with the drawn
+// ends (memory.head, memory.tail) on both sides: they stay where they lie,
+// moved through the offset, while both sides have room for the ends; else
+// they go into the spare storage, with room on both sides again. The
+// ends' columns (`followed`: found) join them, numbered from their own
+// first vertex.
+void MoveLine(CRememberedLine& memory, size_t lo, size_t hi, int shift, bool followed, int64_t end)
+{
+    const std::span<const CLinearPlot::tLineColumn> columns = memory.Columns();
+    const std::vector<fw::CPoint>& head = memory.head;
+    const std::vector<fw::CPoint>& tail = memory.tail;
+    const std::vector<CLinearPlot::tLineColumn>& headColumns = memory.headColumns;
+    const std::vector<CLinearPlot::tLineColumn>& tailColumns = memory.tailColumns;
+    const size_t loAt = memory.columnBegin + lo, endAt = memory.columnBegin + hi + 1;
+    const size_t keptFrom = columns[lo].vertex, keptTo = columns[hi + 1].vertex;
+    const size_t keptCount = keptTo - keptFrom, keptColumns = endAt - loAt;
+    std::vector<fw::CPoint>& points = memory.points;
+    std::vector<CLinearPlot::tLineColumn>& store = memory.columnStore;
+    size_t vertexAt = keptFrom, columnAt = loAt;
+    if (keptFrom >= head.size() && keptTo + tail.size() <= points.size() && loAt >= headColumns.size() &&
+        endAt + tailColumns.size() < store.size() && std::abs(memory.xOffset + shift) < kLargestOffset) {
+        memory.xOffset += shift;
+    } else {
+        const size_t sideVertices = std::max(kSideVertices, keptCount / 2);
+        const size_t sideColumns = std::max(kSideColumns, keptColumns / 2);
+        vertexAt = sideVertices + head.size();
+        columnAt = sideColumns + headColumns.size();
+        // Sized rather than filled: the spare storage is mostly as long.
+        memory.sparePoints.resize(vertexAt + keptCount + tail.size() + sideVertices);
+        memory.spareColumns.resize(columnAt + keptColumns + tailColumns.size() + 1 + sideColumns);
+        CopyMoved(memory.sparePoints.data() + vertexAt, points.data() + keptFrom, keptCount, memory.xOffset + shift);
+        memory.xOffset = 0;
+        CopyColumns(memory.spareColumns.data() + columnAt, store.data() + loAt, keptColumns,
+                    static_cast<uint32_t>(vertexAt - keptFrom));
+        points.swap(memory.sparePoints);
+        store.swap(memory.spareColumns);
+    }
+    CopyMoved(points.data() + vertexAt - head.size(), head.data(), head.size(), -memory.xOffset);
+    CopyMoved(points.data() + vertexAt + keptCount, tail.data(), tail.size(), -memory.xOffset);
+    memory.lineBegin = vertexAt - head.size();
+    memory.lineEnd = vertexAt + keptCount + tail.size();
+    if (!followed) {
+        memory.columnBegin = memory.columnEnd = 0;
+        return;
+    }
+    CopyColumns(store.data() + columnAt - headColumns.size(), headColumns.data(), headColumns.size(),
+                static_cast<uint32_t>(memory.lineBegin));
+    CopyColumns(store.data() + columnAt + keptColumns, tailColumns.data(), tailColumns.size(),
+                static_cast<uint32_t>(vertexAt + keptCount));
+    memory.columnBegin = columnAt - headColumns.size();
+    memory.columnEnd = columnAt + keptColumns + tailColumns.size();
+    store[memory.columnEnd++] = {end, static_cast<uint32_t>(memory.lineEnd)};
+}
+
+} // namespace
+
+bool CLinearPlot::CaptureLineEnds(fw::CDC& dc, CZELDataPtr* xs, CZELDataPoter* ys, CRememberedLine& memory,
+                                  const tLineKey& key, int headCount, int tailFrom, OGPRecord* rec)
+{
+    std::unique_ptr<CZELDataPtr> yc(ys->CreateCursor());
+    if (!yc)
+        return false;
+    const int64_t begin = key.yStart, end = key.yStart + key.count;
+    std::unique_ptr<CZELDataPtr> headY, tailY;
+    EndCursors(memory, ys->GetTank(), yc.get(), begin, begin + headCount, begin + tailFrom, end, headY, tailY);
+    // Where the kept values do not serve, the accessor's own cursor reads.
+    int64_t ycAt = 0;
+    auto yFor = [&](std::unique_ptr<CZELDataPtr>& kept, int from) {
+        if (kept)
+            return kept.get();
+        yc->SkipValues(from - ycAt);
+        return yc.get();
+    };
+    memory.head.clear();
+    memory.tail.clear();
+    if (headCount > 0) {
+        CZELDataPtr* y = yFor(headY, 0);
+        if (!CaptureLine(dc, 0, headCount, xs, y, rec, key.time.transform, memory.head))
+            return false;
+        if (y == yc.get())
+            ycAt = headCount;
+    }
+    xs->SkipValues(tailFrom - headCount);
+    return tailFrom >= key.count || CaptureLine(dc, tailFrom, key.count - tailFrom, xs, yFor(tailY, tailFrom), rec,
+                                                key.time.transform, memory.tail);
+}
+
 CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* xs, CZELDataPoter* ys,
                                                      const tLineKey& key, OGPRecord* rec)
 {
@@ -429,8 +501,8 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
     // `drift`: the difference of two affine maps of the time is largest at
     // the ends of the run.
     const int64_t q0 = was.xStart, q1 = was.xStart + was.count - 1;
-    const double d0 = DeviceX(key, q0) - DeviceX(was, q0);
-    const double d1 = DeviceX(key, q1) - DeviceX(was, q1);
+    const double d0 = key.time.OfIndex(q0) - was.time.OfIndex(q0);
+    const double d1 = key.time.OfIndex(q1) - was.time.OfIndex(q1);
     if (!std::isfinite(d0) || !std::isfinite(d1) || std::fabs(d0) > kMovedColumnHigh)
         return eRemembered::kNotDrawn;
     const int shift = static_cast<int>(std::lround(d0));
@@ -440,118 +512,28 @@ CLinearPlot::eRemembered CLinearPlot::DrawRemembered(fw::CDC& dc, CZELDataPtr* x
             return eRemembered::kNotDrawn;
         FindLineColumns(*memory);
     }
+    size_t lo = 0, hi = 0;
+    if (memory->Columns().size() < 4 || !(drift < memory->margin) || !KeptColumns(*memory, key, shift, lo, hi))
+        return eRemembered::kNotDrawn;
+
     const std::span<const tLineColumn> columns = memory->Columns();
-    if (columns.size() < 4 || !(drift < memory->margin))
-        return eRemembered::kNotDrawn;
-
-    // The columns between the two at the ends that lie wholly in the new
-    // run: [lo, hi].
-    const size_t last = columns.size() - 2; // the column at the end
-    const int64_t begin = key.yStart, end = key.yStart + key.count;
-    const auto byFirst = [](const tLineColumn& c, int64_t at) { return c.first < at; };
-    const size_t lo = size_t(std::lower_bound(columns.begin() + 1, columns.begin() + last, begin, byFirst) -
-                             columns.begin());
-    const auto endsAfter = [](int64_t at, const tLineColumn& c) { return at < c.first; };
-    const size_t beyond =
-        size_t(std::upper_bound(columns.begin() + 2, columns.begin() + last + 1, end, endsAfter) - columns.begin());
-    if (beyond < 3 || lo > beyond - 2)
-        return eRemembered::kNotDrawn;
-    const size_t hi = beyond - 2;
-    const int xLo = memory->points[columns[lo].vertex].x + memory->xOffset + shift;
-    const int xHi = memory->points[columns[hi].vertex].x + memory->xOffset + shift;
-    if (std::min(xLo, xHi) < kMovedColumnLow || std::max(xLo, xHi) > kMovedColumnHigh)
-        return eRemembered::kNotDrawn;
-
-    std::unique_ptr<CZELDataPtr> yc(ys->CreateCursor());
-    if (!yc)
-        return eRemembered::kNotDrawn;
-    const int headCount = static_cast<int>(columns[lo].first - begin);
-    const int tailFrom = static_cast<int>(columns[hi + 1].first - begin);
-    std::unique_ptr<CZELDataPtr> headY, tailY;
-    EndCursors(*memory, ys->GetTank(), yc.get(), begin, begin + headCount, begin + tailFrom, end, headY, tailY);
-    // Where the kept values do not serve, the accessor's own cursor reads.
-    int64_t ycAt = 0;
-    auto yFor = [&](std::unique_ptr<CZELDataPtr>& kept, int from) {
-        if (kept)
-            return kept.get();
-        yc->SkipValues(from - ycAt);
-        return yc.get();
-    };
-    std::vector<fw::CPoint>& head = memory->head;
-    std::vector<fw::CPoint>& tail = memory->tail;
-    head.clear();
-    tail.clear();
-    if (headCount > 0) {
-        CZELDataPtr* y = yFor(headY, 0);
-        if (!CaptureLine(dc, 0, headCount, xs, y, rec, key.transform, head))
-            return eRemembered::kCursorsSpent;
-        if (y == yc.get())
-            ycAt = headCount;
-    }
-    xs->SkipValues(tailFrom - headCount);
-    if (tailFrom < key.count &&
-        !CaptureLine(dc, tailFrom, key.count - tailFrom, xs, yFor(tailY, tailFrom), rec, key.transform, tail))
+    const int headCount = static_cast<int>(columns[lo].first - key.yStart);
+    const int tailFrom = static_cast<int>(columns[hi + 1].first - key.yStart);
+    if (!CaptureLineEnds(dc, xs, ys, *memory, key, headCount, tailFrom, rec))
         return eRemembered::kCursorsSpent;
-
-    // The columns of the two ends, numbered from their own first vertex;
-    // the moved columns keep their margins, less the drift.
+    // The moved columns keep their margins, less the drift.
     double margin = memory->margin - drift;
     memory->headColumns.clear();
     memory->tailColumns.clear();
-    const bool followed = AppendLineColumns(key, head, 0, headCount, 0, memory->headColumns, margin) &&
-                          AppendLineColumns(key, tail, tailFrom, key.count, 0, memory->tailColumns, margin);
-    const std::vector<tLineColumn>& headColumns = memory->headColumns;
-    const std::vector<tLineColumn>& tailColumns = memory->tailColumns;
-
-    // The kept vertices and columns stay where they lie, moved by `shift`
-    // through the offset, while both sides have room for the ends; else
-    // they go into the spare storage, with room on both sides again.
-    const size_t loAt = memory->columnBegin + lo, endAt = memory->columnBegin + hi + 1;
-    const size_t keptFrom = columns[lo].vertex, keptTo = columns[hi + 1].vertex;
-    const size_t keptCount = keptTo - keptFrom, keptColumns = endAt - loAt;
-    std::vector<fw::CPoint>& points = memory->points;
-    std::vector<tLineColumn>& store = memory->columnStore;
-    size_t vertexAt = keptFrom, columnAt = loAt;
-    if (keptFrom >= head.size() && keptTo + tail.size() <= points.size() && loAt >= headColumns.size() &&
-        endAt + tailColumns.size() < store.size() && std::abs(memory->xOffset + shift) < kLargestOffset) {
-        memory->xOffset += shift;
-    } else {
-        const size_t sideVertices = std::max(kSideVertices, keptCount / 2);
-        const size_t sideColumns = std::max(kSideColumns, keptColumns / 2);
-        vertexAt = sideVertices + head.size();
-        columnAt = sideColumns + headColumns.size();
-        // Sized rather than filled: the spare storage is mostly as long.
-        memory->sparePoints.resize(vertexAt + keptCount + tail.size() + sideVertices);
-        memory->spareColumns.resize(columnAt + keptColumns + tailColumns.size() + 1 + sideColumns);
-        CopyMoved(memory->sparePoints.data() + vertexAt, points.data() + keptFrom, keptCount,
-                  memory->xOffset + shift);
-        memory->xOffset = 0;
-        CopyColumns(memory->spareColumns.data() + columnAt, store.data() + loAt, keptColumns,
-                    static_cast<uint32_t>(vertexAt - keptFrom));
-        points.swap(memory->sparePoints);
-        store.swap(memory->spareColumns);
-    }
-    CopyMoved(points.data() + vertexAt - head.size(), head.data(), head.size(), -memory->xOffset);
-    CopyMoved(points.data() + vertexAt + keptCount, tail.data(), tail.size(), -memory->xOffset);
-    memory->lineBegin = vertexAt - head.size();
-    memory->lineEnd = vertexAt + keptCount + tail.size();
+    const bool followed =
+        AppendLineColumns(key, memory->head, 0, headCount, 0, memory->headColumns, margin) &&
+        AppendLineColumns(key, memory->tail, tailFrom, key.count, 0, memory->tailColumns, margin);
+    const int64_t end = key.yStart + key.count;
+    MoveLine(*memory, lo, hi, shift, followed, end);
     PutLine(dc, memory->Line(), memory->xOffset);
     m_fromSummaries = tailFrom - headCount;
 
-    if (followed) {
-        CopyColumns(store.data() + columnAt - headColumns.size(), headColumns.data(), headColumns.size(),
-                    static_cast<uint32_t>(memory->lineBegin));
-        CopyColumns(store.data() + columnAt + keptColumns, tailColumns.data(), tailColumns.size(),
-                    static_cast<uint32_t>(vertexAt + keptCount));
-        memory->columnBegin = columnAt - headColumns.size();
-        memory->columnEnd = columnAt + keptColumns + tailColumns.size();
-        store[memory->columnEnd++] = {end, static_cast<uint32_t>(memory->lineEnd)};
-        margin = memory->columnEnd - memory->columnBegin > 3 ? margin : 0.0;
-    } else {
-        memory->columnBegin = memory->columnEnd = 0;
-        margin = 0.0;
-    }
-    memory->margin = margin;
+    memory->margin = followed && memory->columnEnd - memory->columnBegin > 3 ? margin : 0.0;
     memory->key = key;
     memory->reach = end;
     for (const CRememberedLine::tEndValues& e : memory->ends) {

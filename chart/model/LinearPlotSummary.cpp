@@ -46,80 +46,44 @@ void CLinearPlot::FindSummaries(CZELDataPoter* xs, CZELDataPoter* ys, bool trans
     found.ys = yTank->GetValueSummary();
     if (!found.ys)
         return;
+    found.toDevice = {found.timeAxis ? found.timeAxis->TimeOrigin() : 0.0,
+                      found.timeAxis ? found.timeAxis->TimeStep() : 0.0,
+                      transform,
+                      transform ? m_xFactor : 0.0,
+                      transform ? m_xOrigin : 0.0,
+                      m_xScale,
+                      m_xOffset};
     m_summary = found;
     if (m_summary.timeAxis) {
         // Columns of fewer points gain nothing from being found by index.
         const int64_t last = std::min(xs->GetCount(), ys->GetCount()) - 1;
-        const double perPoint = (TimeDeviceX(last, transform) - TimeDeviceX(0, transform)) / double(last);
+        const double perPoint = (TimeDeviceX(last) - TimeDeviceX(0)) / double(last);
         if (std::isfinite(perPoint) && perPoint != 0.0 && std::fabs(perPoint) * kDenseColumn <= 1.0)
             m_summary.xPerPoint = perPoint;
     }
 }
 
-double CLinearPlot::TimeDeviceX(int64_t position, bool transform) const
+int64_t CLinearPlot::TimeColumnEnd(int64_t position, int64_t end, int column) const
 {
-    const int64_t index = m_summary.xStart + position;
-    if (index < 0 || index >= m_summary.timeCount)
-        return HUGE_VAL;
-    double x = m_summary.timeAxis->TimeAt(static_cast<int>(index), m_summary.timeCount);
-    if (transform)
-        x = (x - m_xOrigin) * m_xFactor;
-    return m_xScale * x + m_xOffset;
-}
-
-int64_t CLinearPlot::TimeColumnEnd(int64_t position, int64_t end, int column, bool transform) const
-{
-    // The mapping only grows or only falls with the index, so the points
-    // of a column follow one another: a guess from the column's edge, then
-    // a widening step and halving until the end is pinned between a point
-    // inside and the next outside.
-    auto inColumn = [&](int64_t q) {
-        if (q >= end)
-            return false;
-        const double dx = TimeDeviceX(q, transform);
-        return InDeviceRange(dx) && RoundDevice(dx) == column;
-    };
+    // Guessed from the column's edge.
     const double edge = m_summary.xPerPoint > 0 ? column + 0.5 : column - 0.5;
-    double ahead = (edge - TimeDeviceX(position, transform)) / m_summary.xPerPoint;
+    double ahead = (edge - TimeDeviceX(position)) / m_summary.xPerPoint;
     ahead = std::isfinite(ahead) ? std::clamp(std::ceil(ahead), 0.0, double(end - position)) : 0.0;
     const int64_t guess = position + static_cast<int64_t>(ahead);
-    int64_t inside = position - 1, outside = guess;
-    if (inColumn(guess)) {
-        inside = guess;
-        for (int64_t step = 1;; step *= 2) {
-            outside = std::min(inside + step, end);
-            if (!inColumn(outside))
-                break;
-            inside = outside;
-        }
-    } else {
-        for (int64_t step = 1;; step *= 2) {
-            const int64_t q = std::max(outside - step, position - 1);
-            if (q < position || inColumn(q)) {
-                inside = q;
-                break;
-            }
-            outside = q;
-        }
-    }
-    while (outside - inside > 1) {
-        const int64_t middle = inside + (outside - inside) / 2;
-        (inColumn(middle) ? inside : outside) = middle;
-    }
-    return outside;
+    return ColumnEnd([this](int64_t q) { return TimeDeviceX(q); }, position, guess, end, column);
 }
 
 int CLinearPlot::TakeFromSummaries(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column,
-                                   int& total, double& low, double& high, double& last, bool transform)
+                                   int& total, double& low, double& high, double& last)
 {
     if (m_summary.xPerPoint != 0.0) {
-        const int taken = TakeTimeColumn(xs, ys, position, limit, column, low, high, last, transform);
+        const int taken = TakeTimeColumn(xs, ys, position, limit, column, low, high, last);
         if (taken > 0) {
             total += taken;
             return taken;
         }
     }
-    const int taken = TakeColumnBlocks(position, limit, column, total, low, high, last, transform);
+    const int taken = TakeColumnBlocks(position, limit, column, total, low, high, last);
     if (taken > 0) {
         xs->SkipValues(taken);
         ys->SkipValues(taken);
@@ -128,13 +92,13 @@ int CLinearPlot::TakeFromSummaries(CZELDataPtr* xs, CZELDataPtr* ys, int positio
 }
 
 int CLinearPlot::TakeTimeColumn(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column,
-                                double& low, double& high, double& last, bool transform)
+                                double& low, double& high, double& last)
 {
     using tBlock = CValueSummary::tBlock;
     const CValueSummary& summary = *m_summary.ys;
     const int64_t leaf = CValueSummary::BlockSize(0);
     const int64_t from = m_summary.yStart + position;
-    const int64_t columnEnd = m_summary.yStart + TimeColumnEnd(position, int64_t(position) + limit, column, transform);
+    const int64_t columnEnd = m_summary.yStart + TimeColumnEnd(position, int64_t(position) + limit, column);
     int64_t to = columnEnd;
     if (to <= from)
         return 0;
@@ -153,28 +117,9 @@ int CLinearPlot::TakeTimeColumn(CZELDataPtr* xs, CZELDataPtr* ys, int position, 
     // holds an unusable value; the column is taken up to there.
     tBlock middle;
     bool hasMiddle = false;
-    for (int64_t at = headEnd; at < tailStart;) {
-        int level = 0;
-        while (level + 1 < CValueSummary::kLevels && CValueSummary::OnBoundary(level + 1, at) &&
-               at + CValueSummary::BlockSize(level + 1) <= tailStart)
-            ++level;
-        const tBlock* b = nullptr;
-        for (; level >= 0; --level) {
-            b = summary.Find(level, at);
-            if (b && b->Usable())
-                break;
-        }
-        if (level < 0) {
-            to = tailStart = at;
-            break;
-        }
-        if (hasMiddle)
-            CValueSummary::Combine(middle, *b);
-        else
-            middle = *b;
-        hasMiddle = true;
-        at += CValueSummary::BlockSize(level);
-    }
+    const int64_t blocksEnd = CombineBlocks(headEnd, tailStart, middle, hasMiddle);
+    if (blocksEnd < tailStart)
+        to = tailStart = blocksEnd;
     const tBlock* tailLeaf = nullptr;
     if (to > tailStart) {
         tailLeaf = summary.Find(0, tailStart);
@@ -247,6 +192,32 @@ int CLinearPlot::TakeTimeColumn(CZELDataPtr* xs, CZELDataPtr* ys, int position, 
     return static_cast<int>(to - from);
 }
 
+int64_t CLinearPlot::CombineBlocks(int64_t at, int64_t stop, CValueSummary::tBlock& into, bool& any) const
+{
+    const CValueSummary& summary = *m_summary.ys;
+    while (at < stop) {
+        int level = 0;
+        while (level + 1 < CValueSummary::kLevels && CValueSummary::OnBoundary(level + 1, at) &&
+               at + CValueSummary::BlockSize(level + 1) <= stop)
+            ++level;
+        const CValueSummary::tBlock* b = nullptr;
+        for (; level >= 0; --level) {
+            b = summary.Find(level, at);
+            if (b && b->Usable())
+                break;
+        }
+        if (level < 0)
+            return at;
+        if (any)
+            CValueSummary::Combine(into, *b);
+        else
+            into = *b;
+        any = true;
+        at += CValueSummary::BlockSize(level);
+    }
+    return stop;
+}
+
 bool CLinearPlot::BlockXRange(int level, int64_t position, double& low, double& high) const
 {
     const int64_t index = m_summary.xStart + position;
@@ -272,15 +243,11 @@ bool CLinearPlot::BlockXRange(int level, int64_t position, double& low, double& 
 }
 
 int CLinearPlot::TakeColumnBlocks(int position, int limit, int column, int& total, double& low, double& high,
-                                  double& last, bool transform)
+                                  double& last)
 {
-    const double xScale = m_xScale, xOffset = m_xOffset, yScale = m_yScale, yOffset = m_yOffset;
-    auto inColumn = [&](double x) {
-        if (transform)
-            x = (x - m_xOrigin) * m_xFactor;
-        const double dx = xScale * x + xOffset;
-        return InDeviceRange(dx) && RoundDevice(dx) == column;
-    };
+    const double yScale = m_yScale, yOffset = m_yOffset;
+    const tTimeToDevice& toDevice = m_summary.toDevice;
+    auto inColumn = [&](double x) { return InColumn(toDevice.OfX(x), column); };
     // The largest level whose block boundary the index lies on.
     auto topLevel = [&](int64_t index) {
         int level = 0;

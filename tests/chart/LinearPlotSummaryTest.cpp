@@ -572,6 +572,7 @@ TEST(SummarisedCachedLine, RepaintsAndPansOfTheVisibleSamplesGiveThePictureOfEve
             {"right", 1, true},
             {"left", -1, true},
             {"three right", 3, true},
+            {"a hundred right", 100, true},
             {"half a column", 0.5, false},
             {"repaint", 0, true},
             {"dragged right", 1, true, zoom.drag},
