@@ -31,6 +31,14 @@ inline constexpr const char* kTextOtherClock =
 inline constexpr const char* kTextDroppedTail =
     "%s\n\nファイルの末尾が壊れているため、GPS・CAN・音声の一覧の表示設定と GPS・CAN のグラフ一覧の設定を読み込めませんでした。"
     "これらは初期設定で開きます。計測データは読み込まれています。";
+// Recordings that Save As could not take along: the new file, then what
+// failed for each.
+inline constexpr const char* kTextRecordingsNotCopied =
+    "%s\n\n次の音声ファイルを保存先のフォルダにコピーできませんでした。\n\n%s";
+// A recording is never copied over a file of its name.
+inline constexpr const char* kTextRecordingExists = "%s\n同じ名前のファイルが既にあります。";
+// More failures than a message can show: how many were left out.
+inline constexpr const char* kTextMoreRecordings = "ほか %d 個";
 inline constexpr unsigned kIdsThermocouple = 486;
 inline constexpr unsigned kIdsVoltage = 487;
 

@@ -264,13 +264,19 @@ bool CKivDataDoc::DoSave(const fw::CString& path, bool replace)
             continue;
         bool nameTaken = false;
         bool saved = false;
+        std::vector<fw::CString> notCopied;
         {
             fw::CWaitCursor wait;
-            saved = SaveNoReplace(name, nameTaken);
+            saved = SaveWithRecordings(name, replace, nameTaken, notCopied);
         }
         if (saved) {
-            if (replace)
+            if (replace) {
                 SetPathName(name);
+                // The list shows what the new folder holds, as it will
+                // when the document is opened again.
+                LoadVoiceFiles(false);
+            }
+            TellRecordingsNotCopied(name, notCopied);
             return true;
         }
         if (!nameTaken)

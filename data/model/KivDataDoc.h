@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct CMMAHeader;
 class CKIV5980Doc;
@@ -223,6 +224,19 @@ private:
     // a new document has them; the user is told once the document is read.
     void DropUnit463Tail(const fw::CString& fileName);
     void CopyHeaderToRecord();
+    // Save As into another folder: the recordings of the voice list go
+    // with the document (a save that fails takes them back).
+    bool SaveWithRecordings(const fw::CString& path, bool replace, bool& nameTaken, std::vector<fw::CString>& notCopied);
+    struct RecordingCopy {
+        std::vector<fw::CString> titles;   // copied
+        std::vector<fw::CString> targets;  // the files made
+        std::vector<fw::CString> failed;   // what went wrong, one text each
+    };
+    RecordingCopy CopyRecordings(const fw::CString& from, const fw::CString& to) const;
+    // The voice marks of the recordings `titles` in folder `from` point into `to`.
+    void MoveVoiceMarks(const fw::CString& from, const fw::CString& to, const std::vector<fw::CString>& titles);
+    // One message naming the recordings that stayed behind, after the save.
+    static void TellRecordingsNotCopied(const fw::CString& path, const std::vector<fw::CString>& failed);
     void AfterRowChange();
     void MoveMarks(int from, int32_t samples);
 
