@@ -222,9 +222,8 @@ void CDataTankList::UpdateAllStatistics(unsigned threads)
         if (tank && seen.insert(tank).second)
             unique.push_back(tank);
     }
-    // A time axis is averaged in one chain of additions as long as the
-    // record, which no other thread can share: handed out first, it runs
-    // beside the channels instead of alone after them.
+    // A time axis spreads its own sum over threads of its own: handed out
+    // first, it runs beside the channels instead of alone after them.
     std::stable_partition(unique.begin(), unique.end(), [](CDataTankObject* tank) { return tank->IsTimeAxis(); });
     struct Statistics {
         double max = HUGE_VAL;

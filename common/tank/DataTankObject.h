@@ -126,7 +126,8 @@ public:
     // been begun, so that a first drawing finds it ready.
     virtual bool ReadStatistics(double& max, double& min, double& average);
     // Whether the values are a time axis worked out from a step: their
-    // average is one chain of additions as long as the record.
+    // average is a sum as long as the record, which it spreads over
+    // threads of its own.
     virtual bool IsTimeAxis() const;
 
     virtual void SetDataCount(int count);

@@ -1,9 +1,11 @@
 #include "common/tank/ZELDataPtr.h"
 
 #include "common/base/ValueFormat.h"
+#include "common/tank/TimeAxisSum.h"
 #include "common/tank/TimeDataTank.h"
 #include "common/tank/ValueStatistics.h"
 #include "common/tank/ValueSummary.h"
+#include "framework/core/ParallelRun.h"
 
 #include <algorithm>
 #include <limits>
@@ -635,24 +637,12 @@ bool CZELTimePtr::MaxMinAverage(int start, int count, double& max, double& min, 
     average = HUGE_VAL;
     if (!SeekRangeStart(start))
         return found;
-    // The times worked out and added in one pass, in index order as a
-    // reader of the values adds them (the same sum to the last bit): the
-    // time axis of a long recording is averaged at every open, and its
-    // additions, one after another, are the whole cost.
     const int64_t first = m_index;
     const int64_t end = std::min<int64_t>(first + std::max(count, 0), m_tank->GetDataCount());
-    double sum = 0.0;
-    int64_t n = 0;
-    for (int64_t i = first; i < end; ++i) {
-        const double v = m_tank->TimeAtIndex(static_cast<int>(i));
-        if (std::isfinite(v)) {
-            sum += v;
-            ++n;
-        }
-    }
+    const tTimeAxisSum sum = SumTimeAxis(*m_tank, first, std::max(first, end), fw::CoreCount());
     Skip(std::max(count, 0));
-    if (n > 0)
-        average = sum / double(n);
+    if (sum.count > 0)
+        average = sum.sum / double(sum.count);
     return found;
 }
 
