@@ -3,6 +3,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
 #include "framework/core/FileSystem.h"
+#include "framework/core/ParallelRun.h"
 #include "framework/core/TemporaryNames.h"
 #include "framework/core/Format.h"
 
@@ -56,6 +57,9 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The files waited for at once: a sync sleeps on the disk, not on a core.
+constexpr unsigned kSyncThreads = 16;
+
 void SyncFile(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -63,6 +67,23 @@ void SyncFile(const std::string& path)
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// Every file on the disk before this returns. A set has a file per channel:
+// synced one after another, each waits for a journal commit of its own;
+// with all writes started first and the syncs waited for from several
+// threads at once, the file system commits them together.
+void SyncFiles(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::close(fd);
+    }
+    RunInParallel(
+        paths.size(), kSyncThreads, [&](std::size_t i) { SyncFile(paths[i]); }, [](std::size_t) {});
 }
 
 // Renames and removals of a journal, done again as often as asked: what is
@@ -205,8 +226,10 @@ CFileSetCommit::Result CFileSetCommit::Commit()
             return Result::nameTaken;
         }
     }
+    std::vector<std::string> staged;
     for (const Entry& e : m_entries)
-        SyncFile(PathJoin(m_folder, CString(e.staged)).str());
+        staged.push_back(PathJoin(m_folder, CString(e.staged)).str());
+    SyncFiles(staged);
     const std::string text = JournalText();
     const CString journalPath = PathJoin(m_folder, CString(JournalName(m_setName)));
     try {
