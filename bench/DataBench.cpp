@@ -728,7 +728,9 @@ BENCHMARK(BM_OpenFolderCatFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A long record as a user opens it: 16 channels of 10^7 values in plain
 // channel files (640 MB), and a quarter as long beside it so that the
-// memory's growth with the length shows; the document opened and its first page (the
+// memory's growth with the length shows, and one channel of 10^8 values
+// (400 MB), whose time axis is as long as its channel and the channel's
+// statistics one piece of work; the document opened and its first page (the
 // input channels' table, with each channel's extremes and average) painted
 // into a picture, against `cat` of the document's folder run as a process
 // in the same turn, so that both see the same load and the same page cache.
@@ -780,7 +782,7 @@ void ResetPeakMemory()
 
 // Opens the document and paints its first page; no error when the page
 // shows every channel's statistics.
-const char* OpenAndPaint(const fs::path& path, int rows, Timed& timed, double& growthMiB)
+const char* OpenAndPaint(const fs::path& path, int channels, int rows, Timed& timed, double& growthMiB)
 {
     ResetPeakMemory();
     const double before = PeakResidentMiB();
@@ -800,7 +802,7 @@ const char* OpenAndPaint(const fs::path& path, int rows, Timed& timed, double& g
     timed.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     growthMiB = PeakResidentMiB() - before;
     CKivSPTankData& list = doc->GetBoxArray().GetTankList();
-    for (int ch = 0; ch < kLongChannels; ++ch) {
+    for (int ch = 0; ch < channels; ++ch) {
         CDataTankObject* tank = list.GetObjectAt(ch);
         if (tank->GetDataCount() != rows)
             return "a channel came back short";
@@ -819,8 +821,9 @@ const char* OpenAndPaint(const fs::path& path, int rows, Timed& timed, double& g
 void BM_OpenLongRecordOverCat(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
-    const std::string name = "open-long-" + std::to_string(rows);
-    const fs::path path = SavedChannelDocument(name.c_str(), false, kLongChannels, rows);
+    const int channels = static_cast<int>(state.range(1));
+    const std::string name = "open-long-" + std::to_string(channels) + "x" + std::to_string(rows);
+    const fs::path path = SavedChannelDocument(name.c_str(), false, channels, rows);
     if (path.empty()) {
         state.SkipWithError("the document could not be saved");
         return;
@@ -833,7 +836,7 @@ void BM_OpenLongRecordOverCat(benchmark::State& state)
             break;
         }
         double grew = 0;
-        if (const char* error = OpenAndPaint(path, rows, open, grew)) {
+        if (const char* error = OpenAndPaint(path, channels, rows, open, grew)) {
             state.SkipWithError(error);
             break;
         }
@@ -852,9 +855,10 @@ void BM_OpenLongRecordOverCat(benchmark::State& state)
     state.counters["peak_growth_MiB"] = Median(growth);
 }
 BENCHMARK(BM_OpenLongRecordOverCat)
-    ->ArgName("rows")
-    ->Arg(kLongRows / 4)
-    ->Arg(kLongRows)
+    ->ArgNames({"rows", "channels"})
+    ->Args({kLongRows / 4, kLongChannels})
+    ->Args({kLongRows, kLongChannels})
+    ->Args({kLongRows * 10, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
@@ -948,7 +952,7 @@ ProgramRun RunOpenProgram(const fs::path& runner, const fs::path& document, int 
 void BM_ProgramOpenLongRecordOverCat(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
-    const std::string name = "open-long-" + std::to_string(rows);
+    const std::string name = "open-long-" + std::to_string(kLongChannels) + "x" + std::to_string(rows);
     const fs::path path = SavedChannelDocument(name.c_str(), false, kLongChannels, rows);
     const fs::path runner = fs::canonical("/proc/self/exe").parent_path() / "bench_data_open_run";
     if (path.empty() || !fs::exists(runner)) {

@@ -64,6 +64,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -192,7 +193,15 @@ BENCHMARK(BM_MemcpyOfTheSameRows)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------- end to end
 
-double FloorCpuSeconds(int64_t total, int channels, int64_t documentBytes);
+struct FloorTimes {
+    double cpu = 0;  // processor time of the whole process
+    double wall = 0; // elapsed
+};
+FloorTimes FloorSeconds(int64_t total, int channels, int64_t documentBytes);
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // A new project over the emulated unit, saved in a folder of its own so
 // that a finished recording writes its data document beside it.
@@ -281,7 +290,9 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
     double cpu = 0;
     double documentCpu = 0;
     int64_t documentBytes = 0;
+    std::vector<double> walls;
     for (auto _ : state) {
+        const double wallStart = WallSeconds();
         const double start = ProcessCpuSeconds();
         CCFMeterUpdate transfer(host);
         if (!transfer.Prepare())
@@ -293,6 +304,7 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
         if (FinishRecordImport(*project.doc, record, true) != 1 || project.doc->GetHistory().GetLastIndex() != 0)
             std::abort();
         const double end = ProcessCpuSeconds();
+        walls.push_back(WallSeconds() - wallStart);
         cpu += end - start;
         documentCpu += end - stored;
         state.PauseTiming();
@@ -309,10 +321,17 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
     system.CloseMeters();
     // The floor moves the same bytes and writes as many to its channel
     // files in the same run: the pace of the whole fetch over the floor's,
-    // in processor time, so that a loaded machine weighs on both alike.
+    // in processor time, so that a loaded machine weighs on both alike, and
+    // in wall time (medians), where the fetch's wait for its files to reach
+    // the disk shows: the floor leaves its files to the page cache.
     const int64_t total = static_cast<int64_t>(rows) * kRowBytes;
-    state.counters["of_floor"] =
-        FloorCpuSeconds(total, kChannels, documentBytes) / (cpu / static_cast<double>(state.iterations()));
+    const FloorTimes floor = FloorSeconds(total, kChannels, documentBytes);
+    state.counters["of_floor"] = floor.cpu / (cpu / static_cast<double>(state.iterations()));
+    std::sort(walls.begin(), walls.end());
+    const double wall = walls.empty() ? 0.0 : walls[walls.size() / 2];
+    state.counters["of_floor_wall"] = wall > 0 ? floor.wall / wall : 0.0;
+    state.counters["fetch_wall_ms"] = wall * 1e3;
+    state.counters["floor_wall_ms"] = floor.wall * 1e3;
 }
 BENCHMARK(BM_MemoryTransferOverLoopback)
     ->Arg(200000)
@@ -561,22 +580,25 @@ private:
     std::thread m_server;
 };
 
-// The floor's processor time for `total` bytes (and a document of
-// `documentBytes` over `channels` files): the median of seven runs, as one
+// The floor's processor and wall time for `total` bytes (and a document of
+// `documentBytes` over `channels` files): the medians of seven runs, as one
 // run of a tenth of a second swings by a tenth on a virtual machine.
-double FloorCpuSeconds(int64_t total, int channels, int64_t documentBytes)
+FloorTimes FloorSeconds(int64_t total, int channels, int64_t documentBytes)
 {
     PlainSocketAndFile floor;
     // The first run sizes the buffers; a program keeps its own from fetch to fetch.
     floor.Move(total, channels, documentBytes);
-    std::vector<double> runs;
+    std::vector<double> cpus, walls;
     for (int k = 0; k < 7; ++k) {
+        const double wall = WallSeconds();
         const double start = ProcessCpuSeconds();
         floor.Move(total, channels, documentBytes);
-        runs.push_back(ProcessCpuSeconds() - start);
+        cpus.push_back(ProcessCpuSeconds() - start);
+        walls.push_back(WallSeconds() - wall);
     }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+    std::sort(cpus.begin(), cpus.end());
+    std::sort(walls.begin(), walls.end());
+    return {cpus[cpus.size() / 2], walls[walls.size() / 2]};
 }
 
 void BM_PlainSocketAndFileFloor(benchmark::State& state)
