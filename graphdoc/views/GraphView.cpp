@@ -257,19 +257,18 @@ void CGraphView::LayoutForPrint(const fw::CRect& rect, fw::CPrintInfo*, bool enl
     if (printWidth <= 0 || printHeight <= 0)
         return;
     if (GraphPageHost().PrintAtPaperSize()) {
-        // The page keeps its proportions on the paper, as the screen and
-        // the preview show it: stretched over the whole printable area a
-        // wide page came out as a tall, narrow one on portrait paper. A
-        // page whose drawing area follows the window fills the paper; a
-        // locked one keeps its own size unless it is larger or enlarged.
-        if (page.cx <= 0 || page.cy <= 0) {
+        // A page whose drawing area follows the window has no proportions
+        // of its own to keep: its objects take the whole paper. A locked
+        // page keeps its proportions, and its own size when it is smaller
+        // than the paper unless the cell asks it to grow.
+        if (!doc->IsAreaLocked() || page.cx <= 0 || page.cy <= 0) {
             LayoutObjects(rect);
             return;
         }
         const double x = static_cast<double>(page.cx) / printWidth;
         const double y = static_cast<double>(page.cy) / printHeight;
         double scale = std::max(x, y);
-        if (x < 1.0 && y < 1.0 && !enlarge && doc->IsAreaLocked())
+        if (x < 1.0 && y < 1.0 && !enlarge)
             scale = 1.0;
         if (scale <= 0.0)
             scale = 1.0;

@@ -36,8 +36,9 @@ public:
     void OnPrepareDC(fw::CDC* dc, fw::CPrintInfo* info = nullptr) override;
     void OnPrint(fw::CDC* dc, fw::CPrintInfo* info) override;
     void OnEndPrinting(fw::CDC* dc, fw::CPrintInfo* info) override;
-    // Lays the page into a printable rectangle: at paper size (keeping its
-    // proportions) or tiled.
+    // Lays the page into a printable rectangle: at paper size (over the
+    // whole rectangle, or keeping its proportions while its drawing area is
+    // locked) or tiled.
     void LayoutForPrint(const fw::CRect& rect, fw::CPrintInfo* info, bool enlarge);
     // This page into the cell `info->m_rectDraw` (logical units).
     void PrintCell(fw::CDC* dc, fw::CPrintInfo* info);

@@ -1,5 +1,6 @@
-// A graph page printed by the running program at paper size keeps the
-// proportions it has on the screen.
+// A graph page printed by the running program at paper size: laid over the
+// whole paper while its drawing area follows the window, with its own
+// proportions while the area is locked; the preview runs the same layout.
 
 #include "tests/app/shell/ShellFixture.h"
 
@@ -19,10 +20,10 @@ namespace shelltest {
 namespace {
 
 // A page twice as wide as high, a text at its centre, printed on portrait
-// A4: the page takes the paper's width and half as much of its height,
-// so the text stands a quarter of the width down, not at the paper's
-// middle.
-TEST_F(ShellTest, APageFollowingItsWindowPrintsWithItsProportions)
+// A4. Unlocked, the page takes the whole printable area and the text
+// stands at its middle; locked, the page takes the paper's width and half
+// as much of its height, so the text stands a quarter of the width down.
+TEST_F(ShellTest, APagePrintsAtPaperSizeByItsAreaLock)
 {
     ASSERT_TRUE(Start());
     auto* page = dynamic_cast<CGraphViewDoc*>(
@@ -47,16 +48,23 @@ TEST_F(ShellTest, APageFollowingItsWindowPrintsWithItsProportions)
     QPainter painter(&writer);
     fw::QPainterSink sink(&painter, 600, true);
     fw::CDC dc(&sink);
-    fw::CPrintInfo info;
-    view->OnBeginPrinting(&dc, &info);
-    const fw::CRect area = view->GetPrintArea();
-    const fw::CPoint at = text->GetPosition().TopLeft();
-    view->OnEndPrinting(&dc, &info);
+    struct Case {
+        const char* name;
+        bool locked;
+    };
+    for (const Case& c : {Case{"unlocked", false}, Case{"locked", true}}) {
+        page->SetAreaLock(c.locked);
+        fw::CPrintInfo info;
+        view->OnBeginPrinting(&dc, &info);
+        const fw::CRect area = view->GetPrintArea();
+        const fw::CPoint at = text->GetPosition().TopLeft();
+        view->OnEndPrinting(&dc, &info);
+        ASSERT_GT(area.Width(), 0) << c.name;
+        EXPECT_NEAR(at.x, area.left + area.Width() / 2, 2) << c.name;
+        const int down = c.locked ? area.Width() / 4 : area.Height() / 2;
+        EXPECT_NEAR(at.y, area.top + down, 2) << c.name;
+    }
     painter.end();
-
-    ASSERT_GT(area.Width(), 0);
-    EXPECT_NEAR(at.x, area.left + area.Width() / 2, 2);
-    EXPECT_NEAR(at.y, area.top + area.Width() / 4, 2) << "the page is not stretched over the paper's height";
 }
 
 } // namespace

@@ -143,10 +143,9 @@ TEST_F(GraphViewTest, WidePageTilesOverThreeSheets)
     EXPECT_EQ(PdfPageCount(dir / "wide.pdf"), 3);
 }
 
-// Printed at paper size a page keeps its proportions whether or not its
-// drawing area is locked; only a locked page smaller than the paper keeps
-// its own size too.
-TEST_F(GraphViewTest, PaperSizeLayoutKeepsProportions)
+// Printed at paper size a locked page keeps its proportions; a page whose
+// drawing area follows its window is laid over the whole paper.
+TEST_F(GraphViewTest, PaperSizeLayoutKeepsProportionsOnlyWhileLocked)
 {
     Page page("p", fw::CSize(1000, 500));
     auto* text = new CDrawTextObj(fw::CRect(0, 0, 0, 0), "x");
@@ -160,10 +159,10 @@ TEST_F(GraphViewTest, PaperSizeLayoutKeepsProportions)
     EXPECT_EQ(text->GetPosition().TopLeft(), fw::CPoint(250, 125));
     page.doc.m_areaLock = 0;
     page.view.LayoutForPrint(fw::CRect(0, 0, 500, 500), nullptr, false);
-    EXPECT_EQ(text->GetPosition().TopLeft(), fw::CPoint(250, 125)) << "not stretched over the paper's height";
+    EXPECT_EQ(text->GetPosition().TopLeft(), fw::CPoint(250, 250)) << "an unlocked page fills the paper";
     page.doc.m_pageSize = fw::CSize(100, 50);
     page.view.LayoutForPrint(fw::CRect(0, 0, 500, 500), nullptr, false);
-    EXPECT_EQ(text->GetPosition().TopLeft(), fw::CPoint(250, 125)) << "a page that follows its window fills the paper";
+    EXPECT_EQ(text->GetPosition().TopLeft(), fw::CPoint(250, 250)) << "also when it is smaller than the paper";
     // A small page keeps its size unless enlarged.
     page.doc.m_areaLock = 1;
     page.doc.m_pageSize = fw::CSize(100, 50);
