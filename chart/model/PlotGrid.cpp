@@ -23,6 +23,18 @@ bool NearWhole(double x)
     return std::fabs(x - GrRound(x)) < kWholeTolerance;
 }
 
+// The least of 1, 2, 10, 20, 100, ... that is at least `ratio`: each of
+// these divides the larger ones, so elements spread by different factors
+// (tick marks and their labels) still meet at the coarser one's ticks.
+double SpreadFactor(double ratio)
+{
+    const double decade = std::pow(10.0, std::floor(std::log10(ratio)));
+    const double mantissa = ratio / decade;
+    if (mantissa <= 1.0)
+        return decade;
+    return mantissa <= 2.0 ? 2.0 * decade : 10.0 * decade;
+}
+
 } // namespace
 
 int HundredthsMmToLogical(const fw::CDC& dc, int length, bool vertical)
@@ -143,6 +155,35 @@ bool CPlotGrid::NextPosition(int index, double& value, int& coord, OGPRecord* re
     return true;
 }
 
+double CPlotGrid::SpreadToLegibleSpacing(fw::CDC& dc, OGPRecord* rec)
+{
+    const double least = LegibleSpacing(dc, rec);
+    const double range = m_endValue - m_currentValue;
+    if (!(least > 0.0) || !(m_currentStep > 0.0) || !(range > 0.0))
+        return m_majorStep;
+    const double length = std::fabs(MapValue(m_endValue, rec) - MapValue(m_currentValue, rec));
+    if (GrHasError(rec) || !std::isfinite(length))
+        return m_majorStep;
+    const double major = std::fabs(m_majorStep);
+    const double perStep = length * m_currentStep / range;
+    if (perStep >= least)
+        return m_majorStep;
+    // Minor ticks go first, then the majors spread.
+    if (major > m_currentStep) {
+        m_currentStep = major;
+        if (length * major / range >= least)
+            return m_majorStep;
+    }
+    const double ratio = least * range / (length * m_currentStep);
+    const double factor = std::isfinite(ratio) ? SpreadFactor(ratio) : 0.0;
+    // A step too small to measure against the range leaves one tick at
+    // each end.
+    m_currentStep = factor > 0.0 && std::isfinite(factor * m_currentStep) ? factor * m_currentStep : range;
+    if (major < kGrEmptyRange)
+        return m_majorStep;
+    return m_majorStep < 0.0 ? -m_currentStep : m_currentStep;
+}
+
 void CPlotGrid::Draw(fw::CDC& dc, OGPRecord* rec)
 {
     BeginDraw(dc, rec);
@@ -151,14 +192,15 @@ void CPlotGrid::Draw(fw::CDC& dc, OGPRecord* rec)
         EndDraw(dc, rec);
         return;
     }
+    const double majorStep = SpreadToLegibleSpacing(dc, rec);
     if (m_alignToStep && m_currentStep > 0.0) {
         const double original = m_currentValue;
         const double r = std::fmod(m_currentValue, m_currentStep);
         if (std::fabs(r) >= kAlignTolerance)
             m_currentValue += (m_currentStep > m_currentValue && r < 0.0) ? -r : m_currentStep - r;
-        if (std::fabs(m_majorStep) >= kGrEmptyRange) {
+        if (std::fabs(majorStep) >= kGrEmptyRange) {
             double& low = m_majorHigh < m_majorLow ? m_majorHigh : m_majorLow;
-            low -= std::fmod(original, m_majorStep);
+            low -= std::fmod(original, majorStep);
         }
     }
     // The first NextPosition lands on the current value itself.
@@ -169,7 +211,7 @@ void CPlotGrid::Draw(fw::CDC& dc, OGPRecord* rec)
         int coord = 0;
         if (!NextPosition(i, value, coord, rec))
             break;
-        if (IsMajor(value, m_majorLow, m_majorStep, m_majorHigh))
+        if (IsMajor(value, m_majorLow, majorStep, m_majorHigh))
             DrawMajor(dc, value, coord, rec);
         else
             DrawMinor(dc, value, coord, rec);
@@ -252,6 +294,12 @@ double CPlotXYGrid::MapLog(double value, OGPRecord* rec) const
         return 0.0;
     const double t = GrLog10(value / lo) / GrLog10(hi / lo);
     return m_xAxis ? r.left + (r.right - r.left) * t : r.bottom + (r.top - r.bottom) * t;
+}
+
+double CPlotXYGrid::LegibleSpacing(fw::CDC&, OGPRecord*)
+{
+    // A logarithmic walk already thins itself decade by decade.
+    return m_logarithmic ? 0.0 : kLegibleTickSpacing;
 }
 
 bool CPlotXYGrid::IsMajor(double value, double low, double step, double high)

@@ -59,6 +59,9 @@ protected:
     // Makes the walk go on from `value` in steps of the current step (a
     // logarithmic element does so after each decade).
     void RestartWalkAt(double value);
+    // The least distance, in logical units, that this element keeps between
+    // the ticks it draws; 0 draws at every step of the walk.
+    virtual double LegibleSpacing(fw::CDC& dc, OGPRecord* rec) { return 0.0; }
 
     double m_walkStart = 0.0;
     double m_walkStep = 1.0;
@@ -76,6 +79,14 @@ protected:
     int16_t m_minorColour = 0;
     int16_t m_majorColour = 0;
 
+private:
+    // Widens the current step of a pass, and with it the major step, until
+    // the ticks stand at least LegibleSpacing apart: a step typed for a
+    // narrow range would otherwise paint a solid band of ticks over a wide
+    // one. Returns the major step of the pass.
+    double SpreadToLegibleSpacing(fw::CDC& dc, OGPRecord* rec);
+
+protected:
     // The walk: ticks at m_walkBase + m_walkIndex * m_currentStep.
     double m_walkBase = 0.0;
     int m_walkIndex = 0;
@@ -108,7 +119,12 @@ public:
 
     bool IsXAxis() const { return m_xAxis; }
 
+    // Linear ticks, grid lines and marks alike, stand at least this many
+    // logical units (display pixels) apart: closer they merge into a band.
+    static constexpr double kLegibleTickSpacing = 4.0;
+
 protected:
+    double LegibleSpacing(fw::CDC& dc, OGPRecord* rec) override;
     // `xAxis`: the element maps along X (else Y).
     CPlotXYGrid(bool xAxis, bool logarithmic);
     // What a logarithmic element draws at a major tick; the decade step

@@ -166,6 +166,15 @@ int CTickLabel::WidestLabel(fw::CDC& dc, double low, double high, int zeros)
     return w;
 }
 
+double CTickLabel::LegibleSpacing(fw::CDC& dc, OGPRecord*)
+{
+    if (m_logarithmic)
+        return 0.0;
+    if (!m_xAxis)
+        return 1.5 * m_textHeight;
+    return WidestLabel(dc, m_currentValue, m_endValue, 0) + dc.GetTextExtent(fw::CString("00")).cx;
+}
+
 void CTickLabel::BeginDraw(fw::CDC& dc, OGPRecord* rec)
 {
     CPlotXYGrid::BeginDraw(dc, rec);

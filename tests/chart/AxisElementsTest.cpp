@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,69 @@ TEST(TickMarks, MarksOnTheChosenSidesWithTheirLengths)
         "line 100,110 200,110 pen=solid 2 #000000", "line 500,110 400,110 pen=solid 2 #000000",
     };
     EXPECT_EQ(want, Lines(sink)) << "from the record: fifths of its range, both sides";
+}
+
+// The coordinates of the lines an element drew, along its axis.
+std::vector<int> LineCoords(const fw::RecordingSink& sink, bool xAxis)
+{
+    std::vector<int> out;
+    for (const std::string& line : Lines(sink)) {
+        int x1 = 0, y1 = 0;
+        if (std::sscanf(line.c_str(), "line %d,%d", &x1, &y1) == 2)
+            out.push_back(xAxis ? x1 : y1);
+    }
+    return out;
+}
+
+// Whatever step the user types, ticks and grid lines stand at least the
+// legible spacing apart (a step of 5 over 0..40000 would be a band of
+// 8000 ticks), yet no more than a few times that; a step that already
+// spaces them well is kept.
+TEST(AxisElements, TicksAndLinesNeverCrowdWhateverTheStep)
+{
+    struct Row {
+        const char* name;
+        double step;
+    };
+    const Row rows[] = {
+        {"five_over_forty_thousand", 5},
+        {"seven", 7},
+        {"tiny", 1e-12},
+        {"too_small_to_measure", 1e-320},
+        {"already_legible", 8000},
+    };
+    const fw::CRect plot(100, 50, 500, 350);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        OGPRecord rec = PlotRecord(plot, 0, 40000, 0, 40000);
+        fw::RecordingSink sink;
+        fw::CDC dc(&sink);
+        CTickYMark marks(rec);
+        marks.SetWalk(0, r.step, 40000);
+        marks.SetMajorLattice(0, r.step * 5, 40000);
+        marks.SetSide(2);
+        CYGridLine lines;
+        lines.SetWalk(0, r.step, 40000);
+        CXGridLine across;
+        across.SetWalk(0, r.step, 40000);
+        for (CPlotXYGrid* element : std::initializer_list<CPlotXYGrid*>{&marks, &lines, &across}) {
+            sink.Clear();
+            element->Draw(dc, &rec);
+            const std::vector<int> at = LineCoords(sink, element->IsXAxis());
+            const double length = element->IsXAxis() ? plot.Width() : plot.Height();
+            ASSERT_LE(at.size(), static_cast<size_t>(length / CPlotXYGrid::kLegibleTickSpacing) + 1);
+            for (size_t i = 1; i < at.size(); ++i) {
+                const int gap = std::abs(at[i] - at[i - 1]);
+                EXPECT_GE(gap, CPlotXYGrid::kLegibleTickSpacing) << "line " << i;
+                if (r.step * length / 40000 < CPlotXYGrid::kLegibleTickSpacing) {
+                    EXPECT_LE(gap, 5 * CPlotXYGrid::kLegibleTickSpacing + 1) << "not thinned more than needed";
+                }
+            }
+            if (r.step == 8000 && at.size() >= 2) {
+                EXPECT_EQ(std::abs(at[1] - at[0]), static_cast<int>(8000 * length / 40000)) << "kept";
+            }
+        }
+    }
 }
 
 TEST(PlotFrame, FrameGrowsOutwardFromThePlotEdges)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,40 @@ TEST(TickLabels, XLabelsCentreOnTheirTicksAndWidenTheFrame)
     label.Measure(dc, &rec);
     EXPECT_EQ(fw::CRect(100 - 6 - 1, 50 - 12 - 6, 500 + 6 + 1, 350 + 6 + 12), rec.m_frameRect);
     EXPECT_EQ(18, label.SpaceBelow(dc, &rec));
+}
+
+// The texts of the labels drawn, in order.
+std::vector<std::string> LabelTexts(const fw::RecordingSink& sink)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : Texts(sink)) {
+        const size_t open = line.find('"');
+        out.push_back(line.substr(open + 1, line.size() - open - 2));
+    }
+    return out;
+}
+
+// Labels of a step typed for a narrow range keep a line and a half apart
+// on Y and their own width apart on X, each still a multiple of the step.
+TEST(TickLabels, LabelsNeverOverlapWhateverTheStep)
+{
+    fw::RecordingSink sink;
+    fw::CDC dc(&sink);
+    OGPRecord rec = PlotRecord({100, 50, 500, 350}, 0, 40000, 0, 40000);
+    // 12-pixel labels need 18 pixels: every thousandth step, 37.5 pixels.
+    // "40000" and two digits need 42: the same step, 50 pixels.
+    const std::vector<std::string> want = {"0",     "5000",  "10000", "15000", "20000",
+                                           "25000", "30000", "35000", "40000"};
+    CTickYLabel y;
+    CTickXLabel x;
+    for (CTickLabel* label : std::initializer_list<CTickLabel*>{&y, &x}) {
+        sink.Clear();
+        label->SetRange(0, 5, 40000);
+        label->SetFormatKind(1);
+        label->SetDecimals(0);
+        label->Draw(dc, &rec);
+        EXPECT_EQ(want, LabelTexts(sink)) << (label == &y ? "Y" : "X");
+    }
 }
 
 TEST(TickLabels, ArchiveForm)
