@@ -371,7 +371,7 @@ bool CLinearPlot::ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, b
                 m_columnLow = low;
                 m_columnHigh = high;
                 m_columnLast = last;
-                const bool batchTaken = TakeSummarised(xs, ys, left, transform);
+                const bool batchTaken = TakeSummarised(xs, ys, left);
                 column = m_column[0].x;
                 total = m_columnTotal;
                 low = m_columnLow;
@@ -446,14 +446,14 @@ bool CLinearPlot::ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, b
     return usable;
 }
 
-bool CLinearPlot::TakeSummarised(CZELDataPtr* xs, CZELDataPtr* ys, int& left, bool transform)
+bool CLinearPlot::TakeSummarised(CZELDataPtr* xs, CZELDataPtr* ys, int& left)
 {
     int taken = 0;
     if (!m_columnTaken)
         taken = TakeFromSummaries(xs, ys, m_seriesCount - m_unread, m_unread, m_column[0].x, m_columnTotal,
                                   m_columnLow, m_columnHigh, m_columnLast);
     if (m_columnTaken && m_summary.xPerPoint != 0.0)
-        taken += TakeDenseColumns(xs, ys, m_seriesCount - m_unread + taken, m_unread - taken, transform);
+        taken += TakeDenseColumns(xs, ys, m_seriesCount - m_unread + taken, m_unread - taken);
     if (taken <= 0)
         return false;
     m_unread -= taken;

@@ -258,28 +258,24 @@ protected:
     // its two end values, its blocks, and the parts of the leaves at its
     // ends only where they could move a drawn extreme by a pixel. Answers
     // the points taken, both cursors moved past them.
-    int TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform);
+    int TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit);
     // TakeDenseColumns over Y values of type T, in two builds with the
     // same results: for the 128-bit vectors of every x86-64 processor, and
     // for AVX2 where fw::WideVectorsUsable(). Both inline the one pass;
     // `Wide` tells it which build it is in, for the loops that pick their
     // vector width and the reads it hands to a function of its own.
     template <bool Wide, class T>
-    int TakeDenseTyped(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit,
-                       bool transform);
+    int TakeDenseTyped(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit);
     // The columns a dense pass hands out: from the values in memory, or,
     // where the cursor keeps them outside (a cache tank's file), from the
     // ranges the summary remembers and else from the summary's blocks and
     // the few values at the column's two ends.
     template <bool Wide, class T>
-    int ColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform, tDenseColumns& out,
-                  int max);
+    int ColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, tDenseColumns& out, int max);
     template <class T>
-    int TakeDenseNarrow(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit,
-                        bool transform);
+    int TakeDenseNarrow(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit);
     template <class T>
-    int TakeDenseWide(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit,
-                      bool transform);
+    int TakeDenseWide(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit);
     // Values kept outside memory are seen where they lie for columns of at
     // most this many points on average; wider ones are read a few places
     // each.
@@ -289,8 +285,8 @@ protected:
     // loaded run from its own start): ends[0] is 0, ends[i + 1] the first
     // point after column i; `firstColumn` is the first one's pixel column.
     // Answers how many, at most `max`.
-    inline int DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, bool transform, int64_t* ends,
-                               int& firstColumn, int max) const;
+    inline int DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, int64_t* ends, int& firstColumn,
+                               int max) const;
     // The columns of DenseColumnEnds with their extremes (LinearPlotDense.cpp):
     // each column from its end values and whole blocks, then the parts of
     // its two end leaves, read only where a leaf could reach a pixel row
@@ -298,16 +294,23 @@ protected:
     // its rows found once. Answers how many, cut at the first value that is
     // unusable or maps beyond the device range.
     template <bool Wide, class T>
-    int DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
-                       tDenseColumns& out, int max) const;
+    int DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, tDenseColumns& out,
+                       int max) const;
     // DenseColumnRun for Y values kept outside memory: no value is read
     // for a column the summary remembers; the others read the parts of
     // their end leaves (both ends at least), where they lie in the file
     // while columns are narrow, and are remembered for the next drawing.
     // Answers as DenseColumnRun.
     template <bool Wide, class T>
-    int OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
-                         tDenseColumns& out, int max);
+    int OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, tDenseColumns& out, int max);
+    // The exact values of the `count` columns of OutsideColumnRun (column
+    // j over tank indexes yFirst + [ends[j], ends[j + 1])) into `ranges`:
+    // those the summary remembers as they are, the others from the values
+    // where they lie (`inPlace`, from tank index yFirst on) or else read;
+    // answers how many, cut at the first that cannot be had.
+    template <bool Wide, class T>
+    int OutsideRanges(const CZELTypePtr<T>& ys, const T* inPlace, int64_t yFirst, const int64_t* ends, int count,
+                      CValueSummary::tRange* ranges);
     // The exact values of the column [begin, end) (tank indexes) from the
     // summary's whole blocks and the values around its ends; false where a
     // value is unusable or cannot be read.
@@ -391,7 +394,7 @@ protected:
     // than four: the points the summaries give for it and, once it is
     // taken to its end along a time axis, the whole columns after it.
     // Answers whether they reach past the `left` points of the batch.
-    bool TakeSummarised(CZELDataPtr* xs, CZELDataPtr* ys, int& left, bool transform);
+    bool TakeSummarised(CZELDataPtr* xs, CZELDataPtr* ys, int& left);
     // The X extremes of the block of `level` at `position`; false when
     // the block is not whole or holds an unusable X.
     bool BlockXRange(int level, int64_t position, double& low, double& high) const;

@@ -191,6 +191,31 @@ __attribute__((always_inline)) inline int NarrowColumnsInPlace(const T* values, 
 constexpr int kPlainColumnLow = 2, kPlainColumnHigh = 32766;
 constexpr double kPlainTurn = 0.49999999;
 
+// The part [from, to) of one leaf (tank indexes into `values`) taken into
+// low and high; false where it holds an unusable value. A leaf the summary
+// holds usable needs no value checked.
+template <int Bytes, class T>
+__attribute__((always_inline)) inline bool TakeLeafPart(const T* values, std::span<const tBlock> leaves, int64_t from,
+                                                        int64_t to, bool checkFinite, T marker, double& low,
+                                                        double& high)
+{
+    if (from >= to)
+        return true;
+    const size_t leaf = static_cast<size_t>(from / kLeaf);
+    const int n = static_cast<int>(to - from);
+    if (leaf < leaves.size() && leaves[leaf].Usable()) {
+        T l, h;
+        RunLowHigh<Bytes>(values + from, n, l, h);
+        low = std::min(low, static_cast<double>(l));
+        high = std::max(high, static_cast<double>(h));
+        return true;
+    }
+    const tBlock part = CValueSummary::Extremes(values + from, n, checkFinite, marker);
+    low = std::min(low, part.low);
+    high = std::max(high, part.high);
+    return part.Usable();
+}
+
 // What a column's guessed end is: in the run, in its column by the plain
 // test, and whether the plain test may decide there (else RoundDevice
 // does).
@@ -227,13 +252,261 @@ template <bool Wide, class F> bool GuardedRead(F&& read)
     return fw::GuardMappedRead(Wide ? &ReadWide<Read> : &ReadNarrow<Read>, static_cast<void*>(&read));
 }
 
+// The rows a leaf's extremes round to, found once for the two columns that
+// share the leaf: whether the leaf is whole and usable, and its rows (low
+// INT_MIN where they lie beyond the device range).
+struct tLeafRows {
+    int64_t index = -1;
+    int low = 0, high = 0;
+    bool whole = false;
+};
+
+// A dense pass's run of Y values in memory (indexed by offsets from the
+// run's start, tank index `yFirst`) and what its columns share.
+template <bool Wide, class T>
+class CDenseRun {
+public:
+    CDenseRun(const CZELTypePtr<T>& ys, const CValueSummary& summary, const T* values, int64_t yFirst,
+              int64_t runLength, double yScale, double yOffset)
+        : m_summary(summary), m_leaves(summary.Level(0)), m_values(values), m_yFirst(yFirst),
+          m_runLength(runLength), m_yScale(yScale), m_yOffset(yOffset), m_checkFinite(ys.ChecksFinite()),
+          m_marker(ys.GetEmptyMarker())
+    {
+    }
+
+    // The pixel rows of the column of offsets [begin, end): from its end
+    // values and whole blocks, then the parts of its two end leaves, read
+    // only where a leaf could reach a row the column does not reach yet
+    // (the drawn pixels are all that the extremes are kept for); both
+    // leaves are checked against the same rows, so that neither waits for
+    // what the other reads. `shared` holds the rows of the leaf the column
+    // before ended in, and then of the one this column ends in. False
+    // where a value is unusable or maps beyond the device range.
+    __attribute__((always_inline)) bool Column(int64_t begin, int64_t end, tLeafRows& shared, int& first, int& low,
+                                               int& high, int& last) const
+    {
+        const T firstValue = m_values[begin], lastValue = m_values[end - 1];
+        if (!Valid(firstValue) || !Valid(lastValue))
+            return false;
+        tColumnSpan s;
+        s.a = m_yFirst + begin;
+        s.b = m_yFirst + end;
+        s.headEnd = std::min(s.b, (s.a + kLeaf - 1) & ~(kLeaf - 1));
+        s.tailStart = std::max(s.headEnd, s.b & ~(kLeaf - 1));
+        s.low = std::min<double>(firstValue, lastValue);
+        s.high = std::max<double>(firstValue, lastValue);
+        if (s.tailStart > s.headEnd && !WholeBlockExtremes(m_summary, s.headEnd, s.tailStart, s.low, s.high))
+            return false;
+        if (!FindRows(s))
+            return false;
+        double wideLow = s.low, wideHigh = s.high;
+        if (s.headEnd > s.a) {
+            const int64_t leaf = s.a / kLeaf;
+            if (!TakePart(s, s.a, s.headEnd, leaf == shared.index ? shared : LeafRows(leaf), wideLow, wideHigh))
+                return false;
+        }
+        if (s.b > s.tailStart) {
+            shared = LeafRows(s.tailStart / kLeaf);
+            if (!TakePart(s, s.tailStart, s.b, shared, wideLow, wideHigh))
+                return false;
+        }
+        s.low = wideLow;
+        s.high = wideHigh;
+        if (!FindRows(s))
+            return false;
+        const tRowPair endRows = RoundDevicePair(Device(firstValue, lastValue));
+        first = endRows[0];
+        low = s.pixelLow;
+        high = s.pixelHigh;
+        last = endRows[1];
+        return true;
+    }
+
+    // Asks memory early for the leaf that holds offset `at`.
+    __attribute__((always_inline)) void Prefetch(int64_t at) const
+    {
+        const int64_t leafStart = ((m_yFirst + at) & ~(kLeaf - 1)) - m_yFirst;
+        for (int64_t k = std::max<int64_t>(leafStart, 0); k < std::min(leafStart + kLeaf, m_runLength);
+             k += 64 / int64_t(sizeof(T)))
+            __builtin_prefetch(m_values + k);
+    }
+
+private:
+    __attribute__((always_inline)) bool Valid(T v) const
+    {
+        return (m_checkFinite || v != m_marker) && std::isfinite(static_cast<double>(v));
+    }
+    __attribute__((always_inline)) tDevicePair Device(double a, double b) const
+    {
+        return m_yOffset - m_yScale * tDevicePair{a, b};
+    }
+    // The pixel rows the column's extremes so far reach; false beyond the
+    // device range.
+    __attribute__((always_inline)) bool FindRows(tColumnSpan& s) const
+    {
+        const tDevicePair d = Device(s.low, s.high);
+        if (!InDeviceRange(d))
+            return false;
+        const tRowPair rows = RoundDevicePair(d);
+        s.pixelLow = std::min(rows[0], rows[1]);
+        s.pixelHigh = std::max(rows[0], rows[1]);
+        return true;
+    }
+    __attribute__((always_inline)) tLeafRows LeafRows(int64_t index) const
+    {
+        tLeafRows rows;
+        rows.index = index;
+        const size_t i = static_cast<size_t>(index);
+        if (i >= m_leaves.size() || !m_leaves[i].Usable())
+            return rows;
+        rows.whole = true;
+        const tDevicePair d = Device(m_leaves[i].low, m_leaves[i].high);
+        if (InDeviceRange(d)) {
+            const tRowPair pair = RoundDevicePair(d);
+            rows.low = std::min(pair[0], pair[1]);
+            rows.high = std::max(pair[0], pair[1]);
+        } else {
+            rows.low = INT_MIN;
+        }
+        return rows;
+    }
+    // The leaf part [begin, end) (tank indexes) taken into low and high
+    // where its leaf's rows reach past the column's; false where a value
+    // is unusable.
+    __attribute__((always_inline)) bool TakePart(const tColumnSpan& s, int64_t begin, int64_t end,
+                                                 const tLeafRows& rows, double& low, double& high) const
+    {
+        if (rows.whole && rows.low >= s.pixelLow && rows.high <= s.pixelHigh)
+            return true;
+        const T* first = m_values + (begin - m_yFirst);
+        const int n = static_cast<int>(end - begin);
+        double lo, hi;
+        if (rows.whole) {
+            T l, h;
+            RunLowHigh<fw::kVectorBytes<Wide>>(first, n, l, h);
+            lo = static_cast<double>(l);
+            hi = static_cast<double>(h);
+        } else {
+            const tBlock part = CValueSummary::Extremes(first, n, m_checkFinite, m_marker);
+            if (!part.Usable())
+                return false;
+            lo = part.low;
+            hi = part.high;
+        }
+        low = lo < low ? lo : low;
+        high = hi > high ? hi : high;
+        return true;
+    }
+
+    const CValueSummary& m_summary;
+    const std::span<const tBlock> m_leaves;
+    const T* const m_values;
+    const int64_t m_yFirst, m_runLength;
+    const double m_yScale, m_yOffset;
+    const bool m_checkFinite;
+    const T m_marker;
+};
+
+// Asks memory early for the leaf that holds tank index `at`, of values
+// indexed by tank index from `first` on.
+template <class T> __attribute__((always_inline)) inline void PrefetchLeaf(const T* values, int64_t first, int64_t at)
+{
+    const char* leaf = reinterpret_cast<const char*>(values + std::max(first, at & ~(kLeaf - 1)));
+    for (size_t byte = 0; byte < kLeaf * sizeof(T); byte += 64)
+        __builtin_prefetch(leaf + byte);
+}
+
+// Where a run's columns land: the first one's pixel column, the way the
+// columns go, and the Y mapping.
+struct tColumnPlacing {
+    int firstColumn, step;
+    double yScale, yOffset;
+};
+
+static_assert(offsetof(CValueSummary::tRange, last) == offsetof(CValueSummary::tRange, first) + 3 * sizeof(double),
+              "a range's four values lie one after another");
+
+// Column j of a run from its range (`count` points); false beyond the
+// device range. The first and last value lie between the extremes.
+template <class Columns>
+__attribute__((always_inline)) inline bool PutRange(const tColumnPlacing& p, int j, int count,
+                                                    const CValueSummary::tRange& range, Columns& out)
+{
+    tDeviceQuad values;
+    std::memcpy(&values, &range.first, sizeof values);
+    const tDeviceQuad device = p.yOffset - p.yScale * values;
+    if (!InDeviceRange(tDevicePair{device[1], device[2]}))
+        return false;
+    const tRowQuad rows = RoundDeviceQuad(device);
+    out.Set(j, {p.firstColumn + p.step * j, count, rows[0], std::min(rows[1], rows[2]), std::max(rows[1], rows[2]),
+                rows[3]});
+    return true;
+}
+
+// Columns j to j + 3 at once, each vector a field of the four, with the
+// same operations lane by lane as PutRange; false where one of them lies
+// beyond the device range, which PutRange then finds.
+template <class Columns>
+__attribute__((always_inline)) inline bool PutFourRanges(const tColumnPlacing& p, int j, const int64_t* ends,
+                                                         const CValueSummary::tRange* range, Columns& out)
+{
+    tDeviceQuad v0, v1, v2, v3;
+    std::memcpy(&v0, &range[0].first, sizeof v0);
+    std::memcpy(&v1, &range[1].first, sizeof v1);
+    std::memcpy(&v2, &range[2].first, sizeof v2);
+    std::memcpy(&v3, &range[3].first, sizeof v3);
+    // Each v holds a column's first, lowest, highest and last value; the
+    // even lanes of two columns hold their first and highest, the odd ones
+    // their lowest and last.
+    const tDeviceQuad even01 = __builtin_shufflevector(v0, v1, 0, 4, 2, 6);
+    const tDeviceQuad odd01 = __builtin_shufflevector(v0, v1, 1, 5, 3, 7);
+    const tDeviceQuad even23 = __builtin_shufflevector(v2, v3, 0, 4, 2, 6);
+    const tDeviceQuad odd23 = __builtin_shufflevector(v2, v3, 1, 5, 3, 7);
+    const tDeviceQuad low = p.yOffset - p.yScale * __builtin_shufflevector(odd01, odd23, 0, 1, 4, 5);
+    const tDeviceQuad high = p.yOffset - p.yScale * __builtin_shufflevector(even01, even23, 2, 3, 6, 7);
+    if (!InDeviceRange(low) || !InDeviceRange(high))
+        return false;
+    const tDeviceQuad first = p.yOffset - p.yScale * __builtin_shufflevector(even01, even23, 0, 1, 4, 5);
+    const tDeviceQuad last = p.yOffset - p.yScale * __builtin_shufflevector(odd01, odd23, 2, 3, 6, 7);
+    const tRowQuad lowRows = RoundDeviceQuad(low), highRows = RoundDeviceQuad(high);
+    const tRowQuad firstRows = RoundDeviceQuad(first), lastRows = RoundDeviceQuad(last);
+    const tRowQuad lower = highRows < lowRows ? highRows : lowRows;
+    const tRowQuad higher = lowRows < highRows ? highRows : lowRows;
+    const tRowQuad lane = {0, 1, 2, 3};
+    const tRowQuad x = p.firstColumn + p.step * (j + lane);
+    const tRowQuad count = {static_cast<int>(ends[j + 1] - ends[j]), static_cast<int>(ends[j + 2] - ends[j + 1]),
+                            static_cast<int>(ends[j + 3] - ends[j + 2]), static_cast<int>(ends[j + 4] - ends[j + 3])};
+    std::memcpy(out.x + j, &x, sizeof x);
+    std::memcpy(out.count + j, &count, sizeof count);
+    std::memcpy(out.first + j, &firstRows, sizeof firstRows);
+    std::memcpy(out.low + j, &lower, sizeof lower);
+    std::memcpy(out.high + j, &higher, sizeof higher);
+    std::memcpy(out.last + j, &lastRows, sizeof lastRows);
+    return true;
+}
+
+// The `found` ranges of a run (column j over offsets [ends[j], ends[j +
+// 1])) put as its columns, four at a time where they can be; answers how
+// many, cut at the first beyond the device range.
+template <class Columns>
+__attribute__((always_inline)) inline int PutRanges(const tColumnPlacing& p, const int64_t* ends,
+                                                    const CValueSummary::tRange* ranges, int found, Columns& out)
+{
+    int j = 0;
+    while (j + 4 <= found && PutFourRanges(p, j, ends, ranges + j, out))
+        j += 4;
+    while (j < found && PutRange(p, j, static_cast<int>(ends[j + 1] - ends[j]), ranges[j], out))
+        ++j;
+    return j;
+}
+
 } // namespace
 
 // Declared inline: this file is its one user, and each build of the pass
 // compiles it in.
 __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t position, int64_t seriesEnd,
-                                                                       int64_t runEnd, bool transform, int64_t* ends,
-                                                                       int& firstColumn, int max) const
+                                                                       int64_t runEnd, int64_t* ends, int& firstColumn,
+                                                                       int max) const
 {
     if (position >= runEnd)
         return 0;
@@ -318,141 +591,29 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
 
 template <bool Wide, class T>
 __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position,
-                                                                      int64_t limit, bool transform,
-                                                                      tDenseColumns& out, int max) const
+                                                                      int64_t limit, tDenseColumns& out, int max) const
 {
     const std::span<const T> run = ys.LoadedRun();
-    // Indexed by the offsets of DenseColumnEnds, from the run's start.
-    const T* const values = run.data();
     const int64_t runLength = std::min<int64_t>(limit, static_cast<int64_t>(run.size()));
-    const int64_t runEnd = position + runLength;
     int64_t ends[kDenseRun + 1];
     int firstColumn = 0;
-    const int count = DenseColumnEnds(position, position + limit, runEnd, transform, ends, firstColumn,
+    const int count = DenseColumnEnds(position, position + limit, position + runLength, ends, firstColumn,
                                       std::min(max, kDenseRun));
-
-    const CValueSummary& summary = *m_summary.ys;
-    const std::span<const tBlock> leaves = summary.Level(0);
-    // The tank index of the run's first value.
-    const int64_t yFirst = m_summary.yStart + position;
-    const double yScale = m_yScale, yOffset = m_yOffset;
-    const bool checkFinite = ys.ChecksFinite();
-    const T marker = ys.GetEmptyMarker();
-    auto valid = [&](T v) { return (checkFinite || v != marker) && std::isfinite(static_cast<double>(v)); };
-
-    // The pixel rows the column's extremes so far reach; false beyond the
-    // device range.
-    auto devicePair = [&](double a, double b) { return yOffset - yScale * tDevicePair{a, b}; };
-    auto findRows = [&](tColumnSpan& s) __attribute__((always_inline)) {
-        const tDevicePair d = devicePair(s.low, s.high);
-        if (!InDeviceRange(d))
-            return false;
-        const tRowPair rows = RoundDevicePair(d);
-        s.pixelLow = std::min(rows[0], rows[1]);
-        s.pixelHigh = std::max(rows[0], rows[1]);
-        return true;
-    };
-    // A leaf part is read only where the leaf's extremes could round to
-    // another pixel row than the column reaches already: the drawn pixels
-    // are all that the extremes are kept for. The tail of one column and
-    // the head of the next share a leaf, whose rows are found once.
-    struct tLeafRows {
-        int64_t index = -1;
-        int low = 0, high = 0;
-        bool whole = false;
-    };
-    auto leafRows = [&](int64_t index) __attribute__((always_inline)) {
-        tLeafRows rows;
-        rows.index = index;
-        const size_t i = static_cast<size_t>(index);
-        if (i >= leaves.size() || !leaves[i].Usable())
-            return rows;
-        rows.whole = true;
-        const tDevicePair d = devicePair(leaves[i].low, leaves[i].high);
-        if (InDeviceRange(d)) {
-            const tRowPair pair = RoundDevicePair(d);
-            rows.low = std::min(pair[0], pair[1]);
-            rows.high = std::max(pair[0], pair[1]);
-        } else {
-            rows.low = INT_MIN;
-        }
-        return rows;
-    };
-    // The column's extremes with what its end leaves add.
-    double wideLow = 0, wideHigh = 0;
-    // False where a value is unusable. Both end leaves are checked against
-    // the rows of the column's end values and whole blocks, so that neither
-    // waits for what the other reads.
-    auto takePart = [&](tColumnSpan& s, int64_t begin, int64_t end, const tLeafRows& rows) __attribute__((always_inline)) {
-        if (rows.whole && rows.low >= s.pixelLow && rows.high <= s.pixelHigh)
-            return true;
-        const T* first = values + (begin - yFirst);
-        const int n = static_cast<int>(end - begin);
-        double lo, hi;
-        if (rows.whole) {
-            T l, h;
-            RunLowHigh<fw::kVectorBytes<Wide>>(first, n, l, h);
-            lo = static_cast<double>(l);
-            hi = static_cast<double>(h);
-        } else {
-            const tBlock part = CValueSummary::Extremes(first, n, checkFinite, marker);
-            if (!part.Usable())
-                return false;
-            lo = part.low;
-            hi = part.high;
-        }
-        wideLow = lo < wideLow ? lo : wideLow;
-        wideHigh = hi > wideHigh ? hi : wideHigh;
-        return true;
-    };
-
+    // Indexed by the offsets of DenseColumnEnds, from the run's start.
+    const CDenseRun<Wide, T> dense(ys, *m_summary.ys, run.data(), m_summary.yStart + position, runLength, m_yScale,
+                                   m_yOffset);
     constexpr int kAhead = 3;
-    auto prefetchLeaf = [&](int64_t at) {
-        const int64_t leafStart = ((yFirst + at) & ~(kLeaf - 1)) - yFirst;
-        for (int64_t k = std::max<int64_t>(leafStart, 0); k < std::min(leafStart + kLeaf, runLength);
-             k += 64 / int64_t(sizeof(T)))
-            __builtin_prefetch(values + k);
-    };
     for (int j = 0; j < std::min(count, kAhead); ++j)
-        prefetchLeaf(ends[j + 1]);
+        dense.Prefetch(ends[j + 1]);
     const int step = m_summary.xPerPoint > 0 ? 1 : -1;
     tLeafRows shared;
     for (int j = 0; j < count; ++j) {
         if (j + kAhead < count)
-            prefetchLeaf(ends[j + kAhead + 1]);
-        const T firstValue = values[ends[j]], lastValue = values[ends[j + 1] - 1];
-        if (!valid(firstValue) || !valid(lastValue))
+            dense.Prefetch(ends[j + kAhead + 1]);
+        tDenseColumn column{firstColumn + step * j, static_cast<int>(ends[j + 1] - ends[j])};
+        if (!dense.Column(ends[j], ends[j + 1], shared, column.first, column.low, column.high, column.last))
             return j;
-        tColumnSpan s;
-        s.a = yFirst + ends[j];
-        s.b = yFirst + ends[j + 1];
-        s.headEnd = std::min(s.b, (s.a + kLeaf - 1) & ~(kLeaf - 1));
-        s.tailStart = std::max(s.headEnd, s.b & ~(kLeaf - 1));
-        s.low = std::min<double>(firstValue, lastValue);
-        s.high = std::max<double>(firstValue, lastValue);
-        if (s.tailStart > s.headEnd && !WholeBlockExtremes(summary, s.headEnd, s.tailStart, s.low, s.high))
-            return j;
-        if (!findRows(s))
-            return j;
-        wideLow = s.low;
-        wideHigh = s.high;
-        if (s.headEnd > s.a) {
-            const int64_t leaf = s.a / kLeaf;
-            if (!takePart(s, s.a, s.headEnd, leaf == shared.index ? shared : leafRows(leaf)))
-                return j;
-        }
-        if (s.b > s.tailStart) {
-            shared = leafRows(s.tailStart / kLeaf);
-            if (!takePart(s, s.tailStart, s.b, shared))
-                return j;
-        }
-        s.low = wideLow;
-        s.high = wideHigh;
-        if (!findRows(s))
-            return j;
-        const tRowPair endRows = RoundDevicePair(devicePair(firstValue, lastValue));
-        out.Set(j, {firstColumn + step * j, static_cast<int>(s.b - s.a), endRows[0], s.pixelLow, s.pixelHigh,
-                    endRows[1]});
+        out.Set(j, column);
     }
     return count;
 }
@@ -510,15 +671,6 @@ __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZEL
 {
     const CValueSummary& summary = *m_summary.ys;
     const std::span<const tBlock> leaves = summary.Level(0);
-    auto done = [&](double low, double high) __attribute__((always_inline)) {
-        out.begin = begin;
-        out.end = end;
-        out.first = static_cast<double>(values[begin]);
-        out.last = static_cast<double>(values[end - 1]);
-        out.low = low;
-        out.high = high;
-        return true;
-    };
     // A column of a few leaves is scanned whole where its leaves are
     // usable: one loop costs less than the blocks and two leaf parts.
     if (end - begin <= kDirectScanLeaves * kLeaf) {
@@ -534,152 +686,83 @@ __attribute__((always_inline)) inline bool CLinearPlot::ColumnInPlace(const CZEL
         return false;
     const bool checkFinite = ys.ChecksFinite();
     const T marker = ys.GetEmptyMarker();
-    // A part of one leaf: a leaf the summary holds usable needs no value
-    // checked.
-    auto take = [&](int64_t from, int64_t to) __attribute__((always_inline)) {
-        if (from >= to)
-            return true;
-        const size_t leaf = static_cast<size_t>(from / kLeaf);
-        const int n = static_cast<int>(to - from);
-        if (leaf < leaves.size() && leaves[leaf].Usable()) {
-            T l, h;
-            RunLowHigh<fw::kVectorBytes<Wide>>(values + from, n, l, h);
-            low = std::min(low, static_cast<double>(l));
-            high = std::max(high, static_cast<double>(h));
-            return true;
-        }
-        const tBlock part = CValueSummary::Extremes(values + from, n, checkFinite, marker);
-        low = std::min(low, part.low);
-        high = std::max(high, part.high);
-        return part.Usable();
-    };
-    if (!take(begin, headEnd) || !take(tailStart, end))
+    if (!TakeLeafPart<fw::kVectorBytes<Wide>>(values, leaves, begin, headEnd, checkFinite, marker, low, high) ||
+        !TakeLeafPart<fw::kVectorBytes<Wide>>(values, leaves, tailStart, end, checkFinite, marker, low, high))
         return false;
-    return done(low, high);
+    out.begin = begin;
+    out.end = end;
+    out.first = static_cast<double>(values[begin]);
+    out.last = static_cast<double>(values[end - 1]);
+    out.low = low;
+    out.high = high;
+    return true;
+}
+
+template <bool Wide, class T>
+__attribute__((always_inline)) inline int CLinearPlot::OutsideRanges(const CZELTypePtr<T>& ys, const T* inPlace,
+                                                                     int64_t yFirst, const int64_t* ends, int count,
+                                                                     CValueSummary::tRange* ranges)
+{
+    const CValueSummary& summary = *m_summary.ys;
+    // Whether every leaf of the run is usable, asked once rather than
+    // column by column where the columns are scanned whole; wider columns
+    // take most of their values from the summary and ask only of their
+    // end leaves.
+    const bool narrow = ends[count] <= kDirectScanLeaves * kLeaf * count;
+    const bool leavesUsable = inPlace && narrow && LeavesUsable(summary.Level(0), yFirst, yFirst + ends[count]);
+    // A wide column reads the leaf at each of its ends, far from the last:
+    // those a few columns on are asked of memory early, so that their wait
+    // overlaps this column's work.
+    constexpr int kAhead = 4;
+    const bool prefetch = inPlace && ends[count] > kPrefetchLeaves * kLeaf * count;
+    if (prefetch)
+        for (int j = 1; j <= std::min(kAhead, count); ++j)
+            PrefetchLeaf(inPlace - yFirst, yFirst, yFirst + ends[j]);
+    // The remembered ranges are the columns of one drawing: where the run's
+    // first column and its last are not among them (a zoom, a scroll by
+    // part of a column), the others are not either but by chance, and are
+    // not looked for.
+    const CValueSummary::tRange* const first =
+        count > 0 ? summary.FindRange(yFirst, yFirst + ends[1], m_rangeHint) : nullptr;
+    // The last column is looked for as many ranges on as the run has
+    // columns, where it lies if they are those remembered.
+    size_t lastHint = m_rangeHint + static_cast<size_t>(count - 1);
+    const bool lookUp =
+        first || (count > 0 && summary.FindRange(yFirst + ends[count - 1], yFirst + ends[count], lastHint));
+    int found = 0;
+    if (leavesUsable && !lookUp)
+        found = NarrowColumnsInPlace<fw::kVectorBytes<Wide>>(inPlace - yFirst, yFirst, ends, count, ranges);
+    for (; found < count; ++found) {
+        if (prefetch && found + kAhead + 1 <= count)
+            PrefetchLeaf(inPlace - yFirst, yFirst, yFirst + ends[found + kAhead + 1]);
+        const int64_t a = yFirst + ends[found], b = yFirst + ends[found + 1];
+        CValueSummary::tRange& range = ranges[found];
+        const CValueSummary::tRange* const known =
+            found == 0 ? first : lookUp ? summary.FindRange(a, b, m_rangeHint) : nullptr;
+        if (known)
+            range = *known;
+        else if (inPlace ? !ColumnInPlace<Wide>(ys, inPlace - yFirst, leavesUsable, a, b, range)
+                         : !ReadOutsideColumn(ys, a, b, range))
+            break;
+    }
+    return found;
 }
 
 template <bool Wide, class T>
 __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position,
-                                                                        int64_t limit, bool transform,
-                                                                        tDenseColumns& out, int max)
+                                                                        int64_t limit, tDenseColumns& out, int max)
 {
     int64_t ends[kDenseRun + 1];
     int firstColumn = 0;
     const int count =
-        DenseColumnEnds(position, position + limit, position + limit, transform, ends, firstColumn, std::min(max, kDenseRun));
-    const CValueSummary& summary = *m_summary.ys;
+        DenseColumnEnds(position, position + limit, position + limit, ends, firstColumn, std::min(max, kDenseRun));
     const int64_t yFirst = m_summary.yStart + position;
-    const double yScale = m_yScale, yOffset = m_yOffset;
-    const int step = m_summary.xPerPoint > 0 ? 1 : -1;
-    // A column's pixels from its range; false beyond the device range.
-    // The first and last value lie between the extremes.
-    static_assert(offsetof(CValueSummary::tRange, last) == offsetof(CValueSummary::tRange, first) + 3 * sizeof(double),
-                  "a range's four values lie one after another");
-    auto putColumn = [&](int j, const CValueSummary::tRange& range) __attribute__((always_inline)) {
-        tDeviceQuad values;
-        std::memcpy(&values, &range.first, sizeof values);
-        const tDeviceQuad device = yOffset - yScale * values;
-        if (!InDeviceRange(tDevicePair{device[1], device[2]}))
-            return false;
-        const tRowQuad rows = RoundDeviceQuad(device);
-        out.Set(j, {firstColumn + step * j, static_cast<int>(ends[j + 1] - ends[j]), rows[0],
-                    std::min(rows[1], rows[2]), std::max(rows[1], rows[2]), rows[3]});
-        return true;
-    };
-    // Four columns at once, each vector a field of the four, with the same
-    // operations lane by lane as putColumn; false where one of them lies
-    // beyond the device range, which putColumn then finds.
-    auto putFourColumns = [&](int j, const CValueSummary::tRange* range) __attribute__((always_inline)) {
-        tDeviceQuad v0, v1, v2, v3;
-        std::memcpy(&v0, &range[0].first, sizeof v0);
-        std::memcpy(&v1, &range[1].first, sizeof v1);
-        std::memcpy(&v2, &range[2].first, sizeof v2);
-        std::memcpy(&v3, &range[3].first, sizeof v3);
-        // Each v holds a column's first, lowest, highest and last value;
-        // the even lanes of two columns hold their first and highest, the
-        // odd ones their lowest and last.
-        const tDeviceQuad even01 = __builtin_shufflevector(v0, v1, 0, 4, 2, 6);
-        const tDeviceQuad odd01 = __builtin_shufflevector(v0, v1, 1, 5, 3, 7);
-        const tDeviceQuad even23 = __builtin_shufflevector(v2, v3, 0, 4, 2, 6);
-        const tDeviceQuad odd23 = __builtin_shufflevector(v2, v3, 1, 5, 3, 7);
-        const tDeviceQuad low = yOffset - yScale * __builtin_shufflevector(odd01, odd23, 0, 1, 4, 5);
-        const tDeviceQuad high = yOffset - yScale * __builtin_shufflevector(even01, even23, 2, 3, 6, 7);
-        if (!InDeviceRange(low) || !InDeviceRange(high))
-            return false;
-        const tDeviceQuad first = yOffset - yScale * __builtin_shufflevector(even01, even23, 0, 1, 4, 5);
-        const tDeviceQuad last = yOffset - yScale * __builtin_shufflevector(odd01, odd23, 2, 3, 6, 7);
-        const tRowQuad lowRows = RoundDeviceQuad(low), highRows = RoundDeviceQuad(high);
-        const tRowQuad firstRows = RoundDeviceQuad(first), lastRows = RoundDeviceQuad(last);
-        const tRowQuad lower = highRows < lowRows ? highRows : lowRows;
-        const tRowQuad higher = lowRows < highRows ? highRows : lowRows;
-        const tRowQuad lane = {0, 1, 2, 3};
-        const tRowQuad x = firstColumn + step * (j + lane);
-        const tRowQuad count = {static_cast<int>(ends[j + 1] - ends[j]), static_cast<int>(ends[j + 2] - ends[j + 1]),
-                                static_cast<int>(ends[j + 3] - ends[j + 2]), static_cast<int>(ends[j + 4] - ends[j + 3])};
-        std::memcpy(out.x + j, &x, sizeof x);
-        std::memcpy(out.count + j, &count, sizeof count);
-        std::memcpy(out.first + j, &firstRows, sizeof firstRows);
-        std::memcpy(out.low + j, &lower, sizeof lower);
-        std::memcpy(out.high + j, &higher, sizeof higher);
-        std::memcpy(out.last + j, &lastRows, sizeof lastRows);
-        return true;
-    };
     // The columns' ranges are found in room after those kept for the
     // summary and cut back to the columns put: a read through a mapping
     // that faults is done again from the file over the same room.
     const size_t kept = m_drawnRanges.size();
     m_drawnRanges.resize(kept + static_cast<size_t>(count));
     CValueSummary::tRange* const ranges = m_drawnRanges.data() + kept;
-    int found = 0;
-    auto findRanges = [&](const T* inPlace) __attribute__((always_inline)) {
-        // Whether every leaf of the run is usable, asked once rather than
-        // column by column where the columns are scanned whole; wider
-        // columns take most of their values from the summary and ask only
-        // of their end leaves.
-        const bool narrow = ends[count] <= kDirectScanLeaves * kLeaf * count;
-        const bool leavesUsable = inPlace && narrow && LeavesUsable(summary.Level(0), yFirst, yFirst + ends[count]);
-        // A wide column reads the leaf at each of its ends, far from the
-        // last: those a few columns on are asked of memory early, so that
-        // their wait overlaps this column's work.
-        auto prefetchEnd = [&](int j) __attribute__((always_inline)) {
-            const int64_t leafStart = std::max(yFirst, (yFirst + ends[j]) & ~(kLeaf - 1));
-            const char* leaf = reinterpret_cast<const char*>(inPlace + (leafStart - yFirst));
-            for (size_t byte = 0; byte < kLeaf * sizeof(T); byte += 64)
-                __builtin_prefetch(leaf + byte);
-        };
-        constexpr int kAhead = 4;
-        const bool prefetch = inPlace && ends[count] > kPrefetchLeaves * kLeaf * count;
-        if (prefetch)
-            for (int j = 1; j <= std::min(kAhead, count); ++j)
-                prefetchEnd(j);
-        // The remembered ranges are the columns of one drawing: where the
-        // run's first column and its last are not among them (a zoom, a
-        // scroll by part of a column), the others are not either but by
-        // chance, and are not looked for.
-        const CValueSummary::tRange* const first =
-            count > 0 ? summary.FindRange(yFirst, yFirst + ends[1], m_rangeHint) : nullptr;
-        // The last column is looked for as many ranges on as the run has
-        // columns, where it lies if they are those remembered.
-        size_t lastHint = m_rangeHint + static_cast<size_t>(count - 1);
-        const bool lookUp =
-            first || (count > 0 && summary.FindRange(yFirst + ends[count - 1], yFirst + ends[count], lastHint));
-        found = 0;
-        if (leavesUsable && !lookUp)
-            found = NarrowColumnsInPlace<fw::kVectorBytes<Wide>>(inPlace - yFirst, yFirst, ends, count, ranges);
-        for (; found < count; ++found) {
-            if (prefetch && found + kAhead + 1 <= count)
-                prefetchEnd(found + kAhead + 1);
-            const int64_t a = yFirst + ends[found], b = yFirst + ends[found + 1];
-            CValueSummary::tRange& range = ranges[found];
-            const CValueSummary::tRange* const known =
-                found == 0 ? first : lookUp ? summary.FindRange(a, b, m_rangeHint) : nullptr;
-            if (known)
-                range = *known;
-            else if (inPlace ? !ColumnInPlace<Wide>(ys, inPlace - yFirst, leavesUsable, a, b, range)
-                             : !ReadOutsideColumn(ys, a, b, range))
-                return;
-        }
-    };
     // Columns narrow enough that the pages they lie in are read whole
     // anyway: the run's values where they lie in the file, each column
     // taken as from memory, with no system call a column. Wider columns
@@ -687,41 +770,40 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
     const T* inPlace = nullptr;
     if (count > 0 && ends[count] <= kInPlacePointsPerColumn * count)
         inPlace = ys.ValuesInPlaceAt(yFirst, static_cast<int>(ends[count]));
+    int found = 0;
     if (!inPlace) {
-        findRanges(nullptr);
-    } else if (!GuardedRead<Wide>([&]() __attribute__((always_inline)) { findRanges(inPlace); })) {
+        found = OutsideRanges<Wide>(ys, static_cast<const T*>(nullptr), yFirst, ends, count, ranges);
+    } else if (!GuardedRead<Wide>([&]() __attribute__((always_inline)) {
+                   found = OutsideRanges<Wide>(ys, inPlace, yFirst, ends, count, ranges);
+               })) {
         // The file was cut under its mapping: the run is read from the
         // file instead, which tells what it cannot read.
         ys.DropValuesInPlace();
-        findRanges(nullptr);
+        found = OutsideRanges<Wide>(ys, static_cast<const T*>(nullptr), yFirst, ends, count, ranges);
     }
-    int j = 0;
-    while (j + 4 <= found && putFourColumns(j, ranges + j))
-        j += 4;
-    while (j < found && putColumn(j, ranges[j]))
-        ++j;
-    m_drawnRanges.resize(kept + static_cast<size_t>(j));
-    return j;
+    const tColumnPlacing placing{firstColumn, m_summary.xPerPoint > 0 ? 1 : -1, m_yScale, m_yOffset};
+    const int put = PutRanges(placing, ends, ranges, found, out);
+    m_drawnRanges.resize(kept + static_cast<size_t>(put));
+    return put;
 }
 
 template <bool Wide, class T>
-__attribute__((always_inline)) inline int CLinearPlot::ColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, bool transform,
-                           tDenseColumns& out, int max)
+__attribute__((always_inline)) inline int CLinearPlot::ColumnRun(const CZELTypePtr<T>& ys, int64_t position,
+                                                                 int64_t limit, tDenseColumns& out, int max)
 {
     if (ys.KeepsValuesOutside())
-        return OutsideColumnRun<Wide>(ys, position, limit, transform, out, max);
-    return DenseColumnRun<Wide>(ys, position, limit, transform, out, max);
+        return OutsideColumnRun<Wide>(ys, position, limit, out, max);
+    return DenseColumnRun<Wide>(ys, position, limit, out, max);
 }
 
 template <bool Wide, class T>
 __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZELTypePtr<T>& typed, CZELDataPtr* xs,
-                                                                      CZELDataPtr* ys, int position, int limit,
-                                                                      bool transform)
+                                                                      CZELDataPtr* ys, int position, int limit)
 {
     tDenseColumns columns;
     int taken = 0;
     while (m_piece.size() < kMaxPiece) {
-        const int got = ColumnRun<Wide>(typed, int64_t(position) + taken, limit - taken, transform, columns, kDenseRun);
+        const int got = ColumnRun<Wide>(typed, int64_t(position) + taken, limit - taken, columns, kDenseRun);
         int64_t points = 0;
         if (got > 1) {
             if (m_columnTotal > 0)
@@ -754,9 +836,9 @@ __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZEL
 
 template <class T>
 int CLinearPlot::TakeDenseNarrow(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position,
-                                 int limit, bool transform)
+                                 int limit)
 {
-    return TakeDenseTyped<false>(typed, xs, ys, position, limit, transform);
+    return TakeDenseTyped<false>(typed, xs, ys, position, limit);
 }
 
 // AVX2 without FMA: a fused multiply-add would round the device
@@ -766,17 +848,16 @@ template <class T>
 __attribute__((target("avx2")))
 #endif
 int CLinearPlot::TakeDenseWide(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position,
-                               int limit, bool transform)
+                               int limit)
 {
-    return TakeDenseTyped<true>(typed, xs, ys, position, limit, transform);
+    return TakeDenseTyped<true>(typed, xs, ys, position, limit);
 }
 
-int CLinearPlot::TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, bool transform)
+int CLinearPlot::TakeDenseColumns(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit)
 {
     const bool wide = fw::WideVectorsUsable();
     auto take = [&](const auto& typed) {
-        return wide ? TakeDenseWide(typed, xs, ys, position, limit, transform)
-                    : TakeDenseNarrow(typed, xs, ys, position, limit, transform);
+        return wide ? TakeDenseWide(typed, xs, ys, position, limit) : TakeDenseNarrow(typed, xs, ys, position, limit);
     };
     if (const auto* f = dynamic_cast<const CZELTypePtr<float>*>(ys))
         return take(*f);
