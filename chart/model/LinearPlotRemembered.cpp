@@ -96,12 +96,17 @@ template <> class ArrayCursorOf<double> : public CZELDoublePtr {};
 
 // A cursor over the tank's values [from, to) (tank indexes) from the kept
 // end values, read anew around them where they do not hold them; nullptr
-// where they cannot be read.
+// where they cannot be read, and where they are more than kEndValues: the
+// accessor's own cursor takes the columns of a wide end from the summary
+// and the values where they lie, at a cost that grows with the columns,
+// where a copy would cost every value.
 template <class T>
 std::unique_ptr<CZELDataPtr> EndCursor(CRememberedLine::tEndValues& end, CCacheDataTank<T>& tank, T marker,
                                        int64_t from, int64_t to)
 {
     if (from < end.first || to > end.first + end.count) {
+        if (to - from > kEndValues)
+            return nullptr;
         const int64_t a = std::max<int64_t>(from - kEndValues, 0);
         const int64_t b = std::min<int64_t>(to + kEndValues, tank.GetDataCount());
         end.bytes.clear();
