@@ -1,11 +1,13 @@
 // Repaints of the data views: a page of the value list (60 rows of 30
 // cached channels) and the graph list while a cursor is dragged over rows
-// of 10^7 samples. The value list's floor is a plain painter drawing
-// exactly the texts the page shows, each in its font and colour where the
-// page puts it, on the area filled once, their glyphs laid out once and
-// kept as the program keeps them; `x_plain` is the page's time over
-// the floor's, both timed in the same run. The graph rows are drawn once
-// into their pictures before timing, as the first paint of the window does.
+// of 10^7 samples. The value list's floor is a plain painter drawing the
+// same picture: each pane's area filled once, the grid lines, and exactly
+// the texts the page shows, each in its font and colour where the page puts
+// it, their glyphs laid out once and kept as the program keeps them;
+// `x_plain` is the page's time over the floor's, both timed in the same
+// run, and `floor_differs_px` counts the pixels where the floor's picture
+// is not the page's. The graph rows are drawn once into their pictures
+// before timing, as the first paint of the window does.
 
 #include "bench/support/BenchMain.h"
 #include "common/base/CommonBaseClasses.h"
@@ -177,18 +179,45 @@ struct PlacedText {
     QPointF topLeft;
 };
 
-// Takes down the texts a paint draws, placed as the program's painter
-// places them (its alignment against the text's width, its top or
-// baseline); measures as the program's painter does, draws nothing.
+// A line or an area fill of the page on the device, inside its pane.
+struct PlacedShape {
+    QRect clip;
+    QColor color;
+    QLine line;
+    QRect fill;
+};
+
+QColor ColorOf(fw::COLORREF c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+// Takes down the texts, lines and area fills a paint draws, placed as the
+// program's painter places them (a text's alignment against its width, its
+// top or baseline); measures as the program's painter does, draws nothing.
 class TextRecorder final : public fw::IDrawSink {
 public:
     explicit TextRecorder(fw::IDrawSink& measure) : m_measure(measure) {}
-    void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override {}
+    void Line(const fw::CDC& dc, fw::CPoint from, fw::CPoint to) override
+    {
+        dc.LPtoDP(&from);
+        dc.LPtoDP(&to);
+        PlacedShape shape = Placed(dc, ColorOf(dc.GetCurrentPen().Color()));
+        shape.line = QLine(from.x, from.y, to.x, to.y);
+        shapes.push_back(shape);
+    }
     void Polyline(const fw::CDC&, std::span<const fw::CPoint>) override {}
     void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
     void Rectangle(const fw::CDC&, const fw::CRect&) override {}
     void Ellipse(const fw::CDC&, const fw::CRect&) override {}
-    void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}
+    void FillRect(const fw::CDC& dc, const fw::CRect& rect, const fw::CBrush& brush) override
+    {
+        fw::CRect device = rect;
+        dc.LPtoDP(&device);
+        PlacedShape shape = Placed(dc, ColorOf(brush.Info().lbColor));
+        shape.fill = QRect(device.left, device.top, device.Width(), device.Height());
+        shapes.push_back(shape);
+    }
     void SetPixel(const fw::CDC&, fw::CPoint, fw::COLORREF) override {}
     void Text(const fw::CDC& dc, fw::CPoint ref, const fw::CString& text, const fw::CRect*, const fw::CRect*) override
     {
@@ -196,8 +225,7 @@ public:
             return;
         PlacedText placed;
         placed.font = fw::QPainterSink::FontOf(dc.GetCurrentFont().Info());
-        const fw::COLORREF c = dc.GetTextColor();
-        placed.color = QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+        placed.color = ColorOf(dc.GetTextColor());
         placed.text = QString::fromUtf8(text.c_str(), text.GetLength());
         const QFontMetricsF fm(placed.font);
         const unsigned align = dc.GetTextAlign();
@@ -225,17 +253,44 @@ public:
     int DeviceCaps(int index) const override { return m_measure.DeviceCaps(index); }
 
     std::vector<PlacedText> texts;
+    std::vector<PlacedShape> shapes;
 
 private:
+    static PlacedShape Placed(const fw::CDC& dc, QColor color)
+    {
+        PlacedShape shape;
+        const fw::CRect& c = dc.DeviceClip();
+        shape.clip = dc.HasClip() ? QRect(c.left, c.top, c.Width(), c.Height()) : QRect(0, 0, kWidth, kHeight);
+        shape.color = color;
+        return shape;
+    }
+
     fw::IDrawSink& m_measure;
 };
 
-// The floor: the area filled once and every text's kept glyphs drawn
-// straight on the device.
-void PaintPlainly(QImage& image, const std::vector<PlacedText>& texts)
+struct PlainPage {
+    std::vector<PlacedText> texts;
+    std::vector<PlacedShape> shapes;
+};
+
+// The floor: each pane's area filled once, its lines, and every text's
+// kept glyphs drawn straight on the device.
+void PaintPlainly(QImage& image, const PlainPage& page, bool textsOnly = false)
 {
     QPainter painter(&image);
-    painter.fillRect(image.rect(), Qt::white);
+    if (textsOnly)
+        painter.fillRect(image.rect(), Qt::white);
+    for (const PlacedShape& shape : textsOnly ? std::span<const PlacedShape>() : std::span(page.shapes)) {
+        painter.setClipRect(shape.clip);
+        if (shape.fill.isNull()) {
+            painter.setPen(shape.color);
+            painter.drawLine(shape.line);
+        } else {
+            painter.fillRect(shape.fill, shape.color);
+        }
+    }
+    painter.setClipping(false);
+    const std::vector<PlacedText>& texts = page.texts;
     for (size_t i = 0; i < texts.size(); ++i) {
         const PlacedText& t = texts[i];
         if (i == 0 || t.font != texts[i - 1].font)
@@ -256,12 +311,12 @@ double ThreadSeconds()
 }
 
 // The floor's median time over a few rounds, in seconds.
-double PlainSeconds(QImage& image, const std::vector<PlacedText>& texts)
+double PlainSeconds(QImage& image, const PlainPage& page, bool textsOnly = false)
 {
     std::vector<double> times;
     for (int round = 0; round < 15; ++round) {
         const double begin = ThreadSeconds();
-        PaintPlainly(image, texts);
+        PaintPlainly(image, page, textsOnly);
         times.push_back(ThreadSeconds() - begin);
     }
     std::nth_element(times.begin(), times.begin() + 7, times.end());
@@ -272,16 +327,32 @@ double PlainSeconds(QImage& image, const std::vector<PlacedText>& texts)
 struct ValueListPage {
     std::unique_ptr<CKivDataDoc> doc = FilledDocument(30, 100000);
     Window<CKivDataChDataView> window{*doc};
-    std::vector<PlacedText> texts;
+    PlainPage plain;
     ValueListPage()
     {
         window.view->GetGrid()->ScrollTo(0, 50000);
         window.Repaint(false); // laid out and measured as a shown page is
-        QPainter painter(&window.image);
+        QImage scratch(kWidth, kHeight, QImage::Format_RGB32);
+        QPainter painter(&scratch);
         fw::QPainterSink measure(&painter);
         TextRecorder recorder(measure);
         window.Repaint(recorder, false);
-        texts = std::move(recorder.texts);
+        plain.texts = std::move(recorder.texts);
+        plain.shapes = std::move(recorder.shapes);
+    }
+    // The pixels where the floor's picture is not the page's.
+    int FloorDifferences()
+    {
+        window.image.fill(Qt::white);
+        window.Repaint(false);
+        QImage floor(kWidth, kHeight, QImage::Format_RGB32);
+        floor.fill(Qt::white);
+        PaintPlainly(floor, plain);
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                count += floor.pixel(x, y) != window.image.pixel(x, y);
+        return count;
     }
 };
 
@@ -294,8 +365,12 @@ void BM_ValueListPage(benchmark::State& state)
         page.window.Repaint(false);
     const double perPaint = (ThreadSeconds() - begin) / static_cast<double>(state.iterations());
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    state.counters["x_plain"] = perPaint / PlainSeconds(image, page.texts);
-    state.counters["texts"] = static_cast<double>(page.texts.size());
+    state.counters["x_plain"] = perPaint / PlainSeconds(image, page.plain);
+    // Against the texts alone on one white fill, as the floor was before it
+    // drew the page's lines and fills.
+    state.counters["x_texts_only"] = perPaint / PlainSeconds(image, page.plain, true);
+    state.counters["texts"] = static_cast<double>(page.plain.texts.size());
+    state.counters["floor_differs_px"] = page.FloorDifferences();
     int32_t cols = 0;
     int32_t rows = 0;
     page.window.view->GetGrid()->GetVisibleCellCount(cols, rows);
@@ -333,8 +408,8 @@ void BM_BaselinePlainPage(benchmark::State& state)
     ValueListPage page;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     for (auto _ : state)
-        PaintPlainly(image, page.texts);
-    state.counters["texts"] = static_cast<double>(page.texts.size());
+        PaintPlainly(image, page.plain);
+    state.counters["texts"] = static_cast<double>(page.plain.texts.size());
 }
 BENCHMARK(BM_BaselinePlainPage)->Unit(benchmark::kMillisecond);
 

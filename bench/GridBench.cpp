@@ -1,7 +1,11 @@
 // Repainting and paging a large table answered by callbacks. The grid must
-// repaint a visible page well inside one frame (16 ms) and neither cost may
-// grow with the number of rows. The baseline draws the same cells straight
-// onto the device, without the grid.
+// repaint a visible page, and page down to the next one, well inside one
+// frame (16 ms), and neither cost may grow with the number of rows. A page
+// scroll is timed as the program does it: the key's scroll on a shown
+// window, whose panes paint what scrolled in before it returns. The
+// baselines draw the same cells straight onto the device, without the grid:
+// the page's own texts again, and a page of new texts as a page scroll
+// brings them.
 
 #include "bench/support/BenchMain.h"
 #include "framework/core/DC.h"
@@ -12,6 +16,8 @@
 #include "grid/views/Grid.h"
 #include "grid/views/GridPane.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -91,17 +97,40 @@ void BM_RepaintPage(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintPage)->Arg(1000)->Arg(50000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The table in a shown window: scrolling paints through the window system.
+struct ShownTable : Table {
+    explicit ShownTable(int rows) : Table(rows)
+    {
+        host.Widget()->show();
+        QApplication::processEvents();
+    }
+    // Scrolls by the key's step, as the program does, back to the top at
+    // the end.
+    void Scroll(unsigned code)
+    {
+        if (!grid.OnScroll(code, 0, true)) {
+            grid.ScrollTo(kCols / 2, 0);
+            QApplication::processEvents();
+        }
+    }
+};
+
 void BM_PageScroll(benchmark::State& state)
 {
-    const int rows = static_cast<int>(state.range(0));
-    Table table(rows);
-    for (auto _ : state) {
-        if (!table.grid.OnScroll(SB_NONE | (SB_PAGEDOWN << 8), 0, true))
-            table.grid.ScrollTo(kCols / 2, 0);
-        table.Repaint();
-    }
+    ShownTable table(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        table.Scroll(SB_NONE | (SB_PAGEDOWN << 8));
 }
 BENCHMARK(BM_PageScroll)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// One step of the wheel: three lines, each scrolled and painted.
+void BM_WheelScroll(benchmark::State& state)
+{
+    ShownTable table(100000);
+    for (auto _ : state)
+        table.grid.OnMouseWheel(0, -120, fw::CPoint());
+}
+BENCHMARK(BM_WheelScroll)->Unit(benchmark::kMillisecond);
 
 // The floor: the same visible cells, lines and texts drawn straight on the device.
 void BM_BaselineDirectDraw(benchmark::State& state)
@@ -136,6 +165,39 @@ void BM_BaselineDirectDraw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BaselineDirectDraw)->Unit(benchmark::kMillisecond);
+
+// The floor of a page scroll: a page of texts not drawn before, with its
+// lines, drawn straight with a painter as plain Qt code draws texts.
+void BM_BaselineNewPage(benchmark::State& state)
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    CZELPaneStyle pane;
+    const QFont font = fw::QPainterSink::FontOf([&] {
+        fw::CFont f;
+        f.CreatePointFontIndirect(pane.m_format.lf);
+        return f.Info();
+    }());
+    int firstRow = 0;
+    for (auto _ : state) {
+        firstRow += kHeight / 20;
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.fillRect(image.rect(), Qt::white);
+        painter.setPen(QColor(192, 192, 192));
+        for (int y = 0; y < kHeight; y += 20)
+            painter.drawLine(0, y, kWidth, y);
+        for (int x = 0; x < kWidth; x += 64)
+            painter.drawLine(x, 0, x, kHeight);
+        painter.setPen(Qt::black);
+        const QFontMetrics metrics(font);
+        for (int y = 0; y < kHeight; y += 20)
+            for (int x = 0; x < kWidth; x += 64) {
+                const QString text = QString::asprintf("%d.%03d", firstRow + y / 20, kCols / 2 + x / 64);
+                painter.drawText(x + 2, y + 1 + metrics.ascent(), text);
+            }
+    }
+}
+BENCHMARK(BM_BaselineNewPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

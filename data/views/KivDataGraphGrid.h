@@ -31,6 +31,8 @@ public:
     void OnLButtonDblClk(unsigned flags, fw::CPoint point) override;
     // The rubber band of a marker tool goes over the cells.
     void PaintArea(fw::CDC& dc, const fw::CRect& area) override;
+    // The cursors' band is drawn over the rows where it stands in the window.
+    bool CanScrollByCopy() const override { return false; }
 
     // The mouse cursor of a hit zone: the split cursors over the header
     // borders (zones 1 and 2), the arrow elsewhere.

@@ -4,15 +4,21 @@
 #include "framework/ui/WindowsFaces.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QRawFont>
 #include <QStaticText>
+#include <QTextLayout>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <list>
 #include <optional>
 #include <unordered_map>
@@ -107,10 +113,111 @@ QPolygonF PolygonOf(std::span<const CPoint> points, CSize by = CSize(0, 0))
 // paints.
 struct LaidOutText {
     QStaticText glyphs;
+    // Texts of the characters numbers and times are written in are put
+    // together from their characters' glyphs instead (see NumberGlyphs).
+    bool composed = false;
+    QGlyphRun run;
     double width = 0;
     // Covers every pixel the glyphs touch, from their top left.
     QRectF ink;
 };
+
+// The characters values, times and their signs are written in. Shaping a
+// text costs some twenty microseconds, and a page scrolled into new rows
+// shapes a page of new texts: where a font shapes these characters one by
+// one, each to its own glyph and advance whatever stands beside it, a text
+// of them is its characters' glyphs set side by side, which is what shaping
+// would have given.
+constexpr char kNumberCharacters[] = "0123456789.-+:/ ,eE";
+
+struct NumberGlyphs {
+    bool checked = false;
+    bool usable = false;
+    QRawFont raw;
+    std::array<bool, 128> known{};
+    std::array<quint32, 128> index{};
+    std::array<double, 128> advance{};
+    // The glyph's ink from its baseline origin.
+    std::array<QRectF, 128> ink{};
+};
+
+bool IsNumberCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 128 && u != 0 && std::strchr(kNumberCharacters, static_cast<char>(u)) != nullptr;
+}
+
+// Shapes every ordered pair of the characters once, in one line, and keeps
+// each character's glyph and advance when they are the same wherever it
+// stands and the line's width is their sum; otherwise the font's texts are
+// all shaped as they come.
+void CheckNumberGlyphs(NumberGlyphs& table, const QFont& font, const QFontMetricsF& metrics)
+{
+    table.checked = true;
+    const QString chars = QString::fromLatin1(kNumberCharacters);
+    QString line;
+    for (QChar a : chars)
+        for (QChar b : chars)
+            line.append(a).append(b);
+    line.append(chars.front());
+    QTextLayout layout(line, font);
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    textLine.setLineWidth(1e9);
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1)
+        return;
+    const QList<quint32> glyphs = runs.front().glyphIndexes();
+    const QList<QPointF> positions = runs.front().positions();
+    if (glyphs.size() != line.size() || positions.size() != line.size())
+        return;
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        const double advance = positions[i + 1].x() - positions[i].x();
+        if (positions[i].y() != positions.front().y())
+            return;
+        if (!table.known[c]) {
+            table.known[c] = true;
+            table.index[c] = glyphs[i];
+            table.advance[c] = advance;
+        } else if (table.index[c] != glyphs[i] || table.advance[c] != advance) {
+            return;
+        }
+    }
+    double width = 0;
+    for (QChar c : line)
+        width += table.advance[c.unicode()];
+    if (width != metrics.horizontalAdvance(line))
+        return;
+    table.raw = runs.front().rawFont();
+    for (QChar c : chars)
+        table.ink[c.unicode()] = table.raw.boundingRect(table.index[c.unicode()]);
+    table.usable = true;
+}
+
+void ComposeNumberText(const NumberGlyphs& table, const QString& s, double ascent, LaidOutText& text)
+{
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(s.size());
+    positions.reserve(s.size());
+    double x = 0;
+    QRectF ink;
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        glyphs.append(table.index[u]);
+        positions.append(QPointF(x, 0));
+        ink = ink.united(table.ink[u].translated(x, ascent));
+        x += table.advance[u];
+    }
+    text.composed = true;
+    text.run.setRawFont(table.raw);
+    text.run.setGlyphIndexes(glyphs);
+    text.run.setPositions(positions);
+    text.width = x;
+    text.ink = ink;
+}
 
 TEXTMETRIC MetricsOf(const LOGFONT& lf, const QFontMetricsF& fm)
 {
@@ -138,6 +245,7 @@ struct FontCacheEntry {
     double descent;
     double height;
     TEXTMETRIC tm;
+    NumberGlyphs numbers;
     std::unordered_map<QString, LaidOutText> texts;
 };
 
@@ -181,6 +289,14 @@ const LaidOutText& LayOut(FontCacheEntry& entry, const QString& s)
     if (entry.texts.size() >= kCachedTextsPerFont)
         entry.texts.clear();
     LaidOutText& text = entry.texts[s];
+    if (std::all_of(s.begin(), s.end(), IsNumberCharacter)) {
+        if (!entry.numbers.checked)
+            CheckNumberGlyphs(entry.numbers, entry.font, entry.metrics);
+        if (entry.numbers.usable) {
+            ComposeNumberText(entry.numbers, s, entry.ascent, text);
+            return text;
+        }
+    }
     text.glyphs.setText(s);
     text.glyphs.setTextFormat(Qt::PlainText);
     text.glyphs.prepare(QTransform(), entry.font);
@@ -208,7 +324,6 @@ void QPainterSink::ApplyClip(const CDC* dc, const QRect* textClip)
     // switched off or not, and a saved clip replayed by a painter's restore
     // as a clip of its own, so texts vanished from the preview while the
     // printer showed them.
-    m_painter->resetTransform();
     // Cells drawn one after another mostly share their clip: the painter
     // keeps it.
     const AppliedClip applied{true, dc && dc->HasClip(), dc && dc->HasClip() ? ToQ(dc->DeviceClip()) : QRect(),
@@ -216,6 +331,7 @@ void QPainterSink::ApplyClip(const CDC* dc, const QRect* textClip)
     if (m_keepState && applied == m_appliedClip)
         return;
     m_appliedClip = applied;
+    SetTransform(QTransform());
     std::optional<QRegion> clip;
     if (m_hasBaseClip)
         clip = m_baseClip;
@@ -249,58 +365,103 @@ QFont QPainterSink::FontOf(const LOGFONT& lf)
     return font;
 }
 
-void QPainterSink::Prepare(const CDC& dc, bool withBrush, const QRect* textClip)
+void QPainterSink::SetTransform(const QTransform& transform)
+{
+    if (m_keepState && m_applied.transformSet && m_applied.transform == transform)
+        return;
+    m_painter->setTransform(transform);
+    m_applied.transform = transform;
+    m_applied.transformSet = true;
+}
+
+void QPainterSink::SetPen(const CPen& pen)
+{
+    if (m_keepState && m_applied.pen && *m_applied.pen == pen)
+        return;
+    m_painter->setPen(PenOf(pen));
+    m_applied.pen = pen;
+    m_applied.textPen.reset();
+}
+
+void QPainterSink::SetTextPen(COLORREF color)
+{
+    if (m_keepState && m_applied.textPen == color)
+        return;
+    m_painter->setPen(ColorOf(color));
+    m_applied.textPen = color;
+    m_applied.pen.reset();
+}
+
+void QPainterSink::Prepare(const CDC& dc, bool withPen, bool withBrush, const QRect* textClip)
 {
     ApplyClip(&dc, textClip);
-    m_painter->setTransform(TransformOf(dc));
-    m_painter->setPen(PenOf(dc.GetCurrentPen()));
-    m_painter->setBrush(withBrush ? BrushOf(dc.GetCurrentBrush()) : QBrush(Qt::NoBrush));
-    m_painter->setBackgroundMode(dc.GetBkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-    m_painter->setBackground(ColorOf(dc.GetBkColor()));
-    m_painter->setCompositionMode(dc.GetROP2() == R2_XORPEN && !m_printing ? QPainter::RasterOp_SourceXorDestination
-                                                                            : QPainter::CompositionMode_SourceOver);
+    SetTransform(TransformOf(dc));
+    if (withPen)
+        SetPen(dc.GetCurrentPen());
+    // Only what draws with the painter's brush needs it; texts and fills
+    // bring their own colour.
+    const std::optional<CBrush> brush = withBrush ? std::optional<CBrush>(dc.GetCurrentBrush()) : std::nullopt;
+    if (!m_keepState || !m_applied.brushSet || m_applied.brush != brush) {
+        m_painter->setBrush(brush ? BrushOf(*brush) : QBrush(Qt::NoBrush));
+        m_applied.brush = brush;
+        m_applied.brushSet = true;
+    }
+    const int mode = dc.GetBkMode();
+    const COLORREF back = dc.GetBkColor();
+    const int rop = dc.GetROP2() == R2_XORPEN && !m_printing ? R2_XORPEN : R2_COPYPEN;
+    if (!m_keepState || !m_applied.modesSet || m_applied.bkMode != mode || m_applied.bkColor != back ||
+        m_applied.rop != rop) {
+        m_painter->setBackgroundMode(mode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+        m_painter->setBackground(ColorOf(back));
+        m_painter->setCompositionMode(rop == R2_XORPEN ? QPainter::RasterOp_SourceXorDestination
+                                                       : QPainter::CompositionMode_SourceOver);
+        m_applied.bkMode = mode;
+        m_applied.bkColor = back;
+        m_applied.rop = rop;
+        m_applied.modesSet = true;
+    }
 }
 
 void QPainterSink::Line(const CDC& dc, CPoint from, CPoint to)
 {
-    Prepare(dc, false);
+    Prepare(dc, true, false);
     m_painter->drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
 }
 
 void QPainterSink::Polyline(const CDC& dc, std::span<const CPoint> points)
 {
-    Prepare(dc, false);
+    Prepare(dc, true, false);
     m_painter->drawPolyline(PolygonOf(points));
 }
 
 void QPainterSink::PolylineMoved(const CDC& dc, std::span<const CPoint> points, CSize by)
 {
-    Prepare(dc, false);
+    Prepare(dc, true, false);
     m_painter->drawPolyline(PolygonOf(points, by));
 }
 
 void QPainterSink::Polygon(const CDC& dc, std::span<const CPoint> points, int fillMode)
 {
-    Prepare(dc, true);
+    Prepare(dc, true, true);
     m_painter->drawPolygon(PolygonOf(points), fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
 }
 
 void QPainterSink::Rectangle(const CDC& dc, const CRect& rect)
 {
-    Prepare(dc, true);
+    Prepare(dc, true, true);
     // The outline covers left..right-1 and top..bottom-1.
     m_painter->drawRect(QRectF(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
 }
 
 void QPainterSink::Ellipse(const CDC& dc, const CRect& rect)
 {
-    Prepare(dc, true);
+    Prepare(dc, true, true);
     m_painter->drawEllipse(QRectF(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
 }
 
 void QPainterSink::FillRect(const CDC& dc, const CRect& rect, const CBrush& brush)
 {
-    Prepare(dc, false);
+    Prepare(dc, false, false);
     m_painter->fillRect(QRectF(rect.left, rect.top, rect.Width(), rect.Height()), BrushOf(brush));
 }
 
@@ -343,7 +504,7 @@ void QPainterSink::Text(const CDC& dc, CPoint ref, const CString& text, const CR
         const QPointF topLeft = transform.map(QPointF(ref.x + x, ref.y + baseline - entry.ascent));
         ownClip = !QRectF(deviceClip).contains(laidOut->ink.translated(topLeft).adjusted(-1, -1, 1, 1));
     }
-    Prepare(dc, false, ownClip ? &deviceClip : nullptr);
+    Prepare(dc, false, false, ownClip ? &deviceClip : nullptr);
     if (opaque) {
         QRectF box(opaque->left, opaque->top, opaque->Width(), opaque->Height());
         if (clip && !ownClip)
@@ -354,22 +515,29 @@ void QPainterSink::Text(const CDC& dc, CPoint ref, const CString& text, const CR
     // An empty text only fills its box.
     if (text.IsEmpty())
         return;
-    // No save and restore: every call sets the painter's whole state again.
-    m_painter->translate(ref.x, ref.y);
-    if (lf.lfEscapement)
+    // Level text is placed at its reference point in the DC's mapping, which
+    // the painter keeps from cell to cell; turned text turns about it.
+    QPointF at(ref.x + x, ref.y + baseline);
+    if (lf.lfEscapement) {
+        m_painter->translate(ref.x, ref.y);
         m_painter->rotate(-lf.lfEscapement / 10.0);
+        m_applied.transformSet = false;
+        at = QPointF(x, baseline);
+    }
     if (dc.GetBkMode() == OPAQUE)
-        m_painter->fillRect(QRectF(x, baseline - entry.ascent, width, entry.height), ColorOf(dc.GetBkColor()));
+        m_painter->fillRect(QRectF(at.x(), at.y() - entry.ascent, width, entry.height), ColorOf(dc.GetBkColor()));
     if (!m_keepState || !m_fontSet || !(m_fontSetFor == lf)) {
         m_painter->setFont(entry.font);
         m_fontSet = true;
         m_fontSetFor = lf;
     }
-    m_painter->setPen(ColorOf(dc.GetTextColor()));
-    if (laidOut)
-        m_painter->drawStaticText(QPointF(x, baseline - entry.ascent), laidOut->glyphs);
+    SetTextPen(dc.GetTextColor());
+    if (laidOut && laidOut->composed)
+        m_painter->drawGlyphRun(at, laidOut->run);
+    else if (laidOut)
+        m_painter->drawStaticText(QPointF(at.x(), at.y() - entry.ascent), laidOut->glyphs);
     else
-        m_painter->drawText(QPointF(x, baseline), s);
+        m_painter->drawText(at, s);
 }
 
 void QPainterSink::SetPixel(const CDC& dc, CPoint point, COLORREF color)
@@ -377,6 +545,7 @@ void QPainterSink::SetPixel(const CDC& dc, CPoint point, COLORREF color)
     CPoint device = point;
     dc.LPtoDP(&device);
     ApplyClip(&dc);
+    SetTransform(QTransform());
     m_painter->fillRect(QRect(device.x, device.y, 1, 1), ColorOf(color));
 }
 

@@ -8,8 +8,10 @@
 
 #include <QFont>
 #include <QRegion>
+#include <QTransform>
 
 #include <memory>
+#include <optional>
 
 class QImage;
 class QPainter;
@@ -47,7 +49,11 @@ public:
 
 private:
     // `textClip`: a text's own clip, in device units, narrowing the DC's.
-    void Prepare(const CDC& dc, bool withBrush, const QRect* textClip = nullptr);
+    void Prepare(const CDC& dc, bool withPen, bool withBrush, const QRect* textClip = nullptr);
+    // Each hands the painter only what changed while the state is kept.
+    void SetTransform(const QTransform& transform);
+    void SetPen(const CPen& pen);
+    void SetTextPen(COLORREF color);
 
     void ApplyClip(const CDC* dc, const QRect* textClip = nullptr);
     int PhysicalCaps(int index, int w, int h) const;
@@ -72,6 +78,20 @@ private:
     AppliedClip m_appliedClip;
     bool m_fontSet = false;
     LOGFONT m_fontSetFor;
+    // The rest of the painter's state as this sink set it last.
+    struct AppliedState {
+        bool transformSet = false;
+        QTransform transform;
+        std::optional<CPen> pen;
+        std::optional<COLORREF> textPen;
+        bool brushSet = false;
+        std::optional<CBrush> brush;
+        bool modesSet = false;
+        int bkMode = 0;
+        COLORREF bkColor = 0;
+        int rop = 0;
+    };
+    AppliedState m_applied;
 };
 
 // A CDC that draws into an image (off-screen drawing and tests).

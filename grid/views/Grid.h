@@ -88,6 +88,8 @@ public:
     // Scrolls so that the cell shows, repainting at once when asked.
     void ScrollToCell(int32_t row, int32_t col, bool repaint) { EnsureCellVisible(row, col, repaint); }
     virtual void ScrollPanes();
+    // Paints at once what the last scroll left to paint in each pane.
+    void PaintScrolledNow();
     virtual void SyncScrollPos();
     virtual void EnsureCellVisible(int32_t row, int32_t col, bool repaint);
     virtual bool OnScroll(unsigned code, int pos, bool doScroll);

@@ -45,11 +45,14 @@ protected:
         QPainter painter(this);
         fw::QPainterSink sink(&painter);
         sink.KeepPainterState();
-        fw::CDC dc(&sink);
-        const QRect r = event->rect();
-        const fw::CRect area(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-        dc.IntersectClipRect(area);
-        m_grid->Guard([&] { m_grid->PaintArea(dc, area); });
+        // A scrolled pane asks for the lines scrolled in and a frame line at
+        // its other end: each part is painted alone, not all between them.
+        for (const QRect& r : event->region()) {
+            fw::CDC dc(&sink);
+            const fw::CRect area(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+            dc.IntersectClipRect(area);
+            m_grid->Guard([&] { m_grid->PaintArea(dc, area); });
+        }
     }
     void keyPressEvent(QKeyEvent* event) override
     {

@@ -10,10 +10,12 @@
 #include "grid/views/GridRichWnd.h"
 
 #include <QApplication>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 using fw::CDC;
 using fw::CRect;
@@ -304,6 +306,87 @@ void CZELGridPane::ScrollTo(int32_t leftCol, int32_t topRow)
     m_nTopRow = topRow;
     if (m_bEditing)
         MoveEditorWithCells(leftCol, topRow);
+}
+
+namespace {
+
+// The pixels between two first lines of a view, positive when the new one
+// lies further on; none when they lie a page or more apart.
+std::optional<int64_t> ScrollDistance(int32_t from, int32_t to, int64_t page, auto span)
+{
+    if (from == to)
+        return 0;
+    const int64_t distance = to > from ? span(from, to - from) : -span(to, from - to);
+    if (distance >= page || -distance >= page)
+        return std::nullopt;
+    return distance;
+}
+
+} // namespace
+
+bool CZELGridPane::ScrollView(int32_t leftCol, int32_t topRow)
+{
+    const int32_t oldLeft = m_nLeftCol;
+    const int32_t oldTop = m_nTopRow;
+    if (leftCol == oldLeft && topRow == oldTop)
+        return false;
+    QWidget* w = Widget();
+    const CRect client = GetClientRect();
+    const CSize before = GetVisibleExtent();
+    const auto dx = ScrollDistance(oldLeft, leftCol, client.Width(),
+                                   [this](int32_t first, int32_t count) { return ColumnSpan(first, count); });
+    const auto dy = ScrollDistance(oldTop, topRow, client.Height(),
+                                   [this](int32_t first, int32_t count) { return RowSpan(first, count); });
+    ScrollTo(leftCol, topRow);
+    if (!w)
+        return true;
+    const CSize after = GetVisibleExtent();
+    // Lines that end inside the pane leave the background and the frame's
+    // far edge where they stand: such a view is painted whole, as is one
+    // that moves both ways or whose editor moves with the cells.
+    const bool copy = w->isVisible() && m_pStyle && !m_bEditing && CanScrollByCopy() && oldLeft >= 0 &&
+                      oldTop >= 0 && dx && dy && (*dx == 0 || *dy == 0) &&
+                      (*dx == 0 || (before.cx >= client.Width() && after.cx >= client.Width())) &&
+                      (*dy == 0 || (before.cy >= client.Height() && after.cy >= client.Height()));
+    if (!copy) {
+        m_rcScrolledIn = client;
+        m_rcFrameLine = CRect();
+        w->update();
+        return true;
+    }
+    const int shiftX = static_cast<int>(-*dx);
+    const int shiftY = static_cast<int>(-*dy);
+    w->scroll(shiftX, shiftY, QRect(0, 0, client.Width(), client.Height()));
+    // The cells scrolled in, and the frame's top and left lines, which stay
+    // where they are while the grid lines under them move.
+    CRect in = client;
+    if (shiftY < 0)
+        in.top = client.bottom + shiftY;
+    else if (shiftY > 0)
+        in.bottom = shiftY + 1;
+    if (shiftX < 0)
+        in.left = client.right + shiftX;
+    else if (shiftX > 0)
+        in.right = shiftX + 1;
+    InvalidateRect(&in, false);
+    const CRect frame = shiftY != 0 ? CRect(0, 0, client.right, 1) : CRect(0, 0, 1, client.bottom);
+    InvalidateRect(&frame, false);
+    // Earlier scrolls' parts wait in the window system's own list.
+    m_rcScrolledIn = in;
+    m_rcFrameLine = frame;
+    return true;
+}
+
+void CZELGridPane::PaintScrolledNow()
+{
+    QRegion region;
+    for (const CRect& r : {m_rcScrolledIn, m_rcFrameLine})
+        if (!r.IsRectEmpty())
+            region += QRect(r.left, r.top, r.Width(), r.Height());
+    m_rcScrolledIn = CRect();
+    m_rcFrameLine = CRect();
+    if (QWidget* w = Widget(); w && !region.isEmpty())
+        w->repaint(region);
 }
 
 CCellIndices CZELGridPane::ComputeVisibleOrigin(int32_t row, int32_t col) const

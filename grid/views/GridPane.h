@@ -111,6 +111,16 @@ public:
     // --- scrolling ------------------------------------------------------------------
     void ScrollTo(int32_t leftCol, int32_t topRow);
     void ScrollToCell(int32_t row, int32_t col) { ScrollTo(col, row); }
+    // Scrolls and brings the window in step: the cells still shown are
+    // moved on the screen and only the lines scrolled in are painted anew
+    // (everything when the view jumps further than a page). False when the
+    // view did not move.
+    bool ScrollView(int32_t leftCol, int32_t topRow);
+    // Paints at once what scrolling left to paint.
+    void PaintScrolledNow();
+    // Whether what the pane shows moves with its cells; a pane that draws
+    // over its cells in window places says no, and repaints whole.
+    virtual bool CanScrollByCopy() const { return true; }
     // The top-left cell that brings (row, col) into view.
     CCellIndices ComputeVisibleOrigin(int32_t row, int32_t col) const;
     virtual void EnsureVisible(int32_t row, int32_t col, bool repaint);
@@ -240,4 +250,8 @@ protected:
     const QKeyEvent* m_pTypedKey = nullptr;
     // The inside of the current cell while painting (left out of the selection).
     fw::CRect m_rcKeep;
+    // What the last scroll left to paint (window pixels), empty when none:
+    // the lines scrolled in and the frame's line they moved under.
+    fw::CRect m_rcScrolledIn;
+    fw::CRect m_rcFrameLine;
 };

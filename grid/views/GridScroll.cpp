@@ -57,12 +57,16 @@ void CZELGrid::ScrollPanes()
 {
     if (!GetPane(kIndexCorner)->Widget())
         return;
-    GetPane(kIndexColumnHeader)->ScrollTo(m_nLeftCol, 0);
-    GetPane(kIndexRowHeader)->ScrollTo(0, m_nTopRow);
-    GetSheetPane()->ScrollTo(m_nLeftCol, m_nTopRow);
+    // A pane that did not move keeps its picture.
+    GetPane(kIndexColumnHeader)->ScrollView(m_nLeftCol, 0);
+    GetPane(kIndexRowHeader)->ScrollView(0, m_nTopRow);
+    GetSheetPane()->ScrollView(m_nLeftCol, m_nTopRow);
+}
+
+void CZELGrid::PaintScrolledNow()
+{
     for (int i : {kIndexColumnHeader, kIndexRowHeader, kIndexSheet})
-        if (QWidget* w = GetPane(i)->Widget())
-            w->update();
+        GetPane(i)->PaintScrolledNow();
 }
 
 void CZELGrid::SyncScrollPos()
@@ -177,7 +181,7 @@ bool CZELGrid::OnScroll(unsigned code, int pos, bool doScroll)
     }
     const bool moved = OnScrollBy(delta[0], delta[1], doScroll);
     if (moved && doScroll)
-        RedrawPanes();
+        PaintScrolledNow();
     return moved;
 }
 
