@@ -54,17 +54,39 @@ void CTextFile::ReportFileError(const fw::CString& path, const std::exception& e
 
 void CTextFile::WriteLine(const fw::CString& text, bool lineEnd)
 {
-    fw::CString line(text);
-    line.Remove('\n');
-    if (!line.IsEmpty())
-        WriteString(line);
+    // A carriage return left in the line would end it for every reader
+    // that takes a lone CR as a line end (csv, pandas, spreadsheets): a
+    // name typed with a CR LF break would split its row in two.
+    std::string line;
+    line.reserve(text.view().size());
+    for (char c : text.view()) {
+        if (c == '\r')
+            line += ' ';
+        else if (c != '\n')
+            line += c;
+    }
+    if (!line.empty())
+        WriteString(fw::CString(std::move(line)));
     if (lineEnd)
         WriteString("\n");
 }
 
+fw::CString CTextFile::MakeOneLine(const fw::CString& text)
+{
+    std::string line;
+    const std::string_view in = text.view();
+    line.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n')
+            continue;
+        line += in[i] == '\r' || in[i] == '\n' ? ' ' : in[i];
+    }
+    return fw::CString(std::move(line));
+}
+
 fw::CString CTextFile::MakeCsvField(const fw::CString& text)
 {
-    if (text.FindOneOf(",\"") < 0)
+    if (text.FindOneOf(",\"\r\n") < 0)
         return text;
     fw::CString field(text);
     field.Trim();

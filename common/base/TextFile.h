@@ -31,13 +31,18 @@ public:
     // The message id ReportFileError shows for a file exception.
     static unsigned FileErrorMessageId(const fw::CFileException& error, bool writing, unsigned defaultId);
 
-    // Writes `text` with every line feed removed; with `lineEnd` one line end follows.
+    // Writes `text` with every line feed removed and every carriage return
+    // made a blank (a CR LF break inside becomes one blank); with `lineEnd`
+    // one line end follows.
     void WriteLine(const fw::CString& text, bool lineEnd);
 
     // The text as one field of a comma-separated line: unchanged unless it
-    // holds a comma or a double quote; then trimmed, quotes doubled and the
-    // whole wrapped in double quotes.
+    // holds a comma, a double quote or a line break; then trimmed, quotes
+    // doubled and the whole wrapped in double quotes.
     static fw::CString MakeCsvField(const fw::CString& text);
+    // The text on one line, for forms that cannot quote a break (TAB text,
+    // keyword headers, file names): each CR LF, CR or LF becomes a blank.
+    static fw::CString MakeOneLine(const fw::CString& text);
 
     using fw::CStdioFile::SetFilePath;
     // Names the file without opening it; nullptr raises CInvalidArgException.

@@ -82,6 +82,16 @@ bool IsNegativeZeroText(const fw::CString& text)
     return s.size() > 1 && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos;
 }
 
+// Whether the digits of a number text (after its sign) are all zeros, up
+// to an exponent: "0", "0.000", "0.00e+00".
+bool IsZeroText(const char* p, const char* last)
+{
+    for (; p != last && *p != 'e'; ++p)
+        if (*p != '0' && *p != '.')
+            return false;
+    return true;
+}
+
 // printf's "%.*f", "%.*e" or "%.*g" of a finite value, exponents widened
 // to three digits, appended straight to `text`: exports format every cell
 // here, and reading a pattern per value would cost more than the digits.
@@ -92,14 +102,23 @@ void AppendNumber(double value, std::chars_format form, int precision, std::stri
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, form, precision);
     if (error != std::errc())
         return;
+    const char* first = buffer;
     const char* last = end;
-    const char* e = form == std::chars_format::fixed ? last : std::find(static_cast<const char*>(buffer), last, 'e');
+    // A zero has no sign: a mean of symmetric values (a few ulps below
+    // zero) or a negative zero would show "-0".
+    if (*first == '-' && IsZeroText(first + 1, last))
+        ++first;
+    if (form == std::chars_format::fixed) {
+        text.append(first, last);
+        return;
+    }
+    const char* e = std::find(first, last, 'e');
     if (e == last || last - e != 4) {
-        text.append(static_cast<const char*>(buffer), last);
+        text.append(first, last);
         return;
     }
     // "e+dd": one leading zero makes the three digits of the original runtime.
-    text.append(static_cast<const char*>(buffer), e + 2);
+    text.append(first, e + 2);
     text += '0';
     text.append(e + 2, last);
 }

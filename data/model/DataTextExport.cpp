@@ -39,6 +39,14 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
         text.replace(at, from.size(), to);
 }
 
+// A name or unit in the DADiSP files: the header holds one keyword and
+// its value a line, and the data file's reader skips FILE_OFFSET lines, so
+// a break becomes a blank rather than a quoted line end.
+std::string DadispField(const fw::CString& text)
+{
+    return CExportTextWriter::Field(CTextFile::MakeOneLine(text).view(), ',');
+}
+
 std::string WithoutTabs(std::string text)
 {
     text.erase(std::remove(text.begin(), text.end(), '\t'), text.end());
@@ -295,7 +303,7 @@ bool CDataTextExport::WriteDadispText(CExportTextWriter& out, const fw::CString&
         for (size_t k = 0; k < options.columns.size(); ++k) {
             if (k)
                 line += ',';
-            line += CExportTextWriter::Field(m_sheet.GetColumnHeaderText(row, options.columns[k]).str(), ',');
+            line += DadispField(m_sheet.GetColumnHeaderText(row, options.columns[k]));
         }
         out.WriteLine(line);
         ++offsetLines;
@@ -338,13 +346,13 @@ void CDataTextExport::WriteDadispData(CExportTextWriter& out, const tTextConvPar
     if (options.bName) {
         std::string line = "X";
         for (int col : options.columns)
-            Append(line, ',', CExportTextWriter::Field(m_sheet.GetColumnHeaderText(IDataSheetSource::kRowName, col).str(), ','));
+            Append(line, ',', DadispField(m_sheet.GetColumnHeaderText(IDataSheetSource::kRowName, col)));
         out.WriteLine(line);
     }
     if (options.bUnit) {
         std::string line = ad.m_nExtClk == 0 ? "SEC" : "SAMPLES";
         for (int col : options.columns)
-            Append(line, ',', CExportTextWriter::Field(m_sheet.GetColumnHeaderText(IDataSheetSource::kRowUnit, col).str(), ','));
+            Append(line, ',', DadispField(m_sheet.GetColumnHeaderText(IDataSheetSource::kRowUnit, col)));
         out.WriteLine(line);
     }
     CRowBlock block(m_sheet, options.columns, false, ',');

@@ -91,12 +91,12 @@ bool CExportTextWriter::IsPlainField(std::string_view text, char separator)
 void CExportTextWriter::AppendField(std::string& line, std::string_view text, char separator)
 {
     if (separator != ',') {
-        const size_t from = line.size();
-        line.append(text);
-        for (size_t i = from; i < line.size(); ++i) {
-            char& c = line[i];
-            if (c == '\r' || c == '\n' || c == '\t')
-                c = ' ';
+        // A CR LF break is one blank, as a break of either kind alone.
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                continue;
+            line += c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
         }
         return;
     }

@@ -34,7 +34,7 @@ public:
 
     // A cell as it must stand between `separator`s: for ',' quoted when it
     // holds a comma, a quote or a line break (quotes doubled); for TAB its
-    // line breaks and TABs become blanks.
+    // line breaks (a CR LF as one) and TABs become blanks.
     static std::string Field(std::string_view text, char separator);
     // The same, appended to `line` without a string of its own.
     static void AppendField(std::string& line, std::string_view text, char separator);

@@ -23,6 +23,9 @@ fw::CString CKivDataDoc::GetMeasureMethodText() const
 void CKivDataDoc::AfterRowChange()
 {
     const int32_t count = m_boxes.GetTankList().SetDataCount(-1, true);
+    // The measuring time, the record words of the exports and the history's
+    // header all read the sample count here: it is the record's as it is now.
+    m_adSet.m_nNum = count;
     if (m_styles[kStyleValues])
         m_styles[kStyleValues]->SetRowCount(std::max(count, 1));
 }
@@ -43,6 +46,9 @@ void CKivDataDoc::InsertRows(int first, int last)
     fw::CWaitCursor wait;
     CKivSPTankData& list = m_boxes.GetTankList();
     list.InsertRows(0, first, list.GetSize() - 1, last);
+    // Samples inserted before the trigger point are samples before it.
+    if (first < m_adSet.m_nPreNum)
+        m_adSet.m_nPreNum += last - first + 1;
     AfterRowChange();
     MoveMarks(first, last - first + 1);
 }
@@ -54,6 +60,7 @@ void CKivDataDoc::DeleteRows(int first, int last)
     fw::CWaitCursor wait;
     CKivSPTankData& list = m_boxes.GetTankList();
     list.DeleteRows(0, first, list.GetSize() - 1, last);
+    m_adSet.m_nPreNum -= std::clamp(m_adSet.m_nPreNum - first, 0, last - first + 1);
     AfterRowChange();
     m_boxes.KeepMarkers([&](const CMarkerObj& mark) {
         return mark.GetSampleIndex() < first || mark.GetSampleIndex() > last;
@@ -71,6 +78,7 @@ void CKivDataDoc::DeleteOutsideRows(int first, int last)
     list.DeleteRows(0, last + 1, list.GetSize() - 1, std::max(count - 1, last));
     if (first > 0)
         list.DeleteRows(0, 0, list.GetSize() - 1, first - 1);
+    m_adSet.m_nPreNum = std::clamp(m_adSet.m_nPreNum - first, 0, last - first + 1);
     AfterRowChange();
     m_boxes.KeepMarkers([&](const CMarkerObj& mark) {
         return mark.GetSampleIndex() >= first && mark.GetSampleIndex() <= last;
@@ -85,6 +93,8 @@ void CKivDataDoc::Thin(int n)
         return;
     fw::CWaitCursor wait;
     list.DecimateChannels(n);
+    // The samples kept before the trigger point: indexes 0, n + 1, ... below it.
+    m_adSet.m_nPreNum = (std::max(m_adSet.m_nPreNum, 0) + n) / (n + 1);
     if (!m_adSet.UsesExternalClock()) {
         m_adSet.m_dClk *= n + 1;
         if (auto* time = dynamic_cast<CTimeDataTank*>(list.GetTimeTank()))

@@ -121,9 +121,22 @@ void CHist8025Writer::Row(unsigned label, const std::vector<int>& rows, CellOf c
     m_line = HistString(label).str();
     for (int row : rows) {
         m_line += ',';
-        m_line += CTextFile::MakeCsvField((this->*cell)(row)).str();
+        AppendBrokenField(CTextFile::MakeCsvField((this->*cell)(row)).view());
     }
     Line(fw::CString(m_line));
+}
+
+void CHist8025Writer::AppendBrokenField(std::string_view field)
+{
+    // A break inside a quoted field goes to the file as the file's own
+    // line end: the text-mode write makes each LF a CR LF, so a CR of the
+    // name would stand twice.
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\r')
+            m_line += i + 1 < field.size() && field[i + 1] == '\n' ? "" : "\n";
+        else
+            m_line += field[i];
+    }
 }
 
 void CHist8025Writer::EmptyRow(unsigned label, const std::vector<int>& rows)

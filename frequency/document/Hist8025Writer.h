@@ -8,6 +8,8 @@
 #include "framework/core/DateTime.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class CHistDataBoxArray;
@@ -54,6 +56,8 @@ private:
     void TimeRows();
     void Row(unsigned label, const std::vector<int>& rows, CellOf cell);
     void EmptyRow(unsigned label, const std::vector<int>& rows);
+    // A quoted field whose line breaks are written as single LFs.
+    void AppendBrokenField(std::string_view field);
     void SliceTable(unsigned label, int column, const std::vector<int>& rows);
     std::vector<int> ChannelRows() const;
 

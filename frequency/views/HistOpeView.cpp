@@ -215,6 +215,8 @@ bool CHistOpeView::ExportEachAnalysis(const fw::CString& path, int commaSeparate
         ShowAnalysis(i);
         fw::CString name;
         GetRowHeaderText(name, 0, i, 0);
+        // A break in the analysis's name would stand in the file name.
+        name = CTextFile::MakeOneLine(name);
         fw::CString file = path;
         ReplaceInFileName(file, extension, fw::CString("_") + name + extension);
         if (!skipOverwriteQuestion && std::filesystem::exists(std::filesystem::path(file.str()))) {

@@ -79,7 +79,7 @@ bool CCanDataListView::GetColumnHeaderText(fw::CString& text, int32_t col, int32
     CDataTankObject* tank = GetColumnTank(col);
     if (!tank)
         return true;
-    const bool formatted = display != 0;
+    const bool formatted = display != 0 || m_writingText;
     switch (row) {
     case kRowName: text = tank->GetName(); break;
     case kRowUnit: text = tank->GetUnit(); break;
@@ -94,8 +94,20 @@ bool CCanDataListView::GetColumnHeaderText(fw::CString& text, int32_t col, int32
 bool CCanDataListView::GetSheetText(fw::CString& text, int32_t col, int32_t row, int display)
 {
     // The first tank of each signal's pair always shows its own format.
-    ValueText(GetColumnTank(col), row, display != 0 || col % 2 == 0, text);
+    ValueText(GetColumnTank(col), row, display != 0 || m_writingText || col % 2 == 0, text);
     return true;
+}
+
+void CCanDataListView::WriteText(CTextFile& file, bool csv)
+{
+    // The saved list is read beside the window: a time, a speed or a mean
+    // in another form than the one shown would read as another value.
+    m_writingText = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_writingText};
+    CKivDataViewBase::WriteText(file, csv);
 }
 
 // ---- raw GPS ----------------------------------------------------------------

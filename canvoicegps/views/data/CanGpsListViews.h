@@ -27,6 +27,12 @@ public:
     CZELGridStyle* GetViewStyle() override;
     // The text save, also for the CAN graph list.
     void SaveText() { OnTextSave(); }
+    // Every value and statistic in the form the window shows.
+    void WriteText(CTextFile& file, bool csv) override;
+
+private:
+    // Set while the text save reads the cells.
+    bool m_writingText = false;
 };
 
 class CGpsNamaDataListView : public CKivDataViewBase {

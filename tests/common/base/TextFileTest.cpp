@@ -29,6 +29,8 @@ TEST(TextFile, MakeCsvField)
         {"blanks without comma stay", " x ", " x "},
         {"empty", "", ""},
         {"japanese with comma", "温度,湿度", "\"温度,湿度\""},
+        {"CR LF break quoted", "荷重\r\n左", "\"荷重\r\n左\""},
+        {"LF break quoted", "a\nb", "\"a\nb\""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -48,10 +50,12 @@ TEST(TextFile, WriteLineDropsLineFeedsAndEndsLinesWithCrLf)
         file.WriteLine("abc\n", true);
         file.WriteLine("", true);
         file.WriteLine("測定", false);
-        file.WriteLine(",tail", false);
+        file.WriteLine(",tail", true);
+        file.WriteLine("\"CH\r\n1\",x\ry", true);
         file.Close();
     }
-    EXPECT_EQ(FileBytes(path), "ab\r\nabc\r\n\r\n\x91\xaa\x92\xe8,tail");
+    // A CR would end the line for readers that take a lone CR as one.
+    EXPECT_EQ(FileBytes(path), "ab\r\nabc\r\n\r\n\x91\xaa\x92\xe8,tail\r\n\"CH 1\",x y\r\n");
     EXPECT_EQ(services.prompt.Problems(), "");
 
     CTextFile file;
@@ -59,6 +63,12 @@ TEST(TextFile, WriteLineDropsLineFeedsAndEndsLinesWithCrLf)
     fw::CString line;
     ASSERT_TRUE(file.ReadString(line));
     EXPECT_EQ(line, "ab");
+}
+
+TEST(TextFile, MakeOneLineTurnsEachBreakIntoOneBlank)
+{
+    EXPECT_EQ(CTextFile::MakeOneLine("a\r\nb\nc\rd").str(), "a b c d");
+    EXPECT_EQ(CTextFile::MakeOneLine("plain").str(), "plain");
 }
 
 TEST(TextFile, OpenInAMissingFolderShowsTheInvalidPathPrompt)

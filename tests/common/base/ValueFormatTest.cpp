@@ -80,6 +80,11 @@ const FormatRow kFormatRows[] = {
     {"HundredthsBefore1899NextSecond", -(1.0 + 21600.997 / 86400.0), 113, "1899/12/29 06:00:01.00"},
     {"SecondRoundsUpFromSixTenths", At(2, 43200.6), 107, "1900/01/01 12:00:01"},
     {"SecondStaysBelowHalf", At(2, 43200.4), 107, "1900/01/01 12:00:00"},
+    {"NegativeRoundedToZeroFixed", -1e-12, 2, "0.00"},
+    {"NegativeRoundedToZeroNoDecimals", -0.3, 0, "0"},
+    {"NegativeZeroExponent", -0.0, 53, "0.000e+000"},
+    {"NegativeZeroGeneral", -0.0, -10001, "0"},
+    {"TinyNegativeExponentKeepsSign", -1e-300, 51, "-1.0e-300"},
     {"DateBeyondYear9999", 1e7, 107, ""},
     {"DateBeforeYear100", -1e6, 113, ""},
 };
@@ -101,6 +106,9 @@ std::string PrintfText(double value, int16_t code)
     else
         std::snprintf(text, sizeof text, "%g", value);
     std::string s = text;
+    // Unlike printf, a zero has no sign ("-0.00" is "0.00").
+    if (s[0] == '-' && s.find_first_not_of("0.", 1) >= s.find('e'))
+        s.erase(0, 1);
     const size_t e = s.find('e');
     if (e != std::string::npos && s.size() - e == 4)
         s.insert(e + 2, "0");

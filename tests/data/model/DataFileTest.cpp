@@ -241,6 +241,41 @@ TEST_F(DataFileTest, HeaderReaderFillsTheRecordFromTheChannelLists)
     EXPECT_EQ(header.channels[3].name, "SUM");
 }
 
+// A channel negated and saved, then set back and saved, keeps the extremes
+// of its values as they are now, an input channel and a calculated one.
+TEST_F(DataFileTest, StoredExtremesAreThoseOfTheValuesNow)
+{
+    auto doc = MakeDocument();
+    CDataTankObject* input = doc->GetBoxArray().GetTankList().GetObjectAt(1);
+    auto setInput = [&](double sign) {
+        for (int i = 0; i < 5; ++i)
+            input->SetValue(i, sign * (10 + i));
+    };
+    setInput(-1);
+    ASSERT_TRUE(doc->SetDefinitionText(1, 0, "=-CH(2)", nullptr));
+    doc->RecalculateAll();
+    Save(*doc, "NEGATED");
+    setInput(1);
+    ASSERT_TRUE(doc->SetDefinitionText(1, 0, "=CH(2)", nullptr));
+    doc->RecalculateAll();
+    const fs::path path = Save(*doc, "BACK");
+
+    CKivDataDoc reader;
+    CMMAHeader header;
+    reader.SetHeaderRecord(&header);
+    reader.SetHeaderOnly(true);
+    fw::CFile file(fw::CString(path.string()), fw::CFile::modeRead | fw::CFile::typeBinary);
+    fw::CArchive ar(&file, fw::CArchive::load);
+    reader.Serialize(ar);
+    ASSERT_EQ(header.channels.size(), 4u);
+    for (size_t c : {size_t{1}, size_t{3}}) {
+        SCOPED_TRACE(header.channels[c].name.str());
+        EXPECT_EQ(header.channels[c].max, 14.0);
+        EXPECT_EQ(header.channels[c].min, 10.0);
+    }
+    EXPECT_EQ(input->GetMax(), 14.0) << "and the list shows them";
+}
+
 TEST_F(DataFileTest, FailedSaveLeavesNoStagedFilesAndTheOldDocumentWhole)
 {
     auto doc = MakeDocument();

@@ -7,9 +7,11 @@
 #include "framework/core/DateTime.h"
 #include "framework/core/File.h"
 #include "framework/core/FileSystem.h"
+#include "tests/support/PythonCsv.h"
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 namespace datatest {
 namespace {
@@ -34,7 +36,7 @@ public:
         if (headerRow == kRowName && names.count(col))
             return names.at(col);
         if (headerRow == kRowUnit)
-            return "V";
+            return units.count(col) ? units.at(col) : fw::CString("V");
         return fw::Format("h%d.%d", headerRow, col);
     }
     fw::CString GetRowHeaderText(int row, int col) const override
@@ -49,6 +51,7 @@ public:
     int cols;
     int rows;
     std::map<int, fw::CString> names;
+    std::map<int, fw::CString> units;
     std::map<int, int> channels;
 };
 
@@ -306,6 +309,118 @@ TEST_F(TextExportTest, WholeSheetIsCutIntoBlocksOfTheLimits)
     EXPECT_EQ(last.find("\r\n8,"), std::string::npos);
     EXPECT_EQ(CDataTextExport::SplitFileName("/a.b/run.kivd", 2, 0, 1), "/a.b/run_1_2.HED");
     EXPECT_EQ(CDataTextExport::SplitFileName("/a.kivd/run", 0, 1, 0), "/a.kivd/run_2_1.TXT");
+}
+
+// The lines of a file split at CR LF, the last line end dropped.
+std::vector<std::string> Lines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t at; (at = bytes.find("\r\n", from)) != std::string::npos; from = at + 2)
+        lines.push_back(bytes.substr(from, at - from));
+    if (from < bytes.size())
+        lines.push_back(bytes.substr(from));
+    return lines;
+}
+
+// A name or unit typed with a line break (as the project stores a name
+// cell given one) keeps every row whole for the readers of each form: csv
+// for CSV and TXT, and for DADiSP a reader that takes the header a keyword
+// and its value a line and skips FILE_OFFSET lines of the data file.
+TEST_F(TextExportTest, NamesWithLineBreaksLeaveEveryRowWholeForItsReaders)
+{
+    auto doc = MakeDocument();
+    FakeSheet sheet(2, 3);
+    sheet.names = {{0, "荷重\r\n左"}, {1, "B"}};
+    sheet.units = {{1, "k\nN"}};
+    CDataTextExport exporter(*doc, sheet);
+    struct Case {
+        const char* chosen;
+        int32_t page;
+        const char* file;
+        char separator;
+        const char* name;
+        const char* unit;
+    } cases[] = {
+        {"out.csv", tTextConvParam::kPageList, "out_1_1.CSV", ',', "荷重\r\n左", "k\nN"},
+        {"out.txt", tTextConvParam::kPageList, "out_1_1.TXT", '\t', "荷重 左", "k N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path folder = FolderPath(std::string("breaks_") + c.file);
+        tTextConvParam options;
+        options.bTitle = false;
+        options.page = c.page;
+        ASSERT_TRUE(exporter.WriteSplitText(options.TakeExportPath(fw::CString((folder / c.chosen).string())), options));
+        const auto rows = kivtest::ReadCsvAsPython(folder / c.file, c.separator);
+        ASSERT_EQ(rows.size(), 8u) << "name, unit, three statistics, three samples";
+        EXPECT_EQ(rows[0], (std::vector<std::string>{"名前", "", c.name, "B"}));
+        EXPECT_EQ(rows[1], (std::vector<std::string>{"単位", "", "V", c.unit}));
+        EXPECT_EQ(rows[7], (std::vector<std::string>{"3", "0.02", "2.0", "2.1"}));
+    }
+
+    const fs::path folder = FolderPath("breaks_dadisp");
+    tTextConvParam options;
+    options.page = tTextConvParam::kPageDadisp;
+    ASSERT_TRUE(exporter.WriteSplitText(options.TakeExportPath(fw::CString((folder / "out.hed").string())), options));
+    std::map<std::string, std::string> keys;
+    for (const std::string& line : Lines(ReadAll(folder / "out_1_1.HED"))) {
+        const size_t tab = line.find('\t');
+        if (line != "DATA") {
+            ASSERT_NE(tab, std::string::npos) << "a keyword and its value a line: " << line;
+        }
+        keys[line.substr(0, tab)] = tab == std::string::npos ? "" : line.substr(tab + 1);
+    }
+    EXPECT_EQ(keys["SERIES"], Sjis("荷重 左,B"));
+    EXPECT_EQ(keys["VERT_UNITS"], "V,k N");
+    const std::vector<std::string> data = Lines(ReadAll(folder / "out_1_1.DAT"));
+    const size_t offset = std::stoul(keys["FILE_OFFSET"]);
+    ASSERT_EQ(data.size(), offset + 3);
+    for (size_t r = 0; r < 3; ++r) {
+        std::vector<std::string> fields;
+        std::stringstream line(data[offset + r]);
+        for (std::string field; std::getline(line, field, ',');)
+            fields.push_back(field);
+        ASSERT_EQ(fields.size(), 3u);
+        EXPECT_EQ(fields[1], fw::Format("%d.0", static_cast<int>(r)).str()) << "row " << r;
+    }
+}
+
+// Thinning and deleting rows change the record: its sample count, and so
+// its measuring time and the LOB-5950 record words, follow, and so do the
+// samples before the trigger.
+TEST_F(TextExportTest, RecordFiguresFollowThinnedAndDeletedRows)
+{
+    auto doc = MakeDocument(10);
+    CADSetPrf& ad = doc->GetAdSet();
+    ad.m_nPreNum = 4;
+    doc->Thin(2);
+    EXPECT_EQ(doc->GetSampleCount(), 4);
+    EXPECT_EQ(ad.m_nNum, 4);
+    EXPECT_EQ(ad.m_nPreNum, 2) << "samples 0 and 3 lay before the trigger";
+    EXPECT_DOUBLE_EQ(ad.GetMeasureTime(CADSetPrf::unitMs), 90.0) << "three steps of 30 ms";
+
+    doc->DeleteRows(1, 1);
+    EXPECT_EQ(ad.m_nNum, 3);
+    EXPECT_EQ(ad.m_nPreNum, 1);
+    doc->InsertRows(0, 1);
+    EXPECT_EQ(ad.m_nNum, 5);
+    EXPECT_EQ(ad.m_nPreNum, 3);
+    doc->DeleteOutsideRows(2, 3);
+    EXPECT_EQ(ad.m_nNum, 2);
+    EXPECT_EQ(ad.m_nPreNum, 1);
+
+    FakeSheet sheet(1, 2);
+    CDataTextExport exporter(*doc, sheet);
+    tTextConvParam options;
+    options.columns = {0};
+    options.firstRow = 1;
+    options.lastRow = 2;
+    const std::string lob = Export([&](CExportTextWriter& out) { exporter.WriteLobText(out, options); });
+    EXPECT_NE(lob.find("Record Word       : 2 word\r\nSampling Cycle    : 30 msec.\r\n"
+                       "Pretrigger Memory : 1 word\r\n"),
+              std::string::npos)
+        << lob;
 }
 
 TEST_F(TextExportTest, DisplayNumbers)

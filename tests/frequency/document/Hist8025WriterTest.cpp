@@ -9,6 +9,7 @@
 #include "frequency/document/ProgramFileVersion.h"
 #include "tests/frequency/document/HistDocFixture.h"
 #include "tests/frequency/document/Vo8025Golden.h"
+#include "tests/support/PythonCsv.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/data/DataDocHostScope.h"
 
@@ -159,6 +160,19 @@ TEST_F(Hist8025WriterTest, RowsOfTheFrequencyBlock)
     EXPECT_EQ(lines[table + 203], "-3,,,,");
     EXPECT_EQ(lines[table + 400], "-200,,,,");
     EXPECT_EQ(lines[table + 401], "[正解析法]");
+}
+
+// A comment typed with a line break stays one field of its row for a CSV
+// reader: the rows after it keep their places.
+TEST_F(Hist8025WriterTest, CommentWithALineBreakStaysInItsField)
+{
+    doc.GetHistCountArray()->GetAt(0)->m_comment = "荷重\r\n左";
+    Write(Only(1, 0));
+    const auto rows = kivtest::ReadCsvAsPython(dir / "out.csv", ',');
+    ASSERT_GE(rows.size(), 10u);
+    EXPECT_EQ(rows[5], (std::vector<std::string>{"解析ナンバ", "1", "2", "3", "4"}));
+    EXPECT_EQ(rows[8], (std::vector<std::string>{"コメント(チャンネルX)", "荷重\r\n左", "", "", ""}));
+    EXPECT_EQ(rows[9][0], "フルスケール(チャンネルX)");
 }
 
 TEST_F(Hist8025WriterTest, OneCellPerInputChannel)
