@@ -172,7 +172,7 @@ double CTickLabel::LegibleSpacing(fw::CDC& dc, OGPRecord*)
         return 0.0;
     if (!m_xAxis)
         return 1.5 * m_textHeight;
-    return WidestLabel(dc, m_currentValue, m_endValue, 0) + dc.GetTextExtent(fw::CString("00")).cx;
+    return WidestLabel(dc, m_currentValue, m_endValue, 0) + dc.GetTextExtent(fw::CString("0")).cx;
 }
 
 void CTickLabel::BeginDraw(fw::CDC& dc, OGPRecord* rec)

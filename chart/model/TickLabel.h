@@ -83,8 +83,8 @@ public:
 
 protected:
     CTickLabel(bool xAxis, bool logarithmic);
-    // A line and a half of text apart on Y, the widest label and two
-    // digits on X.
+    // A line and a half of text apart on Y, the widest label and a digit
+    // on X.
     double LegibleSpacing(fw::CDC& dc, OGPRecord* rec) override;
     CTextEnvirons& Attributes();
     // The wider of the labels at both ends of the range and of the

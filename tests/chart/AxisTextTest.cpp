@@ -136,7 +136,7 @@ TEST(TickLabels, LabelsNeverOverlapWhateverTheStep)
     fw::CDC dc(&sink);
     OGPRecord rec = PlotRecord({100, 50, 500, 350}, 0, 40000, 0, 40000);
     // 12-pixel labels need 18 pixels: every thousandth step, 37.5 pixels.
-    // "40000" and two digits need 42: the same step, 50 pixels.
+    // "40000" and a digit need 36: the same step, 50 pixels.
     const std::vector<std::string> want = {"0",     "5000",  "10000", "15000", "20000",
                                            "25000", "30000", "35000", "40000"};
     CTickYLabel y;
