@@ -8,6 +8,9 @@
 
 namespace {
 constexpr unsigned kMsgUnitNotFoundAt = 3020;
+// The system's text alone ("接続が拒否されました。") leaves the user to
+// guess which of the control units refused.
+constexpr unsigned kMsgUnitNotReachedAt = 39561;
 }
 
 CZELSocket::CZELSocket(uint32_t ipAddress, int port) : m_address(ipAddress), m_port(port) {}
@@ -29,5 +32,8 @@ void CZELSocket::Connect(int timeoutMs)
         return;
     if (error.code == ETIMEDOUT)
         throw CZelException(CMeterInterface::kErrSocket, fw::FormatString(kMsgUnitNotFoundAt, AddressText(m_address)).c_str());
-    throw CZelException(CMeterInterface::kErrSocket, error.text.c_str());
+    throw CZelException(CMeterInterface::kErrSocket,
+                        fw::FormatString(kMsgUnitNotReachedAt, AddressText(m_address), fw::Format("%d", m_port),
+                                         error.text)
+                            .c_str());
 }

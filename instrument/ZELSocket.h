@@ -17,7 +17,8 @@ public:
 
     // Connects when not connected yet. Raises CZelException 13: string
     // 3020 with the address when the unit does not answer within
-    // `timeoutMs`, the system's text for any other failure.
+    // `timeoutMs`; for any other failure the system's text behind the
+    // unit's address and port.
     virtual void Connect(int timeoutMs = kConnectTimeoutMs);
     bool IsConnected() const { return m_socket.IsOpen(); }
     // Forgets the connection; the next Connect makes a new one.

@@ -522,7 +522,7 @@ TEST_F(TwoUnitLinkTest, ReopenReconnectsEverySlot)
     EXPECT_EQ(emu.Server(1).ConnectionsAccepted(), 2u);
 }
 
-TEST(MeterSocketConnect, RefusedConnectIsCode13WithTheSystemText)
+TEST(MeterSocketConnect, RefusedConnectIsCode13NamingTheUnitsAddress)
 {
     uint16_t port;
     {
@@ -534,7 +534,8 @@ TEST(MeterSocketConnect, RefusedConnectIsCode13WithTheSystemText)
     link.SetSlot(0, kivtest::kLoopbackIp, port);
     const CZelException e = RaisedBy([&] { link.Open(); });
     EXPECT_EQ(e.m_nErrorCode, 13);
-    EXPECT_EQ(MessageOf(e), fw::SocketErrorText(ECONNREFUSED).str());
+    EXPECT_EQ(MessageOf(e), "コントロールユニット 127.0.0.1（ポート " + std::to_string(port) + "）に接続できません。\n" +
+                                fw::SocketErrorText(ECONNREFUSED).str());
     EXPECT_FALSE(link.IsOpen());
 }
 
