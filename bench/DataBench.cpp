@@ -205,23 +205,34 @@ std::string ReadFile(const fs::path& path)
     return bytes;
 }
 
-// The value as the list shows it by format code: fixed decimals, exponent
-// forms with three-digit exponents, "%.18g".
-void PutNumber(std::string& line, double value, int16_t code)
+// The value as the list shows it by format code (fixed decimals, exponent
+// forms with three-digit exponents, "%.18g"), written at `p` by to_chars;
+// returns the end. A zero is written without a sign, as the list writes it.
+// Plain code: no string, and the exponent is found where to_chars puts it.
+char* PutNumber(char* p, double value, int16_t code)
 {
-    char text[64];
     const std::chars_format form = code == -10001 ? std::chars_format::general
                                    : code >= 51   ? std::chars_format::scientific
                                                   : std::chars_format::fixed;
     const int precision = code == -10001 ? 18 : code >= 51 ? code - 50 : code;
-    char* end = std::to_chars(text, text + sizeof text, value, form, precision).ptr;
-    char* e = std::find(text, end, 'e');
-    if (e != end && end - e == 4) {
-        std::memmove(e + 3, e + 2, 2);
-        e[2] = '0';
+    char* end = std::to_chars(p, p + 64, value, form, precision).ptr;
+    if (*p == '-') {
+        const char* q = p + 1;
+        while (q != end && (*q == '0' || *q == '.'))
+            ++q;
+        if (q == end || *q == 'e') {
+            std::memmove(p, p + 1, static_cast<size_t>(end - p - 1));
+            --end;
+        }
+    }
+    // "e+dd" at the end gets the original runtime's third exponent digit.
+    if (form != std::chars_format::fixed && end - p >= 4 && end[-4] == 'e') {
+        end[0] = end[-1];
+        end[-1] = end[-2];
+        end[-2] = '0';
         ++end;
     }
-    line.append(text, end);
+    return end;
 }
 
 // The channels' values sample by sample, as the floor reads them: from
@@ -238,35 +249,40 @@ const std::vector<float>& PlainValues()
     return values;
 }
 
-// The sample lines by hand: row number, time in seconds, the values.
+// The sample lines by hand: row number, time in seconds, the values, into
+// one buffer written by write(2) whenever it holds a megabyte.
 void WritePlainLines(const fs::path& path, const Layout& layout, bool fixedOnly)
 {
     const std::vector<float>& values = PlainValues();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string buffer;
-    buffer.reserve((1 << 20) + 4096);
-    for (int i = 0; i < kExportRows; ++i) {
+    constexpr size_t kFlush = 1 << 20;
+    // A line is at most the row number and 17 fields of 64 bytes.
+    std::vector<char> buffer(kFlush + 2048);
+    char* const start = buffer.data();
+    char* p = start;
+    bool failed = false;
+    for (int i = 0; i < kExportRows && !failed; ++i) {
         if (layout.rowNumber) {
-            char text[16];
-            buffer.append(text, std::to_chars(text, text + sizeof text, i + 1).ptr);
+            p = std::to_chars(p, p + 16, i + 1).ptr;
             if (layout.timeCode)
-                buffer += layout.separator;
+                *p++ = layout.separator;
         }
         if (layout.timeCode)
-            PutNumber(buffer, i * 0.001, layout.timeCode);
+            p = PutNumber(p, i * 0.001, layout.timeCode);
+        const float* row = values.data() + static_cast<size_t>(i) * kExportChannels;
         for (int ch = 0; ch < kExportChannels; ++ch) {
-            buffer += layout.separator;
-            PutNumber(buffer, values[static_cast<size_t>(i) * kExportChannels + ch], ChannelFormat(ch, fixedOnly));
+            *p++ = layout.separator;
+            p = PutNumber(p, row[ch], ChannelFormat(ch, fixedOnly));
         }
-        buffer += "\r\n";
-        if (buffer.size() >= (1 << 20)) {
-            if (::write(fd, buffer.data(), buffer.size()) < 0)
-                break;
-            buffer.clear();
+        *p++ = '\r';
+        *p++ = '\n';
+        if (static_cast<size_t>(p - start) >= kFlush) {
+            failed = ::write(fd, start, static_cast<size_t>(p - start)) < 0;
+            p = start;
         }
     }
-    if (!buffer.empty() && ::write(fd, buffer.data(), buffer.size()) < 0)
-        buffer.clear();
+    if (!failed && p != start && ::write(fd, start, static_cast<size_t>(p - start)) < 0)
+        failed = true;
     ::close(fd);
 }
 
@@ -728,9 +744,7 @@ BENCHMARK(BM_OpenFolderCatFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A long record as a user opens it: 16 channels of 10^7 values in plain
 // channel files (640 MB), and a quarter as long beside it so that the
-// memory's growth with the length shows, and one channel of 10^8 values
-// (400 MB), whose time axis is as long as its channel and the channel's
-// statistics one piece of work; the document opened and its first page (the
+// memory's growth with the length shows; the document opened and its first page (the
 // input channels' table, with each channel's extremes and average) painted
 // into a picture, against `cat` of the document's folder run as a process
 // in the same turn, so that both see the same load and the same page cache.
@@ -782,7 +796,7 @@ void ResetPeakMemory()
 
 // Opens the document and paints its first page; no error when the page
 // shows every channel's statistics.
-const char* OpenAndPaint(const fs::path& path, int channels, int rows, Timed& timed, double& growthMiB)
+const char* OpenAndPaint(const fs::path& path, int rows, Timed& timed, double& growthMiB)
 {
     ResetPeakMemory();
     const double before = PeakResidentMiB();
@@ -802,7 +816,7 @@ const char* OpenAndPaint(const fs::path& path, int channels, int rows, Timed& ti
     timed.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     growthMiB = PeakResidentMiB() - before;
     CKivSPTankData& list = doc->GetBoxArray().GetTankList();
-    for (int ch = 0; ch < channels; ++ch) {
+    for (int ch = 0; ch < kLongChannels; ++ch) {
         CDataTankObject* tank = list.GetObjectAt(ch);
         if (tank->GetDataCount() != rows)
             return "a channel came back short";
@@ -821,9 +835,8 @@ const char* OpenAndPaint(const fs::path& path, int channels, int rows, Timed& ti
 void BM_OpenLongRecordOverCat(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
-    const int channels = static_cast<int>(state.range(1));
-    const std::string name = "open-long-" + std::to_string(channels) + "x" + std::to_string(rows);
-    const fs::path path = SavedChannelDocument(name.c_str(), false, channels, rows);
+    const std::string name = "open-long-" + std::to_string(rows);
+    const fs::path path = SavedChannelDocument(name.c_str(), false, kLongChannels, rows);
     if (path.empty()) {
         state.SkipWithError("the document could not be saved");
         return;
@@ -836,7 +849,7 @@ void BM_OpenLongRecordOverCat(benchmark::State& state)
             break;
         }
         double grew = 0;
-        if (const char* error = OpenAndPaint(path, channels, rows, open, grew)) {
+        if (const char* error = OpenAndPaint(path, rows, open, grew)) {
             state.SkipWithError(error);
             break;
         }
@@ -855,10 +868,9 @@ void BM_OpenLongRecordOverCat(benchmark::State& state)
     state.counters["peak_growth_MiB"] = Median(growth);
 }
 BENCHMARK(BM_OpenLongRecordOverCat)
-    ->ArgNames({"rows", "channels"})
-    ->Args({kLongRows / 4, kLongChannels})
-    ->Args({kLongRows, kLongChannels})
-    ->Args({kLongRows * 10, 1})
+    ->ArgName("rows")
+    ->Arg(kLongRows / 4)
+    ->Arg(kLongRows)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
@@ -952,7 +964,7 @@ ProgramRun RunOpenProgram(const fs::path& runner, const fs::path& document, int 
 void BM_ProgramOpenLongRecordOverCat(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
-    const std::string name = "open-long-" + std::to_string(kLongChannels) + "x" + std::to_string(rows);
+    const std::string name = "open-long-" + std::to_string(rows);
     const fs::path path = SavedChannelDocument(name.c_str(), false, kLongChannels, rows);
     const fs::path runner = fs::canonical("/proc/self/exe").parent_path() / "bench_data_open_run";
     if (path.empty() || !fs::exists(runner)) {
