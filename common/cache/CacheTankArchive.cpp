@@ -571,6 +571,7 @@ template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, i
         const uint64_t limit = ExpandedLimit(*this, sizeof(T), uint64_t(units) * sizeof(T));
         CHuffmanFile coder;
         coder.SetLengthLimit(limit);
+        coder.SetLengthUnit(sizeof(T));
         // A coder failure has been shown by the coder.
         if constexpr (std::is_floating_point_v<T>) {
             // Room for the values the header claims, as far as the coded
@@ -650,6 +651,7 @@ template <class T> bool CCacheDataTank<T>::ExpandFile()
         return false;
     CHuffmanFile coder;
     coder.SetLengthLimit(ExpandedLimit(*this, sizeof(T), FileLength(packed)));
+    coder.SetLengthUnit(sizeof(T));
     CCacheFile::MakeRoom(2);
     bool ok = coder.CodeFile(packed, m_filePath, true, 1);
     const bool removed = RemoveFile(packed, true);

@@ -887,7 +887,11 @@ void CHuffmanFile::DecodeStream(fw::CFile& in, fw::CFile& out, uint64_t maxLengt
         length |= uint64_t{ReadBits(8)} << (8 * i);
     const int root = ReadTree();
 
-    if (length > m_lengthLimit)
+    // Damage is told before a byte is written: a tree of one leaf lets a
+    // few bytes of a document claim gigabytes of expansion.
+    if (length > m_lengthLimit || length % m_lengthUnit != 0)
+        throw fw::CArchiveException(fw::CArchiveException::genericException, in.GetFilePath());
+    if (root < kLeafCount && RemainingInputBits() / 8 > kMaxPaddingBytes)
         throw fw::CArchiveException(fw::CArchiveException::genericException, in.GetFilePath());
     if (length > maxLength)
         throw fw::CFileException(fw::CFileException::diskFull, -1, out.GetFilePath());

@@ -71,6 +71,10 @@ public:
     // exception, before anything is written). A tree of one leaf carries no
     // bits per byte, so only what the coded data belongs to can bound it.
     void SetLengthLimit(uint64_t limit) { m_lengthLimit = limit; }
+    // A stored uncompressed length that is not a whole number of `unit`
+    // bytes (the values the data holds) is damaged data, told before
+    // anything is written, as above.
+    void SetLengthUnit(uint64_t unit) { m_lengthUnit = unit > 0 ? unit : 1; }
 
     // Builds the code tree from byte frequencies as the compressor does and
     // answers its root; exposed so that the tree shape can be checked
@@ -170,6 +174,7 @@ private:
     // State of one run.
     uint64_t m_outputCount = 0;
     uint64_t m_lengthLimit = UINT64_MAX;
+    uint64_t m_lengthUnit = 1;
     int m_unitSize = 1;
     int m_nextNode = kLeafCount;
     int m_heapCount = 0;

@@ -354,6 +354,31 @@ TEST(HuffmanFile, OneLeafLengthBeyondTheSpaceIsDiskFull)
     }
 }
 
+// A one-leaf stream that is damaged is told so before its run is written:
+// a few bytes of a document would otherwise write gigabytes first.
+TEST(HuffmanFile, DamagedOneLeafStreamWritesNothing)
+{
+    const std::string tree = "0" + ByteBits('A');
+    Bytes trailing = CodedForm(4000, tree, 4);
+    trailing.resize(trailing.size() + 8, 0);
+    const struct {
+        const char* name;
+        Bytes coded;
+    } cases[] = {
+        {"no whole number of values", CodedForm((uint64_t{1} << 24) + 1, tree, 4)},
+        {"bytes behind the tree", trailing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::CMemFile in{std::span<const uint8_t>(c.coded)};
+        fw::CMemFile out;
+        CHuffmanFile coder;
+        coder.SetLengthUnit(4);
+        EXPECT_THROW(coder.DecodeStream(in, out), fw::CArchiveException);
+        EXPECT_EQ(out.GetLength(), 0u);
+    }
+}
+
 TEST(HuffmanFile, TreeWithTooManyNodesIsABadTable)
 {
     // Internal nodes without end: the 256th is refused.
