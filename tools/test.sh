@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything, the test programs included, and runs every test program.
 # Beside the tests, at the lowest priority so that they keep the processors
-# they ask for, clang checks the sources of the fuzz build
-# (tools/clang-check.sh) where clang is installed.
+# they ask for, clang checks the sources of the fuzz build that reach a
+# compiler's own extension (tools/clang-check.sh) where clang is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/build.sh
