@@ -2,18 +2,9 @@
 
 #include "app/shell/KIV5980App.h"
 #include "docbase/doc/DataDocHost.h"
-#include "measure/views/panel/KeisokuPanelWnd.h"
 #include "measure/views/panel/MeasureCommands.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/model/ProjectStrings.h"
-
-namespace {
-
-// The free run that the unit started on its own (the second kind) is the
-// one a closing project ends.
-constexpr int kUnitStartedFreeRun = 2;
-
-} // namespace
 
 CAppSettings& CAppProjectHost::Settings()
 {
@@ -21,13 +12,6 @@ CAppSettings& CAppProjectHost::Settings()
         return app->Settings();
     static CAppSettings standalone;
     return standalone;
-}
-
-CKeisokuPanelWnd* CAppProjectHost::PanelOf(const CKIV5980Doc& doc)
-{
-    CMeasureCommands* commands = MeasureCommands();
-    CKeisokuPanelWnd* panel = commands ? commands->Panel() : nullptr;
-    return panel && &panel->Document() == &doc ? panel : nullptr;
 }
 
 CMeterInterfacePrf& CAppProjectHost::MeterProfile()
@@ -78,44 +62,6 @@ void CAppProjectHost::RestartPanelPolling()
 {
     if (CMeasureCommands* commands = MeasureCommands())
         commands->RestartPanelPolling();
-}
-
-bool CAppProjectHost::IsMeasuringProject(const CKIV5980Doc& doc)
-{
-    return PanelOf(doc) != nullptr;
-}
-
-bool CAppProjectHost::IsMeasuring(const CKIV5980Doc& doc)
-{
-    CKeisokuPanelWnd* panel = PanelOf(doc);
-    return panel && (panel->Panel().IsMeasuring() || panel->Panel().IsAutoMeasuring());
-}
-
-bool CAppProjectHost::IsTriggerMeasuring(const CKIV5980Doc& doc)
-{
-    CKeisokuPanelWnd* panel = PanelOf(doc);
-    return panel && panel->Panel().IsTriggerMeasuring();
-}
-
-void CAppProjectHost::EndPanelModes(CKIV5980Doc& doc)
-{
-    CKeisokuPanelWnd* panel = PanelOf(doc);
-    if (!panel)
-        return;
-    // The panel's own commands end each mode, with their questions.
-    CKeisokuPanel& modes = panel->Panel();
-    if (modes.IsDataTrigger())
-        modes.OnDataTrigger();
-    if (modes.GetFreeRun() == kUnitStartedFreeRun)
-        modes.OnFreeRun();
-    if (modes.GetProgram() != 0)
-        modes.OnProgramMeasure();
-}
-
-void CAppProjectHost::ClosePanelOf(CKIV5980Doc& doc)
-{
-    if (PanelOf(doc))
-        MeasureCommands()->CloseKeisokuPanel();
 }
 
 void CAppProjectHost::UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject)

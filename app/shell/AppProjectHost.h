@@ -4,13 +4,12 @@
 // profile and A/D defaults, its options (alarm reset, start-up graphs,
 // automatic saving, high-pass columns), the alarm sound, other windows
 // opened as File > Open opens them, the free-space warning, and the
-// measurement panel working on a project.
+// measurement panel's polling.
 
 #include "project/model/ProjectHost.h"
 
 class CAppSettings;
 class CKIV5980App;
-class CKeisokuPanelWnd;
 
 class CAppProjectHost final : public IProjectHost {
 public:
@@ -23,11 +22,6 @@ public:
     void CheckFreeDiskSpace(const fw::CString& folder, uint64_t bytes) override;
     void StopPanelPolling() override;
     void RestartPanelPolling() override;
-    bool IsMeasuringProject(const CKIV5980Doc& doc) override;
-    bool IsMeasuring(const CKIV5980Doc& doc) override;
-    bool IsTriggerMeasuring(const CKIV5980Doc& doc) override;
-    void EndPanelModes(CKIV5980Doc& doc) override;
-    void ClosePanelOf(CKIV5980Doc& doc) override;
     void UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject) override;
     bool DontSaveDataAutomatically() override;
     bool ShowHighPassColumns() override;
@@ -39,6 +33,4 @@ public:
 
 private:
     CAppSettings& Settings();
-    // The open measurement panel when it works on `doc`, else null.
-    static CKeisokuPanelWnd* PanelOf(const CKIV5980Doc& doc);
 };

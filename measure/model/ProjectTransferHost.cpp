@@ -73,7 +73,7 @@ int CProjectTransferHost::SaveStep(const CKiv406FileInfo& entry, bool force, boo
 {
     RecalculateChannels();
     const CKIV5980Doc::ImportRecord record = MakeRecord(entry);
-    const int result = FinishRecordImport(m_doc, record, force);
+    const int result = FinishRecordImport(m_doc, record, force, &m_notStoredTold);
     if (endMeterEdit)
         m_doc.GetActiveBoxArray().EndMeterEdit();
     return result;

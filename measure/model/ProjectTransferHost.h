@@ -19,6 +19,9 @@ public:
     explicit CProjectTransferHost(CKIV5980Doc& doc) : m_doc(doc) {}
 
     CKIV5980Doc& GetDocument() const { return m_doc; }
+    // A record could not be stored and the user was told why and where it
+    // is.
+    bool NotStoredTold() const { return m_notStoredTold; }
     // The import record of a file set from its first box's entry.
     static CKIV5980Doc::ImportRecord MakeRecord(const CKiv406FileInfo& entry);
 
@@ -46,4 +49,5 @@ public:
 
 private:
     CKIV5980Doc& m_doc;
+    bool m_notStoredTold = false;
 };

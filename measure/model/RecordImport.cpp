@@ -31,7 +31,7 @@ void TellNotSaved(CKIV5980Doc& project, const CKIV5980Doc::ImportRecord& record)
 
 } // namespace
 
-int FinishRecordImport(CKIV5980Doc& project, const CKIV5980Doc::ImportRecord& record, bool force)
+int FinishRecordImport(CKIV5980Doc& project, const CKIV5980Doc::ImportRecord& record, bool force, bool* told)
 {
     fw::CWaitCursor wait;
     IProjectHost& host = ProjectHost();
@@ -52,10 +52,15 @@ int FinishRecordImport(CKIV5980Doc& project, const CKIV5980Doc::ImportRecord& re
             // transfer stops here: the record's files stay on the card.
             project.SetLastStep(history.GetLastIndex() - 1);
             TellNotSaved(project, record);
+            if (told)
+                *told = true;
             result = 2;
             break;
         case CKivMeasurementDataSaver::kSavedElsewhere:
-            // The step stays, as a step whose data were not saved does.
+            // A step names its data by a folder inside the data folder,
+            // which this record is not in: the history would show a step
+            // that opens nothing. The message says where the data are.
+            project.SetLastStep(history.GetLastIndex() - 1);
             Tell(fw::Format(fw::LoadStringText(kMsgSavedElsewhere).c_str(), project.GetDataFolder().c_str(),
                             folder.c_str()),
                  kMsgSavedElsewhere);

@@ -11,5 +11,7 @@
 // anywhere (the record then stays on the unit: its card files are not to be
 // deleted). A record the data folder cannot take is saved in the user's
 // rescue folder and the user is told where. `force` keeps the step and
-// saves it whatever the options say.
-int FinishRecordImport(CKIV5980Doc& project, const CKIV5980Doc::ImportRecord& record, bool force);
+// saves it whatever the options say. `told` is set when the user was told
+// that the record is not stored, and why.
+int FinishRecordImport(CKIV5980Doc& project, const CKIV5980Doc::ImportRecord& record, bool force,
+                       bool* told = nullptr);

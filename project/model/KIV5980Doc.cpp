@@ -85,6 +85,12 @@ void CKIV5980Doc::DeleteContents()
     CKivDocBase::DeleteContents();
 }
 
+void CKIV5980Doc::DetachPanel(const IProjectPanel& panel)
+{
+    if (m_panel == &panel)
+        m_panel = nullptr;
+}
+
 bool CKIV5980Doc::SaveModified()
 {
     if (!ConfirmStopMeasurement())
@@ -95,7 +101,8 @@ bool CKIV5980Doc::SaveModified()
 void CKIV5980Doc::OnCloseDocument()
 {
     // The panel polls this project's units through its measuring system.
-    ProjectHost().ClosePanelOf(*this);
+    if (m_panel)
+        m_panel->CloseNow();
     // Graph pages let go of the project's tanks before they go.
     CUpdateDataDoc hint(this);
     ProjectHost().UpdateAllGraphDocs(kHintProjectClosing, &hint);

@@ -26,6 +26,7 @@
 #include "instrument/system/BoxArray.h"
 #include "project/model/MMAObject.h"
 #include "project/model/PanelMoniterPrf.h"
+#include "project/model/ProjectPanel.h"
 
 #include <array>
 #include <map>
@@ -103,6 +104,19 @@ public:
     CMoniSPTankData& GetMonitorChannelSet() { return m_monitorSet; }
     std::vector<CCheckData*>& GetCheckRecords() { return m_checkRecords; }
     int32_t GetFileVersion() const { return m_nVersion; }
+
+    // ---- the measurement panel working on this project
+    void AttachPanel(IProjectPanel& panel) { m_panel = &panel; }
+    void DetachPanel(const IProjectPanel& panel);
+    IProjectPanel* Panel() const { return m_panel; }
+    CPanelState PanelState() const { return m_panel ? m_panel->State() : CPanelState{}; }
+    // A panel is open on the project, idle or not: the units hold what it
+    // sent and its poll uses the link, so the unit set-up, A/D settings
+    // and channel ranges stay as they are.
+    bool IsMeasuringProject() const { return m_panel != nullptr; }
+    // The panel works on the project and is not idle.
+    bool IsMeasuringNow() const { return !PanelState().IsIdle(); }
+    bool IsTriggerMeasuring() const { return PanelState().triggerMode; }
 
     // The panel's questions and monitored channels.
     bool ConfirmStopMeasurement();
@@ -313,6 +327,7 @@ private:
     std::map<int, AlarmLatch> m_alarmLatches;
 
     CBoxArray m_boxArray;
+    IProjectPanel* m_panel = nullptr;  // not owned
     CMMAObject m_history;
     CHistMMAObject m_freqHistory;
     CVoiceListObj m_voiceList;

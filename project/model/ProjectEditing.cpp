@@ -8,6 +8,7 @@
 #include "common/calc/CalcuDataTank.h"
 #include "chart/model/GraphUpdateHints.h"
 #include "common/formula/FormulaText.h"
+#include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "instrument/AttrCodes.h"
@@ -283,8 +284,12 @@ void CKIV5980Doc::ApplyMeterSettings(const CMeterInterfacePrf& profile)
     m_tables[kTabChannel]->SetRowCount(k);
     m_tables[kTabDataTrigger]->SetRowCount(k);
     m_tables[kTabOutput]->SetRowCount(std::max(m_boxArray.GetOutputCount(), 1));
-    if (!m_boxArray.ApplyAdSetting(m_boxArray.GetADSet()))
+    if (!m_boxArray.ApplyAdSetting(m_boxArray.GetADSet())) {
+        // The message promises the dialog, where the user puts the
+        // settings right for the new units.
         fw::AfxMessageBox(prjstr::kMsgAdNotAllowed, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        fw::Required<IAdDialog>("The sampling dialog").Run(m_boxArray, false, 0);
+    }
     ProjectHost().MeterProfile() = profile;
     RebuildChannels();
     RefreshFuncColumn();

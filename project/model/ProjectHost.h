@@ -2,7 +2,8 @@
 
 // What the project document asks of the application above it: the current
 // connection profile and A/D defaults, the options that steer saving and
-// alarms, the measurement panel's polling, the free-space check and the
+// alarms, the measurement panel's polling (the panel itself is attached to
+// its document), the free-space check and the
 // start-up graph pages. The application installs its implementation
 // (fw::Install<IProjectHost>); every hook is the application's to serve.
 // A project document used before a host is installed is a fault:
@@ -36,20 +37,6 @@ public:
     virtual void CheckFreeDiskSpace(const fw::CString& folder, uint64_t bytes) = 0;
     virtual void StopPanelPolling() = 0;
     virtual void RestartPanelPolling() = 0;
-    // The measurement panel is open on `doc`, idle or not: the units hold
-    // what it sent, and its poll uses the link, so the project's unit
-    // set-up, A/D settings and channel ranges stay as they are.
-    virtual bool IsMeasuringProject(const CKIV5980Doc& doc) = 0;
-    // The measurement panel works on `doc` and measures or runs a mode.
-    virtual bool IsMeasuring(const CKIV5980Doc& doc) = 0;
-    // The panel works on `doc` in a data-trigger, free-run or program
-    // measurement.
-    virtual bool IsTriggerMeasuring(const CKIV5980Doc& doc) = 0;
-    // Ends the panel's running data trigger, free run and program run.
-    virtual void EndPanelModes(CKIV5980Doc& doc) = 0;
-    // Closes the measurement panel when it works on `doc`: a closing
-    // project takes its measuring system with it.
-    virtual void ClosePanelOf(CKIV5980Doc& doc) = 0;
     virtual void UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject) = 0;
     // The automatic-saving options of a finished transfer.
     virtual bool DontSaveDataAutomatically() = 0;

@@ -28,11 +28,11 @@ CCalcuDataTank* CalcTankOf(CDataTankList& list, int channel)
 
 bool CKIV5980Doc::ConfirmStopMeasurement()
 {
-    if (!ProjectHost().IsMeasuring(*this))
+    if (!IsMeasuringNow())
         return true;
     if (fw::AfxMessageBox(prjstr::kMsgStopMeasuring, fw::MB_YESNO | fw::MB_DEFBUTTON2) != fw::IDYES)
         return false;
-    ProjectHost().EndPanelModes(*this);
+    m_panel->EndModes();
     return true;
 }
 

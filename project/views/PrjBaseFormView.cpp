@@ -85,7 +85,7 @@ CKIV5980Doc* CPrjBaseFormView::GetProjectDoc() const { return dynamic_cast<CKIV5
 bool CPrjBaseFormView::IsMeasuringProject() const
 {
     CKIV5980Doc* doc = GetProjectDoc();
-    return doc && ProjectHost().IsMeasuringProject(*doc);
+    return doc && doc->IsMeasuringProject();
 }
 
 bool CPrjBaseFormView::IsLocked() const

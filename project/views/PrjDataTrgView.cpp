@@ -157,7 +157,7 @@ void CPrjDataTrgView::GetSheetCellFormat(CellFormat& format, int32_t col, int32_
 bool CPrjDataTrgView::CanEditCell(int32_t, int32_t)
 {
     CKIV5980Doc* doc = GetProjectDoc();
-    return !(doc && ProjectHost().IsTriggerMeasuring(*doc));
+    return !(doc && doc->IsTriggerMeasuring());
 }
 
 bool CPrjDataTrgView::CanEdit() const

@@ -137,7 +137,7 @@ void CProjectBaseView::GetFrameLines(std::vector<fw::CString>& lines, char sep)
 bool CProjectBaseView::IsMeasuringProject() const
 {
     CKIV5980Doc* doc = GetProjectDoc();
-    return doc && ProjectHost().IsMeasuringProject(*doc);
+    return doc && doc->IsMeasuringProject();
 }
 
 bool CProjectBaseView::OnEditLock()
@@ -358,7 +358,7 @@ void CProjectBaseView::OnRenameDataFile()
 bool CProjectBaseView::IsMeasuringNow() const
 {
     CKIV5980Doc* doc = GetProjectDoc();
-    return doc && ProjectHost().IsMeasuring(*doc);
+    return doc && doc->IsMeasuringNow();
 }
 
 bool CProjectBaseView::SetColumnText(int32_t col, const fw::CString& text)

@@ -14,7 +14,7 @@ namespace prjsetup {
 
 bool Allowed(CKIV5980Doc* doc)
 {
-    return doc && !doc->IsEditLocked() && !ProjectHost().IsMeasuringProject(*doc);
+    return doc && !doc->IsEditLocked() && !doc->IsMeasuringProject();
 }
 
 void UpdateCommand(CKIV5980Doc* doc, fw::CCmdUI* ui)

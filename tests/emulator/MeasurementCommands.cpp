@@ -151,8 +151,8 @@ void Step(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
         }
         if (m.programRun && meter.programValue == 0)
             break;
-        if (m.countdown > 0) {
-            --m.countdown;
+        if (m.countdown > 0 || (m.holdTrigger && !m.triggerReleased)) {
+            m.countdown = std::max(m.countdown - 1, 0);
             s.state = 2;
             break;
         }
@@ -210,6 +210,7 @@ void Arm(MeasureDevice& m, const MeterDevice& meter, DeviceState& s, const std::
     m.recorded = 0;
     m.elapsedSeconds = 0;
     m.triggered = false;
+    m.triggerReleased = false;
     s.state = program ? 1 : 2;
 }
 

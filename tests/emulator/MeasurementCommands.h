@@ -41,6 +41,10 @@ struct MeasureDevice {
 
     // The script of a run.
     int triggerPolls = 2;      // polls answered with state 2 before the trigger comes
+    // The trigger comes only once released (kivsim's SIGUSR1), so that
+    // what is sent to an armed unit can be watched for as long as needed.
+    bool holdTrigger = false;
+    bool triggerReleased = false;
     int programPolls = 1;      // polls after "PRN" before the program value turns 1
     int samplesPerPoll = 100;  // samples added per poll while recording
     // Samples come at the sampling clock ("CLK" of the first selected

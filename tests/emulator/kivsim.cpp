@@ -2,7 +2,8 @@
 // without hardware.
 //
 //   kivsim [--bind ADDRESS] [--firmware X.YZ] [--log FILE] [--card-holds N] [--unit463-files]
-//          [--time-scale F | --poll-samples] PORT[:T0,T1,...,T9] ...
+//          [--time-scale F | --poll-samples] [--no-card] [--hold-trigger] [--delay WORD:MS]
+//          PORT[:T0,T1,...,T9] ...
 //
 // Each PORT is one control unit (0 takes a free port); the optional list
 // gives the unit type codes of its ten ports. The program's connection
@@ -25,7 +26,12 @@
 // --time-scale F the units' clocks run F times as fast (a 60 s recording
 // takes 6 s with 10), for quick trials; with --poll-samples a recording's
 // samples advance by a fixed step with the program's status polls, as the
-// emulator's tests have them.
+// emulator's tests have them. With --no-card the units hold no card and
+// record into their own memory (card status 50). With --hold-trigger a unit
+// armed for a trigger waits for it until kivsim receives SIGUSR1, which
+// fires the trigger of every unit waiting then. With --delay WORD:MS every
+// reply to a command starting with WORD leaves MS milliseconds late (a slow
+// link, or time to pull the plug in the middle of a fetch).
 
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/SimulatedUnit.h"
@@ -37,6 +43,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 #include <pthread.h>
 #include <signal.h>
@@ -47,11 +54,15 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: kivsim [--bind ADDRESS] [--firmware X.YZ] [--log FILE] [--card-holds N] [--unit463-files]\n"
-                 "              [--time-scale F | --poll-samples] PORT[:T0,...,T9] ...\n"
+                 "              [--time-scale F | --poll-samples] [--no-card] [--hold-trigger]\n"
+                 "              [--delay WORD:MS] PORT[:T0,...,T9] ...\n"
                  "  serves one emulated KIV-406 control unit per PORT (0 = any free port);\n"
                  "  --unit463-files: recordings also leave GPS, CAN and voice files of type-8 units\n"
                  "  --time-scale F: the units' clocks run F times as fast (F > 0)\n"
-                 "  --poll-samples: samples advance with the status polls instead of the clock\n");
+                 "  --poll-samples: samples advance with the status polls instead of the clock\n"
+                 "  --no-card: the units record into their own memory (card status 50)\n"
+                 "  --hold-trigger: an armed unit waits for its trigger until SIGUSR1\n"
+                 "  --delay WORD:MS: replies to commands starting with WORD leave MS ms late\n");
     return 2;
 }
 
@@ -92,6 +103,9 @@ struct Options {
     bool unit463Files = false;
     double timeScale = 1.0;
     bool pollSamples = false;
+    bool noCard = false;
+    bool holdTrigger = false;
+    std::vector<std::pair<std::string, int>> delays;
     std::vector<UnitArg> units;
 };
 
@@ -113,6 +127,17 @@ bool ParseOptions(int argc, char** argv, Options& o)
                 return false;
         } else if (!std::strcmp(argv[i], "--poll-samples")) {
             o.pollSamples = true;
+        } else if (!std::strcmp(argv[i], "--no-card")) {
+            o.noCard = true;
+        } else if (!std::strcmp(argv[i], "--hold-trigger")) {
+            o.holdTrigger = true;
+        } else if (!std::strcmp(argv[i], "--delay") && i + 1 < argc) {
+            const std::string rule = argv[++i];
+            const size_t colon = rule.find(':');
+            const int ms = colon == std::string::npos ? 0 : std::atoi(rule.c_str() + colon + 1);
+            if (colon == 0 || colon == std::string::npos || ms <= 0)
+                return false;
+            o.delays.emplace_back(rule.substr(0, colon), ms);
         } else if (!std::strcmp(argv[i], "--card-holds") && i + 1 < argc) {
             o.cardCapacity = std::atoi(argv[++i]);
             if (o.cardCapacity <= 0)
@@ -135,6 +160,7 @@ sigset_t BlockStopSignals()
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     return stopSignals;
@@ -158,6 +184,8 @@ void StartUnit(kivemu::Emulator& emulator, std::vector<std::unique_ptr<kivemu::S
             std::fflush(log.file);
         });
     }
+    for (const auto& [word, ms] : o.delays)
+        unit.GetFaults().DelayReply(word, ms, -1);
     simulated.push_back(
         std::make_unique<kivemu::SimulatedUnit>(unit, static_cast<int>(i) + 1, o.units[i].types, o.firmware));
     if (i > 0)
@@ -172,6 +200,14 @@ void StartUnit(kivemu::Emulator& emulator, std::vector<std::unique_ptr<kivemu::S
         [clock, pollSamples = o.pollSamples](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) {
             m.clock = clock;
             m.samplesFollowClock = !pollSamples;
+        });
+    simulated.back()->Measure().With(
+        [noCard = o.noCard, hold = o.holdTrigger](kivemu::MeasureDevice& m, kivemu::MeterDevice&,
+                                                   kivemu::DeviceState& s) {
+            constexpr int kNoCard = 50;
+            if (noCard)
+                s.cardStatus = kNoCard;
+            m.holdTrigger = hold;
         });
     if (o.unit463Files)
         simulated.back()->Measure().With(
@@ -211,7 +247,13 @@ int main(int argc, char** argv)
     }
     std::fflush(stdout);
     int received = 0;
-    sigwait(&stopSignals, &received);
+    while (sigwait(&stopSignals, &received) == 0 && received == SIGUSR1) {
+        for (auto& unit : simulated)
+            unit->Measure().With([](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) {
+                if (m.phase == kivemu::MeasureDevice::Phase::Waiting)
+                    m.triggerReleased = true;
+            });
+    }
     emulator.StopAll();
     return 0;
 }

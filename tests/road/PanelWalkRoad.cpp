@@ -21,6 +21,7 @@
 #include "project/model/KIV5980Doc.h"
 #include "project/model/MMAObject.h"
 #include "tests/road/CommandWalk.h"
+#include "tests/road/PanelRoadSteps.h"
 #include "tests/road/RoadDriver.h"
 #include "tests/road/RoadEmulator.h"
 #include "tests/road/RoadRun.h"
@@ -51,39 +52,6 @@ const std::vector<unsigned> kLeftOut{32779, ID_START, fw::ID_APP_EXIT, fw::ID_FI
 // The history pages whose context menus the walk opens.
 const unsigned kHistoryPages[] = {prjcmd::kPageHistory, prjcmd::kPageStatistics, prjcmd::kPageFreqHistory,
                                   prjcmd::kPageVoice};
-
-CKeisokuPanelWnd* Panel()
-{
-    CMeasureCommands* commands = MeasureCommands();
-    return commands ? commands->Panel() : nullptr;
-}
-
-bool PanelOpen()
-{
-    return OnGui([] { return Panel() != nullptr; });
-}
-
-CKIV5980Doc* ActiveProject()
-{
-    fw::CMDIChildWnd* child = ActiveChild();
-    return dynamic_cast<CKIV5980Doc*>(child ? child->GetActiveDocument() : nullptr);
-}
-
-// A short record of the project: kSamples samples at 10 ms.
-bool ShortRecord()
-{
-    return OnGui([] {
-        CKIV5980Doc* doc = ActiveProject();
-        if (!doc)
-            return false;
-        CADSetPrf ad = doc->GetBoxArray().GetADSet();
-        ad.m_dClk = 10.0;
-        ad.m_nNum = kSamples;
-        ad.m_nPreNum = 0;
-        ad.m_nUnit = CADSetPrf::unitS;
-        return doc->GetBoxArray().ApplyAdSetting(ad);
-    });
-}
 
 // A command may have left a mode of the panel running (a data trigger, a
 // free run, a program): its own command ends it, answered with OK; a
@@ -222,27 +190,7 @@ void RecordAndFetch(const std::string& what)
     }, 90, what + " to end and its data to come home");
     if (!ended)
         return;
-    const auto [samples, channels] = OnGui([] {
-        std::pair<int, int> found{-1, 0};
-        CKeisokuPanelWnd* panel = Panel();
-        if (!panel)
-            return found;
-        CKIV5980Doc& doc = panel->Document();
-        const fw::CString name = doc.GetHistory().GetDataFileName(doc.GetHistory().GetLastIndex());
-        CKivDataDoc data;
-        if (name.IsEmpty() ||
-            !data.OnOpenDocument(fw::CString(
-                (std::filesystem::path(doc.GetDataFolder().str()) / name.str() / (name.str() + ".kivd")).string())))
-            return found;
-        found.first = data.GetAdSet().m_nNum;
-        CUseTankList& used = data.GetUseTanks();
-        for (int c = 0; c < used.GetSize(); ++c)
-            if (CDataTankObject* tank = used.GetObjectAt(c); tank && tank->GetDataCount() == kSamples)
-                ++found.second;
-            else if (tank)
-                found.second = -1000;
-        return found;
-    });
+    const auto [samples, channels] = LastRecordCounts(kSamples);
     EXPECT_EQ(samples, kSamples) << what << ": the record's sample count";
     EXPECT_GT(channels, 0) << what << ": every channel holds every sample";
 }
@@ -257,7 +205,7 @@ TEST(PanelWalkRoad, EveryCommandWithThePanelOpenThenARecordAndItsFetch)
         if (!WaitFor([] { return ActiveChildClass() == "CProjectFrame"; }, 30, "the project window") ||
             !WaitForSettledChild(10))
             return;
-        ASSERT_TRUE(ShortRecord());
+        ASSERT_TRUE(ShortRecord(kSamples));
         if (!OpenPanelByF9())
             return;
         fw::CMDIChildWnd* window = OnGui([] { return ActiveChild(); });

@@ -15,12 +15,13 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace road {
 
 namespace fs = std::filesystem;
 
-Emulator::Emulator()
+Emulator::Emulator(const std::vector<std::string>& options)
 {
     const char* sim = std::getenv("KIVSIM");
     if (!sim) {
@@ -28,10 +29,18 @@ Emulator::Emulator()
         return;
     }
     const std::string log = SessionFolder() + "/kivsim.log";
+    m_wire = SessionFolder() + "/kivsim-wire.log";
+    std::vector<std::string> args{sim, "--bind", "127.0.0.1", "--poll-samples", "--log", m_wire};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("0");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     m_pid = fork();
     if (m_pid == 0) {
         std::freopen(log.c_str(), "w", stdout);
-        execl(sim, sim, "--bind", "127.0.0.1", "--poll-samples", "0", static_cast<char*>(nullptr));
+        execv(sim, argv.data());
         _exit(127);
     }
     WaitFor([&] {
@@ -52,6 +61,23 @@ Emulator::~Emulator()
         kill(m_pid, SIGTERM);
         waitpid(m_pid, nullptr, 0);
     }
+}
+
+std::vector<std::string> Emulator::Received() const
+{
+    std::vector<std::string> lines;
+    std::ifstream in(m_wire);
+    std::string line;
+    // Each line is "<unit> <command>".
+    while (std::getline(in, line))
+        lines.push_back(line.substr(std::min(line.find(' ') + 1, line.size())));
+    return lines;
+}
+
+void Emulator::ReleaseTrigger() const
+{
+    if (m_pid > 0)
+        kill(m_pid, SIGUSR1);
 }
 
 fs::file_time_type SeedEmulatorProfile(const Emulator& emulator)

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -15,15 +17,21 @@ namespace road {
 
 class Emulator {
 public:
-    Emulator();
+    // `options` go to kivsim before the unit (e.g. "--hold-trigger").
+    explicit Emulator(const std::vector<std::string>& options = {});
     ~Emulator();
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
     int Port() const { return m_port; }
+    // Every command line the unit received, in order.
+    std::vector<std::string> Received() const;
+    // Fires the trigger of the units that wait for it (--hold-trigger).
+    void ReleaseTrigger() const;
 
 private:
     pid_t m_pid = -1;
     int m_port = 0;
+    std::string m_wire;
 };
 
 // The connection set to 127.0.0.1 and the emulator's port in an earlier

@@ -221,7 +221,7 @@ bool CCanSetView::CanDeleteSelected() const
 {
     CKIV5980Doc* doc = GetProjectDoc();
     CCanTreeItem* target = CommandTarget();
-    return doc && target && !doc->IsEditLocked() && !ProjectHost().IsMeasuringProject(*doc) &&
+    return doc && target && !doc->IsEditLocked() && !doc->IsMeasuringProject() &&
            CCanTree::HoldsMessages(target);
 }
 

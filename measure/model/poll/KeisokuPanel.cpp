@@ -29,10 +29,12 @@ CKeisokuPanel::CKeisokuPanel(CKIV5980Doc& doc, IPanelWindow& window, IPanelQuest
     m_block.stop = &m_stop;
     m_block.done = &m_done;
     m_lastPeakReset.SetStatus(fw::COleDateTime::null);
+    m_doc.AttachPanel(*this);
 }
 
 CKeisokuPanel::~CKeisokuPanel()
 {
+    m_doc.DetachPanel(*this);
     EndWorker();
     fw::UnregisterWindow(m_hwnd);
 }
@@ -144,6 +146,37 @@ bool CKeisokuPanel::IsAutoMeasuring() const
     return m_comparator || m_interval || m_dataTrigger || m_cycleTrigger || m_freeRun == 2 || m_program == 1;
 }
 
+CPanelState CKeisokuPanel::State() const
+{
+    CPanelState state;
+    state.triggerMode = IsTriggerMeasuring();
+    // A measurement whose units still wait for their trigger is armed.
+    const bool waiting = m_unitsState == kStateWaiting;
+    if (m_fetching)
+        state.phase = EPanelPhase::Fetching;
+    else if (m_measuring && !waiting)
+        state.phase = EPanelPhase::Recording;
+    else if (m_measuring || IsAutoMeasuring() || state.triggerMode || m_program != 0)
+        state.phase = EPanelPhase::Armed;
+    return state;
+}
+
+void CKeisokuPanel::EndModes()
+{
+    // The panel's own commands end each mode, with their questions.
+    if (IsDataTrigger())
+        OnDataTrigger();
+    if (GetFreeRun() == kFreeRunRunning)
+        OnFreeRun();
+    if (GetProgram() != 0)
+        OnProgramMeasure();
+}
+
+void CKeisokuPanel::CloseNow()
+{
+    m_window.ClosePanelNow();
+}
+
 bool CKeisokuPanel::CanStart()
 {
     if (!m_doc.CanAddStep())
@@ -197,6 +230,7 @@ bool CKeisokuPanel::Close()
     m_window.ResetAlarmSound();
     System().CloseMeters();
     m_closed = true;
+    m_doc.DetachPanel(*this);
     return true;
 }
 

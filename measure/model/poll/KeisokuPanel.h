@@ -19,6 +19,7 @@
 #include "framework/core/Thread.h"
 #include "instrument/system/BoxArray.h"
 #include "measure/model/poll/WorkerBlock.h"
+#include "project/model/ProjectPanel.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,7 +33,7 @@ class CKIV5980Doc;
 struct IPanelQuestions;
 struct IPanelWindow;
 
-class CKeisokuPanel : public fw::IMessageTarget {
+class CKeisokuPanel : public fw::IMessageTarget, public IProjectPanel {
 public:
     // Start kinds.
     enum StartKind : int {
@@ -50,6 +51,8 @@ public:
     static constexpr int kHintListsIdle = 19, kHintValues = 20, kHintPollStopped = 21, kHintStarted = 31,
                          kHintListsMeasuring = 33, kHintEnded = 34;
     static constexpr int kCardWaitS = 5;
+    // Free-run values: armed and waiting for the unit, or running.
+    static constexpr int kFreeRunArmed = 1, kFreeRunRunning = 2;
     static constexpr uint32_t kContinuousFirmware = 0x322E3240;  // above: 2.2A and later
     // Messages.
     static constexpr unsigned kMsgHighSpeedTitle = 432;
@@ -58,6 +61,8 @@ public:
     static constexpr unsigned kMsgCardFull = 630;
     static constexpr unsigned kMsgRecordNotFetched = 39540;
     static constexpr unsigned kMsgMemoryRecordLost = 39541;
+    static constexpr unsigned kMsgCardRecordNotFetched = 39545;
+    static constexpr unsigned kMsgMemoryRecordNotFetched = 39546;
     static constexpr unsigned kMsgEndInterval = 224;
     static constexpr unsigned kMsgEndComparator = 231;
     static constexpr unsigned kMsgEndCycleTrigger = 240;
@@ -80,6 +85,11 @@ public:
     bool InitPanelState();
     bool IsTriggerMeasuring() const;
     bool IsAutoMeasuring() const;
+    // What the panel does now, which every command's enable rule reads.
+    CPanelState State() const override;
+    void EndModes() override;
+    void CloseNow() override;
+    bool IsIdle() const { return State().IsIdle(); }
     bool CanStart();
     void ResetPeaks();
     void AbortPanel();
@@ -171,6 +181,8 @@ public:
     int GetFrequencyState() const { return m_freqState; }
     int GetLastStartKind() const { return m_lastStartKind; }
     bool IsCardRecording() const { return m_cardRecording; }
+    // The units hold a card (they record in their own memory without one).
+    bool HasCard() const { return m_unitsMode != kModeUnitMemory; }
     bool IsContinuousTrigger() const { return m_continuousTrigger; }
     bool HasStorageUnit() const { return m_storageUnit; }
     int GetUnitSpeedClass() const { return m_speedClass; }
@@ -220,6 +232,10 @@ private:
     // memory counts: the user learns which one (and, on a card, how to
     // fetch it should the card hold it).
     void TellRecordNotFetched();
+    // A record whose transfer ended before it was stored: the user learns
+    // which one, and how to fetch it where the card still holds it.
+    void TellTransferIncomplete();
+    fw::CString StartTimeText() const;
 
     static constexpr int kFrequencyRunning1 = 3, kFrequencyRunning2 = 5;
 
@@ -275,6 +291,8 @@ private:
     bool m_continuousTrigger = false;
     bool m_aborted = false;
     bool m_closed = false;
+    // A finished record is being fetched.
+    bool m_fetching = false;
     // Changed only while no poll runs (the worker waits on go).
     std::vector<int16_t> m_watched;
     std::vector<std::pair<int16_t, int16_t>> m_freqChannels;

@@ -26,7 +26,9 @@ struct IPanelQuestions {
     virtual bool SelectDeleteCardFiles() = 0;
     // Fetches the recorded files of `lists` (one per box) into the project
     // as new history steps and data documents: mode 0 unit memory, 1 card
-    // through the unit, 3 chosen card files. The transfer dialog's result
-    // (IDOK when every file set went in).
+    // through the unit, 3 chosen card files. IDOK when every file set went
+    // in; IDABORT when a record was not stored and the user was told why
+    // and where it is; IDCANCEL when it was not stored otherwise (stopped,
+    // or a failure the user chose not to retry).
     virtual int RunTransfer(CBoxArray::FileVectors& lists, int mode, bool deleteAfter) = 0;
 };

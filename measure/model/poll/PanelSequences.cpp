@@ -6,6 +6,7 @@
 #include "framework/core/Format.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
+#include "framework/core/ValueGuard.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 #include "instrument/system/BoxPropaty.h"
 #include "common/calc/MoniSPTankData.h"
@@ -45,14 +46,25 @@ bool CKeisokuPanel::HasNewCardFiles(int which)
     return false;
 }
 
+fw::CString CKeisokuPanel::StartTimeText() const
+{
+    return m_startTime.GetStatus() == fw::COleDateTime::valid ? m_startTime.Format("%Y/%m/%d %H:%M:%S")
+                                                               : fw::CString("?");
+}
+
 void CKeisokuPanel::TellRecordNotFetched()
 {
     m_recordSeen = false;
-    const fw::CString start = m_startTime.GetStatus() == fw::COleDateTime::valid
-                                  ? m_startTime.Format("%Y/%m/%d %H:%M:%S")
-                                  : fw::CString("?");
     const unsigned text = m_cardRecording ? kMsgRecordNotFetched : kMsgMemoryRecordLost;
-    fw::AfxMessageBox(fw::Format(fw::LoadStringText(text).c_str(), start.c_str()), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    fw::AfxMessageBox(fw::Format(fw::LoadStringText(text).c_str(), StartTimeText().c_str()),
+                      fw::MB_OK | fw::MB_ICONEXCLAMATION);
+}
+
+void CKeisokuPanel::TellTransferIncomplete()
+{
+    const unsigned text = m_cardRecording ? kMsgCardRecordNotFetched : kMsgMemoryRecordNotFetched;
+    fw::AfxMessageBox(fw::Format(fw::LoadStringText(text).c_str(), StartTimeText().c_str()),
+                      fw::MB_OK | fw::MB_ICONEXCLAMATION);
 }
 
 int CKeisokuPanel::FindNewCardFiles(int which)
@@ -398,8 +410,11 @@ bool CKeisokuPanel::TransferRecord(CBoxArray::FileVectors& lists)
         ran = true;
     }
     sys.GetTankList().ApplyToChannels(m_watched);
-    if (ran && result != fw::IDOK)
+    if (ran && result != fw::IDOK) {
+        if (result != fw::IDABORT)
+            TellTransferIncomplete();
         return true;
+    }
     if (m_cardRecording && ProjectHost().DeleteCardFilesAfterFetch()) {
         sys.DropCurrentFiles(1);
         return WaitCardReady();
@@ -445,6 +460,7 @@ void CKeisokuPanel::FetchRecordedData(int kind)
     bool fetched = false;
     {
         fw::CWaitCursor cursor;
+        const fw::CValueGuard<bool> fetching(m_fetching, true);
         RecordFileLists files;
         MakeRecordFileLists(files);
         if (m_cardRecording)

@@ -28,4 +28,7 @@ struct IPanelWindow {
     // closes (posted, so the running handler ends first).
     virtual void CancelOpenDialog() = 0;
     virtual void ClosePanel() = 0;
+    // The panel window closes now, as its close box does (its project is
+    // closing and takes the measuring system with it).
+    virtual void ClosePanelNow() = 0;
 };

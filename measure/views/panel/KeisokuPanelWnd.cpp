@@ -32,15 +32,15 @@ FW_IMPLEMENT_DYNAMIC(CKeisokuPanelWnd, fw::CMiniFrameWnd)
 
 FW_BEGIN_COMMANDS(CKeisokuPanelWnd, fw::CMiniFrameWnd)
     FW_ON_COMMAND(ID_READ_CARD, &CKeisokuPanelWnd::OnReadCard)
-    FW_ON_UPDATE(ID_READ_CARD, &CKeisokuPanelWnd::OnUpdateBetweenMeasurements)
+    FW_ON_UPDATE(ID_READ_CARD, &CKeisokuPanelWnd::OnUpdateCardCommand)
     FW_ON_COMMAND(ID_DELETE_CARD, &CKeisokuPanelWnd::OnDeleteCard)
-    FW_ON_UPDATE(ID_DELETE_CARD, &CKeisokuPanelWnd::OnUpdateBetweenMeasurements)
+    FW_ON_UPDATE(ID_DELETE_CARD, &CKeisokuPanelWnd::OnUpdateCardCommand)
     FW_ON_COMMAND(ID_RECORD_DATA, &CKeisokuPanelWnd::OnRecordData)
-    FW_ON_UPDATE(ID_RECORD_DATA, &CKeisokuPanelWnd::OnUpdateBetweenMeasurements)
+    FW_ON_UPDATE(ID_RECORD_DATA, &CKeisokuPanelWnd::OnUpdateRecordData)
     FW_ON_COMMAND(ID_BALANCE, &CKeisokuPanelWnd::OnBalance)
-    FW_ON_UPDATE(ID_BALANCE, &CKeisokuPanelWnd::OnUpdateBetweenMeasurements)
+    FW_ON_UPDATE(ID_BALANCE, &CKeisokuPanelWnd::OnUpdateIdle)
     FW_ON_COMMAND(ID_CAL_OUTPUT, &CKeisokuPanelWnd::OnCalibrationOutput)
-    FW_ON_UPDATE(ID_CAL_OUTPUT, &CKeisokuPanelWnd::OnUpdateBetweenMeasurements)
+    FW_ON_UPDATE(ID_CAL_OUTPUT, &CKeisokuPanelWnd::OnUpdateCalibrationOutput)
     FW_ON_COMMAND(ID_START, &CKeisokuPanelWnd::OnStart)
     FW_ON_UPDATE(ID_START, &CKeisokuPanelWnd::OnUpdateStart)
     FW_ON_COMMAND(ID_SHOW_PROJECT, &CKeisokuPanelWnd::OnShowProject)
@@ -95,6 +95,7 @@ CKeisokuPanelWnd::CKeisokuPanelWnd(CKIV5980Doc& doc, CArarmFrame* alarms) : m_ho
         if (GetSafeHwnd())
             fw::PostMessage(GetSafeHwnd(), fw::WM_CLOSE, 0, 0);
     };
+    m_host.closePanelNow = [this] { OnClose(); };
     m_host.cancelDialog = [] {
         if (fw::CDialog* dialog = fw::TopModalDialog())
             dialog->EndDialog(fw::IDCANCEL);
@@ -289,7 +290,7 @@ double CKeisokuPanelWnd::MeasureSeconds()
 
 void CKeisokuPanelWnd::OnUpdateStart(fw::CCmdUI* ui)
 {
-    ui->Enable(m_panel->IsMeasuring() || m_panel->GetProgram() != 0 || Armed() || m_panel->CanStart());
+    ui->Enable(m_panel->IsMeasuring() || m_panel->GetProgram() != 0 || FreeRunArmed() || m_panel->CanStart());
 }
 
 void CKeisokuPanelWnd::OnUpdateMonitoring(fw::CCmdUI* ui)
@@ -306,14 +307,14 @@ void CKeisokuPanelWnd::OnUpdatePeakReset(fw::CCmdUI* ui)
 void CKeisokuPanelWnd::OnUpdateDataTrigger(fw::CCmdUI* ui)
 {
     CKeisokuPanel& p = *m_panel;
-    ui->Enable(!Armed() && p.CanStart() && p.System().GetSaveMode() == 1 && p.GetProgram() != 1 && !p.IsMeasuring());
+    ui->Enable(!FreeRunArmed() && p.CanStart() && p.System().GetSaveMode() == 1 && p.GetProgram() != 1 && !p.IsMeasuring());
     ui->SetCheck(p.IsDataTrigger() ? 1 : 0);
 }
 
 void CKeisokuPanelWnd::OnUpdateInterval(fw::CCmdUI* ui)
 {
     CKeisokuPanel& p = *m_panel;
-    if (Armed() || (!p.CanStart() && p.System().GetSaveMode() == 2)) {
+    if (FreeRunArmed() || (!p.CanStart() && p.System().GetSaveMode() == 2)) {
         ui->Enable(false);
         ui->SetCheck(0);
         return;
@@ -325,7 +326,7 @@ void CKeisokuPanelWnd::OnUpdateInterval(fw::CCmdUI* ui)
 void CKeisokuPanelWnd::OnUpdateComparator(fw::CCmdUI* ui)
 {
     CKeisokuPanel& p = *m_panel;
-    if (Armed()) {
+    if (FreeRunArmed()) {
         ui->Enable(false);
         ui->SetCheck(0);
         return;
@@ -344,7 +345,7 @@ void CKeisokuPanelWnd::OnUpdateCycleTrigger(fw::CCmdUI* ui)
 void CKeisokuPanelWnd::OnUpdateFreeRun(fw::CCmdUI* ui)
 {
     CKeisokuPanel& p = *m_panel;
-    const bool startable = Armed() || (!p.IsMeasuring() && p.CanStart() && !p.IsAutoMeasuring());
+    const bool startable = FreeRunArmed() || (!p.IsMeasuring() && p.CanStart() && !p.IsAutoMeasuring());
     ui->Enable(p.GetUnitSpeedClass() != kHighSpeedClass && startable && p.GetUnitsMode() == 0 &&
                !p.HasStorageUnit() && MeasureSeconds() >= kMinAutoSeconds);
     ui->SetCheck(p.GetFreeRun() != 0 ? 1 : 0);
@@ -354,7 +355,7 @@ void CKeisokuPanelWnd::OnUpdateProgram(fw::CCmdUI* ui)
 {
     CKeisokuPanel& p = *m_panel;
     const bool highSpeedOk = p.GetUnitSpeedClass() != kHighSpeedClass || p.System().GetSaveMode() == 1;
-    ui->Enable(!p.IsMeasuring() && p.CanStart() && !p.IsAutoMeasuring() && p.GetUnitsMode() == 0 && !Armed() &&
+    ui->Enable(!p.IsMeasuring() && p.CanStart() && !p.IsAutoMeasuring() && p.GetUnitsMode() == 0 && !FreeRunArmed() &&
                !p.HasStorageUnit() && MeasureSeconds() >= kMinAutoSeconds && highSpeedOk);
     ui->SetCheck(p.GetProgram() != 0 ? 1 : 0);
 }
@@ -363,6 +364,9 @@ void CKeisokuPanelWnd::OnUpdateProgram(fw::CCmdUI* ui)
 
 void CKeisokuPanelWnd::BetweenPolls(const std::function<bool()>& operation)
 {
+    // A key reaches a command its menu item shows disabled.
+    if (!m_panel->IsIdle())
+        return;
     m_panel->StopPolling();
     if (!operation()) {
         m_panel->AbortPanel();
@@ -428,4 +432,24 @@ void CKeisokuPanelWnd::OnCalibrationOutput()
     });
 }
 
-void CKeisokuPanelWnd::OnUpdateBetweenMeasurements(fw::CCmdUI* ui) { ui->Enable(!m_panel->IsMeasuring()); }
+// The operations between measurements talk to the units alone: a unit that
+// waits for its trigger, records or hands over a record must not be sent
+// anything else.
+void CKeisokuPanelWnd::OnUpdateIdle(fw::CCmdUI* ui) { ui->Enable(m_panel->IsIdle()); }
+
+void CKeisokuPanelWnd::OnUpdateCardCommand(fw::CCmdUI* ui)
+{
+    ui->Enable(m_panel->IsIdle() && m_panel->HasCard());
+}
+
+// A unit waiting for its trigger keeps the recorded-data mode it was armed
+// with.
+void CKeisokuPanelWnd::OnUpdateRecordData(fw::CCmdUI* ui)
+{
+    ui->Enable(m_panel->IsIdle() && m_panel->GetUnitsState() != CKeisokuPanel::kStateWaiting);
+}
+
+void CKeisokuPanelWnd::OnUpdateCalibrationOutput(fw::CCmdUI* ui)
+{
+    ui->Enable(m_panel->IsIdle() && !m_panel->System().GetBoxesInUse().empty());
+}

@@ -82,11 +82,14 @@ public:
     void OnBalance();
     void OnCalibrationOutput();
     // Enabled while no measurement runs.
-    void OnUpdateBetweenMeasurements(fw::CCmdUI* ui);
+    void OnUpdateIdle(fw::CCmdUI* ui);
+    void OnUpdateCardCommand(fw::CCmdUI* ui);
+    void OnUpdateRecordData(fw::CCmdUI* ui);
+    void OnUpdateCalibrationOutput(fw::CCmdUI* ui);
 
 private:
     void BuildBar(fw::DialogBuilder& b);
-    bool Armed() const { return m_panel->GetFreeRun() == 1; }
+    bool FreeRunArmed() const { return m_panel->GetFreeRun() == CKeisokuPanel::kFreeRunArmed; }
     double MeasureSeconds();
     // Polling stopped around a card or unit operation; the panel aborts
     // when the operation answers false, as it cannot go on with the units.

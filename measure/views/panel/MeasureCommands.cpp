@@ -237,7 +237,7 @@ void CMeasureCommands::OnUpdateAlarmShow(fw::CCmdUI* ui)
 
 void CMeasureCommands::OnUpdateIdleCommand(fw::CCmdUI* ui)
 {
-    ui->Enable(m_panel && !m_panel->Panel().IsTriggerMeasuring());
+    ui->Enable(m_panel && m_panel->Panel().IsIdle());
 }
 
 CKeisokuPanelWnd* CMeasureCommands::OpenKeisokuPanel()
@@ -373,10 +373,12 @@ void CMeasureCommands::OnReadUnitData()
         RestartPanelPolling();
 }
 
+// The record read goes into the project's history, which a panel measuring
+// on it fills too.
 void CMeasureCommands::OnUpdateReadUnitData(fw::CCmdUI* ui)
 {
     auto* doc = dynamic_cast<CKIV5980Doc*>(activeDocument ? activeDocument() : nullptr);
-    ui->Enable(doc && !(m_panel && m_panel->Panel().IsMeasuring()));
+    ui->Enable(doc && !doc->IsMeasuringNow() && doc->CanAddStep());
 }
 
 void CMeasureCommands::OnAutoSave()

@@ -96,6 +96,12 @@ void CProjectPanelHost::ClosePanel()
         closePanel();
 }
 
+void CProjectPanelHost::ClosePanelNow()
+{
+    if (closePanelNow)
+        closePanelNow();
+}
+
 // The one place where a finished record is handed to the transfer dialog.
 int CProjectPanelHost::RunTransfer(CBoxArray::FileVectors& lists, int mode, bool deleteAfter)
 {
@@ -104,7 +110,9 @@ int CProjectPanelHost::RunTransfer(CBoxArray::FileVectors& lists, int mode, bool
     dialog.SetFileSelection(&lists);
     dialog.m_nMode = mode;
     dialog.m_nDeleteAfterTransfer = deleteAfter ? 1 : 0;
-    return dialog.DoModal() == kTransferAllDone ? fw::IDOK : fw::IDCANCEL;
+    if (dialog.DoModal() == kTransferAllDone)
+        return fw::IDOK;
+    return dialog.NotStoredTold() ? fw::IDABORT : fw::IDCANCEL;
 }
 
 int CProjectPanelHost::AskDataTriggerStart(bool continuousTrigger)

@@ -23,6 +23,7 @@ public:
     std::function<void()> redrawMonitor;
     std::function<void(bool)> refreshAlarms;
     std::function<void()> closePanel;
+    std::function<void()> closePanelNow;
     std::function<void()> cancelDialog;
     std::function<void()> updateStartButton;
     // The card's select-and-delete dialog over the panel window.
@@ -41,6 +42,7 @@ public:
     void PlayAlarmSound() override;
     void CancelOpenDialog() override;
     void ClosePanel() override;
+    void ClosePanelNow() override;
 
     bool ConfirmStopMeasurement() override;
     int AskDataTriggerStart(bool continuousTrigger) override;

@@ -80,6 +80,7 @@ int CCFUpdateDlg::DoModal()
     m_session.reset();
     m_pDoc->DoFileSave();
     m_host->Broadcast(CProjectTransferHost::kHintTransferEnds);
+    m_notStoredTold = m_host->NotStoredTold();
     m_target.reset();
     m_host.reset();
     return result;

@@ -58,6 +58,9 @@ public:
     // Starts the transfer thread (once); the shown dialog does it itself.
     void StartTransfer();
     bool IsTransferDone() const { return m_done; }
+    // After DoModal: a record of the run was not stored and the user was
+    // told so.
+    bool NotStoredTold() const { return m_notStoredTold; }
     // Progress hand-overs of the run (at most one waits at a time).
     int GetProgressPosts() const;
 
@@ -68,6 +71,7 @@ private:
     void ShowProgress(unsigned percent, const fw::CString* caption, int fileSet);
 
     CKIV5980Doc* m_pDoc = nullptr;
+    bool m_notStoredTold = false;
     const CBoxArray::FileVectors* m_pFiles = nullptr;
     std::unique_ptr<CProjectTransferHost> m_host;
     std::unique_ptr<CInterfaceThreadTarget> m_target;

@@ -66,7 +66,7 @@ TEST_F(PanelLinkRoadTest, AnIdlePanelKeepsTheProjectsSetUpAndRangesAsItSentThem)
         {"A/D設定...", [&] { return Enabled(app, prjcmd::kAdSetup); }},
         {"a channel's sent setting", [&] { return ChannelPage(app) && ChannelPage(app)->CanEditCell(kSentColumn, kSentColumn); }},
         {"KIV-406バージョンアップ...", [&] { return Enabled(app, ID_METER_VERUP); }},
-        {"the project as the panel's", [&] { return !ProjectHost().IsMeasuringProject(*doc); }},
+        {"the project as the panel's", [&] { return !doc->IsMeasuringProject(); }},
     };
     for (const Row& row : rows)
         EXPECT_TRUE(row.open()) << row.name << " before the panel opens";

@@ -100,7 +100,13 @@ TEST_P(RecordSaveRoadTest, ARecordTheDataFolderCannotTakeIsKeptInTheRescueFolder
         GTEST_SKIP() << condition.Why();
 
     int transfers = 0;
-    ASSERT_TRUE(MeasureOnce(*wnd, *doc, transfers)) << "the record becomes a step of the history";
+    dialogs.On(CCFUpdateDlg::kTemplateId, [&](fw::CDialog& d) {
+        ++transfers;
+        return RunLoop(d);
+    });
+    const int before = doc->GetHistory().GetLastIndex();
+    wnd->ExecuteCommand(ID_START);
+    ASSERT_TRUE(Pump([&] { return transfers == 1 && wnd->Panel().IsIdle(); })) << "the record is fetched";
     EXPECT_EQ(transfers, 1);
     // Every message is answered with OK; on a full disk the free-space
     // warning may come too.
@@ -117,8 +123,8 @@ TEST_P(RecordSaveRoadTest, ARecordTheDataFolderCannotTakeIsKeptInTheRescueFolder
 
     // The user is told the data folder and where the record went instead,
     // and finds it there as a document that opens.
-    const CMMAObject& history = doc->GetHistory();
-    EXPECT_TRUE(history.GetDataFileName(history.GetLastIndex()).IsEmpty()) << "no folder of the data folder";
+    // A step would name no folder of the data folder and open nothing.
+    EXPECT_EQ(doc->GetHistory().GetLastIndex(), before) << "no step without its data";
     const std::filesystem::path rescue = std::filesystem::path(app.UnsavedFolder()).parent_path() / "records";
     std::filesystem::path kivd;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(rescue))

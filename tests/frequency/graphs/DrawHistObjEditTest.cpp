@@ -78,11 +78,7 @@ public:
     fw::CString source;
 };
 
-class PanelHost final : public kivtest::ProjectHostStub {
-public:
-    bool IsMeasuring(const CKIV5980Doc&) override { return false; }
-
-};
+using PanelHost = kivtest::ProjectHostStub;
 
 std::vector<std::string> Drawn(CDrawHistObj& graph)
 {

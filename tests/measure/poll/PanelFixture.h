@@ -48,6 +48,7 @@ public:
     void RefreshAlarms(bool) override { ++alarmRefreshes; }
     void PlayAlarmSound() override { ++alarmPlays; }
     void ClosePanel() override { ++closes; }
+    void ClosePanelNow() override { ++closes; }
     void CancelOpenDialog() override { ++cancels; }
 
     bool SelectDeleteCardFiles() override

@@ -176,10 +176,10 @@ TEST_F(ChannelPageTest, DoubleClickOnSetTogglesTheSelectedRowsWithPollingStopped
     page->Undo();
     EXPECT_EQ(system->GetChannelValue(0, 0), first);
     // Neither while measuring nor while locked.
-    projectHost.measuring = true;
+    panel.Attach(*doc, EPanelPhase::Recording);
     page->OnSheetDoubleClick(0, kColSet, 0, {});
     EXPECT_EQ(system->GetChannelValue(0, 0), first);
-    projectHost.measuring = false;
+    panel.Detach();
     doc->ToggleEditLock();
     page->OnSheetDoubleClick(0, kColSet, 0, {});
     EXPECT_EQ(system->GetChannelValue(0, 0), first);
@@ -210,7 +210,7 @@ TEST_F(ChannelPageTest, ThermocoupleModeGreysTheCalibrationCellsAndRefusesTheirE
 TEST_F(ChannelPageTest, WhileMeasuringOnlyNamesAndOptionDataAreEditable)
 {
     OpenPage();
-    projectHost.measuring = true;
+    panel.Attach(*doc, EPanelPhase::Recording);
     EXPECT_TRUE(page->CanEditCell(1, 1));
     EXPECT_TRUE(page->CanEditCell(15, 17));
     EXPECT_FALSE(page->CanEditCell(0, 1));
@@ -412,7 +412,7 @@ TEST_F(ChannelCommandTest, ChoiceMenusOpenUnderTheCellAndSetTheSelectedRows)
     // Typed columns open no menu; while measuring the choice columns neither.
     items.clear();
     page->OnSheetDoubleClick(0, kColShift, 0, {});
-    projectHost.measuring = true;
+    panel.Attach(*doc, EPanelPhase::Recording);
     page->OnSheetDoubleClick(0, kColMode, 0, {});
     fw::CMenu::SetTrackHook(nullptr);
     EXPECT_TRUE(items.empty());

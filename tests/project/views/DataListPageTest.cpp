@@ -97,7 +97,7 @@ TEST_F(DataListPageTest, EditedValueRenewsTheColumnsStatistics)
     EXPECT_DOUBLE_EQ(page->GetColumnTank(1)->GetValue(2), 13);
     EXPECT_DOUBLE_EQ(page->GetColumnTank(1)->GetMax(), 14);
     // While measuring nothing is edited.
-    projectHost.measuring = true;
+    panel.Attach(*doc, EPanelPhase::Recording);
     fw::CString text;
     EXPECT_FALSE(page->GetSheetEditText(0, 0, text));
     fw::CCmdUI ui(fw::ID_EDIT_CLEAR);

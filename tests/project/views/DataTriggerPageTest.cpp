@@ -147,7 +147,7 @@ TEST_F(DataTriggerPageTest, TriggerMeasurementOfTheProjectLocksEveryCell)
 {
     OpenPage();
     Select(0, 0, 2, 3);
-    projectHost.triggerMeasuring = true;
+    panel.Attach(*doc, EPanelPhase::Armed, true);
     const double before = system->GetChannelValue(0, 11);
     bool opened = false;
     fw::CMenu::SetTrackHook([&](fw::CMenu&) -> unsigned {
@@ -163,8 +163,8 @@ TEST_F(DataTriggerPageTest, TriggerMeasurementOfTheProjectLocksEveryCell)
     EXPECT_FALSE(page->GetSheetEditText(0, CPrjDataTrgView::kColLevel, text));
     EXPECT_FALSE(Update(prjcmd::kOn).m_bEnabled);
     EXPECT_FALSE(Update(fw::ID_EDIT_CLEAR).m_bEnabled);
-    // Another project's free run (the panel not on this project) locks nothing.
-    projectHost.triggerMeasuring = false;
+    // Without a trigger measurement on this project nothing is locked.
+    panel.Detach();
     EXPECT_TRUE(Update(prjcmd::kOn).m_bEnabled);
     EXPECT_TRUE(Update(fw::ID_EDIT_CLEAR).m_bEnabled);
 }

@@ -112,7 +112,7 @@ TEST_F(OutputPageTest, InputChannelCommandsNumberTheRowsOnAndUndo)
     FrameOf(doc)->ExecuteCommand(fw::ID_EDIT_UNDO);
     EXPECT_NE(system->GetChannelValue(n, 44), -1);
     // While measuring nothing here is editable.
-    projectHost.measuring = true;
+    panel.Attach(*doc, EPanelPhase::Recording);
     Select(0, 0, 1, 0);
     FrameOf(doc)->ExecuteCommand(prjcmd::kChannelOff + 5);
     EXPECT_EQ(system->GetChannelValue(n, 23), 2);

@@ -17,6 +17,7 @@
 #include "project/views/ProjectFrame.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/project/ProjectHostStub.h"
+#include "tests/support/project/StandInPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -31,17 +32,10 @@ class CViewTestHost : public kivtest::ProjectHostStub {
 public:
     void StopPanelPolling() override { ++stops; }
     void RestartPanelPolling() override { ++restarts; }
-    // A measuring panel is open on the project too.
-    bool IsMeasuringProject(const CKIV5980Doc&) override { return panelOpen || measuring; }
-    bool IsMeasuring(const CKIV5980Doc&) override { return measuring; }
-    bool IsTriggerMeasuring(const CKIV5980Doc&) override { return triggerMeasuring; }
     bool ShowHighPassColumns() override { return highPass; }
 
     int stops = 0;
     int restarts = 0;
-    bool panelOpen = false;
-    bool measuring = false;
-    bool triggerMeasuring = false;
     bool highPass = true;
 };
 
@@ -70,6 +64,8 @@ protected:
     fw::CMultiDocTemplate* projectTemplate = nullptr;
     CDataDocHost host{&manager};
     CViewTestHost projectHost;
+    // Closing a project takes the panel off it.
+    kivtest::StandInPanel panel;
 
 private:
     IDataDocHost* m_oldHost;

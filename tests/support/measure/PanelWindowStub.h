@@ -25,6 +25,7 @@ public:
     void PlayAlarmSound() override {}
     void CancelOpenDialog() override {}
     void ClosePanel() override {}
+    void ClosePanelNow() override {}
 };
 
 class PanelQuestionsStub : public IPanelQuestions {

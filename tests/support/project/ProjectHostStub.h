@@ -21,11 +21,6 @@ public:
     void CheckFreeDiskSpace(const fw::CString&, uint64_t) override {}
     void StopPanelPolling() override {}
     void RestartPanelPolling() override {}
-    bool IsMeasuringProject(const CKIV5980Doc&) override { return false; }
-    bool IsMeasuring(const CKIV5980Doc&) override { return false; }
-    bool IsTriggerMeasuring(const CKIV5980Doc&) override { return false; }
-    void EndPanelModes(CKIV5980Doc&) override {}
-    void ClosePanelOf(CKIV5980Doc&) override {}
     void UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject) override
     {
         DataDocHost().UpdateAllGraphDocs(hint, hintObject);

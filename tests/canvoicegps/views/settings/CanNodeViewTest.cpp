@@ -140,7 +140,7 @@ TEST_F(CanNodeViewTest, DropDownValuesApplyToTheSelectionWithPollingPaused)
     Select(nodes, 3, 4, 3, 4);
     EXPECT_FALSE(Enabled(nodes, prjcmd::kOn)) << "the empty row";
 
-    host.measuring = true;
+    panel.Attach(doc, EPanelPhase::Recording);
     Select(nodes, 0, 4, 0, 4);
     EXPECT_FALSE(Enabled(nodes, prjcmd::kOff));
     EXPECT_FALSE(Enabled(nodes, tablecmd::kDeleteRows));

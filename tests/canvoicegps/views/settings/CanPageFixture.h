@@ -19,6 +19,7 @@
 #include "project/model/ProjectHost.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/project/ProjectHostStub.h"
+#include "tests/support/project/StandInPanel.h"
 #include "tests/support/data/DataDocHostScope.h"
 
 #include <QWidget>
@@ -34,13 +35,9 @@ class CTestProjectHost : public kivtest::ProjectHostStub {
 public:
     void StopPanelPolling() override { ++stops; }
     void RestartPanelPolling() override { ++restarts; }
-    bool IsMeasuringProject(const CKIV5980Doc&) override { return panelOpen || measuring; }
-    bool IsMeasuring(const CKIV5980Doc&) override { return measuring; }
 
     int stops = 0;
     int restarts = 0;
-    bool panelOpen = false;
-    bool measuring = false;
 };
 
 class CanPageFixture : public ::testing::Test {
@@ -69,6 +66,7 @@ protected:
     CTestProjectHost host;
     fw::ScopedInstall<IProjectHost> installHost{host};
     CKIV5980Doc doc;
+    kivtest::StandInPanel panel;
     std::unique_ptr<QWidget> parent;
     CCanNodeView* nodes = nullptr;
     CCanSignalView* signalGrid = nullptr;

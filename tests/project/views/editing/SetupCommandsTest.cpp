@@ -50,8 +50,10 @@ TEST_F(SetupCommandsTest, SetUpCommandsNeedAnUnlockedProjectThatNoPanelWorksOn)
     for (const Row& row : rows) {
         if (doc->IsEditLocked() != row.locked)
             page->OnEditLock();
-        projectHost.panelOpen = row.panelOpen;
-        projectHost.measuring = row.measuring;
+        if (row.panelOpen)
+            panel.Attach(*doc, row.measuring ? EPanelPhase::Recording : EPanelPhase::Idle);
+        else
+            panel.Detach();
         EXPECT_EQ(Enabled(prjcmd::kMeterSetup), row.enabled) << row.name;
         EXPECT_EQ(Enabled(prjcmd::kAdSetup), row.enabled) << row.name;
     }

@@ -115,7 +115,7 @@ TEST_F(CalcPageTest, InsertionKeepsRoomForTheLastRow)
 TEST_F(CalcPageTest, WhileMeasuringFormulasAndRowsAreFixedButNamesAreNot)
 {
     Open();
-    projectHost.measuring = true;
+    panel.Attach(*doc, EPanelPhase::Recording);
     fw::CString text;
     EXPECT_FALSE(page->GetSheetEditText(0, CPrjExChView::kColFunction, text));
     EXPECT_TRUE(page->GetSheetEditText(0, CPrjExChView::kColName, text));

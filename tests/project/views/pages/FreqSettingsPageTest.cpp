@@ -56,7 +56,7 @@ TEST_F(FreqSettingsPageTest, OperationsAreSetOverTheSelectionAndDecideTheClockCo
     page->OnCmdMsg(clock.m_nID, fw::CN_UPDATE_COMMAND_UI, &clock);
     EXPECT_FALSE(clock.m_bEnabled);
     // While the panel measures nothing is edited.
-    projectHost.measuring = true;
+    panel.Attach(*doc, EPanelPhase::Recording);
     EXPECT_FALSE(page->CanEditCell(0, 6));
     page->OnCmdMsg(prjcmd::kHistOperationFirst + 1, fw::CN_UPDATE_COMMAND_UI, &clock);
     EXPECT_FALSE(clock.m_bEnabled);

@@ -1,0 +1,148 @@
+// The measurement panel armed in an automatic mode against the emulator,
+// whose unit holds its trigger back: every enabled command of the 計測
+// menu and of the project window's tool bar, each dialog answered once with
+// its default button and once with 確認 and OK, leaves the waiting unit
+// alone (only the poll reaches it) and the panel armed. Then the trigger
+// comes and the record is fetched whole.
+
+#include "docbase/resources/MeasureCommandIds.h"
+#include "framework/core/StandardCommands.h"
+#include "measure/views/panel/KeisokuPanelWnd.h"
+#include "project/model/KIV5980Doc.h"
+#include "project/model/MMAObject.h"
+#include "tests/road/CommandWalk.h"
+#include "tests/road/PanelRoadSteps.h"
+#include "tests/road/RoadDriver.h"
+#include "tests/road/RoadEmulator.h"
+#include "tests/road/RoadRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace road {
+namespace {
+
+// Ten seconds at 10 ms: the free run and the program measurement need a
+// measuring time of at least that.
+constexpr int kSamples = 1000;
+
+// Words that change what a unit does or holds. A unit waiting for its
+// trigger is sent none of them but by the mode's own commands, which the
+// walk leaves to the user: a halt loses the trigger, a start, a recorded-
+// data mode, a balance, a calibration signal, a clock or a channel setting
+// changes the record it waits to make, a deletion the card it records on.
+const char* const kNeverToAnArmedUnit[] = {"HLT", "TRG", "DTG", "PRN", "WSY", "BAL", "CAL", "DEL", "DTE",
+                                           "TME", "MRY", "CLK", "RNG", "LPF", "SSM", "TGL", "HPF", "DMC"};
+
+// The modes' own commands and the start button end or start a
+// measurement; F9 closes the panel; the program's end is RunRoad's.
+const std::vector<unsigned> kLeftOut{32779,         ID_START,    ID_DATA_TRIGGER,  ID_FREE_RUN,
+                                     ID_PROGRAM,    ID_INTERVAL, ID_COMPARATOR,    ID_CYCLE_TRIGGER,
+                                     fw::ID_APP_EXIT, fw::ID_FILE_CLOSE};
+
+bool StartsWithWord(const std::string& line, const char* word)
+{
+    const std::string w(word);
+    return line.compare(0, w.size(), w) == 0 && (line.size() == w.size() || !std::isalpha(line[w.size()]));
+}
+
+// The lines from `from` on that an armed unit must not receive.
+std::vector<std::string> Forbidden(const std::vector<std::string>& wire, size_t from)
+{
+    std::vector<std::string> found;
+    for (size_t i = from; i < wire.size(); ++i)
+        for (const char* word : kNeverToAnArmedUnit)
+            if (StartsWithWord(wire[i], word))
+                found.push_back(wire[i]);
+    return found;
+}
+
+bool PanelArmed()
+{
+    return OnGui([] { return Panel() && Panel()->Panel().State().phase == EPanelPhase::Armed; });
+}
+
+struct ModeCase {
+    const char* name;
+    unsigned id;
+    bool (*on)(CKeisokuPanel&);
+};
+
+class ArmedWalkRoad : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ArmedWalkRoad, EveryCommandLeavesTheArmedUnitAloneThenTheTriggerIsFetched)
+{
+    const ModeCase mode = GetParam();
+    Emulator emulator({"--hold-trigger"});
+    ASSERT_GT(emulator.Port(), 0);
+    SeedEmulatorProfile(emulator);
+    const int code = RunRoad({"--no-start-page"}, [&] {
+        if (!WaitFor([] { return ActiveChildClass() == "CProjectFrame"; }, 30, "the project window") ||
+            !WaitForSettledChild(10))
+            return;
+        ASSERT_TRUE(ShortRecord(kSamples));
+        if (!OpenPanelByF9())
+            return;
+        fw::CMDIChildWnd* window = OnGui([] { return ActiveChild(); });
+        // The mode's start dialog answered with its default button: one
+        // data trigger, a free run started, a program measurement.
+        Invoke(std::string("arming ") + mode.name, [id = mode.id] {
+            if (CKeisokuPanelWnd* panel = Panel())
+                panel->ExecuteCommand(id);
+        }, Answer::Default);
+        ASSERT_TRUE(WaitFor(PanelArmed, 30, std::string("the panel armed in ") + mode.name));
+
+        for (const auto& [answer, how] : {std::pair{Answer::Default, "default"}, std::pair{Answer::Confirm, "確認/OK"}}) {
+            const size_t mark = emulator.Received().size();
+            WalkScope scope;
+            scope.menus = {"計測"};
+            scope.mainToolBar = false;
+            scope.answer = answer;
+            const std::string walk = std::string(mode.name) + " armed, " + how;
+            const int invoked = WalkCommands(window, walk, kLeftOut, scope);
+            std::printf("[walk] %s: %d commands invoked\n", walk.c_str(), invoked);
+            EXPECT_GT(invoked, 3) << walk;
+            ASSERT_TRUE(PanelOpen()) << "the panel closed during the walk (" << walk << ")";
+            EXPECT_TRUE(PanelArmed()) << "the panel no longer armed after the walk (" << walk << ")";
+            EXPECT_TRUE(OnGui([&] { return mode.on(Panel()->Panel()); })) << walk;
+            for (const std::string& line : Forbidden(emulator.Received(), mark))
+                ADD_FAILURE() << walk << ": the armed unit was sent " << line;
+        }
+
+        const int before = OnGui([] { return Panel()->Document().GetHistory().GetLastIndex(); });
+        emulator.ReleaseTrigger();
+        const bool fetched = WaitFor([before] {
+            return OnGui([before] {
+                CKeisokuPanelWnd* panel = Panel();
+                return panel && panel->Document().GetHistory().GetLastIndex() > before &&
+                       panel->Panel().State().phase != EPanelPhase::Fetching;
+            });
+        }, 90, std::string("the record of ") + mode.name + " to come home");
+        if (fetched) {
+            const auto [samples, channels] = LastRecordCounts(kSamples);
+            EXPECT_EQ(samples, kSamples) << mode.name << ": the record's sample count";
+            EXPECT_GT(channels, 0) << mode.name << ": every channel holds every sample";
+        }
+        // The mode ends by its own command, as the user ends it.
+        for (int round = 0; round < 2 && OnGui([&] { return Panel() && mode.on(Panel()->Panel()); }); ++round)
+            Invoke(std::string("ending ") + mode.name, [id = mode.id] {
+                if (CKeisokuPanelWnd* panel = Panel())
+                    panel->ExecuteCommand(id);
+            }, Answer::Confirm);
+    });
+    EXPECT_EQ(code, 0) << "exit code";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ArmedWalkRoad,
+    ::testing::Values(ModeCase{"DataTrigger", ID_DATA_TRIGGER, [](CKeisokuPanel& p) { return p.IsDataTrigger(); }},
+                      ModeCase{"FreeRun", ID_FREE_RUN, [](CKeisokuPanel& p) { return p.GetFreeRun() != 0; }},
+                      ModeCase{"Program", ID_PROGRAM, [](CKeisokuPanel& p) { return p.GetProgram() != 0; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace road
