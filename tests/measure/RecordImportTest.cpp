@@ -43,7 +43,9 @@ TEST(RecordImport, FinishedRecordingsBecomeStepsAndDataAsTheSavingOptionsSay)
     };
     const Row rows[] = {
         {"saved", false, false, false, false, true, 1, 1, true},
-        {"save failed, kept in the rescue folder", false, false, false, true, true, 1, 1, false},
+        // A step names a folder of the data folder: the record kept outside
+        // it makes none, and the user is told where it is.
+        {"save failed, kept in the rescue folder", false, false, false, true, true, 1, 0, false},
         {"save failed everywhere: the step goes again, the card keeps the record", false, false, false, true,
          false, 2, 0, false},
         {"no saving, history kept", true, true, false, false, true, 1, 1, false},

@@ -70,6 +70,8 @@ struct ModeCase {
     const char* name;
     unsigned id;
     bool (*on)(CKeisokuPanel&);
+    // How the mode's start questions are answered to arm it.
+    Answer arming;
 };
 
 class ArmedWalkRoad : public ::testing::TestWithParam<ModeCase> {};
@@ -88,12 +90,10 @@ TEST_P(ArmedWalkRoad, EveryCommandLeavesTheArmedUnitAloneThenTheTriggerIsFetched
         if (!OpenPanelByF9())
             return;
         fw::CMDIChildWnd* window = OnGui([] { return ActiveChild(); });
-        // The mode's start dialog answered with its default button: one
-        // data trigger, a free run started, a program measurement.
         Invoke(std::string("arming ") + mode.name, [id = mode.id] {
             if (CKeisokuPanelWnd* panel = Panel())
                 panel->ExecuteCommand(id);
-        }, Answer::Default);
+        }, mode.arming);
         ASSERT_TRUE(WaitFor(PanelArmed, 30, std::string("the panel armed in ") + mode.name));
 
         for (const auto& [answer, how] : {std::pair{Answer::Default, "default"}, std::pair{Answer::Confirm, "確認/OK"}}) {
@@ -139,9 +139,13 @@ TEST_P(ArmedWalkRoad, EveryCommandLeavesTheArmedUnitAloneThenTheTriggerIsFetched
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ArmedWalkRoad,
-    ::testing::Values(ModeCase{"DataTrigger", ID_DATA_TRIGGER, [](CKeisokuPanel& p) { return p.IsDataTrigger(); }},
-                      ModeCase{"FreeRun", ID_FREE_RUN, [](CKeisokuPanel& p) { return p.GetFreeRun() != 0; }},
-                      ModeCase{"Program", ID_PROGRAM, [](CKeisokuPanel& p) { return p.GetProgram() != 0; }}),
+    // One data trigger (the start dialog's default), and a program
+    // measurement whose start, months ahead, is confirmed. A free run
+    // starts by the unit's own trigger, which the emulator does not hold.
+    ::testing::Values(ModeCase{"DataTrigger", ID_DATA_TRIGGER, [](CKeisokuPanel& p) { return p.IsDataTrigger(); },
+                               Answer::Default},
+                      ModeCase{"Program", ID_PROGRAM, [](CKeisokuPanel& p) { return p.GetProgram() != 0; },
+                               Answer::Confirm}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

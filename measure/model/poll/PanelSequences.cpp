@@ -63,8 +63,8 @@ void CKeisokuPanel::TellRecordNotFetched()
 void CKeisokuPanel::TellTransferIncomplete()
 {
     const unsigned text = m_cardRecording ? kMsgCardRecordNotFetched : kMsgMemoryRecordNotFetched;
-    fw::AfxMessageBox(fw::Format(fw::LoadStringText(text).c_str(), StartTimeText().c_str()),
-                      fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    fw::Prompt().MessageBox(fw::Format(fw::LoadStringText(text).c_str(), StartTimeText().c_str()),
+                            fw::MB_OK | fw::MB_ICONEXCLAMATION, text);
 }
 
 int CKeisokuPanel::FindNewCardFiles(int which)

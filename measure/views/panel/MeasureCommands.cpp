@@ -365,7 +365,7 @@ bool CMeasureCommands::AccessMeters(CKIV5980Doc& doc)
 void CMeasureCommands::OnReadUnitData()
 {
     auto* doc = dynamic_cast<CKIV5980Doc*>(activeDocument ? activeDocument() : nullptr);
-    if (!doc)
+    if (!doc || doc->IsMeasuringNow() || !doc->CanAddStep())
         return;
     const bool polling = StopPanelPolling();
     readunitdata::ReadUnitData(*doc, owner ? owner() : nullptr);

@@ -80,6 +80,10 @@ TEST_F(PanelCommandRulesRoadTest, UnitCommandsWaitForAnIdlePanelAndTheCardComman
     for (size_t i = sent; i < lines.size(); ++i)
         for (const char* word : {"HLT", "WSY", "BAL", "DEL"})
             EXPECT_NE(lines[i].rfind(word, 0), 0u) << "the armed unit was sent " << lines[i];
+    // The panel goes without its closing question, the trigger left to the
+    // unit.
+    wnd->Panel().AbortPanel();
+    Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
 }
 
 TEST_F(PanelCommandRulesRoadTest, UnitsWithoutACardOfferNoCardCommands)

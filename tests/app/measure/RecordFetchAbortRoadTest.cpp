@@ -61,6 +61,7 @@ TEST_F(RecordFetchAbortRoadTest, AFetchStoppedAfterTheUnitWentNamesTheRecordAndH
     const std::string text = notFetched->text.str();
     EXPECT_NE(text.find("に開始した記録"), std::string::npos) << text;
     EXPECT_NE(text.find("CFデータの読込"), std::string::npos) << "how to fetch it: " << text;
+    services.prompt.Reset();
 }
 
 } // namespace
