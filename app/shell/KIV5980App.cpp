@@ -283,8 +283,10 @@ bool CKIV5980App::RunShellCommand()
     case CCommandLineInfo::fileOpen: {
         if (!OpenDocumentFile(m_cmdInfo.m_strFileName))
             return false;
-        for (size_t i = 1; i < m_cmdInfo.m_files.size(); ++i)
-            OpenDocumentFile(m_cmdInfo.m_files[i]);
+        // The others open as handed files do, once the program runs: one
+        // message for those that fail, and none opened after an end request.
+        if (m_cmdInfo.m_files.size() > 1)
+            m_handedFiles.Add({m_cmdInfo.m_files.begin() + 1, m_cmdInfo.m_files.end()});
         return true;
     }
     case CCommandLineInfo::filePrint: {

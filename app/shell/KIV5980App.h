@@ -6,6 +6,7 @@
 // alarm sound released, lock given up, recent files written), the link to
 // the instruments and the application-wide commands.
 
+#include "app/shell/FileHandOver.h"
 #include "app/shell/PrintOptionDlg.h"
 #include "app/shell/ZELApp.h"
 #include "docbase/naming/NameSetParam.h"
@@ -55,6 +56,8 @@ public:
     bool PrepareInstance() override;
     bool InitInstance() override;
     int ExitInstance() override;
+    // Handed files still waiting are not opened once the program is to end.
+    void OnEndRequest() override;
 
     void SaveSettings() override;
     void LoadSettings() override;
@@ -127,7 +130,8 @@ private:
     // The command line's command (new, open or nothing) carried out.
     bool RunShellCommand();
     // Files handed over by later starts of the program are opened here, as
-    // "File > Open" opens them, with the main window raised.
+    // "File > Open" opens them, with the main window raised; they wait in
+    // a queue that an end request empties.
     void StartFileHandOver();
     void StopFileHandOver();
     void OpenHandedFiles(const std::vector<fw::CString>& files);
@@ -147,6 +151,7 @@ private:
     // lock; waited for before the lock goes.
     std::future<int> m_leftoverSweep;
     fw::HandOverServer m_handOver;
+    CHandedFileQueue m_handedFiles{[this](const fw::CString& file) { return OpenDocumentFile(file) != nullptr; }};
     fw::CString m_strDataFolder;
     fw::CDocument* m_pConnectedProject = nullptr;
     std::unique_ptr<CMeterInterface> m_pMeterInterface;

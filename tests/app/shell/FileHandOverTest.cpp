@@ -5,13 +5,16 @@
 #include "app/shell/MainFrame.h"
 #include "framework/ui/HandOverServer.h"
 #include "framework/ui/InstanceLock.h"
+#include "tests/app/shell/ProgramRunSupport.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/ui/UiTestSupport.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <chrono>
@@ -126,7 +129,7 @@ TEST_F(ShellTest, EveryFileTheDesktopNamesOpensOnTheFirstStartToo)
     const std::string second = WriteFile(dir / "work" / "second.kivp");
     ASSERT_TRUE(Start({first, second}));
     EXPECT_TRUE(dialogs.Shown().empty()) << "no start page";
-    EXPECT_EQ(OpenDocumentCount(), 2);
+    EXPECT_TRUE(PumpUntil([&] { return OpenDocumentCount() == 2; })) << "the second opens once the program runs";
     EXPECT_EQ(app.m_pDocManager->RecentFiles()[0], CString(second));
 }
 
@@ -166,6 +169,80 @@ TEST_F(ShellTest, ASecondStartWithoutFilesToOpenSendsNothing)
         EXPECT_FALSE(Start(row.args));
         EXPECT_EQ(instance.Names(), std::nullopt);
     }
+}
+
+// Names handed over that do not open are told together once the last was
+// tried: one message naming them (so many that the message would not fit
+// the screen: the first ten and how many more); a single one is told as
+// File > Open tells it.
+TEST_F(ShellTest, HandedFilesThatDoNotOpenAreNamedInOneMessage)
+{
+    ASSERT_TRUE(Start());
+    const fs::path socket = DataFolder() / "KIV5980.sock";
+    const struct {
+        const char* name;
+        int count;
+        std::vector<std::string> told;  // in the message
+        std::vector<std::string> untold;
+    } rows[] = {
+        {"one", 1, {"gone-one/f0.kivd"}, {}},
+        {"three", 3, {"3 個", "gone-three/f0.kivd", "gone-three/f1.kivd", "gone-three/f2.kivd"}, {}},
+        {"twenty-five", 25, {"25 個", "gone-twenty-five/f0.kivd", "gone-twenty-five/f9.kivd", "ほか 15 個"},
+         {"gone-twenty-five/f10.kivd"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<CString> names;
+        for (int i = 0; i < row.count; ++i)
+            names.emplace_back((dir / ("gone-" + std::string(row.name)) / ("f" + std::to_string(i) + ".kivd")).string());
+        const size_t before = services.prompt.Prompts().size();
+        services.prompt.ExpectText(CString(row.count == 1 ? names.front() : CString("開けませんでした")), fw::IDOK);
+        auto sent = std::async(std::launch::async, [&] { return fw::HandOverToServer(socket.string(), names); });
+        ASSERT_TRUE(PumpUntil([&] { return services.prompt.Prompts().size() > before; }));
+        EXPECT_TRUE(sent.get());
+        // The message comes after the last name was tried: nothing follows.
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        const auto prompts = services.prompt.Prompts();
+        ASSERT_EQ(prompts.size() - before, 1u) << "one message";
+        const std::string text = prompts.back().text.str();
+        for (const std::string& part : row.told)
+            EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+        for (const std::string& part : row.untold)
+            EXPECT_EQ(text.find(part), std::string::npos) << part << " in " << text;
+    }
+    EXPECT_EQ(OpenDocumentCount(), 0);
+    EXPECT_EQ(services.prompt.PendingExpectations(), 0u);
+}
+
+// A desktop that hands the running program thousands of names and then
+// asks it to end: the program stops opening them and ends at once, without
+// a message for the names it tried.
+TEST(FileHandOver, SigtermEndsTheProgramWhileHandedNamesAreOpened)
+{
+    kivtest::TempDir dir;
+    FreshDesktop desktop(dir.Path());
+    fw::test::ServiceScope services;
+    const fs::path socket = dir.Path() / "data" / "ZEL" / "KIVDATA" / "KIV5980.sock";
+    std::vector<CString> names;
+    for (int i = 0; i < 2000; ++i)
+        names.emplace_back((dir.Path() / "gone" / ("f" + std::to_string(i) + ".kivd")).string());
+    std::future<bool> sent;
+    std::chrono::steady_clock::time_point signalled;
+    const RunEnd end = RunProgram(20000, [&](CKIV5980App&) {
+        sent = std::async(std::launch::async, [&] { return fw::HandOverToServer(socket.string(), names); });
+        QTimer::singleShot(400, [&] {
+            signalled = std::chrono::steady_clock::now();
+            raise(SIGTERM);
+        });
+    });
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+    ASSERT_TRUE(sent.valid());
+    EXPECT_TRUE(sent.get()) << "the names were taken";
+    ASSERT_FALSE(end.hung) << "still opening handed names after SIGTERM";
+    EXPECT_EQ(end.code, 0);
+    EXPECT_LT(took.count(), 3000) << "SIGTERM must end the run within 3 s";
 }
 
 } // namespace
