@@ -178,6 +178,7 @@ TEST_F(ShellTest, ASecondStartWithoutFilesToOpenSendsNothing)
 TEST_F(ShellTest, HandedFilesThatDoNotOpenAreNamedInOneMessage)
 {
     ASSERT_TRUE(Start());
+    const int opened = OpenDocumentCount();
     const fs::path socket = DataFolder() / "KIV5980.sock";
     const struct {
         const char* name;
@@ -211,7 +212,7 @@ TEST_F(ShellTest, HandedFilesThatDoNotOpenAreNamedInOneMessage)
         for (const std::string& part : row.untold)
             EXPECT_EQ(text.find(part), std::string::npos) << part << " in " << text;
     }
-    EXPECT_EQ(OpenDocumentCount(), 0);
+    EXPECT_EQ(OpenDocumentCount(), opened);
     EXPECT_EQ(services.prompt.PendingExpectations(), 0u);
 }
 
