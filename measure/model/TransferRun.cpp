@@ -28,9 +28,18 @@ bool CTransferRun::OfferRetry(CCFUpdate& transfer, bool folder)
     return transfer.OpenItem();
 }
 
+void CTransferRun::AnnounceItem(CCFUpdate& transfer)
+{
+    if (!transfer.IsFirstChunk())
+        return;
+    transfer.ClearFirstChunk();
+    m_host.ShowProgress(transfer.GetMessageId(), 0);
+}
+
 CTransferRun::Result CTransferRun::RunItem(CCFUpdate& transfer)
 {
     for (;;) {
+        AnnounceItem(transfer);
         m_worker.Start(transfer, CTransferWorker::Mode::Loop);
         for (;;) {
             const CTransferWorker::Report report = m_worker.Wait();
@@ -123,6 +132,7 @@ CTransferRun::Result CTransferRun::RunThroughUnits(CCFUpdate& transfer)
 CTransferRun::Result CTransferRun::RunSteppedItems(CCFUpdate& main, CCFUpdate& second, bool companions)
 {
     m_worker.Start(main, CTransferWorker::Mode::Step);
+    AnnounceItem(main);
     m_worker.Go();
     for (;;) {
         const CTransferWorker::Report report = m_worker.Wait(true);
@@ -164,6 +174,7 @@ CTransferRun::Result CTransferRun::RunSteppedItems(CCFUpdate& main, CCFUpdate& s
             // A box that could not be opened is a failure, not the end.
             return companions && main.HasMoreBoxes() ? kFailed : kCompleted;
         }
+        AnnounceItem(main);
         m_worker.Go();
     }
 }

@@ -57,6 +57,9 @@ private:
     Result RunCompanions(CCFUpdate& main, bool folder);
     Result RunCompanion(CCFUpdate& main, CCFUpdate* companion, CCFUpdate* second, bool folder);
     bool OfferRetry(CCFUpdate& transfer, bool folder);
+    // Before the first chunk of an item: its caption and an empty bar, so
+    // the window never shows the last item's caption and bar meanwhile.
+    void AnnounceItem(CCFUpdate& transfer);
 
     ITransferHost& m_host;
     CTransferWorker m_worker;

@@ -26,11 +26,17 @@ using Files = std::vector<CKiv406FileInfo>;
 class ShownProgress final : public ITransferProgress {
 public:
     void ShowProgress(unsigned, unsigned percent) override { percents.push_back(percent); }
-    void ShowItem(const fw::CString& caption) override { items.push_back(caption.str()); }
+    void ShowItem(const fw::CString& caption) override
+    {
+        items.push_back(caption.str());
+        itemsAfter.push_back(percents.size());
+    }
     void ShowFileSet(int index) override { fileSets.push_back(index); }
 
     std::vector<unsigned> percents;
     std::vector<std::string> items;
+    // How many percents were shown before each item.
+    std::vector<size_t> itemsAfter;
     std::vector<int> fileSets;
 };
 
@@ -132,6 +138,9 @@ TEST_F(TransferSessionTest, CardSetsBecomeStepsWithTheirDataDocuments)
     ASSERT_FALSE(progress.items.empty());
     EXPECT_EQ(progress.items.front(), "KIV-406(1)を更新中");
     ASSERT_FALSE(progress.percents.empty());
+    // The item is named, and its bar empty, before its first chunk comes.
+    EXPECT_EQ(progress.itemsAfter.front(), 0u);
+    EXPECT_EQ(progress.percents.front(), 0u);
     EXPECT_EQ(progress.percents.back(), 100u);
     EXPECT_TRUE(question.asked.empty());
 }
