@@ -30,6 +30,25 @@ CKivDataGraphGrid::CKivDataGraphGrid(CKivDataGraphView* view) : CZELViewGrid(vie
     m_panes[kIndexSheet] = std::move(pane);
 }
 
+// A graph is many lines tall: scrolled until the last one stood alone at
+// the top, the pane showed mostly nothing under it.
+int32_t CKivDataGraphGrid::GetScrollLimit(int bar, int32_t pos) const
+{
+    const int32_t last = CZELViewGrid::GetScrollLimit(bar, pos);
+    const CZELGridPane* sheet = GetSheetPane();
+    if (bar != 1 || !sheet)
+        return last;
+    int64_t room = sheet->GetClientRect().Height();
+    int32_t first = last;
+    for (int32_t row = last; row >= 0; --row) {
+        room -= sheet->GetRowHeight(row);
+        if (room < 0)
+            break;
+        first = row;
+    }
+    return first;
+}
+
 CKivDataGraphGridPane* CKivDataGraphGrid::GraphPane() const
 {
     return dynamic_cast<CKivDataGraphGridPane*>(GetSheetPane());

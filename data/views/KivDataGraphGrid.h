@@ -77,4 +77,6 @@ class CKivDataGraphGrid : public CZELViewGrid {
 public:
     explicit CKivDataGraphGrid(CKivDataGraphView* view);
     CKivDataGraphGridPane* GraphPane() const;
+    // Rows stop scrolling where the last graph ends the pane.
+    int32_t GetScrollLimit(int bar, int32_t pos) const override;
 };

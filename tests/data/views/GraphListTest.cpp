@@ -282,6 +282,24 @@ TEST_F(GraphList, ThePaneShowsTheSplitCursorsOnlyOverTheBorders)
     EXPECT_EQ(pane->GetZoneCursor(), 0);
 }
 
+// The wheel stops with the last graph at the bottom of the pane, not with
+// it alone at the top.
+TEST_F(GraphList, TheWheelStopsWhereTheLastGraphEndsThePane)
+{
+    ASSERT_NE(OpenGraphs(20), nullptr);
+    CZELGrid* grid = view->GetGrid();
+    const int32_t rows = pane->RowCount();
+    ASSERT_GE(rows, 3);
+    const int height = pane->GetRowHeight(rows - 1) + pane->GetRowHeight(rows - 2) + pane->GetRowHeight(rows - 3) / 2;
+    pane->Widget()->resize(1200, height);
+    for (int notch = 0; notch < 3 * rows; ++notch)
+        grid->OnMouseWheel(0, -120, fw::CPoint());
+    EXPECT_EQ(grid->GetTopLeftCell().row, rows - 2);
+    for (int notch = 0; notch < 3 * rows; ++notch)
+        grid->OnMouseWheel(0, 120, fw::CPoint());
+    EXPECT_EQ(grid->GetTopLeftCell().row, 0);
+}
+
 TEST_F(GraphList, TextSaveHandsTheValueListTheSamplesBetweenTheCursors)
 {
     const tTextConvParam saved = AppTextConvParam();
