@@ -15,7 +15,6 @@
 #include "grid/views/CellMenus.h"
 #include "grid/views/GridPane.h"
 #include "grid/views/GridRichWnd.h"
-#include "grid/views/GridTextFit.h"
 #include "project/views/ProjectBaseView.h"
 #include "project/views/pages/PageDrawing.h"
 #include "framework/core/DC.h"
@@ -73,19 +72,6 @@ const CUnitTypeTable& UnitTypes()
 } // namespace
 
 CKivDataChView::CKivDataChView() { m_nContextMenuId = 355; }
-
-// The table's columns were as wide as the original's narrow face needed
-// for a setting ("ベッセル2次" under 特性): the faces drawn here need more.
-void CKivDataChView::OnInitialUpdate()
-{
-    CKivDataViewBase::OnInitialUpdate();
-    CZELViewGrid* grid = GetGrid();
-    CZELGridStyle* style = grid ? grid->GetStyle() : nullptr;
-    if (!style)
-        return;
-    gridfit::WidenSheetColumnsToTexts(*grid, 0, style->m_sheet.m_nRows - 1);
-    grid->ApplyStyle(true);
-}
 
 CZELGridStyle* CKivDataChView::GetViewStyle()
 {

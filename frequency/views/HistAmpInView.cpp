@@ -76,7 +76,6 @@ void CHistAmpInView::OnInitialUpdate()
         sheet.m_format.crText = kReadOnlyText;
         sheet.m_crBack = kGridWindowColor;
         GetGrid()->ApplyStyle(true);
-        FitColumnsToTexts();
     }
     CHistDataViewBase::OnInitialUpdate();
 }

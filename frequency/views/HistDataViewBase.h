@@ -39,8 +39,4 @@ public:
 
 protected:
     void OnUpdateEditLock(fw::CCmdUI* ui);
-    // Widens the sheet columns to their headers and to what every row shows:
-    // the stored widths fitted the original's narrower face ("1000 [1000]"
-    // came out cut).
-    void FitColumnsToTexts();
 };

@@ -28,7 +28,4 @@ public:
 
     // Dialog 148, then the page's text save.
     void OnSaveText();
-
-private:
-    void FitTimeColumn();
 };

@@ -12,9 +12,7 @@
 #include "framework/core/DC.h"
 #include "framework/core/RecordingSink.h"
 #include "grid/model/DrawCell.h"
-#include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
-#include "grid/views/GridTextFit.h"
 #include "grid/views/SpredView.h"
 
 #include <string>
@@ -61,25 +59,6 @@ TEST_F(ChannelTables, ChannelTableShowsTheRecordedSettingsByControlUnit)
     EXPECT_EQ(text, "名前");
     EXPECT_EQ(Sheet(view, 1, 1), "CH-B");
     EXPECT_EQ(Sheet(view, 0, 13), "V");
-}
-
-// Every setting the channel table shows fits its column in the face drawn
-// here ("ベッセル2次" under 特性 among them).
-TEST_F(ChannelTables, ChannelTableColumnsHoldTheirSettingsWhole)
-{
-    CKivDataDoc* doc = OpenData(10);
-    auto* view = ViewOf<CKivDataChView>(doc);
-    ASSERT_NE(view, nullptr);
-    const CZELGridPane* sheet = view->GetGrid()->GetSheetPane();
-    const fw::LOGFONT& lf = view->GetGrid()->GetStyle()->m_sheet.m_format.lf;
-    bool sawFilter = false;
-    for (int32_t col = 0; col < sheet->ColumnCount(); ++col)
-        for (int32_t row = 0; row < sheet->RowCount(); ++row) {
-            const fw::CString text = Sheet(view, row, col);
-            sawFilter = sawFilter || text == "ベッセル2次";
-            EXPECT_GE(sheet->GetColumnWidth(col), gridfit::WidthFor(lf, text)) << text.str() << " in column " << col;
-        }
-    EXPECT_TRUE(sawFilter);
 }
 
 // Draws one header cell at its place in its pane; the log of what it drew.

@@ -6,8 +6,6 @@
 #include "frequency/document/HistOutParam.h"
 #include "frequency/document/ProgramFileVersion.h"
 #include "frequency/views/C8025OutDlg.h"
-#include "grid/model/GridStyle.h"
-#include "grid/views/GridTextFit.h"
 #include "frequency/views/Hist8025OutChooser.h"
 #include "frequency/views/HistOutGrid.h"
 #include "framework/core/ServiceSlot.h"
@@ -177,10 +175,6 @@ TEST_F(FrequencyDialogs, Vo8025OkNeedsSomethingToWrite)
         EXPECT_EQ(format.crText, CHistOutGrid::kSelectedColor);
         grid.GetTagText(text, 1, 0, 0);
         EXPECT_EQ(text, "解析方法");
-        // The caption stands whole in its column, not over "出力".
-        const CZELGridStyle* style = grid.GetStyle();
-        EXPECT_GE(style->m_corner.GetColumnWidth(1), gridfit::WidthFor(style->m_corner.m_format.lf, text));
-        EXPECT_GE(style->m_rowHeader.GetColumnWidth(1), style->m_corner.GetColumnWidth(1));
         grid.GetRowHeaderText(text, 0, 3, 0);
         EXPECT_EQ(text, "DN_4");
         grid.GetRowHeaderText(text, 1, 3, 0);

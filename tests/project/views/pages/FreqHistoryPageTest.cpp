@@ -4,9 +4,6 @@
 #include "docbase/resources/ProjectCommandIds.h"
 #include "tests/project/views/pages/HistoryPageFixture.h"
 
-#include "grid/model/GridStyle.h"
-#include "grid/views/GridPane.h"
-#include "grid/views/GridTextFit.h"
 #include "project/views/RenameDlgs.h"
 #include "project/views/pages/PrjHistView.h"
 #include "tests/support/ui/DialogFixture.h"
@@ -73,17 +70,6 @@ TEST_F(FreqHistoryPageTest, RowsShowTheFilesAndRenameNumbersThem)
     EXPECT_EQ(Cell(0, 1), "F2");
     EXPECT_TRUE(fs::exists(fs::path(folder) / "F2.kivh"));
     EXPECT_FALSE(fs::exists(fs::path(folder) / "H1.kivh"));
-}
-
-// The start and stop times fit their columns in the face drawn here.
-TEST_F(FreqHistoryPageTest, TimeColumnsHoldTheirTimesWhole)
-{
-    const CZELGridPane* sheet = page->GetGrid()->GetSheetPane();
-    const fw::LOGFONT& lf = page->GetGrid()->GetStyle()->m_sheet.m_format.lf;
-    for (int col : {2, 3}) {
-        const fw::CString text = fw::COleDateTime(2024, 12, 28, 20, 58, 58).Format("%Y/%m/%d %H:%M:%S");
-        EXPECT_GE(sheet->GetColumnWidth(col), gridfit::WidthFor(lf, text)) << "column " << col;
-    }
 }
 
 TEST_F(FreqHistoryPageTest, AnExistingNameStopsTheRenameWithoutReplacingIt)

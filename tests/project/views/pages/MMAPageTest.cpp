@@ -6,9 +6,6 @@
 #include "tests/project/views/pages/HistoryPageFixture.h"
 
 #include "framework/ui/Controls.h"
-#include "grid/model/GridStyle.h"
-#include "grid/views/GridPane.h"
-#include "grid/views/GridTextFit.h"
 #include "project/views/pages/MmaListTextDlg.h"
 #include "project/views/pages/PrjMMAView.h"
 #include "tests/support/ui/DialogFixture.h"
@@ -87,18 +84,6 @@ TEST_F(MMAPageTest, ColumnsAreEachChannelsMaximumMinimumAndAverage)
     EXPECT_EQ(text.str(), "");
     page->GetTagText(text, 2, 0, 1);
     EXPECT_EQ(text.str(), "サイクル数");
-}
-
-// The step time in the row header fits its column in the face drawn here.
-TEST_F(MMAPageTest, StepTimesStandWholeInTheRowHeader)
-{
-    Open();
-    const CZELGridPane* header = page->GetGrid()->GetPane(kIndexRowHeader);
-    const fw::LOGFONT& lf = page->GetGrid()->GetStyle()->m_rowHeader.m_format.lf;
-    fw::CString text;
-    ASSERT_TRUE(page->GetRowHeaderText(text, 1, 0, 1));
-    ASSERT_FALSE(text.IsEmpty());
-    EXPECT_GE(header->GetColumnWidth(1), gridfit::WidthFor(lf, text)) << text.str();
 }
 
 TEST_F(MMAPageTest, LabelsNameTheChannelNotItsPlaceInTheList)
