@@ -84,16 +84,16 @@ TEST_F(DataListExportBytesTest, EveryLayoutWritesTheSameBytes)
          "単位,sec,,\r\n"
          "最大値,1.000,0,10\r\n"
          "最小値,0.000,-1,9\r\n"
-         "平均値,,-0,10\r\n"
+         "平均値,,0,10\r\n"
          "1,0.000,-1,9\r\n"
-         "2,0.001,-0,10\r\n"
+         "2,0.001,0,10\r\n"
          "3,0.002,0,10\r\n"},
         {"TXT, name and unit on one line", tTextConvParam::kPageList, "b.txt", "b_1_1.TXT", true,
          "run, one\r\n"
          "計測時間\t1\t秒間\tサンプルクロック\t1\tミリ秒\r\n"
          "名前\t計測時間\tCH1 \tCH2 \r\n"
          "1\t0.000\t-1\t9\r\n"
-         "2\t0.001\t-0\t10\r\n"
+         "2\t0.001\t0\t10\r\n"
          "3\t0.002\t0\t10\r\n"},
         {"LOB-5950", tTextConvParam::kPageLob, "c.csv", "c_1_1.CSV", false,
          "Data Type         : Dynamic\r\n"
@@ -108,9 +108,9 @@ TEST_F(DataListExportBytesTest, EveryLayoutWritesTheSameBytes)
          "Unit,,\r\n"
          "MAX,0,10\r\n"
          "MIN,-1,9\r\n"
-         "MEAN,-0,10\r\n"
+         "MEAN,0,10\r\n"
          "1,-1,9\r\n"
-         "2,-0,10\r\n"
+         "2,0,10\r\n"
          "3,0,10\r\n"},
         {"DADiSP header", tTextConvParam::kPageDadisp, "d.hed", "d_1_1.HED", false,
          "DATASET\t\r\n"
@@ -136,7 +136,7 @@ TEST_F(DataListExportBytesTest, EveryLayoutWritesTheSameBytes)
     EXPECT_EQ(ReadAll(PathOf("d_1_1.DAT")), "X,CH1,CH2\r\n"
                                             "SEC,,\r\n"
                                             "0,-1,9\r\n"
-                                            "0.00100000000000000002,-0,10\r\n"
+                                            "0.00100000000000000002,0,10\r\n"
                                             "0.00200000000000000004,0,10\r\n");
 }
 
