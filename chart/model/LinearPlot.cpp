@@ -179,20 +179,16 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
                 FindSummaries(xs, ys, transform);
             tLineKey key;
             const bool rememberable = xc && LineKeyOf(n, key);
-            tXLineKey xKey;
-            const bool xRememberable = xc && !rememberable && XLineKeyOf(n, transform, xKey);
-            const bool xDrawn = xRememberable && DrawRememberedXLine(dc, xKey);
             const eRemembered remembered =
                 rememberable ? DrawRemembered(dc, xc.get(), ys, key, rec) : eRemembered::kNotDrawn;
             if (remembered == eRemembered::kCursorsSpent) {
                 ResetPen();
                 xc.reset(xs->CreateCursor());
             }
-            std::unique_ptr<CZELDataPtr> yc(remembered == eRemembered::kDrawn || xDrawn ? nullptr
-                                                                                        : ys->CreateCursor());
+            std::unique_ptr<CZELDataPtr> yc(remembered == eRemembered::kDrawn ? nullptr : ys->CreateCursor());
             if (xc && yc) {
                 std::vector<fw::CPoint> line;
-                m_capture = rememberable || xRememberable ? &line : nullptr;
+                m_capture = rememberable ? &line : nullptr;
                 m_captureOnly = false;
                 m_captureBroken = false;
                 if (steps)
@@ -203,8 +199,6 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
                 m_capture = nullptr;
                 if (rememberable && !m_captureBroken && line.size() > 1)
                     RememberLine(key, std::move(line));
-                else if (xRememberable && !m_captureBroken && line.size() > 1)
-                    RememberXLine(xKey, std::move(line));
             }
         }
     } catch (const fw::CException&) {
