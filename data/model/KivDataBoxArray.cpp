@@ -3,6 +3,7 @@
 #include "common/base/ArchiveTags.h"
 #include "common/cache/CacheFileReport.h"
 #include "common/calc/CashCalcuDataTank.h"
+#include "common/tank/TankExtremes.h"
 #include "common/tank/ZELDataPoter.h"
 #include "data/model/KivDataBoxPropaty.h"
 #include "framework/core/Archive.h"
@@ -338,15 +339,9 @@ void CKivDataBoxArray::WriteList(fw::CArchive& ar, int first, int last, bool typ
             ar << int32_t(-1);
             continue;
         }
-        // The scale record only ever widens while values are stored (a
-        // channel negated and set back would keep the negated maximum):
-        // what the file keeps are the extremes of the values as they are.
-        double max = HUGE_VAL;
-        double min = HUGE_VAL;
-        if (!GetTankMaxMin(tank, max, min, 0, -1))
-            max = min = HUGE_VAL;
-        tank->SetMax(max);
-        tank->SetMin(min);
+        // A channel negated and set back would otherwise keep the negated
+        // maximum: the file keeps the extremes of the values as they are.
+        RefreshTankExtremes(tank);
         ar << int32_t(i) << tank->GetName() << tank->GetUnit() << static_cast<uint16_t>(tank->GetFormat());
         ar << tank->GetMax() << tank->GetMin() << tank->GetAverage();
         if (typeLetter)

@@ -2,6 +2,7 @@
 
 #include "chart/model/GraphTimeListObj.h"
 #include "common/base/TextColumn.h"
+#include "common/tank/TankExtremes.h"
 #include "common/tank/UseTankList.h"
 #include "common/tank/ZELDataPoter.h"
 #include "data/model/KivDataDoc.h"
@@ -94,7 +95,7 @@ bool CKivDataListViewBase::SetSheetText(int32_t row, int32_t col, const fw::CStr
     CKivDataDoc* doc = GetDataDoc();
     doc->SetModifiedFlag(true);
     if (fromEditor) {
-        tank->SetAverage(GetTankAverage(tank, 0, -1));
+        RefreshTankStatistics(tank);
         doc->SendUpdateHint(this, col, col, 0);
     }
     return true;
@@ -141,13 +142,7 @@ void CKivDataListViewBase::RecomputeStatistics(int32_t firstCol, int32_t count)
         CDataTankObject* tank = GetColumnTank(col);
         if (!tank)
             continue;
-        double max = HUGE_VAL;
-        double min = HUGE_VAL;
-        if (!GetTankMaxMin(tank, max, min, 0, -1))
-            max = min = HUGE_VAL;
-        tank->SetMax(max);
-        tank->SetMin(min);
-        tank->SetAverage(GetTankAverage(tank, 0, -1));
+        RefreshTankStatistics(tank);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/calc/CashCalcuDataTank.h"
 #include "common/calc/KivSPTankData.h"
+#include "common/tank/TankExtremes.h"
 #include "common/tank/ZELDataPoter.h"
 #include "common/tank/DataTankList.h"
 #include "docbase/doc/UpdateHints.h"
@@ -179,7 +180,7 @@ bool CPrjChDataView::SetSheetText(int32_t row, int32_t col, const fw::CString& t
     CKIV5980Doc* doc = GetProjectDoc();
     doc->SetModifiedFlag(true);
     if (fromEditor) {
-        tank->SetAverage(GetTankAverage(tank, 0, -1));
+        RefreshTankStatistics(tank);
         doc->NotifyColumnsChanged(this, col, col, 0, true);
     }
     return true;

@@ -1,6 +1,7 @@
 #include "project/views/PrjDataView.h"
 
 #include "common/tank/DataTankList.h"
+#include "common/tank/TankExtremes.h"
 #include "common/tank/ZELDataPoter.h"
 #include "project/model/KIV5980Doc.h"
 
@@ -65,12 +66,6 @@ void CPrjDataView::RecalcScale(int32_t firstCol, int32_t count)
         CDataTankObject* tank = GetColumnTank(col);
         if (!tank)
             continue;
-        double max = HUGE_VAL;
-        double min = HUGE_VAL;
-        if (!GetTankMaxMin(tank, max, min, 0, -1))
-            max = min = HUGE_VAL;
-        tank->SetMax(max);
-        tank->SetMin(min);
-        tank->SetAverage(GetTankAverage(tank, 0, -1));
+        RefreshTankStatistics(tank);
     }
 }

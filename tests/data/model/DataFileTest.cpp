@@ -24,6 +24,19 @@ std::string AsString(const kivtest::Bytes& b)
     return std::string(b.begin(), b.end());
 }
 
+// The header record alone, read without the values.
+CMMAHeader ReadHeader(const fs::path& path)
+{
+    CKivDataDoc reader;
+    CMMAHeader header;
+    reader.SetHeaderRecord(&header);
+    reader.SetHeaderOnly(true);
+    fw::CFile file(fw::CString(path.string()), fw::CFile::modeRead | fw::CFile::typeBinary);
+    fw::CArchive ar(&file, fw::CArchive::load);
+    reader.Serialize(ar);
+    return header;
+}
+
 std::string Title256(const std::string& utf8)
 {
     std::string t = fw::cp932::ToCp932(utf8);
@@ -225,13 +238,7 @@ TEST_F(DataFileTest, HeaderReaderFillsTheRecordFromTheChannelLists)
 {
     auto doc = MakeDocument();
     const fs::path path = Save(*doc);
-    CKivDataDoc reader;
-    CMMAHeader header;
-    reader.SetHeaderRecord(&header);
-    reader.SetHeaderOnly(true);
-    fw::CFile file(fw::CString(path.string()), fw::CFile::modeRead | fw::CFile::typeBinary);
-    fw::CArchive ar(&file, fw::CArchive::load);
-    reader.Serialize(ar);
+    const CMMAHeader header = ReadHeader(path);
     EXPECT_EQ(header.title, "振動試験");
     EXPECT_EQ(header.cardFileName, "REC0001");
     ASSERT_EQ(header.channels.size(), 4u);
@@ -260,13 +267,7 @@ TEST_F(DataFileTest, StoredExtremesAreThoseOfTheValuesNow)
     doc->RecalculateAll();
     const fs::path path = Save(*doc, "BACK");
 
-    CKivDataDoc reader;
-    CMMAHeader header;
-    reader.SetHeaderRecord(&header);
-    reader.SetHeaderOnly(true);
-    fw::CFile file(fw::CString(path.string()), fw::CFile::modeRead | fw::CFile::typeBinary);
-    fw::CArchive ar(&file, fw::CArchive::load);
-    reader.Serialize(ar);
+    const CMMAHeader header = ReadHeader(path);
     ASSERT_EQ(header.channels.size(), 4u);
     for (size_t c : {size_t{1}, size_t{3}}) {
         SCOPED_TRACE(header.channels[c].name.str());
