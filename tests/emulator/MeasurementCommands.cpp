@@ -145,7 +145,7 @@ void Step(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
         break;
     case Phase::Waiting:
         if (m.programRun && meter.programValue == 0 && --m.countdown <= 0) {
-            meter.programValue = 1;
+            meter.programValue = kStatusProgramActive;
             m.countdown = m.triggerPolls;
             break;
         }

@@ -36,6 +36,10 @@
 
 namespace kivemu {
 
+// The third "STA1" number while a program measurement runs: the program
+// bit of the unit's status word (data trigger 64, free run 256, re-armed 512).
+constexpr int kStatusProgramActive = 128;
+
 struct MeasureDevice {
     enum class Phase { Standby, Waiting, Recording, Writing };
 

@@ -4,6 +4,7 @@
 #include "tests/project/ProjectFixture.h"
 
 #include "project/model/ProjectStrings.h"
+#include "tests/support/canvoicegps/VoiceRecordingBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,12 @@ using namespace prjtest;
 
 namespace {
 
-void Put32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char(v >> (8 * i)));
-}
-
-std::string Chunk(const std::string& id, const std::string& data)
-{
-    std::string out = id;
-    Put32(out, uint32_t(data.size()));
-    out += data;
-    if (data.size() % 2)
-        out.push_back('\0');
-    return out;
-}
-
 // A recording of 12 March 2025 hh:mm:00 at sample `sample` of 0.5 s.
 std::string Recording(int hour, int minute, int sample)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "250312%02d%02d00.wav", hour, minute);
-    const std::string info = "INFO" + Chunk("IART", std::string("KIV-406") + '\0') + Chunk("INAM", name) +
-                             Chunk("ICMT", std::to_string(sample) + ",0.5");
-    return Chunk("RIFF", "WAVE" + Chunk("LIST", info) + Chunk("data", std::string(64, 'x')));
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "250312%02d%02d00", hour, minute);
+    return kivtest::VoiceRecording(stamp, sample, 64);
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes)

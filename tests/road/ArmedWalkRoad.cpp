@@ -1,9 +1,11 @@
-// The measurement panel armed in an automatic mode against the emulator,
-// whose unit holds its trigger back: every enabled command of the 計測
-// menu and of the project window's tool bar, each dialog answered once with
-// its default button and once with 確認 and OK, leaves the waiting unit
-// alone (only the poll reaches it) and the panel armed. Then the trigger
-// comes and the record is fetched whole.
+// The measurement panel armed in an automatic mode against the emulator:
+// a data trigger or a program measurement whose unit holds its trigger
+// back, or a free run that waits for the start button. Every enabled
+// command of the 計測 menu and of the project window's tool bar, each
+// dialog answered once with its default button and once with 確認 and OK,
+// leaves the waiting unit alone (only the poll reaches it) and the panel
+// armed. Then the trigger comes (or the start button is pressed) and the
+// record is fetched whole.
 
 #include "docbase/resources/MeasureCommandIds.h"
 #include "framework/core/StandardCommands.h"
@@ -61,6 +63,10 @@ std::vector<std::string> Forbidden(const std::vector<std::string>& wire, size_t 
     return found;
 }
 
+// What makes the armed mode record: the unit's trigger, or the panel's
+// start button for a free run that waits for it.
+enum class Fire { Trigger, StartButton };
+
 bool PanelArmed()
 {
     return OnGui([] { return Panel() && Panel()->Panel().State().phase == EPanelPhase::Armed; });
@@ -72,24 +78,40 @@ struct ModeCase {
     bool (*on)(CKeisokuPanel&);
     // How the mode's start questions are answered to arm it.
     Answer arming;
+    Fire fire;
 };
+
+void FireRecord(const ModeCase& mode, Emulator& emulator)
+{
+    if (mode.fire == Fire::Trigger) {
+        emulator.ReleaseTrigger();
+        return;
+    }
+    Invoke(std::string("starting ") + mode.name, [] {
+        if (CKeisokuPanelWnd* panel = Panel())
+            panel->ExecuteCommand(ID_START);
+    }, Answer::Default);
+}
+
+std::vector<std::string> EmulatorArguments(const ModeCase& mode)
+{
+    if (mode.fire == Fire::Trigger)
+        return {"--hold-trigger"};
+    return {};
+}
 
 class ArmedWalkRoad : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ArmedWalkRoad, EveryCommandLeavesTheArmedUnitAloneThenTheTriggerIsFetched)
 {
     const ModeCase mode = GetParam();
-    Emulator emulator({"--hold-trigger"});
+    Emulator emulator(EmulatorArguments(mode));
     ASSERT_GT(emulator.Port(), 0);
     SeedEmulatorProfile(emulator);
     const int code = RunRoad({"--no-start-page"}, [&] {
-        if (!WaitFor([] { return ActiveChildClass() == "CProjectFrame"; }, 30, "the project window") ||
-            !WaitForSettledChild(10))
+        fw::CMDIChildWnd* window = PanelOnFirstProject(kSamples);
+        if (!window)
             return;
-        ASSERT_TRUE(ShortRecord(kSamples));
-        if (!OpenPanelByF9())
-            return;
-        fw::CMDIChildWnd* window = OnGui([] { return ActiveChild(); });
         Invoke(std::string("arming ") + mode.name, [id = mode.id] {
             if (CKeisokuPanelWnd* panel = Panel())
                 panel->ExecuteCommand(id);
@@ -114,7 +136,7 @@ TEST_P(ArmedWalkRoad, EveryCommandLeavesTheArmedUnitAloneThenTheTriggerIsFetched
         }
 
         const int before = OnGui([] { return Panel()->Document().GetHistory().GetLastIndex(); });
-        emulator.ReleaseTrigger();
+        FireRecord(mode, emulator);
         const bool fetched = WaitFor([before] {
             return OnGui([before] {
                 CKeisokuPanelWnd* panel = Panel();
@@ -139,13 +161,15 @@ TEST_P(ArmedWalkRoad, EveryCommandLeavesTheArmedUnitAloneThenTheTriggerIsFetched
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ArmedWalkRoad,
-    // One data trigger (the start dialog's default), and a program
-    // measurement whose start, months ahead, is confirmed. A free run
-    // starts by the unit's own trigger, which the emulator does not hold.
+    // One data trigger (the start dialog's default); a program measurement
+    // whose start, months ahead, is confirmed; a free run that waits for
+    // the start button (待機), which the unit's trigger then follows.
     ::testing::Values(ModeCase{"DataTrigger", ID_DATA_TRIGGER, [](CKeisokuPanel& p) { return p.IsDataTrigger(); },
-                               Answer::Default},
+                               Answer::Default, Fire::Trigger},
                       ModeCase{"Program", ID_PROGRAM, [](CKeisokuPanel& p) { return p.GetProgram() != 0; },
-                               Answer::Confirm}),
+                               Answer::Confirm, Fire::Trigger},
+                      ModeCase{"FreeRun", ID_FREE_RUN, [](CKeisokuPanel& p) { return p.GetFreeRun() != 0; },
+                               Answer::Wait, Fire::StartButton}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

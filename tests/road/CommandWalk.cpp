@@ -189,7 +189,9 @@ Look AnswerOne(Answer answer, bool pages)
         return look;
     // An accepting answer may lead to a question of its own, which runs
     // its loop inside the press: the press comes after this look returns.
-    if (answer == Answer::Default && tries == 0) {
+    if (answer == Answer::Wait && tries == 0 && ClickLater(modal, {"待機"}))
+        return look;
+    if ((answer == Answer::Default || answer == Answer::Wait) && tries == 0) {
         Later(modal->focusWidget() ? modal->focusWidget() : modal, [](QWidget* w) { SendKey(w, Qt::Key_Return); });
         return look;
     }

@@ -24,9 +24,10 @@ namespace road {
 // How a question is answered: Escape (cancel), or いいえ where it offers
 // it (a window that is being closed should close without its changes);
 // Default: Return, which presses the default button; Confirm: 確認 where a
-// dialog offers it, then OK (or はい). A window that stays is cancelled
-// after all.
-enum class Answer { Escape, No, Default, Confirm };
+// dialog offers it, then OK (or はい); Wait: 待機 where a dialog offers it
+// (a free run that waits for the start button), else as Default. A window
+// that stays is cancelled after all.
+enum class Answer { Escape, No, Default, Confirm, Wait };
 
 // What a walk covers: the menu bar's menus whose captions (without
 // accelerator) are listed (all when none), the main window's tool bar or

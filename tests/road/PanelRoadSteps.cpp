@@ -8,6 +8,10 @@
 #include "project/model/KIV5980Doc.h"
 #include "project/model/MMAObject.h"
 #include "tests/road/RoadDriver.h"
+#include "tests/road/RoadEmulator.h"
+#include "tests/support/project/ShortRecord.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -34,15 +38,22 @@ bool ShortRecord(int samples)
 {
     return OnGui([samples] {
         CKIV5980Doc* doc = ActiveProject();
-        if (!doc)
-            return false;
-        CADSetPrf ad = doc->GetBoxArray().GetADSet();
-        ad.m_dClk = 10.0;
-        ad.m_nNum = samples;
-        ad.m_nPreNum = 0;
-        ad.m_nUnit = CADSetPrf::unitS;
-        return doc->GetBoxArray().ApplyAdSetting(ad);
+        return doc && kivtest::ApplyShortRecord(*doc, samples);
     });
+}
+
+fw::CMDIChildWnd* PanelOnFirstProject(int samples)
+{
+    if (!WaitFor([] { return ActiveChildClass() == "CProjectFrame"; }, 30, "the project window") ||
+        !WaitForSettledChild(10))
+        return nullptr;
+    if (!ShortRecord(samples)) {
+        ADD_FAILURE() << "the project set to a short record";
+        return nullptr;
+    }
+    if (!OpenPanelByF9())
+        return nullptr;
+    return OnGui([] { return ActiveChild(); });
 }
 
 std::pair<int, int> LastRecordCounts(int samples)

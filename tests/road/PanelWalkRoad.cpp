@@ -202,13 +202,9 @@ TEST(PanelWalkRoad, EveryCommandWithThePanelOpenThenARecordAndItsFetch)
     SeedEmulatorProfile(emulator);
     ReportCrashesOfTheWalk();
     const int code = RunRoad({"--no-start-page"}, [] {
-        if (!WaitFor([] { return ActiveChildClass() == "CProjectFrame"; }, 30, "the project window") ||
-            !WaitForSettledChild(10))
+        fw::CMDIChildWnd* window = PanelOnFirstProject(kSamples);
+        if (!window)
             return;
-        ASSERT_TRUE(ShortRecord(kSamples));
-        if (!OpenPanelByF9())
-            return;
-        fw::CMDIChildWnd* window = OnGui([] { return ActiveChild(); });
         // A record first, so that the history pages have a row to offer.
         RecordAndFetch("the first record");
         if (::testing::Test::HasFatalFailure())

@@ -156,7 +156,7 @@ CPanelState CKeisokuPanel::State() const
         state.phase = EPanelPhase::Fetching;
     else if (m_measuring && !waiting)
         state.phase = EPanelPhase::Recording;
-    else if (m_measuring || IsAutoMeasuring() || state.triggerMode || m_program != 0)
+    else if (m_measuring || IsAutoMeasuring() || state.triggerMode)
         state.phase = EPanelPhase::Armed;
     return state;
 }

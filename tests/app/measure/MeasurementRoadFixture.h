@@ -8,6 +8,7 @@
 
 #include "tests/app/measure/KivsimProcess.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/project/ShortRecord.h"
 #include "tests/support/ui/DialogFixture.h"
 
 #include "app/shell/MainFrame.h"
@@ -103,14 +104,7 @@ protected:
         if (!Start())
             return nullptr;
         CKIV5980Doc* doc = NewSavedProject();
-        if (!doc)
-            return nullptr;
-        CADSetPrf ad = doc->GetBoxArray().GetADSet();
-        ad.m_dClk = 10.0;
-        ad.m_nNum = samples;
-        ad.m_nPreNum = 0;
-        ad.m_nUnit = CADSetPrf::unitS;
-        return doc->GetBoxArray().ApplyAdSetting(ad) ? doc : nullptr;
+        return doc && kivtest::ApplyShortRecord(*doc, samples) ? doc : nullptr;
     }
 
     // F9 through the main frame with the access dialog answered as `mode`

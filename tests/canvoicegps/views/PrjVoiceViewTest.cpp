@@ -23,6 +23,7 @@
 #include "tests/support/canvoicegps/VoicePlaybackStub.h"
 #include "tests/support/link/SystemTestSupport.h"
 #include "tests/support/project/ProjectHostStub.h"
+#include "tests/support/canvoicegps/VoiceRecordingBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,28 +31,6 @@
 #include <fstream>
 
 namespace {
-
-void Put32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char(v >> (8 * i)));
-}
-
-std::string Chunk(const std::string& id, const std::string& data)
-{
-    std::string out = id;
-    Put32(out, uint32_t(data.size()));
-    out += data;
-    if (data.size() % 2)
-        out.push_back('\0');
-    return out;
-}
-
-std::string Recording(const std::string& stamp)
-{
-    const std::string info = "INFO" + Chunk("IART", "KIV-406") + Chunk("INAM", stamp + ".wav") + Chunk("ICMT", "2,0.5");
-    return Chunk("RIFF", "WAVE" + Chunk("LIST", info) + Chunk("data", std::string(32, 'x')));
-}
 
 class Host : public kivtest::ProjectHostStub {
 public:
@@ -86,9 +65,9 @@ protected:
         doc->OnCloseDocument();
         data = dir / "v_DATA";
         std::filesystem::create_directories(data / "D1");
-        std::ofstream(data / "D1" / "B1A.wav", std::ios::binary) << Recording("250312100000");
-        std::ofstream(data / "D1" / "B1B.wav", std::ios::binary) << Recording("250312110000");
-        std::ofstream(data / "D1" / "B1C.wav", std::ios::binary) << Recording("250312120000");
+        std::ofstream(data / "D1" / "B1A.wav", std::ios::binary) << kivtest::VoiceRecording("250312100000", 2);
+        std::ofstream(data / "D1" / "B1B.wav", std::ios::binary) << kivtest::VoiceRecording("250312110000", 2);
+        std::ofstream(data / "D1" / "B1C.wav", std::ios::binary) << kivtest::VoiceRecording("250312120000", 2);
         project = dynamic_cast<CKIV5980Doc*>(manager.OpenDocumentFile(fw::CString(path), true));
         ASSERT_NE(project, nullptr);
         fw::POSITION pos = project->GetFirstViewPosition();

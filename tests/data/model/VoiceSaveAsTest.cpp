@@ -6,6 +6,7 @@
 
 #include "framework/core/testing/ScriptedFileDialogs.h"
 #include "instrument/system/MarkerList.h"
+#include "tests/support/canvoicegps/VoiceRecordingBytes.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,31 +18,6 @@ namespace datatest {
 namespace {
 
 namespace fs = std::filesystem;
-
-void Put32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>(v >> (8 * i)));
-}
-
-std::string Chunk(const std::string& id, const std::string& data)
-{
-    std::string out = id;
-    Put32(out, static_cast<uint32_t>(data.size()));
-    out += data;
-    if (data.size() % 2)
-        out.push_back('\0');
-    return out;
-}
-
-// A voice recording as the unit writes it, started at `stamp`
-// (YYMMDDhhmmss), `samples` samples of 0.5 s into the measurement.
-std::string Recording(const std::string& stamp, int samples)
-{
-    const std::string info = "INFO" + Chunk("IART", std::string("KIV-406\0", 8)) + Chunk("INAM", stamp + ".wav") +
-                             Chunk("ICMT", std::to_string(samples) + ",0.5");
-    return Chunk("RIFF", "WAVE" + Chunk("LIST", info) + Chunk("data", std::string(32, 'x')));
-}
 
 std::vector<std::string> VoiceTitles(CKivDataDoc& doc)
 {
@@ -95,8 +71,8 @@ TEST_F(VoiceSaveAsTest, TheRecordingsGoWithTheDocumentAndOneLeftBehindIsNamed)
             auto made = MakeDocument();
             ASSERT_TRUE(made->OnSaveDocument(fw::CString((from / (name + ".kivd")).string())));
         }
-        WriteAll(from / "B1A.wav", Recording("240131120010", 4));
-        WriteAll(from / "B1B.WAV", Recording("240131120020", 8));  // as a card may spell it
+        WriteAll(from / "B1A.wav", kivtest::VoiceRecording("240131120010", 4));
+        WriteAll(from / "B1B.WAV", kivtest::VoiceRecording("240131120020", 8));  // as a card may spell it
         auto doc = Open(from / (name + ".kivd"));
         ASSERT_NE(doc, nullptr);
         ASSERT_EQ(VoiceTitles(*doc), (std::vector<std::string>{"B1A", "B1B"}));

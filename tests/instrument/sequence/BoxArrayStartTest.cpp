@@ -180,7 +180,7 @@ TEST_F(StartTest, ProgramMeasurementWaitsForTheProgramToRun)
     EXPECT_EQ(master[master.size() - 2].substr(0, 3), "PCY");
     EXPECT_EQ(master.back(), "PRN");
     EXPECT_EQ(CountOf(0, "STA1"), 3);
-    EXPECT_EQ(system.GetProgramValue(), 1);
+    EXPECT_EQ(system.GetProgramValue(), kivemu::kStatusProgramActive);
     EXPECT_EQ(CountOf(1, "PRN"), 0);
 }
 

@@ -189,8 +189,12 @@ TEST_F(SequenceRunTest, ProgramMeasurementFollowsTheUnitsAndFetchesEachRecord)
     panel->OnProgramMeasure();
     ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() >= 1; }));
     panel->StopPolling();
-    EXPECT_EQ(Commands(0), (Lines{"PST1,1,0,0", "PMA0,1,0", "PIV0,1,0", "PCY1", "PRN", "TTM", "EOC2", "EOC2", "EOC2",
-                                  "EOC", "DIR", "DATA0001.HED", "DATA0001.HED", "DATA0001.DAT"}));
+    // The units report the program running, so the panel follows it: its
+    // record starts as the program's (start time read again), and once the
+    // units report it over, the panel ends it and sets single triggers.
+    EXPECT_EQ(Commands(0), (Lines{"PST1,1,0,0", "PMA0,1,0", "PIV0,1,0", "PCY1", "PRN", "TTM", "EOC2", "EOC2", "TTM",
+                                  "EOC", "DIR", "DATA0001.HED", "DATA0001.HED", "DATA0001.DAT", "CFMS"}));
+    EXPECT_EQ(panel->GetProgram(), 0);
     EXPECT_FALSE(panel->IsAborted());
 }
 

@@ -23,6 +23,7 @@
 #include "project/views/RenameDlgs.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/canvoicegps/VoicePlaybackStub.h"
+#include "tests/support/canvoicegps/VoiceRecordingBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,31 +31,6 @@
 #include <fstream>
 
 namespace {
-
-void Put32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char(v >> (8 * i)));
-}
-
-std::string Chunk(const std::string& id, const std::string& data)
-{
-    std::string out = id;
-    Put32(out, uint32_t(data.size()));
-    out += data;
-    if (data.size() % 2)
-        out.push_back('\0');
-    return out;
-}
-
-// A recording that started at `stamp` (YYMMDDhhmmss), `samples` samples of
-// 0.5 s into the measurement.
-std::string Recording(const std::string& stamp, int samples)
-{
-    const std::string info = "INFO" + Chunk("IART", std::string("KIV-406\0", 8)) + Chunk("INAM", stamp + ".wav") +
-                             Chunk("ICMT", std::to_string(samples) + ",0.5");
-    return Chunk("RIFF", "WAVE" + Chunk("LIST", info) + Chunk("data", std::string(32, 'x')));
-}
 
 class DataVoiceView : public ::testing::Test {
 protected:
@@ -85,13 +61,13 @@ protected:
             doc.GetAdSet().m_dClk = 500;
             ASSERT_TRUE(doc.OnSaveDocument(fw::CString(path)));
         }
-        Put("B1C.wav", Recording("250312120000", 24));
-        Put("B1A.wav", Recording("250312100000", 2));
+        Put("B1C.wav", kivtest::VoiceRecording("250312120000", 24));
+        Put("B1A.wav", kivtest::VoiceRecording("250312100000", 2));
         // One moment, two recordings: by file name.
-        Put("B2B.wav", Recording("250312110000", 4));
-        Put("B1B.wav", Recording("250312110000", 6));
+        Put("B2B.wav", kivtest::VoiceRecording("250312110000", 4));
+        Put("B1B.wav", kivtest::VoiceRecording("250312110000", 6));
         Put("empty.wav", "");
-        Put("cut.wav", Recording("250312130000", 1).substr(0, 30));
+        Put("cut.wav", kivtest::VoiceRecording("250312130000", 1).substr(0, 30));
     }
     void Open()
     {
