@@ -194,8 +194,12 @@ void CHistGraphDraw::DrawSeriesColumns(fw::CDC& dc, CGraphParamArray& series, in
     if (!xs || !ys)
         return;
     const int values = std::min(xs->GetCount(), ys->GetCount());
-    m_columns->ApplyAttributes(series.GetStyle());
-    m_columns->SetOutlineColor(series.GetStyle().lineColor);
+    const tSeriesStyle& style = series.GetStyle();
+    m_columns->ApplyAttributes(style);
+    // The columns are filled in the series' fill colour and outlined in its
+    // line colour, as the plot-line dialog sets them.
+    m_columns->SetColor(style.fillColor);
+    m_columns->SetOutlineColor(style.lineColor);
     if (values < 1)
         return;
     try {

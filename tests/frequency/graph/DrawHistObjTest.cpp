@@ -6,6 +6,7 @@
 #include "chart/model/ChartClasses.h"
 #include "chart/model/GraphClasses.h"
 #include "chart/model/GraphParamArray.h"
+#include "chart/model/SeriesStyle.h"
 #include "common/tank/DblDataTank.h"
 #include "framework/core/DC.h"
 #include "framework/core/RecordingSink.h"
@@ -87,6 +88,42 @@ TEST_F(DrawHistObjTest, SeriesTakeTheSliceEdgesOfTheirAnalysis)
     ASSERT_EQ(graph.SetGraphPrf(profile, &doc), 1);
     EXPECT_EQ(graph.GraphDraw().GetSeriesCount(), 1);
     EXPECT_EQ(graph.XTank(1), nullptr);
+}
+
+// A new Peak/Valley graph's columns are solid black, the first free column
+// style; the colours the plot-line dialog sets are those the columns take.
+TEST_F(DrawHistObjTest, ColumnsTakeTheFillAndLineColoursOfTheirSeries)
+{
+    profile.m_analyses = {0};
+    ASSERT_EQ(graph.SetGraphPrf(profile, &doc), 1);
+    CGraphParamArray* series = graph.GraphDraw().GetSeries(0);
+    ASSERT_NE(series, nullptr);
+    auto columns = [&] {
+        fw::RecordingSink sink(fw::kDisplayWidthPx, fw::kDisplayHeightPx, fw::kDisplayDpi, true);
+        fw::CDC dc(&sink);
+        graph.Draw(&dc);
+        std::vector<std::string> out;
+        for (const std::string& line : sink.Log())
+            if (line.rfind("rect ", 0) == 0 && line.find("brush=null") == std::string::npos &&
+                line.find("#FFFFFF") == std::string::npos)
+                out.push_back(line.substr(line.find("pen=")));
+        return out;
+    };
+    const std::vector<std::string> fresh = columns();
+    ASSERT_EQ(fresh.size(), 5u) << "the five sums of Peak/Valley";
+    for (const std::string& c : fresh)
+        EXPECT_EQ(c.substr(0, c.find(" clip")), "pen=solid 1 #000000 brush=solid #000000");
+
+    tSeriesStyle style = series->GetStyle();
+    style.fillColor = 1;
+    style.lineColor = 2;
+    style.fill = 3;
+    series->SetStyle(style);
+    const std::vector<std::string> edited = columns();
+    ASSERT_EQ(edited.size(), 5u);
+    for (const std::string& c : edited)
+        EXPECT_EQ(c.substr(0, c.find(" clip")), "pen=solid 1 #00FF00 brush=hatch" +
+                                                    std::to_string(fw::HS_CROSS) + " #FF0000");
 }
 
 TEST_F(DrawHistObjTest, ClosedDocumentLeavesTheGraphAsItWas)
