@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 FW_IMPLEMENT_DYNCREATE(CKivDataChDataView, CKivDataListViewBase)
 
@@ -85,12 +86,18 @@ bool CKivDataChDataView::TankHeaderText(CDataTankObject* tank, int32_t row, fw::
     return true;
 }
 
+const char* CKivDataChDataView::CornerCaption(int32_t row)
+{
+    return row >= 0 && row < static_cast<int32_t>(std::size(kCornerCaptions)) ? kCornerCaptions[row] : nullptr;
+}
+
 bool CKivDataChDataView::GetTagText(fw::CString& text, int32_t col, int32_t row, int)
 {
-    if (row < 0 || row > 4)
+    const char* caption = CornerCaption(row);
+    if (!caption)
         return false;
     if (col == 0) {
-        text = kCornerCaptions[row];
+        text = caption;
         return true;
     }
     CKivDataDoc* doc = GetDataDoc();

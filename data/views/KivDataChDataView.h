@@ -31,6 +31,10 @@ public:
     void SelectRows(int32_t first, int32_t last) override;
     int32_t GetValueCount() override;
 
+    // The caption of a header row in the corner: name, unit, maximum,
+    // minimum, mean; null for another row.
+    static const char* CornerCaption(int32_t row);
+
 private:
     bool WholeRowsSelected();
     // The five header texts of a tank: name, unit, maximum, minimum, mean.

@@ -1,8 +1,10 @@
 #include "canvoicegps/views/data/CanGpsListViews.h"
 
 #include "common/calc/GpsCanTankLists.h"
+#include "common/calc/KivSPTankData.h"
 #include "common/tank/DataTankObject.h"
 #include "data/model/KivDataDoc.h"
+#include "data/views/KivDataChDataView.h"
 #include "grid/views/GridPane.h"
 #include "grid/views/GridTextFit.h"
 
@@ -29,6 +31,22 @@ void ValueText(CDataTankObject* tank, int32_t row, bool formatted, fw::CString& 
     if (!tank || row < 0 || row >= tank->GetDataCount())
         return;
     tank->GetValueText(row, text, formatted);
+}
+
+// A tank's name, unit, maximum, minimum or mean by header row;
+// `formatted` asks for the tank's own format.
+void HeaderText(CDataTankObject* tank, int32_t row, bool formatted, fw::CString& text)
+{
+    if (!tank)
+        return;
+    switch (row) {
+    case kRowName: text = tank->GetName(); break;
+    case kRowUnit: text = tank->GetUnit(); break;
+    case kRowMax: tank->GetMaxText(text, formatted); break;
+    case kRowMin: tank->GetMinText(text, formatted); break;
+    case kRowAverage: tank->GetAverageText(text, formatted); break;
+    default: break;
+    }
 }
 
 void ApplyStyle(CKivDataViewBase& view)
@@ -73,21 +91,27 @@ void CCanDataListView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* h
     CKivDataViewBase::OnUpdate(sender, hint, hintObject);
 }
 
+bool CCanDataListView::GetTagText(fw::CString& text, int32_t col, int32_t row, int display)
+{
+    text.Empty();
+    const char* caption = CKivDataChDataView::CornerCaption(row);
+    if (!caption)
+        return false;
+    if (col == 0) {
+        text = caption;
+        return true;
+    }
+    // Beside the captions, the record's time column.
+    CKivDataDoc* doc = GetDataDoc();
+    if (col == 1 && doc)
+        HeaderText(doc->GetBoxArray().GetTankList().GetTimeTank(), row, display != 0 || m_writingText, text);
+    return true;
+}
+
 bool CCanDataListView::GetColumnHeaderText(fw::CString& text, int32_t col, int32_t row, int display)
 {
     text.Empty();
-    CDataTankObject* tank = GetColumnTank(col);
-    if (!tank)
-        return true;
-    const bool formatted = display != 0 || m_writingText;
-    switch (row) {
-    case kRowName: text = tank->GetName(); break;
-    case kRowUnit: text = tank->GetUnit(); break;
-    case kRowMax: tank->GetMaxText(text, formatted); break;
-    case kRowMin: tank->GetMinText(text, formatted); break;
-    case kRowAverage: tank->GetAverageText(text, formatted); break;
-    default: break;
-    }
+    HeaderText(GetColumnTank(col), row, display != 0 || m_writingText, text);
     return true;
 }
 

@@ -17,6 +17,8 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject) override;
+    // The header captions, and beside them the time column's header.
+    bool GetTagText(fw::CString& text, int32_t col, int32_t row, int display) override;
     bool GetColumnHeaderText(fw::CString& text, int32_t col, int32_t row, int display) override;
     bool GetSheetText(fw::CString& text, int32_t col, int32_t row, int display) override;
     bool CanEdit() const override { return false; }

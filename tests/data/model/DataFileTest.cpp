@@ -275,6 +275,18 @@ TEST_F(DataFileTest, StoredExtremesAreThoseOfTheValuesNow)
         EXPECT_EQ(header.channels[c].min, 10.0);
     }
     EXPECT_EQ(input->GetMax(), 14.0) << "and the list shows them";
+    doc.reset();
+
+    // Opened again, the channels hold those extremes, not the negated ones.
+    auto back = Open(path);
+    ASSERT_NE(back, nullptr);
+    CKivSPTankData& list = back->GetBoxArray().GetTankList();
+    for (int c : {1, 500}) {
+        SCOPED_TRACE(c);
+        ASSERT_NE(list.GetObjectAt(c), nullptr);
+        EXPECT_EQ(list.GetObjectAt(c)->GetMax(), 14.0);
+        EXPECT_EQ(list.GetObjectAt(c)->GetMin(), 10.0);
+    }
 }
 
 TEST_F(DataFileTest, FailedSaveLeavesNoStagedFilesAndTheOldDocumentWhole)

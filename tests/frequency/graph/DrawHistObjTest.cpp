@@ -104,8 +104,9 @@ TEST_F(DrawHistObjTest, ColumnsTakeTheFillAndLineColoursOfTheirSeries)
         graph.Draw(&dc);
         std::vector<std::string> out;
         for (const std::string& line : sink.Log())
-            if (line.rfind("rect ", 0) == 0 && line.find("brush=null") == std::string::npos &&
-                line.find("#FFFFFF") == std::string::npos)
+            // The frame is drawn with a pen of no width.
+            if (line.rfind("rect ", 0) == 0 && line.find("pen=solid 0 ") == std::string::npos &&
+                line.find("brush=null") == std::string::npos && line.find("#FFFFFF") == std::string::npos)
                 out.push_back(line.substr(line.find("pen=")));
         return out;
     };
