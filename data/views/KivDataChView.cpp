@@ -15,6 +15,7 @@
 #include "grid/views/CellMenus.h"
 #include "grid/views/GridPane.h"
 #include "grid/views/GridRichWnd.h"
+#include "grid/views/GridTextFit.h"
 #include "project/views/ProjectBaseView.h"
 #include "project/views/pages/PageDrawing.h"
 #include "framework/core/DC.h"
@@ -72,6 +73,19 @@ const CUnitTypeTable& UnitTypes()
 } // namespace
 
 CKivDataChView::CKivDataChView() { m_nContextMenuId = 355; }
+
+// A record's stored widths were chosen for a narrower Japanese face and cut
+// a setting ("ベッセル2次" under 特性) in the faces drawn here.
+void CKivDataChView::OnInitialUpdate()
+{
+    CKivDataViewBase::OnInitialUpdate();
+    CZELViewGrid* grid = GetGrid();
+    CZELGridStyle* style = grid ? grid->GetStyle() : nullptr;
+    if (!style)
+        return;
+    gridfit::WidenSheetColumnsToTexts(*grid, 0, style->m_sheet.m_nRows - 1);
+    grid->ApplyStyle(true);
+}
 
 CZELGridStyle* CKivDataChView::GetViewStyle()
 {

@@ -20,6 +20,8 @@ public:
 
     CKivDataChView();
 
+    // The base's, then the columns widened to the settings they show.
+    void OnInitialUpdate() override;
     CZELGridStyle* GetViewStyle() override;
     bool GetTagText(fw::CString& text, int32_t col, int32_t row, int display) override;
     bool GetColumnHeaderText(fw::CString& text, int32_t col, int32_t row, int display) override;

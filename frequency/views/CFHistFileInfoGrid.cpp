@@ -2,6 +2,8 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/StringTable.h"
+#include "grid/model/CellFormat.h"
+#include "grid/model/PaneStyle.h"
 #include "grid/views/GridTextFit.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 
@@ -10,6 +12,9 @@
 namespace {
 
 constexpr int32_t kLayoutMode = 3;
+// As the other card lists of the import dialog: centred 9-point texts, and
+// the start time on its two lines.
+constexpr int32_t kFontHeight = 90;
 // Rows whose texts size the columns: the first screenful of a card's list.
 constexpr int32_t kFittedRows = 64;
 
@@ -27,6 +32,16 @@ CCFHistFileInfoGrid::CCFHistFileInfoGrid()
     m_layout.SetDefaultSizes(50, 16, 50, -16, 90, -24);
     m_layout.SetMode(kLayoutMode);
     m_layout.ApplySizes();
+    for (int pane = kPaneCorner; pane <= kPaneSheet; ++pane) {
+        CZELPaneStyle& p = m_layout.GetPane(pane);
+        p.m_format.nAlign = kAlignCenter | kAlignMiddle;
+        p.m_format.lf.lfHeight = kFontHeight;
+    }
+    m_layout.m_rowHeader.m_bRowResize = 0;
+    m_layout.m_sheet.m_format.nFlags |= kCellMultiLine;
+    m_layout.m_colHeader.m_nSelFlags = 0;
+    m_layout.m_rowHeader.m_nSelFlags = kSelectRows;
+    m_layout.m_sheet.m_nSelFlags = kSelectRows;
 }
 
 CCFHistFileInfoGrid::~CCFHistFileInfoGrid() = default;

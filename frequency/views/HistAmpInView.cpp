@@ -76,6 +76,7 @@ void CHistAmpInView::OnInitialUpdate()
         sheet.m_format.crText = kReadOnlyText;
         sheet.m_crBack = kGridWindowColor;
         GetGrid()->ApplyStyle(true);
+        FitColumnsToTexts();
     }
     CHistDataViewBase::OnInitialUpdate();
 }

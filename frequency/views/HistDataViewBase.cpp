@@ -11,6 +11,7 @@
 #include "grid/model/GridStyle.h"
 #include "grid/model/TableFont.h"
 #include "grid/views/GridPane.h"
+#include "grid/views/GridTextFit.h"
 
 #include <algorithm>
 
@@ -42,6 +43,16 @@ void CHistDataViewBase::SetGridStyle(CZELGridStyle* style)
         UseTableCaptions(*style);
     }
     CZELSpredView::SetGridStyle(style);
+}
+
+void CHistDataViewBase::FitColumnsToTexts()
+{
+    CZELViewGrid* grid = GetGrid();
+    CZELGridStyle* style = grid ? grid->GetStyle() : nullptr;
+    if (!style)
+        return;
+    gridfit::WidenSheetColumnsToTexts(*grid, 0, style->m_sheet.m_nRows - 1);
+    grid->ApplyStyle(true);
 }
 
 void CHistDataViewBase::GetFrameLines(std::vector<fw::CString>& lines, char sep)

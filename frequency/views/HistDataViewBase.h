@@ -39,4 +39,8 @@ public:
 
 protected:
     void OnUpdateEditLock(fw::CCmdUI* ui);
+    // Widens the sheet columns to their headers and to what every row shows:
+    // the stored widths were chosen for a narrower face ("1000 [1000]"
+    // came out cut).
+    void FitColumnsToTexts();
 };

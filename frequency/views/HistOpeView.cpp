@@ -84,8 +84,10 @@ CHistOpeView::CHistOpeView() { m_nContextMenuId = kCountContextMenu; }
 
 void CHistOpeView::OnInitialUpdate()
 {
-    if (CHistDoc* doc = GetHistDoc(); doc && doc->GetLayout(1))
+    if (CHistDoc* doc = GetHistDoc(); doc && doc->GetLayout(1)) {
         SetGridStyle(doc->GetLayout(1));
+        FitColumnsToTexts();
+    }
     CHistDataViewBase::OnInitialUpdate();
 }
 

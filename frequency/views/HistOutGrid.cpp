@@ -7,6 +7,7 @@
 #include "framework/ui/Menu.h"
 #include "frequency/document/HistOutParam.h"
 #include "frequency/model/HistCountArray.h"
+#include "grid/views/GridTextFit.h"
 
 #include <algorithm>
 
@@ -54,6 +55,9 @@ void CHistOutGrid::Reset()
     m_options.m_selection.assign(static_cast<size_t>(GetRowCount()), false);
     m_layout.SetRowCount(GetRowCount());
     SetStyle(&m_layout);
+    // The layout's 64 pixels cut "解析方法" in the faces drawn here, and
+    // may cut the analyses' names.
+    gridfit::FitToTexts(*this, GetRowCount());
 }
 
 bool CHistOutGrid::IsSelected(int32_t row) const

@@ -94,7 +94,7 @@ template <class TextAt> int32_t WidestText(Measure& measure, int32_t first, int3
 
 } // namespace
 
-void WidenColumnsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow)
+void WidenSheetColumnsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow)
 {
     CZELGridStyle* style = grid.GetStyle();
     if (!style)
@@ -110,6 +110,14 @@ void WidenColumnsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow)
                        [&](fw::CString& text, int32_t row) { return grid.GetSheetText(text, col, row, 1); }));
         WidenColumn(*style, col, needed);
     }
+}
+
+void WidenColumnsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow)
+{
+    CZELGridStyle* style = grid.GetStyle();
+    if (!style)
+        return;
+    WidenSheetColumnsToTexts(grid, firstRow, lastRow);
     Measure rowHeader(style->m_rowHeader.m_format.lf);
     Measure corner(style->m_corner.m_format.lf);
     const int32_t lastHeaderRow = std::min(lastRow, style->m_rowHeader.m_nRows - 1);

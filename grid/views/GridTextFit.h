@@ -31,6 +31,9 @@ int32_t HeightFor(const fw::LOGFONT& lf, int lines);
 // texts of sheet rows first..last (none when last < first); also the
 // row-header and corner columns to their texts over the same rows.
 void WidenColumnsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow);
+// The sheet columns alone, for tables whose row headers draw their own
+// layout.
+void WidenSheetColumnsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow);
 
 // Raises the sheet's rows (when they share one height) to the most lines
 // a sheet or row-header text of rows first..last holds.

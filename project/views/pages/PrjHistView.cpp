@@ -46,6 +46,8 @@ struct Caption {
 constexpr Caption kColumnCaptions[] = {
     {501, "ファイル名"}, {622, "CFファイル名"}, {667, "測定開始時刻"}, {668, "測定停止時刻"}, {176, "試験タイトル"}};
 constexpr int kHistoryColumns = 4;
+constexpr int32_t kStartTimeColumn = 2;
+constexpr int32_t kStopTimeColumn = 3;
 
 // A move that never replaces an existing file; errno on failure.
 int MoveNoReplace(const fw::CString& from, const fw::CString& to)
@@ -72,6 +74,8 @@ void CPrjHistView::OnInitialUpdate()
     if (CKIV5980Doc* doc = GetProjectDoc())
         SetGridStyle(doc->GetTable(CKIV5980Doc::kTabFreqHistory));
     SetUsedExtents();
+    if (CZELGrid* grid = GetGrid())
+        prjpage::FitHistoryColumns(*grid, {kStartTimeColumn, kStopTimeColumn});
 }
 
 int32_t CPrjHistView::LastRow() const
@@ -136,8 +140,8 @@ bool CPrjHistView::GetSheetText(fw::CString& text, int32_t col, int32_t row, int
     switch (col) {
     case 0: text = history.GetPath(row); break;
     case 1: text = history.GetCFFileName(row); break;
-    case 2: text = history.GetStartTime(row).Format(prjpage::kStepTimeFormat); break;
-    case 3: text = history.GetStopTime(row).Format(prjpage::kStepTimeFormat); break;
+    case kStartTimeColumn: text = history.GetStartTime(row).Format(prjpage::kStepTimeFormat); break;
+    case kStopTimeColumn: text = history.GetStopTime(row).Format(prjpage::kStepTimeFormat); break;
     case 4: text = history.GetTitle(row); break;
     default: break;
     }

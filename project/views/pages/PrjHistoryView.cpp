@@ -74,18 +74,25 @@ void CPrjHistoryView::OnInitialUpdate()
     FitColumnsToTexts();
 }
 
-// Every step time has the width of its form, so a sample sizes its column
-// before the first step is there.
 void CPrjHistoryView::FitColumnsToTexts()
 {
-    CZELGrid* grid = GetGrid();
-    CZELGridStyle* style = grid ? grid->GetStyle() : nullptr;
+    if (CZELGrid* grid = GetGrid())
+        prjpage::FitHistoryColumns(*grid, {kTimeColumn});
+}
+
+// Every step time has the width of its form, so a sample sizes its column
+// before the first step is there.
+void prjpage::FitHistoryColumns(CZELGrid& grid, std::initializer_list<int32_t> timeColumns)
+{
+    CZELGridStyle* style = grid.GetStyle();
     if (!style)
         return;
-    gridfit::WidenColumnsToTexts(*grid, 0, -1);
+    gridfit::WidenColumnsToTexts(grid, 0, -1);
     const fw::CString sample = fw::COleDateTime(2000, 12, 28, 20, 58, 58).Format(prjpage::kStepTimeFormat);
-    gridfit::WidenColumn(*style, kTimeColumn, gridfit::WidthFor(style->m_sheet.m_format.lf, sample));
-    grid->ApplyStyle(true);
+    const int32_t width = gridfit::WidthFor(style->m_sheet.m_format.lf, sample);
+    for (int32_t col : timeColumns)
+        gridfit::WidenColumn(*style, col, width);
+    grid.ApplyStyle(true);
 }
 
 int32_t CPrjHistoryView::LastStep() const

@@ -7,6 +7,8 @@
 
 #include "project/views/ProjectBaseView.h"
 
+#include <initializer_list>
+
 class CPrjHistoryView : public CProjectBaseView {
     FW_DECLARE_DYNCREATE(CPrjHistoryView)
     FW_DECLARE_COMMANDS()
@@ -50,7 +52,13 @@ protected:
     void FitColumnsToTexts();
 };
 
+class CZELGrid;
+
 namespace prjpage {
 // The corner of the history pages ("ステップ").
 fw::CString GetHistoryStepCaption();
+// Widens a history page's columns to their headers, and its time columns
+// to a step time, which has the width of its form whether or not a step
+// is there yet.
+void FitHistoryColumns(CZELGrid& grid, std::initializer_list<int32_t> timeColumns);
 } // namespace prjpage

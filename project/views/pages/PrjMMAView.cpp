@@ -6,7 +6,9 @@
 #include "framework/core/DC.h"
 #include "framework/core/StringTable.h"
 #include "grid/model/DrawCell.h"
+#include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
+#include "grid/views/GridTextFit.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/views/ProjectFrame.h"
 #include "project/views/pages/MmaListTextDlg.h"
@@ -28,6 +30,8 @@ namespace {
 constexpr unsigned kCornerIds[] = {208, 172, 174};
 constexpr const char* kCornerTexts[] = {"ステップ", "計測日時", "サイクル数"};
 constexpr int kTanksPerChannel = 3;
+// The row-header column that shows each step's time.
+constexpr int32_t kTimeHeaderColumn = 1;
 
 } // namespace
 
@@ -35,6 +39,24 @@ void CPrjMMAView::OnInitialUpdate()
 {
     CProjectBaseView::OnInitialUpdate();
     SetupGrid(CKIV5980Doc::kTabStatistics);
+    FitTimeColumn();
+}
+
+// The step time stands in the row header; a sample of its form sizes it,
+// as the history page's time column.
+void CPrjMMAView::FitTimeColumn()
+{
+    CZELGrid* grid = GetGrid();
+    CZELGridStyle* style = grid ? grid->GetStyle() : nullptr;
+    if (!style || style->m_rowHeader.m_nCols <= kTimeHeaderColumn)
+        return;
+    const fw::CString sample = fw::COleDateTime(2000, 12, 28, 20, 58, 58).Format(prjpage::kStepTimeFormat);
+    const int32_t width = gridfit::WidthFor(style->m_rowHeader.m_format.lf, sample);
+    if (style->m_rowHeader.GetColumnWidth(kTimeHeaderColumn) >= width)
+        return;
+    style->SetRowHeaderColumnWidths(kTimeHeaderColumn, width, 1);
+    style->SetCornerColumnWidths(kTimeHeaderColumn, width, 1);
+    grid->ApplyStyle(true);
 }
 
 void CPrjMMAView::SetUsedExtents()
@@ -98,7 +120,7 @@ bool CPrjMMAView::GetRowHeaderText(fw::CString& text, int32_t col, int32_t row, 
         std::snprintf(buf, sizeof buf, "%d", row + 1);
         text = buf;
         break;
-    case 1: text = history.GetStepTime(row).Format(prjpage::kStepTimeFormat); break;
+    case kTimeHeaderColumn: text = history.GetStepTime(row).Format(prjpage::kStepTimeFormat); break;
     case 2: {
         const double cycles = history.GetCycleCount(row);
         if (cycles != HUGE_VAL) {

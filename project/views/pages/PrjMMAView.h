@@ -28,4 +28,7 @@ public:
 
     // Dialog 148, then the page's text save.
     void OnSaveText();
+
+private:
+    void FitTimeColumn();
 };

@@ -12,9 +12,13 @@
 #include "framework/core/DC.h"
 #include "framework/core/RecordingSink.h"
 #include "grid/model/DrawCell.h"
+#include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
+#include "grid/views/GridTextFit.h"
 #include "grid/views/SpredView.h"
+#include "tests/support/data/MeasurementDataFile.h"
 
+#include <filesystem>
 #include <string>
 
 namespace dataview {
@@ -59,6 +63,39 @@ TEST_F(ChannelTables, ChannelTableShowsTheRecordedSettingsByControlUnit)
     EXPECT_EQ(text, "名前");
     EXPECT_EQ(Sheet(view, 1, 1), "CH-B");
     EXPECT_EQ(Sheet(view, 0, 13), "V");
+}
+
+// A record's settings as a measurement leaves them stand whole in their
+// cells ("ベッセル2次" under 特性 among them).
+TEST_F(ChannelTables, ChannelTableShowsItsSettingsWhole)
+{
+    const std::filesystem::path folder = dir / "F";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "F.kivd").string();
+    {
+        CKivDataDoc made;
+        ASSERT_TRUE(kivtest::FillMeasurementData(made, {}));
+        const struct {
+            int col;
+            const char* text;
+        } settings[] = {{2, "熱電対　K"}, {3, "20000"}, {4, "PASS(0)"}, {5, "ベッセル2次"},
+                        {6, "PASS"},     {7, "有効"},  {8, "RJC OFF"}};
+        for (int ch = 0; ch < made.GetChannelCount(); ++ch)
+            for (const auto& s : settings)
+                made.GetBoxArray().SetChannelText(ch, s.col, s.text);
+        ASSERT_TRUE(made.OnSaveDocument(fw::CString(path)));
+    }
+    auto* doc = dynamic_cast<CKivDataDoc*>(manager.OpenDocumentFile(fw::CString(path), true));
+    auto* view = ViewOf<CKivDataChView>(doc);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(Sheet(view, 0, 5), "ベッセル2次");
+    const CZELGridPane* sheet = view->GetGrid()->GetSheetPane();
+    const fw::LOGFONT& lf = view->GetGrid()->GetStyle()->m_sheet.m_format.lf;
+    for (int32_t col = 0; col < sheet->ColumnCount(); ++col)
+        for (int32_t row = 0; row < doc->GetChannelCount(); ++row) {
+            const fw::CString text = Sheet(view, row, col);
+            EXPECT_GE(sheet->GetColumnWidth(col), gridfit::WidthFor(lf, text)) << text.str() << " in column " << col;
+        }
 }
 
 // Draws one header cell at its place in its pane; the log of what it drew.

@@ -17,6 +17,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/testing/ScriptedFileDialogs.h"
 #include "instrument/meter/Kiv406FileInfo.h"
+#include "tests/support/ui/CutTexts.h"
 #include "tests/support/ui/DialogFixture.h"
 #include "tests/support/data/DataDocHostScope.h"
 
@@ -175,6 +176,13 @@ TEST_F(FrequencyDialogs, Vo8025OkNeedsSomethingToWrite)
         EXPECT_EQ(format.crText, CHistOutGrid::kSelectedColor);
         grid.GetTagText(text, 1, 0, 0);
         EXPECT_EQ(text, "解析方法");
+        // The captions and the analyses stand whole in their cells: "解析方法"
+        // not over "出力".
+        for (int pane : {kIndexCorner, kIndexColumnHeader, kIndexRowHeader}) {
+            SCOPED_TRACE(pane);
+            const std::vector<std::string> cut = uitest::CutTexts(*grid.GetPane(pane));
+            EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
+        }
         grid.GetRowHeaderText(text, 0, 3, 0);
         EXPECT_EQ(text, "DN_4");
         grid.GetRowHeaderText(text, 1, 3, 0);

@@ -21,8 +21,11 @@
 #include "frequency/document/HistFileTextParam.h"
 #include "frequency/model/HistTables.h"
 #include "frequency/views/HistViewIds.h"
+#include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
+#include "grid/views/GridTextFit.h"
 #include "tests/frequency/document/HistDocFixture.h"
+#include "tests/support/ui/CutTexts.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -270,6 +273,29 @@ TEST_F(HistWindowFixture, AnalysisListIsSavedWithTitleInformationAndBothHeaderRo
     EXPECT_EQ(lines[3], ",,,,,,,,正側,負側,値,日時,値,日時");
     EXPECT_TRUE(lines[4].starts_with("DN_1,")) << lines[4];
     EXPECT_TRUE(lines[5].starts_with("DN_2,")) << lines[5];
+}
+
+// Every text of the analysis list fits its column in the face drawn here,
+// the full scale with its raw value ("1000 [1000]") among them.
+TEST_F(HistWindowFixture, AnalysisListColumnsHoldTheirTextsWhole)
+{
+    CHistDoc* doc = OpenRecord(TwentySlices());
+    CHistFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    CHistOpeView* list = frame->AnalysisView();
+    const CZELGridPane* sheet = list->GetGrid()->GetSheetPane();
+    const fw::LOGFONT& lf = list->GetGrid()->GetStyle()->m_sheet.m_format.lf;
+    bool sawRaw = false;
+    for (int32_t col = 0; col < sheet->ColumnCount(); ++col)
+        for (int32_t row = 0; row < sheet->RowCount(); ++row) {
+            fw::CString text;
+            list->GetSheetText(text, col, row, 1);
+            sawRaw = sawRaw || text.Find(" [") > 0;
+            EXPECT_GE(sheet->GetColumnWidth(col), gridfit::WidthFor(lf, text)) << text.str() << " in column " << col;
+        }
+    EXPECT_TRUE(sawRaw) << "the record shows raw values";
+    const std::vector<std::string> cut = uitest::CutTexts(*list->GetGrid()->GetPane(kIndexColumnHeader));
+    EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
 }
 
 TEST_F(HistWindowFixture, ShownCountsAreSavedBelowTheirAnalysisRow)

@@ -97,26 +97,39 @@ TEST_F(CFDataGetDlgTest, EveryUnitRegistersItsFilesAndOkHandsThemOver)
     EXPECT_TRUE(dlg.GetRegisteredLists(CCFDataGetDlg::kWaveform).empty());
 }
 
-// The found and registered files show whole: the headers (the sample
-// clock with its unit), the names, and the start times on their two lines.
+// The found and registered files of every kind show whole: the headers
+// (the sample clock with its unit), the names, and the start times on
+// their two lines.
 TEST_F(CFDataGetDlgTest, TheFileGridsShowTheirTextsWhole)
 {
+    dlg.SetUnitCount(2);
+    dlg.SetFoundLists(CCFDataGetDlg::kFrequency, {{Entry("/c/H0001", 4), Entry("/c/H0002", 5)}, {}});
+    dlg.SetFoundLists(CCFDataGetDlg::kVoice, {{Entry("/c/V0001", 6)}, {}});
+    const struct {
+        Kind kind;
+        int radio;
+    } kinds[] = {{CCFDataGetDlg::kWaveform, CCFDataGetDlg::kIdWaveRadio},
+                 {CCFDataGetDlg::kFrequency, CCFDataGetDlg::kIdHistRadio},
+                 {CCFDataGetDlg::kVoice, CCFDataGetDlg::kIdVoiceRadio}};
     Run([&](CCFDataGetDlg& d) {
-        SelectRows(d.FoundGrid(CCFDataGetDlg::kWaveform), 0, 1);
-        Click(d, CCFDataGetDlg::kIdRegister);
-        for (CZELGrid* grid : {&d.FoundGrid(CCFDataGetDlg::kWaveform),
-                               static_cast<CZELGrid*>(&d.RegisteredGrid(CCFDataGetDlg::kWaveform))}) {
-            for (int pane : {kIndexColumnHeader, kIndexRowHeader, kIndexSheet}) {
-                SCOPED_TRACE(pane);
-                CZELGridPane* shown = grid->GetPane(pane);
-                if (!shown) {
-                    ADD_FAILURE() << "no pane";
-                    continue;
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(k.kind);
+            Click(d, k.radio);
+            SelectRows(d.FoundGrid(k.kind), 0, 0);
+            Click(d, CCFDataGetDlg::kIdRegister);
+            for (CZELGrid* grid : {&d.FoundGrid(k.kind), static_cast<CZELGrid*>(&d.RegisteredGrid(k.kind))}) {
+                for (int pane : {kIndexColumnHeader, kIndexRowHeader, kIndexSheet}) {
+                    SCOPED_TRACE(pane);
+                    CZELGridPane* shown = grid->GetPane(pane);
+                    if (!shown) {
+                        ADD_FAILURE() << "no pane";
+                        continue;
+                    }
+                    int drawn = 0;
+                    const std::vector<std::string> cut = uitest::CutTexts(*shown, &drawn);
+                    EXPECT_GT(drawn, 0);
+                    EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
                 }
-                int drawn = 0;
-                const std::vector<std::string> cut = uitest::CutTexts(*shown, &drawn);
-                EXPECT_GT(drawn, 0);
-                EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
             }
         }
         Click(d, fw::IDCANCEL);

@@ -4,8 +4,10 @@
 #include "docbase/resources/ProjectCommandIds.h"
 #include "tests/project/views/pages/HistoryPageFixture.h"
 
+#include "grid/views/GridPane.h"
 #include "project/views/RenameDlgs.h"
 #include "project/views/pages/PrjHistView.h"
+#include "tests/support/ui/CutTexts.h"
 #include "tests/support/ui/DialogFixture.h"
 
 #include <filesystem>
@@ -70,6 +72,23 @@ TEST_F(FreqHistoryPageTest, RowsShowTheFilesAndRenameNumbersThem)
     EXPECT_EQ(Cell(0, 1), "F2");
     EXPECT_TRUE(fs::exists(fs::path(folder) / "F2.kivh"));
     EXPECT_FALSE(fs::exists(fs::path(folder) / "H1.kivh"));
+}
+
+// The headers and each file's texts show whole, the start and stop times
+// with their century and seconds.
+TEST_F(FreqHistoryPageTest, TheHeadersAndTheTimesShowWhole)
+{
+    for (int row = 0; row < 3; ++row)
+        doc->GetFreqHistory().SetStopTime(row, fw::COleDateTime(2024, 12, 28, 20, 58, 58));
+    for (int pane : {kIndexColumnHeader, kIndexSheet}) {
+        SCOPED_TRACE(pane);
+        CZELGridPane* shown = page->GetGrid()->GetPane(pane);
+        ASSERT_NE(shown, nullptr);
+        int drawn = 0;
+        const std::vector<std::string> cut = uitest::CutTexts(*shown, &drawn);
+        EXPECT_GT(drawn, 0);
+        EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
+    }
 }
 
 TEST_F(FreqHistoryPageTest, AnExistingNameStopsTheRenameWithoutReplacingIt)

@@ -6,8 +6,10 @@
 #include "tests/project/views/pages/HistoryPageFixture.h"
 
 #include "framework/ui/Controls.h"
+#include "grid/views/GridPane.h"
 #include "project/views/pages/MmaListTextDlg.h"
 #include "project/views/pages/PrjMMAView.h"
+#include "tests/support/ui/CutTexts.h"
 #include "tests/support/ui/DialogFixture.h"
 
 #include "framework/core/Cp932.h"
@@ -84,6 +86,19 @@ TEST_F(MMAPageTest, ColumnsAreEachChannelsMaximumMinimumAndAverage)
     EXPECT_EQ(text.str(), "");
     page->GetTagText(text, 2, 0, 1);
     EXPECT_EQ(text.str(), "サイクル数");
+}
+
+// Each step's number, time and cycle count show whole in the row header.
+TEST_F(MMAPageTest, StepTimesShowWholeInTheRowHeader)
+{
+    Open();
+    fw::CString text;
+    ASSERT_TRUE(page->GetRowHeaderText(text, 1, 0, 1));
+    ASSERT_FALSE(text.IsEmpty());
+    int drawn = 0;
+    const std::vector<std::string> cut = uitest::CutTexts(*page->GetGrid()->GetPane(kIndexRowHeader), &drawn);
+    EXPECT_GT(drawn, 0);
+    EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
 }
 
 TEST_F(MMAPageTest, LabelsNameTheChannelNotItsPlaceInTheList)
