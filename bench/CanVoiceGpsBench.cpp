@@ -11,31 +11,66 @@
 // seconds, into an 800 x 120 picture, as a paint of the row does; both
 // units draw the same picture.
 //
+// The GPS page of a saved record of 3,000,000 samples of a GPS unit's eight
+// items (longitude and latitude among them) opens as the data window opens
+// it: the document is opened (not timed), then the page is made in a
+// 1200 x 800 window, its views take their first update and the window is
+// painted once. Its floor, in the same run: the values the page draws read
+// plainly from the channel files, each point of the track and of the eight
+// graph rows mapped to its pixel and set. `of_floor` is the floor's time
+// over the page's, both in processor time of the thread that runs them.
+//
 // The voice scan reads the information block of 50,000 recordings in a
 // temporary folder (KIV_BENCH_DIR, default the system's temporary folder);
 // its floor lists the same folder without opening a file.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/Median.h"
 #include "canvoicegps/model/CanGraphTimeListObj.h"
 #include "canvoicegps/model/GpsGraphDraw.h"
+#include "canvoicegps/views/data/GpsGraphView.h"
+#include "canvoicegps/views/data/GpsListViews.h"
+#include "canvoicegps/views/data/GpsPageView.h"
 #include "canvoicegps/voice/VoiceFileInfo.h"
-#include "chart/model/GraphParamArray.h"
+#include "chart/model/ChartClasses.h"
 #include "chart/model/GraphClasses.h"
+#include "chart/model/GraphParamArray.h"
 #include "chart/model/ListGraphClasses.h"
+#include "common/base/CommonBaseClasses.h"
+#include "common/cache/CacheClasses.h"
+#include "common/cache/CacheDataTank.h"
+#include "common/calc/CalcClasses.h"
 #include "common/calc/CashCalcuDataTank.h"
 #include "common/calc/CashTimeTank.h"
 #include "common/calc/GpsCanTankLists.h"
+#include "common/calc/KivSPTankData.h"
+#include "common/resources/ProgramStrings.h"
 #include "common/tank/DblDataTank.h"
+#include "common/tank/TankClasses.h"
+#include "data/model/ChartGraphLists.h"
+#include "data/model/DataClasses.h"
+#include "data/model/KivDataBoxPropaty.h"
+#include "data/model/KivDataDoc.h"
+#include "docbase/doc/DataDocHost.h"
+#include "docbase/doc/GraphDocumentLookup.h"
+#include "docbase/doc/KivDocManager.h"
 #include "docview/graphpage/QtBitmap.h"
+#include "framework/core/Object.h"
+#include "framework/core/ServiceSlot.h"
+#include "grid/model/GridClasses.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -192,6 +227,235 @@ void BM_BaselinePlotPoints(benchmark::State& state)
 }
 BENCHMARK(BM_BaselinePlotPoints)->Unit(benchmark::kMillisecond);
 
+constexpr int kPageSamples = 3'000'000;
+constexpr int kPageChannels = 8;
+constexpr int kPageWidth = 1200;
+constexpr int kPageHeight = 800;
+
+std::filesystem::path PageDir()
+{
+    static const std::filesystem::path dir = [] {
+        const char* base = std::getenv("KIV_BENCH_DIR");
+        std::filesystem::path d =
+            std::filesystem::path(base ? base : std::filesystem::temp_directory_path().string()) /
+            ("kiv_gps_page_bench_" + std::to_string(getpid()));
+        std::filesystem::create_directories(d / "cache");
+        return d;
+    }();
+    return dir;
+}
+
+bool g_pageMade = false;
+
+struct PageEnvironment {
+    PageEnvironment()
+    {
+        InstallProgramStrings();
+        fw::RegisterClasses();
+        RegisterCommonBaseClasses();
+        RegisterTankClasses();
+        RegisterCacheClasses();
+        RegisterCalcClasses();
+        RegisterGridClasses();
+        RegisterDataClasses();
+        RegisterChartClasses();
+        const fw::CString cache((PageDir() / "cache").string());
+        CCacheDataTank<float>::SetTempFolder(cache);
+        CCacheDataTank<double>::SetTempFolder(cache);
+        InstallDataDocHost(&host);
+        InstallChartGraphLists();
+        fw::Install<IGraphDocumentLookup>(&lookup);
+        fw::Install<IBitmapMaker>(&maker);
+        g_pageMade = true;
+    }
+    CKivDocManager manager;
+    CDataDocHost host{&manager};
+    CHostGraphDocumentLookup lookup;
+    CQtBitmapMaker maker;
+};
+
+PageEnvironment& PageEnv()
+{
+    static PageEnvironment env;
+    return env;
+}
+
+// Item 1 to 8 of a GPS unit: laps of a circuit of about 2,500 samples,
+// each a little off the last, with the receiver's jitter; longitude (3)
+// and latitude (4) among them.
+double GpsItemValue(int item, int i)
+{
+    const double lap = i * (2 * M_PI / 2500.0);
+    const double drift = 1e-4 * std::sin(i * 1e-5);
+    switch (item) {
+    case 3:
+        return 135.5 + 0.02 * std::cos(lap) + 0.004 * std::cos(3 * lap) + drift + 3e-5 * std::sin(i * 0.77);
+    case 4:
+        return 34.7 + 0.015 * std::sin(lap) + drift + 3e-5 * std::cos(i * 0.91);
+    case 5:
+        return 40.0 + 30.0 * std::sin(i * 1e-5) + (i % 7) * 0.1;
+    case 6:
+        return 120.0 + 80.0 * std::cos(i * 7e-6);
+    default:
+        return item * 10.0 + std::sin(i * 1e-4 * item);
+    }
+}
+
+// The record, saved once in a folder of its own.
+const std::filesystem::path& SavedGpsRecord()
+{
+    static const std::filesystem::path path = [] {
+        PageEnv();
+        const std::filesystem::path folder = PageDir() / "GPS";
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file = folder / "GPS.kivd";
+        CKivDataDoc doc;
+        doc.CreateNewContents();
+        CKivDataBoxArray& boxes = doc.GetBoxArray();
+        auto* box = new CKivDataBoxPropaty;
+        box->SetName("BOX1");
+        box->SetRowCount(kPageChannels);
+        box->CreateColumns();
+        boxes.AddBox(box);
+        boxes.SetTotalRows(kPageChannels);
+        boxes.RebuildChannelMap();
+        CKivSPTankData& list = boxes.GetTankList();
+        list.SetDataCount(kPageSamples, true);
+        list.SetChannelCount(kPageChannels);
+        for (int ch = 0; ch < kPageChannels; ++ch) {
+            CDataTankObject* tank = list.GetObjectAt(ch);
+            for (int i = 0; i < kPageSamples; ++i)
+                tank->SetValue(i, GpsItemValue(ch + 1, i));
+        }
+        boxes.GetSourceCodes().clear();
+        for (int ch = 0; ch < kPageChannels; ++ch)
+            boxes.GetSourceCodes().push_back(static_cast<int16_t>(ch + 1));
+        doc.GetAdSet().m_nNum = kPageSamples;
+        doc.GetAdSet().m_dClk = 100;
+        doc.RebuildChannels();
+        if (!doc.OnSaveDocument(fw::CString(file.string())))
+            return std::filesystem::path();
+        return file;
+    }();
+    return path;
+}
+
+// The processor time of this thread: the page is made and painted on it,
+// as the floor runs on it.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double WallSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The page opened on a freshly opened record: processor and wall seconds.
+bool OpenPageOnce(double& cpu, double& wall)
+{
+    auto doc = std::make_unique<CKivDataDoc>();
+    if (!doc->OnOpenDocument(fw::CString(SavedGpsRecord().string())) || doc->GetGpsChannels().GetSize() != 8)
+        return false;
+    const double cpuBefore = ThreadSeconds();
+    const double wallBefore = WallSeconds();
+    {
+        QWidget window;
+        window.resize(kPageWidth, kPageHeight);
+        auto* page = new CGpsPageView;
+        page->Create(&window, doc.get());
+        page->Widget()->resize(kPageWidth, kPageHeight);
+        for (fw::CView* view : std::initializer_list<fw::CView*>{page->Track(), page->List(), page->Graphs()})
+            view->OnInitialUpdate();
+        window.show();
+        QApplication::processEvents();
+        const QPixmap shown = window.grab();
+        benchmark::DoNotOptimize(shown.cacheKey());
+        if (const char* save = std::getenv("KIV_BENCH_GPS_PAGE_PNG"))
+            shown.save(save);
+        cpu = ThreadSeconds() - cpuBefore;
+        wall = WallSeconds() - wallBefore;
+        doc->RemoveView(page);
+    }
+    return true;
+}
+
+// The floor: the page's values read plainly from the channel files, every
+// point of the track and of each graph row set at its pixel.
+double PlainPageSeconds()
+{
+    // The buffers are made once: the page reads its values where they lie.
+    static std::vector<std::vector<float>> channels(kPageChannels, std::vector<float>(kPageSamples));
+    const double before = ThreadSeconds();
+    for (int ch = 0; ch < kPageChannels; ++ch) {
+        const std::string name = (SavedGpsRecord().parent_path() / ("CH" + std::to_string(ch + 1))).string();
+        FILE* f = std::fopen(name.c_str(), "rb");
+        if (!f)
+            return 0.0;
+        std::fseek(f, 8, SEEK_SET);
+        const size_t got = std::fread(channels[size_t(ch)].data(), sizeof(float), kPageSamples, f);
+        std::fclose(f);
+        if (got != size_t(kPageSamples))
+            return 0.0;
+    }
+    QImage track(400, 400, QImage::Format_RGB32);
+    track.fill(Qt::white);
+    auto* bits = reinterpret_cast<uint32_t*>(track.bits());
+    const std::vector<float>& lon = channels[2];
+    const std::vector<float>& lat = channels[3];
+    for (int i = 0; i < kPageSamples; ++i) {
+        const int px = std::clamp(static_cast<int>((lon[size_t(i)] - 135.47f) / 0.06f * 400), 0, 399);
+        const int py = std::clamp(static_cast<int>((34.73f - lat[size_t(i)]) / 0.06f * 400), 0, 399);
+        bits[py * 400 + px] = 0;
+    }
+    QImage rows(kPageWidth, kPageChannels * 100, QImage::Format_RGB32);
+    rows.fill(Qt::white);
+    auto* rowBits = reinterpret_cast<uint32_t*>(rows.bits());
+    for (int ch = 0; ch < kPageChannels; ++ch) {
+        const std::vector<float>& v = channels[size_t(ch)];
+        const auto [low, high] = std::minmax_element(v.begin(), v.end());
+        const float scale = *high > *low ? 99.0f / (*high - *low) : 0.0f;
+        for (int i = 0; i < kPageSamples; ++i) {
+            const int px = int(int64_t(i) * (kPageWidth - 1) / kPageSamples);
+            const int py = ch * 100 + int((v[size_t(i)] - *low) * scale);
+            rowBits[py * kPageWidth + px] = 0;
+        }
+    }
+    benchmark::DoNotOptimize(bits);
+    benchmark::DoNotOptimize(rowBits);
+    return ThreadSeconds() - before;
+}
+
+void BM_GpsPageOpen(benchmark::State& state)
+{
+    if (SavedGpsRecord().empty()) {
+        state.SkipWithError("the record was not saved");
+        return;
+    }
+    std::vector<double> pageCpu, pageWall, floorCpu;
+    for (auto _ : state) {
+        double cpu = 0, wall = 0;
+        if (!OpenPageOnce(cpu, wall)) {
+            state.SkipWithError("the record did not open with its GPS channels");
+            return;
+        }
+        state.SetIterationTime(wall);
+        pageCpu.push_back(cpu);
+        pageWall.push_back(wall);
+        floorCpu.push_back(PlainPageSeconds());
+    }
+    state.counters["page_ms"] = benchmain::Median(pageCpu) * 1e3;
+    state.counters["page_wall_ms"] = benchmain::Median(pageWall) * 1e3;
+    state.counters["floor_ms"] = benchmain::Median(floorCpu) * 1e3;
+    state.counters["of_floor"] = benchmain::MedianRatio(floorCpu, pageCpu);
+}
+BENCHMARK(BM_GpsPageOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
 void PutChunk(std::string& out, const char* id, const std::string& data)
 {
     out.append(id, 4);
@@ -267,12 +531,13 @@ BENCHMARK(BM_BaselineListFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    benchmain::Options options(benchmain::App::Gui);
+    benchmain::Options options(benchmain::App::Widgets);
     options.tearDown = [] {
-        if (g_recordingsMade) {
-            std::error_code ec;
+        std::error_code ec;
+        if (g_recordingsMade)
             std::filesystem::remove_all(RecordingFolder(), ec);
-        }
+        if (g_pageMade)
+            std::filesystem::remove_all(PageDir(), ec);
     };
     return benchmain::Run(argc, argv, options);
 }
