@@ -179,16 +179,22 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
                 FindSummaries(xs, ys, transform);
             tLineKey key;
             const bool rememberable = xc && LineKeyOf(n, key);
+            tXLineKey xKey;
+            const bool xRememberable = xc && !rememberable && XLineKeyOf(n, transform, xKey);
+            const bool xDrawn = xRememberable && DrawRememberedXLine(dc, xKey);
             const eRemembered remembered =
                 rememberable ? DrawRemembered(dc, xc.get(), ys, key, rec) : eRemembered::kNotDrawn;
             if (remembered == eRemembered::kCursorsSpent) {
                 ResetPen();
                 xc.reset(xs->CreateCursor());
             }
-            std::unique_ptr<CZELDataPtr> yc(remembered == eRemembered::kDrawn ? nullptr : ys->CreateCursor());
+            std::unique_ptr<CZELDataPtr> yc(remembered == eRemembered::kDrawn || xDrawn ? nullptr
+                                                                                        : ys->CreateCursor());
             if (xc && yc) {
                 std::vector<fw::CPoint> line;
-                m_capture = rememberable ? &line : nullptr;
+                std::vector<size_t> pieceEnds;
+                m_capture = rememberable || xRememberable ? &line : nullptr;
+                m_capturePieceEnds = xRememberable ? &pieceEnds : nullptr;
                 m_captureOnly = false;
                 m_captureBroken = false;
                 if (steps)
@@ -197,8 +203,11 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
                     transform ? DrawPolylineX(dc, n, xc.get(), yc.get(), rec)
                               : DrawPolyline(dc, n, xc.get(), yc.get(), rec);
                 m_capture = nullptr;
+                m_capturePieceEnds = nullptr;
                 if (rememberable && !m_captureBroken && line.size() > 1)
                     RememberLine(key, std::move(line));
+                else if (xRememberable && !m_captureBroken && line.size() > 1)
+                    RememberXLine(xKey, std::move(line), std::move(pieceEnds));
             }
         }
     } catch (const fw::CException&) {
@@ -206,6 +215,7 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
         // is restored below either way.
     }
     m_capture = nullptr;
+    m_capturePieceEnds = nullptr;
     m_captureOnly = false;
     EndDraw(dc);
 }
@@ -523,6 +533,8 @@ void CLinearPlot::FlushPiece(fw::CDC& dc)
             m_capture->insert(m_capture->end(), m_piece.begin(), m_piece.end());
         else
             m_captureBroken = true;
+        if (m_capturePieceEnds && !m_capture->empty())
+            m_capturePieceEnds->push_back(m_capture->size() - 1);
         m_capturePosition = m_piece.back();
         if (m_captureOnly)
             return;

@@ -175,6 +175,20 @@ public:
         double yScale = 0.0, yOffset = 0.0;
         uint64_t truncations = 0;
     };
+    // What a plain solid line over an X tank of its own was drawn from:
+    // the runs of both tanks, the X summary it took the X from and both
+    // summaries' truncations (an edit, or a time tank's new unit), and the
+    // mapping. Two drawings with equal keys draw the same line.
+    struct tXLineKey {
+        int64_t yStart = 0, xStart = 0;
+        int count = 0;
+        const CValueSummary* xs = nullptr;
+        int64_t xCount = 0;
+        uint64_t xTruncations = 0, yTruncations = 0;
+        double xScale = 0.0, xOffset = 0.0, yScale = 0.0, yOffset = 0.0;
+        bool transform = false;
+        double xFactor = 0.0, xOrigin = 0.0;
+    };
     // A pixel column of a remembered line: the Y tank index of its first
     // point and the line's vertex it starts at.
     struct tLineColumn {
@@ -365,6 +379,14 @@ protected:
                      bool transform, std::vector<fw::CPoint>& line);
     // Keeps `line` as the Y summary's remembered line.
     void RememberLine(const tLineKey& key, std::vector<fw::CPoint>&& line);
+    // The line of the last plain solid drawing over an X tank of its own,
+    // kept beside the Y tank's summary as the time axis' line is
+    // (LinearPlotExplicitX.cpp): a repaint with the same key puts it out
+    // again without reading a value, whatever order the X values come in
+    // (a track).
+    bool XLineKeyOf(int n, bool transform, tXLineKey& key) const;
+    bool DrawRememberedXLine(fw::CDC& dc, const tXLineKey& key);
+    void RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& line, std::vector<size_t>&& pieceEnds);
     // Puts out a whole line in pieces of at most kMaxPiece vertices, each
     // vertex `xOffset` columns right of its point.
     void PutLine(fw::CDC& dc, std::span<const fw::CPoint> line, int xOffset = 0);
@@ -459,6 +481,10 @@ protected:
     // them from the device context. A piece that does not go on from the
     // last breaks the capture.
     std::vector<fw::CPoint>* m_capture = nullptr;
+    // Where set, the index in the capture of each piece's last vertex, so
+    // that the line can be put out again in the pieces it was drawn in:
+    // where two pieces join, the device caps them as it did.
+    std::vector<size_t>* m_capturePieceEnds = nullptr;
     bool m_captureOnly = false;
     bool m_captureBroken = false;
     bool m_pieceJoined = false;

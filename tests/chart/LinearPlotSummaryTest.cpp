@@ -7,6 +7,7 @@
 #include "chart/model/OGPRecord.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheTanks.h"
+#include "common/calc/CashTimeTank.h"
 #include "common/tank/DblDataTank.h"
 #include "common/tank/FltDataTank.h"
 #include "common/tank/LongDataTank.h"
@@ -762,3 +763,76 @@ TEST(SummarisedCachedLine, ChannelFileCutUnderTheDrawingIsToldAndTheProgramGoesO
 }
 
 } // namespace
+
+// A line over an X tank of its own (stamps that rise unevenly, an X that
+// falls back now and then, a track whose X wanders both ways) gives the
+// picture of every point at its first drawing, at a repaint, which puts out
+// the line drawn before without reading a value, at another zoom, and after
+// an edit of either tank or a new unit of the stamps.
+TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
+{
+    kivtest::TempDir dir;
+    SetCacheTankFolder(dir.Path().string());
+    constexpr int n = 60'000;
+    CCashTimeTank stamps;
+    CCacheDblDataTank sawtooth, east, north;
+    CCacheFltDataTank wave;
+    ASSERT_TRUE(stamps.CreateCacheFile() && sawtooth.CreateCacheFile() && east.CreateCacheFile() &&
+                north.CreateCacheFile() && wave.CreateCacheFile());
+    stamps.SetTimeUnit(CCashTimeTank::kUnitSec);
+    const std::vector<float> ys = Wave(n, 17);
+    for (int i = 0; i < n; ++i) {
+        stamps.SetValue(i, (2.0 * i + (i % 3)) / 1000.0);
+        sawtooth.SetValue(i, (i % 20'001) * 0.01 + std::sin(i * 0.37));
+        east.SetValue(i, 135.5 + 0.02 * std::cos(i * 2e-5) + 1e-4 * std::sin(i * 0.01));
+        north.SetValue(i, 34.7 + 0.02 * std::sin(i * 3e-5) + 1e-4 * std::cos(i * 0.013));
+        wave.SetValue(i, ys[size_t(i)]);
+    }
+    auto valuesOf = [](CDataTankObject& tank) {
+        std::vector<double> v(static_cast<size_t>(tank.GetDataCount()));
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = tank.GetValue(static_cast<int>(i));
+        return v;
+    };
+    struct Case {
+        const char* name;
+        CDataTankObject& x;
+        CDataTankObject& y;
+        View whole, zoomed;
+    };
+    const Case cases[] = {
+        {"stamps", stamps, wave, {0, 120, -6, 6, 1000}, {30, 40, -5, 5, 800}},
+        {"falling back", sawtooth, wave, {-2, 202, -6, 6, 900}, {100, 110, -5, 5, 700}},
+        {"track", east, north, {135.47, 135.53, 34.67, 34.73, 400}, {135.505, 135.515, 34.705, 34.715, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto expectPictureOfEveryPoint = [&](const View& view) {
+            const std::vector<double> xs = valuesOf(c.x), ys = valuesOf(c.y);
+            for (int round = 0; round < 2; ++round) {
+                VertexSink sink;
+                const auto drawn = DrawnFromTanks(c.x, c.y, 0, n, view, sink);
+                EXPECT_EQ(Difference(drawn, DrawnFromPoints(xs, ys, 0, n, view)), "") << round;
+                EXPECT_GT(drawn.size(), 100u);
+                if (round == 1) {
+                    EXPECT_EQ(sink.fromSummaries, n) << "the repaint puts out the line drawn before";
+                }
+            }
+        };
+        expectPictureOfEveryPoint(c.whole);
+        expectPictureOfEveryPoint(c.zoomed);
+        c.x.SetValue(n / 2, c.x.GetValue(n / 2 + 1));
+        expectPictureOfEveryPoint(c.zoomed);
+        c.y.SetValue(n / 3, c.y.GetValue(n / 3) + 0.5);
+        expectPictureOfEveryPoint(c.whole);
+    }
+    SCOPED_TRACE("the stamps in milliseconds");
+    stamps.SetTimeUnit(CCashTimeTank::kUnitMsec);
+    const std::vector<double> xs = valuesOf(stamps);
+    const std::vector<double> yv = valuesOf(wave);
+    const View milliseconds{0, 120'000, -6, 6, 1000};
+    VertexSink sink;
+    EXPECT_EQ(Difference(DrawnFromTanks(stamps, wave, 0, n, milliseconds, sink),
+                         DrawnFromPoints(xs, yv, 0, n, milliseconds)),
+              "");
+}
