@@ -79,12 +79,8 @@ CKivDataChView::CKivDataChView() { m_nContextMenuId = 355; }
 void CKivDataChView::OnInitialUpdate()
 {
     CKivDataViewBase::OnInitialUpdate();
-    CZELViewGrid* grid = GetGrid();
-    CZELGridStyle* style = grid ? grid->GetStyle() : nullptr;
-    if (!style)
-        return;
-    gridfit::WidenSheetColumnsToTexts(*grid, 0, style->m_sheet.m_nRows - 1);
-    grid->ApplyStyle(true);
+    if (CZELViewGrid* grid = GetGrid())
+        gridfit::FitSheetColumnsToTexts(*grid);
 }
 
 CZELGridStyle* CKivDataChView::GetViewStyle()

@@ -47,12 +47,8 @@ void CHistDataViewBase::SetGridStyle(CZELGridStyle* style)
 
 void CHistDataViewBase::FitColumnsToTexts()
 {
-    CZELViewGrid* grid = GetGrid();
-    CZELGridStyle* style = grid ? grid->GetStyle() : nullptr;
-    if (!style)
-        return;
-    gridfit::WidenSheetColumnsToTexts(*grid, 0, style->m_sheet.m_nRows - 1);
-    grid->ApplyStyle(true);
+    if (CZELViewGrid* grid = GetGrid())
+        gridfit::FitSheetColumnsToTexts(*grid);
 }
 
 void CHistDataViewBase::GetFrameLines(std::vector<fw::CString>& lines, char sep)

@@ -112,6 +112,15 @@ void WidenSheetColumnsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow)
     }
 }
 
+void FitSheetColumnsToTexts(CZELGrid& grid)
+{
+    CZELGridStyle* style = grid.GetStyle();
+    if (!style)
+        return;
+    WidenSheetColumnsToTexts(grid, 0, style->m_sheet.m_nRows - 1);
+    grid.ApplyStyle(true);
+}
+
 void WidenColumnsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow)
 {
     CZELGridStyle* style = grid.GetStyle();

@@ -1,9 +1,9 @@
 #pragma once
 
 // Column widths and row heights that show a table's texts whole. Tables
-// give their sizes in pixels chosen for the original's narrow Japanese
-// faces; the faces drawn here take more room, so a size that was enough
-// there cuts the text here. Each text is measured in its pane's font on the
+// give their sizes in pixels chosen for narrow Japanese faces; the faces
+// drawn here take more room, so a size that was enough there cuts the
+// text here. Each text is measured in its pane's font on the
 // display, each of its lines, with the room a cell keeps around its text;
 // a size is only ever widened, never narrowed.
 
@@ -34,6 +34,9 @@ void WidenColumnsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow);
 // The sheet columns alone, for tables whose row headers draw their own
 // layout.
 void WidenSheetColumnsToTexts(CZELGrid& grid, int32_t firstRow, int32_t lastRow);
+// The sheet columns widened to every row's texts, and the grid laid out
+// and repainted with them.
+void FitSheetColumnsToTexts(CZELGrid& grid);
 
 // Raises the sheet's rows (when they share one height) to the most lines
 // a sheet or row-header text of rows first..last holds.
