@@ -25,6 +25,7 @@
 // its floor lists the same folder without opening a file.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/RecordFill.h"
 #include "bench/support/Median.h"
 #include "canvoicegps/model/CanGraphTimeListObj.h"
 #include "canvoicegps/model/GpsGraphDraw.h"
@@ -310,23 +311,8 @@ const std::filesystem::path& SavedGpsRecord()
         std::filesystem::create_directories(folder);
         const std::filesystem::path file = folder / "GPS.kivd";
         CKivDataDoc doc;
-        doc.CreateNewContents();
+        bench::FillRecord(doc, kPageChannels, kPageSamples, [](int ch, int i) { return GpsItemValue(ch + 1, i); });
         CKivDataBoxArray& boxes = doc.GetBoxArray();
-        auto* box = new CKivDataBoxPropaty;
-        box->SetName("BOX1");
-        box->SetRowCount(kPageChannels);
-        box->CreateColumns();
-        boxes.AddBox(box);
-        boxes.SetTotalRows(kPageChannels);
-        boxes.RebuildChannelMap();
-        CKivSPTankData& list = boxes.GetTankList();
-        list.SetDataCount(kPageSamples, true);
-        list.SetChannelCount(kPageChannels);
-        for (int ch = 0; ch < kPageChannels; ++ch) {
-            CDataTankObject* tank = list.GetObjectAt(ch);
-            for (int i = 0; i < kPageSamples; ++i)
-                tank->SetValue(i, GpsItemValue(ch + 1, i));
-        }
         boxes.GetSourceCodes().clear();
         for (int ch = 0; ch < kPageChannels; ++ch)
             boxes.GetSourceCodes().push_back(static_cast<int16_t>(ch + 1));

@@ -4,6 +4,7 @@
 // grow with the row count.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/RecordFill.h"
 #include "bench/support/Median.h"
 #include "bench/support/RunFigures.h"
 #include "common/base/CommonBaseClasses.h"
@@ -493,23 +494,8 @@ fs::path SavedChannelDocument(const char* name, bool compress, int channels, int
     Env();
     fs::create_directories(folder);
     CKivDataDoc doc;
-    doc.CreateNewContents();
+    bench::FillRecord(doc, channels, rows, [](int ch, int i) { return SampleValue(ch % 16, i); });
     CKivDataBoxArray& boxes = doc.GetBoxArray();
-    auto* box = new CKivDataBoxPropaty;
-    box->SetName("BOX1");
-    box->SetRowCount(channels);
-    box->CreateColumns();
-    boxes.AddBox(box);
-    boxes.SetTotalRows(channels);
-    boxes.RebuildChannelMap();
-    CKivSPTankData& list = boxes.GetTankList();
-    list.SetDataCount(rows, true);
-    list.SetChannelCount(channels);
-    for (int ch = 0; ch < channels; ++ch) {
-        CDataTankObject* tank = list.GetObjectAt(ch);
-        for (int i = 0; i < rows; ++i)
-            tank->SetValue(i, SampleValue(ch % 16, i));
-    }
     doc.GetAdSet().m_nNum = rows;
     doc.GetAdSet().m_dClk = 1;
     doc.RebuildChannels();

@@ -10,6 +10,7 @@
 // before timing, as the first paint of the window does.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/RecordFill.h"
 #include "common/base/CommonBaseClasses.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheDataTank.h"
@@ -101,23 +102,7 @@ Environment& Env()
 std::unique_ptr<CKivDataDoc> FilledDocument(int channels, int rows)
 {
     auto doc = std::make_unique<CKivDataDoc>();
-    doc->CreateNewContents();
-    CKivDataBoxArray& boxes = doc->GetBoxArray();
-    auto* box = new CKivDataBoxPropaty;
-    box->SetName("BOX1");
-    box->SetRowCount(channels);
-    box->CreateColumns();
-    boxes.AddBox(box);
-    boxes.SetTotalRows(channels);
-    boxes.RebuildChannelMap();
-    CKivSPTankData& list = boxes.GetTankList();
-    list.SetDataCount(rows, true);
-    list.SetChannelCount(channels);
-    for (int ch = 0; ch < channels; ++ch) {
-        CDataTankObject* tank = list.GetObjectAt(ch);
-        for (int i = 0; i < rows; ++i)
-            tank->SetValue(i, ch + ((i * 7919) % 1000) * 0.001);
-    }
+    bench::FillRecord(*doc, channels, rows, [](int ch, int i) { return ch + ((i * 7919) % 1000) * 0.001; });
     doc->GetAdSet().m_nNum = rows;
     doc->GetAdSet().m_dClk = 1;
     doc->SetTimeUnit(1);

@@ -82,14 +82,18 @@ void CPrjHistoryView::FitColumnsToTexts()
 
 // Every step time has the width of its form, so a sample sizes its column
 // before the first step is there.
+fw::CString prjpage::StepTimeSample()
+{
+    return fw::COleDateTime(2000, 12, 28, 20, 58, 58).Format(kStepTimeFormat);
+}
+
 void prjpage::FitHistoryColumns(CZELGrid& grid, std::initializer_list<int32_t> timeColumns)
 {
     CZELGridStyle* style = grid.GetStyle();
     if (!style)
         return;
     gridfit::WidenColumnsToTexts(grid, 0, -1);
-    const fw::CString sample = fw::COleDateTime(2000, 12, 28, 20, 58, 58).Format(prjpage::kStepTimeFormat);
-    const int32_t width = gridfit::WidthFor(style->m_sheet.m_format.lf, sample);
+    const int32_t width = gridfit::WidthFor(style->m_sheet.m_format.lf, StepTimeSample());
     for (int32_t col : timeColumns)
         gridfit::WidenColumn(*style, col, width);
     grid.ApplyStyle(true);

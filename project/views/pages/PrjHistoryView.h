@@ -61,4 +61,7 @@ fw::CString GetHistoryStepCaption();
 // to a step time, which has the width of its form whether or not a step
 // is there yet.
 void FitHistoryColumns(CZELGrid& grid, std::initializer_list<int32_t> timeColumns);
+// A step time as wide as its form gets (two-digit month, day and hour),
+// to size a column before any step is there.
+fw::CString StepTimeSample();
 } // namespace prjpage

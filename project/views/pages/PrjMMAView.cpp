@@ -12,6 +12,7 @@
 #include "project/model/KIV5980Doc.h"
 #include "project/views/ProjectFrame.h"
 #include "project/views/pages/MmaListTextDlg.h"
+#include "project/views/pages/PrjHistoryView.h"
 #include "project/views/pages/PageDrawing.h"
 #include "project/views/pages/PageHints.h"
 
@@ -50,8 +51,7 @@ void CPrjMMAView::FitTimeColumn()
     CZELGridStyle* style = grid ? grid->GetStyle() : nullptr;
     if (!style || style->m_rowHeader.m_nCols <= kTimeHeaderColumn)
         return;
-    const fw::CString sample = fw::COleDateTime(2000, 12, 28, 20, 58, 58).Format(prjpage::kStepTimeFormat);
-    const int32_t width = gridfit::WidthFor(style->m_rowHeader.m_format.lf, sample);
+    const int32_t width = gridfit::WidthFor(style->m_rowHeader.m_format.lf, prjpage::StepTimeSample());
     if (style->m_rowHeader.GetColumnWidth(kTimeHeaderColumn) >= width)
         return;
     style->SetRowHeaderColumnWidths(kTimeHeaderColumn, width, 1);

@@ -8,7 +8,10 @@
 #include "framework/core/DC.h"
 #include "framework/core/DrawSink.h"
 #include "framework/ui/QPainterSink.h"
+#include "grid/views/Grid.h"
 #include "grid/views/GridPane.h"
+
+#include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
@@ -100,6 +103,23 @@ inline std::string Lines(const std::vector<std::string>& texts)
     for (const std::string& t : texts)
         out += t + "\n";
     return out;
+}
+
+// Each of the grid's `panes` draws texts and cuts none of them.
+inline void ExpectPanesWhole(CZELGrid& grid, std::initializer_list<int> panes)
+{
+    for (int pane : panes) {
+        SCOPED_TRACE(pane);
+        CZELGridPane* shown = grid.GetPane(pane);
+        if (!shown) {
+            ADD_FAILURE() << "no pane";
+            continue;
+        }
+        int drawn = 0;
+        const std::vector<std::string> cut = CutTexts(*shown, &drawn);
+        EXPECT_GT(drawn, 0);
+        EXPECT_TRUE(cut.empty()) << Lines(cut);
+    }
 }
 
 } // namespace uitest

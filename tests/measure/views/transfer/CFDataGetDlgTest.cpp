@@ -117,20 +117,8 @@ TEST_F(CFDataGetDlgTest, TheFileGridsShowTheirTextsWhole)
             Click(d, k.radio);
             SelectRows(d.FoundGrid(k.kind), 0, 0);
             Click(d, CCFDataGetDlg::kIdRegister);
-            for (CZELGrid* grid : {&d.FoundGrid(k.kind), static_cast<CZELGrid*>(&d.RegisteredGrid(k.kind))}) {
-                for (int pane : {kIndexColumnHeader, kIndexRowHeader, kIndexSheet}) {
-                    SCOPED_TRACE(pane);
-                    CZELGridPane* shown = grid->GetPane(pane);
-                    if (!shown) {
-                        ADD_FAILURE() << "no pane";
-                        continue;
-                    }
-                    int drawn = 0;
-                    const std::vector<std::string> cut = uitest::CutTexts(*shown, &drawn);
-                    EXPECT_GT(drawn, 0);
-                    EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
-                }
-            }
+            for (CZELGrid* grid : {&d.FoundGrid(k.kind), static_cast<CZELGrid*>(&d.RegisteredGrid(k.kind))})
+                uitest::ExpectPanesWhole(*grid, {kIndexColumnHeader, kIndexRowHeader, kIndexSheet});
         }
         Click(d, fw::IDCANCEL);
         return 0;

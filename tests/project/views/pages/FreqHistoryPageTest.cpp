@@ -80,15 +80,7 @@ TEST_F(FreqHistoryPageTest, TheHeadersAndTheTimesShowWhole)
 {
     for (int row = 0; row < 3; ++row)
         doc->GetFreqHistory().SetStopTime(row, fw::COleDateTime(2024, 12, 28, 20, 58, 58));
-    for (int pane : {kIndexColumnHeader, kIndexSheet}) {
-        SCOPED_TRACE(pane);
-        CZELGridPane* shown = page->GetGrid()->GetPane(pane);
-        ASSERT_NE(shown, nullptr);
-        int drawn = 0;
-        const std::vector<std::string> cut = uitest::CutTexts(*shown, &drawn);
-        EXPECT_GT(drawn, 0);
-        EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
-    }
+    uitest::ExpectPanesWhole(*page->GetGrid(), {kIndexColumnHeader, kIndexSheet});
 }
 
 TEST_F(FreqHistoryPageTest, AnExistingNameStopsTheRenameWithoutReplacingIt)

@@ -69,15 +69,7 @@ TEST_F(HistoryPageTest, RowsShowTheStepsAndLeaveNoValuesEmpty)
 TEST_F(HistoryPageTest, TheHeadersAndTheStepTimesShowWhole)
 {
     Open(3, {"D1", "", "D3"});
-    for (int pane : {kIndexColumnHeader, kIndexSheet}) {
-        SCOPED_TRACE(pane);
-        CZELGridPane* shown = page->GetGrid()->GetPane(pane);
-        ASSERT_NE(shown, nullptr);
-        int drawn = 0;
-        const std::vector<std::string> cut = uitest::CutTexts(*shown, &drawn);
-        EXPECT_GT(drawn, 0);
-        EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
-    }
+    uitest::ExpectPanesWhole(*page->GetGrid(), {kIndexColumnHeader, kIndexSheet});
 }
 
 TEST_F(HistoryPageTest, DeleteNeedsWholeRowsWithAnUnsavedStep)
