@@ -77,31 +77,31 @@ constexpr int kPanelHeight = 260;
 
 } // namespace
 
-CKeisokuPanelWnd::CKeisokuPanelWnd(CKIV5980Doc& doc, CArarmFrame* alarms) : m_host(doc), m_alarms(alarms)
+CKeisokuPanelWnd::CKeisokuPanelWnd(CKIV5980Doc& doc, CArarmFrame* alarms) : m_views(doc), m_alarms(alarms)
 {
-    m_panel = std::make_unique<CKeisokuPanel>(doc, m_host, m_host);
-    m_host.redrawMonitor = [this] {
+    m_panel = std::make_unique<CKeisokuPanel>(doc, m_views, m_views);
+    m_views.redrawMonitor = [this] {
         const int type = ProgramPanelSettings().panel.m_nType;
         if (type == CPanelPrf::kInPanel && m_grid.Widget())
             m_grid.RedrawPanes();
         else if (type == CPanelPrf::kMonitorPanel && m_monitor && m_monitor->View().Widget())
             m_monitor->View().RedrawPanes();
     };
-    m_host.refreshAlarms = [this](bool sound) {
+    m_views.refreshAlarms = [this](bool sound) {
         if (m_alarms)
             m_alarms->UpdateAlarms(sound);
     };
-    m_host.closePanel = [this] {
+    m_views.closePanel = [this] {
         if (GetSafeHwnd())
             fw::PostMessage(GetSafeHwnd(), fw::WM_CLOSE, 0, 0);
     };
-    m_host.closePanelNow = [this] { OnClose(); };
-    m_host.cancelDialog = [] {
+    m_views.closePanelNow = [this] { OnClose(); };
+    m_views.cancelDialog = [] {
         if (fw::CDialog* dialog = fw::TopModalDialog())
             dialog->EndDialog(fw::IDCANCEL);
     };
-    m_host.updateStartButton = [this] { UpdateStartButton(); };
-    m_host.selectDeleteCardFiles = [this] {
+    m_views.updateStartButton = [this] { UpdateStartButton(); };
+    m_views.selectDeleteCardFiles = [this] {
         return cardcommands::SelectDeleteCardFiles(Document().GetBoxArray(), LatestCaptions(), this);
     };
     if (m_alarms)

@@ -14,7 +14,7 @@
 #include "framework/ui/MiniFrameWnd.h"
 #include "measure/model/poll/KeisokuPanel.h"
 #include "measure/views/panel/MoniterGrid.h"
-#include "measure/views/panel/ProjectPanelHost.h"
+#include "measure/views/panel/ProjectPanelViews.h"
 
 #include <memory>
 
@@ -38,7 +38,7 @@ public:
     // not be made or the panel aborted at once.
     bool Open(fw::CWnd* owner);
     CKeisokuPanel& Panel() { return *m_panel; }
-    CKIV5980Doc& Document() { return m_host.Document(); }
+    CKIV5980Doc& Document() { return m_views.Document(); }
     CMoniterGrid& Grid() { return m_grid; }
     // The main frame's separate monitor panel, which shows this panel's
     // project while it is open (null: none).
@@ -98,7 +98,7 @@ private:
     // dialogs show them.
     std::array<fw::CString, 3> LatestCaptions();
 
-    CProjectPanelHost m_host;
+    CProjectPanelViews m_views;
     std::unique_ptr<CKeisokuPanel> m_panel;
     CArarmFrame* m_alarms;
     CMoniterFrame* m_monitor = nullptr;

@@ -1,4 +1,4 @@
-#include "measure/views/panel/ProjectPanelHost.h"
+#include "measure/views/panel/ProjectPanelViews.h"
 
 #include "docview/dialogs/DtgStartDlg.h"
 #include "docview/dialogs/StartFreerunDlg.h"
@@ -16,94 +16,94 @@ constexpr int kTransferAllDone = 1;
 
 } // namespace
 
-bool CProjectPanelHost::Writing()
+bool CProjectPanelViews::Writing()
 {
     return m_doc.GetBoxArray().GetState() == 4;
 }
 
-bool CProjectPanelHost::ConfirmStopMeasurement()
+bool CProjectPanelViews::ConfirmStopMeasurement()
 {
     return fw::AfxMessageBox(kMsgCloseWhileMeasuring, fw::MB_YESNO | fw::MB_DEFBUTTON2) == fw::IDYES;
 }
 
-void CProjectPanelHost::ShowWaitingText(bool on)
+void CProjectPanelViews::ShowWaitingText(bool on)
 {
     MeasureBar().ShowWaitingText(on);
 }
 
-void CProjectPanelHost::UpdateTriggerStatus(const fw::COleDateTime& start, double days, int code)
+void CProjectPanelViews::UpdateTriggerStatus(const fw::COleDateTime& start, double days, int code)
 {
     MeasureBar().UpdateTriggerStatus(start, days, code);
 }
 
-void CProjectPanelHost::ClearTriggerStatus()
+void CProjectPanelViews::ClearTriggerStatus()
 {
     MeasureBar().ClearTriggerStatus();
 }
 
-void CProjectPanelHost::ShowRecordCount(int count)
+void CProjectPanelViews::ShowRecordCount(int count)
 {
     MeasureBar().ShowRecordCount(count, Writing());
 }
 
-void CProjectPanelHost::ShowElapsedTime(const fw::COleDateTimeSpan& span)
+void CProjectPanelViews::ShowElapsedTime(const fw::COleDateTimeSpan& span)
 {
     MeasureBar().ShowElapsedTime(span, Writing());
 }
 
-void CProjectPanelHost::UpdateCfStatus(int unitsMode)
+void CProjectPanelViews::UpdateCfStatus(int unitsMode)
 {
     MeasureBar().UpdateCfStatus(unitsMode, &m_doc.GetBoxArray());
 }
 
-void CProjectPanelHost::UpdateStartButton()
+void CProjectPanelViews::UpdateStartButton()
 {
     if (updateStartButton)
         updateStartButton();
 }
 
-void CProjectPanelHost::RedrawMonitor()
+void CProjectPanelViews::RedrawMonitor()
 {
     if (redrawMonitor)
         redrawMonitor();
 }
 
-void CProjectPanelHost::RefreshAlarms(bool sound)
+void CProjectPanelViews::RefreshAlarms(bool sound)
 {
     if (refreshAlarms)
         refreshAlarms(sound);
 }
 
-void CProjectPanelHost::ResetAlarmSound()
+void CProjectPanelViews::ResetAlarmSound()
 {
     AlarmSound().Reset();
 }
 
-void CProjectPanelHost::PlayAlarmSound()
+void CProjectPanelViews::PlayAlarmSound()
 {
     AlarmSound().Play();
 }
 
-void CProjectPanelHost::CancelOpenDialog()
+void CProjectPanelViews::CancelOpenDialog()
 {
     if (cancelDialog)
         cancelDialog();
 }
 
-void CProjectPanelHost::ClosePanel()
+void CProjectPanelViews::ClosePanel()
 {
     if (closePanel)
         closePanel();
 }
 
-void CProjectPanelHost::ClosePanelNow()
+void CProjectPanelViews::ClosePanelNow()
 {
     if (closePanelNow)
         closePanelNow();
 }
 
 // The one place where a finished record is handed to the transfer dialog.
-int CProjectPanelHost::RunTransfer(CBoxArray::FileVectors& lists, int mode, bool deleteAfter)
+int CProjectPanelViews::RunTransfer(CBoxArray::FileVectors& lists, int mode, bool deleteAfter)
 {
     CCFUpdateDlg dialog;
     dialog.SetDocument(&m_doc);
@@ -115,7 +115,7 @@ int CProjectPanelHost::RunTransfer(CBoxArray::FileVectors& lists, int mode, bool
     return dialog.NotStoredTold() ? fw::IDABORT : fw::IDCANCEL;
 }
 
-int CProjectPanelHost::AskDataTriggerStart(bool continuousTrigger)
+int CProjectPanelViews::AskDataTriggerStart(bool continuousTrigger)
 {
     CDtgStartDlg dialog;
     dialog.m_bConditionsMet = continuousTrigger ? 1 : 0;
@@ -123,7 +123,7 @@ int CProjectPanelHost::AskDataTriggerStart(bool continuousTrigger)
     return result == fw::IDOK ? 1 : result == CDtgStartDlg::kIdContinuous ? 2 : 0;
 }
 
-int CProjectPanelHost::AskComparatorReference()
+int CProjectPanelViews::AskComparatorReference()
 {
     CDataCompDlg dialog;
     if (dialog.DoModal() != fw::IDOK)
@@ -131,19 +131,19 @@ int CProjectPanelHost::AskComparatorReference()
     return dialog.m_nReference;
 }
 
-bool CProjectPanelHost::SelectDeleteCardFiles()
+bool CProjectPanelViews::SelectDeleteCardFiles()
 {
     return selectDeleteCardFiles ? selectDeleteCardFiles() : false;
 }
 
-int CProjectPanelHost::AskFreeRunStart()
+int CProjectPanelViews::AskFreeRunStart()
 {
     CStartFreerunDlg dialog;
     const int result = dialog.DoModal();
     return result == CStartFreerunDlg::kIdStart ? 2 : result == CStartFreerunDlg::kIdWait ? 1 : 0;
 }
 
-int CProjectPanelHost::AskCycleCount(int& count)
+int CProjectPanelViews::AskCycleCount(int& count)
 {
     CCycleCountDlg dialog;
     dialog.m_nCount = count;

@@ -1,10 +1,10 @@
 #pragma once
 
-// The measurement panel's window and questions over a project: the
-// main frame's measurement bar and the program's alarm sound, the panel
-// window's own parts (monitor, alarm rows, start button, closing),
-// the start dialogs of the automatic modes and the transfer dialog for
-// each finished record.
+// What the views serve the measurement panel over a project, its window
+// and its questions: the main frame's measurement bar and the program's
+// alarm sound, the panel window's own parts (monitor, alarm rows, start
+// button, closing), the start dialogs of the automatic modes and the
+// transfer dialog for each finished record.
 
 #include "measure/model/poll/PanelQuestions.h"
 #include "measure/model/poll/PanelWindow.h"
@@ -13,9 +13,9 @@
 
 class CKIV5980Doc;
 
-class CProjectPanelHost final : public IPanelWindow, public IPanelQuestions {
+class CProjectPanelViews final : public IPanelWindow, public IPanelQuestions {
 public:
-    explicit CProjectPanelHost(CKIV5980Doc& doc) : m_doc(doc) {}
+    explicit CProjectPanelViews(CKIV5980Doc& doc) : m_doc(doc) {}
 
     CKIV5980Doc& Document() { return m_doc; }
     // The panel window's part: repaint the monitor, rebuild the alarm
