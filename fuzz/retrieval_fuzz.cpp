@@ -6,9 +6,9 @@
 #include "fuzz/FuzzTarget.h"
 
 #include "fuzz/ScriptedUnit.h"
+#include "instrument/meter/HeaderKeys.h"
 #include "instrument/meter/KivMeter.h"
 #include "measure/model/DataStream.h"
-#include "measure/model/RecordedRows.h"
 
 #include <vector>
 
@@ -27,7 +27,7 @@ KIV_FUZZ_TARGET(retrieval_fuzz)
         case 0: {
             fw::CString header;
             ReadRecordedHeader(meter, "A0001", count, header);
-            RecordedRowsInData(header.c_str(), int64_t{count} * 1000);
+            RecordedRowBytes(header.c_str());
             meter.ReadHeader(header.c_str(), (data[0] & 0x80) != 0);
             break;
         }

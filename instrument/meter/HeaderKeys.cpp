@@ -5,14 +5,18 @@
 #include "instrument/unit/EngUnitTable.h"
 #include "instrument/unit/UnitTexts.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
 constexpr int kMaxSeries = 80;
 constexpr int kPortPitch = 8;
 constexpr int kModelChars = 7;
+constexpr int kWideBits = 32;
 
 // Two decimal digits at `pos`; -1 when they are not both digits.
 int TwoDigits(const fw::CString& text, int pos)
@@ -231,4 +235,34 @@ void ParseUnitTypes(const char* text, CKivUnitTypes& types)
 int FindUnitIndex(const char* text)
 {
     return FindTextInTable(engunit::kAsciiTexts, engunit::kCount, text);
+}
+
+std::vector<int> HeaderBitLengths(const char* header, int series)
+{
+    std::vector<int> bits;
+    const fw::CString list = HeaderValue(header, "BIT_LENGTH");
+    if (list.IsEmpty())
+        return bits;
+    fw::CString item;
+    for (int k = 1; k <= series; ++k) {
+        SplitHeaderList(list.c_str(), k, item);
+        bits.push_back(std::atoi(item.c_str()));
+    }
+    return bits;
+}
+
+std::vector<int> RecordedSeriesWords(const char* header)
+{
+    const int series = std::clamp(std::atoi(HeaderValue(header, "NUM_SERIES").c_str()), 0, kMaxSeries);
+    const std::vector<int> bits = HeaderBitLengths(header, series);
+    std::vector<int> words(static_cast<size_t>(series), 1);
+    for (size_t k = 0; k < bits.size(); ++k)
+        words[k] = bits[k] == kWideBits ? 2 : 1;
+    return words;
+}
+
+int RecordedRowBytes(const char* header)
+{
+    const std::vector<int> words = RecordedSeriesWords(header);
+    return 2 * std::accumulate(words.begin(), words.end(), 0);
 }

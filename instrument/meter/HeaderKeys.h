@@ -8,6 +8,8 @@
 #include "framework/core/CString.h"
 #include "framework/core/DateTime.h"
 
+#include <vector>
+
 class CKivUnitTypes;
 
 // GetHeaderKeyValue as a value.
@@ -39,3 +41,17 @@ int FindUnitIndex(const char* text);
 
 // Number of comma-separated items of a list (commas + 1).
 int CountHeaderItems(const fw::CString& list);
+
+// BIT_LENGTH: the integer of item k for each of the first `series` series
+// (0 for an item that is not a number); empty when the header has no
+// BIT_LENGTH.
+std::vector<int> HeaderBitLengths(const char* header, int series);
+
+// The 16-bit words each series takes in a row of the recorded ".DAT", for
+// the header's NUM_SERIES series (0 to 80): two for a 32-bit series, one for
+// any other, one each when the header has no BIT_LENGTH (the unit then
+// wrote every series in 16 bits).
+std::vector<int> RecordedSeriesWords(const char* header);
+
+// Bytes of one recorded row; 0 for a header without series.
+int RecordedRowBytes(const char* header);

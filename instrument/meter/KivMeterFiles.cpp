@@ -373,12 +373,10 @@ void CKivMeter::ReadHeader(const char* header, bool withScales)
             }
         }
     }
-    const fw::CString bits = HeaderValue(header, "BIT_LENGTH");
-    if (!bits.IsEmpty()) {
-        for (size_t k = 0; k < channels.size(); ++k) {
-            if (channels[k] >= 0)
-                SetValue(channels[k], kAttrBitsPerSample, std::atoi(Item(bits, static_cast<int>(k) + 1).c_str()), true);
-        }
+    const std::vector<int> bits = HeaderBitLengths(header, series);
+    for (size_t k = 0; k < bits.size(); ++k) {
+        if (channels[k] >= 0)
+            SetValue(channels[k], kAttrBitsPerSample, bits[k], true);
     }
     RecountChannelsOn();
     if (HeaderValue(header, "HORZ_UNITS") != "SAMPLES") {

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kMaxSeries = 80;
-constexpr int kWideBits = 32;
-
 fw::CString ListItem(const fw::CString& list, int k)
 {
     fw::CString item;
@@ -159,8 +156,8 @@ void CCFUpdate::BuildChannelSelection(int box, const char* header)
     }
     std::vector<int16_t>& selection = m_selections[static_cast<size_t>(box)];
     selection.clear();
-    const int series = std::clamp(std::atoi(HeaderValue(header, "NUM_SERIES").c_str()), 0, kMaxSeries);
-    const fw::CString bits = HeaderValue(header, "BIT_LENGTH");
+    const std::vector<int> widths = RecordedSeriesWords(header);
+    const int series = static_cast<int>(widths.size());
     const fw::CString names = HeaderValue(header, "SERIES");
     const CKivMeter& meter = MeterOf(box);
     // A series is one 16-bit word, or two for a 32-bit one; the words of a
@@ -169,8 +166,7 @@ void CCFUpdate::BuildChannelSelection(int box, const char* header)
     int word = 0;
     bool all = true;
     for (int i = 1; i <= series; ++i) {
-        const int width = bits.IsEmpty() ? 16 : std::atoi(ListItem(bits, i).c_str());
-        const int words = width == kWideBits ? 2 : 1;
+        const int words = widths[static_cast<size_t>(i) - 1];
         const fw::CString name = ListItem(names, i);
         const int channel = name.GetLength() > 3 ? std::atoi(name.c_str() + 3) : 0;
         const bool kept = channel >= 1 && channel <= CKivMeter::kChannels &&

@@ -364,6 +364,22 @@ TEST(HeaderKeys, DateOfAHeader)
     EXPECT_DOUBLE_EQ(GetHeaderDateTime("DATE 02/03/2024\r\nTIME 01:02:03\r\n").m_dt, At(2024, 2, 3, 1, 2, 3).m_dt);
 }
 
+TEST(HeaderKeys, RecordedRowsFollowTheSeriesWidths)
+{
+    struct Row {
+        const char* name;
+        const char* header;
+        int rowBytes;
+    } rows[] = {
+        {"16-bit series", "SERIES CH_001,CH_002\r\nNUM_SERIES 2\r\nBIT_LENGTH 16,16\r\n", 4},
+        {"no BIT_LENGTH", "SERIES CH_001,CH_002\r\nNUM_SERIES 2\r\n", 4},
+        {"a 32-bit series", "SERIES CH_001,CH_041\r\nNUM_SERIES 2\r\nBIT_LENGTH 16,32\r\n", 6},
+        {"no series", "NUM_SERIES 0\r\n", 0},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(RecordedRowBytes(row.header), row.rowBytes) << row.name;
+}
+
 TEST(Kiv406FileInfo, OrderAndSameness)
 {
     CKiv406FileInfo a;
