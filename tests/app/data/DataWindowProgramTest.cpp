@@ -72,9 +72,9 @@ protected:
     // Channels "CH-A", "CH-B", ... (unit "V") holding ch * 10000 + i at sample i.
     fs::path MakeDataFile(const std::string& name, int rows, int channels = 2)
     {
-        CKivDataDoc doc;
-        EXPECT_TRUE(doc.CreateNewContents());
-        CKivDataBoxArray& boxes = doc.GetBoxArray();
+        CKivDataDoc data;
+        EXPECT_TRUE(data.CreateNewContents());
+        CKivDataBoxArray& boxes = data.GetBoxArray();
         auto* box = new CKivDataBoxPropaty;
         box->SetName("BOX1");
         box->SetRowCount(channels);
@@ -95,21 +95,29 @@ protected:
         boxes.GetSourceCodes().assign(static_cast<size_t>(channels), 0);
         for (size_t ch = 0; ch < sourceCodes.size() && ch < boxes.GetSourceCodes().size(); ++ch)
             boxes.GetSourceCodes()[ch] = sourceCodes[ch];
-        doc.SetTitleText("振動試験");
-        doc.SetStartTime(45322.5);
-        doc.GetAdSet().m_nNum = rows;
-        doc.GetAdSet().m_dClk = 10;
-        doc.RebuildChannels();
+        data.SetTitleText("振動試験");
+        data.SetStartTime(45322.5);
+        data.GetAdSet().m_nNum = rows;
+        data.GetAdSet().m_dClk = 10;
+        data.RebuildChannels();
         const fs::path path = dir / "work" / name / (name + ".kivd");
         fs::create_directories(path.parent_path());
-        EXPECT_TRUE(doc.OnSaveDocument(fw::CString(path.string())));
+        EXPECT_TRUE(data.OnSaveDocument(fw::CString(path.string())));
         return path;
     }
 
-    CKivDataDoc* OpenData(int rows, int channels = 2)
+    // Opens a data file of `rows` samples as the user opens one, into `doc`
+    // and its window `frame`.
+    ::testing::AssertionResult OpenDataWindow(int rows, int channels = 2)
     {
-        return dynamic_cast<CKivDataDoc*>(
+        doc = dynamic_cast<CKivDataDoc*>(
             app.OpenDocumentFile(fw::CString(MakeDataFile("RUN1", rows, channels).string())));
+        if (!doc)
+            return ::testing::AssertionFailure() << "the data file did not open";
+        frame = FrameOf(doc);
+        if (!frame)
+            return ::testing::AssertionFailure() << "the data file opened without its window";
+        return ::testing::AssertionSuccess();
     }
 
     template <class V> static V* ViewOf(fw::CDocument* doc)
@@ -139,6 +147,10 @@ protected:
     // 4: GPS longitude and latitude); the rest are 0.
     std::vector<int16_t> sourceCodes;
 
+    // The data document the test works on and its window.
+    CKivDataDoc* doc = nullptr;
+    CKivDataFrame* frame = nullptr;
+
     static std::string ReadAll(const fs::path& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -153,10 +165,7 @@ protected:
 TEST_F(DataWindowProgramTest, TheTablePagesSplitIntoViewsOfTheData)
 {
     ASSERT_TRUE(Start());
-    CKivDataDoc* doc = OpenData(40);
-    ASSERT_NE(doc, nullptr);
-    CKivDataFrame* frame = FrameOf(doc);
-    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(OpenDataWindow(40));
     for (unsigned id : {datacmd::kPageInput, datacmd::kPageCalc, prjcmd::kPageDataList, prjcmd::kPageGraphList,
                         datacmd::kPageCan, prjcmd::kPageVoice}) {
         fw::CSplitterWnd* page = frame->PageSplitter(id);
@@ -193,10 +202,7 @@ TEST_F(DataWindowProgramTest, TheTablePagesSplitIntoViewsOfTheData)
 TEST_F(DataWindowProgramTest, TheGraphListDeletesBetweenTheCursorsAndUndoesIt)
 {
     ASSERT_TRUE(Start());
-    CKivDataDoc* doc = OpenData(40);
-    ASSERT_NE(doc, nullptr);
-    CKivDataFrame* frame = FrameOf(doc);
-    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(OpenDataWindow(40));
     frame->ExecuteCommand(prjcmd::kPageGraphList);
     auto* view = ViewOf<CKivDataGraphView>(doc);
     ASSERT_NE(view, nullptr);
@@ -262,10 +268,7 @@ TEST_F(DataWindowProgramTest, TheGraphListsTextSaveWritesTheSamplesBetweenTheCur
     ASSERT_TRUE(Start());
     const tTextConvParam saved = AppTextConvParam();
     AppTextConvParam() = tTextConvParam();
-    CKivDataDoc* doc = OpenData(20);
-    ASSERT_NE(doc, nullptr);
-    CKivDataFrame* frame = FrameOf(doc);
-    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(OpenDataWindow(20));
     frame->ExecuteCommand(prjcmd::kPageGraphList);
     CGraphTimeListObj* graph = DataTimeListGraph(*doc);
     ASSERT_NE(graph, nullptr);
@@ -296,10 +299,7 @@ TEST_F(DataWindowProgramTest, TheGraphListsTextSaveWritesTheSamplesBetweenTheCur
 TEST_F(DataWindowProgramTest, TheChannelTablesSizeCommandsFollowTheEditLock)
 {
     ASSERT_TRUE(Start());
-    CKivDataDoc* doc = OpenData(10);
-    ASSERT_NE(doc, nullptr);
-    CKivDataFrame* frame = FrameOf(doc);
-    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(OpenDataWindow(10));
     ASSERT_NE(dynamic_cast<CKivDataChView*>(frame->GetActiveView()), nullptr);
     for (unsigned id : {32836u, 32837u, 32838u})
         EXPECT_TRUE(IsEnabled(frame, id)) << id;
@@ -314,10 +314,7 @@ TEST_F(DataWindowProgramTest, TheChannelTablesSizeCommandsFollowTheEditLock)
 TEST_F(DataWindowProgramTest, TheTablePagesPrintPreviewAndSetUpThePrinter)
 {
     ASSERT_TRUE(Start());
-    CKivDataDoc* doc = OpenData(30);
-    ASSERT_NE(doc, nullptr);
-    CKivDataFrame* frame = FrameOf(doc);
-    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(OpenDataWindow(30));
     // As the menus send them: through the main window to the active window.
     auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
     ASSERT_NE(main, nullptr);
@@ -355,10 +352,7 @@ TEST_F(DataWindowProgramTest, TheTablePagesPrintPreviewAndSetUpThePrinter)
 TEST_F(DataWindowProgramTest, TheValueListPrintsInThePageOrderOfThePrintOptions)
 {
     ASSERT_TRUE(Start());
-    CKivDataDoc* doc = OpenData(400, 24);
-    ASSERT_NE(doc, nullptr);
-    CKivDataFrame* frame = FrameOf(doc);
-    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(OpenDataWindow(400, 24));
     auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
     ASSERT_NE(main, nullptr);
     frame->ExecuteCommand(prjcmd::kPageDataList);
@@ -400,10 +394,7 @@ TEST_F(DataWindowProgramTest, TheRangeCommandOfTheListsSelectsByMeasuringTime)
 {
     ASSERT_TRUE(Start());
     // 100 samples 10 ms apart, durations in seconds.
-    CKivDataDoc* doc = OpenData(100);
-    ASSERT_NE(doc, nullptr);
-    CKivDataFrame* frame = FrameOf(doc);
-    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(OpenDataWindow(100));
     for (unsigned page : {prjcmd::kPageDataList, prjcmd::kPageGraphList}) {
         SCOPED_TRACE(page);
         frame->ExecuteCommand(page);
@@ -446,11 +437,10 @@ TEST_F(DataWindowProgramTest, TheRangeCommandOfTheListsSelectsByMeasuringTime)
 TEST_F(DataWindowProgramTest, TheDataWindowOffersNoMonitorGraphs)
 {
     ASSERT_TRUE(Start());
-    CKivDataDoc* doc = OpenData(40);
-    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(OpenDataWindow(40));
     auto* main = dynamic_cast<CMainFrame*>(app.GetMainWnd());
     ASSERT_NE(main, nullptr);
-    ASSERT_EQ(main->MDIGetActive(), FrameOf(doc));
+    ASSERT_EQ(main->MDIGetActive(), frame);
     for (unsigned id : {32870u, 32871u, 32872u, 32940u})
         EXPECT_TRUE(IsEnabled(main, id)) << id;
     for (unsigned id : {32873u, 32874u, 32875u, 32876u, 32877u, 32815u, 32821u, 32822u}) {
@@ -467,10 +457,7 @@ TEST_F(DataWindowProgramTest, TheRangeCommandOfTheGpsTrackSelectsInItsList)
 {
     ASSERT_TRUE(Start());
     sourceCodes = {3, 4};
-    CKivDataDoc* doc = OpenData(40);
-    ASSERT_NE(doc, nullptr);
-    CKivDataFrame* frame = FrameOf(doc);
-    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(OpenDataWindow(40));
     frame->ExecuteCommand(datacmd::kPageGps);
     auto* page = dynamic_cast<CGpsPageView*>(frame->PageView(datacmd::kPageGps));
     ASSERT_NE(page, nullptr);
@@ -498,11 +485,8 @@ TEST_F(DataWindowProgramTest, TheGpsPageGivesItsTrackA400PixelRow)
 {
     ASSERT_TRUE(Start());
     sourceCodes = {3, 4};
-    CKivDataDoc* doc = OpenData(40);
-    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(OpenDataWindow(40));
     ASSERT_TRUE(doc->HasGpsChannels());
-    CKivDataFrame* frame = FrameOf(doc);
-    ASSERT_NE(frame, nullptr);
     frame->ExecuteCommand(datacmd::kPageGps);
     auto* page = dynamic_cast<CGpsPageView*>(frame->PageView(datacmd::kPageGps));
     ASSERT_NE(page, nullptr);
@@ -526,10 +510,7 @@ TEST_F(DataWindowProgramTest, TheGpsPageGivesItsTrackA400PixelRow)
 TEST_F(DataWindowProgramTest, EndShowsTheLastRowsOfTheValueListFillingTheSheet)
 {
     ASSERT_TRUE(Start());
-    CKivDataDoc* doc = OpenData(3000);
-    ASSERT_NE(doc, nullptr);
-    CKivDataFrame* frame = FrameOf(doc);
-    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(OpenDataWindow(3000));
     frame->ExecuteCommand(prjcmd::kPageDataList);
     auto* table = dynamic_cast<CDocTableView*>(frame->GetActiveView());
     ASSERT_NE(table, nullptr);
@@ -569,7 +550,7 @@ TEST_F(DataWindowProgramTest, AMeasurementsDataTakesTheProjectsGraphLayout)
     fw::CString folder;
     ASSERT_EQ(CKivMeasurementDataSaver().SaveFromProject(*project, folder), 1) << services.prompt.Problems();
     const fs::path file = fs::path(project->GetDataFolder().str()) / folder.str() / (folder.str() + ".kivd");
-    auto* doc = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(file.string())));
+    doc = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(file.string())));
     ASSERT_NE(doc, nullptr) << file;
     CGraphTimeListObj* mine = DataTimeListGraph(*doc);
     ASSERT_NE(mine, nullptr);
@@ -615,7 +596,7 @@ TEST_F(DataWindowProgramTest, ADataFileWithoutAStoredGraphDrawsUprightAxisTextsA
     const fs::path path = MakeDataFile("RUN2", 20);
     fw::Install<IGraphListArchive>(archive);
     ASSERT_NE(archive, nullptr) << "the program stores its graphs";
-    auto* doc = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(path.string())));
+    doc = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(path.string())));
     ASSERT_NE(doc, nullptr);
     CGraphTimeListObj* graph = DataTimeListGraph(*doc);
     ASSERT_NE(graph, nullptr);
@@ -654,7 +635,7 @@ TEST_F(DataWindowProgramTest, TheGraphListsFontsComeBackFromTheSavedFile)
 {
     ASSERT_TRUE(Start());
     const fs::path path = MakeDataFile("RUN1", 10);
-    auto* doc = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(path.string())));
+    doc = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(path.string())));
     ASSERT_NE(doc, nullptr);
     FrameOf(doc)->ExecuteCommand(prjcmd::kPageGraphList);
     CGraphTimeListObj* graph = DataTimeListGraph(*doc);
