@@ -1,5 +1,5 @@
-// The project's side of its set-up dialogs: the confirmed A/D settings
-// and the channel captions of its unit menus.
+// The project's set-up as its views hand it over: the confirmed A/D
+// settings, and the channel captions of its unit menus.
 
 #include "project/model/KIV5980Doc.h"
 
