@@ -59,6 +59,7 @@
 #include "framework/core/Object.h"
 #include "framework/core/ServiceSlot.h"
 #include "grid/model/GridClasses.h"
+#include "tests/support/WaveBytes.h"
 
 #include <QApplication>
 #include <QImage>
@@ -442,17 +443,6 @@ void BM_GpsPageOpen(benchmark::State& state)
 }
 BENCHMARK(BM_GpsPageOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
-void PutChunk(std::string& out, const char* id, const std::string& data)
-{
-    out.append(id, 4);
-    const uint32_t n = static_cast<uint32_t>(data.size());
-    for (int b = 0; b < 4; ++b)
-        out.push_back(static_cast<char>(n >> (8 * b)));
-    out += data;
-    if (data.size() % 2)
-        out.push_back('\0');
-}
-
 bool g_recordingsMade = false;
 
 // 50,000 recordings with a second of sound each, made once.
@@ -469,16 +459,11 @@ const std::filesystem::path& RecordingFolder()
             char stamp[16];
             std::snprintf(stamp, sizeof stamp, "25%02d%02d%02d%02d%02d", 1 + i % 12, 1 + i % 28, i % 24, i % 60,
                           (i / 60) % 60);
-            std::string info("INFO");
-            PutChunk(info, "IART", std::string("KIV-406\0", 8));
-            PutChunk(info, "INAM", std::string("REC") + stamp + ".wav");
-            PutChunk(info, "ICMT", std::to_string(i) + ",0.01");
-            std::string body("WAVE");
-            PutChunk(body, "LIST", info);
-            PutChunk(body, "data", sound);
-            std::string file;
-            PutChunk(file, "RIFF", body);
-            std::ofstream(dir / ("B1REC" + std::to_string(i) + ".wav"), std::ios::binary) << file;
+            const std::string info = kivtest::InfoList({{"IART", std::string("KIV-406\0", 8)},
+                                                        {"INAM", std::string("REC") + stamp + ".wav"},
+                                                        {"ICMT", std::to_string(i) + ",0.01"}});
+            std::ofstream(dir / ("B1REC" + std::to_string(i) + ".wav"), std::ios::binary)
+                << kivtest::WaveForm(info + kivtest::RiffChunk("data", sound));
         }
         g_recordingsMade = true;
         return dir;

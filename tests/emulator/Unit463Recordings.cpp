@@ -1,6 +1,7 @@
 #include "tests/emulator/Unit463Recordings.h"
 
 #include "tests/emulator/RecordedData.h"
+#include "tests/support/WaveBytes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -51,59 +52,36 @@ std::vector<uint8_t> CanRecording()
     return MakeCanFile(kCanDatabase, blocks);
 }
 
-// An INFO text chunk, its text ended by a NUL and padded to an even size.
-void PutText(std::vector<uint8_t>& out, const char* id, const std::string& text)
+// An INFO text as the unit stores it: ended by a NUL and padded to an even
+// size, the padding counted in its chunk.
+std::string UnitText(const std::string& text)
 {
-    std::vector<uint8_t> bytes = Bytes(text);
-    bytes.push_back(0);
-    if (bytes.size() % 2 != 0)
-        bytes.push_back(0);
-    const std::vector<uint8_t> name = Bytes(id);
-    out.insert(out.end(), name.begin(), name.end());
-    PutLittleEndian(out, static_cast<uint32_t>(bytes.size()), 4);
-    out.insert(out.end(), bytes.begin(), bytes.end());
+    std::string out = text + '\0';
+    if (out.size() % 2 != 0)
+        out.push_back('\0');
+    return out;
 }
 
 // The unit marks its recordings with the model ("IART"), the recording
 // time ("INAM", yymmddhhmmss) and the start as "<sample>,<seconds per
 // sample>" ("ICMT"), here the recording's first sample at 1 ms.
-std::vector<uint8_t> VoiceInfo(const std::string& digits)
+std::string VoiceInfo(const std::string& digits)
 {
-    std::vector<uint8_t> texts = Bytes("INFO");
-    PutText(texts, "IART", "KIV-406");
-    PutText(texts, "INAM", digits + ".wav");
-    PutText(texts, "ICMT", "0,0.001");
-    std::vector<uint8_t> out = Bytes("LIST");
-    PutLittleEndian(out, static_cast<uint32_t>(texts.size()), 4);
-    out.insert(out.end(), texts.begin(), texts.end());
-    return out;
+    return kivtest::InfoList({{"IART", UnitText("KIV-406")},
+                              {"INAM", UnitText(digits + ".wav")},
+                              {"ICMT", UnitText("0,0.001")}});
 }
 
+// A second of a tone, 16-bit mono PCM.
 std::vector<uint8_t> VoiceRecording(const std::string& digits)
 {
-    const uint32_t dataBytes = kVoiceRate * 2;
-    const std::vector<uint8_t> info = VoiceInfo(digits);
-    std::vector<uint8_t> out = Bytes("RIFF");
-    // "WAVE", the 24-byte format chunk, the INFO list and the data chunk.
-    PutLittleEndian(out, static_cast<uint32_t>(4 + 24 + info.size() + 8 + dataBytes), 4);
-    const std::vector<uint8_t> wave = Bytes("WAVEfmt ");
-    out.insert(out.end(), wave.begin(), wave.end());
-    PutLittleEndian(out, 16, 4);
-    PutLittleEndian(out, 1, 2);  // PCM
-    PutLittleEndian(out, 1, 2);  // mono
-    PutLittleEndian(out, kVoiceRate, 4);
-    PutLittleEndian(out, kVoiceRate * 2, 4);
-    PutLittleEndian(out, 2, 2);
-    PutLittleEndian(out, 16, 2);
-    out.insert(out.end(), info.begin(), info.end());
-    const std::vector<uint8_t> data = Bytes("data");
-    out.insert(out.end(), data.begin(), data.end());
-    PutLittleEndian(out, dataBytes, 4);
+    std::string sound;
     for (int i = 0; i < kVoiceRate; ++i) {
         const double v = 8000.0 * std::sin(2.0 * M_PI * kVoiceToneHz * i / kVoiceRate);
-        PutLittleEndian(out, static_cast<uint32_t>(static_cast<int16_t>(std::lround(v))), 2);
+        sound += kivtest::LittleEndian(static_cast<uint32_t>(static_cast<int16_t>(std::lround(v))), 2);
     }
-    return out;
+    return Bytes(kivtest::WaveForm(kivtest::PcmFormatChunk(1, kVoiceRate, 16) + VoiceInfo(digits) +
+                                   kivtest::RiffChunk("data", sound)));
 }
 
 // "yymmddhhmmss" of " yy/mm/dd hh:mm:ss".

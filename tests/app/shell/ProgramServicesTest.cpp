@@ -12,32 +12,11 @@
 #include "framework/ui/DialogBar.h"
 #include "instrument/MeasureModeName.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/WaveBytes.h"
 
 namespace {
 
 using shelltest::ShellTest;
-
-// A tenth of a second of 8-bit mono silence at 8 kHz.
-std::string SilentWave()
-{
-    const uint32_t samples = 800;
-    std::string w = "RIFF";
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xFF); };
-    auto u16 = [&](uint16_t v) { w += static_cast<char>(v & 0xFF); w += static_cast<char>(v >> 8); };
-    u32(36 + samples);
-    w += "WAVEfmt ";
-    u32(16);
-    u16(1);     // PCM
-    u16(1);     // mono
-    u32(8000);  // samples per second
-    u32(8000);  // bytes per second
-    u16(1);     // block align
-    u16(8);     // bits per sample
-    w += "data";
-    u32(samples);
-    w.append(samples, static_cast<char>(0x80));
-    return w;
-}
 
 TEST_F(ShellTest, TheRunningProgramSoundsThroughTheDesktopAndTakesItBackAtExit)
 {
@@ -50,7 +29,7 @@ TEST_F(ShellTest, TheRunningProgramSoundsThroughTheDesktopAndTakesItBackAtExit)
     ASSERT_NE(alert, nullptr);
     alert->m_bSoundOn = 1;
     alert->m_bUseSoundFile = 1;
-    alert->m_strSoundFile = shelltest::WriteFile(dir / "alarm.wav", SilentWave());
+    alert->m_strSoundFile = shelltest::WriteFile(dir / "alarm.wav", kivtest::SilentWave(800, 8));
     alert->Raise(1);
     app.Settings().PlayAlarmSound();
     EXPECT_EQ(output->Player().CurrentFile(), alert->m_strSoundFile) << "the alarm file reaches the player";

@@ -14,6 +14,7 @@
 #include "tests/app/shell/ProgramRunSupport.h"
 #include "tests/support/LoopbackFtp.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -48,20 +49,7 @@ template <size_t N> std::string MappedOf(const char* const (&names)[N])
 // A short silent mono 16-bit WAV file.
 std::string WriteWav(const fs::path& path)
 {
-    const uint32_t data = 1600;
-    std::string bytes = "RIFF";
-    auto le = [&bytes](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    le(36 + data, 4);
-    bytes += "WAVEfmt ";
-    for (const auto& [v, n] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {8000u, 4}, {16000u, 4}, {2u, 2}, {16u, 2}})
-        le(v, n);
-    bytes += "data";
-    le(data, 4);
-    bytes.append(data, '\0');
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(path, std::ios::binary) << kivtest::SilentWave(800);
     return path.string();
 }
 

@@ -7,6 +7,7 @@
 #include "framework/core/testing/ServiceScope.h"
 #include "framework/ui/MediaModule.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +19,7 @@ namespace {
 // A second of silence, mono 16-bit PCM at 8 kHz.
 std::filesystem::path WriteWav(const std::filesystem::path& path)
 {
-    auto le = [](std::ofstream& out, uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    constexpr uint32_t kDataBytes = 16000;
-    std::ofstream out(path, std::ios::binary);
-    out << "RIFF";
-    le(out, 36 + kDataBytes, 4);
-    out << "WAVEfmt ";
-    le(out, 16, 4);
-    le(out, 1, 2);
-    le(out, 1, 2);
-    le(out, 8000, 4);
-    le(out, 16000, 4);
-    le(out, 2, 2);
-    le(out, 16, 2);
-    out << "data";
-    le(out, kDataBytes, 4);
-    for (uint32_t i = 0; i < kDataBytes; ++i)
-        out.put(0);
+    std::ofstream(path, std::ios::binary) << kivtest::SilentWave(8000);
     return path;
 }
 

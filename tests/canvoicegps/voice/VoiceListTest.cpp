@@ -7,6 +7,7 @@
 #include "framework/core/ServiceSlot.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaveBytes.h"
 #include "tests/support/canvoicegps/VoicePlaybackStub.h"
 
 #include <gtest/gtest.h>
@@ -21,41 +22,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void Put32(Bytes& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(v >> (8 * i)));
-}
-
-Bytes Chunk(const std::string& id, const Bytes& data)
-{
-    Bytes out(id.begin(), id.end());
-    Put32(out, uint32_t(data.size()));
-    out.insert(out.end(), data.begin(), data.end());
-    if (data.size() % 2)
-        out.push_back(0);
-    return out;
-}
-
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-struct Sub {
-    std::string id;
-    std::string text;
-};
+using Sub = kivtest::InfoText;
 
 // A WAV file: format, the INFO list of `subs`, then sound data.
 Bytes Wav(const std::vector<Sub>& subs)
 {
-    Bytes info = Text("INFO");
-    for (const Sub& s : subs) {
-        const Bytes c = Chunk(s.id, Text(s.text));
-        info.insert(info.end(), c.begin(), c.end());
-    }
-    Bytes form = Text("WAVE");
-    for (const Bytes& c : {Chunk("fmt ", Bytes(16, 1)), Chunk("LIST", info), Chunk("data", Bytes(1000, 0x55))})
-        form.insert(form.end(), c.begin(), c.end());
-    return Chunk("RIFF", form);
+    const std::string form = kivtest::WaveForm(kivtest::RiffChunk("fmt ", std::string(16, '\1')) +
+                                               kivtest::InfoList(subs) +
+                                               kivtest::RiffChunk("data", std::string(1000, '\x55')));
+    return Bytes(form.begin(), form.end());
 }
 
 std::vector<Sub> GoodSubs()

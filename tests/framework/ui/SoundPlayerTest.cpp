@@ -5,6 +5,7 @@
 #include "framework/ui/MediaModule.h"
 #include "framework/ui/QtSoundPlayer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +20,7 @@ namespace {
 // A mono 16-bit PCM WAV file of `samples` silent samples at 8 kHz.
 std::string WriteWav(const std::filesystem::path& path, uint32_t samples)
 {
-    auto le = [](std::ofstream& out, uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    std::ofstream out(path, std::ios::binary);
-    const uint32_t data = samples * 2;
-    out << "RIFF";
-    le(out, 36 + data, 4);
-    out << "WAVEfmt ";
-    le(out, 16, 4);
-    le(out, 1, 2);      // PCM
-    le(out, 1, 2);      // mono
-    le(out, 8000, 4);   // samples per second
-    le(out, 16000, 4);  // bytes per second
-    le(out, 2, 2);      // block align
-    le(out, 16, 2);     // bits per sample
-    out << "data";
-    le(out, data, 4);
-    for (uint32_t i = 0; i < data; ++i)
-        out.put(0);
+    std::ofstream(path, std::ios::binary) << kivtest::SilentWave(samples);
     return path.string();
 }
 

@@ -37,6 +37,7 @@
 #include "tests/emulator/RecordedData.h"
 #include "tests/emulator/RecordingFiles.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaveBytes.h"
 #include "tests/support/data/MeasurementDataFile.h"
 #include "tests/support/project/ProjectHostStub.h"
 
@@ -84,24 +85,14 @@ std::string Le16(size_t v)
     return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
 }
 
-std::string Le32(size_t v)
-{
-    return Le16(v & 0xFFFF) + Le16(v >> 16);
-}
-
-std::string Chunk(const std::string& id, const std::string& data)
-{
-    return id + Le32(data.size()) + data + (data.size() % 2 ? std::string(1, '\0') : std::string());
-}
-
 // A voice recording as the voice unit writes it: format, the recording's
 // information block and a little sound.
 std::string VoiceRecording()
 {
-    const std::string info = "INFO" + Chunk("IART", std::string("KIV-406") + '\0') +
-                             Chunk("INAM", "V231224153000.wav") + Chunk("ICMT", "24,0.5");
-    return Chunk("RIFF", "WAVE" + Chunk("fmt ", std::string(16, '\1')) + Chunk("LIST", info) +
-                             Chunk("data", std::string(200, 'U')));
+    const std::string info = kivtest::InfoList(
+        {{"IART", std::string("KIV-406") + '\0'}, {"INAM", "V231224153000.wav"}, {"ICMT", "24,0.5"}});
+    return kivtest::WaveForm(kivtest::RiffChunk("fmt ", std::string(16, '\1')) + info +
+                             kivtest::RiffChunk("data", std::string(200, 'U')));
 }
 
 std::string AsText(const std::vector<uint8_t>& bytes)
