@@ -44,7 +44,7 @@
 #include "measure/model/CFMeterUpdate.h"
 #include "measure/model/CanDecode.h"
 #include "measure/model/RecordImport.h"
-#include "measure/model/TransferHost.h"
+#include "measure/model/TransferContext.h"
 #include "measure/model/TransferRun.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/model/MMAObject.h"
@@ -120,7 +120,7 @@ void RegisterOnce()
 }
 
 // A project stand-in: the one measuring system, no questions.
-class BenchHost final : public ITransferHost {
+class BenchHost final : public ITransferContext {
 public:
     explicit BenchHost(CBoxArray& system) : m_system(system) {}
     CBoxArray& GetActiveBoxArray() override { return m_system; }

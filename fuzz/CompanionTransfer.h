@@ -9,7 +9,7 @@
 // unit's side from its input; the seed maker records the emulator's.
 
 #include "measure/model/CFUpdate.h"
-#include "measure/model/TransferHost.h"
+#include "measure/model/TransferContext.h"
 
 #include <exception>
 
@@ -17,7 +17,7 @@ namespace kivfuzz {
 
 // The project as the transfers see it: one measuring system, a failed item
 // asked about once with yes (so that the retry is read too), then no.
-class CompanionHost final : public ITransferHost {
+class CompanionHost final : public ITransferContext {
 public:
     explicit CompanionHost(CBoxArray& system) : m_system(system) {}
 
@@ -37,7 +37,7 @@ private:
     int m_asked = 0;
 };
 
-inline void RunThroughUnit(CCFUpdate& transfer, ITransferHost& host)
+inline void RunThroughUnit(CCFUpdate& transfer, ITransferContext& host)
 {
     for (;;) {
         bool failed = false;

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-CCFMeterUpdate::CCFMeterUpdate(ITransferHost& host) : CCFUpdate(host), m_blockTailWaitMs(kBlockTailWaitMs) {}
+CCFMeterUpdate::CCFMeterUpdate(ITransferContext& context) : CCFUpdate(context), m_blockTailWaitMs(kBlockTailWaitMs) {}
 
 CCFMeterUpdate::~CCFMeterUpdate()
 {
@@ -43,7 +43,7 @@ bool CCFMeterUpdate::CreateTempFile()
     fw::CFileException error;
     if (!m_writeFile.Open(path, fw::CFile::modeWrite | fw::CFile::shareDenyWrite, &error) ||
         !m_readFile.Open(path, fw::CFile::modeRead | fw::CFile::shareDenyNone, &error)) {
-        m_host.ReportException(error);
+        m_context.ReportException(error);
         CloseTempFile();
         return false;
     }
@@ -81,7 +81,7 @@ bool CCFMeterUpdate::OpenItem()
         m_firstChunk = true;
         return true;
     } catch (const std::exception& e) {
-        m_host.ReportException(e);
+        m_context.ReportException(e);
         return false;
     }
 }

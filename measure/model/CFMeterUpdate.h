@@ -23,7 +23,7 @@ public:
     // crashed run left ("~WW*.tmp").
     static constexpr const char* kTempPrefix = "~WW";
 
-    explicit CCFMeterUpdate(ITransferHost& host);
+    explicit CCFMeterUpdate(ITransferContext& context);
     ~CCFMeterUpdate() override;
 
     // Makes the temporary file and opens both handles, unless done; false

@@ -26,7 +26,7 @@ fw::CString ListItem(const fw::CString& list, int k)
 
 } // namespace
 
-CCFUpdate::CCFUpdate(ITransferHost& host) : m_host(host) {}
+CCFUpdate::CCFUpdate(ITransferContext& context) : m_context(context) {}
 
 CCFUpdate::~CCFUpdate() = default;
 
@@ -112,7 +112,7 @@ bool CCFUpdate::HasMoreBoxes() const
 
 CBoxArray& CCFUpdate::GetBoxArray() const
 {
-    return m_host.GetActiveBoxArray();
+    return m_context.GetActiveBoxArray();
 }
 
 unsigned CCFUpdate::ChunkRowsFor(int rowBytes)

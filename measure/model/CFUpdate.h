@@ -13,7 +13,7 @@
 #include "instrument/meter/Kiv406FileInfo.h"
 #include "instrument/system/BoxArray.h"
 #include "measure/model/ByteBuffer.h"
-#include "measure/model/TransferHost.h"
+#include "measure/model/TransferContext.h"
 
 #include <cstdint>
 #include <exception>
@@ -43,7 +43,7 @@ public:
     static constexpr unsigned kIdsUpdating = 516;   // "%sを更新中"
     static constexpr unsigned kIdsCannotRead = 555; // "%s\nを読み込めませんでした。"
 
-    explicit CCFUpdate(ITransferHost& host);
+    explicit CCFUpdate(ITransferContext& context);
     virtual ~CCFUpdate();
     CCFUpdate(const CCFUpdate&) = delete;
     CCFUpdate& operator=(const CCFUpdate&) = delete;
@@ -114,7 +114,7 @@ protected:
     static fw::CString CannotReadText(const fw::CString& path);
     static fw::CString UpdatingText(const fw::CString& name);
 
-    ITransferHost& m_host;
+    ITransferContext& m_context;
     const FileLists* m_fileLists = nullptr;  // not owned
     int m_fileIndex = 0;
     fw::CString m_error;

@@ -40,7 +40,7 @@ void ReadDatabase(CCanNodeArray& messages, const std::vector<uint8_t>& header, s
 
 // ------------------------------------------------------------ unit memory
 
-CGetCanUpdate::CGetCanUpdate(ITransferHost& host) : CUnitPortMemoryItems(host, "can", ".CAN")
+CGetCanUpdate::CGetCanUpdate(ITransferContext& context) : CUnitPortMemoryItems(context, "can", ".CAN")
 {
     m_messageId = kMsgCanProgress;
 }
@@ -87,7 +87,7 @@ bool CGetCanUpdate::OpenItem()
         ReadDatabase(*m_messages, header, m_dataOffset);
         BuildCanTanks(GetBoxArray().GetCanTanks(), *m_messages);
     } catch (const std::exception& e) {
-        m_host.ReportException(e);
+        m_context.ReportException(e);
         return false;
     }
     const unsigned size = static_cast<unsigned>(m_file.m_dataSize);
@@ -144,7 +144,7 @@ void CGetCanUpdate::Finish()
 
 // -------------------------------------------------------------- PC folder
 
-CGetCanFileUpdate::CGetCanFileUpdate(ITransferHost& host) : CUnitPortFolderItems(host, ".CAN")
+CGetCanFileUpdate::CGetCanFileUpdate(ITransferContext& context) : CUnitPortFolderItems(context, ".CAN")
 {
     m_messageId = kMsgCanFileChunk;
 }
@@ -170,7 +170,7 @@ bool CGetCanFileUpdate::OpenItem()
         fw::CFileException error;
         if (!m_messages || !m_dataFile.Open(path, fw::CFile::modeRead | fw::CFile::shareDenyWrite, &error)) {
             if (m_messages)
-                m_host.ReportException(error);
+                m_context.ReportException(error);
             return false;
         }
         const int64_t length = static_cast<int64_t>(m_dataFile.GetLength());
@@ -196,7 +196,7 @@ bool CGetCanFileUpdate::OpenItem()
         return true;
     } catch (const std::exception& e) {
         m_dataFile.Abort();
-        m_host.ReportException(e);
+        m_context.ReportException(e);
         return false;
     }
 }

@@ -21,7 +21,7 @@ public:
     static constexpr int64_t kMinFileOffset = 13;
     static constexpr unsigned kIdsDamagedBlock = 656;
 
-    explicit CGetCanUpdate(ITransferHost& host);
+    explicit CGetCanUpdate(ITransferContext& context);
 
     bool OpenItem() override;
     void StoreChunk(unsigned position) override;
@@ -44,7 +44,7 @@ class CGetCanFileUpdate : public CUnitPortFolderItems {
 public:
     static constexpr unsigned kChunkBytes = 65536;
 
-    explicit CGetCanFileUpdate(ITransferHost& host);
+    explicit CGetCanFileUpdate(ITransferContext& context);
 
     bool Prepare() override;
     bool OpenItem() override;

@@ -17,7 +17,7 @@ constexpr int kCanUnitType = 8;
 
 } // namespace
 
-CGetCFUpdate::CGetCFUpdate(ITransferHost& host) : CCFMeterUpdate(host) {}
+CGetCFUpdate::CGetCFUpdate(ITransferContext& context) : CCFMeterUpdate(context) {}
 
 bool CGetCFUpdate::WithRetry(const std::function<void()>& step)
 {
@@ -27,7 +27,7 @@ bool CGetCFUpdate::WithRetry(const std::function<void()>& step)
             return true;
         } catch (const std::exception& e) {
             CKiv406ErrStr texts;
-            if (!m_askOnError || !m_host.AskContinue(texts.GetExceptionText(e)))
+            if (!m_askOnError || !m_context.AskContinue(texts.GetExceptionText(e)))
                 return false;
         }
     }
@@ -66,7 +66,7 @@ bool CGetCFUpdate::Prepare()
         m_box = 0;
         return CreateTempFile() && OpenItem();
     } catch (const std::exception& e) {
-        m_host.ReportException(e);
+        m_context.ReportException(e);
         return false;
     }
 }
@@ -75,7 +75,7 @@ bool CGetCFFileUpdate::Prepare()
 {
     try {
         m_box = 0;
-        CBoxArray& own = m_host.GetOwnBoxArray();
+        CBoxArray& own = m_context.GetOwnBoxArray();
         const int lists = std::min({FileListCount(), own.GetBoxCount(), static_cast<int>(CMeterInterfacePrf::kMaxMeters)});
         if (lists <= 0)
             fw::ThrowInvalidArgException();
@@ -94,7 +94,7 @@ bool CGetCFFileUpdate::Prepare()
             largest = std::max(largest, entry.m_sampleCount);
         }
         adSet.m_nNum = largest;
-        if (!m_host.BeginImportBoxArray(profile, adSet))
+        if (!m_context.BeginImportBoxArray(profile, adSet))
             return false;
         SizeSelections(lists);
         CBoxArray& system = GetBoxArray();
@@ -111,12 +111,12 @@ bool CGetCFFileUpdate::Prepare()
             BuildChannelSelection(j, headers[static_cast<size_t>(j)].c_str());
         }
         system.SetTankDisplayModes();
-        m_host.RefreshChannelColumns();
+        m_context.RefreshChannelColumns();
         system.SetDataCount(largest, true);
         m_box = 0;
         return CreateTempFile() && OpenItem();
     } catch (const std::exception& e) {
-        m_host.ReportException(e);
+        m_context.ReportException(e);
         return false;
     }
 }
@@ -139,7 +139,7 @@ bool CGetCFUpdate::OpenItem()
         if (m_total == 0)
             return true;
     } catch (const std::exception& e) {
-        m_host.ReportException(e);
+        m_context.ReportException(e);
         return false;
     }
     CKivMeter& meter = MeterOf(m_box);

@@ -15,7 +15,7 @@
 
 class CGetCFUpdate : public CCFMeterUpdate {
 public:
-    explicit CGetCFUpdate(ITransferHost& host);
+    explicit CGetCFUpdate(ITransferContext& context);
 
     void SetUseFileFormat(bool use) { m_useFileFormat = use; }
     bool GetUseFileFormat() const { return m_useFileFormat; }
@@ -40,7 +40,7 @@ protected:
 
 class CGetCFFileUpdate : public CGetCFUpdate {
 public:
-    explicit CGetCFFileUpdate(ITransferHost& host) : CGetCFUpdate(host) {}
+    explicit CGetCFFileUpdate(ITransferContext& context) : CGetCFUpdate(context) {}
 
     bool Prepare() override;
 };

@@ -22,7 +22,7 @@ constexpr int kMaxHeaderBytes = 1 << 20;
 
 } // namespace
 
-CGetFileUpdate::CGetFileUpdate(ITransferHost& host) : CCFUpdate(host)
+CGetFileUpdate::CGetFileUpdate(ITransferContext& context) : CCFUpdate(context)
 {
     m_messageId = kMsgFolderChunk;
 }
@@ -60,7 +60,7 @@ bool CGetFileUpdate::RebuildFromHeaders()
     fw::CString path;
     try {
         m_box = 0;
-        CBoxArray& own = m_host.GetOwnBoxArray();
+        CBoxArray& own = m_context.GetOwnBoxArray();
         // A profile holds four control units; further lists have no place.
         const int lists = std::min(FileListCount(), static_cast<int>(CMeterInterfacePrf::kMaxMeters));
         if (lists <= 0)
@@ -79,7 +79,7 @@ bool CGetFileUpdate::RebuildFromHeaders()
         }
         path.Empty();
         adSet.m_nNum = largest;
-        if (!m_host.BeginImportBoxArray(profile, adSet))
+        if (!m_context.BeginImportBoxArray(profile, adSet))
             return false;
         SizeSelections(lists);
         CBoxArray& system = GetBoxArray();
@@ -92,14 +92,14 @@ bool CGetFileUpdate::RebuildFromHeaders()
             system.GetMarkers().LoadFromHeader(headers[static_cast<size_t>(j)].c_str());
         }
         system.SetTankDisplayModes();
-        m_host.RefreshChannelColumns();
+        m_context.RefreshChannelColumns();
         system.SetDataCount(largest, true);
         return true;
     } catch (const CZelException& e) {
-        m_host.ShowMessage(path.IsEmpty() ? fw::CString(e.what()) : CannotReadText(path));
+        m_context.ShowMessage(path.IsEmpty() ? fw::CString(e.what()) : CannotReadText(path));
         return false;
     } catch (const std::exception& e) {
-        m_host.ReportException(e);
+        m_context.ReportException(e);
         return false;
     }
 }
@@ -131,12 +131,12 @@ bool CGetFileUpdate::OpenItem()
         const fw::CString path = FindRecordedFile(m_file.m_name, ".DAT");
         fw::CFileException error;
         if (!m_dataFile.Open(path, fw::CFile::modeRead | fw::CFile::shareDenyWrite, &error)) {
-            m_host.ReportException(error);
+            m_context.ReportException(error);
             return false;
         }
         return true;
     } catch (const std::exception& e) {
-        m_host.ReportException(e);
+        m_context.ReportException(e);
         return false;
     }
 }

@@ -16,7 +16,7 @@
 
 class CGetFileUpdate : public CCFUpdate {
 public:
-    explicit CGetFileUpdate(ITransferHost& host);
+    explicit CGetFileUpdate(ITransferContext& context);
     ~CGetFileUpdate() override;
 
     void SetUseFileFormat(bool use) { m_useFileFormat = use; }

@@ -143,7 +143,7 @@ void FinishGpsTanks(CGpsDataTankList& list, const GpsHeader& header)
 
 // ------------------------------------------------------------ unit memory
 
-CGetGPSUpdate::CGetGPSUpdate(ITransferHost& host) : CUnitPortMemoryItems(host, "gps", ".GPS")
+CGetGPSUpdate::CGetGPSUpdate(ITransferContext& context) : CUnitPortMemoryItems(context, "gps", ".GPS")
 {
     m_messageId = kMsgGpsProgress;
 }
@@ -198,7 +198,7 @@ void CGetGPSUpdate::Finish()
 
 // -------------------------------------------------------------- PC folder
 
-CGetGPSFileUpdate::CGetGPSFileUpdate(ITransferHost& host) : CUnitPortFolderItems(host, ".GPS")
+CGetGPSFileUpdate::CGetGPSFileUpdate(ITransferContext& context) : CUnitPortFolderItems(context, ".GPS")
 {
     m_messageId = kMsgGpsFileChunk;
 }
@@ -210,7 +210,7 @@ bool CGetGPSFileUpdate::OpenItem()
         const fw::CString path = PortFile(m_box);
         fw::CFileException error;
         if (!m_dataFile.Open(path, fw::CFile::modeRead | fw::CFile::shareDenyWrite, &error)) {
-            m_host.ReportException(error);
+            m_context.ReportException(error);
             return false;
         }
         std::vector<uint8_t> text(kHeaderBytes);
@@ -228,7 +228,7 @@ bool CGetGPSFileUpdate::OpenItem()
         return true;
     } catch (const std::exception& e) {
         m_dataFile.Abort();
-        m_host.ReportException(e);
+        m_context.ReportException(e);
         return false;
     }
 }

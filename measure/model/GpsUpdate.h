@@ -42,7 +42,7 @@ public:
     static constexpr unsigned kHeaderPartBytes = 9984;
     static constexpr unsigned kChunkBytes = 8192;
 
-    explicit CGetGPSUpdate(ITransferHost& host);
+    explicit CGetGPSUpdate(ITransferContext& context);
 
     bool OpenItem() override;
     void StoreChunk(unsigned position) override;
@@ -57,7 +57,7 @@ public:
     static constexpr int kHeaderBytes = 10000;
     static constexpr unsigned kChunkRecords = 2048;
 
-    explicit CGetGPSFileUpdate(ITransferHost& host);
+    explicit CGetGPSFileUpdate(ITransferContext& context);
 
     bool OpenItem() override;
     bool TransferChunk() override;

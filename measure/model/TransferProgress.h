@@ -1,7 +1,7 @@
 #pragma once
 
-// Where a transfer session shows how far it has come. Only the transfer
-// dialog shows progress, so the project's transfer host serves none of it.
+// Where a transfer session shows how far it has come: the transfer
+// dialog's bars, or nothing in a run without a window.
 
 #include "framework/core/CString.h"
 

@@ -3,7 +3,7 @@
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxPropaty.h"
 #include "measure/model/CFUpdate.h"
-#include "measure/model/TransferHost.h"
+#include "measure/model/TransferContext.h"
 
 #include <mutex>
 
@@ -19,10 +19,10 @@ bool CTransferRun::OfferRetry(CCFUpdate& transfer, bool folder)
     if (!transfer.GetAskOnError())
         return false;
     if (folder) {
-        m_host.ShowMessage(transfer.GetErrorText());
+        m_context.ShowMessage(transfer.GetErrorText());
         return false;
     }
-    if (!m_host.AskContinue(transfer.GetErrorText()))
+    if (!m_context.AskContinue(transfer.GetErrorText()))
         return false;
     transfer.ClearErrorText();
     return transfer.OpenItem();
@@ -33,7 +33,7 @@ void CTransferRun::AnnounceItem(CCFUpdate& transfer)
     if (!transfer.IsFirstChunk())
         return;
     transfer.ClearFirstChunk();
-    m_host.ShowProgress(transfer.GetMessageId(), 0);
+    m_context.ShowProgress(transfer.GetMessageId(), 0);
 }
 
 CTransferRun::Result CTransferRun::RunItem(CCFUpdate& transfer)
@@ -52,7 +52,7 @@ CTransferRun::Result CTransferRun::RunItem(CCFUpdate& transfer)
                 if (report.position < transfer.GetEnd())
                     break;
             }
-            m_host.ShowProgress(transfer.GetMessageId(), Percent(report.position, transfer.GetEnd()));
+            m_context.ShowProgress(transfer.GetMessageId(), Percent(report.position, transfer.GetEnd()));
             {
                 std::lock_guard lock(transfer.GetMutex());
                 transfer.StoreChunk(report.position);
@@ -99,7 +99,7 @@ CTransferRun::Result CTransferRun::RunLoopedItems(CCFUpdate& transfer, bool comp
             return item;
         // A damaged CAN block leaves its text once the item is through.
         if (!transfer.GetErrorText().IsEmpty()) {
-            m_host.ShowMessage(transfer.GetErrorText());
+            m_context.ShowMessage(transfer.GetErrorText());
             return kFailed;
         }
         transfer.Finish();
@@ -115,7 +115,7 @@ CTransferRun::Result CTransferRun::RunLoopedItems(CCFUpdate& transfer, bool comp
 
 CTransferRun::Result CTransferRun::RunThroughUnits(CCFUpdate& transfer)
 {
-    CBoxArray& own = m_host.GetOwnBoxArray();
+    CBoxArray& own = m_context.GetOwnBoxArray();
     CMeterInterface* link = own.GetBoxCount() > 0 ? own.GetBox(0)->GetMeter()->GetInterface() : nullptr;
     CReplyTimeoutScope timeout(link, m_timeoutS);
     try {
@@ -124,7 +124,7 @@ CTransferRun::Result CTransferRun::RunThroughUnits(CCFUpdate& transfer)
         return RunLoopedItems(transfer, true);
     } catch (const std::exception& e) {
         m_worker.Stop();
-        m_host.ReportException(e);
+        m_context.ReportException(e);
         return kFailed;
     }
 }
@@ -147,7 +147,7 @@ CTransferRun::Result CTransferRun::RunSteppedItems(CCFUpdate& main, CCFUpdate& s
         }
         second.CopyProgressFrom(main);
         second.CopyKindFrom(main);
-        m_host.ShowProgress(main.GetMessageId(), Percent(main.GetPosition() + main.GetCount(), main.GetTotal()));
+        m_context.ShowProgress(main.GetMessageId(), Percent(main.GetPosition() + main.GetCount(), main.GetTotal()));
         if (main.NextChunk()) {
             m_worker.Go();
             std::lock_guard lock(second.GetMutex());
@@ -158,7 +158,7 @@ CTransferRun::Result CTransferRun::RunSteppedItems(CCFUpdate& main, CCFUpdate& s
         main.CopyKindFrom(second);
         if (!second.GetErrorText().IsEmpty()) {
             m_worker.Stop();
-            m_host.ShowMessage(second.GetErrorText());
+            m_context.ShowMessage(second.GetErrorText());
             return kFailed;
         }
         main.Finish();
@@ -187,7 +187,7 @@ CTransferRun::Result CTransferRun::RunFromFolder(CCFUpdate& main, CCFUpdate& sec
         return RunSteppedItems(main, second, true);
     } catch (const std::exception& e) {
         m_worker.Stop();
-        m_host.ReportException(e);
+        m_context.ReportException(e);
         return kFailed;
     }
 }

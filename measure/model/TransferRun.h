@@ -12,13 +12,13 @@
 #include "measure/model/TransferWorker.h"
 
 class CCFUpdate;
-struct ITransferHost;
+struct ITransferContext;
 
 class CTransferRun {
 public:
     enum Result { kCompleted = 1, kCancelled = 2, kFailed = 3 };
 
-    explicit CTransferRun(ITransferHost& host) : m_host(host) {}
+    explicit CTransferRun(ITransferContext& context) : m_context(context) {}
 
     // The GPS and CAN transfers that follow the waveform data of a box
     // with a CAN/voice/GPS unit; for PC folders each with its second
@@ -61,7 +61,7 @@ private:
     // the window never shows the last item's caption and bar meanwhile.
     void AnnounceItem(CCFUpdate& transfer);
 
-    ITransferHost& m_host;
+    ITransferContext& m_context;
     CTransferWorker m_worker;
     CCFUpdate* m_gps = nullptr;
     CCFUpdate* m_can = nullptr;

@@ -1,18 +1,42 @@
 #include "measure/model/TransferSession.h"
 
+#include "common/calc/KivSPTankData.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "measure/model/CFMeterUpdate.h"
 #include "measure/model/CanUpdate.h"
 #include "measure/model/GetCFUpdate.h"
 #include "measure/model/GetFileUpdate.h"
 #include "measure/model/GpsUpdate.h"
+#include "measure/model/InterfaceThread.h"
+#include "measure/model/RecordImport.h"
 #include "measure/model/TransferProgress.h"
-#include "measure/model/TransferTarget.h"
 #include "measure/model/card/CardFileDelete.h"
+#include "project/model/KIV5980Doc.h"
+#include "project/model/MMAObject.h"
+#include "project/model/ProjectHost.h"
 
-CTransferSession::CTransferSession(ITransferTarget& target, ITransferProgress& progress, int mode,
-                                   const FileLists& files)
-    : m_target(target), m_progress(progress), m_mode(mode), m_files(files)
+namespace {
+
+// The import record of a file set from its first box's entry.
+CKIV5980Doc::ImportRecord MakeRecord(const CKiv406FileInfo& entry)
+{
+    CKIV5980Doc::ImportRecord record;
+    record.path = entry.m_name;
+    record.startTime = entry.m_firstSampleTime.m_dt;
+    record.interval = entry.m_interval;
+    record.method = entry.m_triggerType < 0 ? 0 : entry.m_triggerType;
+    // Externally sampled data have no time base: the history counts values.
+    record.countOnly = entry.m_clockKind != CKiv406FileInfo::clockInterval;
+    return record;
+}
+
+} // namespace
+
+CTransferSession::CTransferSession(CKIV5980Doc& doc, ITransferProgress& progress, int mode, const FileLists& files,
+                                   IInterfaceThread* interfaceThread)
+    : m_doc(doc), m_progress(progress), m_interface(interfaceThread), m_mode(mode), m_files(files)
 {
 }
 
@@ -67,7 +91,7 @@ void CTransferSession::BuildTransfers()
         m_canSecond = std::make_unique<CGetCanFileUpdate>(*this);
     }
     if (m_gps)
-        m_target.ClearCompanionTanks();
+        OnInterfaceThread(m_interface, [this] { ClearCompanionTanks(); });
     for (CCFUpdate* t : {m_main.get(), m_second.get(), m_gps.get(), m_gpsSecond.get(), m_can.get(), m_canSecond.get()})
         if (t)
             t->SetAskOnError(m_askOnError);
@@ -77,7 +101,7 @@ void CTransferSession::BuildTransfers()
 bool CTransferSession::PrepareFirst()
 {
     if (m_mode == kCardThroughUnit) {
-        m_target.GetOwnBoxArray().BeginMeterEdit();
+        m_doc.GetBoxArray().BeginMeterEdit();
         m_meterEdit = true;
     }
     BuildTransfers();
@@ -102,18 +126,20 @@ int CTransferSession::CompleteFileSet()
     if (!entry || m_cancel)
         return kStopped;
     const bool chosen = m_mode == kCardFolder || m_mode == kChosenCardFiles;
-    const int step = m_target.SaveStep(*entry, chosen, chosen);
+    const int step = OnInterfaceThread(m_interface, [&] { return SaveStep(*entry, chosen, chosen); });
     if (step != kAllDone)
         return step;
     if ((m_mode == kCardThroughUnit || m_mode == kChosenCardFiles) && m_deleteAfter) {
         const cardfiles::AskContinue ask = [this](const fw::CString& text) {
-            return m_askOnError && !m_cancel && m_target.AskDeleteContinue(text);
+            // Deleting on the cards asks as any other continue question does.
+            return m_askOnError && !m_cancel && OnInterfaceThread(m_interface, [&] { return AskProject(text); });
         };
-        if (!cardfiles::DeleteTransferredFiles(m_target.GetOwnBoxArray(), m_files, m_fileIndex, ask))
+        if (!cardfiles::DeleteTransferredFiles(m_doc.GetBoxArray(), m_files, m_fileIndex, ask))
             return kStopped;
     }
-    if (!m_target.CanAddStep()) {
-        m_target.ShowMessage(fw::Format(fw::LoadStringText(kIdsHistoryFull), m_target.StepCount()));
+    if (!OnInterfaceThread(m_interface, [this] { return m_doc.CanAddStep(); })) {
+        const int steps = OnInterfaceThread(m_interface, [this] { return m_doc.GetHistory().GetLastIndex() + 1; });
+        Tell(fw::Format(fw::LoadStringText(kIdsHistoryFull), steps));
         return kStopped;
     }
     return kAllDone;
@@ -125,7 +151,7 @@ bool CTransferSession::PrepareNext()
     if (m_cancel || !m_main->Prepare())
         return false;
     if (m_gps)
-        m_target.ClearCompanionTanks();
+        OnInterfaceThread(m_interface, [this] { ClearCompanionTanks(); });
     return true;
 }
 
@@ -155,9 +181,9 @@ void CTransferSession::Finish()
     m_can.reset();
     m_canSecond.reset();
     if (m_mode == kCardFolder || m_mode == kChosenCardFiles)
-        m_target.EndImportBoxArray();
+        OnInterfaceThread(m_interface, [this] { m_doc.EndImportBoxArray(); });
     if (m_meterEdit) {
-        m_target.GetOwnBoxArray().EndMeterEdit();
+        m_doc.GetBoxArray().EndMeterEdit();
         m_meterEdit = false;
     }
 }
@@ -170,44 +196,78 @@ CCFUpdate* CTransferSession::TransferOfMessage(unsigned messageId) const
     return nullptr;
 }
 
-// ---- ITransferHost
+void CTransferSession::Broadcast(CKIV5980Doc& doc, intptr_t hint)
+{
+    ProjectHost().UpdateAllGraphDocs(hint, nullptr);
+    doc.UpdateAllViews(nullptr, hint, nullptr);
+}
+
+int CTransferSession::SaveStep(const CKiv406FileInfo& entry, bool force, bool endMeterEdit)
+{
+    CKivSPTankData& channels = m_doc.GetActiveBoxArray().GetTankList();
+    if (channels.GetSize() > CKivSPTankData::kFirstCalculated)
+        channels.RecalculateFrom(0);
+    const int result = FinishRecordImport(m_doc, MakeRecord(entry), force, &m_notStoredTold);
+    if (endMeterEdit)
+        m_doc.GetActiveBoxArray().EndMeterEdit();
+    return result;
+}
+
+void CTransferSession::ClearCompanionTanks()
+{
+    m_doc.GetActiveBoxArray().GetGpsTanks().DeleteAll();
+    m_doc.GetActiveBoxArray().GetCanTanks().DeleteAll();
+}
+
+void CTransferSession::Tell(const fw::CString& text)
+{
+    OnInterfaceThread(m_interface, [&] { fw::AfxMessageBox(text, fw::MB_OK | fw::MB_ICONEXCLAMATION); });
+}
+
+bool CTransferSession::AskProject(const fw::CString& text)
+{
+    const fw::CString path = m_doc.GetPathName();
+    return m_doc.GetActiveBoxArray().AskContinue(text.c_str(), path.IsEmpty() ? nullptr : path.c_str());
+}
+
+// ---- ITransferContext
 
 CBoxArray& CTransferSession::GetActiveBoxArray()
 {
-    return m_target.GetActiveBoxArray();
+    return m_doc.GetActiveBoxArray();
 }
 
 CBoxArray& CTransferSession::GetOwnBoxArray()
 {
-    return m_target.GetOwnBoxArray();
+    return m_doc.GetBoxArray();
 }
 
 bool CTransferSession::BeginImportBoxArray(const CMeterInterfacePrf& profile, const CADSetPrf& adSet)
 {
-    return !m_cancel && m_target.BeginImportBoxArray(profile, adSet);
+    return !m_cancel && OnInterfaceThread(m_interface, [&] { return m_doc.BeginImportBoxArray(profile, adSet); });
 }
 
 void CTransferSession::RefreshChannelColumns()
 {
-    m_target.RefreshChannelColumns();
+    OnInterfaceThread(m_interface, [this] { m_doc.RefreshFuncColumn(); });
 }
 
 // After a cancel no question is asked: the answer would be thrown away.
 bool CTransferSession::AskContinue(const fw::CString& text)
 {
-    return !m_cancel && m_target.AskContinue(text);
+    return !m_cancel && OnInterfaceThread(m_interface, [&] { return AskProject(text); });
 }
 
 void CTransferSession::ShowMessage(const fw::CString& text)
 {
     if (!m_cancel)
-        m_target.ShowMessage(text);
+        Tell(text);
 }
 
 void CTransferSession::ReportException(const std::exception& e)
 {
     if (!m_cancel)
-        m_target.ReportException(e);
+        OnInterfaceThread(m_interface, [&] { fw::ReportException(e); });
 }
 
 // Runs on the thread that drives the transfers, after each report of the

@@ -3,34 +3,46 @@
 // One run of the transfer dialog without its window: the transfer objects
 // of the mode, the chosen file sets one after the other (each stored box by
 // box with the GPS and CAN data of its CAN/voice/GPS unit, then made a
-// history step and a measurement-data document by the project), the card
+// history step and a measurement-data document of the project), the card
 // files deleted after each set when asked, and the stop at a full history.
-// The run stands between the transfers and the project (it is the host the
-// transfers see), so a cancel from any thread ends the run after the chunk
-// in hand and keeps every later question and step from happening.
+// The session is the context the transfers see and stands between them and
+// the project, so a cancel from any thread ends the run after the chunk in
+// hand and keeps every later question and step from happening. Whatever
+// asks the user or changes the project's documents runs on the interface
+// thread, when one is given; the measuring systems' links are used from
+// the calling thread.
 
 #include "instrument/system/BoxArray.h"
-#include "measure/model/TransferHost.h"
+#include "measure/model/TransferContext.h"
 #include "measure/model/TransferRun.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 class CCFUpdate;
+class CKIV5980Doc;
+struct IInterfaceThread;
 struct ITransferProgress;
-struct ITransferTarget;
 
-class CTransferSession final : public ITransferHost {
+class CTransferSession final : public ITransferContext {
 public:
     enum Mode : int { kUnitMemory = 0, kCardThroughUnit = 1, kCardFolder = 2, kChosenCardFiles = 3 };
     // Results of a run, as the dialog ends with them.
     enum Result : int { kAllDone = 1, kStopped = 2, kFailed = 3 };
     static constexpr unsigned kIdsHistoryFull = 557;
+    // Update hints around a transfer: the channel tanks are about to be
+    // refilled (views hold back their painting), and the transfer ended.
+    static constexpr intptr_t kHintTransferBegins = 37;
+    static constexpr intptr_t kHintTransferEnds = 38;
     using FileLists = CBoxArray::FileVectors;
 
-    // The project's side goes to `target`, how far the run has come to
-    // `progress` (the dialog's bars).
-    CTransferSession(ITransferTarget& target, ITransferProgress& progress, int mode, const FileLists& files);
+    // The file sets go into `doc`; how far the run has come goes to
+    // `progress` (the dialog's bars). With `interfaceThread` the run is
+    // driven by a thread of its own; without, everything runs on the
+    // calling thread, which owns the documents.
+    CTransferSession(CKIV5980Doc& doc, ITransferProgress& progress, int mode, const FileLists& files,
+                     IInterfaceThread* interfaceThread = nullptr);
     ~CTransferSession() override;
     CTransferSession(const CTransferSession&) = delete;
     CTransferSession& operator=(const CTransferSession&) = delete;
@@ -56,8 +68,14 @@ public:
     // Puts the project's measuring systems back as the mode left them
     // (interface thread, after the run).
     void Finish();
+    // A record could not be stored and the user was told why and where it
+    // is.
+    bool NotStoredTold() const { return m_notStoredTold; }
+    // Hint to the graph documents and the project's views (interface
+    // thread).
+    static void Broadcast(CKIV5980Doc& doc, intptr_t hint);
 
-    // ---- ITransferHost, as the transfers see it
+    // ---- ITransferContext, as the transfers see it
     CBoxArray& GetActiveBoxArray() override;
     CBoxArray& GetOwnBoxArray() override;
     bool BeginImportBoxArray(const CMeterInterfacePrf& profile, const CADSetPrf& adSet) override;
@@ -74,9 +92,26 @@ private:
     bool PrepareNext();
     const CKiv406FileInfo* FirstEntry() const;
     CCFUpdate* TransferOfMessage(unsigned messageId) const;
+    // A message box with the text, on the interface thread (from any
+    // thread).
+    void Tell(const fw::CString& text);
 
-    ITransferTarget& m_target;
+    // The project's side, on the interface thread.
+    // Every box of the file set whose first box's entry is `entry` is
+    // stored: the calculated channels recalculated, the control-unit edit
+    // of the active measuring system closed when asked, and the step made
+    // (1; 2 when no data document could be made; any other result of the
+    // project, passed on).
+    int SaveStep(const CKiv406FileInfo& entry, bool force, bool endMeterEdit);
+    // The GPS and CAN tank lists of the active measuring system emptied.
+    void ClearCompanionTanks();
+    // The continue question, written to the error log beside the project's
+    // data.
+    bool AskProject(const fw::CString& text);
+
+    CKIV5980Doc& m_doc;
     ITransferProgress& m_progress;
+    IInterfaceThread* const m_interface;
     const int m_mode;
     const FileLists& m_files;
     bool m_useFileFormat = false;
@@ -84,6 +119,7 @@ private:
     bool m_askOnError = true;
     int m_fileIndex = 0;
     bool m_meterEdit = false;
+    bool m_notStoredTold = false;
     std::unique_ptr<CCFUpdate> m_main;
     std::unique_ptr<CCFUpdate> m_second;
     std::unique_ptr<CCFUpdate> m_gps;

@@ -24,8 +24,8 @@ bool IsFile(const fw::CString& path)
 
 // ------------------------------------------------------------ unit memory
 
-CUnitPortMemoryItems::CUnitPortMemoryItems(ITransferHost& host, const char* extension, const char* caption)
-    : CUnitPortStreamUpdate(host), m_extension(extension), m_caption(caption)
+CUnitPortMemoryItems::CUnitPortMemoryItems(ITransferContext& context, const char* extension, const char* caption)
+    : CUnitPortStreamUpdate(context), m_extension(extension), m_caption(caption)
 {
 }
 
@@ -85,11 +85,11 @@ bool CUnitPortMemoryItems::ReadFromStart(const std::function<void(CKivMeter&)>& 
             read(meter);
             return true;
         } catch (const fw::CFileException& e) {
-            m_host.ReportException(e);
+            m_context.ReportException(e);
             return false;
         } catch (const std::exception& e) {
             CKiv406ErrStr texts;
-            if (!m_askOnError || !m_host.AskContinue(texts.GetExceptionText(e)))
+            if (!m_askOnError || !m_context.AskContinue(texts.GetExceptionText(e)))
                 return false;
         }
     }
@@ -97,8 +97,8 @@ bool CUnitPortMemoryItems::ReadFromStart(const std::function<void(CKivMeter&)>& 
 
 // -------------------------------------------------------------- PC folder
 
-CUnitPortFolderItems::CUnitPortFolderItems(ITransferHost& host, const char* extension)
-    : CGetFileUpdate(host), m_extension(extension)
+CUnitPortFolderItems::CUnitPortFolderItems(ITransferContext& context, const char* extension)
+    : CGetFileUpdate(context), m_extension(extension)
 {
 }
 

@@ -17,7 +17,7 @@ class CUnitPortMemoryItems : public CUnitPortStreamUpdate {
 public:
     // `extension` as the unit names its files ("can"); `caption` as the
     // progress names them (".CAN").
-    CUnitPortMemoryItems(ITransferHost& host, const char* extension, const char* caption);
+    CUnitPortMemoryItems(ITransferContext& context, const char* extension, const char* caption);
 
     bool Prepare() override;
     bool NextItem() override;
@@ -44,7 +44,7 @@ private:
 class CUnitPortFolderItems : public CGetFileUpdate {
 public:
     // `extension` as the folder names the files (".CAN").
-    CUnitPortFolderItems(ITransferHost& host, const char* extension);
+    CUnitPortFolderItems(ITransferContext& context, const char* extension);
 
     bool Prepare() override;
     bool NextItem() override;

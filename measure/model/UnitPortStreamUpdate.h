@@ -9,7 +9,7 @@
 
 class CUnitPortStreamUpdate : public CCFMeterUpdate {
 public:
-    explicit CUnitPortStreamUpdate(ITransferHost& host) : CCFMeterUpdate(host) {}
+    explicit CUnitPortStreamUpdate(ITransferContext& context) : CCFMeterUpdate(context) {}
 
     bool TransferChunk() override;
     unsigned GetEnd() const override { return m_end; }

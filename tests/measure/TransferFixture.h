@@ -13,7 +13,7 @@
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxPropaty.h"
 #include "instrument/system/DataPropaty.h"
-#include "measure/model/TransferHost.h"
+#include "measure/model/TransferContext.h"
 #include "tests/emulator/RecordedData.h"
 
 #include <cmath>
@@ -24,7 +24,7 @@
 namespace transfertest {
 
 // The project as the transfers see it, with scripted answers.
-class TestHost final : public ITransferHost {
+class TestHost final : public ITransferContext {
 public:
     explicit TestHost(CBoxArray& own) : m_own(own) {}
 

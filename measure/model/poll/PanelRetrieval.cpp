@@ -7,7 +7,7 @@
 
 #include <memory>
 
-int RunPanelRetrieval(ITransferHost& host, CBoxArray::FileVectors& lists, int mode)
+int RunPanelRetrieval(ITransferContext& host, CBoxArray::FileVectors& lists, int mode)
 {
     std::unique_ptr<CCFUpdate> transfer;
     if (mode == 0)

@@ -6,8 +6,8 @@
 
 #include "instrument/system/BoxArray.h"
 
-struct ITransferHost;
+struct ITransferContext;
 
 // Modes as the panel names them: 0 unit memory, 1 card through the unit,
 // 3 chosen card files. IDOK when every item went in, else IDCANCEL.
-int RunPanelRetrieval(ITransferHost& host, CBoxArray::FileVectors& lists, int mode);
+int RunPanelRetrieval(ITransferContext& host, CBoxArray::FileVectors& lists, int mode);

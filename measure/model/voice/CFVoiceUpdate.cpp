@@ -18,7 +18,7 @@ constexpr const char* kVoiceFolderName = "VOICE";
 
 } // namespace
 
-CCFVoiceUpdate::CCFVoiceUpdate(ITransferHost& host, IVoiceCopyTarget& target) : CCFUpdate(host), m_target(target)
+CCFVoiceUpdate::CCFVoiceUpdate(ITransferContext& context, IVoiceCopyTarget& target) : CCFUpdate(context), m_target(target)
 {
     m_messageId = kMsgMemoryProgress;
 }
@@ -66,7 +66,7 @@ bool CCFVoiceUpdate::SendRequest()
             return true;
         } catch (const std::exception& e) {
             CKiv406ErrStr texts;
-            if (!m_askOnError || !m_host.AskContinue(texts.GetExceptionText(e)))
+            if (!m_askOnError || !m_context.AskContinue(texts.GetExceptionText(e)))
                 return false;
         }
     }
@@ -100,7 +100,7 @@ bool CCFVoiceUpdate::OpenItem()
     std::filesystem::create_directories(target.parent_path(), ec);
     m_out.open(target, std::ios::binary | std::ios::trunc);
     if (!m_out) {
-        m_host.ReportException(fw::CFileException(fw::CFileException::accessDenied, errno, m_targetPath));
+        m_context.ReportException(fw::CFileException(fw::CFileException::accessDenied, errno, m_targetPath));
         return false;
     }
     if (!SendRequest()) {

@@ -21,7 +21,7 @@ class CCFVoiceUpdate : public CCFUpdate {
 public:
     static constexpr int kBlockBytes = 65536;
 
-    CCFVoiceUpdate(ITransferHost& host, IVoiceCopyTarget& target);
+    CCFVoiceUpdate(ITransferContext& context, IVoiceCopyTarget& target);
     ~CCFVoiceUpdate() override;
 
     // The first unit with chosen files and its first file; false when no

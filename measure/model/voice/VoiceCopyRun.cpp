@@ -6,7 +6,7 @@
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxArray.h"
 #include "instrument/system/BoxPropaty.h"
-#include "measure/model/TransferHost.h"
+#include "measure/model/TransferContext.h"
 #include "measure/model/TransferRun.h"
 #include "measure/model/voice/CFVoiceUpdate.h"
 #include "measure/model/voice/VoiceCopyTarget.h"
@@ -18,7 +18,7 @@ CVoiceCopyRun::Result CVoiceCopyRun::Run(CCFVoiceUpdate& job, const std::functio
         if (job.Prepare())
             result = RunPrepared(job, opened);
     } catch (const std::exception& e) {
-        m_host.ReportException(e);
+        m_context.ReportException(e);
         result = kFailed;
     }
     RestoreTimeout();
@@ -31,7 +31,7 @@ CVoiceCopyRun::Result CVoiceCopyRun::RunPrepared(CCFVoiceUpdate& job, const std:
         return RunFiles(job, opened);
     } catch (const std::exception& e) {
         m_worker.Stop();
-        m_host.ReportException(e);
+        m_context.ReportException(e);
         return kFailed;
     }
 }
@@ -49,7 +49,7 @@ CVoiceCopyRun::Result CVoiceCopyRun::RunFiles(CCFVoiceUpdate& job, const std::fu
             return kFailed;
         job.Finish();
         if (!m_target.CanAddVoice()) {
-            m_host.ShowMessage(fw::Format(fw::LoadStringText(kMsgVoiceListFull), m_target.VoiceCount()));
+            m_context.ShowMessage(fw::Format(fw::LoadStringText(kMsgVoiceListFull), m_target.VoiceCount()));
             return kCancelled;
         }
         if (!job.NextItem())
@@ -74,13 +74,13 @@ bool CVoiceCopyRun::CopyFile(CCFVoiceUpdate& job, bool& cancelled)
                 cancelled = true;
                 return false;
             }
-            m_host.ShowProgress(job.GetMessageId(), CTransferRun::Percent(report.position, job.GetEnd()));
+            m_context.ShowProgress(job.GetMessageId(), CTransferRun::Percent(report.position, job.GetEnd()));
         } while (report.more);
         m_worker.Stop();
         if (report.position >= job.GetEnd())
             return true;
         // The file is written anew from its first byte when the user goes on.
-        if (!m_host.AskContinue(job.GetErrorText()))
+        if (!m_context.AskContinue(job.GetErrorText()))
             return false;
         job.ClearErrorText();
         if (!job.OpenItem())
@@ -90,7 +90,7 @@ bool CVoiceCopyRun::CopyFile(CCFVoiceUpdate& job, bool& cancelled)
 
 void CVoiceCopyRun::RestoreTimeout()
 {
-    CBoxArray& own = m_host.GetOwnBoxArray();
+    CBoxArray& own = m_context.GetOwnBoxArray();
     if (own.GetBoxCount() == 0)
         return;
     if (CMeterInterface* link = own.GetBox(0)->GetMeter()->GetInterface())

@@ -12,7 +12,7 @@
 #include <functional>
 
 class CCFVoiceUpdate;
-struct ITransferHost;
+struct ITransferContext;
 struct IVoiceCopyTarget;
 
 class CVoiceCopyRun {
@@ -23,7 +23,7 @@ public:
     static constexpr int kAfterCopyTimeoutS = 10;
     static constexpr unsigned kMsgVoiceListFull = 819;
 
-    CVoiceCopyRun(ITransferHost& host, IVoiceCopyTarget& target) : m_host(host), m_target(target) {}
+    CVoiceCopyRun(ITransferContext& context, IVoiceCopyTarget& target) : m_context(context), m_target(target) {}
 
     // Prepares and runs the job; `opened` hears of each file as it starts
     // (its ordinal among all files, 1 on).
@@ -45,7 +45,7 @@ private:
     // did not retry (or a retry that could not reopen the file).
     bool CopyFile(CCFVoiceUpdate& job, bool& cancelled);
 
-    ITransferHost& m_host;
+    ITransferContext& m_context;
     IVoiceCopyTarget& m_target;
     CTransferWorker m_worker;
     std::atomic<bool> m_cancel{false};

@@ -3,9 +3,8 @@
 #include "framework/core/Services.h"
 #include "framework/ui/CommonControls.h"
 #include "framework/ui/DialogBuilder.h"
-#include "measure/model/ProjectTransferHost.h"
 #include "measure/model/TransferSession.h"
-#include "measure/views/transfer/InterfaceThreadTarget.h"
+#include "measure/views/transfer/InterfaceThreadHop.h"
 #include "project/model/KIV5980Doc.h"
 
 #include <QDialog>
@@ -48,7 +47,7 @@ bool CCFUpdateDlg::OnInitDialog()
 
 int CCFUpdateDlg::GetProgressPosts() const
 {
-    return m_target ? m_target->GetProgressPosts() : 0;
+    return m_hop ? m_hop->GetProgressPosts() : 0;
 }
 
 int CCFUpdateDlg::DoModal()
@@ -56,14 +55,13 @@ int CCFUpdateDlg::DoModal()
     if (!m_pDoc || !m_pFiles)
         return CTransferSession::kStopped;
     m_done = false;
-    m_host = std::make_unique<CProjectTransferHost>(*m_pDoc);
-    m_host->Broadcast(CProjectTransferHost::kHintTransferBegins);
-    m_target = std::make_unique<CInterfaceThreadTarget>(*m_host);
-    m_target->SetProgressSink([this](const CInterfaceThreadTarget::Progress& p) {
+    CTransferSession::Broadcast(*m_pDoc, CTransferSession::kHintTransferBegins);
+    m_hop = std::make_unique<CInterfaceThreadHop>();
+    m_hop->SetProgressSink([this](const CInterfaceThreadHop::Progress& p) {
         ShowProgress(p.percentChanged ? p.percent : ~0u, p.captionChanged ? &p.caption : nullptr,
                      p.fileSetChanged ? p.fileSet : -1);
     });
-    m_session = std::make_unique<CTransferSession>(*m_target, *m_target, m_nMode, *m_pFiles);
+    m_session = std::make_unique<CTransferSession>(*m_pDoc, *m_hop, m_nMode, *m_pFiles, m_hop.get());
     m_session->SetUseFileFormat(m_bUseFileFormat);
     m_session->SetDeleteAfterTransfer(m_nDeleteAfterTransfer != 0);
     m_session->SetAskOnError(m_bAskOnError);
@@ -77,12 +75,11 @@ int CCFUpdateDlg::DoModal()
         StopTransfer();
     }
     m_session->Finish();
+    m_notStoredTold = m_session->NotStoredTold();
     m_session.reset();
     m_pDoc->DoFileSave();
-    m_host->Broadcast(CProjectTransferHost::kHintTransferEnds);
-    m_notStoredTold = m_host->NotStoredTold();
-    m_target.reset();
-    m_host.reset();
+    CTransferSession::Broadcast(*m_pDoc, CTransferSession::kHintTransferEnds);
+    m_hop.reset();
     return result;
 }
 
@@ -103,7 +100,7 @@ void CCFUpdateDlg::StartTransfer()
             }
         } catch (...) {
         }
-        m_target->Post([this, result] { OnTransferEnded(result); });
+        m_hop->Post([this, result] { OnTransferEnded(result); });
         m_done = true;
     });
 }
@@ -112,7 +109,7 @@ void CCFUpdateDlg::StopTransfer()
 {
     if (!m_thread.joinable())
         return;
-    m_target->WaitUntil([this] { return m_done.load(); });
+    m_hop->WaitUntil([this] { return m_done.load(); });
     m_thread.join();
 }
 

@@ -14,9 +14,8 @@
 #include <memory>
 #include <thread>
 
-class CInterfaceThreadTarget;
+class CInterfaceThreadHop;
 class CKIV5980Doc;
-class CProjectTransferHost;
 class CTransferSession;
 
 class CCFUpdateDlg : public fw::CDialog {
@@ -73,8 +72,7 @@ private:
     CKIV5980Doc* m_pDoc = nullptr;
     bool m_notStoredTold = false;
     const CBoxArray::FileVectors* m_pFiles = nullptr;
-    std::unique_ptr<CProjectTransferHost> m_host;
-    std::unique_ptr<CInterfaceThreadTarget> m_target;
+    std::unique_ptr<CInterfaceThreadHop> m_hop;
     std::unique_ptr<CTransferSession> m_session;
     std::thread m_thread;
     std::atomic<bool> m_done{false};

@@ -17,9 +17,9 @@ FW_IMPLEMENT_DYNAMIC(CVoiceUpdateDlg, fw::CDialog)
 // The project's side of the copy: questions in the measuring system's
 // continue question, messages and file errors as the program shows them,
 // progress into the dialog.
-class CVoiceUpdateDlg::Host final : public ITransferHost {
+class CVoiceUpdateDlg::Context final : public ITransferContext {
 public:
-    Host(CKIV5980Doc& doc, CVoiceUpdateDlg& dlg) : m_doc(doc), m_dlg(dlg) {}
+    Context(CKIV5980Doc& doc, CVoiceUpdateDlg& dlg) : m_doc(doc), m_dlg(dlg) {}
 
     CBoxArray& GetActiveBoxArray() override { return m_doc.GetBoxArray(); }
     CBoxArray& GetOwnBoxArray() override { return m_doc.GetBoxArray(); }
@@ -57,11 +57,11 @@ int CVoiceUpdateDlg::DoModal()
 {
     if (!m_pDoc || !m_pLists)
         return CVoiceCopyRun::kCancelled;
-    m_host = std::make_unique<Host>(*m_pDoc, *this);
+    m_context = std::make_unique<Context>(*m_pDoc, *this);
     m_target = std::make_unique<CProjectVoiceTarget>(*m_pDoc);
-    m_job = std::make_unique<CCFVoiceUpdate>(*m_host, *m_target);
+    m_job = std::make_unique<CCFVoiceUpdate>(*m_context, *m_target);
     m_job->SetFileLists(m_pLists);
-    m_run = std::make_unique<CVoiceCopyRun>(*m_host, *m_target);
+    m_run = std::make_unique<CVoiceCopyRun>(*m_context, *m_target);
     int result = CVoiceCopyRun::kCancelled;
     if (m_job->Prepare())
         result = fw::CDialog::DoModal();

@@ -41,14 +41,14 @@ public:
     void OnCancel() override;
 
 private:
-    class Host;
+    class Context;
     void RunCopy();
     void ShowFile(int ordinal);
     void ShowPercent(unsigned percent);
 
     CKIV5980Doc* m_pDoc = nullptr;
     const CBoxArray::FileVectors* m_pLists = nullptr;
-    std::unique_ptr<Host> m_host;
+    std::unique_ptr<Context> m_context;
     std::unique_ptr<class CProjectVoiceTarget> m_target;
     std::unique_ptr<CCFVoiceUpdate> m_job;
     std::unique_ptr<CVoiceCopyRun> m_run;

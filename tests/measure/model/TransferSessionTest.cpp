@@ -5,7 +5,6 @@
 
 #include "tests/measure/TransferFixture.h"
 
-#include "measure/model/ProjectTransferHost.h"
 #include "measure/model/TransferProgress.h"
 #include "measure/model/TransferSession.h"
 #include "project/model/MMAObject.h"
@@ -81,8 +80,7 @@ protected:
     int Run()
     {
         vectors = {&cards};
-        host = std::make_unique<CProjectTransferHost>(Doc());
-        session = std::make_unique<CTransferSession>(*host, progress, CTransferSession::kChosenCardFiles, vectors);
+        session = std::make_unique<CTransferSession>(Doc(), progress, CTransferSession::kChosenCardFiles, vectors);
         session->SetUseFileFormat(true);
         ClearLines();
         return session->PrepareFirst() ? session->Run() : CTransferSession::kStopped;
@@ -108,7 +106,6 @@ protected:
     }
 
     std::unique_ptr<kivtest::SmallProject> project;
-    std::unique_ptr<CProjectTransferHost> host;
     ShownProgress progress;
     Files cards;
     CBoxArray::FileVectors vectors;

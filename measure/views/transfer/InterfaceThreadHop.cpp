@@ -1,4 +1,4 @@
-#include "measure/views/transfer/InterfaceThreadTarget.h"
+#include "measure/views/transfer/InterfaceThreadHop.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -6,25 +6,25 @@
 
 #include <chrono>
 
-CInterfaceThreadTarget::CInterfaceThreadTarget(ITransferTarget& inner)
-    : m_inner(inner), m_interfaceThread(std::this_thread::get_id()), m_receiver(std::make_unique<QObject>())
+CInterfaceThreadHop::CInterfaceThreadHop()
+    : m_interfaceThread(std::this_thread::get_id()), m_receiver(std::make_unique<QObject>())
 {
 }
 
 // Queued wakes still on their way die with the receiver.
-CInterfaceThreadTarget::~CInterfaceThreadTarget() = default;
+CInterfaceThreadHop::~CInterfaceThreadHop() = default;
 
-void CInterfaceThreadTarget::Post(std::function<void()> call)
+void CInterfaceThreadHop::Post(std::function<void()> call)
 {
     QMetaObject::invokeMethod(m_receiver.get(), std::move(call), Qt::QueuedConnection);
 }
 
-void CInterfaceThreadTarget::Wake()
+void CInterfaceThreadHop::Wake()
 {
     Post([this] { RunWaitingCalls(); });
 }
 
-void CInterfaceThreadTarget::Call(const std::function<void()>& call)
+void CInterfaceThreadHop::Call(const std::function<void()>& call)
 {
     if (std::this_thread::get_id() == m_interfaceThread) {
         call();
@@ -44,7 +44,7 @@ void CInterfaceThreadTarget::Call(const std::function<void()>& call)
         std::rethrow_exception(task.error);
 }
 
-void CInterfaceThreadTarget::RunWaitingCalls()
+void CInterfaceThreadHop::RunWaitingCalls()
 {
     for (;;) {
         Task* task = nullptr;
@@ -66,7 +66,7 @@ void CInterfaceThreadTarget::RunWaitingCalls()
     }
 }
 
-void CInterfaceThreadTarget::WaitUntil(const std::function<bool()>& done)
+void CInterfaceThreadHop::WaitUntil(const std::function<bool()>& done)
 {
     using namespace std::chrono_literals;
     for (;;) {
@@ -84,7 +84,7 @@ void CInterfaceThreadTarget::WaitUntil(const std::function<bool()>& done)
     }
 }
 
-void CInterfaceThreadTarget::UpdateProgress(const std::function<void(Progress&)>& change)
+void CInterfaceThreadHop::UpdateProgress(const std::function<void(Progress&)>& change)
 {
     bool post = false;
     {
@@ -99,7 +99,7 @@ void CInterfaceThreadTarget::UpdateProgress(const std::function<void(Progress&)>
         Post([this] { DeliverProgress(); });
 }
 
-void CInterfaceThreadTarget::DeliverProgress()
+void CInterfaceThreadHop::DeliverProgress()
 {
     Progress progress;
     {
@@ -112,36 +112,7 @@ void CInterfaceThreadTarget::DeliverProgress()
         m_sink(progress);
 }
 
-bool CInterfaceThreadTarget::BeginImportBoxArray(const CMeterInterfacePrf& profile, const CADSetPrf& adSet)
-{
-    bool ok = false;
-    Call([&] { ok = m_inner.BeginImportBoxArray(profile, adSet); });
-    return ok;
-}
-
-void CInterfaceThreadTarget::RefreshChannelColumns()
-{
-    Call([&] { m_inner.RefreshChannelColumns(); });
-}
-
-bool CInterfaceThreadTarget::AskContinue(const fw::CString& text)
-{
-    bool yes = false;
-    Call([&] { yes = m_inner.AskContinue(text); });
-    return yes;
-}
-
-void CInterfaceThreadTarget::ShowMessage(const fw::CString& text)
-{
-    Call([&] { m_inner.ShowMessage(text); });
-}
-
-void CInterfaceThreadTarget::ReportException(const std::exception& e)
-{
-    Call([&] { m_inner.ReportException(e); });
-}
-
-void CInterfaceThreadTarget::ShowProgress(unsigned messageId, unsigned percent)
+void CInterfaceThreadHop::ShowProgress(unsigned messageId, unsigned percent)
 {
     UpdateProgress([percent](Progress& p) {
         p.percent = percent;
@@ -149,7 +120,7 @@ void CInterfaceThreadTarget::ShowProgress(unsigned messageId, unsigned percent)
     });
 }
 
-void CInterfaceThreadTarget::ShowItem(const fw::CString& caption)
+void CInterfaceThreadHop::ShowItem(const fw::CString& caption)
 {
     UpdateProgress([&caption](Progress& p) {
         p.caption = caption;
@@ -157,48 +128,10 @@ void CInterfaceThreadTarget::ShowItem(const fw::CString& caption)
     });
 }
 
-void CInterfaceThreadTarget::ShowFileSet(int index)
+void CInterfaceThreadHop::ShowFileSet(int index)
 {
     UpdateProgress([index](Progress& p) {
         p.fileSet = index;
         p.fileSetChanged = true;
     });
-}
-
-int CInterfaceThreadTarget::SaveStep(const CKiv406FileInfo& entry, bool force, bool endMeterEdit)
-{
-    int result = 0;
-    Call([&] { result = m_inner.SaveStep(entry, force, endMeterEdit); });
-    return result;
-}
-
-bool CInterfaceThreadTarget::CanAddStep()
-{
-    bool room = false;
-    Call([&] { room = m_inner.CanAddStep(); });
-    return room;
-}
-
-int CInterfaceThreadTarget::StepCount()
-{
-    int count = 0;
-    Call([&] { count = m_inner.StepCount(); });
-    return count;
-}
-
-void CInterfaceThreadTarget::ClearCompanionTanks()
-{
-    Call([&] { m_inner.ClearCompanionTanks(); });
-}
-
-void CInterfaceThreadTarget::EndImportBoxArray()
-{
-    Call([&] { m_inner.EndImportBoxArray(); });
-}
-
-bool CInterfaceThreadTarget::AskDeleteContinue(const fw::CString& text)
-{
-    bool yes = false;
-    Call([&] { yes = m_inner.AskDeleteContinue(text); });
-    return yes;
 }

@@ -1,14 +1,15 @@
 #pragma once
 
-// The project side of a transfer that a thread of its own drives: every
-// call that asks the user or changes the project's documents runs on the
-// interface thread, the calling thread waiting for it; progress is handed
-// over to the dialog without waiting, coalesced, so a fast transfer never
-// floods the interface thread. Calls made on the interface thread run at
-// once.
+// The one hop between a transfer that a thread of its own drives and the
+// interface thread: every call that asks the user or changes the
+// project's documents runs on the interface thread, the calling thread
+// waiting for it; progress is handed over to the dialog without waiting,
+// coalesced, so a fast transfer never floods the interface thread. Calls
+// made on the interface thread run at once.
 
+#include "framework/core/CString.h"
+#include "measure/model/InterfaceThread.h"
 #include "measure/model/TransferProgress.h"
-#include "measure/model/TransferTarget.h"
 
 #include <condition_variable>
 #include <deque>
@@ -20,7 +21,7 @@
 
 class QObject;
 
-class CInterfaceThreadTarget final : public ITransferTarget, public ITransferProgress {
+class CInterfaceThreadHop final : public IInterfaceThread, public ITransferProgress {
 public:
     struct Progress {
         unsigned percent = 0;
@@ -33,10 +34,10 @@ public:
     using ProgressSink = std::function<void(const Progress&)>;
 
     // Made on the interface thread.
-    explicit CInterfaceThreadTarget(ITransferTarget& inner);
-    ~CInterfaceThreadTarget() override;
-    CInterfaceThreadTarget(const CInterfaceThreadTarget&) = delete;
-    CInterfaceThreadTarget& operator=(const CInterfaceThreadTarget&) = delete;
+    CInterfaceThreadHop();
+    ~CInterfaceThreadHop() override;
+    CInterfaceThreadHop(const CInterfaceThreadHop&) = delete;
+    CInterfaceThreadHop& operator=(const CInterfaceThreadHop&) = delete;
 
     void SetProgressSink(ProgressSink sink) { m_sink = std::move(sink); }
     // Runs `call` on the interface thread later (from any thread).
@@ -47,19 +48,7 @@ public:
     // Progress hand-overs posted so far (a test's look at the coalescing).
     int GetProgressPosts() const { return m_progressPosts; }
 
-    CBoxArray& GetActiveBoxArray() override { return m_inner.GetActiveBoxArray(); }
-    CBoxArray& GetOwnBoxArray() override { return m_inner.GetOwnBoxArray(); }
-    bool BeginImportBoxArray(const CMeterInterfacePrf& profile, const CADSetPrf& adSet) override;
-    void RefreshChannelColumns() override;
-    bool AskContinue(const fw::CString& text) override;
-    void ShowMessage(const fw::CString& text) override;
-    void ReportException(const std::exception& e) override;
-    int SaveStep(const CKiv406FileInfo& entry, bool force, bool endMeterEdit) override;
-    bool CanAddStep() override;
-    int StepCount() override;
-    void ClearCompanionTanks() override;
-    void EndImportBoxArray() override;
-    bool AskDeleteContinue(const fw::CString& text) override;
+    void Call(const std::function<void()>& call) override;
 
     // Progress, for the sink.
     void ShowProgress(unsigned messageId, unsigned percent) override;
@@ -72,14 +61,11 @@ private:
         bool done = false;
         std::exception_ptr error;
     };
-    // Runs `call` on the interface thread and waits for it.
-    void Call(const std::function<void()>& call);
     void RunWaitingCalls();
     void Wake();
     void UpdateProgress(const std::function<void(Progress&)>& change);
     void DeliverProgress();
 
-    ITransferTarget& m_inner;
     std::thread::id m_interfaceThread;
     std::unique_ptr<QObject> m_receiver;
     std::mutex m_mutex;

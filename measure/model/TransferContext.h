@@ -1,11 +1,12 @@
 #pragma once
 
-// What a recorded-data transfer needs of the project that receives the
-// samples. The transfers see the project only through this interface, so
-// they run and are tested over a plain measuring system. In the program a
-// transfer session (CTransferSession) is their host: it stands between
-// them and the project's transfer host (CProjectTransferHost), so that a
-// cancel keeps every later question from being asked.
+// What a recorded-data transfer reaches beyond its link: the project's
+// measuring systems and channel columns, the user's questions and
+// messages, and where each report of progress goes. The transfers see the
+// project only through this interface, so they run and are tested over a
+// plain measuring system. In the program the transfer session
+// (CTransferSession) is their context, so that a cancel keeps every later
+// question from being asked.
 
 #include "framework/core/CString.h"
 
@@ -15,11 +16,8 @@ class CADSetPrf;
 class CBoxArray;
 class CMeterInterfacePrf;
 
-// The project's side that both a transfer and its session ask for: the
-// measuring systems, the channel columns, and the user's questions and
-// messages.
-struct ITransferProject {
-    virtual ~ITransferProject() = default;
+struct ITransferContext {
+    virtual ~ITransferContext() = default;
 
     // The measuring system the samples go into: the project's own, or the
     // temporary one that BeginImportBoxArray put in its place.
@@ -41,11 +39,7 @@ struct ITransferProject {
     virtual void ShowMessage(const fw::CString& text) = 0;
     // The framework's report of an exception (file errors and the like).
     virtual void ReportException(const std::exception& e) = 0;
-};
 
-// The host the transfers see: the project's side, and where each report
-// of progress goes.
-struct ITransferHost : ITransferProject {
     // Progress of the current item in percent, with the message id of the
     // transfer's kind.
     virtual void ShowProgress(unsigned messageId, unsigned percent) = 0;
