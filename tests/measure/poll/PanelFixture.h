@@ -2,8 +2,9 @@
 
 // The measurement panel over emulated control units and a real project
 // made from their profile: a window and questions that record what the
-// panel shows and asks and that fetch recorded data through the retrieval
-// engine; the panel's worker runs on a real thread and the test pumps the
+// panel shows and asks and that fetch recorded data through the program's
+// transfer session, as the transfer dialog runs it but on the test's
+// thread; the panel's worker runs on a real thread and the test pumps the
 // posted results.
 
 #include "tests/measure/TransferFixture.h"
@@ -15,7 +16,8 @@
 #include "framework/core/Message.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 #include "measure/model/poll/KeisokuPanel.h"
-#include "measure/model/poll/PanelRetrieval.h"
+#include "measure/model/TransferProgress.h"
+#include "measure/model/TransferSession.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/model/MMAObject.h"
 #include "tests/support/measure/PanelWindowStub.h"
@@ -32,9 +34,17 @@
 
 namespace paneltest {
 
+// No bars to move.
+class NoProgress final : public ITransferProgress {
+public:
+    void ShowProgress(unsigned, unsigned) override {}
+    void ShowItem(const fw::CString&) override {}
+    void ShowFileSet(int) override {}
+};
+
 // The panel's window and questions in one: what it shows is counted, its
-// questions have scripted answers, and the transfer dialog fetches through
-// the retrieval engine and adds the record as a history step.
+// questions have scripted answers, and the transfer dialog's session
+// fetches the records into the project as history steps.
 class FakePanelHost final : public kivtest::PanelWindowStub, public kivtest::PanelQuestionsStub {
 public:
     void ShowWaitingText(bool on) override { waiting = on; }
@@ -56,16 +66,19 @@ public:
         ++selectDeleteRuns;
         return true;
     }
-    int RunTransfer(CBoxArray::FileVectors& lists, int mode, bool) override
+    // As the transfer dialog answers the panel.
+    int RunTransfer(CBoxArray::FileVectors& lists, int mode, bool deleteAfter) override
     {
         transferModes.push_back(mode);
         ++steps;
-        const int result = RunPanelRetrieval(*transfer, lists, mode);
-        CMMAObject& history = project->GetHistory();
-        const int step = history.GetLastIndex() + 1;
-        history.Grow(step);
-        history.SetLastIndex(step);
-        return result;
+        NoProgress progress;
+        CTransferSession session(*project, progress, mode, lists);
+        session.SetDeleteAfterTransfer(deleteAfter);
+        const int result = session.PrepareFirst() ? session.Run() : CTransferSession::kStopped;
+        session.Finish();
+        if (result == CTransferSession::kAllDone)
+            return fw::IDOK;
+        return session.NotStoredTold() ? fw::IDABORT : fw::IDCANCEL;
     }
     int AskDataTriggerStart(bool) override { return dataTriggerAnswer; }
     int AskComparatorReference() override { return comparatorReference; }
@@ -79,7 +92,6 @@ public:
     }
 
     CKIV5980Doc* project = nullptr;
-    std::unique_ptr<transfertest::TestHost> transfer;
     int selectDeleteRuns = 0;
     int steps = 0;
     std::vector<int> triggerCodes;
@@ -114,7 +126,6 @@ protected:
         if (!project->Get())
             return nullptr;
         host.project = project->Get();
-        host.transfer = std::make_unique<transfertest::TestHost>(project->Doc().GetBoxArray());
         return &project->Doc().GetBoxArray();
     }
 

@@ -241,6 +241,11 @@ TEST_F(SequenceRunTest, AFullHistoryEndsAContinuousDataTriggerWithAHalt)
     history.Grow(CKIV5980Doc::kMaxHistorySteps - 2);
     history.SetLastIndex(CKIV5980Doc::kMaxHistorySteps - 2);
     ASSERT_TRUE(Doc().CanAddStep());
+    // The record fills the last step; the transfer then stops with the
+    // history's message, and the panel takes the stop for a record that
+    // was not taken in.
+    services.prompt.ExpectText("計測回数が50000回になりました。", fw::IDOK)
+        .ExpectText("に開始した記録は取り込みが完了しなかった", fw::IDOK);
     host.dataTriggerAnswer = 2;
     panel->OnDataTrigger();
     ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 1 && !panel->IsDataTrigger(); }));
@@ -252,6 +257,8 @@ TEST_F(SequenceRunTest, AFullHistoryEndsAContinuousDataTriggerWithAHalt)
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.back(), "HLT");
     EXPECT_FALSE(panel->CanStart());
+    EXPECT_EQ(Doc().GetHistory().GetLastIndex(), CKIV5980Doc::kMaxHistorySteps - 1);
+    EXPECT_EQ(services.prompt.PendingExpectations(), 0u);
 }
 
 TEST_F(SequenceRunTest, AManualStartWhileADataTriggerWaitsHaltsTheUnitsFirst)
