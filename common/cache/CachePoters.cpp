@@ -151,6 +151,7 @@ template <class Base> void CCacheTypePtr<Base>::Init(void* source, int start, in
     if (!m_tank)
         m_copyLength = 0;
     m_nextCopy = kFirstCopy;
+    m_shortSkips = 0;
     // Nothing read until a value is asked for: a drawing that finds its
     // line kept reads none, and one that skips reads where it lands.
     m_copyStart = start;
@@ -247,10 +248,16 @@ template <class Base> void CCacheTypePtr<Base>::Skip(int64_t n)
         this->m_pValue = m_copy.get() + (at - m_copyStart);
         return;
     }
-    // Nothing read until a value is asked for, and then a short copy.
+    // Nothing read until a value is asked for, and then a short copy. Short
+    // skips in a row (a line taken from summaries reads only each pixel
+    // column's ends) make the copy after them reach over the next few: a
+    // copy read after every one costs more than the values it passes over.
+    m_shortSkips = n <= kShortSkip ? std::min(m_shortSkips + 1, kMostSkipsAhead) : 0;
     m_copyStart = at;
     m_copyLoaded = 0;
-    m_nextCopy = kFirstCopy;
+    m_nextCopy = std::clamp(n << m_shortSkips, kFirstCopy, std::max(m_copyLength, kFirstCopy));
+    if (m_shortSkips == 0)
+        m_nextCopy = kFirstCopy;
     this->m_pValue = this->m_pEnd = m_copy.get();
 }
 

@@ -37,6 +37,11 @@ public:
 
     // The first copy's length, and the first after a skip.
     static constexpr int64_t kFirstCopy = 1024;
+    // A skip of at most kShortSkip values counts as one of a row: the copy
+    // read after the k-th in a row reaches 2^k such skips on, at most
+    // 2^kMostSkipsAhead.
+    static constexpr int64_t kShortSkip = 8192;
+    static constexpr int kMostSkipsAhead = 4;
 
 protected:
     bool LoadMore() override;
@@ -54,6 +59,7 @@ private:
     int64_t m_nextCopy = 0;     // length of the next copy read on
     int64_t m_copyStart = 0;    // tank index of m_copy[0]
     int64_t m_copyLoaded = 0;   // values in the copy
+    int m_shortSkips = 0;       // short skips in a row past the copy
 };
 
 class CCacheFloatPtr : public CCacheTypePtr<CZELFloatPtr> {
