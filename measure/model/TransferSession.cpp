@@ -140,6 +140,7 @@ int CTransferSession::CompleteFileSet()
     if (!OnInterfaceThread(m_interface, [this] { return m_doc.CanAddStep(); })) {
         const int steps = OnInterfaceThread(m_interface, [this] { return m_doc.GetHistory().GetLastIndex() + 1; });
         Tell(fw::Format(fw::LoadStringText(kIdsHistoryFull), steps));
+        m_lastStoredThenFull = m_fileIndex + 1 >= GetFileSetCount();
         return kStopped;
     }
     return kAllDone;
@@ -153,6 +154,13 @@ bool CTransferSession::PrepareNext()
     if (m_gps)
         OnInterfaceThread(m_interface, [this] { ClearCompanionTanks(); });
     return true;
+}
+
+int CTransferSession::PanelAnswer(int result) const
+{
+    if (result == kAllDone || (result == kStopped && m_lastStoredThenFull && !m_cancel))
+        return fw::IDOK;
+    return m_notStoredTold ? fw::IDABORT : fw::IDCANCEL;
 }
 
 int CTransferSession::Run()

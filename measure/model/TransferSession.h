@@ -71,6 +71,12 @@ public:
     // A record could not be stored and the user was told why and where it
     // is.
     bool NotStoredTold() const { return m_notStoredTold; }
+    // What the measurement panel makes of a run that ended with `result`:
+    // IDOK when every chosen record was stored (also when the history
+    // filled up with the last of them and the run stopped with its
+    // message), IDABORT when one was not and the user was told so, else
+    // IDCANCEL (the panel tells that the record was not taken in).
+    int PanelAnswer(int result) const;
     // Hint to the graph documents and the project's views (interface
     // thread).
     static void Broadcast(CKIV5980Doc& doc, intptr_t hint);
@@ -120,6 +126,7 @@ private:
     int m_fileIndex = 0;
     bool m_meterEdit = false;
     bool m_notStoredTold = false;
+    bool m_lastStoredThenFull = false; // the history filled with the last record
     std::unique_ptr<CCFUpdate> m_main;
     std::unique_ptr<CCFUpdate> m_second;
     std::unique_ptr<CCFUpdate> m_gps;

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr unsigned kMsgCloseWhileMeasuring = 447;
-constexpr int kTransferAllDone = 1;
 
 } // namespace
 
@@ -110,9 +109,8 @@ int CProjectPanelViews::RunTransfer(CBoxArray::FileVectors& lists, int mode, boo
     dialog.SetFileSelection(&lists);
     dialog.m_nMode = mode;
     dialog.m_nDeleteAfterTransfer = deleteAfter ? 1 : 0;
-    if (dialog.DoModal() == kTransferAllDone)
-        return fw::IDOK;
-    return dialog.NotStoredTold() ? fw::IDABORT : fw::IDCANCEL;
+    dialog.DoModal();
+    return dialog.PanelAnswer();
 }
 
 int CProjectPanelViews::AskDataTriggerStart(bool continuousTrigger)

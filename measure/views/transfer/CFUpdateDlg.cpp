@@ -75,7 +75,7 @@ int CCFUpdateDlg::DoModal()
         StopTransfer();
     }
     m_session->Finish();
-    m_notStoredTold = m_session->NotStoredTold();
+    m_panelAnswer = m_session->PanelAnswer(result);
     m_session.reset();
     m_pDoc->DoFileSave();
     CTransferSession::Broadcast(*m_pDoc, CTransferSession::kHintTransferEnds);

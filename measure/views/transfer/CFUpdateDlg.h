@@ -57,9 +57,9 @@ public:
     // Starts the transfer thread (once); the shown dialog does it itself.
     void StartTransfer();
     bool IsTransferDone() const { return m_done; }
-    // After DoModal: a record of the run was not stored and the user was
-    // told so.
-    bool NotStoredTold() const { return m_notStoredTold; }
+    // After DoModal: what the measurement panel makes of the run
+    // (CTransferSession::PanelAnswer).
+    int PanelAnswer() const { return m_panelAnswer; }
     // Progress hand-overs of the run (at most one waits at a time).
     int GetProgressPosts() const;
 
@@ -70,7 +70,7 @@ private:
     void ShowProgress(unsigned percent, const fw::CString* caption, int fileSet);
 
     CKIV5980Doc* m_pDoc = nullptr;
-    bool m_notStoredTold = false;
+    int m_panelAnswer = fw::IDCANCEL;
     const CBoxArray::FileVectors* m_pFiles = nullptr;
     std::unique_ptr<CInterfaceThreadHop> m_hop;
     std::unique_ptr<CTransferSession> m_session;

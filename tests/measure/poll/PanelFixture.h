@@ -76,9 +76,7 @@ public:
         session.SetDeleteAfterTransfer(deleteAfter);
         const int result = session.PrepareFirst() ? session.Run() : CTransferSession::kStopped;
         session.Finish();
-        if (result == CTransferSession::kAllDone)
-            return fw::IDOK;
-        return session.NotStoredTold() ? fw::IDABORT : fw::IDCANCEL;
+        return session.PanelAnswer(result);
     }
     int AskDataTriggerStart(bool) override { return dataTriggerAnswer; }
     int AskComparatorReference() override { return comparatorReference; }

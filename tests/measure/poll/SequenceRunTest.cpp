@@ -242,10 +242,8 @@ TEST_F(SequenceRunTest, AFullHistoryEndsAContinuousDataTriggerWithAHalt)
     history.SetLastIndex(CKIV5980Doc::kMaxHistorySteps - 2);
     ASSERT_TRUE(Doc().CanAddStep());
     // The record fills the last step; the transfer then stops with the
-    // history's message, and the panel takes the stop for a record that
-    // was not taken in.
-    services.prompt.ExpectText("計測回数が50000回になりました。", fw::IDOK)
-        .ExpectText("に開始した記録は取り込みが完了しなかった", fw::IDOK);
+    // history's message, and the record is not told as lost.
+    services.prompt.ExpectText("計測回数が50000回になりました。", fw::IDOK);
     host.dataTriggerAnswer = 2;
     panel->OnDataTrigger();
     ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 1 && !panel->IsDataTrigger(); }));
