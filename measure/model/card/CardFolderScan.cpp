@@ -78,7 +78,8 @@ bool ReadWaveformHeader(const char* header, CKiv406FileInfo& entry, const Folder
     if (series <= 0)
         CannotRead();
     entry.m_sampleCount = samples;
-    const int fromSize = entry.m_dataSize / series / 2;
+    // Rows as wide as the series' widths: a 32-bit series takes two words.
+    const int fromSize = entry.m_dataSize / std::max(RecordedRowBytes(header), 1);
     if (samples != fromSize) {
         if (!questions.adjustCount || !questions.adjustCount(headerPath))
             return false;

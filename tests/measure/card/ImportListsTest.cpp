@@ -18,11 +18,12 @@ namespace {
 
 using cardfiles::FileList;
 
-std::string Header(int samples, const std::string& replace = "", const std::string& with = "")
+std::string Header(int samples, const std::string& replace = "", const std::string& with = "",
+                   std::vector<int> widths = {2, 2})
 {
     kivemu::RecordedSetSpec spec;
     spec.channels = {1, 2};
-    spec.widths = {2, 2};
+    spec.widths = std::move(widths);
     spec.samples = samples;
     std::string h = kivemu::MakeRecordedSet(spec).header;
     if (!replace.empty()) {
@@ -39,11 +40,12 @@ protected:
     {
         std::ofstream(std::string(dir.Path().c_str()) + "/" + name, std::ios::binary) << bytes;
     }
-    // A header and a data file of `rows` rows of two 16-bit series.
-    void Set(const std::string& name, const std::string& header, int rows)
+    // A header and a data file of `rows` rows of `rowBytes` (two 16-bit
+    // series unless told).
+    void Set(const std::string& name, const std::string& header, int rows, int rowBytes = 4)
     {
         Write(name + ".HED", header);
-        Write(name + ".DAT", std::string(static_cast<size_t>(rows) * 4, '\0'));
+        Write(name + ".DAT", std::string(static_cast<size_t>(rows) * rowBytes, '\0'));
     }
     void Scan()
     {
@@ -106,6 +108,19 @@ TEST_F(ImportListsTest, FolderFilesAreSortedByKindWithTheirHeaderValues)
     EXPECT_EQ(Find(waveforms, "A0003")->m_triggerType, 2);
     EXPECT_EQ(Find(waveforms, "A0004")->m_triggerType, 0);
     EXPECT_EQ(Find(waveforms, "A0006")->m_sampleCount, 100);
+}
+
+// A 32-bit series takes two words of a row: its data size matches its
+// count as it is, and a damaged count is adjusted to the rows it holds.
+TEST_F(ImportListsTest, RowsAreCountedAtTheSeriesWidths)
+{
+    Set("A0001", Header(100, "", "", {4, 2}), 100, 6);
+    Set("A0002", Header(99, "", "", {4, 4}), 100, 8);
+    Scan();
+    ASSERT_EQ(waveforms.size(), 2u);
+    EXPECT_EQ(asked, (std::vector<std::string>{"A0002.HED"}));
+    EXPECT_EQ(Find(waveforms, "A0001")->m_sampleCount, 100);
+    EXPECT_EQ(Find(waveforms, "A0002")->m_sampleCount, 100);
 }
 
 TEST_F(ImportListsTest, ADroppedCountMismatchLeavesTheFileOut)
