@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/resources/UpdateHintIds.h"
 #include "docbase/resources/MeasureCommandIds.h"
 #include "docbase/resources/ProgramMenus.h"
 #include "framework/core/StandardCommands.h"
@@ -70,5 +71,4 @@ inline constexpr unsigned IDS_ALARM_PANEL = 194;
 // The framework's message for a document that fails to open.
 inline constexpr unsigned AFX_IDP_FAILED_TO_OPEN_DOC = 61697;
 
-// --- update hints ------------------------------------------------------------------------------
-inline constexpr intptr_t kHintHighPassDisplay = 53;
+// --- update hints: common/resources/UpdateHintIds.h ------------------------------------------

@@ -4,11 +4,10 @@
 // with update hint 45 so that the data list, the graph list and the track
 // show one range. Never stored.
 
+#include "canvoicegps/model/CanGpsHintIds.h"
 #include "framework/core/Object.h"
 
 #include <cstdint>
-
-inline constexpr intptr_t kHintSelArea = 45;
 
 class CUpdateSelArea : public fw::CObject {
     FW_DECLARE_DYNAMIC(CUpdateSelArea)

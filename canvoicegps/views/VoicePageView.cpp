@@ -22,7 +22,6 @@ namespace {
 
 constexpr unsigned kIdsFileName = 501;  // "ファイル名"
 constexpr int32_t kTimeColumn = 1;
-constexpr intptr_t kHintDataChanged = 12;
 
 void EnsureVoiceMenu(unsigned id)
 {
@@ -117,9 +116,9 @@ void CVoicePageView<PageBase>::FitColumnsToTexts()
 template <class PageBase>
 void CVoicePageView<PageBase>::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
-    if (hint == 0)
+    if (hint == kHintRepaint)
         return;
-    if (hint == kHintVoiceList) {
+    if (hint == kHintVoiceListChanged) {
         SetUsedExtents();
         FitColumnsToTexts();
         if (this->GetGrid())
@@ -238,7 +237,7 @@ void CVoicePageView<PageBase>::OnRename()
         return;
     RenameVoiceRows(this, *list, sel.top, sel.bottom, [this](int32_t row) { return RecordingFolder(row); },
                     kIdsExists);
-    this->GetDocument()->UpdateAllViews(nullptr, kHintVoiceList);
+    this->GetDocument()->UpdateAllViews(nullptr, kHintVoiceListChanged);
     AfterRename();
 }
 

@@ -12,6 +12,7 @@
 // Built for the two page bases in VoicePageView.cpp.
 
 #include "canvoicegps/views/VoiceRows.h"
+#include "common/resources/UpdateHintIds.h"
 #include "framework/core/CString.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/core/Geometry.h"
@@ -28,7 +29,6 @@ class CVoicePageView : public PageBase {
     FW_DECLARE_COMMANDS()
 public:
     static constexpr unsigned kContextMenu = 406;
-    static constexpr intptr_t kHintVoiceList = 44;
     static constexpr unsigned kIdsExists = 511;
 
     ~CVoicePageView() override;

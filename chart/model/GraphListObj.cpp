@@ -1,6 +1,7 @@
 #include "chart/model/GraphListObj.h"
 
 #include "chart/model/PlotText.h"
+#include "common/resources/UpdateHintIds.h"
 #include "framework/core/Archive.h"
 #include "framework/core/DC.h"
 #include "framework/core/Exceptions.h"
@@ -139,7 +140,7 @@ CListGraphDraw* CGraphListObj::CreateRow()
 
 void CGraphListObj::OnUpdate(int hint, const fw::CObject*)
 {
-    if (hint == 12 || hint == 16)
+    if (hint == kHintDataChanged || hint == kHintConnectionChanged)
         AutoScaleAll();
 }
 

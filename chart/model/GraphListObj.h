@@ -37,7 +37,7 @@ public:
     // null object).
     void Serialize(fw::CArchive& ar) override;
 
-    // Hints 12 and 16 (data or used channels changed) scale every row.
+    // The data hints (data changed, connection changed) scale every row.
     virtual void OnUpdate(int hint, const fw::CObject* info);
     virtual void Recalculate(bool autoScale);
     virtual void SetStateFlag() { m_state = 1; }

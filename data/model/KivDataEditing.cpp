@@ -10,6 +10,7 @@
 #include "common/calc/CashCalcuDataTank.h"
 #include "common/calc/CashTimeTank.h"
 #include "common/formula/FormulaText.h"
+#include "common/resources/UpdateHintIds.h"
 #include "common/tank/TimeDataTank.h"
 #include "data/model/KivDataBoxPropaty.h"
 #include "docbase/doc/DataDocHost.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr int kColName = 0;
 constexpr int kColFunction = 1;
 constexpr int kCalcRows = 1000;
-constexpr intptr_t kHintData = 12;
-constexpr intptr_t kHintCalcInserted = 13;
-constexpr intptr_t kHintCalcDeleted = 14;
-constexpr intptr_t kHintTimeUnit = 39;
 constexpr unsigned kIdsElapsedTime = 159;
 constexpr unsigned kIdsCount = 838;
 constexpr int kGpsItemFirst = 1;
@@ -108,7 +105,7 @@ bool CKivDataDoc::InsertCalcChannels(int first, int last)
         }
     }
     SetModifiedFlag(true);
-    NotifyCalcChannelsMoved(kHintCalcInserted, first, clamped);
+    NotifyCalcChannelsMoved(kHintChannelsInserted, first, clamped);
     return true;
 }
 
@@ -136,7 +133,7 @@ bool CKivDataDoc::DeleteCalcChannels(int first, int last)
         GetOpDataTanks()->DeleteRows(0, kFirstCalcChannel + first, GetOpDataTanks()->GetSize() - 1,
                                      kFirstCalcChannel + last);
     SetModifiedFlag(true);
-    NotifyCalcChannelsMoved(kHintCalcDeleted, first, last);
+    NotifyCalcChannelsMoved(kHintChannelsDeleted, first, last);
     return true;
 }
 
@@ -237,8 +234,8 @@ void CKivDataDoc::SetTimeUnit(int unit)
     ApplyCanTimeUnit(unit);
     SetModifiedFlag(true);
     CUpdateDataDoc hint(this);
-    UpdateAllViews(nullptr, kHintTimeUnit, &hint);
-    DataDocHost().UpdateAllGraphDocs(kHintTimeUnit, &hint);
+    UpdateAllViews(nullptr, kHintTimeUnitChanged, &hint);
+    DataDocHost().UpdateAllGraphDocs(kHintTimeUnitChanged, &hint);
 }
 
 void CKivDataDoc::ApplyCanTimeUnit(int unit)
@@ -315,6 +312,6 @@ void CKivDataDoc::SendUpdateHint(fw::CObject* sender, int first, int last, int32
     hint.m_firstColumn = first;
     hint.m_lastColumn = last;
     hint.m_pSender = sender;
-    UpdateAllViews(nullptr, kHintData, &hint);
-    DataDocHost().UpdateAllGraphDocs(kHintData, &hint);
+    UpdateAllViews(nullptr, kHintDataChanged, &hint);
+    DataDocHost().UpdateAllGraphDocs(kHintDataChanged, &hint);
 }

@@ -5,6 +5,7 @@
 #include "data/model/KivDataDoc.h"
 
 #include "canvoicegps/voice/VoiceFileInfo.h"
+#include "common/resources/UpdateHintIds.h"
 #include "data/model/DataStrings.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/FileSystem.h"
@@ -18,8 +19,6 @@
 #include <system_error>
 
 namespace {
-
-constexpr intptr_t kHintVoiceListChanged = 44;
 
 // Earlier recordings first; recordings of one moment by file name.
 bool RecordedBefore(const CVoiceFileTriger& a, const CVoiceFileTriger& b)

@@ -48,7 +48,7 @@ void CKivDataChDataView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject*
     CZELViewGrid* grid = GetGrid();
     if (!grid || !grid->GetStyle())
         return;
-    if (hint == kHintData) {
+    if (hint == kHintDataChanged) {
         auto* data = dynamic_cast<CUpdateKivData*>(hintObject);
         if (!data || data->m_pDocument != GetDocument())
             return;
@@ -63,7 +63,7 @@ void CKivDataChDataView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject*
         }
         return;
     }
-    if (hint == kHintTimeUnit) {
+    if (hint == kHintTimeUnitChanged) {
         grid->RedrawPanes();
         return;
     }

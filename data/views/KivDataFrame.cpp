@@ -1,6 +1,7 @@
 #include "data/views/KivDataFrame.h"
 
 #include "data/model/KivDataDoc.h"
+#include "data/views/DataHintIds.h"
 #include "data/views/KivDataChDataView.h"
 #include "data/views/KivDataChView.h"
 #include "data/views/KivDataEXChView.h"
@@ -24,9 +25,6 @@ FW_IMPLEMENT_DYNCREATE(CKivDataFrame, CPageFrame)
 using namespace datacmd;
 
 namespace {
-
-constexpr intptr_t kHintMapPage = 47;
-constexpr intptr_t kHintMarkers = 51;
 
 // The families with the menus their arrows drop.
 constexpr PageGroup kFamilies[] = {
@@ -191,7 +189,7 @@ void CKivDataFrame::OnPageShown(unsigned id)
     CKivDataDoc* doc = DataDoc();
     UpdateToolBar(doc && doc->HasCanGpsVoiceData());
     if (id == kPageGpsMap && doc)
-        doc->UpdateAllViews(nullptr, kHintMapPage, nullptr);
+        doc->UpdateAllViews(nullptr, kHintMapPageShown, nullptr);
 }
 
 bool CKivDataFrame::PageHasData(unsigned id)
@@ -344,7 +342,7 @@ void CKivDataFrame::OnMarkerShow()
     doc->SetShowMarkers(!doc->IsShowingMarkers());
     if (!doc->IsShowingMarkers() && m_nMarkerMode)
         OnMarkerSelect();
-    doc->UpdateAllViews(nullptr, kHintMarkers, nullptr);
+    doc->UpdateAllViews(nullptr, kHintMarkersChanged, nullptr);
 }
 
 void CKivDataFrame::OnMarkerSelect()

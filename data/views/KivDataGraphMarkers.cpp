@@ -92,7 +92,7 @@ void CKivDataGraphView::CreateMarkersAtCursors(int flags)
     }
     GetGrid()->InvalidateColumns(kIndexSheet, kColGraph, kColGraph);
     doc->SetModifiedFlag(true);
-    doc->UpdateAllViews(nullptr, kHintMarkers, nullptr);
+    doc->UpdateAllViews(nullptr, kHintMarkersChanged, nullptr);
 }
 
 void CKivDataGraphView::OnMarkersAtCursors(unsigned id)
@@ -120,7 +120,7 @@ void CKivDataGraphView::OnDeleteMarkers()
     m_markers->DeleteSelected(doc->GetBoxArray().GetMarkers());
     GetGrid()->InvalidateColumns(kIndexSheet, kColGraph, kColGraph);
     doc->SetModifiedFlag(true);
-    doc->UpdateAllViews(nullptr, kHintMarkers, nullptr);
+    doc->UpdateAllViews(nullptr, kHintMarkersChanged, nullptr);
 }
 
 void CKivDataGraphView::OnUpdateDeleteMarkers(fw::CCmdUI* ui)
@@ -131,10 +131,10 @@ void CKivDataGraphView::OnUpdateDeleteMarkers(fw::CCmdUI* ui)
 
 bool CKivDataGraphView::OnMarkerHint(intptr_t hint, fw::CObject* hintObject)
 {
-    if (hint != kHintMarkerSelection && hint != kHintMarkers)
+    if (hint != kHintMarkerSelection && hint != kHintMarkersChanged)
         return false;
     if (GetMarkerList()) {
-        if (hint == kHintMarkers)
+        if (hint == kHintMarkersChanged)
             RebuildMarkers();
         else if (auto* other = dynamic_cast<CDrawMarkerList*>(hintObject); other && other != m_markers.get())
             m_markers->CopySelection(*other);
@@ -189,7 +189,7 @@ void CKivDataGraphView::Undo()
                 doc->GetUndoBuffer().Release(UndoOwner());
             GetGrid()->InvalidateColumns(kIndexSheet, kColGraph, kColGraph);
             doc->SetModifiedFlag(true);
-            doc->UpdateAllViews(this, kHintMarkers, nullptr);
+            doc->UpdateAllViews(this, kHintMarkersChanged, nullptr);
             doc->UpdateAllViews(this, kHintMarkerSelection, m_markers.get());
             return;
         }

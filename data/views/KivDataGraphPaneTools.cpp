@@ -92,7 +92,7 @@ void CKivDataGraphGridPane::SelectMarkersInRect(int x1, int y1, int x2, int y2, 
         markers->SelectInRect({x1, y1, x2, y2}, add);
     m_pGrid->InvalidateColumns(kIndexSheet, kColGraph, kColGraph);
     if (CKivDataDoc* doc = m_pView->GetDataDoc())
-        doc->UpdateAllViews(m_pView, CKivDataGraphView::kHintMarkerSelection, markers);
+        doc->UpdateAllViews(m_pView, kHintMarkerSelection, markers);
 }
 
 void CKivDataGraphGridPane::HitMarkers(int x, int y)

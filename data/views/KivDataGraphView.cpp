@@ -156,7 +156,7 @@ void CKivDataGraphView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* 
     if (!grid || !grid->GetStyle())
         return;
     CGraphTimeListObj* graph = GetGraphList();
-    if (hint == kHintData) {
+    if (hint == kHintDataChanged) {
         auto* data = dynamic_cast<CUpdateKivData*>(hintObject);
         if (!data || data->m_pDocument != GetDocument())
             return;
@@ -170,7 +170,7 @@ void CKivDataGraphView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* 
         grid->RedrawPanes();
         return;
     }
-    if (hint == kHintTimeUnit) {
+    if (hint == kHintTimeUnitChanged) {
         if (graph) {
             graph->AutoScaleAll();
             graph->ApplyFonts();

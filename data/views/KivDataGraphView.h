@@ -7,6 +7,7 @@
 // samples inside or outside them can be deleted with undo.
 
 #include "data/views/CursorInfoBlocks.h"
+#include "data/views/DataHintIds.h"
 #include "data/views/KivDataListViewBase.h"
 
 #include <memory>
@@ -41,8 +42,6 @@ public:
     void SelectRows(int32_t first, int32_t last) override;
     int32_t GetValueCount() override;
 
-    static constexpr intptr_t kHintMarkerSelection = 50;
-    static constexpr intptr_t kHintMarkers = 51;
     static constexpr int32_t kUndoMarkers = 108;
     static constexpr unsigned kMsgVoiceMarkers = 857;
 
@@ -64,9 +63,6 @@ public:
     void OnDeleteOutside();
     // Shows or hides the cursor-information column (width 240).
     void OnCursorInfo();
-    // Sent with the time list graph after its axes changed, so that every
-    // view showing it redraws.
-    static constexpr intptr_t kHintGraphSettings = 52;
     // The time list graph's dialogs (graphcmd); a confirmed one redraws
     // every row and marks the document modified.
     void OnEditPlotLines();

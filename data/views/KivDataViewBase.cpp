@@ -60,19 +60,19 @@ void CKivDataViewBase::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* h
     case kHintRepaint:
         grid->RedrawPanes();
         break;
-    case kHintTitle:
+    case kHintFrameTextsChanged:
         if (CKivDataFrame* frame = GetDataFrame(); frame && IsWindowVisible()) {
             frame->UpdateTitleEdit();
             frame->UpdateBarFields();
             break;
         }
         [[fallthrough]];
-    case kHintData:
+    case kHintDataChanged:
         if (auto* data = dynamic_cast<CUpdateKivData*>(hintObject);
             data && data->IsSentBy(GetDocument(), GetRuntimeClass()))
             grid->RedrawPanes();
         break;
-    case kHintMetrics:
+    case kHintPaneMetrics:
         grid->ResetPaneMetrics();
         break;
     default:

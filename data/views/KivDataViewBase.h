@@ -5,6 +5,7 @@
 // timing, record), the undo of the rows kept or deleted around a selection,
 // and the time-unit, recalculation and edit-lock commands.
 
+#include "common/resources/UpdateHintIds.h"
 #include "docbase/resources/GraphCommandIds.h"
 #include "framework/core/CString.h"
 #include "grid/views/DocTableView.h"
@@ -22,12 +23,6 @@ class CKivDataViewBase : public CDocTableView {
 public:
     // Undo record codes beyond the shared ones.
     enum DataUndoCode : int32_t { kUndoOutside = 106, kUndoKeptRows = 107 };
-    // Update hints the views answer.
-    static constexpr intptr_t kHintRepaint = 0;
-    static constexpr intptr_t kHintData = 12;
-    static constexpr intptr_t kHintTitle = 15;
-    static constexpr intptr_t kHintMetrics = 30;
-    static constexpr intptr_t kHintTimeUnit = 39;
 
     CKivDataDoc* GetDataDoc() const;
     CKivDataFrame* GetDataFrame() const;

@@ -83,7 +83,7 @@ bool CKivDocBase::SetTestTitle(const fw::CString& text)
     const bool whole = LimitTestTitle(title);
     m_strTestTitle = title;
     SetModifiedFlag(true);
-    UpdateAllViews(nullptr, kHintTestTitleChanged);
+    UpdateAllViews(nullptr, kHintFrameTextsChanged);
     return whole;
 }
 

@@ -3,6 +3,7 @@
 // The objects that travel with the numbered update hints between data
 // documents, their views and the graph pages.
 
+#include "common/resources/UpdateHintIds.h"
 #include "docbase/doc/DocIdent.h"
 #include "framework/core/CString.h"
 #include "framework/core/Object.h"
@@ -12,15 +13,6 @@
 namespace fw {
 class CDocument;
 }
-
-// Hint numbers shared by documents, views and graph pages.
-enum : intptr_t {
-    kHintDataDocOpened = 1,     // with CUpdateDataDoc
-    kHintDocIdentChanged = 3,   // with CUpdateChangeDocIdent
-    kHintTestTitleChanged = 15,
-    kHintPanelOpened = 22,      // with CUpdateDataDoc of the project
-    kHintPanelClosed = 23,
-};
 
 // Names the document that sends the hint (not owned).
 class CUpdateDataDoc : public fw::CObject {

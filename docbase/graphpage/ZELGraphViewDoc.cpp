@@ -116,7 +116,7 @@ void CZELGraphViewDoc::AddObject(CDrawObj* object)
 
 intptr_t CZELGraphViewDoc::DispatchUpdate(intptr_t hint, fw::CObject* hintObject)
 {
-    if (hint >= 1 && hint <= 3) {
+    if (hint == kHintDataDocOpened || hint == kHintDataDocClosing || hint == kHintDocIdentChanged) {
         intptr_t result = 0;
         // A receiver may change the stack (a graph adding its legend).
         const CDrawObjList objects = m_objects;

@@ -5,6 +5,7 @@
 // saved placement of its frame. The graph documents derive from it and
 // write their own header around the page's archive form.
 
+#include "common/resources/UpdateHintIds.h"
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/doc/SaveFrameList.h"
 #include "docbase/graphpage/GraphPageView.h"
@@ -14,18 +15,6 @@
 #include <cstdint>
 
 class CDrawObj;
-
-// Hints the page sends to its views.
-enum : intptr_t {
-    kHintRedrawInvalid = 4,
-    kHintRedrawObject = 5,
-    kHintInvalidateObject = 6,
-    kHintInvalidateList = 7,
-    kHintDeletingList = 8,
-    kHintInvalidateOle = 9,
-    kHintDropSelection = 10,
-    kHintScrollSizes = 11,
-};
 
 // A list of drawing objects as a hint object (hints 7 and 8).
 class CDrawObjListHint : public fw::CObject {

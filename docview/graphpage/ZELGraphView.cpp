@@ -374,7 +374,7 @@ void CZELGraphView::DrawFocusRect(const fw::CRect& rect)
 void CZELGraphView::UpdateOtherViews()
 {
     if (CZELGraphViewDoc* doc = GetDocument())
-        doc->UpdateAllViews(this, 0, nullptr);
+        doc->UpdateAllViews(this, kHintRepaint, nullptr);
 }
 
 void CZELGraphView::OnLButtonDown(unsigned flags, fw::CPoint point)

@@ -1,5 +1,6 @@
 #include "frequency/document/HistDoc.h"
 
+#include "common/resources/UpdateHintIds.h"
 #include "docbase/doc/UpdateHints.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Cp932.h"
@@ -24,7 +25,6 @@ FW_IMPLEMENT_DYNCREATE(CHistDoc, CKivDocBase)
 
 namespace {
 
-constexpr unsigned kHintDataChanged = 12;
 constexpr fw::COLORREF kLayoutLineColor = 0xAFAFAF; // RGB 175, 175, 175
 
 // A table shape: corner and row-header columns b, corner rows a,

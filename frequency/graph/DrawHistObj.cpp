@@ -4,6 +4,7 @@
 #include "chart/model/GraphDocumentLookup.h"
 #include "chart/model/GraphPageParam.h"
 #include "chart/model/GraphParamArray.h"
+#include "common/resources/UpdateHintIds.h"
 #include "common/tank/DblDataTank.h"
 #include "docbase/doc/UpdateHints.h"
 #include "framework/core/Archive.h"
@@ -16,6 +17,7 @@
 #include "frequency/graph/HistGraphDlg.h"
 #include "frequency/document/HistDoc.h"
 #include "frequency/model/HistTables.h"
+#include "frequency/views/HistViewIds.h"
 #include "graphdoc/model/GraphDocHooks.h"
 #include "graphdoc/model/GraphPrf.h"
 #include "graphdoc/model/objects/ObjectDialogs.h"
@@ -33,17 +35,6 @@ FW_IMPLEMENT_SERIAL(CDrawHistObj, CDrawMeasObj, 0)
 
 namespace {
 
-constexpr intptr_t kHintDocumentOpened = 1;
-constexpr intptr_t kHintIdentChanged = 3;
-constexpr intptr_t kHintAnalysesChanged = 40;
-// The measurement panel's hints: following a document, new current values,
-// polling stopped, the panel opened.
-constexpr intptr_t kHintFollow = 19;
-constexpr intptr_t kHintFollowAgain = 31;
-constexpr intptr_t kHintNewValues = 20;
-constexpr intptr_t kHintNewValuesAgain = 32;
-constexpr intptr_t kHintStopped = 21;
-constexpr intptr_t kHintProjectPanel = 22;
 constexpr int32_t kCountChangeFlags = 0x04 | 0x10 | 0x80;
 // Axis titles in points (the fonts count tenths of a point).
 constexpr int kAxisTitleHeight = 140;
@@ -421,8 +412,8 @@ void CDrawHistObj::SetRelativePosition(const fw::CRect& rect, const fw::CRect& a
 intptr_t CDrawHistObj::OnUpdate(intptr_t hint, fw::CObject* hintObject)
 {
     switch (hint) {
-    case kHintDocumentOpened:
-    case kHintAnalysesChanged: {
+    case kHintDataDocOpened:
+    case histview::kHintAnalysisChanged: {
         auto* update = dynamic_cast<CUpdateDataDoc*>(hintObject);
         auto* doc = update ? dynamic_cast<CZELDataDoc*>(update->m_pDocument) : nullptr;
         if (!doc || doc->GetDocIdent() != m_prf.m_docIdent)
@@ -430,7 +421,7 @@ intptr_t CDrawHistObj::OnUpdate(intptr_t hint, fw::CObject* hintObject)
         Retake(doc, false);
         return 1;
     }
-    case kHintIdentChanged: {
+    case kHintDocIdentChanged: {
         auto* change = dynamic_cast<CUpdateChangeDocIdent*>(hintObject);
         if (!change || change->m_oldIdent != m_prf.m_docIdent)
             return 0;
@@ -457,8 +448,8 @@ intptr_t CDrawHistObj::OnLiveHint(intptr_t hint, fw::CObject* hintObject)
     const auto* named = dynamic_cast<const CUpdateDataDoc*>(hintObject);
     const fw::CDocument* document = named ? named->m_pDocument : nullptr;
     switch (hint) {
-    case kHintFollow:
-    case kHintFollowAgain: {
+    case kHintPollListsIdle:
+    case kHintMeasureStarted: {
         // The panel names no document when it sends these: the graph's own
         // source is the one measured.
         if (!document)
@@ -467,20 +458,20 @@ intptr_t CDrawHistObj::OnLiveHint(intptr_t hint, fw::CObject* hintObject)
         m_draw.SetHighlight(none, 0, 1, document);
         return 1;
     }
-    case kHintNewValues:
-    case kHintNewValuesAgain:
+    case kHintCurrentValues:
+    case kHintMonitorStep:
         m_draw.AutoScaleExpand();
         m_bRedraw = true;
         Invalidate();
         return 1;
-    case kHintStopped: {
+    case kHintPollStopped: {
         fw::CDC none(nullptr);
         m_draw.SetHighlight(none, 0, 0, nullptr);
         m_bRedraw = true;
         Invalidate();
         return 1;
     }
-    case kHintProjectPanel: {
+    case kHintPanelOpened: {
         auto* project = dynamic_cast<CKIV5980Doc*>(const_cast<fw::CDocument*>(document));
         if (!m_prf.m_projectSource || !project)
             return 0;

@@ -108,7 +108,7 @@ void CHistCountView::OnInitialUpdate()
 
 void CHistCountView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
-    if (hint != kHintShowAnalysis) {
+    if (hint != kHintAnalysisChanged) {
         CHistDataViewBase::OnUpdate(sender, hint, hintObject);
         return;
     }

@@ -1,4 +1,5 @@
 #include "docbase/resources/GraphCommandIds.h"
+#include "common/resources/UpdateHintIds.h"
 #include "frequency/views/HistDataViewBase.h"
 
 #include "docview/controls/ContextMenus.h"
@@ -70,7 +71,7 @@ void CHistDataViewBase::OnUpdate(fw::CView*, intptr_t hint, fw::CObject*)
         if (grid && grid->GetStyle())
             grid->RedrawPanes();
         break;
-    case kHintTitleChanged:
+    case kHintFrameTextsChanged:
         if (CHistFrame* frame = GetHistFrame(); frame && Widget() && Widget()->isVisible()) {
             frame->UpdateTitleField();
             frame->UpdateTimes();

@@ -128,7 +128,7 @@ void CHistOpeView::ShowAnalysis(int index)
     hint.m_pSender = this;
     hint.m_firstColumn = index;
     hint.m_lastColumn = index;
-    doc->UpdateAllViews(this, kHintShowAnalysis, &hint);
+    doc->UpdateAllViews(this, kHintAnalysisChanged, &hint);
 }
 
 intptr_t CHistOpeView::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)

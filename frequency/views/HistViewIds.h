@@ -1,7 +1,9 @@
 #pragma once
 
 // Command, menu, string and hint numbers of the frequency views and their
-// frame, kept in one place so that routing and texts stay greppable.
+// frame, kept in one place so that routing and texts stay greppable. The
+// hints shared with other windows are in common/resources/UpdateHintIds.h;
+// the one here is kept apart from them.
 
 #include "docbase/resources/GraphCommandIds.h"
 
@@ -38,10 +40,9 @@ inline constexpr unsigned kIdsOverwrite = 713;   // "%sは既に存在します�
 inline constexpr unsigned kIdsOutOfMemory = 61475;
 
 // --- update hints ----------------------------------------------------------------------------
-inline constexpr intptr_t kHintRepaint = 0;
-inline constexpr intptr_t kHintDataChanged = 12;
-inline constexpr intptr_t kHintTitleChanged = 15;
-inline constexpr intptr_t kHintPaneMetrics = 30;
-inline constexpr intptr_t kHintShowAnalysis = 40;
+// The analysis chosen in the analysis view, with a CUpdateKivData naming the
+// frequency document whose first column is the analysis: the count view
+// shows it, a frequency graph of the document takes the document again.
+inline constexpr intptr_t kHintAnalysisChanged = 40;
 
 } // namespace histview

@@ -326,15 +326,28 @@ intptr_t CGraphViewDoc::DispatchUpdate(intptr_t hint, fw::CObject* hintObject)
         RedrawViews();
         return 0;
     }
-    case 13: case 14: case 24: case 25: case 31: case 35: case 39:
+    case kHintChannelsInserted:
+    case kHintChannelsDeleted:
+    case kHintPlotRange:
+    case kHintReferenceFile:
+    case kHintMeasureStarted:
+    case kHintHistoryChanged:
+    case kHintTimeUnitChanged:
         SendGraphFirst(hint, hintObject);
         RedrawViews();
         return 0;
-    case 19: case 20: case 21: case 22: case 23: case 32: case 33:
+    case kHintPollListsIdle:
+    case kHintCurrentValues:
+    case kHintPollStopped:
+    case kHintPanelOpened:
+    case kHintPanelClosed:
+    case kHintMonitorStep:
+    case kHintPollListsMeasuring:
         SendToAll(hint, hintObject);
         RedrawViews();
         return 0;
-    case 29: case 34:
+    case kHintRegression:
+    case kHintMeasureEnded:
         SendToAll(hint, hintObject);
         return 0;
     default:

@@ -48,17 +48,6 @@ public:
     virtual bool EditPlotLines() = 0;
 };
 
-// Hints that the page routes or sends.
-enum : intptr_t {
-    kHintDataChanged = 12,
-    kHintChannelsInserted = 13,
-    kHintChannelsDeleted = 14,
-    kHintPlotRange = 24,
-    kHintReferenceFile = 25,
-    kHintRegression = 29,
-    kHintAxisReset = 36,
-};
-
 class CGraphViewDoc : public CZELGraphViewDoc {
     FW_DECLARE_DYNCREATE(CGraphViewDoc)
     FW_DECLARE_COMMANDS()

@@ -69,10 +69,6 @@ FW_END_COMMANDS
 
 namespace {
 
-constexpr intptr_t kHintInvalidate = 18;
-constexpr intptr_t kHintPrintDirect = 28;
-constexpr intptr_t kHintTransferStarts = 37;
-constexpr intptr_t kHintTransferEnds = 38;
 constexpr unsigned kIdsObjectNotCreated = 102;
 // The job name the print spooler takes.
 constexpr size_t kJobNameBytes = 31;
@@ -122,7 +118,7 @@ void CGraphView::OnInitialUpdate()
 void CGraphView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
     switch (hint) {
-    case kHintInvalidate:
+    case kHintInvalidatePage:
         Invalidate(false);
         return;
     case kHintPrintDirect:
@@ -134,7 +130,7 @@ void CGraphView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObj
         Select(nullptr);
         Invalidate();
         return;
-    case kHintTransferStarts:
+    case kHintTransferBegins:
         m_suspended = 1;
         m_drawSkipped = 0;
         return;

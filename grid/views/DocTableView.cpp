@@ -1,4 +1,5 @@
 #include "docbase/resources/TableCommandIds.h"
+#include "common/resources/UpdateHintIds.h"
 #include "grid/views/DocTableView.h"
 
 #include "common/base/LogFont.h"
@@ -485,7 +486,7 @@ void CDocTableView::OnColumnWidth()
         return;
     doc->SetModifiedFlag(true);
     // Every view showing the same table follows.
-    doc->UpdateAllViews(nullptr, 0, nullptr);
+    doc->UpdateAllViews(nullptr, kHintRepaint, nullptr);
 }
 
 void CDocTableView::OnLeftColumnWidth()

@@ -31,10 +31,6 @@ public:
     // Results of a run, as the dialog ends with them.
     enum Result : int { kAllDone = 1, kStopped = 2, kFailed = 3 };
     static constexpr unsigned kIdsHistoryFull = 557;
-    // Update hints around a transfer: the channel tanks are about to be
-    // refilled (views hold back their painting), and the transfer ended.
-    static constexpr intptr_t kHintTransferBegins = 37;
-    static constexpr intptr_t kHintTransferEnds = 38;
     using FileLists = CBoxArray::FileVectors;
 
     // The file sets go into `doc`; how far the run has come goes to

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr intptr_t kHintColumnsChanged = 12;
-
 struct ColumnRule {
     int first;
     int last;  // -1: every column
@@ -80,7 +78,7 @@ void CKIV5980Doc::NotifyColumnsChanged(fw::CObject* view, int first, int last, i
     hint.m_firstColumn = first;
     hint.m_lastColumn = last;
     hint.m_changeFlags = flags | ColumnChangeFlags(view, first, last);
-    UpdateAllViews(nullptr, kHintColumnsChanged, &hint);
+    UpdateAllViews(nullptr, kHintDataChanged, &hint);
     if (broadcast)
-        ProjectHost().UpdateAllGraphDocs(kHintColumnsChanged, &hint);
+        ProjectHost().UpdateAllGraphDocs(kHintDataChanged, &hint);
 }

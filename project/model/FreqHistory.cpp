@@ -9,6 +9,7 @@
 #include "framework/core/Services.h"
 #include "frequency/model/HistCountArray.h"
 #include "project/model/ProjectFileReaders.h"
+#include "project/model/ProjectHintIds.h"
 #include "project/model/ProjectHost.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr intptr_t kHintFreqHistoryChanged = 41;
 constexpr const char* kFreqExtension = ".kivh";
 
 struct FoundFreqFile {

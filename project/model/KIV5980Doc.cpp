@@ -32,7 +32,6 @@ constexpr int32_t kOpDataKinds[3] = {5, 6, 7};
 constexpr const char* kStartUpName = "StartUp";
 constexpr const char* kVoiceName = "VOICE";
 constexpr const char* kGraphExtension = ".kivg";
-constexpr intptr_t kHintProjectClosing = 2;
 
 // Input modes whose unit 29 is shown as unit 4 and whose format 1 stays.
 bool IsSpecialInputMode(double mode)
@@ -105,7 +104,7 @@ void CKIV5980Doc::OnCloseDocument()
         m_panel->CloseNow();
     // Graph pages let go of the project's tanks before they go.
     CUpdateDataDoc hint(this);
-    ProjectHost().UpdateAllGraphDocs(kHintProjectClosing, &hint);
+    ProjectHost().UpdateAllGraphDocs(kHintDataDocClosing, &hint);
     CKivDocBase::OnCloseDocument();
 }
 
@@ -233,7 +232,7 @@ void CKIV5980Doc::ApplyEditLock()
                     kTabDigitalIO})
         if (m_tables[t])
             m_tables[t]->ToggleReadOnly();
-    UpdateAllViews(nullptr, 42);
+    UpdateAllViews(nullptr, kHintEditLockApplied);
 }
 
 fw::CString CKIV5980Doc::DataFolderOf(const fw::CString& projectPath)

@@ -8,6 +8,7 @@
 #include "common/calc/CalcuDataTank.h"
 #include "chart/model/GraphUpdateHints.h"
 #include "common/formula/FormulaText.h"
+#include "common/resources/UpdateHintIds.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
@@ -29,10 +30,6 @@ constexpr int kColOpData1 = 7;
 constexpr int kColOpData3 = 9;
 // Clang takes its uses in lambdas for none.
 [[maybe_unused]] constexpr int kLastChannel = 1499;
-constexpr intptr_t kHintInserted = 13;
-constexpr intptr_t kHintDeleted = 14;
-constexpr intptr_t kHintAdChanged = 15;
-constexpr intptr_t kHintConnection = 16;
 // Kinds of measured tanks that hold data (16-bit and wider).
 constexpr int32_t kUsedKinds[] = {-1, 22};
 
@@ -192,7 +189,7 @@ bool CKIV5980Doc::InsertCalcChannels(int first, int last)
                 c += n;
         monitored.erase(std::remove_if(monitored.begin(), monitored.end(), [](int32_t c) { return c > kLastChannel; }),
                         monitored.end());
-        NotifyCalcChannelsMoved(kHintInserted, first, last);
+        NotifyCalcChannelsMoved(kHintChannelsInserted, first, last);
         if (!dropped.IsEmpty())
             fw::Prompt().MessageBox(fw::FormatString(prjstr::kMsgCalcChannelsDropped, dropped),
                                     fw::MB_OK | fw::MB_ICONEXCLAMATION, prjstr::kMsgCalcChannelsDropped);
@@ -253,7 +250,7 @@ bool CKIV5980Doc::DeleteCalcChannels(int first, int last)
     for (int32_t& c : m_panelMonitor.m_channels)
         if (c >= kFirstCalcChannel + last + 1)
             c -= n;
-    NotifyCalcChannelsMoved(kHintDeleted, first, last);
+    NotifyCalcChannelsMoved(kHintChannelsDeleted, first, last);
     SetModifiedFlag(true);
     return true;
 }
@@ -270,7 +267,7 @@ void CKIV5980Doc::ApplyAdSettings(const CADSetPrf& settings)
     RebuildGraphList();
     SetModifiedFlag(true);
     NotifyColumnsChanged(nullptr, 0, -1, 0x60, true);
-    UpdateAllViews(nullptr, kHintAdChanged);
+    UpdateAllViews(nullptr, kHintFrameTextsChanged);
 }
 
 void CKIV5980Doc::ApplyMeterSettings(const CMeterInterfacePrf& profile)
@@ -297,8 +294,8 @@ void CKIV5980Doc::ApplyMeterSettings(const CMeterInterfacePrf& profile)
     SetModifiedFlag(true);
     m_boxArray.SetDataCount(-1, true);
     NotifyColumnsChanged(nullptr, 0, -1, -1, true);
-    UpdateAllViews(nullptr, kHintConnection);
-    ProjectHost().UpdateAllGraphDocs(kHintConnection, nullptr);
+    UpdateAllViews(nullptr, kHintConnectionChanged);
+    ProjectHost().UpdateAllGraphDocs(kHintConnectionChanged, nullptr);
 }
 
 int CKIV5980Doc::CheckLimits(int channel, double value, bool magnitude, bool sound)

@@ -2,6 +2,7 @@
 // rebuilt from the headers of the measurement-data files found there.
 
 #include "docbase/resources/ProjectCommandIds.h"
+#include "common/resources/UpdateHintIds.h"
 #include "project/model/KIV5980Doc.h"
 
 #include "docbase/doc/UpdateStepDate.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr intptr_t kHintHistoryChanged = 35;
 constexpr const char* kDataExtension = ".kivd";
 
 struct FoundStep {

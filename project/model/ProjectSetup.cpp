@@ -3,6 +3,7 @@
 
 #include "project/model/KIV5980Doc.h"
 
+#include "common/resources/UpdateHintIds.h"
 #include "instrument/AttrCodes.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxPropaty.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr intptr_t kHintAdChanged = 15;
 constexpr int kUnitSlots = 10;
 constexpr int kChannelsPerSlot = 8;
 
@@ -26,7 +26,7 @@ void CKIV5980Doc::ApplyConfirmedAdSettings(const CADSetPrf& settings)
     const bool same = settings.IsEqual(m_boxArray.GetADSet());
     ApplyAdSettings(settings);
     if (same)
-        UpdateAllViews(nullptr, kHintAdChanged);
+        UpdateAllViews(nullptr, kHintFrameTextsChanged);
 }
 
 void CKIV5980Doc::LabelChannelMenu(IChannelMenu& menu, int box, int first)

@@ -4,6 +4,7 @@
 #include "project/model/KIV5980Doc.h"
 
 #include "canvoicegps/voice/VoiceFileInfo.h"
+#include "common/resources/UpdateHintIds.h"
 #include "framework/core/Services.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr intptr_t kHintVoiceListChanged = 44;
 constexpr const char* kVoiceFolderName = "VOICE";
 
 std::vector<std::string> SortedSubFolders(const std::filesystem::path& folder)

@@ -5,10 +5,9 @@
 // Input channels are numbered from 0, calculated channels from 500.
 
 #include "docbase/doc/UpdateHints.h"
+#include "project/model/ProjectHintIds.h"
 
 #include <cstdint>
-
-inline constexpr intptr_t kHintShowChannel = 27;
 
 class CUpdateShowChannel : public CUpdateDataDoc {
     FW_DECLARE_DYNAMIC(CUpdateShowChannel)

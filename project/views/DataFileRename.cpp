@@ -1,5 +1,6 @@
 #include "project/views/DataFileRename.h"
 
+#include "common/resources/UpdateHintIds.h"
 #include "data/model/KivDataDoc.h"
 #include "framework/core/DocManager.h"
 #include "framework/core/DocTemplate.h"
@@ -17,8 +18,6 @@
 #include <fcntl.h>
 
 namespace {
-
-constexpr intptr_t kHintHistoryChanged = 35;
 
 fw::CString Join(const fw::CString& folder, const fw::CString& name) { return folder + fw::CString("/") + name; }
 

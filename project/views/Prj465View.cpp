@@ -1,5 +1,6 @@
 #include "project/views/Prj465View.h"
 
+#include "common/resources/UpdateHintIds.h"
 #include "docbase/doc/UpdateHints.h"
 #include "docbase/resources/ProjectCommandIds.h"
 #include "framework/core/CmdTarget.h"
@@ -38,8 +39,6 @@ constexpr int kCountUnsigned = 101;
 constexpr int kThresholdFree = 0;
 constexpr int kPulseRows = 4;
 constexpr int kBitRow = 7;
-constexpr intptr_t kHintColumns = 12;
-constexpr intptr_t kHintSetup = 16;
 constexpr fw::COLORREF kGrey = fw::RGB(125, 125, 125);
 constexpr fw::COLORREF kRed = fw::RGB(255, 0, 0);
 
@@ -163,13 +162,13 @@ void CPrj465View::OnInitialUpdate()
 
 void CPrj465View::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
-    if (hint == kHintSetup) {
+    if (hint == kHintConnectionChanged) {
         CProjectBaseView::OnUpdate(sender, hint, hintObject);
         BuildRows();
         GetGrid()->RedrawPanes();
         return;
     }
-    if (hint == kHintColumns) {
+    if (hint == kHintDataChanged) {
         auto* data = dynamic_cast<CUpdateKivData*>(hintObject);
         if (data && data->m_pDocument == GetDocument())
             GetGrid()->RedrawPanes();

@@ -2,6 +2,7 @@
 
 #include "common/calc/CashCalcuDataTank.h"
 #include "common/calc/KivSPTankData.h"
+#include "common/resources/UpdateHintIds.h"
 #include "common/tank/TankExtremes.h"
 #include "common/tank/ZELDataPoter.h"
 #include "common/tank/DataTankList.h"
@@ -25,8 +26,6 @@ FW_END_COMMANDS
 
 namespace {
 
-constexpr intptr_t kHintColumns = 12;
-constexpr intptr_t kHintSetup = 16;
 constexpr int32_t kRepaintFlags = 0x1 | 0x8 | 0x10 | 0x200;
 constexpr int32_t kRowsFlag = 0x20;
 constexpr const char* kCorner[] = {"名前", "単位", "最大値", "最小値", "平均値"};
@@ -83,7 +82,7 @@ void CPrjChDataView::ResetRowCount()
 void CPrjChDataView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
     switch (hint) {
-    case kHintColumns: {
+    case kHintDataChanged: {
         auto* data = dynamic_cast<CUpdateKivData*>(hintObject);
         if (!data || data->m_pDocument != GetDocument())
             return;
@@ -93,14 +92,14 @@ void CPrjChDataView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hin
             GetGrid()->RedrawPanes();
         return;
     }
-    case kHintSetup:
+    case kHintConnectionChanged:
         GetGrid()->RedrawPanes();
         return;
     case kHintTransferBegins:
         m_bSuspended = true;
         m_bRepaintPending = false;
         return;
-    case kHintTransferEnded:
+    case kHintTransferEnds:
         m_bSuspended = false;
         if (m_bRepaintPending) {
             m_bRepaintPending = false;

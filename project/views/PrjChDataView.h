@@ -15,9 +15,6 @@ class CPrjChDataView : public CPrjDataView {
     FW_DECLARE_DYNCREATE(CPrjChDataView)
     FW_DECLARE_COMMANDS()
 public:
-    static constexpr intptr_t kHintTransferBegins = 37;
-    static constexpr intptr_t kHintTransferEnded = 38;
-
     CPrjChDataView();
 
     CZELGridStyle* GetPageStyle() override;

@@ -1,4 +1,5 @@
 #include "docbase/resources/ProjectCommandIds.h"
+#include "common/resources/UpdateHintIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "project/views/PrjChView.h"
 
@@ -64,10 +65,6 @@ enum Code : int {
 };
 
 constexpr int kCanUnitType = 8;
-constexpr unsigned kHintColumns = 12;
-constexpr unsigned kHintRepaint = 43;
-constexpr unsigned kHintSetup = 16;
-constexpr unsigned kHintHighPass = 53;
 
 struct Column {
     int code;
@@ -168,12 +165,12 @@ void CPrjChView::OnInitialUpdate()
 void CPrjChView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
     switch (hint) {
-    case kHintHighPass:
+    case kHintHighPassDisplay:
         Relayout();
         if (CKIV5980Doc* doc = GetProjectDoc())
             doc->GetUndoBuffer().Release(0);
         break;
-    case kHintSetup:
+    case kHintConnectionChanged:
         // Other control units may have dropped the output, digital or CAN
         // units whose pages are showing.
         if (auto* frame = dynamic_cast<CProjectFrame*>(GetParentFrame()))
@@ -184,9 +181,9 @@ void CPrjChView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObj
         if (auto* show = dynamic_cast<CUpdateShowChannel*>(hintObject))
             SelectHintedRow(show->m_channel, show->m_firstColumn, show->m_lastColumn);
         return;
-    case kHintColumns:
+    case kHintDataChanged:
+    case kHintUnitSettingsChanged:
     case kHintRepaint:
-    case 0:
         break;
     default:
         CProjectBaseView::OnUpdate(sender, hint, hintObject);

@@ -1,5 +1,6 @@
 #include "project/views/PrjDataTrgView.h"
 
+#include "common/resources/UpdateHintIds.h"
 #include "docbase/doc/UpdateHints.h"
 #include "docbase/resources/ProjectCommandIds.h"
 #include "framework/core/CmdTarget.h"
@@ -28,7 +29,6 @@ constexpr int kCodes[] = {kOn, kTrigger, kLevel, kMode};
 constexpr const char* kCaptions[] = {"SET", "ON/OFF", "ﾄﾘｶﾞﾚﾍﾞﾙ\n[μ.mV.℃]", "ﾄﾘｶﾞﾓｰﾄﾞ"};
 constexpr fw::COLORREF kLightGrey = fw::RGB(175, 175, 175);
 constexpr fw::COLORREF kRed = fw::RGB(255, 0, 0);
-constexpr intptr_t kHintColumns = 12;
 
 } // namespace
 
@@ -51,7 +51,7 @@ void CPrjDataTrgView::OnInitialUpdate()
 
 void CPrjDataTrgView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
-    if (hint == kHintColumns) {
+    if (hint == kHintDataChanged) {
         auto* data = dynamic_cast<CUpdateKivData*>(hintObject);
         if (data && data->m_pDocument == GetDocument() &&
             (data->m_changeFlags & (CUpdateKivData::kChange4 | 0x80)) != 0)

@@ -1,4 +1,5 @@
 #include "project/views/ProjectBaseView.h"
+#include "common/resources/UpdateHintIds.h"
 #include "docbase/resources/GraphCommandIds.h"
 #include "docbase/resources/ProjectCommandIds.h"
 #include "instrument/AttrCodes.h"
@@ -44,11 +45,6 @@ FW_END_COMMANDS
 
 namespace {
 
-constexpr intptr_t kHintRepaint = 0;
-constexpr intptr_t kHintColumns = 12;
-constexpr intptr_t kHintSetup = 16;
-constexpr intptr_t kHintPaneMetrics = 30;
-
 const CUnitTypeTable& UnitTypes()
 {
     static CUnitTypeTable table = [] {
@@ -83,14 +79,14 @@ void CProjectBaseView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* h
     };
     switch (hint) {
     case kHintRepaint:
-    case kHintSetup:
+    case kHintConnectionChanged:
         grid->RedrawPanes();
         break;
-    case kHintColumns:
+    case kHintDataChanged:
         if (sentByKin())
             grid->RedrawPanes();
         break;
-    case kHintTestTitleChanged:
+    case kHintFrameTextsChanged:
         if (Widget() && Widget()->isVisible()) {
             if (auto* frame = dynamic_cast<CProjectFrame*>(GetParentFrame())) {
                 frame->SyncTitleEdit();
@@ -377,7 +373,7 @@ bool CProjectBaseView::SetColumnText(int32_t col, const fw::CString& text)
     if (any) {
         GetGrid()->RedrawPanes();
         GetProjectDoc()->SetModifiedFlag(true);
-        GetProjectDoc()->UpdateAllViews(nullptr, 0, nullptr);
+        GetProjectDoc()->UpdateAllViews(nullptr, kHintRepaint, nullptr);
     }
     return any;
 }
@@ -398,7 +394,7 @@ bool CProjectBaseView::SetColumnNumber(int32_t col, int16_t value)
     if (any) {
         GetGrid()->RedrawPanes();
         GetProjectDoc()->SetModifiedFlag(true);
-        GetProjectDoc()->UpdateAllViews(nullptr, 0, nullptr);
+        GetProjectDoc()->UpdateAllViews(nullptr, kHintRepaint, nullptr);
     }
     return any;
 }
@@ -476,7 +472,6 @@ bool CProjectBaseView::CanDeleteRows()
     CKIV5980Doc* doc = GetProjectDoc();
     return doc && !doc->IsEditLocked() && GetPageTable();
 }
-
 
 // ---- menus ---------------------------------------------------------------------------------------
 

@@ -143,7 +143,7 @@ TEST_F(KivDocBaseTest, TestTitleIsCutAtCp932Bytes)
         EXPECT_EQ(doc->SetTestTitle(c.text.c_str()), c.whole);
         EXPECT_EQ(fw::cp932::ByteLength(doc->GetTestTitle().str()), c.storedBytes);
         EXPECT_TRUE(doc->IsModified());
-        EXPECT_EQ(view.hints, std::vector<intptr_t>{kHintTestTitleChanged});
+        EXPECT_EQ(view.hints, std::vector<intptr_t>{kHintFrameTextsChanged});
     }
     doc->RemoveView(&view);
 }

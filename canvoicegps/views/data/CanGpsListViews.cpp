@@ -2,6 +2,7 @@
 
 #include "common/calc/GpsCanTankLists.h"
 #include "common/calc/KivSPTankData.h"
+#include "common/resources/UpdateHintIds.h"
 #include "common/tank/DataTankObject.h"
 #include "data/model/KivDataDoc.h"
 #include "data/views/KivDataChDataView.h"
@@ -12,8 +13,6 @@ FW_IMPLEMENT_DYNCREATE(CCanDataListView, CKivDataViewBase)
 FW_IMPLEMENT_DYNCREATE(CGpsNamaDataListView, CKivDataViewBase)
 
 namespace {
-
-constexpr intptr_t kHintTimeUnit = 39;
 
 enum HeaderRow { kRowName, kRowUnit, kRowMax, kRowMin, kRowAverage };
 
@@ -83,7 +82,7 @@ void CCanDataListView::OnInitialUpdate()
 
 void CCanDataListView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
-    if (hint == kHintTimeUnit) {
+    if (hint == kHintTimeUnitChanged) {
         if (GetGrid())
             GetGrid()->RedrawPanes();
         return;

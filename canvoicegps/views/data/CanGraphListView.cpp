@@ -86,7 +86,7 @@ void CCanGraphListView::OnInitialUpdate()
 
 void CCanGraphListView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
-    if (hint == kHintData)
+    if (hint == kHintDataChanged)
         if (auto* data = dynamic_cast<CUpdateKivData*>(hintObject);
             data && data->m_pDocument == GetDocument() && (data->m_changeFlags & kFlagRows)) {
             ShapeRows();

@@ -105,7 +105,7 @@ void CGpsGraphView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hint
     case kHintRepaint:
         Invalidate();
         return;
-    case kHintData: {
+    case kHintDataChanged: {
         const auto* data = dynamic_cast<const CUpdateKivData*>(hintObject);
         if (data && (data->m_changeFlags & (kChangeData | kChangeRows))) {
             RebuildMarkers();
@@ -127,7 +127,7 @@ void CGpsGraphView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hint
             m_markers->CopySelection(*other);
         Invalidate(false);
         return;
-    case kHintMarkers:
+    case kHintMarkersChanged:
         RebuildMarkers();
         Invalidate(false);
         return;

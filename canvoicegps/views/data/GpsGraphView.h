@@ -10,6 +10,7 @@
 
 #include "canvoicegps/views/data/GpsTrackPicture.h"
 #include "chart/views/MarkerTools.h"
+#include "common/resources/UpdateHintIds.h"
 #include "data/views/KivDataFrame.h"
 #include "framework/core/Gdi.h"
 #include "framework/core/StandardCommands.h"
@@ -31,10 +32,6 @@ class CGpsGraphView : public fw::CView, public IGpsMarkerWindow, public IMarkerM
     FW_DECLARE_DYNCREATE(CGpsGraphView)
     FW_DECLARE_COMMANDS()
 public:
-    static constexpr intptr_t kHintRepaint = 0;
-    static constexpr intptr_t kHintData = 12;
-    static constexpr intptr_t kHintMarkerSelection = 50;
-    static constexpr intptr_t kHintMarkers = 51;
     static constexpr int32_t kChangeData = 1;
     static constexpr int32_t kChangeRows = 0x20;
     static constexpr int32_t kUndoMarkers = 108;

@@ -178,7 +178,7 @@ void CGpsDataListView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* h
             TakeSelection(*area);
         return;
     }
-    if (hint == kHintData) {
+    if (hint == kHintDataChanged) {
         auto* data = dynamic_cast<CUpdateKivData*>(hintObject);
         if (!data || data->m_pDocument != GetDocument())
             return;
@@ -309,7 +309,7 @@ void CGpsGraphListView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* 
         return;
     }
     bool rangesReset = false;
-    if (hint == kHintData)
+    if (hint == kHintDataChanged)
         if (auto* data = dynamic_cast<CUpdateKivData*>(hintObject); data && data->m_pDocument == GetDocument()) {
             if (data->m_changeFlags & kFlagRows) {
                 ShapeRows();

@@ -177,7 +177,7 @@ void CGpsGraphView::OnDeleteMarkers()
     m_bMarkersChanged = true;
     Invalidate(false);
     doc->SetModifiedFlag(true);
-    doc->UpdateAllViews(nullptr, kHintMarkers, nullptr);
+    doc->UpdateAllViews(nullptr, kHintMarkersChanged, nullptr);
 }
 
 void CGpsGraphView::OnUpdateDeleteMarkers(fw::CCmdUI* ui)
@@ -251,7 +251,7 @@ void CGpsGraphView::RestoreUndo()
         doc->GetUndoBuffer().Release(GetSafeHwnd());
     Invalidate(false);
     doc->SetModifiedFlag(true);
-    doc->UpdateAllViews(this, kHintMarkers, nullptr);
+    doc->UpdateAllViews(this, kHintMarkersChanged, nullptr);
     doc->UpdateAllViews(this, kHintMarkerSelection, m_markers.get());
 }
 

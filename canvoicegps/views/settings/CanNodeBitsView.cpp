@@ -70,7 +70,7 @@ void CCanNodeBitsView::ShowBits(bool send, CCanSigArray* sigArray, int32_t curre
 void CCanNodeBitsView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
     auto* update = dynamic_cast<CCanNodeUpdate*>(hintObject);
-    if (hint != CCanNodeUpdate::kHintCan || !update || !GetGrid())
+    if (hint != kHintCanSettings || !update || !GetGrid())
         return;
     if (update->m_kind == CCanNodeUpdate::kLength ||
         (update->m_kind == CCanNodeUpdate::kAttribute && dynamic_cast<CCanSignalView*>(sender)))
@@ -178,6 +178,6 @@ void CCanNodeBitsView::OnCurrentCellChanged()
     }
     if (CKIV5980Doc* doc = GetProjectDoc()) {
         CCanNodeUpdate update(CCanNodeUpdate::kSelected, signal, m_direction != 0);
-        doc->UpdateAllViews(this, CCanNodeUpdate::kHintCan, &update);
+        doc->UpdateAllViews(this, kHintCanSettings, &update);
     }
 }

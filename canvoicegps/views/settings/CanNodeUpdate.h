@@ -4,6 +4,8 @@
 // with hint 43 after the measuring system's settings were replaced). It
 // lives on the sender's stack for the update call only.
 
+#include "canvoicegps/model/CanGpsHintIds.h"
+#include "common/resources/UpdateHintIds.h"
 #include "framework/core/Object.h"
 
 #include <cstdint>
@@ -12,8 +14,6 @@ class CCanNodeUpdate : public fw::CObject {
     FW_DECLARE_DYNAMIC(CCanNodeUpdate)
 public:
     enum Kind : int32_t { kAdded = 0, kRenamed = 1, kSelected = 2, kDeleted = 3, kAttribute = 4, kLength = 5 };
-    static constexpr intptr_t kHintCan = 46;
-    static constexpr intptr_t kHintUnitSettings = 43;
 
     CCanNodeUpdate() = default;
     CCanNodeUpdate(int32_t kind, fw::CObject* object, bool send) : m_kind(kind), m_pObject(object), m_direction(send) {}

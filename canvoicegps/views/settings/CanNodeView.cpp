@@ -118,7 +118,7 @@ void CCanNodeView::ShowMessages(bool send, int32_t unitIndex, CCanNodeArray* mes
 void CCanNodeView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
     auto* update = dynamic_cast<CCanNodeUpdate*>(hintObject);
-    if (hint != CCanNodeUpdate::kHintCan || !update || sender == this)
+    if (hint != kHintCanSettings || !update || sender == this)
         return;
     if ((update->m_kind == CCanNodeUpdate::kAttribute || update->m_kind == CCanNodeUpdate::kLength) &&
         dynamic_cast<CCanNodeView*>(sender) && GetGrid())
@@ -159,7 +159,7 @@ void CCanNodeView::Notify(int32_t kind, fw::CObject* object)
     if (CKIV5980Doc* doc = GetProjectDoc()) {
         CCanNodeUpdate update(kind, object, m_direction != 0);
         update.m_unitIndex = m_unitIndex;
-        doc->UpdateAllViews(this, CCanNodeUpdate::kHintCan, &update);
+        doc->UpdateAllViews(this, kHintCanSettings, &update);
     }
 }
 
@@ -423,7 +423,7 @@ void CCanNodeView::DeleteMessages()
         deleted.Add(m_pMessages);
     if (CKIV5980Doc* doc = GetProjectDoc()) {
         doc->SetModifiedFlag();
-        doc->UpdateAllViews(this, CCanNodeUpdate::kHintCan, &update);
+        doc->UpdateAllViews(this, kHintCanSettings, &update);
     }
     for (C463CanMesNode* message : doomed)
         delete message;

@@ -122,7 +122,7 @@ void CCanSetView::ShowSelection(CCanTreeItem* item, bool notify)
                                   : context.message ? static_cast<fw::CObject*>(context.message)
                                                     : static_cast<fw::CObject*>(context.messages);
             CCanNodeUpdate update(CCanNodeUpdate::kSelected, object, context.send);
-            doc->UpdateAllViews(this, CCanNodeUpdate::kHintCan, &update);
+            doc->UpdateAllViews(this, kHintCanSettings, &update);
         }
 }
 
@@ -138,12 +138,12 @@ void CCanSetView::OnWidgetSelection()
 
 void CCanSetView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
-    if (hint == 16 || (hint == CCanNodeUpdate::kHintUnitSettings && hintObject)) {
+    if (hint == kHintConnectionChanged || (hint == kHintUnitSettingsChanged && hintObject)) {
         Rebuild();
         return;
     }
     auto* update = dynamic_cast<CCanNodeUpdate*>(hintObject);
-    if (hint != CCanNodeUpdate::kHintCan || !update || sender == this)
+    if (hint != kHintCanSettings || !update || sender == this)
         return;
     switch (update->m_kind) {
     case CCanNodeUpdate::kAdded: {
@@ -262,7 +262,7 @@ void CCanSetView::OnDelete()
     CCanNodeUpdate update(CCanNodeUpdate::kDeleted, &list, send);
     update.m_itemKind = kind;
     update.m_unitIndex = unitIndex;
-    doc->UpdateAllViews(this, CCanNodeUpdate::kHintCan, &update);
+    doc->UpdateAllViews(this, kHintCanSettings, &update);
 }
 
 void CCanSetView::OnExpand()

@@ -162,7 +162,7 @@ void CCanSignalView::ShowSignals(bool send, int32_t unitIndex, CCanSigArray* sig
 void CCanSignalView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
     auto* update = dynamic_cast<CCanNodeUpdate*>(hintObject);
-    if (hint != CCanNodeUpdate::kHintCan || !update || sender == this || !GetGrid())
+    if (hint != kHintCanSettings || !update || sender == this || !GetGrid())
         return;
     const bool otherGrid = dynamic_cast<CCanSignalView*>(sender) != nullptr;
     if (update->m_kind == CCanNodeUpdate::kLength ||
@@ -233,7 +233,7 @@ void CCanSignalView::Notify(int32_t kind, fw::CObject* object)
     if (CKIV5980Doc* doc = GetProjectDoc()) {
         CCanNodeUpdate update(kind, object, m_direction != 0);
         update.m_unitIndex = m_unitIndex;
-        doc->UpdateAllViews(this, CCanNodeUpdate::kHintCan, &update);
+        doc->UpdateAllViews(this, kHintCanSettings, &update);
     }
 }
 
@@ -681,7 +681,7 @@ void CCanSignalView::DeleteSignals()
         doc->SetModifiedFlag();
         CCanNodeUpdate update(CCanNodeUpdate::kDeleted, &deleted, m_direction != 0);
         update.m_unitIndex = m_unitIndex;
-        doc->UpdateAllViews(this, CCanNodeUpdate::kHintCan, &update);
+        doc->UpdateAllViews(this, kHintCanSettings, &update);
     }
     for (C463CanMesSignal* signal : doomed)
         delete signal;

@@ -252,9 +252,9 @@ void CGPSFormView::OnActivateView(bool activate, fw::CView*, fw::CView*)
 
 void CGPSFormView::OnUpdate(fw::CView*, intptr_t hint, fw::CObject*)
 {
-    if (hint == 16 || hint == kHintUnitSettings)
+    if (hint == kHintConnectionChanged || hint == kHintUnitSettingsChanged)
         FillPortTabs();
-    else if (hint == 22 || hint == 23 || hint == 42)
+    else if (hint == kHintPanelOpened || hint == kHintPanelClosed || hint == kHintEditLockApplied)
         EnableControls();
 }
 
@@ -365,7 +365,7 @@ void CGPSFormView::Changed(int32_t flags)
     EnableControls();
     if (CKIV5980Doc* doc = GetProjectDoc()) {
         doc->SetModifiedFlag();
-        doc->UpdateAllViews(this, kHintUnitSettings, nullptr);
+        doc->UpdateAllViews(this, kHintUnitSettingsChanged, nullptr);
         doc->NotifyColumnsChanged(this, 0, 0, flags, true);
     }
 }

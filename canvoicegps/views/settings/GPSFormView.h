@@ -5,6 +5,7 @@
 // options, GPS receiver options and the sources of its eight data slots.
 // Every change goes straight into the unit and is announced to the project.
 
+#include "common/resources/UpdateHintIds.h"
 #include "framework/core/Collections.h"
 #include "project/views/PrjBaseFormView.h"
 
@@ -34,7 +35,6 @@ public:
         kFirstLevelLabel = 1396, kCanRateLabel = 1400, kReceiverLabel = 1403, kCycleLabel = 1406,
     };
     static constexpr unsigned kIdsInvalidSlots = 789;
-    static constexpr intptr_t kHintUnitSettings = 43;
 
     CGPSFormView();
 

@@ -77,7 +77,7 @@ void CGpsMapFormView::OnInitialUpdate()
 
 void CGpsMapFormView::OnUpdate(fw::CView*, intptr_t hint, fw::CObject*)
 {
-    if (hint == kHintMarkers)
+    if (hint == kHintMarkersChanged)
         m_rewrite = true;
 }
 

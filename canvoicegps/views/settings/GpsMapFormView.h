@@ -5,6 +5,7 @@
 // service in the desktop's browser.
 
 #include "canvoicegps/views/settings/GpsMapPublisher.h"
+#include "common/resources/UpdateHintIds.h"
 #include "framework/ui/View.h"
 
 #include <memory>
@@ -22,7 +23,6 @@ class CGpsMapFormView : public fw::CView {
     FW_DECLARE_DYNCREATE(CGpsMapFormView)
 public:
     enum ControlId : int { kPoints = 1421, kSize = 1423, kShow = 1451 };
-    static constexpr intptr_t kHintMarkers = 51;
 
     CGpsMapFormView();
     ~CGpsMapFormView() override;

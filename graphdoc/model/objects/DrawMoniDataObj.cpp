@@ -20,9 +20,6 @@ FW_IMPLEMENT_SERIAL(CDrawMoniDataObj, CDrawMeasObj, 0)
 
 namespace {
 
-constexpr intptr_t kHintDataDocClosing = 2;
-constexpr intptr_t kHintCurrentValues = 20;
-constexpr intptr_t kHintReferenceChanged = 25;
 // The used-tank list, and the list kind of a document that announces its
 // channels without one.
 constexpr int32_t kUsedTankList = 2;
@@ -316,7 +313,7 @@ intptr_t CDrawMoniDataObj::OnUpdate(intptr_t hint, fw::CObject* hintObject)
             Reattach();
         }
         break;
-    case kHintReferenceChanged:
+    case kHintReferenceFile:
         if (const auto* change = dynamic_cast<const CUpdateGraph*>(hintObject);
             change && change->m_firstDoc == m_profile.m_docIdent) {
             if (dynamic_cast<CKIV5980Doc*>(FindKivDocument(change->m_secondDoc))) {

@@ -24,7 +24,6 @@ FW_IMPLEMENT_SERIAL(CDrawPowObj, CDrawGraphObj, 0)
 
 namespace {
 
-constexpr intptr_t kHintDataDocOpened_ = 1;
 constexpr int32_t kUsedTankList = 2;
 constexpr int32_t kAnyList = -1;
 constexpr int32_t kFlagUnit = 0x10;
@@ -374,7 +373,7 @@ void CDrawPowObj::OnDataChanged(const fw::CObject* hintObject)
 intptr_t CDrawPowObj::OnUpdate(intptr_t hint, fw::CObject* hintObject)
 {
     switch (hint) {
-    case kHintDataDocOpened_:
+    case kHintDataDocOpened:
         if (CKivDocBase* doc = HintDocument(hintObject); doc && doc->GetDocIdent() == m_pow.m_docIdent) {
             m_pow.m_strName = doc->GetTitle();
             Recompute();

@@ -19,15 +19,6 @@ FW_IMPLEMENT_SERIAL(CSimpleGraphObj, CDrawGraphObj, 0)
 
 namespace {
 
-enum : intptr_t {
-    kHintPollStarted = 19,
-    kHintNewValues = 20,
-    kHintPollStopped = 21,
-    kHintMonitorStarted = 31,
-    kHintMonitorStep = 32,
-    kHintTracking = 33,
-    kHintMonitorEnded = 34,
-};
 constexpr int32_t kFlagRedraw = 0x01;
 
 bool IsLineGraph(int type)
@@ -162,14 +153,14 @@ intptr_t CSimpleGraphObj::OnUpdate(intptr_t hint, fw::CObject* hintObject)
             Redraw();
         }
         break;
-    case kHintPollStarted:
+    case kHintPollListsIdle:
         if (dataMode != 0) {
             m_tracking = 1;
             if (dataMode == 1)
                 MarkRedraw();
         }
         break;
-    case kHintNewValues:
+    case kHintCurrentValues:
     case kHintMonitorStep:
         if (m_tracking)
             TakeNewValues();
@@ -182,17 +173,17 @@ intptr_t CSimpleGraphObj::OnUpdate(intptr_t hint, fw::CObject* hintObject)
             Invalidate();
         }
         break;
-    case kHintMonitorStarted:
+    case kHintMeasureStarted:
         if (!IsHistoryKind() && dataMode != 0) {
             Redraw();
             m_tracking = 1;
         }
         break;
-    case kHintTracking:
+    case kHintPollListsMeasuring:
         if (!IsHistoryKind() && dataMode != 0)
             m_tracking = 1;
         break;
-    case kHintMonitorEnded:
+    case kHintMeasureEnded:
         m_tracking = 0;
         break;
     case kHintRegression:

@@ -47,9 +47,6 @@ public:
     static constexpr int kModeCardReady = 0, kModeUnitMemory = 50, kModeCardLow = 5, kModeCardFull = 60;
     static constexpr int kStatusDataTrigger = 64, kStatusProgram = 128, kStatusFreeRun = 256,
                          kStatusRearmed = 512;
-    // Measurement hints to the graph documents.
-    static constexpr int kHintListsIdle = 19, kHintValues = 20, kHintPollStopped = 21, kHintStarted = 31,
-                         kHintListsMeasuring = 33, kHintEnded = 34;
     static constexpr int kCardWaitS = 5;
     // Free-run values: armed and waiting for the unit, or running.
     static constexpr int kFreeRunArmed = 1, kFreeRunRunning = 2;

@@ -5,6 +5,7 @@
 #include "measure/model/poll/KeisokuPanel.h"
 
 #include "common/calc/CalcuDataTank.h"
+#include "common/resources/UpdateHintIds.h"
 #include "docbase/settings/MoniterPrf.h"
 #include "framework/core/Services.h"
 #include "instrument/system/BoxPropaty.h"
@@ -195,7 +196,7 @@ bool CKeisokuPanel::RebuildPollLists()
         return false;
     }
     if (!m_polledBoxes.empty())
-        SendGraphHint(m_measuring ? kHintListsMeasuring : kHintListsIdle);
+        SendGraphHint(m_measuring ? kHintPollListsMeasuring : kHintPollListsIdle);
     else
         m_monitoring = false;
     return true;
@@ -344,7 +345,7 @@ void CKeisokuPanel::OnMonitorPollDone(bool ok)
             AbortPanel();
             return;
         }
-        SendGraphHint(kHintValues);
+        SendGraphHint(kHintCurrentValues);
     }
     m_window.UpdateCfStatus(m_unitsMode);
     if (m_statusWord == kStatusDataTrigger && !m_dataTrigger) {
@@ -432,9 +433,9 @@ void CKeisokuPanel::OnRecordingPollDone(bool ok)
             FailureEnd();
             return;
         }
-        SendGraphHint(kHintValues);
+        SendGraphHint(kHintCurrentValues);
     } else if (m_freqPolling) {
-        SendGraphHint(kHintValues);
+        SendGraphHint(kHintCurrentValues);
     }
     if (sys.GetADSet().UsesExternalClock())
         m_window.ShowRecordCount(sys.GetPollChannelCount() + 1);

@@ -2,6 +2,7 @@
 
 #include "measure/model/poll/KeisokuPanel.h"
 
+#include "common/resources/UpdateHintIds.h"
 #include "docbase/settings/MoniterPrf.h"
 #include "framework/core/Format.h"
 #include "framework/core/Services.h"
@@ -161,7 +162,7 @@ bool CKeisokuPanel::StartMeasurement(int kind)
     {
         fw::CWaitCursor cursor;
         sys.SetDataCount(-1, false);
-        SendGraphHint(kHintStarted);
+        SendGraphHint(kHintMeasureStarted);
     }
     m_lastStartKind = kind;
     m_recordSeen = false;
@@ -177,7 +178,7 @@ int CKeisokuPanel::EndMeasurement(int endKind)
     EndWorker();
     int result = 0;
     if (endKind == kEndOneRecord) {
-        SendGraphHint(kHintListsIdle);
+        SendGraphHint(kHintPollListsIdle);
         result = sys.FinishRecording(m_cardRecording);
         if (result == 0 && m_cardRecording)
             result = FindNewCardFiles();
@@ -192,7 +193,7 @@ int CKeisokuPanel::EndMeasurement(int endKind)
         }
         return result;
     }
-    SendGraphHint(kHintEnded);
+    SendGraphHint(kHintMeasureEnded);
     m_measuring = false;
     m_window.UpdateStartButton();
     ClearMeasureStatus();

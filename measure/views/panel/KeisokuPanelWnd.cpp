@@ -1,5 +1,6 @@
 #include "measure/views/panel/KeisokuPanelWnd.h"
 
+#include "common/resources/UpdateHintIds.h"
 #include "docbase/doc/UpdateHints.h"
 #include "framework/core/Format.h"
 #include "framework/core/Services.h"

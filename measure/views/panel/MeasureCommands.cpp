@@ -1,5 +1,6 @@
 #include "measure/views/panel/MeasureCommands.h"
 
+#include "common/resources/UpdateHintIds.h"
 #include "docbase/resources/MeasureCommandIds.h"
 #include "docview/instrumentdlg/UnitTypeTable.h"
 #include "framework/core/Format.h"
@@ -40,8 +41,6 @@ constexpr unsigned kForwarded[] = {
     ID_INTERVAL, ID_COMPARATOR, ID_CYCLE_TRIGGER, ID_FREE_RUN, ID_PROGRAM, ID_READ_CARD,
     ID_DELETE_CARD, ID_RECORD_DATA, ID_BALANCE, ID_CAL_OUTPUT,
 };
-
-constexpr intptr_t kHintUnitSettings = 43;
 
 // The four characters of a firmware word.
 fw::CString VersionText(uint32_t word)
@@ -352,8 +351,8 @@ bool CMeasureCommands::AccessMeters(CKIV5980Doc& doc)
     host.saveProject = [&doc] { return doc.DoFileSave(); };
     host.setConnectedProject = [&doc] { MeasureLink().RememberConnectedProject(doc); };
     host.refreshViews = [&doc] {
-        doc.UpdateAllViews(nullptr, kHintTestTitleChanged);
-        doc.UpdateAllViews(nullptr, kHintUnitSettings);
+        doc.UpdateAllViews(nullptr, kHintFrameTextsChanged);
+        doc.UpdateAllViews(nullptr, kHintUnitSettingsChanged);
     };
     CMeterAccessDlg dialog(doc.GetBoxArray(), std::move(host), owner ? owner() : nullptr);
     dialog.m_strVersion = VersionsOf(doc.GetBoxArray());

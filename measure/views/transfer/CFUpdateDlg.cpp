@@ -1,5 +1,6 @@
 #include "measure/views/transfer/CFUpdateDlg.h"
 
+#include "common/resources/UpdateHintIds.h"
 #include "framework/core/Services.h"
 #include "framework/ui/CommonControls.h"
 #include "framework/ui/DialogBuilder.h"
@@ -55,7 +56,7 @@ int CCFUpdateDlg::DoModal()
     if (!m_pDoc || !m_pFiles)
         return CTransferSession::kStopped;
     m_done = false;
-    CTransferSession::Broadcast(*m_pDoc, CTransferSession::kHintTransferBegins);
+    CTransferSession::Broadcast(*m_pDoc, kHintTransferBegins);
     m_hop = std::make_unique<CInterfaceThreadHop>();
     m_hop->SetProgressSink([this](const CInterfaceThreadHop::Progress& p) {
         ShowProgress(p.percentChanged ? p.percent : ~0u, p.captionChanged ? &p.caption : nullptr,
@@ -78,7 +79,7 @@ int CCFUpdateDlg::DoModal()
     m_panelAnswer = m_session->PanelAnswer(result);
     m_session.reset();
     m_pDoc->DoFileSave();
-    CTransferSession::Broadcast(*m_pDoc, CTransferSession::kHintTransferEnds);
+    CTransferSession::Broadcast(*m_pDoc, kHintTransferEnds);
     m_hop.reset();
     return result;
 }

@@ -1,5 +1,6 @@
 #include "measure/views/voice/VoiceUpdateDlg.h"
 
+#include "common/resources/UpdateHintIds.h"
 #include "framework/core/Services.h"
 #include "framework/ui/CommonControls.h"
 #include "framework/ui/DialogBuilder.h"

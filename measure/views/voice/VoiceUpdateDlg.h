@@ -22,7 +22,6 @@ public:
     static constexpr int kIdCaption = 1183;
     static constexpr int kIdFileProgress = 1184;
     static constexpr int kIdOverallProgress = 1185;
-    static constexpr intptr_t kHintVoiceListChanged = 44;
 
     explicit CVoiceUpdateDlg(fw::CWnd* parent = nullptr);
     ~CVoiceUpdateDlg() override;

@@ -1,17 +1,10 @@
 #pragma once
 
-// The update hints the analysis and history pages answer.
+// What the analysis and history pages share: their update hints and texts.
 
-#include <cstdint>
+#include "project/model/ProjectHintIds.h"
 
 namespace prjpage {
-inline constexpr intptr_t kHintColumns = 12;        // with CUpdateKivData
-inline constexpr intptr_t kHintRepaint = 16;
-inline constexpr intptr_t kHintSelfCheck = 17;
-inline constexpr intptr_t kHintHistory = 35;
-inline constexpr intptr_t kHintTransferBegin = 37;
-inline constexpr intptr_t kHintTransferEnd = 38;
-inline constexpr intptr_t kHintFreqHistory = 41;
 // The date and time of history rows.
 inline constexpr const char* kStepTimeFormat = "%Y/%m/%d %H:%M:%S";
 } // namespace prjpage

@@ -267,7 +267,7 @@ void CPrjCheckHistoryView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObjec
         return;
     }
     switch (hint) {
-    case prjpage::kHintColumns: {
+    case kHintDataChanged: {
         auto* data = dynamic_cast<CUpdateKivData*>(hintObject);
         if (!data || !data->IsSentBy(GetDocument(), GetRuntimeClass()))
             return;
@@ -280,11 +280,11 @@ void CPrjCheckHistoryView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObjec
         FitColumn();
         return;
     }
-    case prjpage::kHintRepaint:
+    case kHintConnectionChanged:
         if (CPrjCheckView* page = GetRecordPage())
             page->SelectRecord(grid->GetSelection().top);
         return;
-    case prjpage::kHintSelfCheck: {
+    case kHintSelfCheckStored: {
         SetRowCount();
         FitColumn();
         const int32_t last = std::max(RecordCount() - 1, 0);

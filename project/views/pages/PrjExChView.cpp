@@ -91,7 +91,7 @@ void CPrjExChView::OnInitialUpdate()
 
 void CPrjExChView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
-    if (hint == prjpage::kHintRepaint) {
+    if (hint == kHintConnectionChanged) {
         if (GetGrid()->GetStyle())
             GetGrid()->RedrawPanes();
         return;

@@ -148,7 +148,7 @@ bool CPrjGraphView::GetSheetText(fw::CString& text, int32_t, int32_t, int)
 void CPrjGraphView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
     switch (hint) {
-    case prjpage::kHintColumns: {
+    case kHintDataChanged: {
         auto* data = dynamic_cast<CUpdateKivData*>(hintObject);
         if (!data || data->m_pDocument != GetDocument())
             return;
@@ -173,16 +173,16 @@ void CPrjGraphView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hint
         UpdateWindow();
         return;
     }
-    case prjpage::kHintRepaint:
+    case kHintConnectionChanged:
         if (FitCache() && GetGrid()->GetStyle())
             GetGrid()->RedrawPanes();
         UpdateWindow();
         return;
-    case prjpage::kHintTransferBegin:
+    case kHintTransferBegins:
         m_bSuspended = 1;
         UpdateWindow();
         return;
-    case prjpage::kHintTransferEnd:
+    case kHintTransferEnds:
         m_bSuspended = 0;
         if (m_bPending) {
             // Once the skipped paints are made up for, later transfers

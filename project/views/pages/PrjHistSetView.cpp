@@ -96,7 +96,7 @@ void CPrjHistSetView::OnInitialUpdate()
 
 void CPrjHistSetView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
-    if (hint == prjpage::kHintColumns) {
+    if (hint == kHintDataChanged) {
         auto* data = dynamic_cast<CUpdateKivData*>(hintObject);
         if (data && (data->IsSentBy(GetDocument(), GetRuntimeClass()) ||
                      (data->m_pDocument == GetDocument() && (data->m_changeFlags & 0xC4))) &&
@@ -104,7 +104,7 @@ void CPrjHistSetView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hi
             GetGrid()->RedrawPanes();
         return;
     }
-    if (hint == prjpage::kHintRepaint) {
+    if (hint == kHintConnectionChanged) {
         if (IsWindowVisible() && GetGrid()->GetStyle())
             GetGrid()->RedrawPanes();
         return;

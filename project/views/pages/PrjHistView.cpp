@@ -95,14 +95,14 @@ void CPrjHistView::SetUsedExtents()
 void CPrjHistView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
     switch (hint) {
-    case 0:
+    case kHintRepaint:
         return;
-    case prjpage::kHintFreqHistory:
+    case kHintFreqHistoryChanged:
         SetUsedExtents();
         if (GetGrid()->GetStyle())
             GetGrid()->RedrawPanes();
         return;
-    case prjpage::kHintColumns: {
+    case kHintDataChanged: {
         auto* data = dynamic_cast<CUpdateKivData*>(hintObject);
         if (data && data->m_pDocument == GetDocument() &&
             (data->IsSentBy(GetDocument(), GetRuntimeClass()) || data->m_changeFlags == 512 ||
@@ -190,7 +190,7 @@ void CPrjHistView::OnUpdateFileCommand(fw::CCmdUI* ui)
 void CPrjHistView::Announce()
 {
     SetUsedExtents();
-    GetProjectDoc()->UpdateAllViews(nullptr, prjpage::kHintFreqHistory);
+    GetProjectDoc()->UpdateAllViews(nullptr, kHintFreqHistoryChanged);
 }
 
 void CPrjHistView::OnShowFile()

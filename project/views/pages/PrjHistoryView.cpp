@@ -125,14 +125,14 @@ bool CPrjHistoryView::ConcernsPage(fw::CObject* hintObject) const
 void CPrjHistoryView::OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject* hintObject)
 {
     switch (hint) {
-    case 0:
+    case kHintRepaint:
         return;
-    case prjpage::kHintHistory:
+    case kHintHistoryChanged:
         SetUsedExtents();
         if (GetGrid()->GetStyle())
             GetGrid()->RedrawPanes();
         return;
-    case prjpage::kHintColumns:
+    case kHintDataChanged:
         if (ConcernsPage(hintObject) && GetGrid()->GetStyle())
             GetGrid()->RedrawPanes();
         return;

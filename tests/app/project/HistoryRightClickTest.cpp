@@ -86,7 +86,7 @@ TEST_F(ShellTest, AHistoryMenuActsOnTheRightClickedStep)
         ASSERT_TRUE(kivtest::WriteMeasurementDataFile((folder / name / (name + ".kivd")).string(), 5));
         history.SetDataFileName(s, fw::CString(name));
     }
-    doc->UpdateAllViews(nullptr, prjpage::kHintHistory, nullptr);
+    doc->UpdateAllViews(nullptr, kHintHistoryChanged, nullptr);
 
     frame->OnPageCommand(prjcmd::kPageHistory);
     auto* page = dynamic_cast<CPrjHistoryView*>(frame->GetActiveView());

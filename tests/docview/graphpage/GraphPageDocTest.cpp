@@ -58,8 +58,8 @@ TEST_F(GraphPageTest, MeasurementHintsGoToTheObjectsBottomFirst)
     EXPECT_EQ(order, (std::vector<intptr_t>{7, 9}));
     EXPECT_TRUE(counting.hints.empty());
 
-    EXPECT_EQ(doc.DispatchUpdate(kHintTestTitleChanged, nullptr), 0);
-    EXPECT_EQ(counting.hints, (std::vector<intptr_t>{kHintTestTitleChanged}));
+    EXPECT_EQ(doc.DispatchUpdate(kHintFrameTextsChanged, nullptr), 0);
+    EXPECT_EQ(counting.hints, (std::vector<intptr_t>{kHintFrameTextsChanged}));
     doc.RemoveView(&counting);
 }
 

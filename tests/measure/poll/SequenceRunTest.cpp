@@ -4,6 +4,7 @@
 
 #include "tests/measure/poll/PanelFixture.h"
 
+#include "common/resources/UpdateHintIds.h"
 #include "tests/emulator/RecordedData.h"
 
 #include <algorithm>
@@ -91,8 +92,8 @@ TEST_F(SequenceRunTest, ManualStartInUnitMemoryRecordsFetchesTheSamplesAndGoesBa
     EXPECT_TRUE(transfertest::TankHolds(System(), 0, 0, 0, 2, 300));
     EXPECT_EQ(Commands(0), (Lines{"TRG", "TTM", "EOC2", "EOC2", "EOC2", "EOC", "ADR0", "BDT300"}));
     EXPECT_FALSE(panel->IsAborted());
-    EXPECT_NE(std::find(Hints().begin(), Hints().end(), CKeisokuPanel::kHintStarted), Hints().end());
-    EXPECT_NE(std::find(Hints().begin(), Hints().end(), CKeisokuPanel::kHintEnded), Hints().end());
+    EXPECT_NE(std::find(Hints().begin(), Hints().end(), kHintMeasureStarted), Hints().end());
+    EXPECT_NE(std::find(Hints().begin(), Hints().end(), kHintMeasureEnded), Hints().end());
 }
 
 TEST_F(SequenceRunTest, DataTriggerOnceJoinsTheRecordTheUnitsBeginFetchesItFromTheCardAndEnds)

@@ -6,6 +6,7 @@
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/project/views/ProjectWindowFixture.h"
 
+#include "common/resources/UpdateHintIds.h"
 #include "common/tank/DataTankList.h"
 #include "common/tank/UseTankList.h"
 #include "data/model/TextConvParam.h"
@@ -126,7 +127,7 @@ TEST_F(DataListPageTest, TransferBlanksThePageAndRepaintsOnceAfter)
 {
     OpenPage();
     Fill(1, 2);
-    page->OnUpdate(nullptr, CPrjChDataView::kHintTransferBegins, nullptr);
+    page->OnUpdate(nullptr, kHintTransferBegins, nullptr);
     fw::CString text;
     page->GetSheetText(text, 0, 0, 1);
     EXPECT_EQ(text.str(), "");
@@ -134,7 +135,7 @@ TEST_F(DataListPageTest, TransferBlanksThePageAndRepaintsOnceAfter)
     EXPECT_TRUE(page->IsRepaintPending());
     ASSERT_TRUE(page->GetRowHeaderText(text, 0, 1, 1));
     EXPECT_EQ(text.str(), "2");
-    page->OnUpdate(nullptr, CPrjChDataView::kHintTransferEnded, nullptr);
+    page->OnUpdate(nullptr, kHintTransferEnds, nullptr);
     EXPECT_FALSE(page->IsSuspended());
     EXPECT_FALSE(page->IsRepaintPending());
     page->GetSheetText(text, 0, 0, 1);

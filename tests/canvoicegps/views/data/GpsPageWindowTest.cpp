@@ -40,7 +40,7 @@ public:
     void OnDraw(fw::CDC*) override {}
     void OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject*) override
     {
-        if (hint == CGpsGraphView::kHintMarkerSelection)
+        if (hint == kHintMarkerSelection)
             senders.push_back(sender);
     }
     std::vector<fw::CView*> senders;

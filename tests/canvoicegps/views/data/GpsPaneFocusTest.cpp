@@ -42,7 +42,7 @@ public:
     void OnDraw(fw::CDC*) override {}
     void OnUpdate(fw::CView* sender, intptr_t hint, fw::CObject*) override
     {
-        if (hint == CGpsGraphView::kHintMarkerSelection)
+        if (hint == kHintMarkerSelection)
             senders.push_back(sender);
     }
     std::vector<fw::CView*> senders;
@@ -192,15 +192,15 @@ TEST_F(GpsPanes, NewValuesMakeTheGraphListAnnounceItsMarkerSelectionAfresh)
     CUpdateKivData data;
     data.m_pDocument = doc.get();
     data.m_changeFlags = 0x08;
-    doc->UpdateAllViews(nullptr, CGpsGraphView::kHintData, &data);
+    doc->UpdateAllViews(nullptr, kHintDataChanged, &data);
     EXPECT_TRUE(spy.senders.empty()) << "a repaint only";
 
     data.m_changeFlags = 0x01;
-    doc->UpdateAllViews(nullptr, CGpsGraphView::kHintData, &data);
+    doc->UpdateAllViews(nullptr, kHintDataChanged, &data);
     EXPECT_EQ(spy.senders, std::vector<fw::CView*>({&graphs}));
     spy.senders.clear();
     data.m_changeFlags = CKivDataListViewBase::kFlagRows;
-    doc->UpdateAllViews(nullptr, CGpsGraphView::kHintData, &data);
+    doc->UpdateAllViews(nullptr, kHintDataChanged, &data);
     EXPECT_EQ(spy.senders, std::vector<fw::CView*>({&graphs}));
 }
 

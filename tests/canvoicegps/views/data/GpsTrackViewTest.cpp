@@ -154,7 +154,7 @@ TEST_F(GpsTrack, TheViewTakesTheSelectionOfTheListsAndKeepsItsPicture)
 
     CUpdateKivData data;
     data.m_changeFlags = CGpsGraphView::kChangeData;
-    view.OnUpdate(nullptr, CGpsGraphView::kHintData, &data);
+    view.OnUpdate(nullptr, kHintDataChanged, &data);
     EXPECT_FALSE(picture.IsValid()) << "new data draw the track anew";
 }
 

@@ -129,7 +129,7 @@ TEST_F(CanTreeMenuTest, ADeletionElsewhereKeepsTheSelectionAndItsNotices)
     fw::CObArray deleted;
     deleted.Add(r2);
     CCanNodeUpdate update(CCanNodeUpdate::kDeleted, &deleted, false);
-    doc.UpdateAllViews(other, CCanNodeUpdate::kHintCan, &update);
+    doc.UpdateAllViews(other, kHintCanSettings, &update);
     delete r2;
     ASSERT_NE(tree->GetSelectedItem(), nullptr);
     EXPECT_EQ(tree->GetSelectedItem()->label.str(), "S1") << "the selection stays";

@@ -183,7 +183,7 @@ TEST_F(GPSFormSaveTest, TheLevelFollowsTheTriggerWhenTheUnitChangesElsewhere)
     ASSERT_NE(level, nullptr);
     EXPECT_FALSE(level->isEnabled());
     Unit().Voice().levelTrigger = true;
-    doc.UpdateAllViews(nullptr, CGPSFormView::kHintUnitSettings, nullptr);
+    doc.UpdateAllViews(nullptr, kHintUnitSettingsChanged, nullptr);
     EXPECT_TRUE(level->isEnabled());
     Unit().Voice().levelTrigger = false;
     doc.UpdateAllViews(nullptr, 16, nullptr);

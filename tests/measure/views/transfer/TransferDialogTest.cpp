@@ -5,6 +5,7 @@
 
 #include "tests/measure/views/transfer/TransferDialogFixture.h"
 
+#include "common/resources/UpdateHintIds.h"
 #include "framework/core/testing/ScriptedFileDialogs.h"
 #include "framework/ui/CommonControls.h"
 #include "grid/views/Grid.h"
@@ -44,8 +45,8 @@ TEST_F(TransferDialogTest, ChosenCardFilesBecomeOneStepAndDataDocumentEach)
     EXPECT_EQ(caption, "KIV-406(1)を更新中");
     // The temporary measuring system is gone; the views heard both hints.
     EXPECT_EQ(&doc->GetActiveBoxArray(), &doc->GetBoxArray());
-    EXPECT_TRUE(Has(projectHost.hints, CTransferSession::kHintTransferBegins));
-    EXPECT_TRUE(Has(projectHost.hints, CTransferSession::kHintTransferEnds));
+    EXPECT_TRUE(Has(projectHost.hints, kHintTransferBegins));
+    EXPECT_TRUE(Has(projectHost.hints, kHintTransferEnds));
     EXPECT_FALSE(doc->IsModified());
 }
 
@@ -119,7 +120,7 @@ TEST_F(TransferDialogTest, EscapeEndsARunningTransferWithoutAStep)
     EXPECT_EQ(Steps(), 0);
     EXPECT_EQ(DataFolders(), 0);
     EXPECT_EQ(&doc->GetActiveBoxArray(), &doc->GetBoxArray());
-    EXPECT_TRUE(Has(projectHost.hints, CTransferSession::kHintTransferEnds));
+    EXPECT_TRUE(Has(projectHost.hints, kHintTransferEnds));
     EXPECT_LT(took, std::chrono::seconds(20));
     // The second set was never asked for.
     for (const std::string& line : LinesOf(0))
@@ -135,8 +136,8 @@ TEST_F(TransferDialogTest, AFailedTransferAnsweredNoEndsWithThree)
     EXPECT_EQ(RunDialog(CTransferSession::kChosenCardFiles), CTransferSession::kFailed);
     EXPECT_EQ(question.asked.size(), 1u);
     EXPECT_EQ(Steps(), 0);
-    EXPECT_TRUE(Has(projectHost.hints, CTransferSession::kHintTransferBegins));
-    EXPECT_TRUE(Has(projectHost.hints, CTransferSession::kHintTransferEnds));
+    EXPECT_TRUE(Has(projectHost.hints, kHintTransferBegins));
+    EXPECT_TRUE(Has(projectHost.hints, kHintTransferEnds));
 }
 
 TEST_F(TransferDialogTest, NothingToPrepareEndsWithTwoWithoutShowing)
@@ -149,7 +150,7 @@ TEST_F(TransferDialogTest, NothingToPrepareEndsWithTwoWithoutShowing)
     dlg.m_nMode = CTransferSession::kChosenCardFiles;
     EXPECT_EQ(dlg.DoModal(), CTransferSession::kStopped);
     EXPECT_TRUE(dialogs.Shown().empty());
-    EXPECT_TRUE(Has(projectHost.hints, CTransferSession::kHintTransferEnds));
+    EXPECT_TRUE(Has(projectHost.hints, kHintTransferEnds));
 }
 
 } // namespace
@@ -176,7 +177,6 @@ TEST_F(TransferDialogTest, TheLastRoomOfTheHistoryTakesTheSetThenTheRunStops)
 
 } // namespace
 } // namespace transferdlgtest
-
 
 namespace transferdlgtest {
 namespace {

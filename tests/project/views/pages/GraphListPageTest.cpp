@@ -80,12 +80,12 @@ TEST_F(GraphListPageTest, ATransferHoldsPaintingAndCatchesUpOnce)
 {
     Open();
     ASSERT_GT(doc->GetUseTanks().GetSize(), 0);
-    doc->UpdateAllViews(nullptr, prjpage::kHintTransferBegin);
+    doc->UpdateAllViews(nullptr, kHintTransferBegins);
     EXPECT_TRUE(page->IsPaintingSuspended());
     Paint(0, 1);
     EXPECT_TRUE(page->IsRepaintPending());
     EXPECT_FALSE(Logged("名前")) << "no legend while suspended";
-    doc->UpdateAllViews(nullptr, prjpage::kHintTransferEnd);
+    doc->UpdateAllViews(nullptr, kHintTransferEnds);
     EXPECT_FALSE(page->IsPaintingSuspended());
     EXPECT_FALSE(page->IsRepaintPending()) << "the catch-up paint is owed only once";
     sink.Clear();
@@ -112,7 +112,7 @@ TEST_F(GraphListPageTest, TheCacheFollowsTheChannelTable)
     doc->GetUseTanks().AddTank(nullptr, false);
     CUpdateKivData hint(doc);
     hint.m_changeFlags = 4;
-    doc->UpdateAllViews(nullptr, prjpage::kHintColumns, &hint);
+    doc->UpdateAllViews(nullptr, kHintDataChanged, &hint);
     EXPECT_EQ(page->CacheLength(), static_cast<size_t>(doc->GetUseTanks().GetSize()));
     // Nothing here is edited or copied.
     fw::CCmdUI ui(tablecmd::kTextSave);

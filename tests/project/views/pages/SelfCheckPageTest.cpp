@@ -63,7 +63,7 @@ TEST_F(SelfCheckPageTest, ANewRecordIsSelectedAndADeletionIsUndoneIntoPlace)
 {
     AddRecord(1);
     AddRecord(2);
-    doc->UpdateAllViews(nullptr, prjpage::kHintSelfCheck);
+    doc->UpdateAllViews(nullptr, kHintSelfCheckStored);
     EXPECT_EQ(list->GetGrid()->GetSheetPane()->RowCount(), 2);
     EXPECT_EQ(record->GetRecord(), doc->GetCheckRecords()[1]);
     EXPECT_NE(ListCell(0), ListCell(1));

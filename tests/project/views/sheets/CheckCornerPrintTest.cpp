@@ -78,7 +78,7 @@ protected:
         ASSERT_TRUE(data->BuildFromSystem(&doc->GetBoxArray()));
         data->SetCheckTime(fw::COleDateTime(2024, 7, 1, 9, 30, 0));
         doc->GetCheckRecords().push_back(data);
-        doc->UpdateAllViews(nullptr, prjpage::kHintSelfCheck);
+        doc->UpdateAllViews(nullptr, kHintSelfCheckStored);
         ASSERT_EQ(record->GetRecord(), data);
     }
     bool Logged(const fw::RecordingSink& sink, const std::string& a, const std::string& b = "") const
