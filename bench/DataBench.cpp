@@ -782,7 +782,7 @@ void ResetPeakMemory()
 
 // Opens the document and paints its first page; no error when the page
 // shows every channel's statistics.
-const char* OpenAndPaint(const fs::path& path, int rows, Timed& timed, double& growthMiB)
+const char* OpenAndPaint(const fs::path& path, int rows, int channels, Timed& timed, double& growthMiB)
 {
     ResetPeakMemory();
     const double before = PeakResidentMiB();
@@ -802,7 +802,7 @@ const char* OpenAndPaint(const fs::path& path, int rows, Timed& timed, double& g
     timed.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     growthMiB = PeakResidentMiB() - before;
     CKivSPTankData& list = doc->GetBoxArray().GetTankList();
-    for (int ch = 0; ch < kLongChannels; ++ch) {
+    for (int ch = 0; ch < channels; ++ch) {
         CDataTankObject* tank = list.GetObjectAt(ch);
         if (tank->GetDataCount() != rows)
             return "a channel came back short";
@@ -821,8 +821,9 @@ const char* OpenAndPaint(const fs::path& path, int rows, Timed& timed, double& g
 void BM_OpenLongRecordOverCat(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
-    const std::string name = "open-long-" + std::to_string(rows);
-    const fs::path path = SavedChannelDocument(name.c_str(), false, kLongChannels, rows);
+    const int channels = static_cast<int>(state.range(1));
+    const std::string name = "open-long-" + std::to_string(rows) + "x" + std::to_string(channels);
+    const fs::path path = SavedChannelDocument(name.c_str(), false, channels, rows);
     if (path.empty()) {
         state.SkipWithError("the document could not be saved");
         return;
@@ -835,7 +836,7 @@ void BM_OpenLongRecordOverCat(benchmark::State& state)
             break;
         }
         double grew = 0;
-        if (const char* error = OpenAndPaint(path, rows, open, grew)) {
+        if (const char* error = OpenAndPaint(path, rows, channels, open, grew)) {
             state.SkipWithError(error);
             break;
         }
@@ -853,10 +854,13 @@ void BM_OpenLongRecordOverCat(benchmark::State& state)
     state.counters["open_cpu_ms"] = Median(openCpu);
     state.counters["peak_growth_MiB"] = Median(growth);
 }
+// Sixteen channels, and one channel of ten times the rows (a long record of
+// a single input, whose time axis is as long as its values).
 BENCHMARK(BM_OpenLongRecordOverCat)
-    ->ArgName("rows")
-    ->Arg(kLongRows / 4)
-    ->Arg(kLongRows)
+    ->ArgNames({"rows", "channels"})
+    ->Args({kLongRows / 4, kLongChannels})
+    ->Args({kLongRows, kLongChannels})
+    ->Args({kLongRows * 10, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
@@ -950,7 +954,7 @@ ProgramRun RunOpenProgram(const fs::path& runner, const fs::path& document, int 
 void BM_ProgramOpenLongRecordOverCat(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
-    const std::string name = "open-long-" + std::to_string(rows);
+    const std::string name = "open-long-" + std::to_string(rows) + "x" + std::to_string(kLongChannels);
     const fs::path path = SavedChannelDocument(name.c_str(), false, kLongChannels, rows);
     const fs::path runner = fs::canonical("/proc/self/exe").parent_path() / "bench_data_open_run";
     if (path.empty() || !fs::exists(runner)) {

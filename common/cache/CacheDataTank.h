@@ -77,6 +77,10 @@ public:
     // that stays in the core's cache while the statistics and the summary
     // take it, instead of a window as long as the tank.
     bool ReadStatistics(double& max, double& min, double& average) override;
+    bool KeptStatistics(double& max, double& min, double& average, bool& found) override
+    {
+        return GetArraySize() <= m_storeCount && TakeKeptStatistics(max, min, average, found);
+    }
     bool SetValue(int index, double value) override;
     bool FillRange(int start, int count) override;
     bool CopyRange(int srcStart, int count, CDataTankObject* src, int dstStart) override;

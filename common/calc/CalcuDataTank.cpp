@@ -162,6 +162,10 @@ bool CCalcuDataTank::ReadStatistics(double& max, double& min, double& average)
     average = HUGE_VAL;
     return m_result && m_result->ReadStatistics(max, min, average);
 }
+bool CCalcuDataTank::KeptStatistics(double& max, double& min, double& average, bool& found)
+{
+    return m_result && m_result->KeptStatistics(max, min, average, found);
+}
 bool CCalcuDataTank::IsTimeAxis() const { return m_result && m_result->IsTimeAxis(); }
 void CCalcuDataTank::EndAccess()
 {

@@ -56,6 +56,7 @@ public:
     void EndAccess() override;
     // The result tank's, whose values and summary they are.
     bool ReadStatistics(double& max, double& min, double& average) override;
+    bool KeptStatistics(double& max, double& min, double& average, bool& found) override;
     bool IsTimeAxis() const override;
 
     void SetDataCount(int count) override;

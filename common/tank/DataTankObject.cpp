@@ -51,6 +51,8 @@ CValueSummary* CDataTankObject::SummaryToFill(int64_t count)
 
 bool CDataTankObject::IsTimeAxis() const { return false; }
 
+bool CDataTankObject::KeptStatistics(double&, double&, double&, bool&) { return false; }
+
 bool CDataTankObject::ReadStatistics(double& max, double& min, double& average)
 {
     average = HUGE_VAL;

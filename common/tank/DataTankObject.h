@@ -125,6 +125,9 @@ public:
     // valid), in one pass that also builds the value summary when none has
     // been begun, so that a first drawing finds it ready.
     virtual bool ReadStatistics(double& max, double& min, double& average);
+    // ReadStatistics' answer (in `found`) when the tank kept it as its
+    // values went in, so that nothing is read; false when it kept none.
+    virtual bool KeptStatistics(double& max, double& min, double& average, bool& found);
     // Whether the values are a time axis worked out from a step: their
     // average is a sum as long as the record, which it spreads over
     // threads of its own.

@@ -9,6 +9,7 @@
 #include "common/base/ValueFormat.h"
 #include "common/tank/DblDataTank.h"
 #include "common/tank/FltDataTank.h"
+#include "common/tank/TankExtremes.h"
 #include "common/tank/ValueStatistics.h"
 #include "common/tank/ValueSummary.h"
 #include "common/tank/ZELDataPoter.h"
@@ -335,6 +336,38 @@ TEST_P(ValueStatisticsTest, StatisticsTakenWhileStoringAreThoseOfTheValues)
     for (int at = kSlice; at < kCount; at += kSlice)
         ASSERT_TRUE(drawn.WriteValues(at, std::min(kSlice, kCount - at), source.data() + at, true));
     ExpectSame(InOnePass(drawn), InLaneOrder(source), "summarised part way");
+}
+
+// A record stored in order keeps its extremes as it goes in: refreshing
+// them before a save reads nothing and answers what reading would, signed
+// zeros and markers included, and a value changed afterwards is seen.
+TEST_P(ValueStatisticsTest, ExtremesKeptWhileStoringAreThoseOfTheValues)
+{
+    constexpr int kCount = 9000;
+    constexpr int kSlice = 1000;
+    const std::vector<float> values = Make<float>(kCount, [](int i) {
+        return i % 97 == 3 ? HUGE_VAL : i == 10 ? -0.0 : i == 11 ? 0.0 : -std::fabs(Quarters(i)) - 1.0;
+    });
+    CCacheFltDataTank tank;
+    Fill(tank, kCount, [](int) { return 0.0; });
+    tank.ReleaseWindow();
+    for (int at = 0; at < kCount; at += kSlice)
+        ASSERT_TRUE(tank.WriteValues(at, kSlice, values.data() + at, true));
+    double max = 0, min = 0, average = 0;
+    bool found = false;
+    ASSERT_TRUE(tank.KeptStatistics(max, min, average, found));
+    const Found read = ByCursor(tank);
+    RefreshTankExtremes(&tank);
+    EXPECT_TRUE(std::signbit(read.max));
+    EXPECT_EQ(std::signbit(tank.GetMax()), std::signbit(read.max));
+    EXPECT_EQ(tank.GetMax(), read.max);
+    EXPECT_EQ(tank.GetMin(), read.min);
+
+    ASSERT_TRUE(tank.SetValue(4000, 7.5));
+    EXPECT_FALSE(tank.KeptStatistics(max, min, average, found));
+    RefreshTankExtremes(&tank);
+    EXPECT_EQ(tank.GetMax(), 7.5);
+    EXPECT_EQ(tank.GetMin(), read.min);
 }
 
 // The summary built in the statistics pass is the one a first drawing
