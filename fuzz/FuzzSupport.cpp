@@ -9,6 +9,7 @@
 #include "common/resources/ProgramStrings.h"
 #include "common/cache/CacheClasses.h"
 #include "common/calc/CalcClasses.h"
+#include "common/calc/DataFormat.h"
 #include "common/tank/TankClasses.h"
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/graphpage/GraphPageClasses.h"
@@ -16,6 +17,7 @@
 #include "framework/core/File.h"
 #include "framework/core/Object.h"
 #include "framework/core/ServiceSlot.h"
+#include "framework/core/StaticInstall.h"
 #include "framework/core/Services.h"
 #include "frequency/model/FrequencyModelClasses.h"
 #include "instrument/check/CheckClasses.h"
@@ -72,6 +74,7 @@ void RegisterEverything()
         ::setenv("TZ", "JST-9", 1);
         ::tzset();
         InstallProgramStrings();
+        fw::InstallStatic<CDataFormat>();
         fw::RegisterClasses();
         RegisterCommonBaseClasses();
         RegisterTankClasses();

@@ -54,14 +54,12 @@ void CAppProjectHost::CheckFreeDiskSpace(const fw::CString& folder, uint64_t byt
 
 void CAppProjectHost::StopPanelPolling()
 {
-    if (CMeasureCommands* commands = MeasureCommands())
-        commands->StopPanelPolling();
+    MeasureCommands().StopPanelPolling();
 }
 
 void CAppProjectHost::RestartPanelPolling()
 {
-    if (CMeasureCommands* commands = MeasureCommands())
-        commands->RestartPanelPolling();
+    MeasureCommands().RestartPanelPolling();
 }
 
 void CAppProjectHost::UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject)

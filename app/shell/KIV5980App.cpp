@@ -306,8 +306,7 @@ bool CKIV5980App::RunShellCommand()
 
 bool CKIV5980App::PanelHoldsLink() const
 {
-    const CMeasureCommands* commands = MeasureCommands();
-    return commands && commands->Panel();
+    return MeasureCommands().Panel() != nullptr;
 }
 
 CMeterInterface* CKIV5980App::CreateMeterInterface(const CMeterInterfacePrf& prf)

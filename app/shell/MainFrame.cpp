@@ -142,8 +142,7 @@ bool CMainFrame::OnCmdMsg(unsigned id, int code, fw::CCmdUI* ui, fw::CmdHandlerI
 {
     if (fw::CMDIFrameWnd::OnCmdMsg(id, code, ui, info))
         return true;
-    CMeasureCommands* commands = MeasureCommands();
-    return commands && commands->OnCmdMsg(id, code, ui, info);
+    return MeasureCommands().OnCmdMsg(id, code, ui, info);
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -216,8 +215,7 @@ void CMainFrame::ResetDialogBar()
     m_wndDlgBar.SetDlgItemText(IDC_COUNT_OR_ELAPSED, "");
     if (m_pCfStatusBtn)
         m_pCfStatusBtn->SetStatus(0, -1);
-    CMeasureCommands* commands = MeasureCommands();
-    CKeisokuPanelWnd* panel = commands ? commands->Panel() : nullptr;
+    CKeisokuPanelWnd* panel = MeasureCommands().Panel();
     m_bMultiUnit = panel && panel->Document().GetBoxArray().GetBoxCount() > 1;
 }
 
@@ -357,9 +355,8 @@ void CMainFrame::OnUpdateMeterVerup(fw::CCmdUI* ui)
 {
     // The update takes the application's one link, which an open panel
     // holds.
-    const CMeasureCommands* commands = MeasureCommands();
     fw::CMDIChildWnd* child = MDIGetActive();
     fw::CDocument* doc = child ? child->GetActiveDocument() : nullptr;
     const fw::CDocTemplate* tmpl = doc ? doc->GetDocTemplate() : nullptr;
-    ui->Enable(!(commands && commands->Panel()) && tmpl && tmpl->GetResourceId() == kIdrProjectType);
+    ui->Enable(!MeasureCommands().Panel() && tmpl && tmpl->GetResourceId() == kIdrProjectType);
 }

@@ -1,6 +1,8 @@
 #include "bench/support/BenchMain.h"
 
+#include "common/calc/DataFormat.h"
 #include "docbase/doc/DataDocHost.h"
+#include "framework/core/StaticInstall.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -23,6 +25,8 @@ int Run(int argc, char** argv, const Options& options)
         app = std::make_unique<QApplication>(argc, argv);
     else if (options.app == App::Gui)
         app = std::make_unique<QGuiApplication>(argc, argv);
+    // The program's number-format table, which the column tanks use.
+    fw::InstallStatic<CDataFormat>();
     // Documents a benchmark makes share one host without windows.
     CDataDocHost documents;
     IDataDocHost* const previous = InstallDataDocHost(&documents);

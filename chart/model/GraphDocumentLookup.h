@@ -3,7 +3,6 @@
 // How a graph finds an open data document by its identifier: the documents
 // live above the charting engine, so the program installs the lookup at
 // start-up (fw::Install<IGraphDocumentLookup>); tests install a fake.
-// Without one no document is found.
 
 #include "common/base/DocIdent.h"
 #include "framework/core/ServiceSlot.h"
@@ -19,5 +18,5 @@ public:
     virtual const fw::CDocument* FindDocument(const CDocIdent& ident) const = 0;
 };
 
-// Through the installed lookup; nullptr without one.
+// Through the installed lookup; nullptr when no such document is open.
 const fw::CDocument* FindGraphDocument(const CDocIdent& ident);

@@ -6,17 +6,22 @@
 #include "chart/model/GraphParamArray.h"
 #include "chart/model/ListGraphDialogs.h"
 #include "chart/model/ListGraphTables.h"
-#include "framework/core/OptionalSlot.h"
+#include "framework/core/ServiceSlot.h"
 
 #include <algorithm>
 
-template <> constexpr const char* fw::kOptionalSlot<IListGraphDialogs> =
-    "a list graph without its dialogs (the models alone) keeps its layout, as a cancelled dialog does";
+namespace {
+
+IListGraphDialogs& ListGraphDialogs()
+{
+    return fw::Required<IListGraphDialogs>("The list graph's dialogs");
+}
+
+} // namespace
 
 bool CGraphListObj::EditLabels()
 {
-    IListGraphDialogs* dialogs = fw::Optional<IListGraphDialogs>();
-    if (!dialogs || !dialogs->EditLabels(*this))
+    if (!ListGraphDialogs().EditLabels(*this))
         return false;
     Recalculate(false);
     return true;
@@ -24,8 +29,7 @@ bool CGraphListObj::EditLabels()
 
 bool CGraphListObj::EditScales()
 {
-    IListGraphDialogs* dialogs = fw::Optional<IListGraphDialogs>();
-    if (!dialogs || !dialogs->EditScales(*this))
+    if (!ListGraphDialogs().EditScales(*this))
         return false;
     Recalculate(true);
     return true;
@@ -33,8 +37,7 @@ bool CGraphListObj::EditScales()
 
 bool CGraphListObj::EditDrawTypes()
 {
-    IListGraphDialogs* dialogs = fw::Optional<IListGraphDialogs>();
-    if (!dialogs || !dialogs->EditDrawTypes(*this))
+    if (!ListGraphDialogs().EditDrawTypes(*this))
         return false;
     Recalculate(true);
     return true;
@@ -42,10 +45,9 @@ bool CGraphListObj::EditDrawTypes()
 
 bool CGraphListObj::EditGridLines()
 {
-    IListGraphDialogs* dialogs = fw::Optional<IListGraphDialogs>();
     // The dialog works on a copy, so that a cancelled one changes nothing.
     GrFrameRec frame = m_frame;
-    if (!dialogs || !dialogs->EditGridLines(frame))
+    if (!ListGraphDialogs().EditGridLines(frame))
         return false;
     m_frame = frame;
     for (CListGraphDraw* row : m_rows) {
@@ -59,9 +61,8 @@ bool CGraphListObj::EditGridLines()
 
 bool CGraphListObj::EditPlotLines()
 {
-    IListGraphDialogs* dialogs = fw::Optional<IListGraphDialogs>();
     tSeriesStyle style = m_style;
-    if (!dialogs || !dialogs->EditPlotLines(style))
+    if (!ListGraphDialogs().EditPlotLines(style))
         return false;
     m_style = style;
     for (CListGraphDraw* row : m_rows)

@@ -74,5 +74,5 @@ public:
     virtual CDataTankList* GetTankList(const fw::CDocument* document, int kind) = 0;
 };
 
-// Through the installed lookup; null without one.
+// Through the installed lookup; null for no document.
 CDataTankList* FindGraphTankList(const fw::CDocument* document, int kind);

@@ -6,20 +6,18 @@
 #include "chart/model/GraphTimeListObj.h"
 #include "common/tank/DataTankList.h"
 #include "framework/core/Exceptions.h"
-#include "framework/core/OptionalSlot.h"
+#include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 
 #include <algorithm>
 
 #include <new>
 
-template <> constexpr const char* fw::kOptionalSlot<IGraphDocumentTanks> =
-    "outside the program no document is open, so no row has tanks of an open document";
-
 CDataTankList* FindGraphTankList(const fw::CDocument* document, int kind)
 {
-    IGraphDocumentTanks* tanks = fw::Optional<IGraphDocumentTanks>();
-    return tanks && document ? tanks->GetTankList(document, kind) : nullptr;
+    if (!document)
+        return nullptr;
+    return fw::Required<IGraphDocumentTanks>("The graph documents' tanks").GetTankList(document, kind);
 }
 
 CGraphListPrf::CGraphListPrf(const CGraphListPrf& other)

@@ -1,12 +1,9 @@
 #include "common/calc/DataFormat.h"
 
 #include "common/base/ValueFormat.h"
-#include "framework/core/OptionalSlot.h"
+#include "framework/core/ServiceSlot.h"
 
 #include <iterator>
-
-template <> constexpr const char* fw::kOptionalSlot<CDataFormat> =
-    "without the program's table one built from the same format menu serves";
 
 namespace {
 
@@ -66,8 +63,5 @@ int16_t CDataFormat::FindFormatCode(const fw::CString& text) const
 
 const CDataFormat& MainFormatTable()
 {
-    if (const CDataFormat* table = fw::Optional<CDataFormat>())
-        return *table;
-    static const CDataFormat builtIn;
-    return builtIn;
+    return fw::Required<CDataFormat>("The number-format table");
 }

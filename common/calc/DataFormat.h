@@ -46,6 +46,5 @@ private:
 };
 
 // The program's one table, which the main window offers and the column
-// tanks use: the installed one (fw::Install<CDataFormat>), else one built
-// from the program's format menu.
+// tanks use (fw::Install<CDataFormat>).
 const CDataFormat& MainFormatTable();

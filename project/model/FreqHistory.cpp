@@ -51,17 +51,15 @@ void CKIV5980Doc::RebuildFreqHistory()
     fw::CWaitCursor wait;
     std::vector<FoundFreqFile> found;
     const std::filesystem::path folder(GetDataFolder().str());
-    if (IHistFileAccess* files = HistFileAccess()) {
-        for (const std::string& name : SortedFreqFiles(folder)) {
-            if (found.size() >= static_cast<size_t>(kMaxHistorySteps))
-                break;
-            FoundFreqFile file;
-            file.name = fw::CString(name);
-            file.path = fw::CString((folder / name).string());
-            // A file that cannot be read as frequency data is no entry.
-            if (files->ReadHeader(file.path, file.header))
-                found.push_back(std::move(file));
-        }
+    for (const std::string& name : SortedFreqFiles(folder)) {
+        if (found.size() >= static_cast<size_t>(kMaxHistorySteps))
+            break;
+        FoundFreqFile file;
+        file.name = fw::CString(name);
+        file.path = fw::CString((folder / name).string());
+        // A file that cannot be read as frequency data is no entry.
+        if (HistFileAccess().ReadHeader(file.path, file.header))
+            found.push_back(std::move(file));
     }
     std::stable_sort(found.begin(), found.end(), [](const FoundFreqFile& a, const FoundFreqFile& b) {
         if (!(a.header.start == b.header.start))
@@ -103,18 +101,16 @@ void CKIV5980Doc::ImportHistogramData(const FileLists& lists, bool card, int32_t
             break;
         }
     }
-    IHistFileAccess* files = HistFileAccess();
+    IHistFileAccess& files = HistFileAccess();
     try {
         for (size_t j = 0; records && j < records->size(); ++j) {
             auto analyses = std::make_unique<CHistCountArray>();
             if (!ProjectHost().ReadHistRecord(*m_pActiveSystem, lists, *analyses, static_cast<int>(j), card))
                 break;
-            if (!files)
-                continue;
             fw::CString path;
             HistFileHeader header;
             // The file takes the analyses whether it is written or not.
-            if (!files->CreateFile(GetDataFolder(), fw::CString(), GetTestTitle(), analyses.release(),
+            if (!files.CreateFile(GetDataFolder(), fw::CString(), GetTestTitle(), analyses.release(),
                                    (*records)[j].m_name, path, header))
                 break;
             SetFreqHistoryEntry(m_freqHistory.GetMaxIndex() + 1, path, header);

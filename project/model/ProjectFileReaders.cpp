@@ -6,15 +6,13 @@
 
 template <> constexpr const char* fw::kOptionalSlot<IDataHeaderReader> =
     "a project model used without the data documents finds no data files in its folder";
-template <> constexpr const char* fw::kOptionalSlot<IHistFileAccess> =
-    "a project model used without the frequency documents finds no frequency-data files";
 
 IDataHeaderReader* DataHeaderReader()
 {
     return fw::Optional<IDataHeaderReader>();
 }
 
-IHistFileAccess* HistFileAccess()
+IHistFileAccess& HistFileAccess()
 {
-    return fw::Optional<IHistFileAccess>();
+    return fw::Required<IHistFileAccess>("The frequency-data files");
 }

@@ -10,5 +10,4 @@ struct IHistFileAccess;
 
 // Null where no data documents are installed.
 IDataHeaderReader* DataHeaderReader();
-// Null where no frequency documents are installed.
-IHistFileAccess* HistFileAccess();
+IHistFileAccess& HistFileAccess();

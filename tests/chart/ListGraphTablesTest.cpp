@@ -11,6 +11,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/ServiceSlot.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/ListGraphDialogsStub.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,11 @@ public:
 
 TEST_F(ListGraphTables, EditingTellsWhetherTheUserConfirmed)
 {
-    EXPECT_FALSE(list.EditScales()) << "no dialogs installed";
+    {
+        kivtest::ListGraphDialogsStub cancelling;
+        fw::ScopedInstall<IListGraphDialogs> installed(cancelling);
+        EXPECT_FALSE(list.EditScales()) << "a cancelled dialog";
+    }
     FakeDialogs dialogs;
     fw::ScopedInstall<IListGraphDialogs> installed(dialogs);
     EXPECT_FALSE(list.EditLabels());

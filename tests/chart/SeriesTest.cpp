@@ -355,8 +355,12 @@ TEST_F(Series, DocumentsAreFoundByIdentifierThroughTheInstalledLookup)
     kivtest::GraphDocumentLookupStub lookup(m_doc, &docA);
     lookup.Add(CDocIdent(7, 200), &docB);
     auto series = LineSeries(m_doc, {0, 1, 2}, {0, 1, 2}, 0, 0);
-    series->MarkDocument(&docA);
-    EXPECT_FALSE(series->IsInDocument()) << "without a lookup no document is found";
+    {
+        kivtest::GraphDocumentLookupStub noneOpen;
+        fw::ScopedInstall<IGraphDocumentLookup> installed(noneOpen);
+        series->MarkDocument(&docA);
+        EXPECT_FALSE(series->IsInDocument()) << "with none open no document is found";
+    }
     fw::ScopedInstall<IGraphDocumentLookup> installed(lookup);
     series->MarkDocument(&docA);
     EXPECT_TRUE(series->IsInDocument());

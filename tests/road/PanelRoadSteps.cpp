@@ -19,8 +19,7 @@ namespace road {
 
 CKeisokuPanelWnd* Panel()
 {
-    CMeasureCommands* commands = MeasureCommands();
-    return commands ? commands->Panel() : nullptr;
+    return MeasureCommands().Panel();
 }
 
 CKIV5980Doc* ActiveProject()

@@ -1,4 +1,6 @@
+#include "common/calc/DataFormat.h"
 #include "common/resources/ProgramStrings.h"
+#include "framework/core/StaticInstall.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@ int main(int argc, char** argv)
     setenv("TZ", "JST-9", 1);
     tzset();
     InstallProgramStrings();
+    fw::InstallStatic<CDataFormat>();
     kivtest::RegisterAllClasses();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

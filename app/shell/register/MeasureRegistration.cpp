@@ -147,8 +147,8 @@ class CAppAlarmSettingsDialog final : public IAlarmSettingsDialog {
 public:
     bool Run(AlarmSettingsFields& fields) override
     {
-        CMeasureCommands* commands = MeasureCommands();
-        const bool polling = commands && commands->StopPanelPolling();
+        CMeasureCommands& commands = MeasureCommands();
+        const bool polling = commands.StopPanelPolling();
         CArarmSetDlg dialog(GetMainFrame());
         dialog.m_bSoundOn = fields.soundOn;
         dialog.m_bUseSoundFile = fields.useSoundFile;
@@ -162,7 +162,7 @@ public:
             fields.autoReset = dialog.m_bAutoReset;
         }
         if (polling)
-            commands->RestartPanelPolling();
+            commands.RestartPanelPolling();
         return ok;
     }
 };

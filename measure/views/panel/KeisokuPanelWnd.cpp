@@ -164,8 +164,7 @@ void CKeisokuPanelWnd::OnMonitorSettings()
         m_monitor->FitToView();
     }
     ApplyPanelType();
-    if (CMeasureCommands* commands = MeasureCommands())
-        commands->SyncMonitorPanel();
+    MeasureCommands().SyncMonitorPanel();
     if (ran && !m_panel->StartPolling())
         m_panel->AbortPanel();
 }
@@ -237,8 +236,7 @@ void CKeisokuPanelWnd::OnClose()
         m_monitor->SetDocument(nullptr);
     // The panel is forgotten first: the bar, the views and the graph pages
     // then see no panel on the project (its set-up commands free again).
-    if (CMeasureCommands* commands = MeasureCommands())
-        commands->OnKeisokuPanelClosed();
+    MeasureCommands().OnKeisokuPanelClosed();
     MeasureBar().Reset();
     CKIV5980Doc& doc = Document();
     doc.UpdateAllViews(nullptr, kHintPanelClosed);

@@ -4,7 +4,7 @@
 #include "docbase/resources/MeasureCommandIds.h"
 #include "docview/instrumentdlg/UnitTypeTable.h"
 #include "framework/core/Format.h"
-#include "framework/core/OptionalSlot.h"
+#include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "instrument/Kiv406ErrStr.h"
@@ -29,9 +29,6 @@
 
 #include <algorithm>
 #include <iterator>
-
-template <> constexpr const char* fw::kOptionalSlot<CMeasureCommands> =
-    "a window made without the program's commands has no panel of theirs to ask after, pause or tell";
 
 namespace {
 
@@ -65,9 +62,9 @@ fw::CString VersionsOf(CBoxArray& system)
 
 } // namespace
 
-CMeasureCommands* MeasureCommands()
+CMeasureCommands& MeasureCommands()
 {
-    return fw::Optional<CMeasureCommands>();
+    return fw::Required<CMeasureCommands>("The measurement commands");
 }
 
 FW_BEGIN_COMMANDS(CMeasureCommands, fw::CCmdTarget)
@@ -91,7 +88,7 @@ CMeasureCommands::~CMeasureCommands()
 {
     // The program's commands live as long as the program; a test's go
     // while the slot may still hold them.
-    if (fw::IsInstalled<CMeasureCommands>(this))
+    if (fw::Installed<CMeasureCommands>() == this)
         fw::Install<CMeasureCommands>(nullptr);
 }
 

@@ -90,5 +90,5 @@ private:
 };
 
 // The one instance the program installs and routes to
-// (fw::Install<CMeasureCommands>); null without one.
-CMeasureCommands* MeasureCommands();
+// (fw::Install<CMeasureCommands>).
+CMeasureCommands& MeasureCommands();

@@ -10,7 +10,7 @@
 #include "docbase/resources/GraphCommandIds.h"
 #include "framework/core/DC.h"
 #include "framework/core/Gdi.h"
-#include "framework/core/OptionalSlot.h"
+#include "framework/core/ServiceSlot.h"
 #include "framework/core/StandardCommands.h"
 #include "grid/model/DrawCell.h"
 #include "grid/model/GridStyle.h"
@@ -19,9 +19,6 @@
 #include "project/views/pages/PageHints.h"
 
 #include <algorithm>
-
-template <> constexpr const char* fw::kOptionalSlot<IProjectListGraph> =
-    "the project's pages without the charting engine show no list graph, as a project without one does";
 
 FW_IMPLEMENT_DYNCREATE(CPrjGraphView, CProjectBaseView)
 
@@ -68,8 +65,7 @@ CPrjGraphView::~CPrjGraphView() = default;
 CGraphListObj* CPrjGraphView::GetListGraph() const
 {
     CKIV5980Doc* doc = GetProjectDoc();
-    IProjectListGraph* source = fw::Optional<IProjectListGraph>();
-    return doc && source ? source->ListGraph(*doc) : nullptr;
+    return doc ? fw::Required<IProjectListGraph>("The project's list graph").ListGraph(*doc) : nullptr;
 }
 
 int32_t CPrjGraphView::ChannelRowCount() const

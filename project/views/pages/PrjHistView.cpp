@@ -267,14 +267,14 @@ void CPrjHistView::OnRetitleFiles()
         return;
     CKIV5980Doc* doc = GetProjectDoc();
     CHistMMAObject& history = doc->GetFreqHistory();
-    IHistFileAccess* access = HistFileAccess();
+    IHistFileAccess& access = HistFileAccess();
     for (int32_t row = first; row <= last; ++row) {
         if (history.GetPath(row).IsEmpty())
             continue;
         fw::CString title = TitleSetting().m_nAppend ? history.GetTitle(row) : fw::CString();
         TitleSetting().MakeName(title);
         // A file that cannot be written is reported by the writer and skipped.
-        if (access && access->ReplaceTitle(RowFile(row), title))
+        if (access.ReplaceTitle(RowFile(row), title))
             history.SetTitle(row, title);
     }
     doc->SetModifiedFlag(true);

@@ -42,10 +42,10 @@ TEST_F(MeasureWindowsLookTest, TheFitButtonsOfTheAlarmWindowAndTheMonitorPanelSh
     ASSERT_GT(sim.Port(), 0);
     ASSERT_NE(StartWithProject(sim), nullptr);
     ASSERT_NE(OpenPanel(), nullptr);
-    CMeasureCommands* commands = MeasureCommands();
+    CMeasureCommands& commands = MeasureCommands();
     app.GetMainWnd()->OnCmdMsg(ID_ALARM_SHOW, fw::CN_COMMAND, nullptr);
     ProgramPanelSettings().panel.m_nType = CPanelPrf::kMonitorPanel;
-    commands->SyncMonitorPanel();
+    commands.SyncMonitorPanel();
 
     struct FitButton {
         const char* window;
@@ -54,8 +54,8 @@ TEST_F(MeasureWindowsLookTest, TheFitButtonsOfTheAlarmWindowAndTheMonitorPanelSh
         int buttonId;
     };
     const FitButton cases[] = {
-        {"alarm window", commands->Alarms(), CArarmFrame::kBarId, CArarmFrame::ID_FIT},
-        {"monitor panel", commands->MonitorFrame(), CMoniterFrame::kBarId, CMoniterFrame::kIdFit},
+        {"alarm window", commands.Alarms(), CArarmFrame::kBarId, CArarmFrame::ID_FIT},
+        {"monitor panel", commands.MonitorFrame(), CMoniterFrame::kBarId, CMoniterFrame::kIdFit},
     };
     for (const FitButton& c : cases) {
         ASSERT_NE(c.frame, nullptr) << c.window;
@@ -78,7 +78,7 @@ TEST_F(MeasureWindowsLookTest, TheAlarmWindowOpensFittedToItsColumns)
     ASSERT_NE(StartWithProject(sim), nullptr);
     ASSERT_NE(OpenPanel(), nullptr);
     app.GetMainWnd()->OnCmdMsg(ID_ALARM_SHOW, fw::CN_COMMAND, nullptr);
-    CArarmFrame* alarms = MeasureCommands()->Alarms();
+    CArarmFrame* alarms = MeasureCommands().Alarms();
     ASSERT_NE(alarms, nullptr);
     QWidget* window = alarms->Widget();
     ASSERT_TRUE(window->isVisible());
@@ -114,7 +114,7 @@ TEST_F(MeasureWindowsLookTest, TheMonitorPanelFittedToATableTallerThanTheScreenS
         return d.GetResult();
     });
     wnd->OnMonitorSettings();
-    CMoniterFrame* monitor = MeasureCommands()->MonitorFrame();
+    CMoniterFrame* monitor = MeasureCommands().MonitorFrame();
     ASSERT_NE(monitor, nullptr);
     QWidget* window = monitor->Widget();
     ASSERT_TRUE(window->isVisible());

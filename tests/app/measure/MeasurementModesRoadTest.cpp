@@ -86,7 +86,7 @@ TEST_F(MeasurementModesRoadTest, TheComparatorAsksForItsReferenceAndStartsAMeasu
     EXPECT_TRUE(Pump([&] { return !wnd->Panel().IsComparator(); }, 10)) << "its one row is used up";
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
 }
 
 TEST_F(MeasurementModesRoadTest, TheFrequencyResultsOfAMeasurementBecomeAFrequencyFileOfTheProject)
@@ -135,7 +135,7 @@ TEST_F(MeasurementModesRoadTest, TheFrequencyResultsOfAMeasurementBecomeAFrequen
     counted->OnCloseDocument();
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
 }
 
 TEST_F(MeasurementModesRoadTest, TheRecordedDataChoiceReachesTheUnitsAndTheStartButton)
@@ -167,7 +167,7 @@ TEST_F(MeasurementModesRoadTest, TheRecordedDataChoiceReachesTheUnitsAndTheStart
     EXPECT_EQ(startCaption(), "頻度 計測開始");
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
 }
 
 TEST_F(MeasurementModesRoadTest, AFullCardAfterAMeasurementOffersTheSelectAndDeleteDialog)
@@ -205,10 +205,10 @@ TEST_F(MeasurementModesRoadTest, AFullCardAfterAMeasurementOffersTheSelectAndDel
     EXPECT_EQ(Count(sim, "DEL"), 1);
     // With room again the panel goes on: another measurement starts.
     ASSERT_TRUE(Pump([&] { return wnd->Panel().CanStart(); }, 20)) << "the card has room again";
-    EXPECT_EQ(MeasureCommands()->Panel(), wnd) << "the panel stays";
+    EXPECT_EQ(MeasureCommands().Panel(), wnd) << "the panel stays";
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
 }
 
 // Closing the project, as the program's end does, closes its panel first:
@@ -223,7 +223,7 @@ TEST_F(MeasurementModesRoadTest, ClosingTheProjectClosesItsPanel)
     ASSERT_TRUE(Pump([&] { return Count(sim, "STA1") > 3; }, 10)) << "the panel polls";
 
     app.CloseAllDocuments(false);
-    EXPECT_EQ(MeasureCommands()->Panel(), nullptr);
+    EXPECT_EQ(MeasureCommands().Panel(), nullptr);
     Pump([] { return false; }, 1);
     EXPECT_EQ(OpenDocumentCount(), 0);
 }
@@ -247,7 +247,7 @@ TEST_F(MeasurementModesRoadTest, AnEndRequestWhileMeasuringClosesThePanelAndEnds
     const auto saved = std::filesystem::last_write_time(file);
 
     app.OnEndRequest();
-    EXPECT_EQ(MeasureCommands()->Panel(), nullptr) << "the panel closed";
+    EXPECT_EQ(MeasureCommands().Panel(), nullptr) << "the panel closed";
     EXPECT_EQ(OpenDocumentCount(), 0) << "the program ended";
     EXPECT_EQ(services.prompt.Prompts().size(), 0u) << "nothing was asked of a user who is not there";
     const size_t polls = sim.Lines().size();

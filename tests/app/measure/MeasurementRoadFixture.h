@@ -40,12 +40,10 @@ protected:
     void TearDown() override
     {
         // A test that stopped early leaves no panel behind for the next.
-        if (CMeasureCommands* commands = MeasureCommands()) {
-            if (CKeisokuPanelWnd* panel = commands->Panel()) {
-                panel->Panel().StopPolling();
-                panel->OnClose();
-                Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
-            }
+        if (CKeisokuPanelWnd* panel = MeasureCommands().Panel()) {
+            panel->Panel().StopPolling();
+            panel->OnClose();
+            Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
         }
         ShellTest::TearDown();
     }
@@ -118,7 +116,7 @@ protected:
             return d.GetResult();
         });
         app.GetMainWnd()->OnCmdMsg(ID_KEISOKU_PANEL, fw::CN_COMMAND, nullptr);
-        return MeasureCommands() ? MeasureCommands()->Panel() : nullptr;
+        return MeasureCommands().Panel();
     }
 
     // One measurement from the start button to its data at home.

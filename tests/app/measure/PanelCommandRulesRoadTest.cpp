@@ -83,7 +83,7 @@ TEST_F(PanelCommandRulesRoadTest, UnitCommandsWaitForAnIdlePanelAndTheCardComman
     // The panel goes without its closing question, the trigger left to the
     // unit.
     wnd->Panel().AbortPanel();
-    Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
 }
 
 TEST_F(PanelCommandRulesRoadTest, UnitsWithoutACardOfferNoCardCommands)

@@ -144,7 +144,7 @@ TEST_P(RecordSaveRoadTest, ARecordTheDataFolderCannotTakeIsKeptInTheRescueFolder
     EXPECT_EQ(data.GetAdSet().m_nNum, 300) << "every sample of the record";
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, RecordSaveRoadTest,

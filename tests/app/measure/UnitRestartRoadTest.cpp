@@ -70,7 +70,7 @@ TEST_F(UnitRestartRoadTest, TheFirstRecordAfterTheUnitStartedAgainIsFetchedUnder
     EXPECT_FALSE(wnd->Panel().IsAborted());
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
 }
 
 // The last "CLK" line before line `before`; empty when none.
@@ -97,7 +97,7 @@ TEST_F(UnitRestartRoadTest, AUnitSwitchedOnAnewGetsTheProjectsSettingsBeforeItsN
     int transfers = 0;
     ASSERT_TRUE(MeasureOnce(*wnd, *doc, transfers));
     wnd->OnClose();
-    ASSERT_TRUE(Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10));
+    ASSERT_TRUE(Pump([] { return MeasureCommands().Panel() == nullptr; }, 10));
     wnd = OpenPanel();
     ASSERT_NE(wnd, nullptr);
 
@@ -135,7 +135,7 @@ TEST_F(UnitRestartRoadTest, AUnitSwitchedOnAnewGetsTheProjectsSettingsBeforeItsN
     EXPECT_FALSE(wnd->Panel().IsAborted());
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands()->Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
 }
 
 } // namespace

@@ -41,6 +41,7 @@
 #include "measure/views/panel/MeasureOptions.h"
 #include "measure/views/panel/ProgramPanelSettings.h"
 #include "project/model/DataHeaderReader.h"
+#include "project/model/ProjectFileReaders.h"
 #include "project/model/ProjectHost.h"
 #include "project/views/DataTextOptions.h"
 #include "project/views/pages/HistoryPageServices.h"
@@ -103,6 +104,13 @@ const std::vector<SlotRow>& RequiredSlots()
         Slot<IMarkerSound>("marker sound"),
         Slot<IProgramFileVersion>("program's file version"),
         Slot<IHistOutChooser>("VO-8025 output dialog"),
+        Slot<CMeasureCommands>("measurement commands", [] { MeasureCommands(); }),
+        Slot<CDataFormat>("number-format table", [] { MainFormatTable(); }),
+        Slot<IHistFileAccess>("frequency-data files", [] { HistFileAccess(); }),
+        Slot<IGraphDocumentLookup>("graph documents' lookup", [] { FindGraphDocument(CDocIdent()); }),
+        Slot<IGraphDocumentTanks>("graph documents' tanks"),
+        Slot<IListGraphDialogs>("list graph's dialogs"),
+        Slot<IProjectListGraph>("project's list graph"),
     };
     return rows;
 }
@@ -119,16 +127,9 @@ const std::vector<SlotRow>& FilledOptionalSlots()
         Slot<IContinueQuestion>("countdown question"),
         Slot<IDataGraphAccess>("data documents' graph access"),
         Slot<IDataHeaderReader>("data-file header reader"),
-        Slot<IHistFileAccess>("frequency-data files"),
-        Slot<IListGraphDialogs>("list graph's dialogs"),
-        Slot<IProjectListGraph>("project's list graph"),
         Slot<IBitmapMaker>("bitmap maker"),
-        Slot<IGraphDocumentLookup>("graph documents' lookup"),
-        Slot<IGraphDocumentTanks>("graph documents' tanks"),
         Slot<IVoicePlayback>("voice playback"),
         Slot<IEditorCommit>("cell editors' commit before a save"),
-        Slot<CDataFormat>("number-format table"),
-        Slot<CMeasureCommands>("measurement commands"),
     };
     return rows;
 }

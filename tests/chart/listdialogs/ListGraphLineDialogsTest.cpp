@@ -11,6 +11,7 @@
 #include "framework/core/Format.h"
 #include "framework/core/ServiceSlot.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/ListGraphDialogsStub.h"
 
 #include <gtest/gtest.h>
 
@@ -178,8 +179,10 @@ TEST_F(ListGraphLineDialogs, ACancelledDialogChangesNothing)
     EXPECT_TRUE(SameStyle(list.GetRow(0)->GetSeries(0)->GetStyle(), rowStyle));
 }
 
-TEST(ListGraphLineDialogsAbsent, WithoutDialogsNothingIsConfirmed)
+TEST(ListGraphLineDialogsCancelled, NothingIsConfirmed)
 {
+    kivtest::ListGraphDialogsStub cancelling;
+    fw::ScopedInstall<IListGraphDialogs> installed{cancelling};
     CGraphListObj list;
     EXPECT_FALSE(list.EditGridLines());
     EXPECT_FALSE(list.EditPlotLines());

@@ -5,6 +5,7 @@
 
 #include "canvoicegps/Kiv463Unit.h"
 #include "common/cache/CacheDataTank.h"
+#include "common/calc/DataFormat.h"
 #include "common/resources/ProgramStrings.h"
 #include "data/model/DataClasses.h"
 #include "docbase/doc/DataDocHost.h"
@@ -12,6 +13,7 @@
 #include "framework/core/Archive.h"
 #include "framework/core/File.h"
 #include "framework/core/ServiceSlot.h"
+#include "framework/core/StaticInstall.h"
 #include "frequency/document/FrequencyDocClasses.h"
 #include "frequency/document/HistDoc.h"
 #include "fuzz/CompanionTransfer.h"
@@ -381,6 +383,7 @@ int main(int argc, char** argv)
     }
     g_seeds = argv[1];
     InstallProgramStrings();
+    fw::InstallStatic<CDataFormat>();
     kivtest::RegisterAllClasses();
     RegisterGridClasses();
     RegisterDataClasses();

@@ -1,8 +1,8 @@
 #pragma once
 
 // A project opened the way the program opens one: through the project
-// template with its window and pages, over a scripted set of services and a
-// project host that counts the polling pauses.
+// template with its window and pages, over a scripted set of services, a
+// project host that counts the polling pauses and no list graph.
 
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/doc/KivDocManager.h"
@@ -17,6 +17,7 @@
 #include "project/views/ProjectFrame.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/project/ProjectHostStub.h"
+#include "tests/support/project/ProjectListGraphStub.h"
 #include "tests/support/project/StandInPanel.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,8 @@ protected:
 private:
     IDataDocHost* m_oldHost;
     fw::ScopedInstall<IProjectHost> m_installHost{projectHost};
+    kivtest::ProjectListGraphStub m_listGraph;
+    fw::ScopedInstall<IProjectListGraph> m_installListGraph{m_listGraph};
 };
 
 } // namespace prjview

@@ -3,11 +3,13 @@
 // The program's parts that the measurement panel reaches, for tests that
 // run the panel without the program: no main frame, no sound, no link
 // (a test installs its own over these to watch one), options and
-// settings kept for the test.
+// settings kept for the test, and measurement commands of their own that
+// open no panel.
 
 #include "framework/core/ServiceSlot.h"
 #include "measure/views/panel/AlarmSound.h"
 #include "measure/views/panel/MeasureBar.h"
+#include "measure/views/panel/MeasureCommands.h"
 #include "measure/views/panel/MeasureLink.h"
 #include "measure/views/panel/MeasureOptions.h"
 #include "measure/views/panel/ProgramPanelSettings.h"
@@ -58,11 +60,13 @@ struct PanelProgramStub {
     MeasureLinkStub link;
     MeasureOptionStoreStub options;
     CProgramPanelSettings settings;
+    CMeasureCommands commands;
     fw::ScopedInstall<IMeasureBar> installBar{bar};
     fw::ScopedInstall<IAlarmSound> installSound{sound};
     fw::ScopedInstall<IMeasureLink> installLink{link};
     fw::ScopedInstall<IMeasureOptionStore> installOptions{options};
     fw::ScopedInstall<CProgramPanelSettings> installSettings{settings};
+    fw::ScopedInstall<CMeasureCommands> installCommands{commands};
 };
 
 } // namespace kivtest

@@ -3,7 +3,9 @@
 // the faces of the platform it comes from. (The shared test main of the other
 // programs has no QApplication; this one takes its place.)
 
+#include "common/calc/DataFormat.h"
 #include "common/resources/ProgramStrings.h"
+#include "framework/core/StaticInstall.h"
 #include "framework/ui/GuardedApplication.h"
 #include "framework/ui/WindowsFaces.h"
 #include "tests/support/TestSupport.h"
@@ -28,6 +30,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     fw::SubstituteWindowsFaces();
     InstallProgramStrings();
+    fw::InstallStatic<CDataFormat>();
     kivtest::RegisterAllClasses();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

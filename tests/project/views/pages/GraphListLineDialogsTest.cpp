@@ -13,6 +13,7 @@
 #include "grid/model/DrawCell.h"
 #include "grid/model/PaneStyle.h"
 #include "project/views/pages/PrjGraphView.h"
+#include "tests/support/project/ProjectListGraphStub.h"
 
 namespace prjview {
 namespace {
@@ -133,10 +134,10 @@ TEST_F(GraphListLineDialogsTest, ACancelledDialogKeepsPicturesAndTheProjectUnmod
 TEST_F(GraphListLineDialogsTest, WithoutAListGraphTheCommandsAreDisabled)
 {
     Open();
-    IProjectListGraph* previous = fw::Install<IProjectListGraph>(nullptr);
+    kivtest::ProjectListGraphStub none;
+    fw::ScopedInstall<IProjectListGraph> installNone{none};
     EXPECT_FALSE(Enabled(graphcmd::kGrid));
     EXPECT_FALSE(Enabled(graphcmd::kPlotLines));
-    fw::Install<IProjectListGraph>(previous);
 }
 
 } // namespace
