@@ -3,6 +3,7 @@
 #include "common/calc/DataFormat.h"
 #include "docbase/doc/DataDocHost.h"
 #include "framework/core/StaticInstall.h"
+#include "tests/support/link/Unit463ServicesStub.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -27,6 +28,8 @@ int Run(int argc, char** argv, const Options& options)
         app = std::make_unique<QGuiApplication>(argc, argv);
     // The program's number-format table, which the column tanks use.
     fw::InstallStatic<CDataFormat>();
+    // Measuring systems without a CAN/voice/GPS unit, as the tests make them.
+    fw::InstallStatic<IUnit463Services, kivtest::Unit463ServicesStub>();
     // Documents a benchmark makes share one host without windows.
     CDataDocHost documents;
     IDataDocHost* const previous = InstallDataDocHost(&documents);

@@ -3,9 +3,7 @@
 // What the measuring system and the control unit ask of the CAN/voice/GPS
 // unit, whose code lives in a layer above them. That layer installs an
 // implementation at start-up (fw::Install<IUnit463Services>) and serves
-// every hook. A measuring system used without it knows no such unit: no
-// settings exchange, every setting allowed, no duplicate marks, and a
-// rebuilt unit keeps its defaults.
+// every hook; a use before it did throws naming the slot.
 
 class CKivMeter;
 class CKivUnit;
@@ -29,5 +27,5 @@ struct IUnit463Services {
     virtual void CopyUnitSettings(CKivUnit& target, const CKivUnit& source) = 0;
 };
 
-// The installed services, or those of a system without such a unit.
+// The installed services; throws when none was installed.
 IUnit463Services& Unit463Services();

@@ -2,6 +2,7 @@
 #include "common/resources/ProgramStrings.h"
 #include "framework/core/StaticInstall.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/link/Unit463ServicesStub.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
     tzset();
     InstallProgramStrings();
     fw::InstallStatic<CDataFormat>();
+    // A measuring system without a CAN/voice/GPS unit; a test that
+    // registers the unit's classes installs its real services.
+    fw::InstallStatic<IUnit463Services, kivtest::Unit463ServicesStub>();
     kivtest::RegisterAllClasses();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -111,6 +111,7 @@ const std::vector<SlotRow>& RequiredSlots()
         Slot<IGraphDocumentTanks>("graph documents' tanks"),
         Slot<IListGraphDialogs>("list graph's dialogs"),
         Slot<IProjectListGraph>("project's list graph"),
+        Slot<IUnit463Services>("CAN/voice/GPS unit services", [] { Unit463Services(); }),
     };
     return rows;
 }
@@ -123,7 +124,6 @@ const std::vector<SlotRow>& FilledOptionalSlots()
         Slot<fw::IWindowIcons>("window icons"),
         Slot<IGraphTimeListFactory>("time list graphs"),
         Slot<IGraphListArchive>("time list graphs' archive"),
-        Slot<IUnit463Services>("CAN/voice/GPS unit services"),
         Slot<IContinueQuestion>("countdown question"),
         Slot<IDataGraphAccess>("data documents' graph access"),
         Slot<IDataHeaderReader>("data-file header reader"),

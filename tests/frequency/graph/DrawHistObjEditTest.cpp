@@ -28,6 +28,7 @@
 #include "project/model/KIV5980Doc.h"
 #include "project/model/ProjectHost.h"
 #include "tests/frequency/views/HistWindowFixture.h"
+#include "tests/frequency/graph/HistGraphTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/project/ProjectHostStub.h"
 #include "tests/support/data/DataDocHostScope.h"
@@ -92,18 +93,10 @@ class DrawHistObjEditTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        kivtest::RegisterAllClasses();
-        RegisterChartClasses();
-        RegisterGraphClasses();
-        fw::RegisterClass(FW_RUNTIME_CLASS(CHistGraphDraw));
+        histgraph_test::RegisterHistGraphClasses();
         fw::RegisterClass(FW_RUNTIME_CLASS(CDrawHistObj));
-        auto analyses = std::make_unique<CHistCountArray>();
-        std::vector<double> peak(20);
-        std::iota(peak.begin(), peak.end(), 1.0);
-        analyses->Add(MakeAnalysis("DN_1", kHistPeakValley, 3, 2, 1000.0f, peak));
-        analyses->Add(MakeAnalysis("DN_2", kHistAmp, 2, 2, 100.0f, std::vector<double>(12, 7.0)));
         ASSERT_TRUE(doc.CreateNewContents());
-        ASSERT_TRUE(doc.CreateFile({}, {}, "t", analyses.release(), "c"));
+        ASSERT_TRUE(doc.CreateFile({}, {}, "t", histgraph_test::TwoAnalyses().release(), "c"));
         lookup.Add(doc.GetDocIdent(), &doc);
         profile.m_docIdent = doc.GetDocIdent();
         profile.m_strTitle = "REC";

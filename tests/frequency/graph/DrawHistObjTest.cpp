@@ -16,6 +16,7 @@
 #include "frequency/model/HistTables.h"
 #include "tests/frequency/views/HistWindowFixture.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/frequency/graph/HistGraphTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/data/DataDocHostScope.h"
 
@@ -39,17 +40,9 @@ class DrawHistObjTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        kivtest::RegisterAllClasses();
-        RegisterChartClasses();
-        RegisterGraphClasses();
-        fw::RegisterClass(FW_RUNTIME_CLASS(CHistGraphDraw));
-        auto analyses = std::make_unique<CHistCountArray>();
-        std::vector<double> peak(20);
-        std::iota(peak.begin(), peak.end(), 1.0);
-        analyses->Add(MakeAnalysis("DN_1", kHistPeakValley, 3, 2, 1000.0f, peak));
-        analyses->Add(MakeAnalysis("DN_2", kHistAmp, 2, 2, 100.0f, std::vector<double>(12, 7.0)));
+        histgraph_test::RegisterHistGraphClasses();
         ASSERT_TRUE(doc.CreateNewContents());
-        ASSERT_TRUE(doc.CreateFile({}, {}, "t", analyses.release(), "c"));
+        ASSERT_TRUE(doc.CreateFile({}, {}, "t", histgraph_test::TwoAnalyses().release(), "c"));
         profile.m_docIdent = doc.GetDocIdent();
         profile.m_strTitle = "REC";
         profile.m_projectSource = 0;

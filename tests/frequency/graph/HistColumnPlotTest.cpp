@@ -18,6 +18,7 @@
 #include "frequency/graph/HistColumnPlot.h"
 #include "frequency/graph/HistGraphDraw.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/frequency/graph/HistGraphTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/chart/PlotRecord.h"
 
@@ -144,26 +145,12 @@ class HistGraphDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        kivtest::RegisterAllClasses();
-        RegisterChartClasses();
-        RegisterGraphClasses();
-        fw::RegisterClass(FW_RUNTIME_CLASS(CHistGraphDraw));
+        histgraph_test::RegisterHistGraphClasses();
     }
 
     void AddSeries(std::vector<double> x, std::vector<double> counts)
     {
-        CGraphParamArray* series = draw.AddSeries(false);
-        auto* tx = new CDblDataTank;
-        auto* ty = new CDblDataTank;
-        for (size_t i = 0; i < x.size(); ++i) {
-            tx->SetValue(static_cast<int>(i), x[i]);
-            ty->SetValue(static_cast<int>(i), counts[i]);
-        }
-        series->AppendItem(0, 0, tx);
-        series->AppendItem(0, 1, ty);
-        series->SetDrawRange(0, static_cast<int>(x.size()) - 1);
-        ReleaseTank(tx);
-        ReleaseTank(ty);
+        histgraph_test::AddCountSeries(draw, x, counts);
     }
 
     CHistGraphDraw draw;

@@ -12,6 +12,7 @@
 #include "framework/core/RecordingSink.h"
 #include "frequency/graph/HistGraphDraw.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/frequency/graph/HistGraphTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -49,10 +50,7 @@ class HistObliqueAxesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        kivtest::RegisterAllClasses();
-        RegisterChartClasses();
-        RegisterGraphClasses();
-        fw::RegisterClass(FW_RUNTIME_CLASS(CHistGraphDraw));
+        histgraph_test::RegisterHistGraphClasses();
         // Two rows of a FROM/TO table: slice edges 0..400 in steps of 100.
         for (int row = 0; row < 2; ++row)
             AddSeries({0, 100, 200, 300}, {1.0 + row, 2, 3, 4});
@@ -64,18 +62,7 @@ protected:
 
     void AddSeries(std::vector<double> x, std::vector<double> counts)
     {
-        CGraphParamArray* series = draw.AddSeries(false);
-        auto* tx = new CDblDataTank;
-        auto* ty = new CDblDataTank;
-        for (size_t i = 0; i < x.size(); ++i) {
-            tx->SetValue(static_cast<int>(i), x[i]);
-            ty->SetValue(static_cast<int>(i), counts[i]);
-        }
-        series->AppendItem(0, 0, tx);
-        series->AppendItem(0, 1, ty);
-        series->SetDrawRange(0, static_cast<int>(x.size()) - 1);
-        ReleaseTank(tx);
-        ReleaseTank(ty);
+        histgraph_test::AddCountSeries(draw, x, counts);
     }
 
     static constexpr fw::CRect kPlot{100, 100, 500, 400};

@@ -9,6 +9,7 @@
 #include "framework/ui/GuardedApplication.h"
 #include "framework/ui/WindowsFaces.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/link/Unit463ServicesStub.h"
 
 #include <QApplication>
 
@@ -31,6 +32,9 @@ int main(int argc, char** argv)
     fw::SubstituteWindowsFaces();
     InstallProgramStrings();
     fw::InstallStatic<CDataFormat>();
+    // A measuring system without a CAN/voice/GPS unit; a test that
+    // registers the unit's classes installs its real services.
+    fw::InstallStatic<IUnit463Services, kivtest::Unit463ServicesStub>();
     kivtest::RegisterAllClasses();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
