@@ -9,6 +9,8 @@
 // axis', `x_scan` over a plain per-column scan of the same samples.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/Median.h"
+#include "bench/support/NullSink.h"
 #include "chart/model/GrRecord.h"
 #include "chart/model/LinearPlot.h"
 #include "chart/model/OGPRecord.h"
@@ -85,22 +87,7 @@ Channel& SharedChannel(int n)
     return *it->second;
 }
 
-class NullSink final : public fw::IDrawSink {
-public:
-    void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override { ++vertices; }
-    void Polyline(const fw::CDC&, std::span<const fw::CPoint> p) override { vertices += p.size(); }
-    void PolylineMoved(const fw::CDC&, std::span<const fw::CPoint> p, fw::CSize) override { vertices += p.size(); }
-    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
-    void Rectangle(const fw::CDC&, const fw::CRect&) override {}
-    void Ellipse(const fw::CDC&, const fw::CRect&) override {}
-    void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}
-    void Text(const fw::CDC&, fw::CPoint, const fw::CString&, const fw::CRect*, const fw::CRect*) override {}
-    void SetPixel(const fw::CDC&, fw::CPoint, fw::COLORREF) override {}
-    fw::CSize TextExtent(const fw::CDC&, const fw::CString&) override { return {}; }
-    fw::TEXTMETRIC TextMetrics(const fw::CDC&) override { return {}; }
-    int DeviceCaps(int) const override { return 96; }
-    size_t vertices = 0;
-};
+using benchmain::NullSink;
 
 double ThreadSeconds()
 {
@@ -161,11 +148,7 @@ double ScanViews(Channel& c, const std::vector<View>& views)
     return (ThreadSeconds() - begin) / double(views.size());
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using benchmain::Median;
 
 // Each turn draws a round over the stamps and a round over the time axis,
 // in alternating order; the iteration time is the explicit X's.

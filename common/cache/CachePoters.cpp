@@ -255,9 +255,8 @@ template <class Base> void CCacheTypePtr<Base>::Skip(int64_t n)
     m_shortSkips = n <= kShortSkip ? std::min(m_shortSkips + 1, kMostSkipsAhead) : 0;
     m_copyStart = at;
     m_copyLoaded = 0;
-    m_nextCopy = std::clamp(n << m_shortSkips, kFirstCopy, std::max(m_copyLength, kFirstCopy));
-    if (m_shortSkips == 0)
-        m_nextCopy = kFirstCopy;
+    m_nextCopy = m_shortSkips == 0 ? kFirstCopy
+                                   : std::clamp(n << m_shortSkips, kFirstCopy, std::max(m_copyLength, kFirstCopy));
     this->m_pValue = this->m_pEnd = m_copy.get();
 }
 
