@@ -22,6 +22,7 @@
 #include <span>
 #include <vector>
 
+class CDataTankObject;
 class CRememberedLine;
 class CTimeDataTank;
 class CZELDataPoter;
@@ -226,6 +227,10 @@ protected:
         // Along a time axis whose columns hold many points: the device X
         // a point moves on, so that a column's end is found by its index.
         double xPerPoint = 0.0;
+        // Over an X tank of its own whose columns hold many points: its
+        // tank, so that its leaves whose values never fall are learnt, and
+        // a column's end is searched for within them as along a time axis.
+        CDataTankObject* xSearched = nullptr;
         // X values, and along a time axis its indexes, to device X.
         tTimeToDevice toDevice;
     };
@@ -237,11 +242,14 @@ protected:
     // column's extremes, both cursors moved past them; answers the count.
     int TakeFromSummaries(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column, int& total,
                           double& low, double& high, double& last);
-    // Along a time axis: the rest of the column at once, its whole blocks
-    // from the summary and the parts of the blocks at its two ends read
-    // only where they could hold an extreme or hold its last point.
-    int TakeTimeColumn(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column, double& low,
-                       double& high, double& last);
+    // The rest of the column at once, up to position `columnEnd` (found
+    // along a time axis or in an X that does not fall there): its whole
+    // blocks from the Y summary and the parts of the blocks at its two
+    // ends read only where they could hold an extreme or hold its last
+    // point. `endsThere`: the column ends at `columnEnd`, rather than being
+    // known only that far.
+    int TakeColumnTo(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int64_t columnEnd, bool endsThere,
+                     double& low, double& high, double& last);
     // A whole pixel column taken at once: its point count and the pixel
     // rows of its first, lowest, highest and last point.
     struct tDenseColumn {
@@ -402,6 +410,21 @@ protected:
     // The first position from `position` on (before `end`, else `end`)
     // that lies outside pixel column `column`.
     int64_t TimeColumnEnd(int64_t position, int64_t end, int column) const;
+    // Over an X tank of its own (LinearPlotExplicitX.cpp): the first
+    // position from `position` on (before `end`, else `end`) outside pixel
+    // column `column`, from the X summary's blocks that lie in the column
+    // and, within a leaf whose X values never fall, the search of
+    // ColumnEnd over the values the cursor `xs` (at `position`) reaches.
+    // Where a leaf's X may fall, it stops at the leaf, `endsThere` false.
+    int64_t XColumnEnd(CZELDataPtr* xs, int64_t position, int64_t end, int column, bool& endsThere);
+    // Whether the X tank's leaf `leaf` (its index in the summary's leaves)
+    // holds values that never fall, learnt once for its level-1 block and
+    // kept beside the X summary.
+    bool XLeafRising(int64_t leaf);
+    // The device X of the last value of the X leaf that holds tank index
+    // `index` (or of the summary's last leaf before it); HUGE_VAL where
+    // that leaf is not usable.
+    double XLeafDeviceX(int64_t index) const;
     // Whole blocks from `position` on, at most `limit` points, whose
     // points all map into pixel column `column`: taken into the column's
     // extremes; answers the points taken.

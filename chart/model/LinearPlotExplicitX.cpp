@@ -9,14 +9,36 @@
 
 #include "chart/model/LinearPlot.h"
 
+#include "chart/model/DeviceRound.h"
+#include "common/tank/DataTankObject.h"
 #include "common/tank/ValueSummary.h"
+#include "common/tank/ZELDataPoter.h"
+#include "common/tank/ZELDataPtr.h"
 #include "framework/core/DC.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
+
+constexpr int64_t kLeaf = CValueSummary::BlockSize(0);
+// Leaves are learnt a level-1 block at a time: one read serves the
+// columns that end near each other.
+constexpr int64_t kLearntLeaves = CValueSummary::BlockSize(1) / kLeaf;
+
+// Which leaves of an X tank hold values that never fall (stamps, a time
+// channel): within such a leaf a pixel column's points follow one another,
+// so its end is searched for rather than met point by point. Kept beside
+// the X summary, which forgets it when one of the values changes.
+class CRisingLeaves final : public CValueSummary::CReaderMemory {
+public:
+    enum : uint8_t { kUnknown, kRising, kNotRising };
+    std::vector<uint8_t> leaves;
+};
 
 class CRememberedXLine final : public CValueSummary::CReaderMemory {
 public:
@@ -31,6 +53,34 @@ bool SameKey(const CLinearPlot::tXLineKey& a, const CLinearPlot::tXLineKey& b)
            a.xTruncations == b.xTruncations && a.yTruncations == b.yTruncations && a.xScale == b.xScale &&
            a.xOffset == b.xOffset && a.yScale == b.yScale && a.yOffset == b.yOffset && a.transform == b.transform &&
            a.xFactor == b.xFactor && a.xOrigin == b.xOrigin;
+}
+
+// The state of `count` leaves from leaf `first` of `tank`, read through an
+// accessor of their own as a drawing's cursor reads them. A leaf that
+// cannot be read whole counts as one that may fall.
+void LearnRisingLeaves(CDataTankObject& tank, int64_t first, int64_t count, uint8_t* out)
+{
+    double values[kLearntLeaves * kLeaf];
+    uint8_t valid[kLearntLeaves * kLeaf];
+    const int64_t wanted = count * kLeaf;
+    int64_t got = 0;
+    const std::unique_ptr<CZELDataPoter> poter(
+        tank.CreateReadingPoter(static_cast<int>(first * kLeaf), static_cast<int>(wanted)));
+    const std::unique_ptr<CZELDataPtr> cursor(poter ? poter->CreateCursor() : nullptr);
+    while (cursor && got < wanted) {
+        const int k = cursor->ReadBlock(values + got, valid + got, static_cast<int>(wanted - got));
+        if (k <= 0)
+            break;
+        got += k;
+    }
+    for (int64_t l = 0; l < count; ++l) {
+        const double* v = values + l * kLeaf;
+        const uint8_t* ok = valid + l * kLeaf;
+        bool rising = (l + 1) * kLeaf <= got;
+        for (int64_t i = 0; rising && i < kLeaf; ++i)
+            rising = ok[i] && std::isfinite(v[i]) && (i == 0 || v[i] >= v[i - 1]);
+        out[l] = rising ? CRisingLeaves::kRising : CRisingLeaves::kNotRising;
+    }
 }
 
 } // namespace
@@ -96,3 +146,72 @@ void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& 
     m_summary.ys->RememberWork(std::move(memory));
 }
 
+
+bool CLinearPlot::XLeafRising(int64_t leaf)
+{
+    const CValueSummary& summary = *m_summary.xs;
+    CValueSummary::CReaderMemory* const kept = summary.RememberedWork();
+    auto* memory = dynamic_cast<CRisingLeaves*>(kept);
+    if (!memory) {
+        // Another reader's memory of the tank (its line drawn as Y) stays.
+        if (kept)
+            return false;
+        auto made = std::make_unique<CRisingLeaves>();
+        memory = made.get();
+        summary.RememberWork(std::move(made));
+    }
+    const int64_t whole = static_cast<int64_t>(summary.Level(0).size());
+    if (leaf < 0 || leaf >= whole)
+        return false;
+    if (static_cast<int64_t>(memory->leaves.size()) < whole) {
+        memory->leaves.resize(static_cast<size_t>(whole), CRisingLeaves::kUnknown);
+        memory->reach = whole * kLeaf;
+    }
+    uint8_t& state = memory->leaves[static_cast<size_t>(leaf)];
+    if (state == CRisingLeaves::kUnknown) {
+        const int64_t first = leaf / kLearntLeaves * kLearntLeaves;
+        LearnRisingLeaves(*m_summary.xSearched, first, std::min(first + kLearntLeaves, whole) - first,
+                          memory->leaves.data() + first);
+    }
+    return state == CRisingLeaves::kRising;
+}
+
+int64_t CLinearPlot::XColumnEnd(CZELDataPtr* xs, int64_t position, int64_t end, int column, bool& endsThere)
+{
+    const tTimeToDevice& toDevice = m_summary.toDevice;
+    auto inColumn = [&](double x) { return InColumn(toDevice.OfX(x), column); };
+    auto deviceX = [&](int64_t q) { return toDevice.OfX(xs->GetAt(static_cast<int>(q - position))); };
+    endsThere = true;
+    int64_t at = position;
+    while (at < end) {
+        // A whole block whose X all lies in the column, the largest that
+        // starts here, whatever order its values come in.
+        const int64_t index = m_summary.xStart + at;
+        int level = 0;
+        while (level + 1 < CValueSummary::kLevels && CValueSummary::OnBoundary(level + 1, index) &&
+               at + CValueSummary::BlockSize(level + 1) <= end)
+            ++level;
+        for (; level >= 0; --level) {
+            double low = 0, high = 0;
+            if (at + CValueSummary::BlockSize(level) <= end && BlockXRange(level, at, low, high) &&
+                inColumn(low) && inColumn(high))
+                break;
+        }
+        if (level >= 0) {
+            at += CValueSummary::BlockSize(level);
+            continue;
+        }
+        // The column ends in this leaf, or goes on past it, where its X
+        // never falls.
+        if (!XLeafRising(index / kLeaf)) {
+            endsThere = false;
+            return at;
+        }
+        const int64_t leafEnd = std::min(end, at + (kLeaf - (index & (kLeaf - 1))));
+        const int64_t found = ColumnEnd(deviceX, at, at, leafEnd, column);
+        if (found < leafEnd)
+            return found;
+        at = leafEnd;
+    }
+    return end;
+}

@@ -54,13 +54,31 @@ void CLinearPlot::FindSummaries(CZELDataPoter* xs, CZELDataPoter* ys, bool trans
                       m_xScale,
                       m_xOffset};
     m_summary = found;
+    // Columns of fewer points gain nothing from being found by index.
+    const int64_t last = std::min(xs->GetCount(), ys->GetCount()) - 1;
+    auto dense = [last](double from, double to) {
+        const double perPoint = (to - from) / double(last);
+        return std::isfinite(perPoint) && perPoint != 0.0 && std::fabs(perPoint) * kDenseColumn <= 1.0;
+    };
     if (m_summary.timeAxis) {
-        // Columns of fewer points gain nothing from being found by index.
-        const int64_t last = std::min(xs->GetCount(), ys->GetCount()) - 1;
-        const double perPoint = (TimeDeviceX(last) - TimeDeviceX(0)) / double(last);
-        if (std::isfinite(perPoint) && perPoint != 0.0 && std::fabs(perPoint) * kDenseColumn <= 1.0)
-            m_summary.xPerPoint = perPoint;
+        if (dense(TimeDeviceX(0), TimeDeviceX(last)))
+            m_summary.xPerPoint = (TimeDeviceX(last) - TimeDeviceX(0)) / double(last);
+    } else if (dense(XLeafDeviceX(found.xStart), XLeafDeviceX(found.xStart + last))) {
+        m_summary.xSearched = xTank;
     }
+}
+
+double CLinearPlot::XLeafDeviceX(int64_t index) const
+{
+    // The last value of the leaf, or of the last whole one before it: as
+    // near as the summary tells, which is near enough to judge how many
+    // points a column holds.
+    const int64_t whole = static_cast<int64_t>(m_summary.xs->Level(0).size());
+    const int64_t leaf = std::min(index >> CValueSummary::kLeafShift, whole - 1);
+    CValueSummary::tBlock block;
+    if (leaf < 0 || !m_summary.xs->Get(0, leaf << CValueSummary::kLeafShift, block) || !block.Usable())
+        return HUGE_VAL;
+    return m_summary.toDevice.OfX(block.last);
 }
 
 int64_t CLinearPlot::TimeColumnEnd(int64_t position, int64_t end, int column) const
@@ -76,8 +94,12 @@ int64_t CLinearPlot::TimeColumnEnd(int64_t position, int64_t end, int column) co
 int CLinearPlot::TakeFromSummaries(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column,
                                    int& total, double& low, double& high, double& last)
 {
-    if (m_summary.xPerPoint != 0.0) {
-        const int taken = TakeTimeColumn(xs, ys, position, limit, column, low, high, last);
+    if (m_summary.xPerPoint != 0.0 || m_summary.xSearched) {
+        const int64_t end = int64_t(position) + limit;
+        bool endsThere = true;
+        const int64_t columnEnd = m_summary.xPerPoint != 0.0 ? TimeColumnEnd(position, end, column)
+                                                             : XColumnEnd(xs, position, end, column, endsThere);
+        const int taken = TakeColumnTo(xs, ys, position, limit, columnEnd, endsThere, low, high, last);
         if (taken > 0) {
             total += taken;
             return taken;
@@ -91,14 +113,14 @@ int CLinearPlot::TakeFromSummaries(CZELDataPtr* xs, CZELDataPtr* ys, int positio
     return taken;
 }
 
-int CLinearPlot::TakeTimeColumn(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column,
-                                double& low, double& high, double& last)
+int CLinearPlot::TakeColumnTo(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int64_t columnEnd,
+                              bool endsThere, double& low, double& high, double& last)
 {
     using tBlock = CValueSummary::tBlock;
     const CValueSummary& summary = *m_summary.ys;
     const int64_t leaf = CValueSummary::BlockSize(0);
     const int64_t from = m_summary.yStart + position;
-    const int64_t columnEnd = m_summary.yStart + TimeColumnEnd(position, int64_t(position) + limit, column);
+    columnEnd += m_summary.yStart;
     int64_t to = columnEnd;
     if (to <= from)
         return 0;
@@ -188,7 +210,7 @@ int CLinearPlot::TakeTimeColumn(CZELDataPtr* xs, CZELDataPtr* ys, int position, 
     low = bandLow;
     high = bandHigh;
     last = yOffset - yScale * lastValue;
-    m_columnTaken = to == columnEnd && columnEnd < from + limit;
+    m_columnTaken = endsThere && to == columnEnd && columnEnd < from + limit;
     return static_cast<int>(to - from);
 }
 

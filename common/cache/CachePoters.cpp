@@ -268,10 +268,14 @@ template <class Base> double CCacheTypePtr<Base>::GetAt(int index)
         return HUGE_VAL;
     // The copy holds only the first values ahead (it starts short, and a
     // skip leaves none): it is read again from the read position, long
-    // enough for the value, as far as the longest copy goes.
+    // enough for the value, as far as the longest copy goes, and as long
+    // as reading on would make it (twice the last, or what a run of skips
+    // asks for), so that a reader that looks a little ahead of each skip
+    // (a drawing searching for a column's end) reads few copies.
     const int64_t ahead = this->m_pEnd - this->m_pValue;
     if (index >= ahead && index < m_copyLength) {
-        const int64_t longer = std::min(std::max(ahead * 2, kFirstCopy), m_copyLength);
+        const int64_t readOn = m_copyLoaded == 0 ? m_nextCopy : m_copyLoaded * 2;
+        const int64_t longer = std::min(std::max({ahead * 2, readOn, kFirstCopy}), m_copyLength);
         LoadCopyAt(at, std::max<int64_t>(longer, int64_t(index) + 1));
     }
     if (index < this->m_pEnd - this->m_pValue)

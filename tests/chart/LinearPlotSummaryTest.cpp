@@ -764,25 +764,33 @@ TEST(SummarisedCachedLine, ChannelFileCutUnderTheDrawingIsToldAndTheProgramGoesO
 
 } // namespace
 
-// A line over an X tank of its own (stamps that rise unevenly, an X that
+// A line over an X tank of its own (stamps that rise unevenly, stamps in
+// runs of equal values, stamps that go back and forth in one stretch, an X that
 // falls back now and then, a track whose X wanders both ways) gives the
 // picture of every point at its first drawing, at a repaint, which puts out
-// the line drawn before without reading a value, at another zoom, and after
-// an edit of either tank or a new unit of the stamps.
+// the line drawn before without reading a value, at another zoom (columns
+// of a few points, of tens and of more than a thousand), and after an edit
+// of either tank or a new unit of the stamps.
 TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
 {
     kivtest::TempDir dir;
     SetCacheTankFolder(dir.Path().string());
     constexpr int n = 60'000;
-    CCashTimeTank stamps;
+    CCashTimeTank stamps, equalRuns, fallingStretch;
     CCacheDblDataTank sawtooth, east, north;
     CCacheFltDataTank wave;
-    ASSERT_TRUE(stamps.CreateCacheFile() && sawtooth.CreateCacheFile() && east.CreateCacheFile() &&
-                north.CreateCacheFile() && wave.CreateCacheFile());
-    stamps.SetTimeUnit(CCashTimeTank::kUnitSec);
+    ASSERT_TRUE(stamps.CreateCacheFile() && equalRuns.CreateCacheFile() && fallingStretch.CreateCacheFile() &&
+                sawtooth.CreateCacheFile() && east.CreateCacheFile() && north.CreateCacheFile() &&
+                wave.CreateCacheFile());
+    for (CCashTimeTank* t : {&stamps, &equalRuns, &fallingStretch})
+        t->SetTimeUnit(CCashTimeTank::kUnitSec);
     const std::vector<float> ys = Wave(n, 17);
     for (int i = 0; i < n; ++i) {
         stamps.SetValue(i, (2.0 * i + (i % 3)) / 1000.0);
+        equalRuns.SetValue(i, (i / 37) * 74 / 1000.0);
+        // Three stamps back by a column and more in every 50 of one stretch.
+        const bool back = i >= 30'000 && i < 33'000 && i % 50 >= 40 && i % 50 < 43;
+        fallingStretch.SetValue(i, (2 * i - (back ? 1'500 : 0)) / 1000.0);
         sawtooth.SetValue(i, (i % 20'001) * 0.01 + std::sin(i * 0.37));
         east.SetValue(i, 135.5 + 0.02 * std::cos(i * 2e-5) + 1e-4 * std::sin(i * 0.01));
         north.SetValue(i, 34.7 + 0.02 * std::sin(i * 3e-5) + 1e-4 * std::cos(i * 0.013));
@@ -798,12 +806,15 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
         const char* name;
         CDataTankObject& x;
         CDataTankObject& y;
-        View whole, zoomed;
+        View whole, zoomed, narrow;
     };
     const Case cases[] = {
-        {"stamps", stamps, wave, {0, 120, -6, 6, 1000}, {30, 40, -5, 5, 800}},
-        {"falling back", sawtooth, wave, {-2, 202, -6, 6, 900}, {100, 110, -5, 5, 700}},
-        {"track", east, north, {135.47, 135.53, 34.67, 34.73, 400}, {135.505, 135.515, 34.705, 34.715, 400}},
+        {"stamps", stamps, wave, {0, 120, -6, 6, 1000}, {30, 40, -5, 5, 800}, {-1, 121, -6, 6, 70}},
+        {"equal runs", equalRuns, wave, {0, 120, -6, 6, 1000}, {30, 40, -5, 5, 800}, {0.5, 119.5, -6, 6, 45}},
+        {"back and forth", fallingStretch, wave, {0, 120, -6, 6, 1000}, {59, 67, -5, 5, 800}, {0, 120, -6, 6, 90}},
+        {"falling back", sawtooth, wave, {-2, 202, -6, 6, 900}, {100, 110, -5, 5, 700}, {-2, 202, -6, 6, 60}},
+        {"track", east, north, {135.47, 135.53, 34.67, 34.73, 400}, {135.505, 135.515, 34.705, 34.715, 400},
+         {135.47, 135.53, 34.67, 34.73, 150}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -821,7 +832,9 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
         };
         expectPictureOfEveryPoint(c.whole);
         expectPictureOfEveryPoint(c.zoomed);
+        expectPictureOfEveryPoint(c.narrow);
         c.x.SetValue(n / 2, c.x.GetValue(n / 2 + 1));
+        expectPictureOfEveryPoint(c.narrow);
         expectPictureOfEveryPoint(c.zoomed);
         c.y.SetValue(n / 3, c.y.GetValue(n / 3) + 0.5);
         expectPictureOfEveryPoint(c.whole);
