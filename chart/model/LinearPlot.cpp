@@ -462,7 +462,7 @@ bool CLinearPlot::TakeSummarised(CZELDataPtr* xs, CZELDataPtr* ys, int& left)
     if (!m_columnTaken)
         taken = TakeFromSummaries(xs, ys, m_seriesCount - m_unread, m_unread, m_column[0].x, m_columnTotal,
                                   m_columnLow, m_columnHigh, m_columnLast);
-    if (m_columnTaken && m_summary.xPerPoint != 0.0)
+    if (m_columnTaken && (m_summary.xPerPoint != 0.0 || m_summary.xSearched))
         taken += TakeDenseColumns(xs, ys, m_seriesCount - m_unread + taken, m_unread - taken);
     if (taken <= 0)
         return false;

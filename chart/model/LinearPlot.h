@@ -293,7 +293,8 @@ protected:
     // ranges the summary remembers and else from the summary's blocks and
     // the few values at the column's two ends.
     template <bool Wide, class T>
-    int ColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, tDenseColumns& out, int max);
+    int ColumnRun(CZELDataPtr* xs, const CZELTypePtr<T>& ys, int64_t position, int64_t limit, tDenseColumns& out,
+                  int max);
     template <class T>
     int TakeDenseNarrow(const CZELTypePtr<T>& typed, CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit);
     template <class T>
@@ -309,6 +310,18 @@ protected:
     // Answers how many, at most `max`.
     inline int DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, int64_t* ends, int& firstColumn,
                                int max) const;
+    // The same over an X tank of its own (LinearPlotExplicitX.cpp), each
+    // column's end found by XColumnEnd, the X cursor `xs` at `position`;
+    // the columns stop where one is not the next pixel column on.
+    int XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, int64_t* ends, int& firstColumn, int max);
+    // DenseColumnEnds or XColumnEnds, as the series' X is.
+    inline int ColumnEnds(CZELDataPtr* xs, int64_t position, int64_t seriesEnd, int64_t runEnd, int64_t* ends,
+                          int& firstColumn, int max);
+    // The way a dense pass's columns go: 1 rightwards, -1 leftwards.
+    int ColumnStep() const
+    {
+        return (m_summary.xPerPoint != 0.0 ? m_summary.xPerPoint : m_summary.toDevice.xScale) > 0 ? 1 : -1;
+    }
     // The columns of DenseColumnEnds with their extremes (LinearPlotDense.cpp):
     // each column from its end values and whole blocks, then the parts of
     // its two end leaves, read only where a leaf could reach a pixel row
@@ -316,15 +329,16 @@ protected:
     // its rows found once. Answers how many, cut at the first value that is
     // unusable or maps beyond the device range.
     template <bool Wide, class T>
-    int DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, tDenseColumns& out,
-                       int max) const;
+    int DenseColumnRun(CZELDataPtr* xs, const CZELTypePtr<T>& ys, int64_t position, int64_t limit,
+                       tDenseColumns& out, int max);
     // DenseColumnRun for Y values kept outside memory: no value is read
     // for a column the summary remembers; the others read the parts of
     // their end leaves (both ends at least), where they lie in the file
     // while columns are narrow, and are remembered for the next drawing.
     // Answers as DenseColumnRun.
     template <bool Wide, class T>
-    int OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position, int64_t limit, tDenseColumns& out, int max);
+    int OutsideColumnRun(CZELDataPtr* xs, const CZELTypePtr<T>& ys, int64_t position, int64_t limit,
+                         tDenseColumns& out, int max);
     // The exact values of the `count` columns of OutsideColumnRun (column
     // j over tank indexes yFirst + [ends[j], ends[j + 1])) into `ranges`:
     // those the summary remembers as they are, the others from the values
@@ -414,9 +428,10 @@ protected:
     // position from `position` on (before `end`, else `end`) outside pixel
     // column `column`, from the X summary's blocks that lie in the column
     // and, within a leaf whose X values never fall, the search of
-    // ColumnEnd over the values the cursor `xs` (at `position`) reaches.
+    // ColumnEnd over the values the cursor `xs` (at `cursorAt`) reaches.
     // Where a leaf's X may fall, it stops at the leaf, `endsThere` false.
-    int64_t XColumnEnd(CZELDataPtr* xs, int64_t position, int64_t end, int column, bool& endsThere);
+    int64_t XColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t position, int64_t end, int column,
+                       bool& endsThere);
     // Whether the X tank's leaf `leaf` (its index in the summary's leaves)
     // holds values that never fall, learnt once for its level-1 block and
     // kept beside the X summary.

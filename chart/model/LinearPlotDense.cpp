@@ -589,15 +589,25 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
     return found;
 }
 
+__attribute__((always_inline)) inline int CLinearPlot::ColumnEnds(CZELDataPtr* xs, int64_t position, int64_t seriesEnd,
+                                                                  int64_t runEnd, int64_t* ends, int& firstColumn,
+                                                                  int max)
+{
+    if (m_summary.xSearched)
+        return XColumnEnds(xs, position, runEnd, ends, firstColumn, max);
+    return DenseColumnEnds(position, seriesEnd, runEnd, ends, firstColumn, max);
+}
+
 template <bool Wide, class T>
-__attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZELTypePtr<T>& ys, int64_t position,
-                                                                      int64_t limit, tDenseColumns& out, int max) const
+__attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(CZELDataPtr* xs, const CZELTypePtr<T>& ys,
+                                                                      int64_t position, int64_t limit,
+                                                                      tDenseColumns& out, int max)
 {
     const std::span<const T> run = ys.LoadedRun();
     const int64_t runLength = std::min<int64_t>(limit, static_cast<int64_t>(run.size()));
     int64_t ends[kDenseRun + 1];
     int firstColumn = 0;
-    const int count = DenseColumnEnds(position, position + limit, position + runLength, ends, firstColumn,
+    const int count = ColumnEnds(xs, position, position + limit, position + runLength, ends, firstColumn,
                                       std::min(max, kDenseRun));
     // Indexed by the offsets of DenseColumnEnds, from the run's start.
     const CDenseRun<Wide, T> dense(ys, *m_summary.ys, run.data(), m_summary.yStart + position, runLength, m_yScale,
@@ -605,7 +615,7 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(const CZEL
     constexpr int kAhead = 3;
     for (int j = 0; j < std::min(count, kAhead); ++j)
         dense.Prefetch(ends[j + 1]);
-    const int step = m_summary.xPerPoint > 0 ? 1 : -1;
+    const int step = ColumnStep();
     tLeafRows shared;
     for (int j = 0; j < count; ++j) {
         if (j + kAhead < count)
@@ -749,13 +759,14 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideRanges(const CZELT
 }
 
 template <bool Wide, class T>
-__attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZELTypePtr<T>& ys, int64_t position,
-                                                                        int64_t limit, tDenseColumns& out, int max)
+__attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(CZELDataPtr* xs, const CZELTypePtr<T>& ys,
+                                                                        int64_t position, int64_t limit,
+                                                                        tDenseColumns& out, int max)
 {
     int64_t ends[kDenseRun + 1];
     int firstColumn = 0;
     const int count =
-        DenseColumnEnds(position, position + limit, position + limit, ends, firstColumn, std::min(max, kDenseRun));
+        ColumnEnds(xs, position, position + limit, position + limit, ends, firstColumn, std::min(max, kDenseRun));
     const int64_t yFirst = m_summary.yStart + position;
     // The columns' ranges are found in room after those kept for the
     // summary and cut back to the columns put: a read through a mapping
@@ -781,19 +792,20 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(const CZ
         ys.DropValuesInPlace();
         found = OutsideRanges<Wide>(ys, static_cast<const T*>(nullptr), yFirst, ends, count, ranges);
     }
-    const tColumnPlacing placing{firstColumn, m_summary.xPerPoint > 0 ? 1 : -1, m_yScale, m_yOffset};
+    const tColumnPlacing placing{firstColumn, ColumnStep(), m_yScale, m_yOffset};
     const int put = PutRanges(placing, ends, ranges, found, out);
     m_drawnRanges.resize(kept + static_cast<size_t>(put));
     return put;
 }
 
 template <bool Wide, class T>
-__attribute__((always_inline)) inline int CLinearPlot::ColumnRun(const CZELTypePtr<T>& ys, int64_t position,
-                                                                 int64_t limit, tDenseColumns& out, int max)
+__attribute__((always_inline)) inline int CLinearPlot::ColumnRun(CZELDataPtr* xs, const CZELTypePtr<T>& ys,
+                                                                 int64_t position, int64_t limit, tDenseColumns& out,
+                                                                 int max)
 {
     if (ys.KeepsValuesOutside())
-        return OutsideColumnRun<Wide>(ys, position, limit, out, max);
-    return DenseColumnRun<Wide>(ys, position, limit, out, max);
+        return OutsideColumnRun<Wide>(xs, ys, position, limit, out, max);
+    return DenseColumnRun<Wide>(xs, ys, position, limit, out, max);
 }
 
 template <bool Wide, class T>
@@ -803,7 +815,7 @@ __attribute__((always_inline)) inline int CLinearPlot::TakeDenseTyped(const CZEL
     tDenseColumns columns;
     int taken = 0;
     while (m_piece.size() < kMaxPiece) {
-        const int got = ColumnRun<Wide>(typed, int64_t(position) + taken, limit - taken, columns, kDenseRun);
+        const int got = ColumnRun<Wide>(xs, typed, int64_t(position) + taken, limit - taken, columns, kDenseRun);
         int64_t points = 0;
         if (got > 1) {
             if (m_columnTotal > 0)

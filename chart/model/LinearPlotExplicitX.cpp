@@ -176,11 +176,12 @@ bool CLinearPlot::XLeafRising(int64_t leaf)
     return state == CRisingLeaves::kRising;
 }
 
-int64_t CLinearPlot::XColumnEnd(CZELDataPtr* xs, int64_t position, int64_t end, int column, bool& endsThere)
+int64_t CLinearPlot::XColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t position, int64_t end, int column,
+                                bool& endsThere)
 {
     const tTimeToDevice& toDevice = m_summary.toDevice;
     auto inColumn = [&](double x) { return InColumn(toDevice.OfX(x), column); };
-    auto deviceX = [&](int64_t q) { return toDevice.OfX(xs->GetAt(static_cast<int>(q - position))); };
+    auto deviceX = [&](int64_t q) { return toDevice.OfX(xs->GetAt(static_cast<int>(q - cursorAt))); };
     endsThere = true;
     int64_t at = position;
     while (at < end) {
@@ -214,4 +215,32 @@ int64_t CLinearPlot::XColumnEnd(CZELDataPtr* xs, int64_t position, int64_t end, 
         at = leafEnd;
     }
     return end;
+}
+
+int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, int64_t* ends, int& firstColumn,
+                             int max)
+{
+    if (position >= runEnd)
+        return 0;
+    const tTimeToDevice& toDevice = m_summary.toDevice;
+    auto deviceX = [&](int64_t q) { return toDevice.OfX(xs->GetAt(static_cast<int>(q - position))); };
+    const double first = deviceX(position);
+    if (!InDeviceRange(first))
+        return 0;
+    firstColumn = RoundDevice(first);
+    const int step = ColumnStep();
+    ends[0] = 0;
+    int found = 0;
+    for (; found < max; ++found) {
+        const int column = firstColumn + step * found;
+        const int64_t begin = position + ends[found];
+        bool endsThere = false;
+        const int64_t end = XColumnEnd(xs, position, begin, runEnd, column, endsThere);
+        // Each column holds more than kPointsPerColumn points and ends
+        // before a point of the run that lies in the next pixel column.
+        if (!endsThere || end >= runEnd || end - begin <= kPointsPerColumn || !InColumn(deviceX(end), column + step))
+            break;
+        ends[found + 1] = end - position;
+    }
+    return found;
 }

@@ -98,7 +98,7 @@ int CLinearPlot::TakeFromSummaries(CZELDataPtr* xs, CZELDataPtr* ys, int positio
         const int64_t end = int64_t(position) + limit;
         bool endsThere = true;
         const int64_t columnEnd = m_summary.xPerPoint != 0.0 ? TimeColumnEnd(position, end, column)
-                                                             : XColumnEnd(xs, position, end, column, endsThere);
+                                                             : XColumnEnd(xs, position, position, end, column, endsThere);
         const int taken = TakeColumnTo(xs, ys, position, limit, columnEnd, endsThere, low, high, last);
         if (taken > 0) {
             total += taken;
