@@ -10,6 +10,7 @@
 #include "framework/core/Services.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -142,21 +143,21 @@ template <class T> template <class Work> bool CCacheDataTank<T>::OnRawFile(Work&
 
 template <class T> void CCacheDataTank<T>::ReadAt(int64_t index, T* dest, int64_t count)
 {
-    // Values of the unwritten fill tail are markers, whatever the file holds.
+    // Values of the unwritten tail are its value, whatever the file holds.
     const int64_t fromFile = std::clamp<int64_t>(m_fillFrom - index, 0, count);
     const size_t bytes = size_t(fromFile) * sizeof(T);
     if (bytes != 0 && m_file.ReadAt(uint64_t(index) * sizeof(T), dest, bytes) != bytes)
         throw fw::CFileException(fw::CFileException::endOfFile, -1, m_file.ReadSource());
-    std::fill(dest + fromFile, dest + count, this->m_fillMarker);
+    std::fill(dest + fromFile, dest + count, m_tailValue);
 }
 
 template <class T> void CCacheDataTank<T>::WriteAt(int64_t index, const T* src, int64_t count)
 {
     if (m_fillFrom < index + count) {
-        // The markers before the written values become real; those after
-        // them stay a tail.
+        // The tail's values before the written ones become real; those
+        // after them stay a tail.
         if (m_fillFrom < index)
-            WriteFillNow(m_fillFrom, index);
+            WriteFillNow(m_fillFrom, index, m_tailValue);
         m_fillFrom = index + count >= m_storeCount ? kNoFillTail : index + count;
     }
     m_file.WriteAt(uint64_t(index) * sizeof(T), src, size_t(count) * sizeof(T));
@@ -176,7 +177,7 @@ template <class T> bool CCacheDataTank<T>::SetFileLength(int64_t count)
     });
 }
 
-template <class T> void CCacheDataTank<T>::WriteFillNow(int64_t start, int64_t end)
+template <class T> void CCacheDataTank<T>::WriteFillNow(int64_t start, int64_t end, T value)
 {
     if (start >= end)
         return;
@@ -184,7 +185,7 @@ template <class T> void CCacheDataTank<T>::WriteFillNow(int64_t start, int64_t e
     auto buffer = AllocateBuffer(std::min<int64_t>(end - start, kMaxAccessWindow), chunk);
     if (!buffer)
         throw std::bad_alloc();
-    std::fill(buffer.get(), buffer.get() + chunk, this->m_fillMarker);
+    std::fill(buffer.get(), buffer.get() + chunk, value);
     for (int64_t i = start; i < end; i += chunk)
         m_file.WriteAt(uint64_t(i) * sizeof(T), buffer.get(), size_t(std::min(chunk, end - i)) * sizeof(T));
 }
@@ -197,8 +198,24 @@ template <class T> void CCacheDataTank<T>::WriteFillTail()
     }
     // The file may end before the store (appends still in the window).
     const int64_t fileEnd = std::min<int64_t>(m_storeCount, int64_t(m_file.GetLength() / sizeof(T)));
-    WriteFillNow(m_fillFrom, std::max(fileEnd, m_fillFrom));
+    WriteFillNow(m_fillFrom, std::max(fileEnd, m_fillFrom), m_tailValue);
     m_fillFrom = kNoFillTail;
+}
+
+template <class T> bool CCacheDataTank<T>::TailWritesBefore(int64_t start, T value) const
+{
+    // Compared as stored: markers may be NaNs.
+    return m_fillFrom < start && std::memcmp(&m_tailValue, &value, sizeof value) != 0;
+}
+
+template <class T> void CCacheDataTank<T>::StartTail(int64_t start, T value)
+{
+    if (TailWritesBefore(start, value))
+        WriteFillNow(m_fillFrom, start, m_tailValue);
+    else if (m_fillFrom < start)
+        return; // the tail holds the value from further down already
+    m_fillFrom = start;
+    m_tailValue = value;
 }
 
 template <class T> bool CCacheDataTank<T>::MaterializeFillTail()
@@ -230,12 +247,21 @@ template <class T> bool CCacheDataTank<T>::WriteFill(int64_t start, int64_t end)
 {
     if (start >= end)
         return true;
-    if (end >= m_storeCount) {
-        m_fillFrom = std::min(m_fillFrom, start);
+    const T marker = this->m_fillMarker;
+    // A fill to the end is a tail; only a tail of another value before it
+    // is written (a constant channel filled from part way).
+    const bool tail = end >= m_storeCount;
+    if (tail && !TailWritesBefore(start, marker)) {
+        StartTail(start, marker);
         return true;
     }
     try {
-        return OnRawFile([&] { WriteFillNow(start, end); });
+        return OnRawFile([&] {
+            if (tail)
+                StartTail(start, marker);
+            else
+                WriteFillNow(start, end, marker);
+        });
     } catch (const std::bad_alloc&) {
         fw::AfxMessageBox(fw::kIdpOutOfMemory);
         return false;

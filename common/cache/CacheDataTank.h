@@ -212,12 +212,14 @@ private:
     // window grown at the end of the store (appends) is ahead of the file
     // until it is written back.
     int64_t m_storeCount = 0;
-    // Values from here to the end of store are the fill marker but not yet
+    // Values from here to the end of store are m_tailValue but not yet
     // written: a fill to the end (a tank loaded in fill mode, a grown tank)
-    // costs nothing until values behind it are written, so a short archive
-    // cannot make the disk take gigabytes of markers. kNoFillTail: none.
+    // and a constant channel expanded from its coded form cost nothing
+    // until values behind them are written, so a short archive cannot make
+    // the disk take gigabytes of one value. kNoFillTail: none.
     static constexpr int64_t kNoFillTail = INT64_MAX;
     int64_t m_fillFrom = kNoFillTail;
+    T m_tailValue{};
     // Statistics taken as the values went into the tank's file, with the
     // summary filled beside them: as they were expanded from a compressed
     // file, or as a record was stored in order from index 0 by a writer
@@ -252,8 +254,14 @@ private:
     void WriteAt(int64_t index, const T* src, int64_t count);
     bool SetFileLength(int64_t count);
     bool WriteFill(int64_t start, int64_t end);
-    // Writes the markers of [start, end) to the open file now.
-    void WriteFillNow(int64_t start, int64_t end);
+    // Writes `value` over [start, end) of the open file now.
+    void WriteFillNow(int64_t start, int64_t end, T value);
+    // Values from `start` to the end of store become `value`, unwritten
+    // (the file must be open when an unwritten tail of another value lies
+    // before `start`).
+    void StartTail(int64_t start, T value);
+    // Whether StartTail writes the values of the old tail first.
+    bool TailWritesBefore(int64_t start, T value) const;
     // Writes an unwritten fill tail out (the file must be open).
     void WriteFillTail();
     // The same, opening the file for it; false on a file error.
@@ -278,7 +286,8 @@ private:
     // Values still read where they were loaded from copied into the tank's
     // own file (a failure is shown).
     bool OwnValues();
-    void StoreFillMarkers(fw::CArchive& ar, int64_t count);
+    // `count` copies of the unwritten tail's value.
+    void StoreTailValues(fw::CArchive& ar, int64_t count);
     void SyncHeaderCount();
     // A fresh, closed temporary file to code `from` into, with `from` kept
     // as the previous file; on failure the tank is back on `from` alone.

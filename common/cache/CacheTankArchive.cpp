@@ -219,14 +219,17 @@ private:
 // The longest expansion believed of `codedBytes` of a tank's coded values.
 // A coded stream of two leaves or more spends a bit per byte at least; one
 // of a single leaf (one repeated byte) spends none, and only the tank's own
-// count tells how long it can be.
+// count tells how long it can be (such a run is kept unwritten, a tail of
+// one value, so a damaged count costs no disk).
 uint64_t ExpandedLimit(const CDataTankObject& tank, size_t valueBytes, uint64_t codedBytes)
 {
+    // No tank indexes more values than an int counts.
+    const uint64_t most = uint64_t(INT32_MAX) * valueBytes;
     if (!tank.HasHeader())
-        return UINT64_MAX;
+        return most;
     const uint64_t claimed = uint64_t(std::max(tank.GetDataCount(), 0)) * valueBytes;
     const uint64_t carried = codedBytes > UINT64_MAX / 8 ? UINT64_MAX : codedBytes * 8;
-    return std::max(claimed, carried);
+    return std::min(most, std::max(claimed, carried));
 }
 
 } // namespace
@@ -308,13 +311,13 @@ template <class T> void CCacheDataTank<T>::StoreValuePart(fw::CArchive& ar, int3
         return;
     if (!FlushWindow())
         fw::ThrowUserException();
-    // An unwritten fill tail goes out as markers, not through the file.
+    // An unwritten tail goes out as its value, not through the file.
     const int64_t written = std::min<int64_t>(count, m_fillFrom);
     StoreFileBytes(ar, uint64_t(written) * sizeof(T));
-    StoreFillMarkers(ar, count - written);
+    StoreTailValues(ar, count - written);
 }
 
-template <class T> void CCacheDataTank<T>::StoreFillMarkers(fw::CArchive& ar, int64_t count)
+template <class T> void CCacheDataTank<T>::StoreTailValues(fw::CArchive& ar, int64_t count)
 {
     if (count <= 0)
         return;
@@ -322,7 +325,7 @@ template <class T> void CCacheDataTank<T>::StoreFillMarkers(fw::CArchive& ar, in
     auto buffer = AllocateBuffer(count, chunk);
     if (!buffer)
         throw std::bad_alloc();
-    std::fill(buffer.get(), buffer.get() + chunk, this->m_fillMarker);
+    std::fill(buffer.get(), buffer.get() + chunk, m_tailValue);
     for (int64_t done = 0; done < count; done += chunk)
         ar.Write(buffer.get(), size_t(std::min(chunk, count - done)) * sizeof(T));
 }
@@ -560,6 +563,8 @@ template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, i
     if (!OpenRaw())
         return false;
     uint64_t length = 0;
+    uint64_t runBytes = 0;
+    T runValue{};
     bool ok = false;
     try {
         // The values are written over the old ones, whose room counts as free.
@@ -572,6 +577,11 @@ template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, i
         CHuffmanFile coder;
         coder.SetLengthLimit(limit);
         coder.SetLengthUnit(sizeof(T));
+        // A constant channel becomes an unwritten tail of its value.
+        coder.SetRunKeeper([&](uint8_t byte, uint64_t bytes) {
+            std::memset(&runValue, byte, sizeof runValue);
+            runBytes = bytes;
+        });
         // A coder failure has been shown by the coder.
         if constexpr (std::is_floating_point_v<T>) {
             // Room for the values the header claims, as far as the coded
@@ -580,7 +590,7 @@ template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, i
             ScanningSink<T> out(m_file, m_filePath, summary);
             if (coder.ExpandShowingErrors(in, out, room)) {
                 in.SkipRest();
-                length = out.GetLength();
+                length = out.GetLength() + runBytes;
                 ok = true;
                 KeepExpandedStatistics(out.Statistics(), summary, int64_t(length / sizeof(T)));
             }
@@ -588,7 +598,7 @@ template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, i
             CacheFileSink out(m_file, m_filePath);
             if (coder.ExpandShowingErrors(in, out, room)) {
                 in.SkipRest();
-                length = out.GetLength();
+                length = out.GetLength() + runBytes;
                 ok = true;
             }
         }
@@ -604,8 +614,11 @@ template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, i
         length = 0;
         m_kept = {};
     }
-    // A failure leaves no values half expanded.
+    // A failure leaves no values half expanded. A kept run's file is a hole
+    // as long as its values: the old values go, and no room is taken.
     try {
+        if (ok && runBytes != 0)
+            m_file.SetLength(0);
         m_file.SetLength(length);
     } catch (const fw::CFileException& e) {
         if (ok)
@@ -613,6 +626,8 @@ template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, i
         ok = false;
     }
     m_storeCount = ok ? int64_t(length / sizeof(T)) : 0;
+    if (ok && runBytes != 0)
+        StartTail(0, runValue);
     return ok;
 }
 
@@ -671,7 +686,7 @@ template <class T> bool CCacheDataTank<T>::ExpandFile()
     template void CCacheDataTank<T>::ShowStatus(unsigned);                                        \
     template void CCacheDataTank<T>::SyncHeaderCount();                                           \
     template void CCacheDataTank<T>::StoreFileBytes(fw::CArchive&, uint64_t);                    \
-    template void CCacheDataTank<T>::StoreFillMarkers(fw::CArchive&, int64_t);                  \
+    template void CCacheDataTank<T>::StoreTailValues(fw::CArchive&, int64_t);                   \
     template void CCacheDataTank<T>::StoreValuePart(fw::CArchive&, int32_t, bool);                \
     template void CCacheDataTank<T>::LoadValueArray(fw::CArchive&, int64_t);                      \
     template void CCacheDataTank<T>::CheckArchiveHolds(fw::CArchive&, int64_t);                   \

@@ -893,6 +893,10 @@ void CHuffmanFile::DecodeStream(fw::CFile& in, fw::CFile& out, uint64_t maxLengt
         throw fw::CArchiveException(fw::CArchiveException::genericException, in.GetFilePath());
     if (root < kLeafCount && RemainingInputBits() / 8 > kMaxPaddingBytes)
         throw fw::CArchiveException(fw::CArchiveException::genericException, in.GetFilePath());
+    if (length != 0 && root < kLeafCount && m_keepRun) {
+        m_keepRun(static_cast<uint8_t>(root), length);
+        length = 0;
+    }
     if (length > maxLength)
         throw fw::CFileException(fw::CFileException::diskFull, -1, out.GetFilePath());
     if (length != 0) {

@@ -17,6 +17,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -75,6 +77,11 @@ public:
     // bytes (the values the data holds) is damaged data, told before
     // anything is written, as above.
     void SetLengthUnit(uint64_t unit) { m_lengthUnit = unit > 0 ? unit : 1; }
+    // A stream of one repeated byte (a constant channel) is handed to `keep`
+    // as its byte and length instead of being written: a destination that
+    // can hold such a run without writing it spends neither time nor disk
+    // on it, and the free space behind `out` does not bound it.
+    void SetRunKeeper(std::function<void(uint8_t value, uint64_t length)> keep) { m_keepRun = std::move(keep); }
 
     // Builds the code tree from byte frequencies as the compressor does and
     // answers its root; exposed so that the tree shape can be checked
@@ -175,6 +182,7 @@ private:
     uint64_t m_outputCount = 0;
     uint64_t m_lengthLimit = UINT64_MAX;
     uint64_t m_lengthUnit = 1;
+    std::function<void(uint8_t, uint64_t)> m_keepRun;
     int m_unitSize = 1;
     int m_nextNode = kLeafCount;
     int m_heapCount = 0;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -236,6 +237,95 @@ TEST_F(CacheTankTest, HugeCountWithoutValuesStaysBoundedInEveryMode)
         EXPECT_LT(peakRss() - rssBefore, int64_t(64) << 20);
         EXPECT_EQ(CacheFiles().size(), 1u); // the source's
     }
+}
+
+// A constant channel codes to one repeated byte, which carries no bits per
+// value: its values are kept as an unwritten tail of that value. However
+// many the tank's count claims, loading costs no time or disk in proportion
+// to them; read, changed and stored, they are the values written out.
+TEST_F(CacheTankTest, ConstantChannelLoadsWithoutWritingItsValues)
+{
+    constexpr int32_t kClaimed = 400'000'000; // 1.6 GB of one value
+    Bytes archive;
+    {
+        CCacheFltDataTank source;
+        Fill(source, 0, [](int) { return 0.0f; });
+        source.SetDataCount(kClaimed);
+        archive = StoredPrefix(source);
+    }
+    Bytes coded = HuffmanOf(Bytes(16, 0x42), 4);
+    const uint64_t length = uint64_t(kClaimed) * 4;
+    std::memcpy(coded.data(), &length, 8);
+    Append<int32_t>(archive, kCacheStoreCompressed);
+    Append<int32_t>(archive, static_cast<int32_t>(coded.size() / 4));
+    archive.insert(archive.end(), coded.begin(), coded.end());
+
+    const auto started = std::chrono::steady_clock::now();
+    CCacheFltDataTank huge;
+    EXPECT_EQ(Load(huge, archive), 0u);
+    ASSERT_EQ(huge.GetArraySize(), kClaimed);
+    float constant = 0;
+    std::memset(&constant, 0x42, sizeof constant);
+    ASSERT_TRUE(huge.SetAt(5, 1.5f));
+    huge.ReleaseWindow();
+    for (const auto& [index, expected] : {std::pair{0, constant}, std::pair{4, constant}, std::pair{5, 1.5f},
+                                          std::pair{6, constant}, std::pair{kClaimed - 1, constant}}) {
+        float v = 0;
+        ASSERT_TRUE(huge.GetAt(index, v));
+        EXPECT_EQ(v, expected) << index;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    uint64_t onDisk = 0;
+    for (const std::string& name : CacheFiles()) {
+        struct stat st {};
+        ASSERT_EQ(::stat((dir.Path() / name).c_str(), &st), 0);
+        onDisk += uint64_t(st.st_blocks) * 512;
+    }
+    EXPECT_LT(onDisk, uint64_t(1) << 20);
+}
+
+// The same for every value type, at a length that is stored again: the
+// coded form comes back byte for byte, and the values change as written
+// ones do (one value set, a fill from part way to the end).
+template <class Tank> void ExpectConstantChannelRoundTrip(uint8_t byte)
+{
+    using T = typename Tank::value_type;
+    constexpr int kCount = 3000;
+    T constant{};
+    std::memset(&constant, byte, sizeof constant);
+    Tank tank;
+    Fill(tank, kCount, [&](int) { return constant; });
+    tank.SetStorageMode(kCacheStoreCompressed);
+    const Bytes stored = Store(tank);
+    EXPECT_LE(stored.size(), StoredPrefix(tank).size() + 8 + 16); // one leaf, no data bits
+
+    Tank loaded;
+    EXPECT_EQ(Load(loaded, stored), 0u);
+    std::vector<T> expected(kCount, constant);
+    EXPECT_EQ(Values(loaded), expected);
+    EXPECT_EQ(Store(loaded), stored);
+
+    ASSERT_TRUE(loaded.SetAt(1000, T(7)));
+    loaded.ReleaseWindow();
+    ASSERT_TRUE(loaded.FillRange(2000, kCount - 2000));
+    expected[1000] = T(7);
+    std::fill(expected.begin() + 2000, expected.end(), loaded.GetFillMarker());
+    EXPECT_EQ(Values(loaded), expected);
+    loaded.SetStorageMode(kCacheStoreRaw);
+    const Bytes raw = RawBytes(expected);
+    const Bytes rawStored = Store(loaded);
+    ASSERT_GE(rawStored.size(), raw.size());
+    EXPECT_TRUE(std::equal(raw.begin(), raw.end(), rawStored.end() - raw.size()));
+    EXPECT_EQ(ReadBytes(loaded.GetFilePath().str()), raw);
+}
+
+TEST_F(CacheTankTest, ConstantChannelsOfEveryTypeRoundTrip)
+{
+    ExpectConstantChannelRoundTrip<CCacheFltDataTank>(0x42);
+    ExpectConstantChannelRoundTrip<CCacheDblDataTank>(0x00);
+    ExpectConstantChannelRoundTrip<CCacheDateDataTank>(0x41);
+    ExpectConstantChannelRoundTrip<CCacheLongDataTank>(0xFF);
+    ExpectConstantChannelRoundTrip<CCacheUnLongDataTank>(0x00);
 }
 
 TEST_F(CacheTankTest, CompressedFormIsSmallerForChannelData)
