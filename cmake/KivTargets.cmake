@@ -90,9 +90,10 @@ endfunction()
 
 # One test program per folder of tests/, run as one CTest entry so that
 # the two CI cores stay busy with whole programs.
-# QT gives the program the test main with an offscreen QApplication.
+# QT gives the program the test main with an offscreen QApplication; DOCS
+# one that also installs the documents' stand-ins.
 function(kiv_tests name folder)
-  cmake_parse_arguments(ARG "QT" "" "DEPS;ENV;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "QT;DOCS" "" "DEPS;ENV;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
   # A subfolder named in EXCLUDE is a test program of its own.
@@ -113,6 +114,10 @@ function(kiv_tests name folder)
     set(main kiv_testmain_qt)
   else()
     set(main kiv_testmain)
+  endif()
+  # Tests of documents run with the stand-ins of what the windows give them.
+  if(ARG_DOCS)
+    set(main ${main}_docs)
   endif()
   target_link_libraries(${name} PRIVATE ${main} ${ARG_DEPS} kiv_testsupport GTest::gtest)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)

@@ -11,7 +11,10 @@
 #include "common/calc/CalcClasses.h"
 #include "common/calc/DataFormat.h"
 #include "common/tank/TankClasses.h"
+#include "data/model/ChartGraphLists.h"
+#include "data/model/DataHeaderReaderImpl.h"
 #include "docbase/doc/DataDocHost.h"
+#include "docbase/doc/KivDocBase.h"
 #include "docbase/graphpage/GraphPageClasses.h"
 #include "framework/core/Archive.h"
 #include "framework/core/File.h"
@@ -62,6 +65,12 @@ public:
     }
 };
 
+// Documents read here have no window, so no cell editor to commit.
+class NoCellEditors final : public IEditorCommit {
+public:
+    void CommitEditors(fw::CDocument&) override {}
+};
+
 } // namespace
 
 void RegisterEverything()
@@ -89,8 +98,11 @@ void RegisterEverything()
         RegisterGraphPageClasses();
         RegisterGridClasses();
         RegisterChartClasses();
-        RegisterGraphClasses();
-        RegisterListGraphClasses();
+        // The documents' graphs and the data files' headers as the
+        // program has them.
+        InstallChartGraphLists();
+        fw::InstallStatic<IDataHeaderReader, CKivDataHeaderReader>();
+        fw::InstallStatic<IEditorCommit, NoCellEditors>();
         SetCacheTankFolder(ScratchFolder().c_str());
         static QuietPrompt prompt;
         fw::InstallPrompt(&prompt);

@@ -3,6 +3,7 @@
 #include "common/calc/DataFormat.h"
 #include "docbase/doc/DataDocHost.h"
 #include "framework/core/StaticInstall.h"
+#include "tests/support/doc/DocumentStandIns.h"
 #include "tests/support/link/Unit463ServicesStub.h"
 
 #include <QApplication>
@@ -30,6 +31,9 @@ int Run(int argc, char** argv, const Options& options)
     fw::InstallStatic<CDataFormat>();
     // Measuring systems without a CAN/voice/GPS unit, as the tests make them.
     fw::InstallStatic<IUnit463Services, kivtest::Unit463ServicesStub>();
+    // Documents without windows; a benchmark of the drawn graphs installs
+    // the charting engine's lists over these.
+    kivtest::InstallDocumentStandIns();
     // Documents a benchmark makes share one host without windows.
     CDataDocHost documents;
     IDataDocHost* const previous = InstallDataDocHost(&documents);

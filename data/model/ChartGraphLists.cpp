@@ -72,12 +72,6 @@ void CGraphListArchive::Serialize(fw::CArchive& ar, IGraphTimeList& list)
     stand.Serialize(ar);
 }
 
-CGraphTimeListObj* CChartGraphAccess::TimeListGraph(IGraphTimeList& list)
-{
-    auto* chart = dynamic_cast<CChartGraphTimeList*>(&list);
-    return chart ? &chart->Graph() : nullptr;
-}
-
 FW_START_UP_CODE void InstallChartGraphLists()
 {
     RegisterGraphClasses();
@@ -88,6 +82,4 @@ FW_START_UP_CODE void InstallChartGraphLists()
     fw::Install<IGraphDocumentTanks>(&tanks);
     static CGraphListArchive archive;
     fw::Install<IGraphListArchive>(&archive);
-    static CChartGraphAccess access;
-    fw::Install<IDataGraphAccess>(&access);
 }

@@ -3,13 +3,12 @@
 // The documents' time list graphs made of the charting engine's list: the
 // documents see them through IGraphTimeList, their files store them
 // through IGraphListArchive and the views reach the engine's graph through
-// IDataGraphAccess. Those interfaces live below the engine's users, so the
+// TimeListGraphOf. Those interfaces live below the engine's users, so the
 // joining pieces live here; the program installs them at start-up, and so
 // does anything that writes or shows the program's data files.
 
 #include "chart/model/GraphListPrf.h"
 #include "chart/model/GraphTimeListObj.h"
-#include "data/model/DataGraphAccess.h"
 #include "docbase/doc/GraphTimeList.h"
 #include "project/model/DataHeaderReader.h"
 
@@ -55,11 +54,5 @@ public:
     CDataTankList* GetTankList(const fw::CDocument* document, int kind) override;
 };
 
-// The engine's graph behind a document's list, for the views.
-class CChartGraphAccess final : public IDataGraphAccess {
-public:
-    CGraphTimeListObj* TimeListGraph(IGraphTimeList& list) override;
-};
-
-// Registers the list graph classes and installs the four pieces.
+// Registers the list graph classes and installs the three pieces.
 void InstallChartGraphLists();

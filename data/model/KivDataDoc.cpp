@@ -141,7 +141,6 @@ void CKivDataDoc::DeleteContents()
     for (auto& style : m_styles)
         style.reset();
     m_pDefinitions.reset();
-    m_tailBytes.clear();
     m_strDroppedTail.Empty();
     CKivDocBase::DeleteContents();
 }

@@ -261,9 +261,6 @@ private:
     CVoiceListObj m_voiceList;
     std::unique_ptr<IGraphTimeList> m_pGpsGraph;
     std::unique_ptr<IGraphTimeList> m_pCanGraph;
-    // What follows the channel files when no charting engine reads it: kept
-    // as it came and written back.
-    std::string m_tailBytes;
     // Set when the file's GPS/CAN/voice section could not be read: the
     // message that says what was dropped.
     fw::CString m_strDroppedTail;

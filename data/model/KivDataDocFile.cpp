@@ -160,35 +160,25 @@ void CKivDataDoc::SerializeStyles(fw::CArchive& ar, Style first, Style last)
 
 void CKivDataDoc::SerializeGraphLists(fw::CArchive& ar)
 {
-    IGraphListArchive* graphs = GraphListArchive();
+    IGraphListArchive& graphs = GraphListArchive();
     if (ar.IsStoring()) {
-        if (graphs)
-            graphs->Serialize(ar, GetGraphTimeList());
-        if (!m_tailBytes.empty()) {
-            ar.Write(m_tailBytes.data(), m_tailBytes.size());
-            return;
-        }
+        graphs.Serialize(ar, GetGraphTimeList());
         WriteArchiveTag(ar, kTagKiv463);
         SerializeStyles(ar, kStyleGpsValues, kStyleGpsRaw);
-        if (graphs)
-            graphs->Serialize(ar, *m_pGpsGraph);
+        graphs.Serialize(ar, *m_pGpsGraph);
         SerializeStyles(ar, kStyleCanValues, kStyleVoice);
-        if (graphs)
-            graphs->Serialize(ar, *m_pCanGraph);
+        graphs.Serialize(ar, *m_pCanGraph);
         return;
     }
-    m_tailBytes.clear();
     m_strDroppedTail.Empty();
     // A writer without the charting engine stored no graphs: its tail
     // follows at once. Read as a graph, the tail's bytes would give fonts
     // and frames of no meaning; the graphs keep the rows the channels give.
-    if (graphs) {
-        if (PeekArchiveTag(ar, kTagKiv463)) {
-            ReadUnit463TailOrDrop(ar, false);
-            return;
-        }
-        graphs->Serialize(ar, GetGraphTimeList());
+    if (PeekArchiveTag(ar, kTagKiv463)) {
+        ReadUnit463TailOrDrop(ar, false);
+        return;
     }
+    graphs.Serialize(ar, GetGraphTimeList());
     ReadTail(ar);
 }
 
@@ -199,27 +189,19 @@ void CKivDataDoc::SerializeGraphLists(fw::CArchive& ar)
 // section after the tag cannot be read.
 void CKivDataDoc::ReadTail(fw::CArchive& ar)
 {
-    IGraphListArchive* graphs = GraphListArchive();
-    m_tailBytes.clear();
     if (PeekArchiveTag(ar, kTagKiv463)) {
-        ReadUnit463TailOrDrop(ar, graphs != nullptr);
+        ReadUnit463TailOrDrop(ar, true);
         return;
     }
     CreateUnit463Styles();
     if (ar.BytesLeft() == 0)
         return;
-    if (!graphs) {
-        // A graph no charting engine reads here: kept as it came.
-        m_tailBytes.resize(static_cast<size_t>(ar.BytesLeft()));
-        ar.ReadExact(m_tailBytes.data(), m_tailBytes.size());
-        return;
-    }
     DropUnit463Tail(ar.m_strFileName);
 }
 
 void CKivDataDoc::ReadUnit463Tail(fw::CArchive& ar, bool withGraphs)
 {
-    IGraphListArchive* graphs = withGraphs ? GraphListArchive() : nullptr;
+    IGraphListArchive* graphs = withGraphs ? &GraphListArchive() : nullptr;
     if (PeekArchiveTag(ar, kTagVdCptr)) {
         double dropped = 0;
         ar >> dropped;

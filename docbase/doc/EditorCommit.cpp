@@ -1,13 +1,10 @@
 #include "docbase/doc/EditorCommit.h"
 
 #include "docbase/doc/KivDocBase.h"
-#include "framework/core/OptionalSlot.h"
+#include "framework/core/ServiceSlot.h"
 
-template <> constexpr const char* fw::kOptionalSlot<IEditorCommit> =
-    "a document saved without windows (a test, a conversion) has no cell editor to commit";
 
 void CommitOpenEditors(fw::CDocument& document)
 {
-    if (IEditorCommit* editors = fw::Optional<IEditorCommit>())
-        editors->CommitEditors(document);
+    fw::Required<IEditorCommit>("The cell editors' commit").CommitEditors(document);
 }

@@ -2,10 +2,8 @@
 
 #include "common/tank/DataTankObject.h"
 #include "framework/core/Exceptions.h"
-#include "framework/core/OptionalSlot.h"
+#include "framework/core/ServiceSlot.h"
 
-template <> constexpr const char* fw::kOptionalSlot<IGraphTimeListFactory> =
-    "without the charting engine a document keeps its graph rows without a chart";
 
 CGraphTimeListRows::~CGraphTimeListRows()
 {
@@ -41,7 +39,6 @@ void CGraphTimeListRows::HoldTank(CDataTankObject* tank)
 
 std::unique_ptr<IGraphTimeList> CreateGraphTimeList(int kind)
 {
-    if (IGraphTimeListFactory* factory = fw::Optional<IGraphTimeListFactory>())
-        return kind == kGraphListChannels ? factory->Create() : factory->CreateOfKind(kind);
-    return std::make_unique<CGraphTimeListRows>();
+    IGraphTimeListFactory& factory = fw::Required<IGraphTimeListFactory>("The documents' time list graphs");
+    return kind == kGraphListChannels ? factory.Create() : factory.CreateOfKind(kind);
 }

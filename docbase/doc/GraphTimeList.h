@@ -3,8 +3,8 @@
 // The time list graph of an instrument document as the document sees it:
 // rows of plotted channels that the document builds from its channels and
 // hands over as a list of row profiles (the head first). The charting
-// subsystem supplies the real graph through IGraphTimeListFactory; until
-// then CGraphTimeListRows keeps the rows as given.
+// subsystem supplies the real graph through IGraphTimeListFactory; it keeps
+// the rows as given in a CGraphTimeListRows.
 
 #include "docbase/doc/DocIdent.h"
 #include "framework/core/CString.h"
@@ -87,5 +87,5 @@ struct IGraphTimeListFactory {
     virtual std::unique_ptr<IGraphTimeList> CreateOfKind(int kind) { return Create(); }
 };
 
-// The installed factory's graph, else the plain row list.
+// The installed factory's graph.
 std::unique_ptr<IGraphTimeList> CreateGraphTimeList(int kind = kGraphListChannels);

@@ -1,12 +1,9 @@
 #include "project/model/GraphListArchive.h"
 
-#include "framework/core/OptionalSlot.h"
+#include "framework/core/ServiceSlot.h"
 #include "project/model/DataHeaderReader.h"
 
-template <> constexpr const char* fw::kOptionalSlot<IGraphListArchive> =
-    "without the charting engine a file's graph bytes are kept as they came";
-
-IGraphListArchive* GraphListArchive()
+IGraphListArchive& GraphListArchive()
 {
-    return fw::Optional<IGraphListArchive>();
+    return fw::Required<IGraphListArchive>("The documents' graph archive");
 }

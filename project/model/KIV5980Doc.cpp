@@ -80,7 +80,6 @@ void CKIV5980Doc::DeleteContents()
     m_history.RemoveAll();
     m_freqHistory.RemoveAll();
     m_voiceList.RemoveAll();
-    m_graphListBytes.clear();
     CKivDocBase::DeleteContents();
 }
 

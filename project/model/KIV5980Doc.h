@@ -338,7 +338,4 @@ private:
     // system's channel tanks.
     CMoniSPTankData m_monitorSet;
     int32_t m_nVersion = kVersion;
-    // The graph list's stored bytes, kept as read while no charting engine
-    // can read them.
-    std::string m_graphListBytes;
 };

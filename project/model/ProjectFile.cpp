@@ -219,34 +219,19 @@ void CKIV5980Doc::WidenOldTables()
 
 void CKIV5980Doc::ReadGraphList(fw::CArchive& ar)
 {
-    m_graphListBytes.clear();
-    if (IGraphListArchive* graphs = GraphListArchive()) {
-        // A writer without the charting engine ends the file here; the
-        // list is then made from the channels after loading, as a new
-        // project's is.
-        if (ar.BytesLeft() == 0)
-            return;
-        graphs->Serialize(ar, GetGraphTimeList());
-        if (PeekArchiveTag(ar, kTagVdCptr)) {
-            CZELGridStyle* discarded = nullptr;
-            ReadGridStyle(ar, discarded);
-            delete discarded;
-        }
+    // A writer without the charting engine ends the file here; the list is
+    // then made from the channels after loading, as a new project's is.
+    if (ar.BytesLeft() == 0)
         return;
+    GraphListArchive().Serialize(ar, GetGraphTimeList());
+    if (PeekArchiveTag(ar, kTagVdCptr)) {
+        CZELGridStyle* discarded = nullptr;
+        ReadGridStyle(ar, discarded);
+        delete discarded;
     }
-    // Without the charting engine the graph's bytes go back as they came.
-    const uint64_t left = ar.BytesLeft();
-    m_graphListBytes.resize(static_cast<size_t>(left));
-    if (left)
-        ar.ReadExact(m_graphListBytes.data(), m_graphListBytes.size());
 }
 
 void CKIV5980Doc::WriteGraphList(fw::CArchive& ar)
 {
-    if (IGraphListArchive* graphs = GraphListArchive()) {
-        graphs->Serialize(ar, GetGraphTimeList());
-        return;
-    }
-    if (!m_graphListBytes.empty())
-        ar.Write(m_graphListBytes.data(), m_graphListBytes.size());
+    GraphListArchive().Serialize(ar, GetGraphTimeList());
 }

@@ -1,15 +1,13 @@
 #include "project/model/ProjectFileReaders.h"
 
-#include "framework/core/OptionalSlot.h"
+#include "framework/core/ServiceSlot.h"
 #include "frequency/model/HistFileAccess.h"
 #include "project/model/DataHeaderReader.h"
 
-template <> constexpr const char* fw::kOptionalSlot<IDataHeaderReader> =
-    "a project model used without the data documents finds no data files in its folder";
 
-IDataHeaderReader* DataHeaderReader()
+IDataHeaderReader& DataHeaderReader()
 {
-    return fw::Optional<IDataHeaderReader>();
+    return fw::Required<IDataHeaderReader>("The data files' header reader");
 }
 
 IHistFileAccess& HistFileAccess()

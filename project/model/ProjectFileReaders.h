@@ -8,6 +8,5 @@
 class IDataHeaderReader;
 struct IHistFileAccess;
 
-// Null where no data documents are installed.
-IDataHeaderReader* DataHeaderReader();
+IDataHeaderReader& DataHeaderReader();
 IHistFileAccess& HistFileAccess();

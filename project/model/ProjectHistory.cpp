@@ -66,28 +66,26 @@ void CKIV5980Doc::RebuildHistoryFromDataFiles()
     if (!m_history.HasStepWithoutDataFile(0, -1)) {
         fw::CWaitCursor wait;
         std::vector<FoundStep> found;
-        IDataHeaderReader* reader = DataHeaderReader();
+        IDataHeaderReader& reader = DataHeaderReader();
         const std::filesystem::path folder(GetDataFolder().str());
         std::vector<fw::CString> skipped;
-        if (reader) {
-            for (const std::string& name : SortedSubfolders(folder)) {
-                if (found.size() >= static_cast<size_t>(kMaxHistorySteps))
-                    break;
-                const fw::CString file((folder / name / (name + kDataExtension)).string());
-                FoundStep step;
-                try {
-                    if (!reader->ReadHeader(file, step.header))
-                        continue;
-                } catch (const std::exception&) {
-                    // Damaged files must not keep the project closed; they
-                    // are told once, after the scan.
-                    skipped.push_back(file);
+        for (const std::string& name : SortedSubfolders(folder)) {
+            if (found.size() >= static_cast<size_t>(kMaxHistorySteps))
+                break;
+            const fw::CString file((folder / name / (name + kDataExtension)).string());
+            FoundStep step;
+            try {
+                if (!reader.ReadHeader(file, step.header))
                     continue;
-                }
-                step.time = step.header.startTime;
-                step.name = fw::CString(name);
-                found.push_back(std::move(step));
+            } catch (const std::exception&) {
+                // Damaged files must not keep the project closed; they
+                // are told once, after the scan.
+                skipped.push_back(file);
+                continue;
             }
+            step.time = step.header.startTime;
+            step.name = fw::CString(name);
+            found.push_back(std::move(step));
         }
         ReportSkippedDataFiles(skipped);
         std::stable_sort(found.begin(), found.end(), [](const FoundStep& a, const FoundStep& b) {

@@ -4,6 +4,7 @@
 #include "common/calc/DataFormat.h"
 #include "framework/core/StaticInstall.h"
 #include "tests/support/chart/GraphDocumentLookupStub.h"
+#include "tests/support/doc/DocumentStandIns.h"
 #include "tests/support/link/Unit463ServicesStub.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     fw::InstallStatic<CDataFormat>();
     fw::InstallStatic<IGraphDocumentLookup, kivtest::GraphDocumentLookupStub>();
     fw::InstallStatic<IUnit463Services, kivtest::Unit463ServicesStub>();
+    kivtest::InstallDocumentStandIns();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

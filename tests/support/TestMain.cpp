@@ -2,6 +2,9 @@
 #include "common/resources/ProgramStrings.h"
 #include "framework/core/StaticInstall.h"
 #include "tests/support/TestSupport.h"
+#ifdef KIV_TEST_DOCUMENTS
+#include "tests/support/doc/DocumentStandIns.h"
+#endif
 #include "tests/support/link/Unit463ServicesStub.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,9 @@ int main(int argc, char** argv)
     // A measuring system without a CAN/voice/GPS unit; a test that
     // registers the unit's classes installs its real services.
     fw::InstallStatic<IUnit463Services, kivtest::Unit463ServicesStub>();
+#ifdef KIV_TEST_DOCUMENTS
+    kivtest::InstallDocumentStandIns();
+#endif
     kivtest::RegisterAllClasses();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -43,6 +43,7 @@
 #include "grid/views/DocTableView.h"
 #include "grid/views/GridPane.h"
 #include "project/model/DataHeaderReader.h"
+#include "tests/support/doc/DocumentStandIns.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/model/MMAObject.h"
 #include "project/views/DataTextOptions.h"
@@ -592,10 +593,12 @@ namespace {
 TEST_F(DataWindowProgramTest, ADataFileWithoutAStoredGraphDrawsUprightAxisTextsAroundAFullPlot)
 {
     ASSERT_TRUE(Start());
-    IGraphListArchive* archive = fw::Install<IGraphListArchive>(nullptr);
-    const fs::path path = MakeDataFile("RUN2", 20);
-    fw::Install<IGraphListArchive>(archive);
-    ASSERT_NE(archive, nullptr) << "the program stores its graphs";
+    fs::path path;
+    {
+        kivtest::NoStoredGraphs none;
+        fw::ScopedInstall<IGraphListArchive> writer(none);
+        path = MakeDataFile("RUN2", 20);
+    }
     doc = dynamic_cast<CKivDataDoc*>(app.OpenDocumentFile(fw::CString(path.string())));
     ASSERT_NE(doc, nullptr);
     CGraphTimeListObj* graph = DataTimeListGraph(*doc);

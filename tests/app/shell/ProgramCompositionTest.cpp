@@ -12,7 +12,6 @@
 #include "chart/model/GraphListPrf.h"
 #include "chart/model/ListGraphDialogs.h"
 #include "common/calc/DataFormat.h"
-#include "data/model/DataGraphAccess.h"
 #include "data/model/GpsMapUpload.h"
 #include "data/views/DataSetSelect.h"
 #include "docbase/doc/DataDocHost.h"
@@ -41,6 +40,7 @@
 #include "measure/views/panel/MeasureOptions.h"
 #include "measure/views/panel/ProgramPanelSettings.h"
 #include "project/model/DataHeaderReader.h"
+#include "project/model/GraphListArchive.h"
 #include "project/model/ProjectFileReaders.h"
 #include "project/model/ProjectHost.h"
 #include "project/views/DataTextOptions.h"
@@ -112,6 +112,10 @@ const std::vector<SlotRow>& RequiredSlots()
         Slot<IListGraphDialogs>("list graph's dialogs"),
         Slot<IProjectListGraph>("project's list graph"),
         Slot<IUnit463Services>("CAN/voice/GPS unit services", [] { Unit463Services(); }),
+        Slot<IGraphTimeListFactory>("time list graphs", [] { CreateGraphTimeList(); }),
+        Slot<IGraphListArchive>("time list graphs' archive", [] { GraphListArchive(); }),
+        Slot<IDataHeaderReader>("data-file header reader", [] { DataHeaderReader(); }),
+        Slot<IEditorCommit>("cell editors' commit before a save"),
     };
     return rows;
 }
@@ -122,14 +126,9 @@ const std::vector<SlotRow>& FilledOptionalSlots()
     static const std::vector<SlotRow> rows{
         Slot<fw::IProgramStrings>("program's texts"),
         Slot<fw::IWindowIcons>("window icons"),
-        Slot<IGraphTimeListFactory>("time list graphs"),
-        Slot<IGraphListArchive>("time list graphs' archive"),
         Slot<IContinueQuestion>("countdown question"),
-        Slot<IDataGraphAccess>("data documents' graph access"),
-        Slot<IDataHeaderReader>("data-file header reader"),
         Slot<IBitmapMaker>("bitmap maker"),
         Slot<IVoicePlayback>("voice playback"),
-        Slot<IEditorCommit>("cell editors' commit before a save"),
     };
     return rows;
 }

@@ -9,6 +9,9 @@
 #include "framework/ui/GuardedApplication.h"
 #include "framework/ui/WindowsFaces.h"
 #include "tests/support/TestSupport.h"
+#ifdef KIV_TEST_DOCUMENTS
+#include "tests/support/doc/DocumentStandIns.h"
+#endif
 #include "tests/support/link/Unit463ServicesStub.h"
 
 #include <QApplication>
@@ -35,6 +38,9 @@ int main(int argc, char** argv)
     // A measuring system without a CAN/voice/GPS unit; a test that
     // registers the unit's classes installs its real services.
     fw::InstallStatic<IUnit463Services, kivtest::Unit463ServicesStub>();
+#ifdef KIV_TEST_DOCUMENTS
+    kivtest::InstallDocumentStandIns();
+#endif
     kivtest::RegisterAllClasses();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

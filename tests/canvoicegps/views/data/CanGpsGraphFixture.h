@@ -1,16 +1,17 @@
 #pragma once
 
 // A measurement-data document whose GPS and CAN graphs are the charting
-// engine's, made through an installed factory the way the program makes
-// them, with a helper for the commands' update state.
+// engine's, made through the program's own factory, with a helper for the
+// commands' update state.
 
 #include "canvoicegps/model/CanGraphTimeListObj.h"
 #include "canvoicegps/model/GpsGraphTimeListObj.h"
 #include "chart/model/ChartClasses.h"
 #include "chart/model/GraphTimeListObj.h"
+#include "data/model/ChartGraphLists.h"
 #include "data/model/DataClasses.h"
-#include "data/model/KivDataDoc.h"
 #include "data/model/DataGraphAccess.h"
+#include "data/model/KivDataDoc.h"
 #include "docbase/doc/GraphTimeList.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/core/ServiceSlot.h"
@@ -18,6 +19,7 @@
 #include "grid/model/GridClasses.h"
 #include "instrument/system/SystemClasses.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/GraphDocumentLookupStub.h"
 #include "tests/support/data/DataDocHostScope.h"
 
 #include <gtest/gtest.h>
@@ -25,41 +27,6 @@
 #include <memory>
 
 namespace cangpstest {
-
-class KindGraph final : public IGraphTimeList {
-public:
-    explicit KindGraph(std::unique_ptr<CGraphTimeListObj> graph) : m_graph(std::move(graph)) {}
-    size_t GetRowCount() const override { return m_rows.GetRowCount(); }
-    void EditRows(const GraphProfileList& profiles) override { m_rows.EditRows(profiles); }
-    bool GetRows(GraphProfileList& profiles) const override { return m_rows.GetRows(profiles); }
-    void HoldTank(CDataTankObject* tank) override { m_rows.HoldTank(tank); }
-    CGraphTimeListObj* Graph() const { return m_graph.get(); }
-
-private:
-    CGraphTimeListRows m_rows;
-    std::unique_ptr<CGraphTimeListObj> m_graph;
-};
-
-class KindFactory final : public IGraphTimeListFactory, public IDataGraphAccess {
-public:
-    std::unique_ptr<IGraphTimeList> Create() override
-    {
-        return std::make_unique<KindGraph>(std::make_unique<CGraphTimeListObj>());
-    }
-    std::unique_ptr<IGraphTimeList> CreateOfKind(int kind) override
-    {
-        if (kind == kGraphListGps)
-            return std::make_unique<KindGraph>(std::make_unique<CGpsGraphTimeListObj>());
-        if (kind == kGraphListCan)
-            return std::make_unique<KindGraph>(std::make_unique<CCanGraphTimeListObj>());
-        return Create();
-    }
-    CGraphTimeListObj* TimeListGraph(IGraphTimeList& list) override
-    {
-        auto* graph = dynamic_cast<KindGraph*>(&list);
-        return graph ? graph->Graph() : nullptr;
-    }
-};
 
 class CanGpsDocFixture : public ::testing::Test {
 protected:
@@ -72,6 +39,7 @@ protected:
         RegisterSystemClasses();
         doc = std::make_unique<CKivDataDoc>();
         EXPECT_TRUE(doc->CreateNewContents());
+        lookup.Add(doc->GetDocIdent(), doc.get());
     }
 
     static bool IsEnabled(fw::CCmdTarget& target, unsigned id)
@@ -84,9 +52,12 @@ protected:
 
     fw::test::ServiceScope services;
     kivtest::DataDocHostScope documents;
-    KindFactory factory;
+    CChartGraphTimeListFactory factory;
     fw::ScopedInstall<IGraphTimeListFactory> installFactory{factory};
-    fw::ScopedInstall<IDataGraphAccess> installAccess{factory};
+    CDocumentGraphTanks tanks;
+    fw::ScopedInstall<IGraphDocumentTanks> installTanks{tanks};
+    kivtest::GraphDocumentLookupStub lookup;
+    fw::ScopedInstall<IGraphDocumentLookup> installLookup{lookup};
     std::unique_ptr<CKivDataDoc> doc;
 };
 
