@@ -38,6 +38,7 @@
 #include "tests/emulator/MeasurementCommands.h"
 #include "tests/emulator/RecordedData.h"
 #include "tests/emulator/RecordingFiles.h"
+#include "tests/support/doc/DocumentStandIns.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveBytes.h"
 #include "tests/support/data/MeasurementDataFile.h"
@@ -384,6 +385,7 @@ int main(int argc, char** argv)
     g_seeds = argv[1];
     InstallProgramStrings();
     fw::InstallStatic<CDataFormat>();
+    kivtest::InstallDocumentStandIns();
     kivtest::RegisterAllClasses();
     RegisterGridClasses();
     RegisterDataClasses();
