@@ -2,6 +2,7 @@
 #include "chart/model/GraphListObj.h"
 #include "chart/model/ListGraphClasses.h"
 #include "chart/model/PlotText.h"
+#include "common/resources/UpdateHintIds.h"
 #include "common/tank/FltDataTank.h"
 #include "framework/core/DC.h"
 #include "framework/core/Exceptions.h"
@@ -131,9 +132,9 @@ TEST_F(ListGraphRows, RowsDrawByMode)
 TEST_F(ListGraphRows, DataHintsRescaleTheRows)
 {
     list.GetRow(0)->Scale().m_y.maximum = 1000;
-    list.OnUpdate(0, nullptr);
+    list.OnUpdate(kHintRepaint, nullptr);
     EXPECT_EQ(list.GetRow(0)->Scale().m_y.maximum, 1000);
-    list.OnUpdate(12, nullptr);
+    list.OnUpdate(kHintDataChanged, nullptr);
     EXPECT_LT(list.GetRow(0)->Scale().m_y.maximum, 1000);
 }
 

@@ -229,21 +229,21 @@ TEST_F(DrawHistObjEditTest, RepaintCopiesThePictureUntilTheGraphIsMarked)
         counts->SetValue(i, 3.0);
     EXPECT_TRUE(render() == first);
     // Told that the page changed the graph, it draws the new counts.
-    graph.OnUpdate(36, nullptr);
+    graph.OnUpdate(kHintAxisReset, nullptr);
     EXPECT_FALSE(render() == first);
 }
 
 TEST_F(DrawHistObjEditTest, PanelHintsFollowTheDocumentAndStopFollowing)
 {
-    EXPECT_EQ(graph.OnUpdate(19, nullptr), 1);
+    EXPECT_EQ(graph.OnUpdate(kHintPollListsIdle, nullptr), 1);
     EXPECT_EQ(graph.GraphDraw().GetHighlightMode(), 1);
-    graph.OnUpdate(20, nullptr);
+    graph.OnUpdate(kHintCurrentValues, nullptr);
     EXPECT_TRUE(graph.NeedsRedraw());
-    EXPECT_EQ(graph.OnUpdate(21, nullptr), 1);
+    EXPECT_EQ(graph.OnUpdate(kHintPollStopped, nullptr), 1);
     EXPECT_EQ(graph.GraphDraw().GetHighlightMode(), 0);
     // The panel's project is no source of a frequency-data graph.
     CUpdateDataDoc panel(&doc);
-    EXPECT_EQ(graph.OnUpdate(22, &panel), 0);
+    EXPECT_EQ(graph.OnUpdate(kHintPanelOpened, &panel), 0);
     EXPECT_EQ(graph.GetGraphPrf()->m_docIdent, doc.GetDocIdent());
 }
 
@@ -253,12 +253,12 @@ TEST_F(DrawHistObjEditTest, OpenedPanelRetargetsOnlyAGraphOfProjectAnalyses)
     fw::ScopedInstall<IProjectHost> installed(host);
     CKIV5980Doc project;
     CUpdateDataDoc panel(&project);
-    EXPECT_EQ(graph.OnUpdate(22, &panel), 0);
+    EXPECT_EQ(graph.OnUpdate(kHintPanelOpened, &panel), 0);
     EXPECT_EQ(graph.GetGraphPrf()->m_docIdent, doc.GetDocIdent());
     CHistGraphPrf fromProject = profile;
     fromProject.m_projectSource = 1;
     graph.SetGraphPrf(fromProject);
-    EXPECT_EQ(graph.OnUpdate(22, &panel), 1);
+    EXPECT_EQ(graph.OnUpdate(kHintPanelOpened, &panel), 1);
     EXPECT_EQ(graph.GetGraphPrf()->m_docIdent, project.GetDocIdent());
 }
 
@@ -267,14 +267,14 @@ TEST_F(DrawHistObjEditTest, ReferenceFileHintRetargetsOnlyAGraphOfTheOldDocument
     CUpdateGraph other;
     other.m_firstDoc = CDocIdent(99, 99);
     other.m_secondDoc = CDocIdent(98, 98);
-    EXPECT_EQ(graph.OnUpdate(25, &other), 0);
+    EXPECT_EQ(graph.OnUpdate(kHintReferenceFile, &other), 0);
     EXPECT_EQ(graph.GetGraphPrf()->m_docIdent, doc.GetDocIdent());
 
     CUpdateGraph moved;
     moved.m_firstDoc = doc.GetDocIdent();
     moved.m_secondDoc = CDocIdent(7, 8);
     moved.m_path = "NEW.KIVH";
-    EXPECT_EQ(graph.OnUpdate(25, &moved), 1);
+    EXPECT_EQ(graph.OnUpdate(kHintReferenceFile, &moved), 1);
     EXPECT_EQ(graph.GetGraphPrf()->m_docIdent, CDocIdent(7, 8));
     EXPECT_EQ(graph.GetGraphPrf()->m_strTitle, fw::CString("NEW.KIVH"));
     // The new document is not open: the graph keeps what it shows.

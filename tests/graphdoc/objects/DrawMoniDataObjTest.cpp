@@ -122,15 +122,15 @@ TEST_F(MonitorTest, FollowsInsertedAndDeletedChannelsOnce)
 
     for (int kind : {2, 4}) {
         auto hint = Change(502, 503, kind);
-        monitor.OnUpdate(13, &hint);
+        monitor.OnUpdate(kHintChannelsInserted, &hint);
     }
     EXPECT_EQ(monitor.GetProfile().m_channel, 506);
     EXPECT_EQ(monitor.GetValueText(), "506.5");
 
     for (int kind : {2, 4}) {
         auto hint = Change(502, 503, kind);
-        monitor.OnUpdate(14, &hint);
-        onDeleted.OnUpdate(14, &hint);
+        monitor.OnUpdate(kHintChannelsDeleted, &hint);
+        onDeleted.OnUpdate(kHintChannelsDeleted, &hint);
     }
     EXPECT_EQ(monitor.GetProfile().m_channel, 504);
     EXPECT_EQ(onDeleted.GetProfile().m_channel, 502);
@@ -138,11 +138,11 @@ TEST_F(MonitorTest, FollowsInsertedAndDeletedChannelsOnce)
     EXPECT_EQ(onDeleted.GetTank(), nullptr);
 
     auto once = Change(500, 500, -1);
-    monitor.OnUpdate(13, &once);
+    monitor.OnUpdate(kHintChannelsInserted, &once);
     EXPECT_EQ(monitor.GetProfile().m_channel, 505);
     auto other = Change(500, 500, 2);
     other.m_doc = CDocIdent(1, 1);
-    monitor.OnUpdate(13, &other);
+    monitor.OnUpdate(kHintChannelsInserted, &other);
     EXPECT_EQ(monitor.GetProfile().m_channel, 505);
 }
 

@@ -129,7 +129,7 @@ TEST_F(SpectrumGraphTest, FollowsInsertedChannelsOnceAndOnlyInTheUsedTankList)
         hint.m_first = 500;
         hint.m_second = 502;
         hint.m_key = kind;
-        graph->OnUpdate(13, &hint);
+        graph->OnUpdate(kHintChannelsInserted, &hint);
     }
     EXPECT_EQ(graph->GetPowPrf().m_channel, 504);
     for (int kind : {2, 4}) {
@@ -138,7 +138,7 @@ TEST_F(SpectrumGraphTest, FollowsInsertedChannelsOnceAndOnlyInTheUsedTankList)
         hint.m_first = 500;
         hint.m_second = 502;
         hint.m_key = kind;
-        graph->OnUpdate(14, &hint);
+        graph->OnUpdate(kHintChannelsDeleted, &hint);
     }
     EXPECT_EQ(graph->GetPowPrf().m_channel, 501);
     EXPECT_EQ(graph->GetPeak(), 131);
@@ -212,14 +212,14 @@ TEST_F(SpectrumGraphTest, FollowsARenamedSourceAndItsUnit)
     channel->SetUnit("mV");
     CUpdateKivData changed(s_doc);
     changed.m_changeFlags = 0x10;
-    graph->OnUpdate(12, &changed);
+    graph->OnUpdate(kHintDataChanged, &changed);
     channel->SetUnit("V");
     EXPECT_EQ(graph->GetSpectrumTank()->GetUnit(), "(mV)\\super2\\super");
     EXPECT_NE(graph->GraphDraw().GetSeries(0)->GetName().Find("(mV)"), -1);
     EXPECT_EQ(graph->GetPeak(), 131);
 
     CUpdateChangeDocIdent renamed(CDocIdent(3, 9999), CDocIdent(3, 4242), "sine2");
-    graph->OnUpdate(3, &renamed);
+    graph->OnUpdate(kHintDocIdentChanged, &renamed);
     EXPECT_EQ(graph->GetPowPrf().m_docIdent, CDocIdent(3, 9999));
     EXPECT_EQ(graph->GetPowPrf().m_strName, "sine2");
     EXPECT_EQ(graph->GetSpectrumTank()->GetDataCount(), 512);

@@ -7,6 +7,7 @@
 #include "chart/model/GraphParamArray.h"
 #include "common/calc/CalcuDataTank.h"
 #include "common/calc/MoniSPTankData.h"
+#include "common/resources/UpdateHintIds.h"
 #include "framework/core/ServiceSlot.h"
 #include "graphdoc/model/GraphDocClasses.h"
 #include "graphdoc/model/ProfileTanks.h"
@@ -85,10 +86,10 @@ TEST_F(MonitorGraph, SeriesReadTheMonitorTanksAndGrowWithEachPoll)
     EXPECT_EQ(series.GetItemTank(0), monitor.GetTimeTank());
     EXPECT_EQ(series.GetUsableCount(), 0) << "nothing polled yet";
 
-    graph.OnUpdate(19, nullptr);
+    graph.OnUpdate(kHintPollListsIdle, nullptr);
     for (int poll = 0; poll < 3; ++poll) {
         Poll();
-        graph.OnUpdate(20, nullptr);
+        graph.OnUpdate(kHintCurrentValues, nullptr);
     }
     EXPECT_EQ(series.GetUsableCount(), 3);
     // The live scaling reads the newest sample through the current value.

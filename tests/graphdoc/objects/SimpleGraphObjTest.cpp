@@ -1,6 +1,7 @@
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 
 #include "chart/model/GraphClasses.h"
+#include "common/resources/UpdateHintIds.h"
 #include "framework/core/RecordingSink.h"
 #include "graphdoc/model/GraphDocClasses.h"
 #include "tests/support/ArchiveBytes.h"
@@ -46,26 +47,26 @@ TEST_F(SimpleGraphTest, MonitorGraphAppendsEachPoll)
     CSimpleGraphObj graph(fw::CRect(0, 0, 2000, 1500), 0, 1);
     graph.SetCreationKind(9);
     graph.GraphDraw().m_dataMode = 1;
-    graph.OnUpdate(19, nullptr);
+    graph.OnUpdate(kHintPollListsIdle, nullptr);
     EXPECT_TRUE(graph.IsTracking());
 
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
     // A full redraw already pending stays one.
-    graph.OnUpdate(20, nullptr);
+    graph.OnUpdate(kHintCurrentValues, nullptr);
     EXPECT_EQ(graph.GetRedrawState(), CDrawGraphObj::kRedrawAll);
     // After a rendered picture, a poll only appends.
     graph.SetRedrawState(CDrawGraphObj::kCopyPicture);
-    graph.OnUpdate(20, nullptr);
+    graph.OnUpdate(kHintCurrentValues, nullptr);
     EXPECT_EQ(graph.GetRedrawState(), CSimpleGraphObj::kAppendData);
     // Without a picture (no window system here) the graph is drawn whole.
     graph.Draw(&dc);
     EXPECT_EQ(graph.GetRedrawState(), CDrawGraphObj::kRedrawAll);
 
     graph.SetRedrawState(CDrawGraphObj::kCopyPicture);
-    graph.OnUpdate(21, nullptr);
+    graph.OnUpdate(kHintPollStopped, nullptr);
     EXPECT_FALSE(graph.IsTracking());
-    graph.OnUpdate(20, nullptr);
+    graph.OnUpdate(kHintCurrentValues, nullptr);
     EXPECT_EQ(graph.GetRedrawState(), CDrawGraphObj::kCopyPicture);
 }
 
@@ -90,8 +91,8 @@ TEST_F(SimpleGraphTest, DrawnPlotFillsTheObject)
 TEST_F(SimpleGraphTest, RecordedDataGraphsDoNotTrack)
 {
     CSimpleGraphObj graph(fw::CRect(0, 0, 2000, 1500), 0, 1);
-    graph.OnUpdate(19, nullptr);
-    graph.OnUpdate(31, nullptr);
+    graph.OnUpdate(kHintPollListsIdle, nullptr);
+    graph.OnUpdate(kHintMeasureStarted, nullptr);
     EXPECT_FALSE(graph.IsTracking());
 }
 

@@ -2,6 +2,7 @@
 // command writes the golden CSV through the file dialog, and typing a
 // memory size keeps it and renews the total before the edit is left.
 
+#include "common/resources/UpdateHintIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/canvoicegps/views/settings/CanPageFixture.h"
 
@@ -186,7 +187,7 @@ TEST_F(GPSFormSaveTest, TheLevelFollowsTheTriggerWhenTheUnitChangesElsewhere)
     doc.UpdateAllViews(nullptr, kHintUnitSettingsChanged, nullptr);
     EXPECT_TRUE(level->isEnabled());
     Unit().Voice().levelTrigger = false;
-    doc.UpdateAllViews(nullptr, 16, nullptr);
+    doc.UpdateAllViews(nullptr, kHintConnectionChanged, nullptr);
     EXPECT_FALSE(level->isEnabled());
 }
 

@@ -4,6 +4,7 @@
 
 #include "tests/project/views/ProjectWindowFixture.h"
 
+#include "common/resources/UpdateHintIds.h"
 #include "framework/core/DC.h"
 #include "framework/core/DrawSink.h"
 #include "framework/core/Gdi.h"
@@ -120,7 +121,7 @@ TEST_F(ChannelHeaderTest, CaptionsSpanTheColumnsAndRowsTheyHead)
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.layout) + ": " + std::to_string(k.col) + "," + std::to_string(k.row));
         projectHost.highPass = k.layout == 0;
-        doc->UpdateAllViews(nullptr, 53);
+        doc->UpdateAllViews(nullptr, kHintHighPassDisplay);
         CaptionSink sink;
         fw::CDC dc(&sink);
         CZELDrawCell cell;

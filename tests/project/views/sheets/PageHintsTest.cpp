@@ -5,6 +5,7 @@
 
 #include "tests/project/views/ProjectWindowFixture.h"
 
+#include "common/resources/UpdateHintIds.h"
 #include "grid/model/GridArray.h"
 #include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
@@ -103,13 +104,13 @@ TEST_F(PageHintsTest, Hint53FollowsTheHighPassDisplayAndDropsTheUndoRecord)
     grid->RecordUndo(grid->GetSheetPane(), kChangeEdit, nullptr);
     ASSERT_TRUE(page->CanUndo());
     projectHost.highPass = false;
-    doc->UpdateAllViews(nullptr, 53);
+    doc->UpdateAllViews(nullptr, kHintHighPassDisplay);
     EXPECT_EQ(page->GetLayoutMode(), 1);
     EXPECT_EQ(style->GetPane(kPaneSheet).m_nCols, 16);
     EXPECT_EQ(page->ColumnCode(11), 25) << "the unit column moves left";
     EXPECT_FALSE(page->CanUndo());
     projectHost.highPass = true;
-    doc->UpdateAllViews(nullptr, 53);
+    doc->UpdateAllViews(nullptr, kHintHighPassDisplay);
     EXPECT_EQ(page->GetLayoutMode(), 0);
     EXPECT_EQ(style->GetPane(kPaneSheet).m_nCols, 18);
     EXPECT_EQ(page->ColumnCode(6), 49);
