@@ -6,6 +6,7 @@
 #include "framework/core/AllocLimit.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/FileSystem.h"
+#include "framework/core/ParallelRun.h"
 #include "framework/core/Prefault.h"
 #include "framework/core/Services.h"
 
@@ -873,7 +874,7 @@ template <class T> CZELDataPoter* CCacheDataTank<T>::CreatePoter(int start, int 
     return poter;
 }
 
-template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& min, double& average)
+template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& min, double& average, unsigned threads)
 {
     const int64_t n = GetArraySize();
     if constexpr (std::is_floating_point_v<T>) {
@@ -881,30 +882,47 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
             if (bool found = false; TakeKeptStatistics(max, min, average, found))
                 return found;
             average = HUGE_VAL;
+            if (!FlushWindow())
+                return false;
             // A piece just read is still in the core's second-level cache
             // when it is scanned, and few enough reads are made for it.
             constexpr int kPiece = int((size_t{256} << 10) / sizeof(T));
-            thread_local std::unique_ptr<T[]> buffer;
-            if (!buffer) {
-                buffer = std::make_unique_for_overwrite<T[]>(kPiece);
-                // Taken in one call: the threads of an open would fault its
-                // pages in one at a time, each fault waiting for the others'
-                // changes to the process's memory map.
-                fw::PrefaultPages(buffer.get(), sizeof(T) * kPiece);
-            }
+            const auto pieceAt = [&](size_t i) { return int64_t(i) * kPiece; };
+            const auto length = [&](size_t i) { return static_cast<int>(std::min<int64_t>(kPiece, n - pieceAt(i))); };
+            // The calling thread's buffer stays for the next tank it reads;
+            // the other threads come and go with this pass.
+            threads = std::max(threads, 1u);
+            std::vector<std::unique_ptr<T[]>> buffers(threads);
+            thread_local std::unique_ptr<T[]> own;
+            const auto bufferOf = [&](unsigned worker) {
+                std::unique_ptr<T[]>& buffer = worker == 0 ? own : buffers[worker];
+                if (!buffer) {
+                    buffer = std::make_unique_for_overwrite<T[]>(kPiece);
+                    // Taken in one call: the threads of an open would fault
+                    // its pages in one at a time, each fault waiting for the
+                    // others' changes to the process's memory map.
+                    fw::PrefaultPages(buffer.get(), sizeof(T) * kPiece);
+                }
+                return buffer.get();
+            };
             CValueSummary* summary = this->SummaryToFill(n);
             CValueStatistics stats;
-            for (int64_t i = 0; i < n; i += kPiece) {
-                const int k = static_cast<int>(std::min<int64_t>(kPiece, n - i));
-                if (!ReadValues(i, k, buffer.get()))
-                    return false;
-                stats.Take(buffer.get(), k, summary);
-            }
+            // The statistics take the pieces in order on whichever thread
+            // read each, while the others read the next ones: the same
+            // sums, bit for bit, as one thread reading them all.
+            const bool read = OnRawFile([&] {
+                fw::RunInRelay(
+                    size_t((n + kPiece - 1) / kPiece), threads,
+                    [&](size_t i, unsigned worker) { ReadAt(pieceAt(i), bufferOf(worker), length(i)); },
+                    [&](size_t i, unsigned worker) { stats.Take(bufferOf(worker), length(i), summary); });
+            });
+            if (!read)
+                return false;
             average = stats.Average();
             return stats.Extremes(max, min);
         }
     }
-    return CDataTank<T>::ReadStatistics(max, min, average);
+    return CDataTank<T>::ReadStatistics(max, min, average, threads);
 }
 
 template <class T> void CCacheDataTank<T>::EndAccess()

@@ -76,7 +76,7 @@ public:
     // Float and double tanks read their file in short pieces, into a buffer
     // that stays in the core's cache while the statistics and the summary
     // take it, instead of a window as long as the tank.
-    bool ReadStatistics(double& max, double& min, double& average) override;
+    bool ReadStatistics(double& max, double& min, double& average, unsigned threads = 0) override;
     bool KeptStatistics(double& max, double& min, double& average, bool& found) override
     {
         return GetArraySize() <= m_storeCount && TakeKeptStatistics(max, min, average, found);

@@ -157,10 +157,10 @@ CZELDataPoter* CCalcuDataTank::CreateReadingPoter(int start, int count)
 {
     return m_result ? m_result->CreateReadingPoter(start, count) : nullptr;
 }
-bool CCalcuDataTank::ReadStatistics(double& max, double& min, double& average)
+bool CCalcuDataTank::ReadStatistics(double& max, double& min, double& average, unsigned threads)
 {
     average = HUGE_VAL;
-    return m_result && m_result->ReadStatistics(max, min, average);
+    return m_result && m_result->ReadStatistics(max, min, average, threads);
 }
 bool CCalcuDataTank::KeptStatistics(double& max, double& min, double& average, bool& found)
 {

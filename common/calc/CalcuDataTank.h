@@ -55,7 +55,7 @@ public:
     CZELDataPoter* CreateReadingPoter(int start, int count) override;
     void EndAccess() override;
     // The result tank's, whose values and summary they are.
-    bool ReadStatistics(double& max, double& min, double& average) override;
+    bool ReadStatistics(double& max, double& min, double& average, unsigned threads = 0) override;
     bool KeptStatistics(double& max, double& min, double& average, bool& found) override;
     bool IsTimeAxis() const override;
 

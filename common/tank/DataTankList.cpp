@@ -222,8 +222,8 @@ void CDataTankList::UpdateAllStatistics(unsigned threads)
         if (tank && seen.insert(tank).second)
             unique.push_back(tank);
     }
-    // A time axis spreads its own sum over threads of its own: handed out
-    // first, it runs beside the channels instead of alone after them.
+    // A time axis' sum is as long as the record: handed out first, it runs
+    // beside the channels instead of alone after them.
     std::stable_partition(unique.begin(), unique.end(), [](CDataTankObject* tank) { return tank->IsTimeAxis(); });
     struct Statistics {
         double max = HUGE_VAL;
@@ -231,11 +231,20 @@ void CDataTankList::UpdateAllStatistics(unsigned threads)
         double average = HUGE_VAL;
     };
     std::vector<Statistics> found(unique.size());
+    const unsigned all = threads == 0 ? fw::CoreCount() : threads;
+    // Fewer tanks than threads: each shares its own pass among the threads
+    // left over, two at most. A third mostly waits for its turn, and on a
+    // busy machine one that is not running holds up the others; every
+    // core a time axis took slowed the channels beside it more than it
+    // sped the axis.
+    constexpr unsigned kMostPerTank = 2;
+    const unsigned perTank =
+        std::clamp<unsigned>(static_cast<unsigned>(all / std::max<size_t>(unique.size(), 1)), 1, kMostPerTank);
     fw::RunInParallel(
-        unique.size(), threads == 0 ? fw::CoreCount() : threads,
+        unique.size(), all,
         [&](size_t i) {
             Statistics& s = found[i];
-            if (!unique[i]->ReadStatistics(s.max, s.min, s.average))
+            if (!unique[i]->ReadStatistics(s.max, s.min, s.average, perTank))
                 s.max = s.min = HUGE_VAL;
         },
         [&](size_t i) {

@@ -53,7 +53,7 @@ bool CDataTankObject::IsTimeAxis() const { return false; }
 
 bool CDataTankObject::KeptStatistics(double&, double&, double&, bool&) { return false; }
 
-bool CDataTankObject::ReadStatistics(double& max, double& min, double& average)
+bool CDataTankObject::ReadStatistics(double& max, double& min, double& average, unsigned threads)
 {
     average = HUGE_VAL;
     std::unique_ptr<CZELDataPoter> poter(CreatePoter(0, -1));
@@ -62,6 +62,7 @@ bool CDataTankObject::ReadStatistics(double& max, double& min, double& average)
     if (!cursor)
         return false;
     cursor->SetSummaryToFill(SummaryToFill(poter->GetCount()));
+    cursor->SetThreads(threads);
     return cursor->MaxMinAverage(0, poter->GetCount(), max, min, average);
 }
 

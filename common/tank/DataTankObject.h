@@ -123,8 +123,10 @@ public:
     // The maximum, minimum and average of all values, as GetTankMaxMinAverage
     // gives them from index 0 (false, average HUGE_VAL, when no value is
     // valid), in one pass that also builds the value summary when none has
-    // been begun, so that a first drawing finds it ready.
-    virtual bool ReadStatistics(double& max, double& min, double& average);
+    // been begun, so that a first drawing finds it ready. On up to
+    // `threads` threads where the tank can share the pass among them; 0
+    // leaves it to the tank (a time axis takes every core, values one).
+    virtual bool ReadStatistics(double& max, double& min, double& average, unsigned threads = 0);
     // ReadStatistics' answer (in `found`) when the tank kept it as its
     // values went in, so that nothing is read; false when it kept none.
     virtual bool KeptStatistics(double& max, double& min, double& average, bool& found);

@@ -2,8 +2,9 @@
 
 #include "common/tank/TimeDataTank.h"
 #include "framework/core/ParallelRun.h"
+#include "framework/core/VectorWidth.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -75,14 +76,57 @@ struct tPieceSum {
     bool covered = true;  // every time in [0, low), and no tie
 };
 
-// The times of an axis that does not fall (a step not below zero) are in
-// [0, low) when the first and the last are.
-tPieceSum SumRoundedTimes(const CTimeDataTank& axis, int64_t from, int64_t to, const tBinade& binade)
+#if defined(__x86_64__) || defined(__i386__)
+struct tWideTimes {
+    __m256d origin, step, low, halfUnit, magnitude, eight;
+};
+
+// Four times at `index` rounded to the unit into `lane`, as SumRoundedNarrow
+// rounds them; `index` moves on by eight.
+__attribute__((target("avx2"), always_inline)) inline void AddRoundedWide(const tWideTimes& w, __m256d& index,
+                                                                           __m256d& lane, __m256d& ties)
 {
-    if (from >= to)
-        return {};
-    if (!(axis.TimeStep() >= 0.0) || !(axis.TimeAtIndex(static_cast<int>(from)) >= 0.0) || !(axis.TimeAtIndex(static_cast<int>(to - 1)) < binade.low))
-        return {0.0, false};
+    const __m256d t = _mm256_add_pd(w.origin, _mm256_mul_pd(index, w.step));
+    index = _mm256_add_pd(index, w.eight);
+    const __m256d rounded = _mm256_sub_pd(_mm256_add_pd(w.low, t), w.low);
+    ties = _mm256_or_pd(ties, _mm256_cmp_pd(_mm256_and_pd(_mm256_sub_pd(t, rounded), w.magnitude), w.halfUnit, _CMP_EQ_OQ));
+    lane = _mm256_add_pd(lane, rounded);
+}
+
+// The times from `from` on, eight at a time in four-lane vectors, as
+// SumRoundedNarrow takes them four at a time; into `sum`, and answers
+// where it stopped (fewer than eight before `to`).
+__attribute__((target("avx2"))) int64_t SumRoundedWide(const CTimeDataTank& axis, int64_t from, int64_t to,
+                                                       const tBinade& binade, tPieceSum& sum)
+{
+    const tWideTimes w{_mm256_set1_pd(axis.TimeOrigin()),
+                       _mm256_set1_pd(axis.TimeStep()),
+                       _mm256_set1_pd(binade.low),
+                       _mm256_set1_pd(binade.halfUnit),
+                       _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF)),
+                       _mm256_set1_pd(8.0)};
+    const double first = static_cast<double>(from);
+    __m256d indexes[2] = {_mm256_set_pd(first + 3, first + 2, first + 1, first),
+                          _mm256_set_pd(first + 7, first + 6, first + 5, first + 4)};
+    __m256d lanes[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
+    __m256d ties = _mm256_setzero_pd();
+    int64_t i = from;
+    for (; i + 8 <= to; i += 8) {
+        AddRoundedWide(w, indexes[0], lanes[0], ties);
+        AddRoundedWide(w, indexes[1], lanes[1], ties);
+    }
+    const __m256d both = _mm256_add_pd(lanes[0], lanes[1]);
+    const __m128d half = _mm_add_pd(_mm256_castpd256_pd128(both), _mm256_extractf128_pd(both, 1));
+    sum.rounded += _mm_cvtsd_f64(half) + _mm_cvtsd_f64(_mm_unpackhi_pd(half, half));
+    sum.covered = sum.covered && _mm256_movemask_pd(ties) == 0;
+    return i;
+}
+#endif
+
+// The times [from, to), all in [0, low), each rounded to the unit and
+// added.
+tPieceSum SumRoundedNarrow(const CTimeDataTank& axis, int64_t from, int64_t to, const tBinade& binade)
+{
     // The times as TimeAtIndex works them out (origin + index * step), two
     // at once; the indexes run as doubles, exact far beyond any count.
     const __m128d origin = _mm_set1_pd(axis.TimeOrigin());
@@ -122,6 +166,26 @@ tPieceSum SumRoundedTimes(const CTimeDataTank& axis, int64_t from, int64_t to, c
         rounded += r;
     }
     return {rounded, covered};
+}
+
+// The times of an axis that does not fall (a step not below zero) are in
+// [0, low) when the first and the last are.
+tPieceSum SumRoundedTimes(const CTimeDataTank& axis, int64_t from, int64_t to, const tBinade& binade)
+{
+    if (from >= to)
+        return {};
+    if (!(axis.TimeStep() >= 0.0) || !(axis.TimeAtIndex(static_cast<int>(from)) >= 0.0) || !(axis.TimeAtIndex(static_cast<int>(to - 1)) < binade.low))
+        return {0.0, false};
+#if defined(__x86_64__) || defined(__i386__)
+    if (fw::WideVectorsUsable()) {
+        // Multiples of the unit below `high` add up exactly in any order.
+        tPieceSum wide;
+        const int64_t rest = SumRoundedWide(axis, from, to, binade, wide);
+        const tPieceSum tail = SumRoundedNarrow(axis, rest, to, binade);
+        return {wide.rounded + tail.rounded, wide.covered && tail.covered};
+    }
+#endif
+    return SumRoundedNarrow(axis, from, to, binade);
 }
 
 // How many times from `first` keep the sum below `high`, by the closed

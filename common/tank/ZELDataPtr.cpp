@@ -639,7 +639,7 @@ bool CZELTimePtr::MaxMinAverage(int start, int count, double& max, double& min, 
         return found;
     const int64_t first = m_index;
     const int64_t end = std::min<int64_t>(first + std::max(count, 0), m_tank->GetDataCount());
-    const tTimeAxisSum sum = SumTimeAxis(*m_tank, first, std::max(first, end), fw::CoreCount());
+    const tTimeAxisSum sum = SumTimeAxis(*m_tank, first, std::max(first, end), m_threads == 0 ? fw::CoreCount() : m_threads);
     Skip(std::max(count, 0));
     if (sum.count > 0)
         average = sum.sum / double(sum.count);

@@ -66,6 +66,9 @@ public:
     // when the summary ends where the range starts and the cursor can do it
     // in the same pass (float and double cursors); else it is left alone.
     void SetSummaryToFill(CValueSummary* summary) { m_fill = summary; }
+    // The threads MaxMinAverage may spread its work over where it can (a
+    // time axis' sum); 0, as at first, every core.
+    void SetThreads(unsigned threads) { m_threads = threads; }
     // The tank's own summary of its values (blocks counted from tank index
     // 0, kept up to date with every change), from which MaxMin of float and
     // double cursors takes the extremes of the whole blocks a range covers
@@ -97,6 +100,7 @@ protected:
     void WalkSummaryBlocks(int64_t start, int64_t count, Block&& block, Values&& values);
 
     CValueSummary* m_fill = nullptr;
+    unsigned m_threads = 0;
     const CValueSummary* m_read = nullptr;
     uint8_t m_preset = 0;
     double m_presetMax = HUGE_VAL;

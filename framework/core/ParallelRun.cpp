@@ -98,4 +98,130 @@ void RunInParallel(std::size_t count, unsigned threads, const std::function<void
     }
 }
 
+namespace {
+
+// The pieces of a relay, each taken when the turn comes to it.
+struct Relay {
+    static constexpr std::size_t kStopped = ~std::size_t{0};
+
+    Relay(std::size_t count, const std::function<void(std::size_t, unsigned)>& fetch,
+          const std::function<void(std::size_t, unsigned)>& take)
+        : count(count), fetch(fetch), take(take)
+    {
+    }
+
+    const std::size_t count;
+    unsigned workers = 1;
+    const std::function<void(std::size_t, unsigned)>& fetch;
+    const std::function<void(std::size_t, unsigned)>& take;
+    // The piece whose take is next, moved on only by the thread whose turn
+    // it is; kStopped once a piece failed.
+    std::atomic<std::size_t> turn{0};
+    std::exception_ptr failure; // written by the thread that stopped it
+
+    // False when the job stopped before piece i's turn came. The turn
+    // mostly comes within a take's time, tens of microseconds: the thread
+    // watches for it that long before it sleeps, as a sleeper wakes only
+    // when the scheduler comes round to it.
+    bool AwaitTurn(std::size_t i)
+    {
+        constexpr int kWatches = 2000;
+        for (int watch = 0;; ++watch) {
+            const std::size_t at = turn.load(std::memory_order_acquire);
+            if (at == i)
+                return true;
+            if (at == kStopped)
+                return false;
+            if (watch < kWatches)
+                Pause();
+            else
+                turn.wait(at, std::memory_order_acquire);
+        }
+    }
+
+    static void Pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
+    void Run(unsigned worker)
+    {
+        for (std::size_t i = worker; i < count; i += workers) {
+            std::exception_ptr failed;
+            try {
+                fetch(i, worker);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            // A failed fetch stops the job at its turn: the takes before it run.
+            if (!AwaitTurn(i))
+                return;
+            if (!failed) {
+                try {
+                    take(i, worker);
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            }
+            if (failed)
+                failure = failed;
+            turn.store(failed ? kStopped : i + 1, std::memory_order_release);
+            turn.notify_all();
+            if (failed)
+                return;
+        }
+    }
+};
+
+} // namespace
+
+void RunInRelay(std::size_t count, unsigned threads, const std::function<void(std::size_t, unsigned)>& fetch,
+                const std::function<void(std::size_t, unsigned)>& take)
+{
+    const std::size_t most = std::min<std::size_t>(std::max(threads, 1u), count);
+    if (most <= 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            fetch(i, 0);
+            take(i, 0);
+        }
+        return;
+    }
+    Relay relay(count, fetch, take);
+    // The workers begin once all are made, so that the pieces are dealt
+    // among the threads there are.
+    std::atomic<bool> begun{false};
+    {
+        std::vector<std::jthread> helpers;
+        {
+            struct Begin {
+                Relay& relay;
+                std::vector<std::jthread>& helpers;
+                std::atomic<bool>& begun;
+                ~Begin()
+                {
+                    relay.workers = static_cast<unsigned>(helpers.size() + 1);
+                    begun = true;
+                    begun.notify_all();
+                }
+            } begin{relay, helpers, begun};
+            helpers.reserve(most - 1);
+            for (unsigned w = 1; w < most; ++w) {
+                try {
+                    helpers.emplace_back([&relay, &begun, w] {
+                        begun.wait(false);
+                        relay.Run(w);
+                    });
+                } catch (...) {
+                    break; // fewer threads take the same pieces
+                }
+            }
+        }
+        relay.Run(0);
+    }
+    if (relay.failure)
+        std::rethrow_exception(relay.failure);
+}
+
 } // namespace fw

@@ -24,4 +24,18 @@ unsigned CoreCount();
 void RunInParallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
                    const std::function<void(std::size_t)>& finish);
 
+// Pieces 0 .. count - 1 of a job whose results must be taken in order (a
+// running sum), on up to `threads` threads: each piece is first fetched,
+// fetch(i, worker), then taken, take(i, worker), on the same thread once
+// take(i - 1) has ended. The takes thus run one after another in order,
+// as on one thread, while the next pieces are fetched beside them, each
+// where its take finds it in the core's cache. `worker` (below `threads`;
+// 0 is the calling thread) names the thread, for what its pieces share (a
+// buffer): a worker's pieces run one after another. Neither step may ask
+// the user. The first piece that threw ends the job at its turn (the takes
+// before it have run, none after it does) and is rethrown on the calling
+// thread once every thread has ended.
+void RunInRelay(std::size_t count, unsigned threads, const std::function<void(std::size_t, unsigned)>& fetch,
+                const std::function<void(std::size_t, unsigned)>& take);
+
 } // namespace fw

@@ -1,5 +1,6 @@
 #include "framework/ui/View.h"
 
+#include "framework/core/Prefault.h"
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/PreviewView.h"
 #include "framework/ui/Print.h"
@@ -105,6 +106,9 @@ QImage& CView::BackBuffer()
     const QSize size = surface ? surface->size() : QSize(1, 1);
     if (m_backBuffer.size() != size) {
         m_backBuffer = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        // A window's buffer is megabytes of fresh memory: taken in one call,
+        // not a page fault for each of its pages as the fill touches them.
+        PrefaultPages(m_backBuffer.bits(), size_t(m_backBuffer.sizeInBytes()));
         m_backBuffer.fill(Qt::white);
         m_bufferFresh = true;
     }

@@ -89,6 +89,59 @@ TEST(ParallelRun, TheFirstFailedPieceEndsItAfterTheMessagesBeforeIt)
     }
 }
 
+// A relay's takes run one after another in piece order, each on the thread
+// that fetched its piece; the first piece that fails ends it, and no take
+// after it runs.
+TEST(ParallelRun, ARelayTakesThePiecesInOrderWhereTheyWereFetched)
+{
+    struct Case {
+        size_t count;
+        unsigned threads;
+        size_t failing; // count: none
+        bool failInTake;
+    };
+    const Case cases[] = {{0, 4, 0, false}, {1, 4, 1, false}, {50, 1, 50, false}, {50, 2, 50, false},
+                          {50, 3, 50, false}, {50, 3, 20, false}, {50, 2, 33, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " pieces on " << c.threads << " threads, failing at " << c.failing);
+        std::vector<std::thread::id> fetchedOn(c.count);
+        std::vector<unsigned> workerOf(c.count);
+        std::vector<size_t> taken; // only ever touched by the take in turn
+        std::set<std::thread::id> takers;
+        bool sameThread = true;
+        bool failed = false;
+        try {
+            RunInRelay(
+                c.count, c.threads,
+                [&](size_t i, unsigned worker) {
+                    // Fetches of scrambled lengths: the turns still come in order.
+                    std::this_thread::sleep_for(std::chrono::microseconds((i * 7919) % 300));
+                    if (i == c.failing && !c.failInTake)
+                        throw std::runtime_error("failed " + std::to_string(i));
+                    fetchedOn[i] = std::this_thread::get_id();
+                    workerOf[i] = worker;
+                },
+                [&](size_t i, unsigned worker) {
+                    if (i == c.failing && c.failInTake)
+                        throw std::runtime_error("failed " + std::to_string(i));
+                    sameThread = sameThread && fetchedOn[i] == std::this_thread::get_id() && workerOf[i] == worker;
+                    takers.insert(std::this_thread::get_id());
+                    taken.push_back(i);
+                });
+        } catch (const std::runtime_error& e) {
+            failed = true;
+            EXPECT_EQ(std::string(e.what()), "failed " + std::to_string(c.failing));
+        }
+        EXPECT_EQ(failed, c.failing < c.count);
+        std::vector<size_t> order;
+        for (size_t i = 0; i < std::min(c.count, c.failing); ++i)
+            order.push_back(i);
+        EXPECT_EQ(taken, order);
+        EXPECT_TRUE(sameThread);
+        EXPECT_EQ(takers.size(), std::min<size_t>({c.threads, c.count, c.failing}));
+    }
+}
+
 TEST(ParallelRun, AHeldBoxIsAnsweredWithItsDefaultAndShownLater)
 {
     test::ServiceScope services;
