@@ -231,6 +231,10 @@ protected:
         // tank, so that its leaves whose values never fall are learnt, and
         // a column's end is searched for within them as along a time axis.
         CDataTankObject* xSearched = nullptr;
+        // The X cursor whose values were last searched, and how they are
+        // read where they lie in the file (LinearPlotExplicitX.cpp).
+        const CZELDataPtr* xPlaced = nullptr;
+        int xPlace = 0;
         // X values, and along a time axis its indexes, to device X.
         tTimeToDevice toDevice;
     };
@@ -430,8 +434,15 @@ protected:
     // and, within a leaf whose X values never fall, the search of
     // ColumnEnd over the values the cursor `xs` (at `cursorAt`) reaches.
     // Where a leaf's X may fall, it stops at the leaf, `endsThere` false.
+    // `endX`: the device X at the position answered where the search read
+    // it, else NaN.
     int64_t XColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t position, int64_t end, int column,
-                       bool& endsThere);
+                       bool& endsThere, double& endX);
+    // XColumnEnd's search within one leaf whose X never falls, positions
+    // [at, leafEnd): over the X values where they lie in the file, under
+    // a guard against the file cut under them, else through the cursor.
+    int64_t XLeafColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t at, int64_t leafEnd, int column,
+                           double& endX);
     // Whether the X tank's leaf `leaf` (its index in the summary's leaves)
     // holds values that never fall, learnt once for its level-1 block and
     // kept beside the X summary.

@@ -10,11 +10,13 @@
 #include "chart/model/LinearPlot.h"
 
 #include "chart/model/DeviceRound.h"
+#include "common/calc/CashTimeTank.h"
 #include "common/tank/DataTankObject.h"
 #include "common/tank/ValueSummary.h"
 #include "common/tank/ZELDataPoter.h"
 #include "common/tank/ZELDataPtr.h"
 #include "framework/core/DC.h"
+#include "framework/core/MappedReadGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +82,73 @@ void LearnRisingLeaves(CDataTankObject& tank, int64_t first, int64_t count, uint
         for (int64_t i = 0; rising && i < kLeaf; ++i)
             rising = ok[i] && std::isfinite(v[i]) && (i == 0 || v[i] >= v[i - 1]);
         out[l] = rising ? CRisingLeaves::kRising : CRisingLeaves::kNotRising;
+    }
+}
+
+// How an X cursor's values are read where they lie in the file: a cache
+// cursor's as they are, the stamps' stored milliseconds divided by their
+// unit's factor; none for values in memory or converted otherwise.
+enum : int { kXPlaceUnknown, kXPlaceNone, kXPlaceStamps, kXPlaceFloat, kXPlaceDouble, kXPlaceLong, kXPlaceUnLong };
+
+template <class T> bool KeptOutside(const CZELDataPtr* xs)
+{
+    const auto* typed = dynamic_cast<const CZELTypePtr<T>*>(xs);
+    return typed && typed->KeepsValuesOutside();
+}
+
+int XPlaceOf(const CZELDataPtr* xs)
+{
+    if (dynamic_cast<const CCacheTimePtr*>(xs))
+        return kXPlaceStamps;
+    return KeptOutside<float>(xs)      ? kXPlaceFloat
+           : KeptOutside<double>(xs)   ? kXPlaceDouble
+           : KeptOutside<int32_t>(xs)  ? kXPlaceLong
+           : KeptOutside<uint32_t>(xs) ? kXPlaceUnLong
+                                       : kXPlaceNone;
+}
+
+// `read(values, divisor)` over the values `at` of tank indexes from
+// `index` on, handed out indexed by tank index, each divided by `divisor`
+// the cursor's value; false where there are none, or the read faulted
+// (the file cut under them: the place is dropped, and the caller reads
+// through the cursor, which tells what fails).
+template <class T, class Read>
+bool ReadPlaced(const CZELTypePtr<T>& cursor, const T* at, int64_t index, double divisor, Read& read)
+{
+    if (!at)
+        return false;
+    const T* const values = at - index;
+    if (fw::GuardMappedRead([&] { read(values, divisor); }))
+        return true;
+    cursor.DropValuesInPlace();
+    return false;
+}
+
+template <class T, class Read> bool ReadTypedInPlace(CZELDataPtr* xs, int64_t index, int count, Read& read)
+{
+    const auto& typed = static_cast<const CZELTypePtr<T>&>(*xs);
+    return ReadPlaced(typed, typed.ValuesInPlaceAt(index, count), index, 1.0, read);
+}
+
+// ReadPlaced over the X values of tank indexes [index, index + count), as
+// `place` (XPlaceOf the cursor) reads them.
+template <class Read> bool ReadXInPlace(CZELDataPtr* xs, int place, int64_t index, int count, Read&& read)
+{
+    switch (place) {
+    case kXPlaceStamps: {
+        const auto& stamps = static_cast<const CCacheTimePtr&>(*xs);
+        return ReadPlaced<uint32_t>(stamps, stamps.StoredInPlaceAt(index, count), index, stamps.GetFactor(), read);
+    }
+    case kXPlaceFloat:
+        return ReadTypedInPlace<float>(xs, index, count, read);
+    case kXPlaceDouble:
+        return ReadTypedInPlace<double>(xs, index, count, read);
+    case kXPlaceLong:
+        return ReadTypedInPlace<int32_t>(xs, index, count, read);
+    case kXPlaceUnLong:
+        return ReadTypedInPlace<uint32_t>(xs, index, count, read);
+    default:
+        return false;
     }
 }
 
@@ -177,12 +246,12 @@ bool CLinearPlot::XLeafRising(int64_t leaf)
 }
 
 int64_t CLinearPlot::XColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t position, int64_t end, int column,
-                                bool& endsThere)
+                                bool& endsThere, double& endX)
 {
     const tTimeToDevice& toDevice = m_summary.toDevice;
     auto inColumn = [&](double x) { return InColumn(toDevice.OfX(x), column); };
-    auto deviceX = [&](int64_t q) { return toDevice.OfX(xs->GetAt(static_cast<int>(q - cursorAt))); };
     endsThere = true;
+    endX = NAN;
     int64_t at = position;
     while (at < end) {
         // A whole block whose X all lies in the column, the largest that
@@ -209,12 +278,39 @@ int64_t CLinearPlot::XColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t posit
             return at;
         }
         const int64_t leafEnd = std::min(end, at + (kLeaf - (index & (kLeaf - 1))));
-        const int64_t found = ColumnEnd(deviceX, at, at, leafEnd, column);
+        const int64_t found = XLeafColumnEnd(xs, cursorAt, at, leafEnd, column, endX);
         if (found < leafEnd)
             return found;
         at = leafEnd;
     }
     return end;
+}
+
+int64_t CLinearPlot::XLeafColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t at, int64_t leafEnd, int column,
+                                    double& endX)
+{
+    const tTimeToDevice& toDevice = m_summary.toDevice;
+    const int64_t xStart = m_summary.xStart;
+    if (m_summary.xPlaced != xs) {
+        m_summary.xPlaced = xs;
+        m_summary.xPlace = XPlaceOf(xs);
+    }
+    // A copy through the cursor would cost more than the few values the
+    // search reads.
+    int64_t found = leafEnd;
+    double foundX = NAN;
+    auto search = [&](const auto* values, double divisor) {
+        auto deviceX = [&](int64_t q) { return toDevice.OfX(static_cast<double>(values[xStart + q]) / divisor); };
+        found = ColumnEnd(deviceX, at, at, leafEnd, column);
+        foundX = found < leafEnd ? deviceX(found) : NAN;
+    };
+    if (ReadXInPlace(xs, m_summary.xPlace, xStart + at, static_cast<int>(leafEnd - at), search)) {
+        endX = foundX;
+        return found;
+    }
+    endX = NAN;
+    auto deviceX = [&](int64_t q) { return toDevice.OfX(xs->GetAt(static_cast<int>(q - cursorAt))); };
+    return ColumnEnd(deviceX, at, at, leafEnd, column);
 }
 
 int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, int64_t* ends, int& firstColumn,
@@ -235,10 +331,12 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
         const int column = firstColumn + step * found;
         const int64_t begin = position + ends[found];
         bool endsThere = false;
-        const int64_t end = XColumnEnd(xs, position, begin, runEnd, column, endsThere);
+        double endX = NAN;
+        const int64_t end = XColumnEnd(xs, position, begin, runEnd, column, endsThere, endX);
         // Each column holds more than kPointsPerColumn points and ends
         // before a point of the run that lies in the next pixel column.
-        if (!endsThere || end >= runEnd || end - begin <= kPointsPerColumn || !InColumn(deviceX(end), column + step))
+        if (!endsThere || end >= runEnd || end - begin <= kPointsPerColumn ||
+            !InColumn(std::isnan(endX) ? deviceX(end) : endX, column + step))
             break;
         ends[found + 1] = end - position;
     }

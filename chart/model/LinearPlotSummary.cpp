@@ -97,8 +97,10 @@ int CLinearPlot::TakeFromSummaries(CZELDataPtr* xs, CZELDataPtr* ys, int positio
     if (m_summary.xPerPoint != 0.0 || m_summary.xSearched) {
         const int64_t end = int64_t(position) + limit;
         bool endsThere = true;
-        const int64_t columnEnd = m_summary.xPerPoint != 0.0 ? TimeColumnEnd(position, end, column)
-                                                             : XColumnEnd(xs, position, position, end, column, endsThere);
+        double endX = NAN;
+        const int64_t columnEnd = m_summary.xPerPoint != 0.0
+                                      ? TimeColumnEnd(position, end, column)
+                                      : XColumnEnd(xs, position, position, end, column, endsThere, endX);
         const int taken = TakeColumnTo(xs, ys, position, limit, columnEnd, endsThere, low, high, last);
         if (taken > 0) {
             total += taken;

@@ -75,9 +75,18 @@ public:
 
     double GetFactor() const { return m_factor; }
     // The file holds the values before their conversion: none is picked
-    // from there.
+    // from there as a value.
     bool KeepsValuesOutside() const override { return false; }
     bool ReadValuesAt(int64_t, int, uint32_t*) const override { return false; }
+    const uint32_t* ValuesInPlaceAt(int64_t, int) const override { return nullptr; }
+    // The stored milliseconds where they lie in the file, as the unsigned
+    // cursor's ValuesInPlaceAt hands them out: each divided by GetFactor
+    // is the value this cursor gives, for a reader that searches a few of
+    // many stamps without a copy.
+    const uint32_t* StoredInPlaceAt(int64_t index, int count) const
+    {
+        return CCacheUnLongPtr::ValuesInPlaceAt(index, count);
+    }
 
 private:
     double m_factor = 1.0;
