@@ -443,6 +443,10 @@ protected:
     // a guard against the file cut under them, else through the cursor.
     int64_t XLeafColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t at, int64_t leafEnd, int column,
                            double& endX);
+    // Where that search starts: the column's edge placed between the
+    // leaf's first and last X (from the X summary) as if its values were
+    // evenly spaced, within [at, leafEnd].
+    int64_t XLeafGuess(int64_t at, int64_t leafEnd, int column) const;
     // Whether the X tank's leaf `leaf` (its index in the summary's leaves)
     // holds values that never fall, learnt once for its level-1 block and
     // kept beside the X summary.

@@ -297,11 +297,12 @@ int64_t CLinearPlot::XLeafColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t a
     }
     // A copy through the cursor would cost more than the few values the
     // search reads.
+    const int64_t guess = XLeafGuess(at, leafEnd, column);
     int64_t found = leafEnd;
     double foundX = NAN;
     auto search = [&](const auto* values, double divisor) {
         auto deviceX = [&](int64_t q) { return toDevice.OfX(static_cast<double>(values[xStart + q]) / divisor); };
-        found = ColumnEnd(deviceX, at, at, leafEnd, column);
+        found = ColumnEnd(deviceX, at, guess, leafEnd, column);
         foundX = found < leafEnd ? deviceX(found) : NAN;
     };
     if (ReadXInPlace(xs, m_summary.xPlace, xStart + at, static_cast<int>(leafEnd - at), search)) {
@@ -310,7 +311,25 @@ int64_t CLinearPlot::XLeafColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t a
     }
     endX = NAN;
     auto deviceX = [&](int64_t q) { return toDevice.OfX(xs->GetAt(static_cast<int>(q - cursorAt))); };
-    return ColumnEnd(deviceX, at, at, leafEnd, column);
+    return ColumnEnd(deviceX, at, guess, leafEnd, column);
+}
+
+int64_t CLinearPlot::XLeafGuess(int64_t at, int64_t leafEnd, int column) const
+{
+    // Even stamps put it on the end or next to it: the search reads a
+    // place or two of the leaf, rather than halving its way over it.
+    const int64_t leafFirst = (m_summary.xStart + at) & ~(kLeaf - 1);
+    CValueSummary::tBlock leaf;
+    if (!m_summary.xs->Get(0, leafFirst, leaf) || !leaf.Usable())
+        return at;
+    // The leaf's values never fall: its extremes are its first and last.
+    const double first = m_summary.toDevice.OfX(leaf.low), last = m_summary.toDevice.OfX(leaf.high);
+    const double edge = column + (last >= first ? 0.5 : -0.5);
+    const double t = std::ceil((edge - first) / (last - first) * double(kLeaf - 1));
+    if (!(t >= 0.0))
+        return at;
+    const int64_t guess = leafFirst - m_summary.xStart + static_cast<int64_t>(std::min(t, double(kLeaf)));
+    return std::clamp(guess, at, leafEnd);
 }
 
 int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, int64_t* ends, int& firstColumn,
