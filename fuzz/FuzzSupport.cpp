@@ -27,6 +27,7 @@
 #include "instrument/meter/MeterClasses.h"
 #include "instrument/system/SystemClasses.h"
 #include "instrument/unit/UnitClasses.h"
+#include "tests/support/doc/DocumentStandIns.h"
 #include "tests/support/project/ProjectHostStub.h"
 
 #include <clocale>
@@ -65,12 +66,6 @@ public:
     }
 };
 
-// Documents read here have no window, so no cell editor to commit.
-class NoCellEditors final : public IEditorCommit {
-public:
-    void CommitEditors(fw::CDocument&) override {}
-};
-
 } // namespace
 
 void RegisterEverything()
@@ -102,7 +97,7 @@ void RegisterEverything()
         // program has them.
         InstallChartGraphLists();
         fw::InstallStatic<IDataHeaderReader, CKivDataHeaderReader>();
-        fw::InstallStatic<IEditorCommit, NoCellEditors>();
+        fw::InstallStatic<IEditorCommit, kivtest::NoCellEditors>();
         SetCacheTankFolder(ScratchFolder().c_str());
         static QuietPrompt prompt;
         fw::InstallPrompt(&prompt);

@@ -30,11 +30,6 @@ public:
     bool ReadHeader(const fw::CString&, CMMAHeader&) override { return false; }
 };
 
-class NoCellEditors final : public IEditorCommit {
-public:
-    void CommitEditors(fw::CDocument&) override {}
-};
-
 } // namespace
 
 void InstallDocumentStandIns()

@@ -6,6 +6,7 @@
 // no reader knows; no cell editor open before a save. A test that needs
 // the real ones installs them over these.
 
+#include "docbase/doc/KivDocBase.h"
 #include "project/model/DataHeaderReader.h"
 
 namespace kivtest {
@@ -17,6 +18,12 @@ void InstallDocumentStandIns();
 class NoStoredGraphs final : public IGraphListArchive {
 public:
     void Serialize(fw::CArchive&, IGraphTimeList&) override {}
+};
+
+// Documents read without a window have no cell editor to commit.
+class NoCellEditors final : public IEditorCommit {
+public:
+    void CommitEditors(fw::CDocument&) override {}
 };
 
 } // namespace kivtest
