@@ -73,13 +73,16 @@ inline bool InColumn(double x, int column) { return InDeviceRange(x) && RoundDev
 // The first index from `position` on, before `end` (else `end`), whose
 // device X (`deviceX` of the index, only growing or only falling with it,
 // so that a column's indexes follow one another) lies outside pixel column
-// `column`: from `guess` a widening step, on while the guess lies in the
-// column and back while it does not, then halving pin it between an index
-// inside and the next outside.
+// `column`: `position` itself where it lies outside (X that fell behind
+// the column and grows into it again), else from `guess` a widening step,
+// on while the guess lies in the column and back while it does not, then
+// halving pin it between an index inside and the next outside.
 template <class DeviceX>
 int64_t ColumnEnd(const DeviceX& deviceX, int64_t position, int64_t guess, int64_t end, int column)
 {
     auto inColumn = [&](int64_t q) { return q < end && InColumn(deviceX(q), column); };
+    if (!inColumn(position))
+        return position;
     int64_t inside = position - 1, outside = guess;
     if (inColumn(guess)) {
         inside = guess;

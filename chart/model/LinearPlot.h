@@ -443,6 +443,9 @@ protected:
     // a guard against the file cut under them, else through the cursor.
     int64_t XLeafColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t at, int64_t leafEnd, int column,
                            double& endX);
+    // How the X cursor `xs` is read where its values lie (kept for the
+    // cursor last asked).
+    int XPlace(const CZELDataPtr* xs);
     // Where that search starts: the column's edge placed between the
     // leaf's first and last X (from the X summary) as if its values were
     // evenly spaced, within [at, leafEnd].
@@ -451,6 +454,25 @@ protected:
     // holds values that never fall, learnt once for its level-1 block and
     // kept beside the X summary.
     bool XLeafRising(int64_t leaf);
+    // The learnt states of the leaves of the level-1 block that holds
+    // leaf `leaf` (learnt now where unknown), from its first; nullptr
+    // where that block is not whole.
+    const uint8_t* XBlockLeafStates(int64_t leaf);
+    // Positions from a column's start over which X never falls, learnt a
+    // level-1 block at a time as the columns of one run reach further.
+    struct tRisingStretch {
+        int64_t end = 0;
+        double last = -HUGE_VAL; // the stretch's last X
+        bool closed = false;     // a block that falls, or the summary's end
+    };
+    // Grows `stretch` by whole level-1 blocks whose leaves never fall, nor
+    // fall from one to the next, until it reaches `to`; answers its end.
+    int64_t GrowRisingStretch(tRisingStretch& stretch, int64_t to);
+    // A column's end within a stretch over which X never falls: the
+    // search of ColumnEnd from `guess` over X where it lies in the file,
+    // positions [begin, stretchEnd); false where X cannot be read there.
+    bool XStretchColumnEnd(CZELDataPtr* xs, int64_t begin, int64_t guess, int64_t stretchEnd, int column,
+                           int64_t& end, double& endX);
     // The device X of the last value of the X leaf that holds tank index
     // `index` (or of the summary's last leaf before it); HUGE_VAL where
     // that leaf is not usable.

@@ -130,6 +130,10 @@ template <class T, class Read> bool ReadTypedInPlace(CZELDataPtr* xs, int64_t in
     return ReadPlaced(typed, typed.ValuesInPlaceAt(index, count), index, 1.0, read);
 }
 
+// Columns of at most this many points are searched for in a stretch of
+// X that never falls; wider ones take the summary's larger blocks.
+constexpr int64_t kStretchColumn = 4 * CValueSummary::BlockSize(1);
+
 // ReadPlaced over the X values of tank indexes [index, index + count), as
 // `place` (XPlaceOf the cursor) reads them.
 template <class Read> bool ReadXInPlace(CZELDataPtr* xs, int place, int64_t index, int count, Read&& read)
@@ -216,7 +220,7 @@ void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& 
 }
 
 
-bool CLinearPlot::XLeafRising(int64_t leaf)
+const uint8_t* CLinearPlot::XBlockLeafStates(int64_t leaf)
 {
     const CValueSummary& summary = *m_summary.xs;
     CValueSummary::CReaderMemory* const kept = summary.RememberedWork();
@@ -224,13 +228,34 @@ bool CLinearPlot::XLeafRising(int64_t leaf)
     if (!memory) {
         // Another reader's memory of the tank (its line drawn as Y) stays.
         if (kept)
-            return false;
+            return nullptr;
         auto made = std::make_unique<CRisingLeaves>();
         memory = made.get();
         summary.RememberWork(std::move(made));
     }
     const int64_t whole = static_cast<int64_t>(summary.Level(0).size());
-    if (leaf < 0 || leaf >= whole)
+    const int64_t first = leaf / kLearntLeaves * kLearntLeaves;
+    if (leaf < 0 || first + kLearntLeaves > whole)
+        return nullptr;
+    if (static_cast<int64_t>(memory->leaves.size()) < whole) {
+        memory->leaves.resize(static_cast<size_t>(whole), CRisingLeaves::kUnknown);
+        memory->reach = whole * kLeaf;
+    }
+    uint8_t* const states = memory->leaves.data() + first;
+    if (states[leaf - first] == CRisingLeaves::kUnknown)
+        LearnRisingLeaves(*m_summary.xSearched, first, kLearntLeaves, states);
+    return states;
+}
+
+bool CLinearPlot::XLeafRising(int64_t leaf)
+{
+    if (const uint8_t* states = XBlockLeafStates(leaf))
+        return states[leaf % kLearntLeaves] == CRisingLeaves::kRising;
+    // The summary's last leaves, short of a whole level-1 block.
+    const CValueSummary& summary = *m_summary.xs;
+    auto* memory = dynamic_cast<CRisingLeaves*>(summary.RememberedWork());
+    const int64_t whole = static_cast<int64_t>(summary.Level(0).size());
+    if (!memory || leaf < 0 || leaf >= whole)
         return false;
     if (static_cast<int64_t>(memory->leaves.size()) < whole) {
         memory->leaves.resize(static_cast<size_t>(whole), CRisingLeaves::kUnknown);
@@ -239,10 +264,49 @@ bool CLinearPlot::XLeafRising(int64_t leaf)
     uint8_t& state = memory->leaves[static_cast<size_t>(leaf)];
     if (state == CRisingLeaves::kUnknown) {
         const int64_t first = leaf / kLearntLeaves * kLearntLeaves;
-        LearnRisingLeaves(*m_summary.xSearched, first, std::min(first + kLearntLeaves, whole) - first,
-                          memory->leaves.data() + first);
+        LearnRisingLeaves(*m_summary.xSearched, first, whole - first, memory->leaves.data() + first);
     }
     return state == CRisingLeaves::kRising;
+}
+
+int64_t CLinearPlot::GrowRisingStretch(tRisingStretch& stretch, int64_t to)
+{
+    const std::span<const CValueSummary::tBlock> leaves = m_summary.xs->Level(0);
+    while (!stretch.closed && stretch.end < to) {
+        const int64_t index = m_summary.xStart + stretch.end;
+        const int64_t first = index / kLeaf / kLearntLeaves * kLearntLeaves;
+        const uint8_t* const states = XBlockLeafStates(first);
+        // Rising leaves' extremes are their first and last values.
+        double last = stretch.last;
+        for (int64_t l = 0; states && l < kLearntLeaves; ++l) {
+            const CValueSummary::tBlock& leaf = leaves[static_cast<size_t>(first + l)];
+            if (states[l] != CRisingLeaves::kRising || !leaf.Usable() || !(leaf.low >= last)) {
+                stretch.closed = true;
+                break;
+            }
+            last = leaf.high;
+        }
+        if (!states || stretch.closed) {
+            stretch.closed = true;
+            break;
+        }
+        stretch.last = last;
+        stretch.end = (first + kLearntLeaves) * kLeaf - m_summary.xStart;
+    }
+    return stretch.end;
+}
+
+bool CLinearPlot::XStretchColumnEnd(CZELDataPtr* xs, int64_t begin, int64_t guess, int64_t stretchEnd, int column,
+                                    int64_t& end, double& endX)
+{
+    const tTimeToDevice& toDevice = m_summary.toDevice;
+    const int64_t xStart = m_summary.xStart;
+    auto search = [&](const auto* values, double divisor) {
+        auto deviceX = [&](int64_t q) { return toDevice.OfX(static_cast<double>(values[xStart + q]) / divisor); };
+        end = ColumnEnd(deviceX, begin, std::clamp(guess, begin, stretchEnd), stretchEnd, column);
+        endX = end < stretchEnd ? deviceX(end) : NAN;
+    };
+    return ReadXInPlace(xs, XPlace(xs), xStart + begin, static_cast<int>(stretchEnd - begin), search);
 }
 
 int64_t CLinearPlot::XColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t position, int64_t end, int column,
@@ -291,10 +355,6 @@ int64_t CLinearPlot::XLeafColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t a
 {
     const tTimeToDevice& toDevice = m_summary.toDevice;
     const int64_t xStart = m_summary.xStart;
-    if (m_summary.xPlaced != xs) {
-        m_summary.xPlaced = xs;
-        m_summary.xPlace = XPlaceOf(xs);
-    }
     // A copy through the cursor would cost more than the few values the
     // search reads.
     const int64_t guess = XLeafGuess(at, leafEnd, column);
@@ -305,13 +365,22 @@ int64_t CLinearPlot::XLeafColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t a
         found = ColumnEnd(deviceX, at, guess, leafEnd, column);
         foundX = found < leafEnd ? deviceX(found) : NAN;
     };
-    if (ReadXInPlace(xs, m_summary.xPlace, xStart + at, static_cast<int>(leafEnd - at), search)) {
+    if (ReadXInPlace(xs, XPlace(xs), xStart + at, static_cast<int>(leafEnd - at), search)) {
         endX = foundX;
         return found;
     }
     endX = NAN;
     auto deviceX = [&](int64_t q) { return toDevice.OfX(xs->GetAt(static_cast<int>(q - cursorAt))); };
     return ColumnEnd(deviceX, at, guess, leafEnd, column);
+}
+
+int CLinearPlot::XPlace(const CZELDataPtr* xs)
+{
+    if (m_summary.xPlaced != xs) {
+        m_summary.xPlaced = xs;
+        m_summary.xPlace = XPlaceOf(xs);
+    }
+    return m_summary.xPlace;
 }
 
 int64_t CLinearPlot::XLeafGuess(int64_t at, int64_t leafEnd, int column) const
@@ -346,12 +415,28 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
     const int step = ColumnStep();
     ends[0] = 0;
     int found = 0;
+    tRisingStretch stretch{position};
     for (; found < max; ++found) {
         const int column = firstColumn + step * found;
         const int64_t begin = position + ends[found];
-        bool endsThere = false;
+        bool endsThere = true;
         double endX = NAN;
-        const int64_t end = XColumnEnd(xs, position, begin, runEnd, column, endsThere, endX);
+        int64_t end = runEnd;
+        // Narrow columns where X never falls are each one search from
+        // where the last column's width puts their end; others, and what
+        // lies past the stretch, go block by block.
+        const int64_t width = found > 0 ? ends[found] - ends[found - 1] : 0;
+        // A stretch that ended behind the column starts again from it.
+        if (stretch.closed && stretch.end <= begin)
+            stretch = tRisingStretch{begin};
+        const int64_t stretchEnd =
+            width > 0 && width <= kStretchColumn ? std::min(runEnd, GrowRisingStretch(stretch, begin + 2 * width + 1))
+                                                 : begin;
+        int64_t from = begin;
+        if (stretchEnd > begin + 1 && XStretchColumnEnd(xs, begin, begin + width, stretchEnd, column, end, endX))
+            from = end < stretchEnd ? -1 : end;
+        if (from >= 0 && from < runEnd)
+            end = XColumnEnd(xs, position, from, runEnd, column, endsThere, endX);
         // Each column holds more than kPointsPerColumn points and ends
         // before a point of the run that lies in the next pixel column.
         if (!endsThere || end >= runEnd || end - begin <= kPointsPerColumn ||
