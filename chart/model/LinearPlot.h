@@ -468,11 +468,13 @@ protected:
     // Grows `stretch` by whole level-1 blocks whose leaves never fall, nor
     // fall from one to the next, until it reaches `to`; answers its end.
     int64_t GrowRisingStretch(tRisingStretch& stretch, int64_t to);
-    // A column's end within a stretch over which X never falls: the
-    // search of ColumnEnd from `guess` over X where it lies in the file,
-    // positions [begin, stretchEnd); false where X cannot be read there.
-    bool XStretchColumnEnd(CZELDataPtr* xs, int64_t begin, int64_t guess, int64_t stretchEnd, int column,
-                           int64_t& end, double& endX);
+    // The ends of XColumnEnds's columns from column `found` on (the one
+    // before it already found, `max` at most) within a stretch over which
+    // X never falls, positions up to `stretchEnd`: each the search of
+    // ColumnEnd from where the last column's width puts it, over X where
+    // it lies in the file. Answers how many were found.
+    int XStretchColumnEnds(CZELDataPtr* xs, int64_t position, int64_t stretchEnd, int firstColumn, int64_t* ends,
+                           int found, int max);
     // The device X of the last value of the X leaf that holds tank index
     // `index` (or of the summary's last leaf before it); HUGE_VAL where
     // that leaf is not usable.

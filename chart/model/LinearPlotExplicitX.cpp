@@ -133,6 +133,8 @@ template <class T, class Read> bool ReadTypedInPlace(CZELDataPtr* xs, int64_t in
 // Columns of at most this many points are searched for in a stretch of
 // X that never falls; wider ones take the summary's larger blocks.
 constexpr int64_t kStretchColumn = 4 * CValueSummary::BlockSize(1);
+// How many columns on a stretch is learnt ahead of the column it reaches.
+constexpr int64_t kStretchColumns = 32;
 
 // ReadPlaced over the X values of tank indexes [index, index + count), as
 // `place` (XPlaceOf the cursor) reads them.
@@ -296,17 +298,33 @@ int64_t CLinearPlot::GrowRisingStretch(tRisingStretch& stretch, int64_t to)
     return stretch.end;
 }
 
-bool CLinearPlot::XStretchColumnEnd(CZELDataPtr* xs, int64_t begin, int64_t guess, int64_t stretchEnd, int column,
-                                    int64_t& end, double& endX)
+int CLinearPlot::XStretchColumnEnds(CZELDataPtr* xs, int64_t position, int64_t stretchEnd, int firstColumn,
+                                    int64_t* ends, int found, int max)
 {
     const tTimeToDevice& toDevice = m_summary.toDevice;
     const int64_t xStart = m_summary.xStart;
+    const int step = ColumnStep();
+    int taken = found;
     auto search = [&](const auto* values, double divisor) {
         auto deviceX = [&](int64_t q) { return toDevice.OfX(static_cast<double>(values[xStart + q]) / divisor); };
-        end = ColumnEnd(deviceX, begin, std::clamp(guess, begin, stretchEnd), stretchEnd, column);
-        endX = end < stretchEnd ? deviceX(end) : NAN;
+        for (; taken < max; ++taken) {
+            const int64_t begin = position + ends[taken];
+            const int64_t width = ends[taken] - ends[taken - 1];
+            if (width > kStretchColumn)
+                break;
+            const int column = firstColumn + step * taken;
+            const int64_t end = ColumnEnd(deviceX, begin, std::min(begin + width, stretchEnd), stretchEnd, column);
+            // As XColumnEnds takes a column; one that goes on past the
+            // stretch is left for it.
+            if (end >= stretchEnd || end - begin <= kPointsPerColumn || !InColumn(deviceX(end), column + step))
+                break;
+            ends[taken + 1] = end - position;
+        }
     };
-    return ReadXInPlace(xs, XPlace(xs), xStart + begin, static_cast<int>(stretchEnd - begin), search);
+    const int64_t from = position + ends[found];
+    if (!ReadXInPlace(xs, XPlace(xs), xStart + from, static_cast<int>(stretchEnd - from), search))
+        return 0;
+    return taken - found;
 }
 
 int64_t CLinearPlot::XColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t position, int64_t end, int column,
@@ -416,33 +434,36 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
     ends[0] = 0;
     int found = 0;
     tRisingStretch stretch{position};
-    for (; found < max; ++found) {
-        const int column = firstColumn + step * found;
+    while (found < max) {
         const int64_t begin = position + ends[found];
+        // Narrow columns where X never falls are taken a stretch at a
+        // time, each one search from where the last column's width puts
+        // its end.
+        const int64_t width = found > 0 ? ends[found] - ends[found - 1] : 0;
+        if (width > 0 && width <= kStretchColumn) {
+            // A stretch that ended behind the column starts again from it.
+            if (stretch.closed && stretch.end <= begin)
+                stretch = tRisingStretch{begin};
+            const int64_t stretchEnd =
+                std::min(runEnd, GrowRisingStretch(stretch, begin + kStretchColumns * width + 1));
+            const int taken =
+                stretchEnd > begin + 1 ? XStretchColumnEnds(xs, position, stretchEnd, firstColumn, ends, found, max) : 0;
+            found += taken;
+            if (taken > 0)
+                continue;
+        }
+        // Others go block by block.
+        const int column = firstColumn + step * found;
         bool endsThere = true;
         double endX = NAN;
-        int64_t end = runEnd;
-        // Narrow columns where X never falls are each one search from
-        // where the last column's width puts their end; others, and what
-        // lies past the stretch, go block by block.
-        const int64_t width = found > 0 ? ends[found] - ends[found - 1] : 0;
-        // A stretch that ended behind the column starts again from it.
-        if (stretch.closed && stretch.end <= begin)
-            stretch = tRisingStretch{begin};
-        const int64_t stretchEnd =
-            width > 0 && width <= kStretchColumn ? std::min(runEnd, GrowRisingStretch(stretch, begin + 2 * width + 1))
-                                                 : begin;
-        int64_t from = begin;
-        if (stretchEnd > begin + 1 && XStretchColumnEnd(xs, begin, begin + width, stretchEnd, column, end, endX))
-            from = end < stretchEnd ? -1 : end;
-        if (from >= 0 && from < runEnd)
-            end = XColumnEnd(xs, position, from, runEnd, column, endsThere, endX);
+        const int64_t end = XColumnEnd(xs, position, begin, runEnd, column, endsThere, endX);
         // Each column holds more than kPointsPerColumn points and ends
         // before a point of the run that lies in the next pixel column.
         if (!endsThere || end >= runEnd || end - begin <= kPointsPerColumn ||
             !InColumn(std::isnan(endX) ? deviceX(end) : endX, column + step))
             break;
         ends[found + 1] = end - position;
+        ++found;
     }
     return found;
 }

@@ -831,14 +831,14 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
     kivtest::TempDir dir;
     SetCacheTankFolder(dir.Path().string());
     constexpr int n = 60'000;
-    CCashTimeTank stamps, equalRuns, fallingStretch, stepsBack;
+    CCashTimeTank stamps, equalRuns, fallingStretch, stepsBack, gaps;
     CCacheDblDataTank sawtooth, east, north;
     CCacheFltDataTank wave;
     ASSERT_TRUE(stamps.CreateCacheFile() && equalRuns.CreateCacheFile() && fallingStretch.CreateCacheFile() &&
-                stepsBack.CreateCacheFile() &&
+                stepsBack.CreateCacheFile() && gaps.CreateCacheFile() &&
                 sawtooth.CreateCacheFile() && east.CreateCacheFile() && north.CreateCacheFile() &&
                 wave.CreateCacheFile());
-    for (CCashTimeTank* t : {&stamps, &equalRuns, &fallingStretch, &stepsBack})
+    for (CCashTimeTank* t : {&stamps, &equalRuns, &fallingStretch, &stepsBack, &gaps})
         t->SetTimeUnit(CCashTimeTank::kUnitSec);
     const std::vector<float> ys = Wave(n, 17);
     for (int i = 0; i < n; ++i) {
@@ -850,6 +850,8 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
         // A clock set 0.8 s back every 640 stamps: leaves that never fall,
         // with a fall over a column's edge from one to the next.
         stepsBack.SetValue(i, (2 * i - i / 640 * 800) / 1000.0);
+        // 20 s without a stamp after every 3,000: columns with none.
+        gaps.SetValue(i, (2 * i + i / 3'000 * 20'000) / 1000.0);
         sawtooth.SetValue(i, (i % 20'001) * 0.01 + std::sin(i * 0.37));
         east.SetValue(i, 135.5 + 0.02 * std::cos(i * 2e-5) + 1e-4 * std::sin(i * 0.01));
         north.SetValue(i, 34.7 + 0.02 * std::sin(i * 3e-5) + 1e-4 * std::cos(i * 0.013));
@@ -872,6 +874,7 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
         {"equal runs", equalRuns, wave, {0, 120, -6, 6, 1000}, {30, 40, -5, 5, 800}, {0.5, 119.5, -6, 6, 45}},
         {"back and forth", fallingStretch, wave, {0, 120, -6, 6, 1000}, {59, 67, -5, 5, 800}, {0, 120, -6, 6, 90}},
         {"steps back", stepsBack, wave, {0, 45, -6, 6, 1000}, {20, 25, -5, 5, 800}, {0, 45, -6, 6, 30}},
+        {"gaps", gaps, wave, {0, 520, -6, 6, 1000}, {100, 160, -5, 5, 800}, {0, 520, -6, 6, 100}},
         {"falling back", sawtooth, wave, {-2, 202, -6, 6, 900}, {100, 110, -5, 5, 700}, {-2, 202, -6, 6, 60}},
         {"track", east, north, {135.47, 135.53, 34.67, 34.73, 400}, {135.505, 135.515, 34.705, 34.715, 400},
          {135.47, 135.53, 34.67, 34.73, 150}},
