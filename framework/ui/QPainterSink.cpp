@@ -325,13 +325,19 @@ void QPainterSink::ApplyClip(const CDC* dc, const QRect* textClip)
     // as a clip of its own, so texts vanished from the preview while the
     // printer showed them.
     // Cells drawn one after another mostly share their clip: the painter
-    // keeps it.
+    // keeps it. A window's painter, which keeps its state, keeps a mapping
+    // moved by whole pixels as well: the clip goes to it moved back, rather
+    // than the mapping being dropped and set again around every clip.
     const AppliedClip applied{true, dc && dc->HasClip(), dc && dc->HasClip() ? ToQ(dc->DeviceClip()) : QRect(),
                               textClip != nullptr, textClip ? *textClip : QRect()};
     if (m_keepState && applied == m_appliedClip)
         return;
     m_appliedClip = applied;
-    SetTransform(QTransform());
+    const QTransform& kept = m_applied.transform;
+    const bool moved = m_keepState && m_applied.transformSet && kept.type() == QTransform::TxTranslate &&
+                       kept.dx() == std::round(kept.dx()) && kept.dy() == std::round(kept.dy());
+    if (!moved)
+        SetTransform(QTransform());
     std::optional<QRegion> clip;
     if (m_hasBaseClip)
         clip = m_baseClip;
@@ -340,7 +346,10 @@ void QPainterSink::ApplyClip(const CDC* dc, const QRect* textClip)
         narrow(ToQ(dc->DeviceClip()));
     if (textClip)
         narrow(*textClip);
-    if (clip)
+    if (clip && moved)
+        m_painter->setClipRegion(clip->translated(-static_cast<int>(kept.dx()), -static_cast<int>(kept.dy())),
+                                 Qt::ReplaceClip);
+    else if (clip)
         m_painter->setClipRegion(*clip, Qt::ReplaceClip);
     else
         m_painter->setClipping(false);

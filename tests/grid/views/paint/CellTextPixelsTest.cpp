@@ -42,8 +42,9 @@ const Case kCases[] = {
 
 // Each case in its own band of the image, drawn through the sink; on the
 // screen the sink keeps the painter's clip and font between texts, as a
-// grid's window paints.
-QImage Draw(bool printing)
+// grid's window paints. `origin` moves the DC's mapping, as a pane drawn
+// at its place in a window has it.
+QImage Draw(bool printing, fw::CPoint origin = fw::CPoint(0, 0))
 {
     QImage image(420, 40 * static_cast<int>(std::size(kCases)), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -52,6 +53,7 @@ QImage Draw(bool printing)
     if (!printing)
         sink.KeepPainterState();
     fw::CDC dc(&sink);
+    dc.SetViewportOrg(origin.x, origin.y);
     CZELPaneStyle style;
     fw::CFont font;
     font.CreatePointFontIndirect(style.m_format.lf);
@@ -104,6 +106,15 @@ TEST(CellTextPixels, KeptLayoutsDrawTheSamePixelsAsTextShapedAfresh)
         for (int x = 10; x < 130 && !inked; ++x)
             inked = fresh.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_TRUE(inked) << "the first text shows";
+}
+
+TEST(CellTextPixels, CellsUnderAMovedMappingAreClippedWhereTheyLie)
+{
+    // The kept painter takes each cell's clip under the moved mapping.
+    const fw::CPoint origin(7, 3);
+    const QImage fresh = Draw(true, origin);
+    EXPECT_EQ(Differences(Draw(false, origin), fresh), "");
+    EXPECT_NE(Differences(fresh, Draw(true)), "") << "the mapping moved the cells";
 }
 
 } // namespace
