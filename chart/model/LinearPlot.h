@@ -456,7 +456,8 @@ protected:
     bool XLeafRising(int64_t leaf);
     // The learnt states of the leaves of the level-1 block that holds
     // leaf `leaf` (learnt now where unknown), from its first; nullptr
-    // where that block is not whole.
+    // where that block is not whole, or where the X summary keeps another
+    // reader's memory.
     const uint8_t* XBlockLeafStates(int64_t leaf);
     // Positions from a column's start over which X never falls, learnt a
     // level-1 block at a time as the columns of one run reach further.

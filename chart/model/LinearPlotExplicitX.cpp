@@ -440,7 +440,7 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
         // time, each one search from where the last column's width puts
         // its end.
         const int64_t width = found > 0 ? ends[found] - ends[found - 1] : 0;
-        if (width > 0 && width <= kStretchColumn) {
+        if (width > 0 && width <= kStretchColumn && XPlace(xs) != kXPlaceNone) {
             // A stretch that ended behind the column starts again from it.
             if (stretch.closed && stretch.end <= begin)
                 stretch = tRisingStretch{begin};
