@@ -57,6 +57,28 @@ bool SameKey(const CLinearPlot::tXLineKey& a, const CLinearPlot::tXLineKey& b)
            a.xFactor == b.xFactor && a.xOrigin == b.xOrigin;
 }
 
+// The memory of which leaves rise that `summary` (an X tank's) keeps,
+// made where it keeps none and grown to its whole leaves; nullptr where it
+// keeps another reader's memory (the tank's line drawn as Y), which stays.
+CRisingLeaves* RisingLeavesOf(const CValueSummary& summary)
+{
+    CValueSummary::CReaderMemory* const kept = summary.RememberedWork();
+    auto* memory = dynamic_cast<CRisingLeaves*>(kept);
+    if (!memory) {
+        if (kept)
+            return nullptr;
+        auto made = std::make_unique<CRisingLeaves>();
+        memory = made.get();
+        summary.RememberWork(std::move(made));
+    }
+    const int64_t whole = static_cast<int64_t>(summary.Level(0).size());
+    if (static_cast<int64_t>(memory->leaves.size()) < whole) {
+        memory->leaves.resize(static_cast<size_t>(whole), CRisingLeaves::kUnknown);
+        memory->reach = whole * kLeaf;
+    }
+    return memory;
+}
+
 // The state of `count` leaves from leaf `first` of `tank`, read through an
 // accessor of their own as a drawing's cursor reads them. A leaf that
 // cannot be read whole counts as one that may fall.
@@ -224,25 +246,10 @@ void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& 
 
 const uint8_t* CLinearPlot::XBlockLeafStates(int64_t leaf)
 {
-    const CValueSummary& summary = *m_summary.xs;
-    CValueSummary::CReaderMemory* const kept = summary.RememberedWork();
-    auto* memory = dynamic_cast<CRisingLeaves*>(kept);
-    if (!memory) {
-        // Another reader's memory of the tank (its line drawn as Y) stays.
-        if (kept)
-            return nullptr;
-        auto made = std::make_unique<CRisingLeaves>();
-        memory = made.get();
-        summary.RememberWork(std::move(made));
-    }
-    const int64_t whole = static_cast<int64_t>(summary.Level(0).size());
+    CRisingLeaves* const memory = RisingLeavesOf(*m_summary.xs);
     const int64_t first = leaf / kLearntLeaves * kLearntLeaves;
-    if (leaf < 0 || first + kLearntLeaves > whole)
+    if (!memory || leaf < 0 || first + kLearntLeaves > static_cast<int64_t>(memory->leaves.size()))
         return nullptr;
-    if (static_cast<int64_t>(memory->leaves.size()) < whole) {
-        memory->leaves.resize(static_cast<size_t>(whole), CRisingLeaves::kUnknown);
-        memory->reach = whole * kLeaf;
-    }
     uint8_t* const states = memory->leaves.data() + first;
     if (states[leaf - first] == CRisingLeaves::kUnknown)
         LearnRisingLeaves(*m_summary.xSearched, first, kLearntLeaves, states);
@@ -251,22 +258,16 @@ const uint8_t* CLinearPlot::XBlockLeafStates(int64_t leaf)
 
 bool CLinearPlot::XLeafRising(int64_t leaf)
 {
-    if (const uint8_t* states = XBlockLeafStates(leaf))
-        return states[leaf % kLearntLeaves] == CRisingLeaves::kRising;
-    // The summary's last leaves, short of a whole level-1 block.
-    const CValueSummary& summary = *m_summary.xs;
-    auto* memory = dynamic_cast<CRisingLeaves*>(summary.RememberedWork());
-    const int64_t whole = static_cast<int64_t>(summary.Level(0).size());
-    if (!memory || leaf < 0 || leaf >= whole)
+    CRisingLeaves* const memory = RisingLeavesOf(*m_summary.xs);
+    const int64_t whole = memory ? static_cast<int64_t>(memory->leaves.size()) : 0;
+    if (leaf < 0 || leaf >= whole)
         return false;
-    if (static_cast<int64_t>(memory->leaves.size()) < whole) {
-        memory->leaves.resize(static_cast<size_t>(whole), CRisingLeaves::kUnknown);
-        memory->reach = whole * kLeaf;
-    }
     uint8_t& state = memory->leaves[static_cast<size_t>(leaf)];
     if (state == CRisingLeaves::kUnknown) {
+        // The summary's last leaves may fall short of a whole block.
         const int64_t first = leaf / kLearntLeaves * kLearntLeaves;
-        LearnRisingLeaves(*m_summary.xSearched, first, whole - first, memory->leaves.data() + first);
+        LearnRisingLeaves(*m_summary.xSearched, first, std::min(first + kLearntLeaves, whole) - first,
+                          memory->leaves.data() + first);
     }
     return state == CRisingLeaves::kRising;
 }

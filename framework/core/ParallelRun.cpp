@@ -30,6 +30,44 @@ void RunPiece(std::size_t index, Piece& piece, const std::function<void(std::siz
     }
 }
 
+// run(worker, workers) on the calling thread (worker 0) and on up to
+// `most` - 1 helpers (workers: as many as were made), joined before it
+// answers. The helpers begin once all are made: one already at work
+// (mapping its buffers, faulting in pages) holds the process's memory map
+// against the making of the next thread, and the last ones started late.
+void RunOnThreads(std::size_t most, const std::function<void(unsigned, unsigned)>& run)
+{
+    std::atomic<bool> begun{false};
+    unsigned workers = 1;
+    std::vector<std::jthread> helpers;
+    {
+        // Lets the helpers go as this scope ends, however the making ended.
+        struct Begin {
+            std::atomic<bool>& begun;
+            unsigned& workers;
+            const std::vector<std::jthread>& helpers;
+            ~Begin()
+            {
+                workers = static_cast<unsigned>(helpers.size() + 1);
+                begun = true;
+                begun.notify_all();
+            }
+        } begin{begun, workers, helpers};
+        helpers.reserve(most > 0 ? most - 1 : 0);
+        for (unsigned w = 1; w < most; ++w) {
+            try {
+                helpers.emplace_back([&run, &begun, &workers, w] {
+                    begun.wait(false);
+                    run(w, workers);
+                });
+            } catch (const std::system_error&) {
+                break; // fewer threads take the same pieces
+            }
+        }
+    }
+    run(0, workers);
+}
+
 } // namespace
 
 unsigned CoreCount()
@@ -55,41 +93,11 @@ void RunInParallel(std::size_t count, unsigned threads, const std::function<void
     }
     std::vector<Piece> pieces(count);
     std::atomic<std::size_t> next{0};
-    // The helpers begin once all are made: one already at work (mapping its
-    // buffers, faulting in pages) holds the process's memory map against
-    // the making of the next thread, and the last ones started late.
-    std::atomic<bool> begun{false};
-    auto worker = [&] {
-        begun.wait(false);
+    RunOnThreads(std::min<std::size_t>(threads, count), [&](unsigned, unsigned) {
+        // The calling thread takes pieces too, its messages held like theirs.
         for (std::size_t i = next++; i < count; i = next++)
             RunPiece(i, pieces[i], work);
-    };
-    {
-        std::vector<std::jthread> helpers;
-        {
-            // Lets the helpers go as this scope ends, however the making
-            // ended: they are joined below.
-            struct Begin {
-                std::atomic<bool>& begun;
-                ~Begin()
-                {
-                    begun = true;
-                    begun.notify_all();
-                }
-            } begin{begun};
-            const std::size_t helperCount = std::min<std::size_t>(threads, count) - 1;
-            helpers.reserve(helperCount);
-            for (std::size_t t = 0; t < helperCount; ++t) {
-                try {
-                    helpers.emplace_back(worker);
-                } catch (const std::system_error&) {
-                    break; // fewer threads take the same pieces
-                }
-            }
-        }
-        // The calling thread takes pieces too, its messages held like theirs.
-        worker();
-    }
+    });
     for (std::size_t i = 0; i < count; ++i) {
         pieces[i].prompts.Replay();
         if (pieces[i].failure)
@@ -111,7 +119,6 @@ struct Relay {
     }
 
     const std::size_t count;
-    unsigned workers = 1;
     const std::function<void(std::size_t, unsigned)>& fetch;
     const std::function<void(std::size_t, unsigned)>& take;
     // The piece whose take is next, moved on only by the thread whose turn
@@ -146,7 +153,8 @@ struct Relay {
 #endif
     }
 
-    void Run(unsigned worker)
+    // The pieces of `worker`, one of `workers`.
+    void Run(unsigned worker, unsigned workers)
     {
         for (std::size_t i = worker; i < count; i += workers) {
             std::exception_ptr failed;
@@ -189,37 +197,7 @@ void RunInRelay(std::size_t count, unsigned threads, const std::function<void(st
         return;
     }
     Relay relay(count, fetch, take);
-    // The workers begin once all are made, so that the pieces are dealt
-    // among the threads there are.
-    std::atomic<bool> begun{false};
-    {
-        std::vector<std::jthread> helpers;
-        {
-            struct Begin {
-                Relay& relay;
-                std::vector<std::jthread>& helpers;
-                std::atomic<bool>& begun;
-                ~Begin()
-                {
-                    relay.workers = static_cast<unsigned>(helpers.size() + 1);
-                    begun = true;
-                    begun.notify_all();
-                }
-            } begin{relay, helpers, begun};
-            helpers.reserve(most - 1);
-            for (unsigned w = 1; w < most; ++w) {
-                try {
-                    helpers.emplace_back([&relay, &begun, w] {
-                        begun.wait(false);
-                        relay.Run(w);
-                    });
-                } catch (...) {
-                    break; // fewer threads take the same pieces
-                }
-            }
-        }
-        relay.Run(0);
-    }
+    RunOnThreads(most, [&relay](unsigned worker, unsigned workers) { relay.Run(worker, workers); });
     if (relay.failure)
         std::rethrow_exception(relay.failure);
 }

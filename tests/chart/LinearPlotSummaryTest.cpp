@@ -698,6 +698,28 @@ TEST(SummarisedCachedLine, ZoomsAndPartColumnScrollsGiveThePictureOfEveryPoint)
 }
 
 
+// `file` as a document stores a tank of `n` values (`value` of each
+// index), and `tank` loaded from it to read its values where they lie.
+template <class Tank, class Value>
+void StoreAndLoadInPlace(const std::filesystem::path& file, int n, Value value, Tank& tank)
+{
+    {
+        Tank written;
+        ASSERT_TRUE(written.CreateCacheFile());
+        for (int i = 0; i < n; ++i)
+            written.SetValue(i, value(i));
+        fw::CFile out(fw::CString(file.string()), fw::CFile::modeCreate | fw::CFile::modeWrite);
+        fw::CArchive ar(&out, fw::CArchive::store);
+        written.SerializeCacheFile(ar, false);
+        ar.Close();
+    }
+    ASSERT_TRUE(tank.CreateCacheFile());
+    fw::CFile in(fw::CString(file.string()), fw::CFile::modeRead);
+    fw::CArchive ar(&in, fw::CArchive::load);
+    tank.LoadCacheFileInPlace(ar);
+    ar.Close();
+}
+
 // A channel read where it lies in its document's file, the file then cut
 // under the drawing by another program (a copy written over the folder):
 // the pages gone from under the mapping do not end the program; each
@@ -710,24 +732,8 @@ TEST(SummarisedCachedLine, ChannelFileCutUnderTheDrawingIsToldAndTheProgramGoesO
     constexpr int n = 400'000;
     const std::vector<float> ys = Wave(n, 5);
     const std::filesystem::path channel = dir.Path() / "CH1";
-    {
-        CCacheFltDataTank written;
-        ASSERT_TRUE(written.CreateCacheFile());
-        for (int i = 0; i < n; ++i)
-            written.SetValue(i, ys[size_t(i)]);
-        fw::CFile file(fw::CString(channel.string()), fw::CFile::modeCreate | fw::CFile::modeWrite);
-        fw::CArchive ar(&file, fw::CArchive::store);
-        written.SerializeCacheFile(ar, false);
-        ar.Close();
-    }
     CCacheFltDataTank yTank;
-    ASSERT_TRUE(yTank.CreateCacheFile());
-    {
-        fw::CFile file(fw::CString(channel.string()), fw::CFile::modeRead);
-        fw::CArchive ar(&file, fw::CArchive::load);
-        yTank.LoadCacheFileInPlace(ar);
-        ar.Close();
-    }
+    ASSERT_NO_FATAL_FAILURE(StoreAndLoadInPlace(channel, n, [&](int i) { return ys[size_t(i)]; }, yTank));
     ASSERT_TRUE(yTank.ReadsInPlace());
     double high = 0, low = 0, average = 0;
     ASSERT_TRUE(yTank.ReadStatistics(high, low, average));
@@ -772,24 +778,8 @@ TEST(SummarisedCachedLine, StampFileCutUnderTheDrawingIsTold)
     SetCacheTankFolder(dir.Path().string());
     constexpr int n = 400'000;
     const std::filesystem::path file = dir.Path() / "STAMPS";
-    {
-        CCashTimeTank written;
-        ASSERT_TRUE(written.CreateCacheFile());
-        for (int i = 0; i < n; ++i)
-            written.SetValue(i, 2.0 * i);
-        fw::CFile out(fw::CString(file.string()), fw::CFile::modeCreate | fw::CFile::modeWrite);
-        fw::CArchive ar(&out, fw::CArchive::store);
-        written.SerializeCacheFile(ar, false);
-        ar.Close();
-    }
     CCashTimeTank stamps;
-    ASSERT_TRUE(stamps.CreateCacheFile());
-    {
-        fw::CFile in(fw::CString(file.string()), fw::CFile::modeRead);
-        fw::CArchive ar(&in, fw::CArchive::load);
-        stamps.LoadCacheFileInPlace(ar);
-        ar.Close();
-    }
+    ASSERT_NO_FATAL_FAILURE(StoreAndLoadInPlace(file, n, [](int i) { return 2.0 * i; }, stamps));
     ASSERT_TRUE(stamps.ReadsInPlace());
     stamps.SetTimeUnit(CCashTimeTank::kUnitSec);
     CCacheFltDataTank wave;
