@@ -907,14 +907,21 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
             };
             CValueSummary* summary = this->SummaryToFill(n);
             CValueStatistics stats;
-            // The statistics take the pieces in order on whichever thread
-            // read each, while the others read the next ones: the same
-            // sums, bit for bit, as one thread reading them all.
+            std::vector<CLeafExtremes> leaves(threads);
+            // Each thread reads a piece and finds its leaves' extremes; the
+            // sums take the pieces in order on whichever thread read each,
+            // while the others read the next ones: the same sums, bit for
+            // bit, as one thread reading them all.
             const bool read = OnRawFile([&] {
                 fw::RunInRelay(
                     size_t((n + kPiece - 1) / kPiece), threads,
-                    [&](size_t i, unsigned worker) { ReadAt(pieceAt(i), bufferOf(worker), length(i)); },
-                    [&](size_t i, unsigned worker) { stats.Take(bufferOf(worker), length(i), summary); });
+                    [&](size_t i, unsigned worker) {
+                        ReadAt(pieceAt(i), bufferOf(worker), length(i));
+                        CValueStatistics::FindLeafExtremes(bufferOf(worker), length(i), leaves[worker]);
+                    },
+                    [&](size_t i, unsigned worker) {
+                        stats.TakeWithLeafExtremes(bufferOf(worker), length(i), leaves[worker], summary);
+                    });
             });
             if (!read)
                 return false;

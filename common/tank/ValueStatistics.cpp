@@ -275,6 +275,114 @@ struct CValueStatistics::Scan {
             std::memcpy(s.m_lanes + q * V::kDoubles, &sums[q], sizeof(Doubles));
     }
 
+    // The extremes of whole leaves, and whether each holds a value that is
+    // not finite or a zero, in one pass. A leaf that is not finite goes
+    // through Masked when taken, so its extremes here are never read.
+    template <class L, class T> static STATS_INLINE void FindLeaves(const T* v, int64_t leaves, CLeafExtremes::tLeaf* out)
+    {
+        using V = VectorsOf<L, T>;
+        using Values = typename V::Values;
+        using Mask = typename V::Mask;
+        for (int64_t leaf = 0; leaf < leaves; ++leaf) {
+            const T* p = v + leaf * kPiece;
+            Values high = Values{} - std::numeric_limits<T>::infinity();
+            Values low = Values{} + std::numeric_limits<T>::infinity();
+            Mask bad{};
+            Mask zero{};
+#pragma GCC unroll 4
+            for (int j = 0; j < kPiece; j += V::kValues) {
+                const Values x = Load<Values>(p + j);
+                bad |= ~V::Finite(x);
+                zero |= x == Values{};
+                high = x > high ? x : high;
+                low = x < low ? x : low;
+            }
+            T hi, lo;
+            Fold(high, low, hi, lo);
+            out[leaf] = {double(lo), double(hi), !AnySet(bad), AnySet(zero)};
+        }
+    }
+
+    // Whole leaves from a position on a leaf's boundary, their extremes
+    // found: as Aligned takes them, with only the sums to add.
+    template <class L, class T>
+    static STATS_INLINE void TakeLeaves(CValueStatistics& s, const T* v, int64_t leaves,
+                                        const CLeafExtremes::tLeaf* found, CValueSummary* summary)
+    {
+        using V = VectorsOf<L, T>;
+        using Doubles = typename L::Doubles;
+        constexpr int kSums = V::kSums;
+        Doubles sums[kSums];
+        for (int k = 0; k < kSums; ++k)
+            sums[k] = Load<Doubles>(s.m_lanes + k * V::kDoubles);
+        // The leaves' blocks go to the summary a batch at a time.
+        constexpr int kBatch = 64;
+        CValueSummary::tBlock blocks[kBatch];
+        int batched = 0;
+        const auto keep = [&](const CValueSummary::tBlock& block) {
+            blocks[batched++] = block;
+            if (batched == kBatch) {
+                summary->TakeLeaves(blocks, batched);
+                batched = 0;
+            }
+        };
+        for (int64_t leaf = 0; leaf < leaves; ++leaf) {
+            const T* p = v + leaf * kPiece;
+            const CLeafExtremes::tLeaf& f = found[leaf];
+            if (f.zero && !s.m_zeroSeen)
+                FindFirstZero(s, p, kPiece);
+            if (!f.finite) {
+                T hi, lo;
+                Masked<L>(s, p, kPiece, sums, hi, lo);
+                if (summary)
+                    keep(CValueSummary::tBlock::Of(double(lo), double(hi), double(p[kPiece - 1]), false));
+                continue;
+            }
+            for (int j = 0; j < kPiece; j += kLanes) {
+#pragma GCC unroll 8
+                for (int q = 0; q < kSums; ++q)
+                    sums[q] += Widen<L>(p + j + q * V::kDoubles);
+            }
+            s.m_max = f.high > s.m_max ? f.high : s.m_max;
+            s.m_min = f.low < s.m_min ? f.low : s.m_min;
+            s.m_count += kPiece;
+            s.m_position += kPiece;
+            if (summary)
+                keep(CValueSummary::tBlock::Of(f.low, f.high, double(p[kPiece - 1]), true));
+        }
+        if (batched > 0)
+            summary->TakeLeaves(blocks, batched);
+        for (int q = 0; q < kSums; ++q)
+            std::memcpy(s.m_lanes + q * V::kDoubles, &sums[q], sizeof(Doubles));
+    }
+
+    template <class T> static void FindLeavesNarrow(const T* v, int64_t leaves, CLeafExtremes::tLeaf* out)
+    {
+        FindLeaves<Narrow>(v, leaves, out);
+    }
+
+    template <class T>
+    static void TakeLeavesNarrow(CValueStatistics& s, const T* v, int64_t leaves, const CLeafExtremes::tLeaf* found,
+                                 CValueSummary* summary)
+    {
+        TakeLeaves<Narrow>(s, v, leaves, found, summary);
+    }
+
+#if defined(__x86_64__) || defined(__i386__)
+    template <class T>
+    __attribute__((target("avx2"))) static void FindLeavesWide(const T* v, int64_t leaves, CLeafExtremes::tLeaf* out)
+    {
+        FindLeaves<Wide>(v, leaves, out);
+    }
+
+    template <class T>
+    __attribute__((target("avx2"))) static void TakeLeavesWide(CValueStatistics& s, const T* v, int64_t leaves,
+                                                              const CLeafExtremes::tLeaf* found, CValueSummary* summary)
+    {
+        TakeLeaves<Wide>(s, v, leaves, found, summary);
+    }
+#endif
+
     template <class T> static void AlignedNarrow(CValueStatistics& s, const T* v, int64_t n, CValueSummary* summary)
     {
         Aligned<Narrow>(s, v, n, summary);
@@ -311,6 +419,49 @@ template <class T> void CValueStatistics::Take(const T* values, int64_t n, CValu
 
 template void CValueStatistics::Take<float>(const float*, int64_t, CValueSummary*);
 template void CValueStatistics::Take<double>(const double*, int64_t, CValueSummary*);
+
+template <class T> void CValueStatistics::FindLeafExtremes(const T* values, int64_t n, CLeafExtremes& into)
+{
+    static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
+    const int64_t leaves = std::max<int64_t>(n, 0) / kPiece;
+    into.m_values = n;
+    into.m_leaves.resize(size_t(leaves));
+#if defined(__x86_64__) || defined(__i386__)
+    if (fw::WideVectorsUsable()) {
+        Scan::FindLeavesWide(values, leaves, into.m_leaves.data());
+        return;
+    }
+#endif
+    Scan::FindLeavesNarrow(values, leaves, into.m_leaves.data());
+}
+
+template <class T>
+void CValueStatistics::TakeWithLeafExtremes(const T* values, int64_t n, const CLeafExtremes& found,
+                                            CValueSummary* summary)
+{
+    static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
+    if (found.m_values != n || m_position % kPiece != 0) {
+        Take(values, n, summary);
+        return;
+    }
+    if (summary && (summary->Count() - m_position) % kPiece != 0)
+        summary = nullptr;
+    const int64_t leaves = static_cast<int64_t>(found.m_leaves.size());
+#if defined(__x86_64__) || defined(__i386__)
+    if (fw::WideVectorsUsable())
+        Scan::TakeLeavesWide(*this, values, leaves, found.m_leaves.data(), summary);
+    else
+#endif
+        Scan::TakeLeavesNarrow(*this, values, leaves, found.m_leaves.data(), summary);
+    Take(values + leaves * kPiece, n - leaves * kPiece, summary);
+}
+
+template void CValueStatistics::FindLeafExtremes<float>(const float*, int64_t, CLeafExtremes&);
+template void CValueStatistics::FindLeafExtremes<double>(const double*, int64_t, CLeafExtremes&);
+template void CValueStatistics::TakeWithLeafExtremes<float>(const float*, int64_t, const CLeafExtremes&,
+                                                            CValueSummary*);
+template void CValueStatistics::TakeWithLeafExtremes<double>(const double*, int64_t, const CLeafExtremes&,
+                                                             CValueSummary*);
 
 bool CValueStatistics::Extremes(double& max, double& min) const
 {

@@ -19,6 +19,30 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
+
+// The extremes of a run's whole leaves and whether each holds a value that
+// is not finite or a zero, found apart from the sums (FindLeafExtremes):
+// the threads that read a channel's pieces find these at once, and the
+// one whose turn it is to take a piece only adds it into the lanes.
+class CLeafExtremes {
+public:
+    struct tLeaf {
+        double low = 0.0;
+        double high = 0.0;
+        bool finite = true; // no value that is not finite
+        bool zero = false;  // a zero among the values
+    };
+
+    // The values the leaves were found in.
+    int64_t Values() const { return m_values; }
+    const std::vector<tLeaf>& Leaves() const { return m_leaves; }
+
+private:
+    friend class CValueStatistics;
+    int64_t m_values = 0;
+    std::vector<tLeaf> m_leaves;
+};
 
 class CValueStatistics {
 public:
@@ -30,6 +54,15 @@ public:
     // leaf size, as for a whole tank read from index 0), else it is left
     // alone.
     template <class T> void Take(const T* values, int64_t n, CValueSummary* summary = nullptr);
+
+    // The leaves of the summary's size that n values hold whole, from the
+    // first: any thread, ahead of the turn to take them.
+    template <class T> static void FindLeafExtremes(const T* values, int64_t n, CLeafExtremes& into);
+    // Take with the leaves' extremes found before in the same n values, so
+    // that only the sums are left to do; the same results, bit for bit.
+    // Found leaves that do not start on a leaf's boundary here go as Take.
+    template <class T>
+    void TakeWithLeafExtremes(const T* values, int64_t n, const CLeafExtremes& found, CValueSummary* summary = nullptr);
 
     // Values taken, finite or not.
     int64_t Taken() const { return m_position; }

@@ -51,6 +51,17 @@ void CValueSummary::TakeIntoLeaf(const tBlock& part, int k)
     }
 }
 
+void CValueSummary::TakeLeaves(const tBlock* leaves, int n)
+{
+    if (m_running[0].filled != 0) {
+        for (int i = 0; i < n; ++i)
+            TakeIntoLeaf(leaves[i], static_cast<int>(BlockSize(0)));
+        return;
+    }
+    AddLeaves(leaves, n);
+    m_count += n * BlockSize(0);
+}
+
 namespace {
 
 // Whatever the cursor takes, a summary block holds only finite values.

@@ -76,6 +76,8 @@ public:
     // Takes the extremes of the next k values (k not beyond the running
     // leaf), for a reader that found them itself.
     void TakeIntoLeaf(const tBlock& part, int k);
+    // Takes n whole leaves, for a reader that found their extremes itself.
+    void TakeLeaves(const tBlock* leaves, int n);
     // Forgets the values from `index` on (from the start of the largest
     // block that holds it, so that no running block needs rebuilding), and
     // the remembered ranges that reach `index`.

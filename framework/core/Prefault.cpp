@@ -42,4 +42,46 @@ void PrefaultHeap(std::size_t bytes)
     std::free(block);
 }
 
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+} // namespace
+
+tPrefaultedBlock AllocatePrefaulted(std::size_t count)
+{
+    if (count < kHugePage) {
+        void* bytes = std::malloc(count);
+        if (bytes)
+            PrefaultPages(bytes, count);
+        return {bytes, count};
+    }
+    // Mapped a huge page longer, then cut to whole huge pages at a huge
+    // page's boundary: only there does the kernel lay huge pages.
+    const std::size_t length = (count + kHugePage - 1) / kHugePage * kHugePage;
+    void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return {};
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (const std::size_t tail = start + kHugePage - aligned; tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + length), tail);
+    void* bytes = reinterpret_cast<void*>(aligned);
+    madvise(bytes, length, MADV_HUGEPAGE);
+    PrefaultPages(bytes, length);
+    return {bytes, length};
+}
+
+void FreePrefaulted(const tPrefaultedBlock& block)
+{
+    if (!block.bytes)
+        return;
+    if (block.length < kHugePage)
+        std::free(block.bytes);
+    else
+        munmap(block.bytes, block.length);
+}
+
 } // namespace fw

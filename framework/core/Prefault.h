@@ -19,4 +19,17 @@ void PrefaultPages(void* bytes, std::size_t count);
 // find their memory in place.
 void PrefaultHeap(std::size_t bytes);
 
+// A block of memory taken prefaulted; `bytes` is null when memory is short.
+struct tPrefaultedBlock {
+    void* bytes = nullptr;
+    std::size_t length = 0;
+};
+
+// At least `count` bytes, prefaulted. A block of megabytes is mapped on its
+// own, on huge pages where the kernel offers them, so a window's buffer
+// takes a few faults instead of one for each of its pages. Given back by
+// FreePrefaulted.
+tPrefaultedBlock AllocatePrefaulted(std::size_t count);
+void FreePrefaulted(const tPrefaultedBlock& block);
+
 } // namespace fw

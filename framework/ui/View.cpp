@@ -12,11 +12,29 @@
 #include <QPaintEvent>
 #include <QPointer>
 
+#include <memory>
+
 namespace fw {
 
 FW_IMPLEMENT_DYNAMIC(CView, CWnd)
 
 namespace {
+
+// A window's buffer is megabytes of fresh memory: taken in one call, not a
+// page fault for each of its pages as the fill touches them.
+QImage BufferImage(QSize size)
+{
+    const qsizetype line = qsizetype(size.width()) * 4;
+    const tPrefaultedBlock block = AllocatePrefaulted(size_t(line) * size_t(size.height()));
+    if (!block.bytes)
+        return QImage(size, QImage::Format_RGB32);
+    return QImage(static_cast<uchar*>(block.bytes), size.width(), size.height(), line, QImage::Format_RGB32,
+                  [](void* held) {
+                      const std::unique_ptr<tPrefaultedBlock> block(static_cast<tPrefaultedBlock*>(held));
+                      FreePrefaulted(*block);
+                  },
+                  new tPrefaultedBlock(block));
+}
 
 class ViewWidget : public WndBridge<QWidget> {
 public:
@@ -105,10 +123,7 @@ QImage& CView::BackBuffer()
     QWidget* surface = PaintSurface();
     const QSize size = surface ? surface->size() : QSize(1, 1);
     if (m_backBuffer.size() != size) {
-        m_backBuffer = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        // A window's buffer is megabytes of fresh memory: taken in one call,
-        // not a page fault for each of its pages as the fill touches them.
-        PrefaultPages(m_backBuffer.bits(), size_t(m_backBuffer.sizeInBytes()));
+        m_backBuffer = BufferImage(size.expandedTo(QSize(1, 1)));
         m_backBuffer.fill(Qt::white);
         m_bufferFresh = true;
     }

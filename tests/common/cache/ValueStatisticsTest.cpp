@@ -407,6 +407,62 @@ TEST_P(ValueStatisticsTest, OnePassBuildsTheSummary)
     }
 }
 
+// A reader thread finds a run's leaf extremes ahead of its turn; taking
+// the run with them gives Take's statistics and summary, bit for bit:
+// leaves with a marker, a NaN or both zeros, runs that start off a leaf's
+// boundary or end inside a leaf, and extremes found in a run of another
+// length, which go as Take.
+template <class T> void CheckLeafExtremesTakenAhead()
+{
+    const std::vector<T> values = Make<T>(20 * 128 + 77, [](int i) {
+        return i % 300 == 7 ? HUGE_VAL : i == 333 ? std::nan("") : i == 600 ? -0.0 : i == 601 ? 0.0
+                                                                              : std::sin(i * 0.01) * 100.0 + 0.1;
+    });
+    // Runs: whole leaves, a leaf and a bit, off a boundary, the rest.
+    const int64_t runs[] = {3 * 128, 128 + 5, 250, 6 * 128, 1000};
+    CValueStatistics plain, ahead;
+    CValueSummary plainSummary, aheadSummary;
+    int64_t at = 0;
+    for (size_t r = 0; at < int64_t(values.size()); ++r) {
+        const int64_t n = std::min<int64_t>(r < std::size(runs) ? runs[r] : int64_t(values.size()), int64_t(values.size()) - at);
+        plain.Take(values.data() + at, n, &plainSummary);
+        CLeafExtremes found;
+        // The third run's extremes are found in one value fewer.
+        CValueStatistics::FindLeafExtremes(values.data() + at, r == 2 ? n - 1 : n, found);
+        ahead.TakeWithLeafExtremes(values.data() + at, n, found, &aheadSummary);
+        at += n;
+    }
+    Found want, got;
+    want.found = plain.Extremes(want.max, want.min);
+    want.average = plain.Average();
+    got.found = ahead.Extremes(got.max, got.min);
+    got.average = ahead.Average();
+    ExpectSame(got, want, "leaf extremes found ahead");
+    EXPECT_TRUE(SameBits(ahead.Sum(), plain.Sum()));
+    EXPECT_EQ(ahead.Count(), plain.Count());
+    ASSERT_EQ(aheadSummary.Count(), plainSummary.Count());
+    for (int level = 0; level < CValueSummary::kLevels; ++level) {
+        for (int64_t i = 0; i < plainSummary.Count(); i += CValueSummary::BlockSize(level)) {
+            const CValueSummary::tBlock* w = plainSummary.Find(level, i);
+            const CValueSummary::tBlock* g = aheadSummary.Find(level, i);
+            ASSERT_EQ(g == nullptr, w == nullptr) << level << " " << i;
+            if (w && w->Usable()) {
+                EXPECT_TRUE(g->Usable() && SameBits(g->low, w->low) && SameBits(g->high, w->high) &&
+                            SameBits(g->last, w->last))
+                    << level << " " << i;
+            } else if (w) {
+                EXPECT_FALSE(g->Usable()) << level << " " << i;
+            }
+        }
+    }
+}
+
+TEST_P(ValueStatisticsTest, LeafExtremesFoundAheadGiveTakesBits)
+{
+    CheckLeafExtremesTakenAhead<float>();
+    CheckLeafExtremesTakenAhead<double>();
+}
+
 INSTANTIATE_TEST_SUITE_P(Vectors, ValueStatisticsTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Wide" : "Narrow"; });
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,25 @@ TEST(HeapPrefault, BlocksAllocatedAfterItFindTheirPagesInPlace)
     EXPECT_EXIT(AllocateAfterThePrefault(), ::testing::ExitedWithCode(0), "")
         << "one page fault a page, as without the prefault";
     GTEST_FLAG_SET(death_test_style, style);
+}
+
+// A block taken prefaulted is in place: writing all of it faults no page,
+// a small block from the heap as a window's megabytes on their own.
+TEST(PrefaultedBlock, IsInPlaceWhenWritten)
+{
+    if (kivtest::kUnderSanitizer)
+        GTEST_SKIP() << "a sanitizer counts its own faults";
+    for (const size_t bytes : {size_t{1000}, size_t{7} << 20}) {
+        SCOPED_TRACE(bytes);
+        const fw::tPrefaultedBlock block = fw::AllocatePrefaulted(bytes);
+        ASSERT_NE(block.bytes, nullptr);
+        EXPECT_GE(block.length, bytes);
+        const long before = PageFaultsOfThisThread();
+        std::memset(block.bytes, 0x5A, bytes);
+        EXPECT_LT(PageFaultsOfThisThread() - before, 4);
+        EXPECT_EQ(static_cast<const unsigned char*>(block.bytes)[bytes - 1], 0x5A);
+        fw::FreePrefaulted(block);
+    }
 }
 
 } // namespace
