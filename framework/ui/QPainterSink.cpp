@@ -21,6 +21,7 @@
 #include <cstring>
 #include <list>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace fw {
@@ -246,7 +247,9 @@ struct FontCacheEntry {
     double height;
     TEXTMETRIC tm;
     NumberGlyphs numbers;
-    std::unordered_map<QString, LaidOutText> texts;
+    // By the text's own bytes: a text met again is found without being
+    // turned into a QString, its hash kept with it.
+    std::unordered_map<std::string, LaidOutText> texts;
 };
 
 constexpr size_t kCachedFonts = 16;
@@ -273,22 +276,21 @@ FontCacheEntry& CachedFont(const LOGFONT& lf)
 
 // Plain one-line text: no control characters, which drawText shows in its
 // own way.
-bool IsPlainLine(const QString& s)
+// No control character: in UTF-8 every byte below 0x20 is one.
+bool IsPlainLine(const std::string& s)
 {
-    for (QChar c : s)
-        if (c.unicode() < 0x20)
-            return false;
-    return true;
+    return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
-const LaidOutText& LayOut(FontCacheEntry& entry, const QString& s)
+const LaidOutText& LayOut(FontCacheEntry& entry, const std::string& bytes)
 {
-    auto found = entry.texts.find(s);
+    auto found = entry.texts.find(bytes);
     if (found != entry.texts.end())
         return found->second;
     if (entry.texts.size() >= kCachedTextsPerFont)
         entry.texts.clear();
-    LaidOutText& text = entry.texts[s];
+    LaidOutText& text = entry.texts[bytes];
+    const QString s = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (std::all_of(s.begin(), s.end(), IsNumberCharacter)) {
         if (!entry.numbers.checked)
             CheckNumberGlyphs(entry.numbers, entry.font, entry.metrics);
@@ -484,14 +486,15 @@ void QPainterSink::Text(const CDC& dc, CPoint ref, const CString& text, const CR
     const LOGFONT& lf = dc.GetCurrentFont().Info();
     FontCacheEntry& entry = CachedFont(lf);
     const QFontMetricsF& fm = entry.metrics;
-    const QString s = ToQ(text);
     // The glyphs laid out once are placed again wherever the painter only
     // moves them; turned text, decorations, an opaque background (which
     // Qt's laid-out text draws without the painter's offset), printers and
     // scaled mappings are shaped as they come.
     const bool reuse = !text.IsEmpty() && !m_printing && !lf.lfEscapement && !lf.lfUnderline && !lf.lfStrikeOut &&
-                       dc.GetBkMode() != OPAQUE && transform.type() <= QTransform::TxTranslate && IsPlainLine(s);
-    const LaidOutText* laidOut = reuse ? &LayOut(entry, s) : nullptr;
+                       dc.GetBkMode() != OPAQUE && transform.type() <= QTransform::TxTranslate &&
+                       IsPlainLine(text.str());
+    const LaidOutText* laidOut = reuse ? &LayOut(entry, text.str()) : nullptr;
+    const QString s = laidOut ? QString() : ToQ(text);
     const unsigned align = dc.GetTextAlign();
     const bool centred = (align & TA_CENTER) == TA_CENTER;
     const bool needWidth = centred || (align & TA_RIGHT) || dc.GetBkMode() == OPAQUE;

@@ -66,6 +66,11 @@ void CZELDrawCell::EndCell(const Saved& saved)
     dc.SetTextAlign(saved.align);
 }
 
+unsigned CZELDrawCell::BoxFill() const
+{
+    return m_bBoxAsFilled && m_pDC->GetBkColor() == m_crPaneFill ? 0u : unsigned(fw::ETO_OPAQUE);
+}
+
 void CZELDrawCell::DrawText(const CString& text, const CellFormat* format)
 {
     if (m_format.nFlags & kCellMultiLine)
@@ -86,7 +91,7 @@ void CZELDrawCell::DrawSingleLine(const CString& text, const CellFormat* format)
     Saved saved;
     CFont font;
     const uint32_t align = BeginCell(format, saved, font);
-    DrawTextMarkup(text, m_rcText, m_rcText, fw::ETO_OPAQUE | fw::ETO_CLIPPED, align, format);
+    DrawTextMarkup(text, m_rcText, m_rcText, BoxFill() | fw::ETO_CLIPPED, align, format);
     EndCell(saved);
     MarkCurrent(format);
 }
@@ -119,13 +124,14 @@ void CZELDrawCell::DrawMultiLine(const CString& text, const CellFormat* format)
     // One line fills its box as it is drawn: a page of values is mostly
     // such cells, and a second call per cell doubles the text work.
     if (lines == 1) {
-        DrawTextMarkup(text, line, m_rcText, fw::ETO_OPAQUE | fw::ETO_CLIPPED, (align & kAlignHorzMask) | kAlignMiddle,
+        DrawTextMarkup(text, line, m_rcText, BoxFill() | fw::ETO_CLIPPED, (align & kAlignHorzMask) | kAlignMiddle,
                        format);
         EndCell(saved);
         MarkCurrent(format);
         return;
     }
-    dc.ExtTextOut(m_rcText.left, m_rcText.top, fw::ETO_OPAQUE, &clip, CString());
+    if (BoxFill() != 0)
+        dc.ExtTextOut(m_rcText.left, m_rcText.top, fw::ETO_OPAQUE, &clip, CString());
     size_t start = 0;
     const std::string& s = text.str();
     for (int i = 0; i < lines; ++i) {

@@ -66,6 +66,12 @@ public:
     // The inside of the current cell, which the selection leaves as it is
     // (empty when this cell is not the focused current cell).
     fw::CRect m_rcKeep;
+    // The colour the pane filled its cells with before drawing them, and
+    // whether this cell's text box still holds only that fill (an owner
+    // that draws nothing in the cell before its text says so): a text on
+    // that same background then leaves its box as it is.
+    fw::COLORREF m_crPaneFill = 0;
+    bool m_bBoxAsFilled = false;
 
 private:
     struct Saved;
@@ -73,4 +79,6 @@ private:
     uint32_t BeginCell(const CellFormat* format, Saved& saved, fw::CFont& font);
     void EndCell(const Saved& saved);
     void MarkCurrent(const CellFormat* format);
+    // ETO_OPAQUE unless the text box already shows the cell's background.
+    unsigned BoxFill() const;
 };

@@ -679,6 +679,7 @@ void CZELGridPane::Paint(CDC& dc, int32_t leftCol, int32_t topRow)
         DrawVerticalLines(dc, leftCol, range, extent.cx, extent.cy, vertColor, vertStyle);
     }
     m_rcKeep = CRect();
+    m_crCellFill = back;
     DrawCells(dc, range, leftCol, topRow, extent);
     if (m_bFrame) {
         fw::CPen frame(fw::PS_SOLID, 0, 0);
@@ -782,6 +783,8 @@ void CZELGridPane::DrawCells(CDC& dc, const CCellRange& range, int32_t originCol
             if (focused && m_current.row == r && m_current.col == c)
                 cell.m_nState |= kCellCurrentFocused;
             cell.m_rcKeep = CRect();
+            cell.m_crPaneFill = m_crCellFill;
+            cell.m_bBoxAsFilled = false;
             DrawCell(cell);
             if (!cell.m_rcKeep.IsRectEmpty())
                 m_rcKeep = cell.m_rcKeep;

@@ -250,6 +250,8 @@ protected:
     const QKeyEvent* m_pTypedKey = nullptr;
     // The inside of the current cell while painting (left out of the selection).
     fw::CRect m_rcKeep;
+    // The colour Paint fills the cells with before they are drawn.
+    fw::COLORREF m_crCellFill = 0;
     // What the last scroll left to paint (window pixels), empty when none:
     // the lines scrolled in and the frame's line they moved under.
     fw::CRect m_rcScrolledIn;

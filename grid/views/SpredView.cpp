@@ -448,8 +448,11 @@ void CZELSpredView::DrawRowHeaderCell(CZELDrawCell& cell)
 void CZELSpredView::DrawSheetCell(CZELDrawCell& cell)
 {
     fw::CString text;
-    if (GetSheetText(text, cell.m_nCol, cell.m_nRow, 1))
+    if (GetSheetText(text, cell.m_nCol, cell.m_nRow, 1)) {
+        // Nothing is drawn in the cell before its text.
+        cell.m_bBoxAsFilled = true;
         cell.DrawText(text);
+    }
 }
 
 bool CZELSpredView::GetTagText(fw::CString& text, int32_t, int32_t, int)

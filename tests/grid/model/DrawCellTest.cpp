@@ -181,6 +181,44 @@ TEST(DrawCell, CurrentCellShowsDropButtonUnlessNarrowOrPrinting)
     }
 }
 
+// A cell whose box still holds the pane's fill draws its text without
+// filling the box again, on one line or several; a cell of another
+// background, or one whose owner may have drawn in it, fills its box.
+TEST(DrawCell, TextOnThePanesFillLeavesItsBoxAsItIs)
+{
+    struct Case {
+        const char* name;
+        bool boxAsFilled;
+        fw::COLORREF paneFill;
+        bool multiLine;
+        const char* text;
+        bool filled;
+    } cases[] = {
+        {"on the pane's fill", true, 0xFFFFFF, false, "12.5", false},
+        {"a line of a multi-line cell", true, 0xFFFFFF, true, "12.5", false},
+        {"several lines", true, 0xFFFFFF, true, "a\nb", false},
+        {"another background", true, 0x00FF00, false, "12.5", true},
+        {"owner drew before", false, 0xFFFFFF, false, "12.5", true},
+        {"several lines, owner drew before", false, 0xFFFFFF, true, "a\nb", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CellFixture f(fw::CRect(0, 0, 100, 40));
+        // The cell keeps the background the pane set.
+        f.cell.m_format.nFlags &= ~static_cast<uint32_t>(kCellFillBack);
+        f.dc.SetBkColor(0xFFFFFF);
+        f.cell.m_crPaneFill = c.paneFill;
+        f.cell.m_bBoxAsFilled = c.boxAsFilled;
+        if (c.multiLine)
+            f.cell.m_format.nFlags |= kCellMultiLine;
+        f.cell.DrawText(c.text);
+        bool filled = false;
+        for (const std::string& line : f.sink.Log())
+            filled = filled || Contains(line, "opaque=");
+        EXPECT_EQ(filled, c.filled) << ::testing::PrintToString(f.sink.Log());
+    }
+}
+
 TEST(DrawCell, PerCellFormatOverridesColourAndAlignment)
 {
     CellFixture f;
