@@ -207,153 +207,120 @@ struct CValueStatistics::Scan {
         s.m_position += k;
     }
 
+    // The extremes of k values (a multiple of kLanes), and whether they
+    // hold a value that is not finite or a zero, in one pass. A piece that
+    // is not finite goes through Masked when taken, so its extremes here
+    // are never read.
+    template <class L, class T> static STATS_INLINE CLeafExtremes::tLeaf FindPiece(const T* p, int64_t k)
+    {
+        using V = VectorsOf<L, T>;
+        using Values = typename V::Values;
+        using Mask = typename V::Mask;
+        Values high = Values{} - std::numeric_limits<T>::infinity();
+        Values low = Values{} + std::numeric_limits<T>::infinity();
+        Mask bad{};
+        Mask zero{};
+#pragma GCC unroll 4
+        for (int64_t j = 0; j < k; j += V::kValues) {
+            const Values x = Load<Values>(p + j);
+            bad |= ~V::Finite(x);
+            zero |= x == Values{};
+            high = x > high ? x : high;
+            low = x < low ? x : low;
+        }
+        T hi, lo;
+        Fold(high, low, hi, lo);
+        return {double(lo), double(hi), !AnySet(bad), AnySet(zero)};
+    }
+
+    // k values (a multiple of kLanes) from a lane boundary, their extremes
+    // found: a piece of only finite values adds into the lane sums in
+    // plain vectors, one with another value in masked ones. Answers the
+    // piece's block for the summary.
+    template <class L, class T, class Doubles>
+    static STATS_INLINE CValueSummary::tBlock TakePiece(CValueStatistics& s, const T* p, int64_t k,
+                                                        const CLeafExtremes::tLeaf& f, Doubles* sums)
+    {
+        using V = VectorsOf<L, T>;
+        if (f.zero && !s.m_zeroSeen)
+            FindFirstZero(s, p, k);
+        if (!f.finite) {
+            T hi, lo;
+            Masked<L>(s, p, k, sums, hi, lo);
+            // A leaf with a value that is not finite is unusable; its
+            // extremes are never read.
+            return CValueSummary::tBlock::Of(double(lo), double(hi), double(p[k - 1]), false);
+        }
+        for (int64_t j = 0; j < k; j += kLanes) {
+#pragma GCC unroll 8
+            for (int q = 0; q < V::kSums; ++q)
+                sums[q] += Widen<L>(p + j + q * V::kDoubles);
+        }
+        s.m_max = f.high > s.m_max ? f.high : s.m_max;
+        s.m_min = f.low < s.m_min ? f.low : s.m_min;
+        s.m_count += k;
+        s.m_position += k;
+        return CValueSummary::tBlock::Of(f.low, f.high, double(p[k - 1]), true);
+    }
+
+    template <class L> static STATS_INLINE void LoadLanes(const CValueStatistics& s, typename L::Doubles* sums)
+    {
+        constexpr int kDoubles = int(sizeof(typename L::Doubles) / sizeof(double));
+        for (int q = 0; q < kLanes / kDoubles; ++q)
+            sums[q] = Load<typename L::Doubles>(s.m_lanes + q * kDoubles);
+    }
+
+    template <class L> static STATS_INLINE void StoreLanes(CValueStatistics& s, const typename L::Doubles* sums)
+    {
+        constexpr int kDoubles = int(sizeof(typename L::Doubles) / sizeof(double));
+        for (int q = 0; q < kLanes / kDoubles; ++q)
+            std::memcpy(s.m_lanes + q * kDoubles, &sums[q], sizeof(typename L::Doubles));
+    }
+
     // n values (a multiple of kLanes) from a position on a lane boundary,
-    // in pieces that end on the summary's leaf boundaries. A piece of only
-    // finite values runs in plain vectors; one with another value in
-    // masked ones.
+    // in pieces that end on the summary's leaf boundaries.
     template <class L, class T>
     static STATS_INLINE void Aligned(CValueStatistics& s, const T* v, int64_t n, CValueSummary* summary)
     {
-        using V = VectorsOf<L, T>;
-        using Values = typename V::Values;
-        using Mask = typename V::Mask;
-        using Doubles = typename L::Doubles;
-        constexpr int kSums = V::kSums;
-        constexpr int kSteps = V::kSteps;
-
-        Doubles sums[kSums];
-        for (int k = 0; k < kSums; ++k)
-            sums[k] = Load<Doubles>(s.m_lanes + k * V::kDoubles);
+        typename L::Doubles sums[kLanes / VectorsOf<L, T>::kDoubles];
+        LoadLanes<L>(s, sums);
         for (int64_t i = 0; i < n;) {
             const int64_t k = std::min<int64_t>(n - i, kPiece - s.m_position % kPiece);
-            const T* p = v + i;
-            Mask bad{};
-            Mask zero{};
-            for (int64_t j = 0; j < k; j += V::kValues) {
-                const Values x = Load<Values>(p + j);
-                bad |= ~V::Finite(x);
-                zero |= x == Values{};
-            }
-            if (AnySet(zero) && !s.m_zeroSeen)
-                FindFirstZero(s, p, k);
-            if (AnySet(bad)) {
-                T hi, lo;
-                Masked<L>(s, p, k, sums, hi, lo);
-                // A leaf with a value that is not finite is unusable; its
-                // extremes are never read.
-                if (summary)
-                    summary->TakeIntoLeaf(CValueSummary::tBlock::Of(double(lo), double(hi), double(p[k - 1]), false),
-                                          static_cast<int>(k));
-                i += k;
-                continue;
-            }
-            Values high = Load<Values>(p);
-            Values low = high;
-            for (int64_t j = 0; j < k; j += kLanes) {
-#pragma GCC unroll 8
-                for (int q = 0; q < kSums; ++q)
-                    sums[q] += Widen<L>(p + j + q * V::kDoubles);
-#pragma GCC unroll 8
-                for (int q = 0; q < kSteps; ++q) {
-                    const Values x = Load<Values>(p + j + q * V::kValues);
-                    high = x > high ? x : high;
-                    low = x < low ? x : low;
-                }
-            }
-            T hi, lo;
-            Fold(high, low, hi, lo);
-            s.m_max = hi > s.m_max ? hi : s.m_max;
-            s.m_min = lo < s.m_min ? lo : s.m_min;
-            s.m_count += k;
-            s.m_position += k;
+            const CValueSummary::tBlock block = TakePiece<L>(s, v + i, k, FindPiece<L>(v + i, k), sums);
             if (summary)
-                summary->TakeIntoLeaf(CValueSummary::tBlock::Of(double(lo), double(hi), double(p[k - 1]), true),
-                                      static_cast<int>(k));
+                summary->TakeIntoLeaf(block, static_cast<int>(k));
             i += k;
         }
-        for (int q = 0; q < kSums; ++q)
-            std::memcpy(s.m_lanes + q * V::kDoubles, &sums[q], sizeof(Doubles));
+        StoreLanes<L>(s, sums);
     }
 
-    // The extremes of whole leaves, and whether each holds a value that is
-    // not finite or a zero, in one pass. A leaf that is not finite goes
-    // through Masked when taken, so its extremes here are never read.
     template <class L, class T> static STATS_INLINE void FindLeaves(const T* v, int64_t leaves, CLeafExtremes::tLeaf* out)
     {
-        using V = VectorsOf<L, T>;
-        using Values = typename V::Values;
-        using Mask = typename V::Mask;
-        for (int64_t leaf = 0; leaf < leaves; ++leaf) {
-            const T* p = v + leaf * kPiece;
-            Values high = Values{} - std::numeric_limits<T>::infinity();
-            Values low = Values{} + std::numeric_limits<T>::infinity();
-            Mask bad{};
-            Mask zero{};
-#pragma GCC unroll 4
-            for (int j = 0; j < kPiece; j += V::kValues) {
-                const Values x = Load<Values>(p + j);
-                bad |= ~V::Finite(x);
-                zero |= x == Values{};
-                high = x > high ? x : high;
-                low = x < low ? x : low;
-            }
-            T hi, lo;
-            Fold(high, low, hi, lo);
-            out[leaf] = {double(lo), double(hi), !AnySet(bad), AnySet(zero)};
-        }
+        for (int64_t leaf = 0; leaf < leaves; ++leaf)
+            out[leaf] = FindPiece<L>(v + leaf * kPiece, kPiece);
     }
 
     // Whole leaves from a position on a leaf's boundary, their extremes
-    // found: as Aligned takes them, with only the sums to add.
+    // found: only the sums are left to add. The leaves' blocks go to the
+    // summary a batch at a time.
     template <class L, class T>
     static STATS_INLINE void TakeLeaves(CValueStatistics& s, const T* v, int64_t leaves,
                                         const CLeafExtremes::tLeaf* found, CValueSummary* summary)
     {
-        using V = VectorsOf<L, T>;
-        using Doubles = typename L::Doubles;
-        constexpr int kSums = V::kSums;
-        Doubles sums[kSums];
-        for (int k = 0; k < kSums; ++k)
-            sums[k] = Load<Doubles>(s.m_lanes + k * V::kDoubles);
-        // The leaves' blocks go to the summary a batch at a time.
+        typename L::Doubles sums[kLanes / VectorsOf<L, T>::kDoubles];
+        LoadLanes<L>(s, sums);
         constexpr int kBatch = 64;
         CValueSummary::tBlock blocks[kBatch];
         int batched = 0;
-        const auto keep = [&](const CValueSummary::tBlock& block) {
-            blocks[batched++] = block;
-            if (batched == kBatch) {
-                summary->TakeLeaves(blocks, batched);
+        for (int64_t leaf = 0; leaf < leaves; ++leaf) {
+            blocks[batched++] = TakePiece<L>(s, v + leaf * kPiece, kPiece, found[leaf], sums);
+            if (batched == kBatch || leaf + 1 == leaves) {
+                if (summary)
+                    summary->TakeLeaves(blocks, batched);
                 batched = 0;
             }
-        };
-        for (int64_t leaf = 0; leaf < leaves; ++leaf) {
-            const T* p = v + leaf * kPiece;
-            const CLeafExtremes::tLeaf& f = found[leaf];
-            if (f.zero && !s.m_zeroSeen)
-                FindFirstZero(s, p, kPiece);
-            if (!f.finite) {
-                T hi, lo;
-                Masked<L>(s, p, kPiece, sums, hi, lo);
-                if (summary)
-                    keep(CValueSummary::tBlock::Of(double(lo), double(hi), double(p[kPiece - 1]), false));
-                continue;
-            }
-            for (int j = 0; j < kPiece; j += kLanes) {
-#pragma GCC unroll 8
-                for (int q = 0; q < kSums; ++q)
-                    sums[q] += Widen<L>(p + j + q * V::kDoubles);
-            }
-            s.m_max = f.high > s.m_max ? f.high : s.m_max;
-            s.m_min = f.low < s.m_min ? f.low : s.m_min;
-            s.m_count += kPiece;
-            s.m_position += kPiece;
-            if (summary)
-                keep(CValueSummary::tBlock::Of(f.low, f.high, double(p[kPiece - 1]), true));
         }
-        if (batched > 0)
-            summary->TakeLeaves(blocks, batched);
-        for (int q = 0; q < kSums; ++q)
-            std::memcpy(s.m_lanes + q * V::kDoubles, &sums[q], sizeof(Doubles));
+        StoreLanes<L>(s, sums);
     }
 
     template <class T> static void FindLeavesNarrow(const T* v, int64_t leaves, CLeafExtremes::tLeaf* out)
@@ -398,13 +365,17 @@ struct CValueStatistics::Scan {
 #endif
 };
 
+CValueSummary* CValueStatistics::InStep(CValueSummary* summary) const
+{
+    return summary && (summary->Count() - m_position) % kPiece == 0 ? summary : nullptr;
+}
+
 template <class T> void CValueStatistics::Take(const T* values, int64_t n, CValueSummary* summary)
 {
     static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
     if (n <= 0)
         return;
-    if (summary && (summary->Count() - m_position) % kPiece != 0)
-        summary = nullptr;
+    summary = InStep(summary);
     const int64_t head = std::min<int64_t>(n, (kLanes - m_position % kLanes) % kLanes);
     Scan::OneByOne(*this, values, head, summary);
     const int64_t middle = (n - head) / kLanes * kLanes;
@@ -444,8 +415,7 @@ void CValueStatistics::TakeWithLeafExtremes(const T* values, int64_t n, const CL
         Take(values, n, summary);
         return;
     }
-    if (summary && (summary->Count() - m_position) % kPiece != 0)
-        summary = nullptr;
+    summary = InStep(summary);
     const int64_t leaves = static_cast<int64_t>(found.m_leaves.size());
 #if defined(__x86_64__) || defined(__i386__)
     if (fw::WideVectorsUsable())

@@ -34,10 +34,6 @@ public:
         bool zero = false;  // a zero among the values
     };
 
-    // The values the leaves were found in.
-    int64_t Values() const { return m_values; }
-    const std::vector<tLeaf>& Leaves() const { return m_leaves; }
-
 private:
     friend class CValueStatistics;
     int64_t m_values = 0;
@@ -80,6 +76,10 @@ public:
 
 private:
     struct Scan;
+
+    // `summary` when it holds exactly the values taken so far (modulo its
+    // leaf), else none.
+    CValueSummary* InStep(CValueSummary* summary) const;
 
     double m_lanes[kLanes] = {};
     int64_t m_position = 0;

@@ -679,8 +679,7 @@ void CZELGridPane::Paint(CDC& dc, int32_t leftCol, int32_t topRow)
         DrawVerticalLines(dc, leftCol, range, extent.cx, extent.cy, vertColor, vertStyle);
     }
     m_rcKeep = CRect();
-    m_crCellFill = back;
-    DrawCells(dc, range, leftCol, topRow, extent);
+    DrawCells(dc, range, leftCol, topRow, extent, back);
     if (m_bFrame) {
         fw::CPen frame(fw::PS_SOLID, 0, 0);
         fw::CPen* old = dc.SelectObject(&frame);
@@ -746,7 +745,8 @@ bool CZELGridPane::HasFocus() const
     return const_cast<CZELGridPane*>(this)->GetFocusWindow() == this;
 }
 
-void CZELGridPane::DrawCells(CDC& dc, const CCellRange& range, int32_t originCol, int32_t originRow, CSize extent)
+void CZELGridPane::DrawCells(CDC& dc, const CCellRange& range, int32_t originCol, int32_t originRow, CSize extent,
+                             fw::COLORREF fill)
 {
     CZELDrawCell cell;
     cell.m_format = m_pStyle->m_format;
@@ -783,7 +783,7 @@ void CZELGridPane::DrawCells(CDC& dc, const CCellRange& range, int32_t originCol
             if (focused && m_current.row == r && m_current.col == c)
                 cell.m_nState |= kCellCurrentFocused;
             cell.m_rcKeep = CRect();
-            cell.m_crPaneFill = m_crCellFill;
+            cell.m_crPaneFill = fill;
             cell.m_bBoxAsFilled = false;
             DrawCell(cell);
             if (!cell.m_rcKeep.IsRectEmpty())

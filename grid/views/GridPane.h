@@ -207,7 +207,9 @@ protected:
     bool SelectCurrentRange(int code);
     void ExtendSelectionTo(CCellIndices cell, int code);
     void SelectRangeAndNotify(CCellRange range, int code);
-    void DrawCells(fw::CDC& dc, const CCellRange& range, int32_t originCol, int32_t originRow, fw::CSize extent);
+    // The cells of `range`, on the background `fill` that Paint gave them.
+    void DrawCells(fw::CDC& dc, const CCellRange& range, int32_t originCol, int32_t originRow, fw::CSize extent,
+                   fw::COLORREF fill);
     void DrawHorizontalLines(fw::CDC& dc, int32_t topRow, const CCellRange& range, int width, int height,
                              fw::COLORREF color, int penStyle);
     void DrawVerticalLines(fw::CDC& dc, int32_t leftCol, const CCellRange& range, int width, int height,
@@ -250,8 +252,6 @@ protected:
     const QKeyEvent* m_pTypedKey = nullptr;
     // The inside of the current cell while painting (left out of the selection).
     fw::CRect m_rcKeep;
-    // The colour Paint fills the cells with before they are drawn.
-    fw::COLORREF m_crCellFill = 0;
     // What the last scroll left to paint (window pixels), empty when none:
     // the lines scrolled in and the frame's line they moved under.
     fw::CRect m_rcScrolledIn;
