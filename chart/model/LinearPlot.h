@@ -141,6 +141,9 @@ public:
         bool transform = false;
         double xFactor = 0.0, xOrigin = 0.0;
         double xScale = 0.0, xOffset = 0.0;
+        // What divides an index's X before it is mapped: 1 along a time
+        // axis, a stamp's unit over an even X.
+        double divisor = 1.0;
         // In place, so that a build without 256-bit registers passes no
         // vector of four lanes by value.
         template <class V> void MapX(V& x) const
@@ -153,6 +156,8 @@ public:
         template <class V> void MapIndexes(V& indexes) const
         {
             indexes = origin + indexes * step;
+            if (divisor != 1.0)
+                indexes /= divisor;
             MapX(indexes);
         }
         double OfX(double x) const
@@ -160,8 +165,30 @@ public:
             MapX(x);
             return x;
         }
-        double OfIndex(int64_t index) const { return OfX(origin + double(index) * step); }
+        double OfIndex(int64_t index) const
+        {
+            double x = double(index);
+            MapIndexes(x);
+            return x;
+        }
         bool operator==(const tTimeToDevice&) const = default;
+    };
+    // Device X as a function of a point's index alone, over indexes
+    // [indexFrom, indexTo): along a time axis, or over an even X.
+    struct tIndexAxis {
+        tTimeToDevice toDevice;
+        int64_t xStart = 0; // the index of position 0
+        int64_t indexFrom = 0, indexTo = 0;
+        double perPoint = 0.0; // device X from one point to the next
+        // The device X of the point at `position`; HUGE_VAL where the axis
+        // has no X.
+        double DeviceX(int64_t position) const
+        {
+            const int64_t index = xStart + position;
+            if (index < indexFrom || index >= indexTo)
+                return HUGE_VAL;
+            return toDevice.OfIndex(index);
+        }
     };
     // What a plain solid line along a time axis was drawn from: the runs
     // of Y and time indexes, the time mapping, the Y mapping and the
@@ -196,6 +223,19 @@ public:
         int64_t first = 0;
         uint32_t vertex = 0;
     };
+
+    // X values as they lie in the file (a stamp before its unit divides
+    // it) that are whole numbers rising by one whole step: the value at
+    // tank index i is At(i), exactly, so that a search over them need not
+    // read them. No step where they are not so.
+    struct tEvenX {
+        int64_t from = 0;
+        double first = NAN, step = NAN;
+        bool Holds() const { return !std::isnan(step); }
+        double At(int64_t index) const { return first + double(index - from) * step; }
+    };
+    // What is learnt of a level-1 block of an X tank (LinearPlotExplicitX.cpp).
+    struct tRisingBlock;
 
 protected:
     // The shared loop of the four line drawers.
@@ -312,8 +352,12 @@ protected:
     // loaded run from its own start): ends[0] is 0, ends[i + 1] the first
     // point after column i; `firstColumn` is the first one's pixel column.
     // Answers how many, at most `max`.
-    inline int DenseColumnEnds(int64_t position, int64_t seriesEnd, int64_t runEnd, int64_t* ends, int& firstColumn,
-                               int max) const;
+    inline int DenseColumnEnds(const tIndexAxis& axis, int64_t position, int64_t seriesEnd, int64_t runEnd,
+                               int64_t* ends, int& firstColumn, int max) const;
+    // The same where the axis is an even X (LinearPlotDense.cpp, which
+    // compiles the pass in).
+    int EvenColumnEnds(const tIndexAxis& axis, int64_t position, int64_t seriesEnd, int64_t runEnd, int64_t* ends,
+                       int& firstColumn, int max) const;
     // The same over an X tank of its own (LinearPlotExplicitX.cpp), each
     // column's end found by XColumnEnd, the X cursor `xs` at `position`;
     // the columns stop where one is not the next pixel column on.
@@ -418,16 +462,14 @@ protected:
     void PutLine(fw::CDC& dc, std::span<const fw::CPoint> line, int xOffset = 0);
     // The device X of the point at `position` on the time axis; HUGE_VAL
     // where the axis has no time.
-    double TimeDeviceX(int64_t position) const
+    double TimeDeviceX(int64_t position) const { return TimeAxis().DeviceX(position); }
+    tIndexAxis TimeAxis() const
     {
-        const int64_t index = m_summary.xStart + position;
-        if (index < 0 || index >= m_summary.timeCount)
-            return HUGE_VAL;
-        return m_summary.toDevice.OfIndex(index);
+        return {m_summary.toDevice, m_summary.xStart, 0, m_summary.timeCount, m_summary.xPerPoint};
     }
     // The first position from `position` on (before `end`, else `end`)
-    // that lies outside pixel column `column`.
-    int64_t TimeColumnEnd(int64_t position, int64_t end, int column) const;
+    // that lies outside pixel column `column` on `axis`.
+    static int64_t AxisColumnEnd(const tIndexAxis& axis, int64_t position, int64_t end, int column);
     // Over an X tank of its own (LinearPlotExplicitX.cpp): the first
     // position from `position` on (before `end`, else `end`) outside pixel
     // column `column`, from the X summary's blocks that lie in the column
@@ -454,17 +496,19 @@ protected:
     // holds values that never fall, learnt once for its level-1 block and
     // kept beside the X summary.
     bool XLeafRising(int64_t leaf);
-    // The learnt states of the leaves of the level-1 block that holds
-    // leaf `leaf` (learnt now where unknown), from its first; nullptr
-    // where that block is not whole, or where the X summary keeps another
-    // reader's memory.
-    const uint8_t* XBlockLeafStates(int64_t leaf);
+    // The level-1 block that holds leaf `leaf` (its index in the summary's
+    // leaves), learnt now where unknown; nullptr where that block is not
+    // whole, or where the X summary keeps another reader's memory.
+    const tRisingBlock* XRisingBlock(int64_t leaf);
     // Positions from a column's start over which X never falls, learnt a
     // level-1 block at a time as the columns of one run reach further.
     struct tRisingStretch {
+        explicit tRisingStretch(int64_t start) : end(start) {}
         int64_t end = 0;
         double last = -HUGE_VAL; // the stretch's last X
         bool closed = false;     // a block that falls, or the summary's end
+        bool grown = false;      // it holds a block
+        tEvenX even;             // over every block it holds, if so
     };
     // Grows `stretch` by whole level-1 blocks whose leaves never fall, nor
     // fall from one to the next, until it reaches `to`; answers its end.
@@ -476,6 +520,11 @@ protected:
     // it lies in the file. Answers how many were found.
     int XStretchColumnEnds(CZELDataPtr* xs, int64_t position, int64_t stretchEnd, int firstColumn, int64_t* ends,
                            int found, int max);
+    // The same where the stretch's X is `even`: EvenColumnEnds over it as
+    // an axis, no X read. Answers how many were found; none where its sums
+    // would not be exact.
+    int XEvenColumnEnds(CZELDataPtr* xs, int64_t position, const tEvenX& even, int64_t stretchEnd, int firstColumn,
+                        int64_t* ends, int found, int max);
     // The device X of the last value of the X leaf that holds tank index
     // `index` (or of the summary's last leaf before it); HUGE_VAL where
     // that leaf is not usable.

@@ -504,23 +504,23 @@ __attribute__((always_inline)) inline int PutRanges(const tColumnPlacing& p, con
 
 // Declared inline: this file is its one user, and each build of the pass
 // compiles it in.
-__attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t position, int64_t seriesEnd,
-                                                                       int64_t runEnd, int64_t* ends, int& firstColumn,
-                                                                       int max) const
+__attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(const tIndexAxis& axis, int64_t position,
+                                                                       int64_t seriesEnd, int64_t runEnd, int64_t* ends,
+                                                                       int& firstColumn, int max) const
 {
     if (position >= runEnd)
         return 0;
     // Where the run's points all have a time, the guesses are checked
     // without looking at the index.
-    const int64_t xFirst = m_summary.xStart + position;
-    const bool indexesInside = xFirst >= 0 && m_summary.xStart + runEnd <= m_summary.timeCount;
-    const double dx0 = TimeDeviceX(position);
+    const int64_t xFirst = axis.xStart + position;
+    const bool indexesInside = xFirst >= axis.indexFrom && axis.xStart + runEnd <= axis.indexTo;
+    const double dx0 = axis.DeviceX(position);
     if (!InDeviceRange(dx0))
         return 0;
     firstColumn = RoundDevice(dx0);
-    const int step = m_summary.xPerPoint > 0 ? 1 : -1;
+    const int step = axis.perPoint > 0 ? 1 : -1;
     // Only guesses are made with it, and each guess is checked.
-    const double pointsPerUnit = 1.0 / m_summary.xPerPoint;
+    const double pointsPerUnit = 1.0 / axis.perPoint;
     // Every column's end is guessed from the run's first point rather than
     // from the column before, so that no guess waits for another: the
     // guesses and their checks are worked out first for all columns, a
@@ -537,9 +537,9 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
     int guessEnd[kDenseRun];
     long guessState[kDenseRun];
     {
-        // The same operations as TimeDeviceX and the plain test, lane by
-        // lane, so that a check answers as it does for one point.
-        const tTimeToDevice& toDevice = m_summary.toDevice;
+        // The same operations as the axis' DeviceX and the plain test,
+        // lane by lane, so that a check answers as it does for one point.
+        const tTimeToDevice& toDevice = axis.toDevice;
         const double firstIndex = double(xFirst), half = 0.5 * step;
         const tDeviceQuad lane = {0.0, 1.0, 2.0, 3.0};
         for (int k = 0; k < max; k += 4) {
@@ -575,11 +575,11 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
         const int column = firstColumn + step * found;
         int64_t end = guessEnd[found];
         const bool pinned = (state & kGuessPlain) ? (state & kGuessRight) != 0
-                                                  : InColumn(TimeDeviceX(position + end - 1), column) &&
-                                                        InColumn(TimeDeviceX(position + end), column + step);
+                                                  : InColumn(axis.DeviceX(position + end - 1), column) &&
+                                                        InColumn(axis.DeviceX(position + end), column + step);
         if (!pinned) {
-            end = TimeColumnEnd(position + ends[found], seriesEnd, column) - position;
-            if (end >= runLength || !InColumn(TimeDeviceX(position + end), column + step))
+            end = AxisColumnEnd(axis, position + ends[found], seriesEnd, column) - position;
+            if (end >= runLength || !InColumn(axis.DeviceX(position + end), column + step))
                 break;
         }
         if (end - ends[found] <= kPointsPerColumn)
@@ -589,13 +589,19 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(int64_t p
     return found;
 }
 
+int CLinearPlot::EvenColumnEnds(const tIndexAxis& axis, int64_t position, int64_t seriesEnd, int64_t runEnd,
+                                int64_t* ends, int& firstColumn, int max) const
+{
+    return DenseColumnEnds(axis, position, seriesEnd, runEnd, ends, firstColumn, max);
+}
+
 __attribute__((always_inline)) inline int CLinearPlot::ColumnEnds(CZELDataPtr* xs, int64_t position, int64_t seriesEnd,
                                                                   int64_t runEnd, int64_t* ends, int& firstColumn,
                                                                   int max)
 {
     if (m_summary.xSearched)
         return XColumnEnds(xs, position, runEnd, ends, firstColumn, max);
-    return DenseColumnEnds(position, seriesEnd, runEnd, ends, firstColumn, max);
+    return DenseColumnEnds(TimeAxis(), position, seriesEnd, runEnd, ends, firstColumn, max);
 }
 
 template <bool Wide, class T>

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,19 @@ constexpr int64_t kLeaf = CValueSummary::BlockSize(0);
 // columns that end near each other.
 constexpr int64_t kLearntLeaves = CValueSummary::BlockSize(1) / kLeaf;
 
+} // namespace
+
+struct CLinearPlot::tRisingBlock {
+    bool learnt = false;
+    // Its leaves never fall, nor fall from one to the next, and hold only
+    // usable values, from `low` to `high`.
+    bool rising = false;
+    double low = 0.0, high = 0.0;
+    tEvenX even;
+};
+
+namespace {
+
 // Which leaves of an X tank hold values that never fall (stamps, a time
 // channel): within such a leaf a pixel column's points follow one another,
 // so its end is searched for rather than met point by point. Kept beside
@@ -40,6 +54,8 @@ class CRisingLeaves final : public CValueSummary::CReaderMemory {
 public:
     enum : uint8_t { kUnknown, kRising, kNotRising };
     std::vector<uint8_t> leaves;
+    // Each whole level-1 block, learnt with its leaves.
+    std::vector<CLinearPlot::tRisingBlock> blocks;
 };
 
 class CRememberedXLine final : public CValueSummary::CReaderMemory {
@@ -63,7 +79,9 @@ bool SameKey(const CLinearPlot::tXLineKey& a, const CLinearPlot::tXLineKey& b)
 CRisingLeaves* RisingLeavesOf(const CValueSummary& summary)
 {
     CValueSummary::CReaderMemory* const kept = summary.RememberedWork();
-    auto* memory = dynamic_cast<CRisingLeaves*>(kept);
+    // Asked for every block a column reaches: the type is final, so its
+    // identity answers as a dynamic_cast would, for less.
+    CRisingLeaves* memory = kept && typeid(*kept) == typeid(CRisingLeaves) ? static_cast<CRisingLeaves*>(kept) : nullptr;
     if (!memory) {
         if (kept)
             return nullptr;
@@ -74,37 +92,10 @@ CRisingLeaves* RisingLeavesOf(const CValueSummary& summary)
     const int64_t whole = static_cast<int64_t>(summary.Level(0).size());
     if (static_cast<int64_t>(memory->leaves.size()) < whole) {
         memory->leaves.resize(static_cast<size_t>(whole), CRisingLeaves::kUnknown);
+        memory->blocks.resize(static_cast<size_t>(whole / kLearntLeaves));
         memory->reach = whole * kLeaf;
     }
     return memory;
-}
-
-// The state of `count` leaves from leaf `first` of `tank`, read through an
-// accessor of their own as a drawing's cursor reads them. A leaf that
-// cannot be read whole counts as one that may fall.
-void LearnRisingLeaves(CDataTankObject& tank, int64_t first, int64_t count, uint8_t* out)
-{
-    double values[kLearntLeaves * kLeaf];
-    uint8_t valid[kLearntLeaves * kLeaf];
-    const int64_t wanted = count * kLeaf;
-    int64_t got = 0;
-    const std::unique_ptr<CZELDataPoter> poter(
-        tank.CreateReadingPoter(static_cast<int>(first * kLeaf), static_cast<int>(wanted)));
-    const std::unique_ptr<CZELDataPtr> cursor(poter ? poter->CreateCursor() : nullptr);
-    while (cursor && got < wanted) {
-        const int k = cursor->ReadBlock(values + got, valid + got, static_cast<int>(wanted - got));
-        if (k <= 0)
-            break;
-        got += k;
-    }
-    for (int64_t l = 0; l < count; ++l) {
-        const double* v = values + l * kLeaf;
-        const uint8_t* ok = valid + l * kLeaf;
-        bool rising = (l + 1) * kLeaf <= got;
-        for (int64_t i = 0; rising && i < kLeaf; ++i)
-            rising = ok[i] && std::isfinite(v[i]) && (i == 0 || v[i] >= v[i - 1]);
-        out[l] = rising ? CRisingLeaves::kRising : CRisingLeaves::kNotRising;
-    }
 }
 
 // How an X cursor's values are read where they lie in the file: a cache
@@ -158,6 +149,13 @@ constexpr int64_t kStretchColumn = 4 * CValueSummary::BlockSize(1);
 // How many columns on a stretch is learnt ahead of the column it reaches.
 constexpr int64_t kStretchColumns = 32;
 
+// What divides an X value as it lies in the file, read as `place` reads
+// it, to the value the cursor hands out.
+double StoredDivisor(const CZELDataPtr* xs, int place)
+{
+    return place == kXPlaceStamps ? static_cast<const CCacheTimePtr&>(*xs).GetFactor() : 1.0;
+}
+
 // ReadPlaced over the X values of tank indexes [index, index + count), as
 // `place` (XPlaceOf the cursor) reads them.
 template <class Read> bool ReadXInPlace(CZELDataPtr* xs, int place, int64_t index, int count, Read&& read)
@@ -165,7 +163,7 @@ template <class Read> bool ReadXInPlace(CZELDataPtr* xs, int place, int64_t inde
     switch (place) {
     case kXPlaceStamps: {
         const auto& stamps = static_cast<const CCacheTimePtr&>(*xs);
-        return ReadPlaced<uint32_t>(stamps, stamps.StoredInPlaceAt(index, count), index, stamps.GetFactor(), read);
+        return ReadPlaced<uint32_t>(stamps, stamps.StoredInPlaceAt(index, count), index, StoredDivisor(xs, place), read);
     }
     case kXPlaceFloat:
         return ReadTypedInPlace<float>(xs, index, count, read);
@@ -178,6 +176,58 @@ template <class Read> bool ReadXInPlace(CZELDataPtr* xs, int place, int64_t inde
     default:
         return false;
     }
+}
+
+// Whether `count` values as they lie in the file, `values[0]` the first,
+// are whole numbers rising by one whole step, small enough that every sum
+// of the step is exact: an even X from tank index `from`, else none.
+template <class T> CLinearPlot::tEvenX EvenX(const T* values, int64_t from, int64_t count)
+{
+    constexpr double kExact = 0x1p52;
+    CLinearPlot::tEvenX even{from, static_cast<double>(values[0]), static_cast<double>(values[1]) - double(values[0])};
+    const bool whole = std::trunc(even.first) == even.first && std::trunc(even.step) == even.step &&
+                       std::fabs(even.first) + std::fabs(even.step) * double(count) < kExact;
+    for (int64_t k = 0; whole && k < count; ++k)
+        if (static_cast<double>(values[k]) != even.At(from + k))
+            return {};
+    return whole ? even : CLinearPlot::tEvenX{};
+}
+
+// The state of `count` leaves from leaf `first` of `tank`, read through an
+// accessor of their own as a drawing's cursor reads them. A leaf that
+// cannot be read whole counts as one that may fall. Where `even` is given
+// (a whole level-1 block) and every leaf rises, whether the block's X, as
+// it lies in the file, is even.
+void LearnRisingLeaves(CDataTankObject& tank, int64_t first, int64_t count, uint8_t* out, CLinearPlot::tEvenX* even)
+{
+    double values[kLearntLeaves * kLeaf];
+    uint8_t valid[kLearntLeaves * kLeaf];
+    const int64_t wanted = count * kLeaf;
+    int64_t got = 0;
+    const std::unique_ptr<CZELDataPoter> poter(
+        tank.CreateReadingPoter(static_cast<int>(first * kLeaf), static_cast<int>(wanted)));
+    const std::unique_ptr<CZELDataPtr> cursor(poter ? poter->CreateCursor() : nullptr);
+    while (cursor && got < wanted) {
+        const int k = cursor->ReadBlock(values + got, valid + got, static_cast<int>(wanted - got));
+        if (k <= 0)
+            break;
+        got += k;
+    }
+    bool allRising = true;
+    for (int64_t l = 0; l < count; ++l) {
+        const double* v = values + l * kLeaf;
+        const uint8_t* ok = valid + l * kLeaf;
+        bool rising = (l + 1) * kLeaf <= got;
+        for (int64_t i = 0; rising && i < kLeaf; ++i)
+            rising = ok[i] && std::isfinite(v[i]) && (i == 0 || v[i] >= v[i - 1]);
+        out[l] = rising ? CRisingLeaves::kRising : CRisingLeaves::kNotRising;
+        allRising = allRising && rising;
+    }
+    if (!even || !allRising)
+        return;
+    const int64_t from = first * kLeaf;
+    ReadXInPlace(cursor.get(), XPlaceOf(cursor.get()), from, static_cast<int>(wanted),
+                 [&](const auto* stored, double) { *even = EvenX(stored + from, from, wanted); });
 }
 
 } // namespace
@@ -244,16 +294,31 @@ void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& 
 }
 
 
-const uint8_t* CLinearPlot::XBlockLeafStates(int64_t leaf)
+const CLinearPlot::tRisingBlock* CLinearPlot::XRisingBlock(int64_t leaf)
 {
     CRisingLeaves* const memory = RisingLeavesOf(*m_summary.xs);
     const int64_t first = leaf / kLearntLeaves * kLearntLeaves;
     if (!memory || leaf < 0 || first + kLearntLeaves > static_cast<int64_t>(memory->leaves.size()))
         return nullptr;
+    tRisingBlock& block = memory->blocks[static_cast<size_t>(first / kLearntLeaves)];
+    if (block.learnt)
+        return &block;
     uint8_t* const states = memory->leaves.data() + first;
     if (states[leaf - first] == CRisingLeaves::kUnknown)
-        LearnRisingLeaves(*m_summary.xSearched, first, kLearntLeaves, states);
-    return states;
+        LearnRisingLeaves(*m_summary.xSearched, first, kLearntLeaves, states, &block.even);
+    // Rising leaves' extremes are their first and last values.
+    const std::span<const CValueSummary::tBlock> leaves = m_summary.xs->Level(0).subspan(size_t(first), kLearntLeaves);
+    block.rising = true;
+    double last = -HUGE_VAL;
+    for (int64_t l = 0; block.rising && l < kLearntLeaves; ++l) {
+        const CValueSummary::tBlock& at = leaves[size_t(l)];
+        block.rising = states[l] == CRisingLeaves::kRising && at.Usable() && at.low >= last;
+        last = at.high;
+    }
+    block.low = leaves.front().low;
+    block.high = leaves.back().high;
+    block.learnt = true;
+    return &block;
 }
 
 bool CLinearPlot::XLeafRising(int64_t leaf)
@@ -266,35 +331,33 @@ bool CLinearPlot::XLeafRising(int64_t leaf)
     if (state == CRisingLeaves::kUnknown) {
         // The summary's last leaves may fall short of a whole block.
         const int64_t first = leaf / kLearntLeaves * kLearntLeaves;
-        LearnRisingLeaves(*m_summary.xSearched, first, std::min(first + kLearntLeaves, whole) - first,
-                          memory->leaves.data() + first);
+        const bool wholeBlock = first + kLearntLeaves <= whole;
+        LearnRisingLeaves(*m_summary.xSearched, first, wholeBlock ? kLearntLeaves : whole - first,
+                          memory->leaves.data() + first,
+                          wholeBlock ? &memory->blocks[static_cast<size_t>(first / kLearntLeaves)].even : nullptr);
     }
     return state == CRisingLeaves::kRising;
 }
 
 int64_t CLinearPlot::GrowRisingStretch(tRisingStretch& stretch, int64_t to)
 {
-    const std::span<const CValueSummary::tBlock> leaves = m_summary.xs->Level(0);
     while (!stretch.closed && stretch.end < to) {
         const int64_t index = m_summary.xStart + stretch.end;
         const int64_t first = index / kLeaf / kLearntLeaves * kLearntLeaves;
-        const uint8_t* const states = XBlockLeafStates(first);
-        // Rising leaves' extremes are their first and last values.
-        double last = stretch.last;
-        for (int64_t l = 0; states && l < kLearntLeaves; ++l) {
-            const CValueSummary::tBlock& leaf = leaves[static_cast<size_t>(first + l)];
-            if (states[l] != CRisingLeaves::kRising || !leaf.Usable() || !(leaf.low >= last)) {
-                stretch.closed = true;
-                break;
-            }
-            last = leaf.high;
-        }
-        if (!states || stretch.closed) {
+        const tRisingBlock* const block = XRisingBlock(first);
+        if (!block || !block->rising || !(block->low >= stretch.last)) {
             stretch.closed = true;
             break;
         }
-        stretch.last = last;
+        const tEvenX& even = block->even;
+        stretch.last = block->high;
         stretch.end = (first + kLearntLeaves) * kLeaf - m_summary.xStart;
+        // Even throughout while each block goes on with the first's step.
+        if (!stretch.grown)
+            stretch.even = even;
+        else if (!even.Holds() || even.step != stretch.even.step || even.first != stretch.even.At(even.from))
+            stretch.even = tEvenX{};
+        stretch.grown = true;
     }
     return stretch.end;
 }
@@ -326,6 +389,34 @@ int CLinearPlot::XStretchColumnEnds(CZELDataPtr* xs, int64_t position, int64_t s
     if (!ReadXInPlace(xs, XPlace(xs), xStart + from, static_cast<int>(stretchEnd - from), search))
         return 0;
     return taken - found;
+}
+
+int CLinearPlot::XEvenColumnEnds(CZELDataPtr* xs, int64_t position, const tEvenX& even, int64_t stretchEnd,
+                                 int firstColumn, int64_t* ends, int found, int max)
+{
+    // The even X as an axis: the time of index i, origin + i * step, is
+    // its value, exactly, while every such sum is a whole number the
+    // double holds.
+    tIndexAxis axis{m_summary.toDevice, m_summary.xStart, even.from, m_summary.xStart + stretchEnd, 0.0};
+    axis.toDevice.origin = even.first - double(even.from) * even.step;
+    axis.toDevice.step = even.step;
+    axis.toDevice.divisor = StoredDivisor(xs, XPlace(xs));
+    if (!(std::fabs(axis.toDevice.origin) + std::fabs(even.step) * double(axis.indexTo) < 0x1p52))
+        return 0;
+    const int64_t begin = position + ends[found];
+    axis.perPoint = (axis.DeviceX(stretchEnd - 1) - axis.DeviceX(begin)) / double(stretchEnd - 1 - begin);
+    if (!std::isfinite(axis.perPoint) || axis.perPoint == 0.0 || (axis.perPoint > 0 ? 1 : -1) != ColumnStep())
+        return 0;
+    // Its ends are offsets from `begin`, where the columns found end.
+    const int64_t offset = ends[found];
+    int column = 0;
+    const int taken = EvenColumnEnds(axis, begin, stretchEnd, stretchEnd, ends + found, column, max - found);
+    ends[found] = offset;
+    if (taken <= 0 || column != firstColumn + ColumnStep() * found)
+        return 0;
+    for (int k = 1; k <= taken; ++k)
+        ends[found + k] += offset;
+    return taken;
 }
 
 int64_t CLinearPlot::XColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t position, int64_t end, int column,
@@ -434,7 +525,7 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
     const int step = ColumnStep();
     ends[0] = 0;
     int found = 0;
-    tRisingStretch stretch{position};
+    tRisingStretch stretch(position);
     while (found < max) {
         const int64_t begin = position + ends[found];
         // Narrow columns where X never falls are taken a stretch at a
@@ -444,11 +535,15 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
         if (width > 0 && width <= kStretchColumn && XPlace(xs) != kXPlaceNone) {
             // A stretch that ended behind the column starts again from it.
             if (stretch.closed && stretch.end <= begin)
-                stretch = tRisingStretch{begin};
+                stretch = tRisingStretch(begin);
             const int64_t stretchEnd =
                 std::min(runEnd, GrowRisingStretch(stretch, begin + kStretchColumns * width + 1));
-            const int taken =
-                stretchEnd > begin + 1 ? XStretchColumnEnds(xs, position, stretchEnd, firstColumn, ends, found, max) : 0;
+            // Over an even X, as along a time axis: from the index alone.
+            int taken = stretchEnd > begin + 1 && stretch.even.Holds()
+                            ? XEvenColumnEnds(xs, position, stretch.even, stretchEnd, firstColumn, ends, found, max)
+                            : 0;
+            if (taken == 0 && stretchEnd > begin + 1)
+                taken = XStretchColumnEnds(xs, position, stretchEnd, firstColumn, ends, found, max);
             found += taken;
             if (taken > 0)
                 continue;

@@ -81,14 +81,14 @@ double CLinearPlot::XLeafDeviceX(int64_t index) const
     return m_summary.toDevice.OfX(block.last);
 }
 
-int64_t CLinearPlot::TimeColumnEnd(int64_t position, int64_t end, int column) const
+int64_t CLinearPlot::AxisColumnEnd(const tIndexAxis& axis, int64_t position, int64_t end, int column)
 {
     // Guessed from the column's edge.
-    const double edge = m_summary.xPerPoint > 0 ? column + 0.5 : column - 0.5;
-    double ahead = (edge - TimeDeviceX(position)) / m_summary.xPerPoint;
+    const double edge = axis.perPoint > 0 ? column + 0.5 : column - 0.5;
+    double ahead = (edge - axis.DeviceX(position)) / axis.perPoint;
     ahead = std::isfinite(ahead) ? std::clamp(std::ceil(ahead), 0.0, double(end - position)) : 0.0;
     const int64_t guess = position + static_cast<int64_t>(ahead);
-    return ColumnEnd([this](int64_t q) { return TimeDeviceX(q); }, position, guess, end, column);
+    return ColumnEnd([&axis](int64_t q) { return axis.DeviceX(q); }, position, guess, end, column);
 }
 
 int CLinearPlot::TakeFromSummaries(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column,
@@ -99,7 +99,7 @@ int CLinearPlot::TakeFromSummaries(CZELDataPtr* xs, CZELDataPtr* ys, int positio
         bool endsThere = true;
         double endX = NAN;
         const int64_t columnEnd = m_summary.xPerPoint != 0.0
-                                      ? TimeColumnEnd(position, end, column)
+                                      ? AxisColumnEnd(TimeAxis(), position, end, column)
                                       : XColumnEnd(xs, position, position, end, column, endsThere, endX);
         const int taken = TakeColumnTo(xs, ys, position, limit, columnEnd, endsThere, low, high, last);
         if (taken > 0) {
