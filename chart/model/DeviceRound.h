@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #ifdef __SSE2__
@@ -107,4 +108,16 @@ int64_t ColumnEnd(const DeviceX& deviceX, int64_t position, int64_t guess, int64
         (inColumn(middle) ? inside : outside) = middle;
     }
     return outside;
+}
+
+// ColumnEnd over an axis whose device X goes by about `axis.perPoint`
+// from one point to the next (`axis.DeviceX` of a position), guessed from
+// the column's edge.
+template <class Axis> int64_t AxisColumnEnd(const Axis& axis, int64_t position, int64_t end, int column)
+{
+    const double edge = axis.perPoint > 0 ? column + 0.5 : column - 0.5;
+    double ahead = (edge - axis.DeviceX(position)) / axis.perPoint;
+    ahead = std::isfinite(ahead) ? std::clamp(std::ceil(ahead), 0.0, double(end - position)) : 0.0;
+    const int64_t guess = position + static_cast<int64_t>(ahead);
+    return ColumnEnd([&axis](int64_t q) { return axis.DeviceX(q); }, position, guess, end, column);
 }

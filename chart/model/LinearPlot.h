@@ -189,6 +189,31 @@ public:
                 return HUGE_VAL;
             return toDevice.OfIndex(index);
         }
+        // Indexes held as doubles, a lane each, to their device X.
+        template <class V> void MapIndexes(V& indexes) const { toDevice.MapIndexes(indexes); }
+    };
+    // Device X of points whose X is read where it lies in the file,
+    // `values` indexed by tank index over [indexFrom, indexTo), each
+    // divided by `divisor` (a stamp's unit) before it is mapped.
+    template <class T> struct tPlacedAxis {
+        const T* values = nullptr;
+        tTimeToDevice toDevice;
+        int64_t xStart = 0, indexFrom = 0, indexTo = 0;
+        double perPoint = 0.0;
+        double DeviceX(int64_t position) const
+        {
+            const int64_t index = xStart + position;
+            if (index < indexFrom || index >= indexTo)
+                return HUGE_VAL;
+            return toDevice.OfX(static_cast<double>(values[index]) / toDevice.divisor);
+        }
+        template <class V> void MapIndexes(V& indexes) const
+        {
+            for (size_t lane = 0; lane < sizeof(V) / sizeof(double); ++lane)
+                indexes[lane] = static_cast<double>(values[static_cast<int64_t>(indexes[lane])]);
+            indexes /= toDevice.divisor;
+            toDevice.MapX(indexes);
+        }
     };
     // What a plain solid line along a time axis was drawn from: the runs
     // of Y and time indexes, the time mapping, the Y mapping and the
@@ -352,12 +377,15 @@ protected:
     // loaded run from its own start): ends[0] is 0, ends[i + 1] the first
     // point after column i; `firstColumn` is the first one's pixel column.
     // Answers how many, at most `max`.
-    inline int DenseColumnEnds(const tIndexAxis& axis, int64_t position, int64_t seriesEnd, int64_t runEnd,
-                               int64_t* ends, int& firstColumn, int max) const;
-    // The same where the axis is an even X (LinearPlotDense.cpp, which
-    // compiles the pass in).
-    int EvenColumnEnds(const tIndexAxis& axis, int64_t position, int64_t seriesEnd, int64_t runEnd, int64_t* ends,
-                       int& firstColumn, int max) const;
+    template <class Axis>
+    inline int DenseColumnEnds(const Axis& axis, int64_t position, int64_t seriesEnd, int64_t runEnd, int64_t* ends,
+                               int& firstColumn, int max) const;
+    // The same over a stretch of X that never falls, as an even axis or
+    // as values read in place (LinearPlotDense.cpp, which compiles the
+    // pass in).
+    template <class Axis>
+    int StretchColumnEnds(const Axis& axis, int64_t position, int64_t seriesEnd, int64_t runEnd, int64_t* ends,
+                          int& firstColumn, int max) const;
     // The same over an X tank of its own (LinearPlotExplicitX.cpp), each
     // column's end found by XColumnEnd, the X cursor `xs` at `position`;
     // the columns stop where one is not the next pixel column on.
@@ -467,9 +495,6 @@ protected:
     {
         return {m_summary.toDevice, m_summary.xStart, 0, m_summary.timeCount, m_summary.xPerPoint};
     }
-    // The first position from `position` on (before `end`, else `end`)
-    // that lies outside pixel column `column` on `axis`.
-    static int64_t AxisColumnEnd(const tIndexAxis& axis, int64_t position, int64_t end, int column);
     // Over an X tank of its own (LinearPlotExplicitX.cpp): the first
     // position from `position` on (before `end`, else `end`) outside pixel
     // column `column`, from the X summary's blocks that lie in the column
@@ -515,16 +540,16 @@ protected:
     int64_t GrowRisingStretch(tRisingStretch& stretch, int64_t to);
     // The ends of XColumnEnds's columns from column `found` on (the one
     // before it already found, `max` at most) within a stretch over which
-    // X never falls, positions up to `stretchEnd`: each the search of
-    // ColumnEnd from where the last column's width puts it, over X where
-    // it lies in the file. Answers how many were found.
-    int XStretchColumnEnds(CZELDataPtr* xs, int64_t position, int64_t stretchEnd, int firstColumn, int64_t* ends,
-                           int found, int max);
-    // The same where the stretch's X is `even`: EvenColumnEnds over it as
-    // an axis, no X read. Answers how many were found; none where its sums
-    // would not be exact.
-    int XEvenColumnEnds(CZELDataPtr* xs, int64_t position, const tEvenX& even, int64_t stretchEnd, int firstColumn,
-                        int64_t* ends, int found, int max);
+    // X never falls, positions up to `stretchEnd`: guessed and checked as
+    // along a time axis, over X computed where the stretch's X is `even`,
+    // else over X where it lies in the file. Answers how many were found.
+    int XStretchColumnEnds(CZELDataPtr* xs, int64_t position, const tEvenX& even, int64_t stretchEnd,
+                           int firstColumn, int64_t* ends, int found, int max);
+    // StretchColumnEnds over `axis` from column `found` on, as
+    // XStretchColumnEnds answers them.
+    template <class Axis>
+    int StretchColumnEndsFrom(Axis& axis, int64_t position, int64_t stretchEnd, int firstColumn, int64_t* ends,
+                              int found, int max) const;
     // The device X of the last value of the X leaf that holds tank index
     // `index` (or of the summary's last leaf before it); HUGE_VAL where
     // that leaf is not usable.

@@ -504,7 +504,8 @@ __attribute__((always_inline)) inline int PutRanges(const tColumnPlacing& p, con
 
 // Declared inline: this file is its one user, and each build of the pass
 // compiles it in.
-__attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(const tIndexAxis& axis, int64_t position,
+template <class Axis>
+__attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(const Axis& axis, int64_t position,
                                                                        int64_t seriesEnd, int64_t runEnd, int64_t* ends,
                                                                        int& firstColumn, int max) const
 {
@@ -539,7 +540,6 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(const tIn
     {
         // The same operations as the axis' DeviceX and the plain test,
         // lane by lane, so that a check answers as it does for one point.
-        const tTimeToDevice& toDevice = axis.toDevice;
         const double firstIndex = double(xFirst), half = 0.5 * step;
         const tDeviceQuad lane = {0.0, 1.0, 2.0, 3.0};
         for (int k = 0; k < max; k += 4) {
@@ -554,8 +554,8 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(const tIn
                                           (indexesInside ? tDeviceQuadMask{} - 1 : tDeviceQuadMask{});
             // The device X of the guess's last point and of the point after.
             tDeviceQuad x0 = firstIndex + (endAt - 1.0), x1 = firstIndex + endAt;
-            toDevice.MapIndexes(x0);
-            toDevice.MapIndexes(x1);
+            axis.MapIndexes(x0);
+            axis.MapIndexes(x1);
             const tDeviceQuad d0 = x0 - column, d1 = x1 - next;
             const tDeviceQuadMask right = (d0 <= kPlainTurn) & (d0 + 1.0 > kPlainTurn) & (d1 <= kPlainTurn) &
                                           (d1 + 1.0 > kPlainTurn);
@@ -589,11 +589,21 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(const tIn
     return found;
 }
 
-int CLinearPlot::EvenColumnEnds(const tIndexAxis& axis, int64_t position, int64_t seriesEnd, int64_t runEnd,
-                                int64_t* ends, int& firstColumn, int max) const
+template <class Axis>
+int CLinearPlot::StretchColumnEnds(const Axis& axis, int64_t position, int64_t seriesEnd, int64_t runEnd,
+                                   int64_t* ends, int& firstColumn, int max) const
 {
     return DenseColumnEnds(axis, position, seriesEnd, runEnd, ends, firstColumn, max);
 }
+template int CLinearPlot::StretchColumnEnds(const tIndexAxis&, int64_t, int64_t, int64_t, int64_t*, int&, int) const;
+template int CLinearPlot::StretchColumnEnds(const tPlacedAxis<float>&, int64_t, int64_t, int64_t, int64_t*, int&,
+                                            int) const;
+template int CLinearPlot::StretchColumnEnds(const tPlacedAxis<double>&, int64_t, int64_t, int64_t, int64_t*, int&,
+                                            int) const;
+template int CLinearPlot::StretchColumnEnds(const tPlacedAxis<int32_t>&, int64_t, int64_t, int64_t, int64_t*, int&,
+                                            int) const;
+template int CLinearPlot::StretchColumnEnds(const tPlacedAxis<uint32_t>&, int64_t, int64_t, int64_t, int64_t*, int&,
+                                            int) const;
 
 __attribute__((always_inline)) inline int CLinearPlot::ColumnEnds(CZELDataPtr* xs, int64_t position, int64_t seriesEnd,
                                                                   int64_t runEnd, int64_t* ends, int& firstColumn,

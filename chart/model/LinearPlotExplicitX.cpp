@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -143,11 +144,11 @@ template <class T, class Read> bool ReadTypedInPlace(CZELDataPtr* xs, int64_t in
     return ReadPlaced(typed, typed.ValuesInPlaceAt(index, count), index, 1.0, read);
 }
 
-// Columns of at most this many points are searched for in a stretch of
-// X that never falls; wider ones take the summary's larger blocks.
+// Columns of at most this many points are found a stretch of X that
+// never falls at a time; wider ones take the summary's larger blocks.
 constexpr int64_t kStretchColumn = 4 * CValueSummary::BlockSize(1);
 // How many columns on a stretch is learnt ahead of the column it reaches.
-constexpr int64_t kStretchColumns = 32;
+constexpr int64_t kStretchColumns = 128;
 
 // What divides an X value as it lies in the file, read as `place` reads
 // it, to the value the cursor hands out.
@@ -362,60 +363,57 @@ int64_t CLinearPlot::GrowRisingStretch(tRisingStretch& stretch, int64_t to)
     return stretch.end;
 }
 
-int CLinearPlot::XStretchColumnEnds(CZELDataPtr* xs, int64_t position, int64_t stretchEnd, int firstColumn,
-                                    int64_t* ends, int found, int max)
+template <class Axis>
+int CLinearPlot::StretchColumnEndsFrom(Axis& axis, int64_t position, int64_t stretchEnd, int firstColumn,
+                                       int64_t* ends, int found, int max) const
 {
-    const tTimeToDevice& toDevice = m_summary.toDevice;
-    const int64_t xStart = m_summary.xStart;
-    const int step = ColumnStep();
-    int taken = found;
-    auto search = [&](const auto* values, double divisor) {
-        auto deviceX = [&](int64_t q) { return toDevice.OfX(static_cast<double>(values[xStart + q]) / divisor); };
-        for (; taken < max; ++taken) {
-            const int64_t begin = position + ends[taken];
-            const int64_t width = ends[taken] - ends[taken - 1];
-            if (width > kStretchColumn)
-                break;
-            const int column = firstColumn + step * taken;
-            const int64_t end = ColumnEnd(deviceX, begin, std::min(begin + width, stretchEnd), stretchEnd, column);
-            // As XColumnEnds takes a column; one that goes on past the
-            // stretch is left for it.
-            if (end >= stretchEnd || end - begin <= kPointsPerColumn || !InColumn(deviceX(end), column + step))
-                break;
-            ends[taken + 1] = end - position;
-        }
-    };
-    const int64_t from = position + ends[found];
-    if (!ReadXInPlace(xs, XPlace(xs), xStart + from, static_cast<int>(stretchEnd - from), search))
-        return 0;
-    return taken - found;
-}
-
-int CLinearPlot::XEvenColumnEnds(CZELDataPtr* xs, int64_t position, const tEvenX& even, int64_t stretchEnd,
-                                 int firstColumn, int64_t* ends, int found, int max)
-{
-    // The even X as an axis: the time of index i, origin + i * step, is
-    // its value, exactly, while every such sum is a whole number the
-    // double holds.
-    tIndexAxis axis{m_summary.toDevice, m_summary.xStart, even.from, m_summary.xStart + stretchEnd, 0.0};
-    axis.toDevice.origin = even.first - double(even.from) * even.step;
-    axis.toDevice.step = even.step;
-    axis.toDevice.divisor = StoredDivisor(xs, XPlace(xs));
-    if (!(std::fabs(axis.toDevice.origin) + std::fabs(even.step) * double(axis.indexTo) < 0x1p52))
-        return 0;
     const int64_t begin = position + ends[found];
     axis.perPoint = (axis.DeviceX(stretchEnd - 1) - axis.DeviceX(begin)) / double(stretchEnd - 1 - begin);
     if (!std::isfinite(axis.perPoint) || axis.perPoint == 0.0 || (axis.perPoint > 0 ? 1 : -1) != ColumnStep())
         return 0;
-    // Its ends are offsets from `begin`, where the columns found end.
+    // Its ends are offsets from `begin`, where the columns found end; no
+    // more are guessed than the stretch can hold.
     const int64_t offset = ends[found];
+    const double columns = std::fabs(axis.perPoint) * double(stretchEnd - begin) + 2.0;
     int column = 0;
-    const int taken = EvenColumnEnds(axis, begin, stretchEnd, stretchEnd, ends + found, column, max - found);
+    const int taken = StretchColumnEnds(axis, begin, stretchEnd, stretchEnd, ends + found, column,
+                                        static_cast<int>(std::min(columns, double(max - found))));
     ends[found] = offset;
     if (taken <= 0 || column != firstColumn + ColumnStep() * found)
         return 0;
     for (int k = 1; k <= taken; ++k)
         ends[found + k] += offset;
+    return taken;
+}
+
+int CLinearPlot::XStretchColumnEnds(CZELDataPtr* xs, int64_t position, const tEvenX& even, int64_t stretchEnd,
+                                    int firstColumn, int64_t* ends, int found, int max)
+{
+    const int64_t xStart = m_summary.xStart;
+    const int place = XPlace(xs);
+    const int64_t from = position + ends[found];
+    if (stretchEnd <= from + 1)
+        return 0;
+    tTimeToDevice toDevice = m_summary.toDevice;
+    toDevice.divisor = StoredDivisor(xs, place);
+    if (even.Holds()) {
+        // The even X as an axis: the time of index i, origin + i * step,
+        // is its value, exactly, while every such sum is a whole number
+        // the double holds.
+        toDevice.origin = even.first - double(even.from) * even.step;
+        toDevice.step = even.step;
+        tIndexAxis axis{toDevice, xStart, even.from, xStart + stretchEnd, 0.0};
+        if (std::fabs(toDevice.origin) + std::fabs(even.step) * double(axis.indexTo) < 0x1p52)
+            return StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
+    }
+    int taken = 0;
+    auto read = [&](const auto* values, double) {
+        using T = std::remove_cvref_t<decltype(*values)>;
+        tPlacedAxis<T> axis{values, toDevice, xStart, xStart + from, xStart + stretchEnd, 0.0};
+        taken = StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
+    };
+    if (!ReadXInPlace(xs, place, xStart + from, static_cast<int>(stretchEnd - from), read))
+        return 0;
     return taken;
 }
 
@@ -529,21 +527,16 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
     while (found < max) {
         const int64_t begin = position + ends[found];
         // Narrow columns where X never falls are taken a stretch at a
-        // time, each one search from where the last column's width puts
-        // its end.
+        // time, their ends guessed and checked as along a time axis.
         const int64_t width = found > 0 ? ends[found] - ends[found - 1] : 0;
         if (width > 0 && width <= kStretchColumn && XPlace(xs) != kXPlaceNone) {
             // A stretch that ended behind the column starts again from it.
             if (stretch.closed && stretch.end <= begin)
                 stretch = tRisingStretch(begin);
             const int64_t stretchEnd =
-                std::min(runEnd, GrowRisingStretch(stretch, begin + kStretchColumns * width + 1));
-            // Over an even X, as along a time axis: from the index alone.
-            int taken = stretchEnd > begin + 1 && stretch.even.Holds()
-                            ? XEvenColumnEnds(xs, position, stretch.even, stretchEnd, firstColumn, ends, found, max)
-                            : 0;
-            if (taken == 0 && stretchEnd > begin + 1)
-                taken = XStretchColumnEnds(xs, position, stretchEnd, firstColumn, ends, found, max);
+                std::min(runEnd, GrowRisingStretch(stretch, std::min(runEnd, begin + kStretchColumns * width + 1)));
+            const int taken =
+                XStretchColumnEnds(xs, position, stretch.even, stretchEnd, firstColumn, ends, found, max);
             found += taken;
             if (taken > 0)
                 continue;

@@ -81,16 +81,6 @@ double CLinearPlot::XLeafDeviceX(int64_t index) const
     return m_summary.toDevice.OfX(block.last);
 }
 
-int64_t CLinearPlot::AxisColumnEnd(const tIndexAxis& axis, int64_t position, int64_t end, int column)
-{
-    // Guessed from the column's edge.
-    const double edge = axis.perPoint > 0 ? column + 0.5 : column - 0.5;
-    double ahead = (edge - axis.DeviceX(position)) / axis.perPoint;
-    ahead = std::isfinite(ahead) ? std::clamp(std::ceil(ahead), 0.0, double(end - position)) : 0.0;
-    const int64_t guess = position + static_cast<int64_t>(ahead);
-    return ColumnEnd([&axis](int64_t q) { return axis.DeviceX(q); }, position, guess, end, column);
-}
-
 int CLinearPlot::TakeFromSummaries(CZELDataPtr* xs, CZELDataPtr* ys, int position, int limit, int column,
                                    int& total, double& low, double& high, double& last)
 {
