@@ -141,9 +141,6 @@ public:
         bool transform = false;
         double xFactor = 0.0, xOrigin = 0.0;
         double xScale = 0.0, xOffset = 0.0;
-        // What divides an index's X before it is mapped: 1 along a time
-        // axis, a stamp's unit over an even X.
-        double divisor = 1.0;
         // In place, so that a build without 256-bit registers passes no
         // vector of four lanes by value.
         template <class V> void MapX(V& x) const
@@ -156,8 +153,6 @@ public:
         template <class V> void MapIndexes(V& indexes) const
         {
             indexes = origin + indexes * step;
-            if (divisor != 1.0)
-                indexes /= divisor;
             MapX(indexes);
         }
         double OfX(double x) const
@@ -165,16 +160,21 @@ public:
             MapX(x);
             return x;
         }
-        double OfIndex(int64_t index) const
-        {
-            double x = double(index);
-            MapIndexes(x);
-            return x;
-        }
+        double OfIndex(int64_t index) const { return OfX(origin + double(index) * step); }
         bool operator==(const tTimeToDevice&) const = default;
     };
-    // Device X as a function of a point's index alone, over indexes
-    // [indexFrom, indexTo): along a time axis, or over an even X.
+    // X values as they lie in the file (a stamp before its unit divides
+    // it) that are whole numbers rising by one whole step: the value at
+    // tank index i is At(i), exactly, so that a search over them need not
+    // read them. No step where they are not so.
+    struct tEvenX {
+        int64_t from = 0;
+        double first = NAN, step = NAN;
+        bool Holds() const { return !std::isnan(step); }
+        double At(int64_t index) const { return first + double(index - from) * step; }
+    };
+    // Device X as a function of a point's index alone along a time axis,
+    // over indexes [indexFrom, indexTo).
     struct tIndexAxis {
         tTimeToDevice toDevice;
         int64_t xStart = 0; // the index of position 0
@@ -192,11 +192,14 @@ public:
         // Indexes held as doubles, a lane each, to their device X.
         template <class V> void MapIndexes(V& indexes) const { toDevice.MapIndexes(indexes); }
     };
-    // Device X of points whose X is read where it lies in the file,
-    // `values` indexed by tank index over [indexFrom, indexTo), each
-    // divided by `divisor` (a stamp's unit) before it is mapped.
+    // Device X over an X tank's values as they lie in the file, over
+    // indexes [indexFrom, indexTo): read at `values` (indexed by tank
+    // index), or computed where `even` holds; each divided by `divisor`
+    // (a stamp's unit) before it is mapped.
     template <class T> struct tPlacedAxis {
         const T* values = nullptr;
+        tEvenX even;
+        double divisor = 1.0;
         tTimeToDevice toDevice;
         int64_t xStart = 0, indexFrom = 0, indexTo = 0;
         double perPoint = 0.0;
@@ -205,15 +208,22 @@ public:
             const int64_t index = xStart + position;
             if (index < indexFrom || index >= indexTo)
                 return HUGE_VAL;
-            return toDevice.OfX(static_cast<double>(values[index]) / toDevice.divisor);
+            return toDevice.OfX(Stored(index) / divisor);
         }
+        // Indexes held as doubles, a lane each, to their device X.
         template <class V> void MapIndexes(V& indexes) const
         {
-            for (size_t lane = 0; lane < sizeof(V) / sizeof(double); ++lane)
-                indexes[lane] = static_cast<double>(values[static_cast<int64_t>(indexes[lane])]);
-            indexes /= toDevice.divisor;
+            if (values) {
+                for (size_t lane = 0; lane < sizeof(V) / sizeof(double); ++lane)
+                    indexes[lane] = Stored(static_cast<int64_t>(indexes[lane]));
+            } else {
+                // As At, whose index less its first is whole.
+                indexes = even.first + (indexes - double(even.from)) * even.step;
+            }
+            indexes /= divisor;
             toDevice.MapX(indexes);
         }
+        double Stored(int64_t index) const { return values ? static_cast<double>(values[index]) : even.At(index); }
     };
     // What a plain solid line along a time axis was drawn from: the runs
     // of Y and time indexes, the time mapping, the Y mapping and the
@@ -249,16 +259,6 @@ public:
         uint32_t vertex = 0;
     };
 
-    // X values as they lie in the file (a stamp before its unit divides
-    // it) that are whole numbers rising by one whole step: the value at
-    // tank index i is At(i), exactly, so that a search over them need not
-    // read them. No step where they are not so.
-    struct tEvenX {
-        int64_t from = 0;
-        double first = NAN, step = NAN;
-        bool Holds() const { return !std::isnan(step); }
-        double At(int64_t index) const { return first + double(index - from) * step; }
-    };
     // What is learnt of a level-1 block of an X tank (LinearPlotExplicitX.cpp).
     struct tRisingBlock;
 
@@ -490,7 +490,14 @@ protected:
     void PutLine(fw::CDC& dc, std::span<const fw::CPoint> line, int xOffset = 0);
     // The device X of the point at `position` on the time axis; HUGE_VAL
     // where the axis has no time.
-    double TimeDeviceX(int64_t position) const { return TimeAxis().DeviceX(position); }
+    double TimeDeviceX(int64_t position) const
+    {
+        const int64_t index = m_summary.xStart + position;
+        if (index < 0 || index >= m_summary.timeCount)
+            return HUGE_VAL;
+        return m_summary.toDevice.OfIndex(index);
+    }
+    // The time axis as DenseColumnEnds takes it.
     tIndexAxis TimeAxis() const
     {
         return {m_summary.toDevice, m_summary.xStart, 0, m_summary.timeCount, m_summary.xPerPoint};

@@ -595,7 +595,6 @@ int CLinearPlot::StretchColumnEnds(const Axis& axis, int64_t position, int64_t s
 {
     return DenseColumnEnds(axis, position, seriesEnd, runEnd, ends, firstColumn, max);
 }
-template int CLinearPlot::StretchColumnEnds(const tIndexAxis&, int64_t, int64_t, int64_t, int64_t*, int&, int) const;
 template int CLinearPlot::StretchColumnEnds(const tPlacedAxis<float>&, int64_t, int64_t, int64_t, int64_t*, int&,
                                             int) const;
 template int CLinearPlot::StretchColumnEnds(const tPlacedAxis<double>&, int64_t, int64_t, int64_t, int64_t*, int&,

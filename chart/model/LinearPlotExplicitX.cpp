@@ -394,26 +394,26 @@ int CLinearPlot::XStretchColumnEnds(CZELDataPtr* xs, int64_t position, const tEv
     const int64_t from = position + ends[found];
     if (stretchEnd <= from + 1)
         return 0;
-    tTimeToDevice toDevice = m_summary.toDevice;
-    toDevice.divisor = StoredDivisor(xs, place);
     if (even.Holds()) {
-        // The even X as an axis: the time of index i, origin + i * step,
-        // is its value, exactly, while every such sum is a whole number
-        // the double holds.
-        toDevice.origin = even.first - double(even.from) * even.step;
-        toDevice.step = even.step;
-        tIndexAxis axis{toDevice, xStart, even.from, xStart + stretchEnd, 0.0};
-        if (std::fabs(toDevice.origin) + std::fabs(even.step) * double(axis.indexTo) < 0x1p52)
-            return StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
+        // Computed: no value is read.
+        tPlacedAxis<double> axis{nullptr, even, StoredDivisor(xs, place), m_summary.toDevice, xStart, xStart + from,
+                                 xStart + stretchEnd, 0.0};
+        return StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
     }
     int taken = 0;
-    auto read = [&](const auto* values, double) {
+    auto read = [&](const auto* values, double divisor) {
         using T = std::remove_cvref_t<decltype(*values)>;
-        tPlacedAxis<T> axis{values, toDevice, xStart, xStart + from, xStart + stretchEnd, 0.0};
+        tPlacedAxis<T> axis{values, tEvenX{}, divisor, m_summary.toDevice, xStart, xStart + from, xStart + stretchEnd,
+                            0.0};
         taken = StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
     };
-    if (!ReadXInPlace(xs, place, xStart + from, static_cast<int>(stretchEnd - from), read))
+    // A read cut short by the file may have left the last end found
+    // written over.
+    const int64_t lastEnd = ends[found];
+    if (!ReadXInPlace(xs, place, xStart + from, static_cast<int>(stretchEnd - from), read)) {
+        ends[found] = lastEnd;
         return 0;
+    }
     return taken;
 }
 
