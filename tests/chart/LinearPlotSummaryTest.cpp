@@ -842,11 +842,12 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
         stepsBack.SetValue(i, (2 * i - i / 640 * 800) / 1000.0);
         // 20 s without a stamp after every 3,000: columns with none.
         gaps.SetValue(i, (2 * i + i / 3'000 * 20'000) / 1000.0);
-        // Whole milliseconds at one step, then at another, with one stamp
-        // a millisecond late: columns found from the index alone, and
-        // where that cannot be, from the stamps.
-        const double ms = i < 40'000 ? 2.0 * i : 80'000 + 3.0 * (i - 40'000);
-        even.SetValue(i, (ms + (i == 21'001 ? 1.25 : 0.25)) / 1000.0);
+        // Whole milliseconds at one step, then at another, with a stretch
+        // where every hundredth stamp is late: columns found from the index
+        // alone, and where that cannot be, from the stamps.
+        const double ms = i < 40'000 ? 20.0 * i : 800'000 + 30.0 * (i - 40'000);
+        const bool late = i >= 10'000 && i < 30'000 && i % 100 == 50;
+        even.SetValue(i, (ms + (late ? 19.25 : 0.25)) / 1000.0);
         sawtooth.SetValue(i, (i % 20'001) * 0.01 + std::sin(i * 0.37));
         east.SetValue(i, 135.5 + 0.02 * std::cos(i * 2e-5) + 1e-4 * std::sin(i * 0.01));
         north.SetValue(i, 34.7 + 0.02 * std::sin(i * 3e-5) + 1e-4 * std::cos(i * 0.013));
@@ -870,7 +871,7 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
         {"back and forth", fallingStretch, wave, {0, 120, -6, 6, 1000}, {59, 67, -5, 5, 800}, {0, 120, -6, 6, 90}},
         {"steps back", stepsBack, wave, {0, 45, -6, 6, 1000}, {20, 25, -5, 5, 800}, {0, 45, -6, 6, 30}},
         {"gaps", gaps, wave, {0, 520, -6, 6, 1000}, {100, 160, -5, 5, 800}, {0, 520, -6, 6, 100}},
-        {"even", even, wave, {0, 140, -6, 6, 1000}, {30, 90, -5, 5, 800}, {-1, 141, -6, 6, 70}},
+        {"even", even, wave, {0, 1400, -6, 6, 1000}, {300, 400, -5, 5, 800}, {-10, 1410, -6, 6, 70}},
         {"falling back", sawtooth, wave, {-2, 202, -6, 6, 900}, {100, 110, -5, 5, 700}, {-2, 202, -6, 6, 60}},
         {"track", east, north, {135.47, 135.53, 34.67, 34.73, 400}, {135.505, 135.515, 34.705, 34.715, 400},
          {135.47, 135.53, 34.67, 34.73, 150}},
