@@ -192,38 +192,52 @@ public:
         // Indexes held as doubles, a lane each, to their device X.
         template <class V> void MapIndexes(V& indexes) const { toDevice.MapIndexes(indexes); }
     };
-    // Device X over an X tank's values as they lie in the file, over
-    // indexes [indexFrom, indexTo): read at `values` (indexed by tank
-    // index), or computed where `even` holds; each divided by `divisor`
-    // (a stamp's unit) before it is mapped.
-    template <class T> struct tPlacedAxis {
-        const T* values = nullptr;
-        tEvenX even;
+    // Device X over an X tank's values before they are mapped, each
+    // divided by `divisor` (a stamp's unit), over indexes [indexFrom,
+    // indexTo).
+    struct tDividedAxis {
         double divisor = 1.0;
         tTimeToDevice toDevice;
         int64_t xStart = 0, indexFrom = 0, indexTo = 0;
         double perPoint = 0.0;
+        bool Holds(int64_t index) const { return index >= indexFrom && index < indexTo; }
+        template <class V> void MapDivided(V& x) const
+        {
+            x /= divisor;
+            toDevice.MapX(x);
+        }
+    };
+    // Over the values as they lie in the file, read at `values` (indexed by
+    // tank index).
+    template <class T> struct tPlacedAxis : tDividedAxis {
+        const T* values = nullptr;
         double DeviceX(int64_t position) const
         {
             const int64_t index = xStart + position;
-            if (index < indexFrom || index >= indexTo)
-                return HUGE_VAL;
-            return toDevice.OfX(Stored(index) / divisor);
+            return Holds(index) ? toDevice.OfX(static_cast<double>(values[index]) / divisor) : HUGE_VAL;
         }
         // Indexes held as doubles, a lane each, to their device X.
         template <class V> void MapIndexes(V& indexes) const
         {
-            if (values) {
-                for (size_t lane = 0; lane < sizeof(V) / sizeof(double); ++lane)
-                    indexes[lane] = Stored(static_cast<int64_t>(indexes[lane]));
-            } else {
-                // As At, whose index less its first is whole.
-                indexes = even.first + (indexes - double(even.from)) * even.step;
-            }
-            indexes /= divisor;
-            toDevice.MapX(indexes);
+            for (size_t lane = 0; lane < sizeof(V) / sizeof(double); ++lane)
+                indexes[lane] = static_cast<double>(values[static_cast<int64_t>(indexes[lane])]);
+            MapDivided(indexes);
         }
-        double Stored(int64_t index) const { return values ? static_cast<double>(values[index]) : even.At(index); }
+    };
+    // Over values computed where they are `even`: none is read.
+    struct tEvenAxis : tDividedAxis {
+        tEvenX even;
+        double DeviceX(int64_t position) const
+        {
+            const int64_t index = xStart + position;
+            return Holds(index) ? toDevice.OfX(even.At(index) / divisor) : HUGE_VAL;
+        }
+        template <class V> void MapIndexes(V& indexes) const
+        {
+            // As At, whose index less its first is whole.
+            indexes = even.first + (indexes - double(even.from)) * even.step;
+            MapDivided(indexes);
+        }
     };
     // What a plain solid line along a time axis was drawn from: the runs
     // of Y and time indexes, the time mapping, the Y mapping and the
@@ -382,10 +396,14 @@ protected:
                                int& firstColumn, int max) const;
     // The same over a stretch of X that never falls, as an even axis or
     // as values read in place (LinearPlotDense.cpp, which compiles the
-    // pass in).
+    // pass in), in the widest vectors the processor has; the wide build
+    // is StretchColumnEndsWide.
     template <class Axis>
     int StretchColumnEnds(const Axis& axis, int64_t position, int64_t seriesEnd, int64_t runEnd, int64_t* ends,
                           int& firstColumn, int max) const;
+    template <class Axis>
+    int StretchColumnEndsWide(const Axis& axis, int64_t position, int64_t seriesEnd, int64_t runEnd, int64_t* ends,
+                              int& firstColumn, int max) const;
     // The same over an X tank of its own (LinearPlotExplicitX.cpp), each
     // column's end found by XColumnEnd, the X cursor `xs` at `position`;
     // the columns stop where one is not the next pixel column on.
@@ -528,10 +546,9 @@ protected:
     // holds values that never fall, learnt once for its level-1 block and
     // kept beside the X summary.
     bool XLeafRising(int64_t leaf);
-    // The level-1 block that holds leaf `leaf` (its index in the summary's
-    // leaves), learnt now where unknown; nullptr where that block is not
-    // whole, or where the X summary keeps another reader's memory.
-    const tRisingBlock* XRisingBlock(int64_t leaf);
+    // Learns `block`, the whole level-1 block whose first leaf is `first`
+    // (its index in the summary's leaves), with `states`, its leaves'.
+    void LearnRisingBlock(tRisingBlock& block, uint8_t* states, int64_t first);
     // Positions from a column's start over which X never falls, learnt a
     // level-1 block at a time as the columns of one run reach further.
     struct tRisingStretch {

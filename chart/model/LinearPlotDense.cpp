@@ -589,10 +589,23 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnEnds(const Axi
     return found;
 }
 
+// As TakeDenseWide, without FMA.
+template <class Axis>
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2")))
+#endif
+int CLinearPlot::StretchColumnEndsWide(const Axis& axis, int64_t position, int64_t seriesEnd, int64_t runEnd,
+                                       int64_t* ends, int& firstColumn, int max) const
+{
+    return DenseColumnEnds(axis, position, seriesEnd, runEnd, ends, firstColumn, max);
+}
+
 template <class Axis>
 int CLinearPlot::StretchColumnEnds(const Axis& axis, int64_t position, int64_t seriesEnd, int64_t runEnd,
                                    int64_t* ends, int& firstColumn, int max) const
 {
+    if (fw::WideVectorsUsable())
+        return StretchColumnEndsWide(axis, position, seriesEnd, runEnd, ends, firstColumn, max);
     return DenseColumnEnds(axis, position, seriesEnd, runEnd, ends, firstColumn, max);
 }
 template int CLinearPlot::StretchColumnEnds(const tPlacedAxis<float>&, int64_t, int64_t, int64_t, int64_t*, int&,
@@ -603,6 +616,7 @@ template int CLinearPlot::StretchColumnEnds(const tPlacedAxis<int32_t>&, int64_t
                                             int) const;
 template int CLinearPlot::StretchColumnEnds(const tPlacedAxis<uint32_t>&, int64_t, int64_t, int64_t, int64_t*, int&,
                                             int) const;
+template int CLinearPlot::StretchColumnEnds(const tEvenAxis&, int64_t, int64_t, int64_t, int64_t*, int&, int) const;
 
 __attribute__((always_inline)) inline int CLinearPlot::ColumnEnds(CZELDataPtr* xs, int64_t position, int64_t seriesEnd,
                                                                   int64_t runEnd, int64_t* ends, int& firstColumn,

@@ -295,17 +295,9 @@ void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& 
 }
 
 
-const CLinearPlot::tRisingBlock* CLinearPlot::XRisingBlock(int64_t leaf)
+void CLinearPlot::LearnRisingBlock(tRisingBlock& block, uint8_t* states, int64_t first)
 {
-    CRisingLeaves* const memory = RisingLeavesOf(*m_summary.xs);
-    const int64_t first = leaf / kLearntLeaves * kLearntLeaves;
-    if (!memory || leaf < 0 || first + kLearntLeaves > static_cast<int64_t>(memory->leaves.size()))
-        return nullptr;
-    tRisingBlock& block = memory->blocks[static_cast<size_t>(first / kLearntLeaves)];
-    if (block.learnt)
-        return &block;
-    uint8_t* const states = memory->leaves.data() + first;
-    if (states[leaf - first] == CRisingLeaves::kUnknown)
+    if (states[0] == CRisingLeaves::kUnknown)
         LearnRisingLeaves(*m_summary.xSearched, first, kLearntLeaves, states, &block.even);
     // Rising leaves' extremes are their first and last values.
     const std::span<const CValueSummary::tBlock> leaves = m_summary.xs->Level(0).subspan(size_t(first), kLearntLeaves);
@@ -319,7 +311,6 @@ const CLinearPlot::tRisingBlock* CLinearPlot::XRisingBlock(int64_t leaf)
     block.low = leaves.front().low;
     block.high = leaves.back().high;
     block.learnt = true;
-    return &block;
 }
 
 bool CLinearPlot::XLeafRising(int64_t leaf)
@@ -342,24 +333,34 @@ bool CLinearPlot::XLeafRising(int64_t leaf)
 
 int64_t CLinearPlot::GrowRisingStretch(tRisingStretch& stretch, int64_t to)
 {
-    while (!stretch.closed && stretch.end < to) {
-        const int64_t index = m_summary.xStart + stretch.end;
-        const int64_t first = index / kLeaf / kLearntLeaves * kLearntLeaves;
-        const tRisingBlock* const block = XRisingBlock(first);
-        if (!block || !block->rising || !(block->low >= stretch.last)) {
-            stretch.closed = true;
+    if (stretch.closed || stretch.end >= to)
+        return stretch.end;
+    // Blocks not whole, or a summary that keeps another reader's memory,
+    // close it.
+    CRisingLeaves* const memory = RisingLeavesOf(*m_summary.xs);
+    const int64_t blocks = memory ? static_cast<int64_t>(memory->blocks.size()) : 0;
+    // Grown in a copy, which the blocks' memory cannot alias.
+    tRisingStretch grown = stretch;
+    int64_t number = (m_summary.xStart + grown.end) / kLeaf / kLearntLeaves;
+    for (; grown.end < to; ++number) {
+        tRisingBlock* const block = number >= 0 && number < blocks ? &memory->blocks[static_cast<size_t>(number)] : nullptr;
+        if (block && !block->learnt)
+            LearnRisingBlock(*block, memory->leaves.data() + number * kLearntLeaves, number * kLearntLeaves);
+        if (!block || !block->rising || !(block->low >= grown.last)) {
+            grown.closed = true;
             break;
         }
         const tEvenX& even = block->even;
-        stretch.last = block->high;
-        stretch.end = (first + kLearntLeaves) * kLeaf - m_summary.xStart;
+        grown.last = block->high;
+        grown.end = (number + 1) * kLearntLeaves * kLeaf - m_summary.xStart;
         // Even throughout while each block goes on with the first's step.
-        if (!stretch.grown)
-            stretch.even = even;
-        else if (!even.Holds() || even.step != stretch.even.step || even.first != stretch.even.At(even.from))
-            stretch.even = tEvenX{};
-        stretch.grown = true;
+        if (!grown.grown)
+            grown.even = even;
+        else if (!even.Holds() || even.step != grown.even.step || even.first != grown.even.At(even.from))
+            grown.even = tEvenX{};
+        grown.grown = true;
     }
+    stretch = grown;
     return stretch.end;
 }
 
@@ -396,15 +397,14 @@ int CLinearPlot::XStretchColumnEnds(CZELDataPtr* xs, int64_t position, const tEv
         return 0;
     if (even.Holds()) {
         // Computed: no value is read.
-        tPlacedAxis<double> axis{nullptr, even, StoredDivisor(xs, place), m_summary.toDevice, xStart, xStart + from,
-                                 xStart + stretchEnd, 0.0};
+        tEvenAxis axis{{StoredDivisor(xs, place), m_summary.toDevice, xStart, xStart + from, xStart + stretchEnd, 0.0},
+                       even};
         return StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
     }
     int taken = 0;
     auto read = [&](const auto* values, double divisor) {
         using T = std::remove_cvref_t<decltype(*values)>;
-        tPlacedAxis<T> axis{values, tEvenX{}, divisor, m_summary.toDevice, xStart, xStart + from, xStart + stretchEnd,
-                            0.0};
+        tPlacedAxis<T> axis{{divisor, m_summary.toDevice, xStart, xStart + from, xStart + stretchEnd, 0.0}, values};
         taken = StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
     };
     // A read cut short by the file may have left the last end found
@@ -533,8 +533,9 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
             // A stretch that ended behind the column starts again from it.
             if (stretch.closed && stretch.end <= begin)
                 stretch = tRisingStretch(begin);
-            const int64_t stretchEnd =
-                std::min(runEnd, GrowRisingStretch(stretch, std::min(runEnd, begin + kStretchColumns * width + 1)));
+            // No further than the columns still wanted.
+            const int64_t reach = std::min<int64_t>(kStretchColumns, max - found) * width + 1;
+            const int64_t stretchEnd = std::min(runEnd, GrowRisingStretch(stretch, std::min(runEnd, begin + reach)));
             const int taken =
                 XStretchColumnEnds(xs, position, stretch.even, stretchEnd, firstColumn, ends, found, max);
             found += taken;

@@ -876,29 +876,35 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
         {"track", east, north, {135.47, 135.53, 34.67, 34.73, 400}, {135.505, 135.515, 34.705, 34.715, 400},
          {135.47, 135.53, 34.67, 34.73, 150}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto expectPictureOfEveryPoint = [&](const View& view) {
-            const std::vector<double> xs = valuesOf(c.x), ys = valuesOf(c.y);
-            for (int round = 0; round < 2; ++round) {
-                VertexSink sink;
-                const auto drawn = DrawnFromTanks(c.x, c.y, 0, n, view, sink);
-                EXPECT_EQ(Difference(drawn, DrawnFromPoints(xs, ys, 0, n, view)), "") << round;
-                EXPECT_GT(drawn.size(), 100u);
-                if (round == 1) {
-                    EXPECT_EQ(sink.fromSummaries, n) << "the repaint puts out the line drawn before";
+    // The stretches' pass comes in a 128-bit and a wide build; both draw
+    // the same.
+    for (const bool wide : {true, false}) {
+        fw::AllowWideVectors(wide);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (wide ? ", wide vectors" : ", 128-bit vectors"));
+            auto expectPictureOfEveryPoint = [&](const View& view) {
+                const std::vector<double> xs = valuesOf(c.x), ys = valuesOf(c.y);
+                for (int round = 0; round < 2; ++round) {
+                    VertexSink sink;
+                    const auto drawn = DrawnFromTanks(c.x, c.y, 0, n, view, sink);
+                    EXPECT_EQ(Difference(drawn, DrawnFromPoints(xs, ys, 0, n, view)), "") << round;
+                    EXPECT_GT(drawn.size(), 100u);
+                    if (round == 1) {
+                        EXPECT_EQ(sink.fromSummaries, n) << "the repaint puts out the line drawn before";
+                    }
                 }
-            }
-        };
-        expectPictureOfEveryPoint(c.whole);
-        expectPictureOfEveryPoint(c.zoomed);
-        expectPictureOfEveryPoint(c.narrow);
-        c.x.SetValue(n / 2, c.x.GetValue(n / 2 + 1));
-        expectPictureOfEveryPoint(c.narrow);
-        expectPictureOfEveryPoint(c.zoomed);
-        c.y.SetValue(n / 3, c.y.GetValue(n / 3) + 0.5);
-        expectPictureOfEveryPoint(c.whole);
+            };
+            expectPictureOfEveryPoint(c.whole);
+            expectPictureOfEveryPoint(c.zoomed);
+            expectPictureOfEveryPoint(c.narrow);
+            c.x.SetValue(n / 2, c.x.GetValue(n / 2 + 1));
+            expectPictureOfEveryPoint(c.narrow);
+            expectPictureOfEveryPoint(c.zoomed);
+            c.y.SetValue(n / 3, c.y.GetValue(n / 3) + 0.5);
+            expectPictureOfEveryPoint(c.whole);
+        }
     }
+    fw::AllowWideVectors(true);
     SCOPED_TRACE("the stamps in milliseconds");
     stamps.SetTimeUnit(CCashTimeTank::kUnitMsec);
     const std::vector<double> xs = valuesOf(stamps);
