@@ -4,6 +4,7 @@
 #include "common/base/ValueParse.h"
 #include "framework/core/Archive.h"
 
+#include <algorithm>
 #include <cmath>
 
 FW_IMPLEMENT_SERIAL(CCashTimeTank, CDataTankObject, fw::VERSIONABLE_SCHEMA | 1)
@@ -31,6 +32,16 @@ constexpr TimeUnitRow kUnits[] = {
 const TimeUnitRow& UnitRow(int unit)
 {
     return unit >= 0 && unit < 4 ? kUnits[unit] : kUnits[4];
+}
+
+// A time in a larger unit times its factor can fall a rounding error short
+// of the millisecond it stands for (1.001 s gives 1000.9999999999999):
+// such a product is that whole millisecond; any other fraction is cut, as
+// a time given in milliseconds is.
+double WholeOffByRounding(double stored)
+{
+    const double whole = std::nearbyint(stored);
+    return std::fabs(stored - whole) <= 1e-9 * std::max(1.0, std::fabs(whole)) ? whole : stored;
 }
 
 } // namespace
@@ -111,7 +122,8 @@ bool CCashTimeTank::SetValue(int index, double value)
     const double stored = ToStored(value);
     if (!CheckValue(stored))
         return false;
-    if (!SetAt(index, static_cast<uint32_t>(static_cast<int64_t>(stored))))
+    const double millis = m_unit == kUnitMsec ? stored : WholeOffByRounding(stored);
+    if (!SetAt(index, static_cast<uint32_t>(static_cast<int64_t>(millis))))
         return false;
     UpdateMax(value);
     UpdateMin(value);

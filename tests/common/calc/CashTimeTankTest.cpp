@@ -36,6 +36,10 @@ const UnitCase kUnits[] = {
     {"Min", 2, "min", 60000.0, kFormatGeneral18, 1.5, 90000, "1.5"},
     {"Hour", 3, "hour", 3600000.0, kFormatGeneral18, 0.5, 1800000, "0.5"},
     {"Samples", 4, "samples", 1.0, 0, 12.0, 12, "12"},
+    // Products that fall a rounding error short of their millisecond.
+    {"SecJustShort", 1, "sec", 1000.0, 3, 1.001, 1001, "1.001"},
+    {"MinJustShort", 2, "min", 60000.0, kFormatGeneral18, 2.01, 120600, "2.00999999999999979"},
+    {"HourJustShort", 3, "hour", 3600000.0, kFormatGeneral18, 1.13, 4068000, "1.12999999999999989"},
 };
 
 class TimeUnitTest : public CalcTest, public ::testing::WithParamInterface<UnitCase> {};
