@@ -201,6 +201,7 @@ public:
         int64_t xStart = 0, indexFrom = 0, indexTo = 0;
         double perPoint = 0.0;
         bool Holds(int64_t index) const { return index >= indexFrom && index < indexTo; }
+        double OfDivided(double x) const { return toDevice.OfX(x / divisor); }
         template <class V> void MapDivided(V& x) const
         {
             x /= divisor;
@@ -214,7 +215,7 @@ public:
         double DeviceX(int64_t position) const
         {
             const int64_t index = xStart + position;
-            return Holds(index) ? toDevice.OfX(static_cast<double>(values[index]) / divisor) : HUGE_VAL;
+            return Holds(index) ? OfDivided(static_cast<double>(values[index])) : HUGE_VAL;
         }
         // Indexes held as doubles, a lane each, to their device X.
         template <class V> void MapIndexes(V& indexes) const
@@ -230,7 +231,7 @@ public:
         double DeviceX(int64_t position) const
         {
             const int64_t index = xStart + position;
-            return Holds(index) ? toDevice.OfX(even.At(index) / divisor) : HUGE_VAL;
+            return Holds(index) ? OfDivided(even.At(index)) : HUGE_VAL;
         }
         template <class V> void MapIndexes(V& indexes) const
         {

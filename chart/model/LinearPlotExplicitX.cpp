@@ -343,7 +343,8 @@ int64_t CLinearPlot::GrowRisingStretch(tRisingStretch& stretch, int64_t to)
     tRisingStretch grown = stretch;
     int64_t number = (m_summary.xStart + grown.end) / kLeaf / kLearntLeaves;
     for (; grown.end < to; ++number) {
-        tRisingBlock* const block = number >= 0 && number < blocks ? &memory->blocks[static_cast<size_t>(number)] : nullptr;
+        tRisingBlock* const block =
+            number >= 0 && number < blocks ? &memory->blocks[static_cast<size_t>(number)] : nullptr;
         if (block && !block->learnt)
             LearnRisingBlock(*block, memory->leaves.data() + number * kLearntLeaves, number * kLearntLeaves);
         if (!block || !block->rising || !(block->low >= grown.last)) {
