@@ -303,7 +303,7 @@ void BM_PollResultHandler(benchmark::State& state)
     };
     // Allocator pools, the links' buffers and the trend's windows settle.
     const long warmUpEnd = rig.host.handled + kWarmUpPolls;
-    while (rig.host.handled < warmUpEnd && !panel.IsAborted()) {
+    while (rig.host.handled < warmUpEnd && !panel.IsClosing()) {
         if (fw::PumpPosted() == 0)
             std::this_thread::yield();
         dropTranscripts(false);
@@ -315,7 +315,7 @@ void BM_PollResultHandler(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         const long start = rig.host.handled;
         int lastCount = rig.Trend().GetDataCount();
-        while (rig.host.handled - start < kPollsPerRun && !panel.IsAborted()) {
+        while (rig.host.handled - start < kPollsPerRun && !panel.IsClosing()) {
             dropTranscripts(false);
             deepestQueue = std::max(deepestQueue, fw::PostedCount());
             const auto h0 = std::chrono::steady_clock::now();
@@ -333,7 +333,7 @@ void BM_PollResultHandler(benchmark::State& state)
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     panel.StopPolling();
-    if (panel.IsAborted() || handlerMs.empty()) {
+    if (panel.IsClosing() || handlerMs.empty()) {
         state.SkipWithError("polling failed");
         return;
     }

@@ -90,6 +90,11 @@ public:
     virtual int SetWaitMs(int ms);
     virtual int SetWait2(int value);
     virtual void Close() {}
+    // From another thread, while a step waits on the units: the reads and
+    // sends of the link fail from now on until it is opened again, so that
+    // a step the user stopped ends without waiting out its time-outs. A
+    // link that never blocks has nothing to end.
+    virtual void Interrupt() {}
     // Drops every byte received and not yet read.
     virtual void ClearInput() {}
     virtual bool IsBusy() const { return false; }

@@ -498,3 +498,11 @@ void CMeterSocket::Reopen()
     }
     Open();
 }
+
+void CMeterSocket::Interrupt()
+{
+    for (const auto& connection : m_connections) {
+        if (connection)
+            connection->Socket().Interrupt();
+    }
+}

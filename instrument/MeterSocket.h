@@ -71,6 +71,7 @@ public:
     void Reopen() override;
     void SetReplyTimeout(int seconds) override { m_replyTimeoutS = seconds; }
     void Close() override;
+    void Interrupt() override;
     // Throws away what has arrived; the rest of that reply, should it
     // still come, is drained before the slot's next command.
     void ClearInput() override;

@@ -52,16 +52,6 @@ void CAppProjectHost::CheckFreeDiskSpace(const fw::CString& folder, uint64_t byt
         app->CheckFreeDiskSpace(folder, bytes, prjstr::kMsgFreeSpace);
 }
 
-void CAppProjectHost::StopPanelPolling()
-{
-    MeasureCommands().StopPanelPolling();
-}
-
-void CAppProjectHost::RestartPanelPolling()
-{
-    MeasureCommands().RestartPanelPolling();
-}
-
 void CAppProjectHost::UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject)
 {
     DataDocHost().UpdateAllGraphDocs(hint, hintObject);

@@ -20,8 +20,6 @@ public:
     bool OpenStartupFiles() override;
     void OpenDocumentFile(const fw::CString& path) override;
     void CheckFreeDiskSpace(const fw::CString& folder, uint64_t bytes) override;
-    void StopPanelPolling() override;
-    void RestartPanelPolling() override;
     void UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject) override;
     bool DontSaveDataAutomatically() override;
     bool ShowHighPassColumns() override;

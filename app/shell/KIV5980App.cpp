@@ -30,6 +30,7 @@
 #include "instrument/MeterInterfacePrf.h"
 #include "instrument/MeterSocket.h"
 #include "measure/views/panel/MeasureCommands.h"
+#include "project/model/ProjectPanel.h"
 #include "project/model/ProjectStrings.h"
 
 FW_IMPLEMENT_DYNAMIC(CKIV5980App, CZELApp)
@@ -306,7 +307,7 @@ bool CKIV5980App::RunShellCommand()
 
 bool CKIV5980App::PanelHoldsLink() const
 {
-    return MeasureCommands().Panel() != nullptr;
+    return OpenPanel() != nullptr;
 }
 
 CMeterInterface* CKIV5980App::CreateMeterInterface(const CMeterInterfacePrf& prf)

@@ -26,6 +26,7 @@
 #include "measure/views/panel/KeisokuPanelWnd.h"
 #include "measure/views/panel/MeasureCommands.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/ProjectPanel.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -215,7 +216,7 @@ void CMainFrame::ResetDialogBar()
     m_wndDlgBar.SetDlgItemText(IDC_COUNT_OR_ELAPSED, "");
     if (m_pCfStatusBtn)
         m_pCfStatusBtn->SetStatus(0, -1);
-    CKeisokuPanelWnd* panel = MeasureCommands().Panel();
+    CKeisokuPanelWnd* panel = MeasureCommands().PanelWindow();
     m_bMultiUnit = panel && panel->Document().GetBoxArray().GetBoxCount() > 1;
 }
 
@@ -358,5 +359,5 @@ void CMainFrame::OnUpdateMeterVerup(fw::CCmdUI* ui)
     fw::CMDIChildWnd* child = MDIGetActive();
     fw::CDocument* doc = child ? child->GetActiveDocument() : nullptr;
     const fw::CDocTemplate* tmpl = doc ? doc->GetDocTemplate() : nullptr;
-    ui->Enable(!MeasureCommands().Panel() && tmpl && tmpl->GetResourceId() == kIdrProjectType);
+    ui->Enable(!OpenPanel() && tmpl && tmpl->GetResourceId() == kIdrProjectType);
 }

@@ -79,6 +79,9 @@ inline constexpr intptr_t kHintCurrentValues = 20;      // new current values st
 inline constexpr intptr_t kHintPollStopped = 21;        // polling stopped while monitoring
 inline constexpr intptr_t kHintPanelOpened = 22;
 inline constexpr intptr_t kHintPanelClosed = 23;
+// The panel went idle, armed, recording or fetching: the project's pages
+// lock or free what a measurement holds (no hint object).
+inline constexpr intptr_t kHintPanelPhase = 48;
 inline constexpr intptr_t kHintMeasureStarted = 31;
 // New values of a monitor step; nothing sends it now, the graph objects
 // take it as kHintCurrentValues.

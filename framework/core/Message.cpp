@@ -183,19 +183,13 @@ ModalScope::~ModalScope()
     --g_modalDepth;
 }
 
-namespace {
+HoldPostedMessages::HoldPostedMessages()
+{
+    ++t_pumpSuspended;
+}
 
-// Posted messages stay queued for the lifetime of a wait, and the queue is
-// woken for those kept once it ends, also when a repaint throws.
-class PumpSuspension {
-public:
-    PumpSuspension() { ++t_pumpSuspended; }
-    ~PumpSuspension();
-    PumpSuspension(const PumpSuspension&) = delete;
-    PumpSuspension& operator=(const PumpSuspension&) = delete;
-};
-
-PumpSuspension::~PumpSuspension()
+// Also when a repaint inside the wait throws.
+HoldPostedMessages::~HoldPostedMessages()
 {
     --t_pumpSuspended;
     std::function<void()> wake;
@@ -209,15 +203,13 @@ PumpSuspension::~PumpSuspension()
         wake();
 }
 
-} // namespace
-
 void WaitPump(int ms)
 {
     static constexpr int kSliceMs = 50;
     IWaitRepaint* repaint = Optional<IWaitRepaint>();
     IClock& clock = Clock();
     const int64_t end = clock.SteadyMs() + ms;
-    const PumpSuspension suspension;
+    const HoldPostedMessages held;
     for (;;) {
         if (repaint)
             repaint->Repaint();
@@ -233,7 +225,7 @@ void WaitRepainting(const std::function<bool()>& done)
     IWaitRepaint* repaint = Optional<IWaitRepaint>();
     if (!repaint)
         return;
-    const PumpSuspension suspension;
+    const HoldPostedMessages held;
     while (!done())
         repaint->RepaintWhenWoken();
 }

@@ -96,4 +96,14 @@ void WaitPump(int ms);
 void WaitRepainting(const std::function<bool()>& done);
 void WakeRepaintingWait();
 
+// Interface thread: posted messages stay queued while one lives, so that
+// no handler runs inside a wait; the queue is woken for them once it ends.
+class HoldPostedMessages {
+public:
+    HoldPostedMessages();
+    ~HoldPostedMessages();
+    HoldPostedMessages(const HoldPostedMessages&) = delete;
+    HoldPostedMessages& operator=(const HoldPostedMessages&) = delete;
+};
+
 } // namespace fw

@@ -77,6 +77,12 @@ TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept
     return *this;
 }
 
+void TcpSocket::Interrupt() const
+{
+    if (m_fd >= 0)
+        ::shutdown(m_fd, SHUT_RDWR);
+}
+
 void TcpSocket::Close()
 {
     if (m_fd >= 0)

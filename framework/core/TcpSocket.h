@@ -42,6 +42,10 @@ public:
     bool Connect(uint32_t ipv4Host, uint16_t port, int timeoutMs, SocketError& error);
     bool IsOpen() const { return m_fd >= 0; }
     void Close();
+    // From another thread: a send or a wait for bytes that blocks now or
+    // later ends at once as the peer's close would; the socket stays open
+    // until Close.
+    void Interrupt() const;
 
     // Sends every byte, waiting for room in the socket at most `timeoutMs`
     // in all; a stalled send gives TimedOut. Never raises SIGPIPE.

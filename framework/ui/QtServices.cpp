@@ -5,6 +5,8 @@
 #include "framework/core/StartUpCode.h"
 #include "framework/core/StringTable.h"
 #include "framework/ui/FrameWnd.h"
+#include "framework/ui/GuiThread.h"
+#include "framework/ui/QtBesideWait.h"
 #include "framework/ui/QtClipboard.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/StatusBar.h"
@@ -129,6 +131,12 @@ QMessageBox::StandardButton QtPrompt::DefaultFor(unsigned flags)
 
 int QtPrompt::MessageBox(const CString& text, unsigned flags, unsigned, unsigned)
 {
+    // A step that runs beside the windows asks through the GUI thread.
+    if (!IsGuiThread()) {
+        int answer = 0;
+        CallOnGuiThread([&] { answer = MessageBox(text, flags, 0, 0); });
+        return answer;
+    }
     QMessageBox box(IconFor(flags), ToQ(LoadStringText(kIdsAppTitle)), ToQ(text), ButtonsFor(flags), MainWidget());
     box.setDefaultButton(DefaultFor(flags));
     ModalScope modal;
@@ -140,8 +148,7 @@ namespace {
 
 bool OnTheGuiThread()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
+    return QCoreApplication::instance() && IsGuiThread();
 }
 
 // The status line belongs to the GUI thread; a text from work on another
@@ -268,7 +275,9 @@ FW_START_UP_CODE void InstallQtServices()
     static QtWaitCursor cursor;
     static QtFileDialogs dialogs;
     static QtClipboard clipboard;
+    static QtBesideWait besideWait;
     InstallClipboard(&clipboard);
+    Install<IBesideWait>(&besideWait);
     InstallPrompt(&prompt);
     InstallStatus(&status);
     InstallWaitCursor(&cursor);

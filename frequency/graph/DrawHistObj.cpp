@@ -24,7 +24,7 @@
 #include "graphdoc/views/ScaleDlg.h"
 #include "chart/model/GraphUpdateHints.h"
 #include "project/model/KIV5980Doc.h"
-#include "project/model/ProjectHost.h"
+#include "project/model/PanelPolling.h"
 
 #include <algorithm>
 #include <cstring>
@@ -526,18 +526,16 @@ void CDrawHistObj::OnEditProperties()
     CHistGraphDlg dlg(edited);
     if (dlg.DoModal() != fw::IDOK)
         return;
-    ProjectHost().StopPanelPolling();
+    const CPollingPause paused;
     try {
         SetGraphPrf(edited);
     } catch (const std::bad_alloc& e) {
-        // The panel stays paused: the graph is left half-taken.
         fw::ReportException(e);
         return;
     }
     ResizeLegend();
     NotifyChanged();
     MarkModified();
-    ProjectHost().RestartPanelPolling();
 }
 
 // ---- the page's graph commands ---------------------------------------------------------------

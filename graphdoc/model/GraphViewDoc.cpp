@@ -14,6 +14,7 @@
 #include "graphdoc/model/GraphPageHost.h"
 #include "graphdoc/model/objects/DrawLegObj.h"
 #include "graphdoc/model/objects/DrawPowLegObj.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 
 #include <algorithm>

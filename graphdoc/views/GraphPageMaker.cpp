@@ -15,6 +15,7 @@
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 #include "graphdoc/views/GraphPropaty.h"
 #include "graphdoc/views/objects/PowGraphDlg.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 
 #include <algorithm>

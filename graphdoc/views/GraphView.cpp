@@ -30,6 +30,7 @@
 #include "chart/model/GraphUpdateHints.h"
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/doc/KivDocBase.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 
 #include <QWidget>

@@ -150,6 +150,8 @@ void CBoxArray::Serialize(fw::CArchive& ar)
 
 bool CBoxArray::AskContinue(const char* message, const char* logPath)
 {
+    if (m_seq->abandoned)
+        return false;
     const fw::CString text = fw::Format(fw::LoadStringText(kMsgContinue), message ? message : "");
     bool answer = ShowTimeLimitMessage(text.c_str(), logPath, kContinueSeconds);
     for (;;) {

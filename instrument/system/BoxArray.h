@@ -174,7 +174,12 @@ public:
     static constexpr unsigned kMsgBadValues = 3009;
     using FileVectors = std::vector<std::vector<class CKiv406FileInfo>*>;
 
+    // Any thread: the running wait ends, a read that blocks on the link
+    // ends, and no continue question is asked until ClearCancel: a step the
+    // user stopped fails as if the question had been declined.
     void CancelWait();
+    // Before a step the user may stop.
+    void ClearCancel();
     // checks before writing and the A/D setting
     bool CheckSettings();
     bool CheckFirmwareLimits();

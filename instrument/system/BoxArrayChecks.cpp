@@ -11,6 +11,7 @@
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "instrument/meter/MeterVersion.h"
+#include "instrument/meter/UnitStates.h"
 #include "instrument/unit/Unit463Services.h"
 #include "instrument/system/SequenceSupport.h"
 #include "instrument/unit/Kiv465Unit.h"
@@ -40,7 +41,6 @@ constexpr unsigned kMsgCanNotSettable = 815;
 constexpr int kAllowStored = 0x8000;  // "the value stored now"
 constexpr int kPreTriggerLimit = 64000000;
 constexpr int kSpeedHigh = 2;
-constexpr int kCardMissing = 50;
 constexpr int kSampleClock = 3;        // DIGITAL IN input set to SCLK
 constexpr int kFilterKind = 34;
 constexpr int kHighPass = 49;
@@ -279,7 +279,7 @@ bool CBoxArray::CheckDataCounts()
     int channels = 0;
     for (int16_t b : m_inUse) {
         const CKivMeter& meter = sequence::MeterOf(*this, b);
-        if (meter.GetSpeedClass() == kSpeedHigh || meter.GetCardStatus() == kCardMissing)
+        if (meter.GetSpeedClass() == kSpeedHigh || meter.GetCardStatus() == unitstate::kUnitMemory)
             channels = std::max<int>(channels, meter.GetChannelsOn());
     }
     const int limit = GetMemorySamples(channels);

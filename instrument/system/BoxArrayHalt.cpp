@@ -3,12 +3,11 @@
 
 #include "instrument/system/BoxArray.h"
 
+#include "instrument/meter/UnitStates.h"
 #include "instrument/system/SequenceSupport.h"
 
 namespace {
 
-constexpr int kStateWaiting = 2;
-constexpr int kStateRecording = 3;
 constexpr char kCardModeAfterHalt = 'S';
 
 } // namespace
@@ -22,7 +21,7 @@ bool CBoxArray::HaltMeasurement(bool askOnError)
             // A cancelled wait leaves the units' state unknown: no success.
             return WaitWhile(kHaltWaitS, [](CBoxArray& s) {
                 s.CollectBoxStates();
-                return s.m_state == kStateWaiting || s.m_state == kStateRecording || s.m_programValue != 0;
+                return s.m_state == unitstate::kWaiting || s.m_state == unitstate::kRecording || s.m_programValue != 0;
             });
         } catch (const std::exception& e) {
             if (!askOnError || !AskAfter(e))

@@ -9,6 +9,8 @@
 #include "framework/core/Numbers.h"
 #include "framework/core/Services.h"
 #include "instrument/meter/MeterVersion.h"
+#include "instrument/meter/UnitStates.h"
+#include "instrument/MeterInterface.h"
 #include "instrument/system/SequenceSupport.h"
 #include "instrument/unit/KivUnit.h"
 
@@ -22,8 +24,6 @@
 
 namespace {
 
-constexpr int kCardMissing = 50;
-constexpr int kCardLow = 5;
 constexpr double kMaxSpanDays = 3615897.0;
 constexpr uint32_t kElapsedFirmware = meterversion::Pack("1.4C");
 
@@ -117,7 +117,20 @@ std::shared_ptr<CBoxArray::SequenceState> CBoxArray::MakeSequenceState()
 
 void CBoxArray::CancelWait()
 {
+    m_seq->abandoned = true;
     m_seq->cancelled = true;
+    if (GetBoxCount() == 0)
+        return;
+    if (CKivMeter* meter = GetBox(0)->GetMeter()) {
+        if (CMeterInterface* link = meter->GetInterface())
+            link->Interrupt();
+    }
+}
+
+void CBoxArray::ClearCancel()
+{
+    m_seq->abandoned = false;
+    m_seq->cancelled = false;
 }
 
 void CBoxArray::PauseBeforeRetry()
@@ -143,7 +156,7 @@ void CBoxArray::CollectBoxStates()
         const CKivMeter& meter = sequence::MeterOf(*this, b);
         m_state = std::max(m_state, static_cast<int32_t>(meter.GetState()));
         const int card = meter.GetCardStatus();
-        if (card == kCardLow || (m_cardMode != kCardLow && m_cardMode < card))
+        if (card == unitstate::kCardLow || (m_cardMode != unitstate::kCardLow && m_cardMode < card))
             m_cardMode = card;
         m_changeFlag = std::max(m_changeFlag, static_cast<int32_t>(box->GetStatusChange()));
         m_programValue = std::max(m_programValue, static_cast<int32_t>(meter.GetProgramValue()));
@@ -172,7 +185,7 @@ int CBoxArray::CheckMeters()
 
 bool CBoxArray::HasNewFiles()
 {
-    if (m_cardMode == kCardMissing)
+    if (m_cardMode == unitstate::kUnitMemory)
         return false;
     bool changed = false;
     AskAllThenRead(

@@ -6,13 +6,13 @@
 
 #include "common/base/ValueParse.h"
 #include "framework/core/Services.h"
+#include "instrument/meter/UnitStates.h"
 #include "instrument/system/SequenceSupport.h"
 
 #include <string>
 
 namespace {
 
-constexpr int kStateWaiting = 2;
 constexpr int kTriggerSetting = 12;  // the data-trigger levels
 constexpr int kUnitErrProgramRefused = kZelErrorUnitReply + 52;
 constexpr int kFirstYear = 2000;
@@ -125,7 +125,7 @@ bool CBoxArray::WaitTriggerAndReadStart(bool subtractMeasuringTime, bool askOnEr
         try {
             if (!WaitWhile(kTriggerWaitS, [](CBoxArray& s) {
                     s.CollectBoxStates();
-                    return s.m_state == kStateWaiting;
+                    return s.m_state == unitstate::kWaiting;
                 }))
                 return false;
             fw::CString reply;
@@ -137,7 +137,7 @@ bool CBoxArray::WaitTriggerAndReadStart(bool subtractMeasuringTime, bool askOnEr
             // Without a start time the wait goes on only while the units
             // still wait for their trigger; units that never started would
             // otherwise be asked for ever.
-            if (m_state != kStateWaiting)
+            if (m_state != unitstate::kWaiting)
                 throw CZelException(-1, kMsgInvalidReply);
         } catch (const std::exception& e) {
             if (!askOnError)

@@ -6,6 +6,7 @@
 #include "instrument/KivUnitTypes.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/DataPropaty.h"
+#include "instrument/meter/UnitStates.h"
 #include "instrument/unit/KivUnit.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ FW_IMPLEMENT_SERIAL(CBoxPropaty, fw::CObject, fw::VERSIONABLE_SCHEMA | 1)
 
 namespace {
 
-constexpr int kCardMissing = 50;
 
 int SafeUnitChannel(const fw::CArray<tagBOXCH>& map, int boxChannel)
 {
@@ -253,9 +253,9 @@ void CBoxPropaty::ReadPolledStatus()
     const int after = meter.GetCardStatus();
     if (after == before)
         m_statusChange = 0;
-    else if (after == kCardMissing)
+    else if (after == unitstate::kUnitMemory)
         m_statusChange = 1;
-    else if (before == kCardMissing)
+    else if (before == unitstate::kUnitMemory)
         m_statusChange = 2;
     else
         m_statusChange = 0;

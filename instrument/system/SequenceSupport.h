@@ -19,6 +19,8 @@ struct CBoxArray::SequenceState {
     SequenceState() { analysing.reserve(kMaxBoxes); }
 
     std::atomic<bool> cancelled{false};
+    // The user stopped the step: it fails without asking to continue.
+    std::atomic<bool> abandoned{false};
     // The links were opened again since the units last got the project's
     // settings: a unit behind them may have been switched on anew with its
     // own defaults. Interface thread only.

@@ -89,6 +89,11 @@ void CKIV5980Doc::DetachPanel(const IProjectPanel& panel)
         m_panel = nullptr;
 }
 
+void CKIV5980Doc::PanelPhaseChanged()
+{
+    UpdateAllViews(nullptr, kHintPanelPhase);
+}
+
 bool CKIV5980Doc::SaveModified()
 {
     if (!ConfirmStopMeasurement())

@@ -108,7 +108,7 @@ public:
     // ---- the measurement panel working on this project
     void AttachPanel(IProjectPanel& panel) { m_panel = &panel; }
     void DetachPanel(const IProjectPanel& panel);
-    IProjectPanel* Panel() const { return m_panel; }
+    IProjectPanel* AttachedPanel() const { return m_panel; }
     CPanelState PanelState() const { return m_panel ? m_panel->State() : CPanelState{}; }
     // A panel is open on the project, idle or not: the units hold what it
     // sent and its poll uses the link, so the unit set-up, A/D settings
@@ -117,6 +117,8 @@ public:
     // The panel works on the project and is not idle.
     bool IsMeasuringNow() const { return !PanelState().IsIdle(); }
     bool IsTriggerMeasuring() const { return PanelState().triggerMode; }
+    // The attached panel's phase changed.
+    void PanelPhaseChanged();
 
     // The panel's questions and monitored channels.
     bool ConfirmStopMeasurement();

@@ -13,6 +13,7 @@
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "instrument/AttrCodes.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 #include "project/model/ProjectStrings.h"
 

@@ -2,9 +2,7 @@
 
 // What the project document asks of the application above it: the current
 // connection profile and A/D defaults, the options that steer saving and
-// alarms, the measurement panel's polling (the panel itself is attached to
-// its document), the free-space check and the
-// start-up graph pages. The application installs its implementation
+// alarms, the free-space check and the start-up graph pages. The application installs its implementation
 // (fw::Install<IProjectHost>); every hook is the application's to serve.
 // A project document used before a host is installed is a fault:
 // ProjectHost() throws std::logic_error.
@@ -35,8 +33,6 @@ public:
     virtual void OpenDocumentFile(const fw::CString& path) = 0;
     // Warns (message 523) when the folder has less room than `bytes`.
     virtual void CheckFreeDiskSpace(const fw::CString& folder, uint64_t bytes) = 0;
-    virtual void StopPanelPolling() = 0;
-    virtual void RestartPanelPolling() = 0;
     virtual void UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject) = 0;
     // The automatic-saving options of a finished transfer.
     virtual bool DontSaveDataAutomatically() = 0;
@@ -57,12 +53,3 @@ public:
 };
 
 IProjectHost& ProjectHost();
-
-// Stops the panel's polling for its lifetime.
-class CPollingPause {
-public:
-    CPollingPause() { ProjectHost().StopPanelPolling(); }
-    ~CPollingPause() { ProjectHost().RestartPanelPolling(); }
-    CPollingPause(const CPollingPause&) = delete;
-    CPollingPause& operator=(const CPollingPause&) = delete;
-};

@@ -14,6 +14,7 @@
 #include "instrument/system/BoxPropaty.h"
 #include "instrument/unit/KivUnit.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 #include "project/views/ProjectMenus.h"
 #include "project/views/pages/PageDrawing.h"

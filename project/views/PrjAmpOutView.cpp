@@ -13,6 +13,7 @@
 #include "project/views/ProjectMenus.h"
 #include "project/views/pages/PageDrawing.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 
 #include <algorithm>

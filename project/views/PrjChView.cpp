@@ -20,6 +20,7 @@
 #include "project/model/ProjectHost.h"
 #include "project/model/UpdateShowChannel.h"
 #include "instrument/system/BoxPropaty.h"
+#include "project/model/PanelPolling.h"
 #include "project/views/ProjectFrame.h"
 #include "project/views/ProjectMenus.h"
 #include "project/views/pages/PageDrawing.h"

@@ -9,6 +9,7 @@
 #include "grid/model/GridStyle.h"
 #include "grid/views/GridPane.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 #include "project/views/ProjectMenus.h"
 

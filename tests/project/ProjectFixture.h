@@ -11,6 +11,7 @@
 #include "framework/core/testing/ServiceScope.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/model/ProjectHost.h"
+#include "tests/support/project/PollingPauseSpy.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/project/ProjectHostStub.h"
 
@@ -24,14 +25,13 @@ namespace prjtest {
 
 class CTestProjectHost : public kivtest::ProjectHostStub {
 public:
-    void StopPanelPolling() override { ++stops; }
-    void RestartPanelPolling() override { ++restarts; }
     void UpdateAllGraphDocs(intptr_t hint, fw::CObject* object) override;
     bool DontSaveDataAutomatically() override { return noAutoSave; }
     bool RecordHistoryWithoutSave() override { return recordHistory; }
 
     int stops = 0;
     int restarts = 0;
+    kivtest::PollingPauseSpy panel{[this] { ++stops; }, [this] { ++restarts; }};
     std::vector<intptr_t> graphHints;
     // What the hint objects carried, copied as they came.
     struct StepHint {

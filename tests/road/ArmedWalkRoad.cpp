@@ -69,7 +69,7 @@ enum class Fire { Trigger, StartButton };
 
 bool PanelArmed()
 {
-    return OnGui([] { return Panel() && Panel()->Panel().State().phase == EPanelPhase::Armed; });
+    return OnGui([] { return Panel() && Panel()->KeisokuPanel().State().phase == EPanelPhase::Armed; });
 }
 
 struct ModeCase {
@@ -130,7 +130,7 @@ TEST_P(ArmedWalkRoad, EveryCommandLeavesTheArmedUnitAloneThenTheTriggerIsFetched
             EXPECT_GT(invoked, 3) << walk;
             ASSERT_TRUE(PanelOpen()) << "the panel closed during the walk (" << walk << ")";
             EXPECT_TRUE(PanelArmed()) << "the panel no longer armed after the walk (" << walk << ")";
-            EXPECT_TRUE(OnGui([&] { return mode.on(Panel()->Panel()); })) << walk;
+            EXPECT_TRUE(OnGui([&] { return mode.on(Panel()->KeisokuPanel()); })) << walk;
             for (const std::string& line : Forbidden(emulator.Received(), mark))
                 ADD_FAILURE() << walk << ": the armed unit was sent " << line;
         }
@@ -141,7 +141,7 @@ TEST_P(ArmedWalkRoad, EveryCommandLeavesTheArmedUnitAloneThenTheTriggerIsFetched
             return OnGui([before] {
                 CKeisokuPanelWnd* panel = Panel();
                 return panel && panel->Document().GetHistory().GetLastIndex() > before &&
-                       panel->Panel().State().phase != EPanelPhase::Fetching;
+                       panel->KeisokuPanel().State().phase != EPanelPhase::Fetching;
             });
         }, 90, std::string("the record of ") + mode.name + " to come home");
         if (fetched) {
@@ -150,7 +150,7 @@ TEST_P(ArmedWalkRoad, EveryCommandLeavesTheArmedUnitAloneThenTheTriggerIsFetched
             EXPECT_GT(channels, 0) << mode.name << ": every channel holds every sample";
         }
         // The mode ends by its own command, as the user ends it.
-        for (int round = 0; round < 2 && OnGui([&] { return Panel() && mode.on(Panel()->Panel()); }); ++round)
+        for (int round = 0; round < 2 && OnGui([&] { return Panel() && mode.on(Panel()->KeisokuPanel()); }); ++round)
             Invoke(std::string("ending ") + mode.name, [id = mode.id] {
                 if (CKeisokuPanelWnd* panel = Panel())
                     panel->ExecuteCommand(id);

@@ -19,7 +19,7 @@ namespace road {
 
 CKeisokuPanelWnd* Panel()
 {
-    return MeasureCommands().Panel();
+    return MeasureCommands().PanelWindow();
 }
 
 CKIV5980Doc* ActiveProject()

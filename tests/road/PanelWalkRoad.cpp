@@ -72,7 +72,7 @@ void EndPanelModes()
     };
     for (const Mode& mode : modes) {
         for (int round = 0; round < 2; ++round) {
-            const bool on = OnGui([&] { return Panel() && mode.on(Panel()->Panel()); });
+            const bool on = OnGui([&] { return Panel() && mode.on(Panel()->KeisokuPanel()); });
             if (!on)
                 break;
             Invoke("ending the panel's mode " + std::to_string(mode.id), [id = mode.id] {
@@ -81,7 +81,7 @@ void EndPanelModes()
             }, Answer::Confirm);
         }
     }
-    WaitFor([] { return OnGui([] { return !Panel() || !Panel()->Panel().IsMeasuring(); }); }, 60,
+    WaitFor([] { return OnGui([] { return !Panel() || !Panel()->KeisokuPanel().IsMeasuring(); }); }, 60,
             "a record a command started to end");
 }
 
@@ -184,7 +184,7 @@ void RecordAndFetch(const std::string& what)
     const bool ended = WaitFor([before] {
         return OnGui([before] {
             CKeisokuPanelWnd* panel = Panel();
-            return panel && !panel->Panel().IsMeasuring() &&
+            return panel && !panel->KeisokuPanel().IsMeasuring() &&
                    panel->Document().GetHistory().GetLastIndex() > before;
         });
     }, 90, what + " to end and its data to come home");

@@ -445,8 +445,8 @@ TEST(PanelRoad, SigtermWhileMeasuringEndsTheRun)
         ASSERT_TRUE(longer) << "the project's measurement made longer";
         if (!OpenPanelByF9())
             return;
-        OnGui([] { MeasureCommands().Panel()->ExecuteCommand(ID_START); });
-        if (!WaitFor([] { return OnGui([] { auto* p = MeasureCommands().Panel(); return p && p->Panel().IsMeasuring(); }); },
+        OnGui([] { MeasureCommands().PanelWindow()->ExecuteCommand(ID_START); });
+        if (!WaitFor([] { return OnGui([] { auto* p = MeasureCommands().PanelWindow(); return p && p->KeisokuPanel().IsMeasuring(); }); },
                      20, "the measurement to run"))
             return;
         Shot("measuring");

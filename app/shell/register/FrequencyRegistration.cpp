@@ -19,6 +19,7 @@
 #include "frequency/views/HistGraphMaker.h"
 #include "frequency/views/HistMenus.h"
 #include "graphdoc/views/GraphPageMaker.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 
 #include <exception>

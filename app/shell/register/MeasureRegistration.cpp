@@ -19,6 +19,7 @@
 #include "measure/views/panel/ProgramPanelSettings.h"
 #include "measure/views/panel/TLimitMessDlg.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/PanelPolling.h"
 
 #include <optional>
 
@@ -147,8 +148,7 @@ class CAppAlarmSettingsDialog final : public IAlarmSettingsDialog {
 public:
     bool Run(AlarmSettingsFields& fields) override
     {
-        CMeasureCommands& commands = MeasureCommands();
-        const bool polling = commands.StopPanelPolling();
+        const CPollingPause paused;
         CArarmSetDlg dialog(GetMainFrame());
         dialog.m_bSoundOn = fields.soundOn;
         dialog.m_bUseSoundFile = fields.useSoundFile;
@@ -161,8 +161,6 @@ public:
             fields.soundFile = dialog.m_strSoundFile;
             fields.autoReset = dialog.m_bAutoReset;
         }
-        if (polling)
-            commands.RestartPanelPolling();
         return ok;
     }
 };

@@ -16,6 +16,7 @@
 #include "grid/views/Grid.h"
 #include "grid/views/GridPane.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 
 FW_IMPLEMENT_DYNCREATE(CCanNodeView, CProjectBaseView)

@@ -12,6 +12,7 @@
 #include "framework/ui/FrameWnd.h"
 #include "framework/ui/Menu.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 
 #include <QHeaderView>

@@ -29,6 +29,7 @@
 #include "instrument/unit/EngUnitTable.h"
 #include "instrument/unit/KivUnit.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 
 #include <string>

@@ -18,6 +18,7 @@
 #include "instrument/system/BoxArray.h"
 #include "instrument/system/BoxPropaty.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 
 #include <QCheckBox>

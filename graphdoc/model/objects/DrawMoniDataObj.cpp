@@ -12,6 +12,7 @@
 #include "graphdoc/model/objects/ObjectDialogs.h"
 #include "graphdoc/model/objects/SourceDocuments.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include "graphdoc/model/GraphViewDoc.h"
 #include "graphdoc/model/objects/ObjectDialogs.h"
 #include "graphdoc/model/objects/SimpleGraphObj.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 
 #include <cstring>

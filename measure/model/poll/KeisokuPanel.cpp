@@ -2,6 +2,7 @@
 
 #include "docbase/doc/UpdateHints.h"
 #include "docbase/settings/MoniterPrf.h"
+#include "framework/core/BesideWait.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "instrument/meter/KivMeter.h"
@@ -30,13 +31,61 @@ CKeisokuPanel::CKeisokuPanel(CKIV5980Doc& doc, IPanelWindow& window, IPanelQuest
     m_block.done = &m_done;
     m_lastPeakReset.SetStatus(fw::COleDateTime::null);
     m_doc.AttachPanel(*this);
+    SetOpenPanel(*this);
 }
 
 CKeisokuPanel::~CKeisokuPanel()
 {
+    m_phase = EPanelPhase::Closing;
+    ClearOpenPanel(*this);
     m_doc.DetachPanel(*this);
     EndWorker();
     fw::UnregisterWindow(m_hwnd);
+}
+
+void CKeisokuPanel::SetPhase(EPanelPhase phase)
+{
+    const EPanelPhase was = m_phase;
+    if (was == phase || was == EPanelPhase::Closing)
+        return;
+    m_phase = phase;
+    m_window.PhaseChanged();
+    if (phase == EPanelPhase::Closing)
+        return;
+    m_doc.PanelPhaseChanged();
+}
+
+// A measurement whose units still wait for their trigger is armed, as is
+// a mode that waits for the units to record.
+EPanelPhase CKeisokuPanel::SteadyPhase() const
+{
+    if (m_measuring)
+        return m_unitsState == unitstate::kWaiting ? EPanelPhase::Armed : EPanelPhase::Recording;
+    return IsAutoMeasuring() || IsTriggerMeasuring() ? EPanelPhase::Armed : EPanelPhase::Idle;
+}
+
+void CKeisokuPanel::Settle()
+{
+    const EPanelPhase now = m_phase;
+    if (now != EPanelPhase::Closing && now != EPanelPhase::Fetching)
+        SetPhase(SteadyPhase());
+}
+
+bool CKeisokuPanel::OnUnits(unsigned what, const std::function<bool()>& step)
+{
+    CBoxArray& sys = System();
+    sys.ClearCancel();
+    bool ok = false;
+    fw::RunBeside(fw::LoadStringText(what), [&] { ok = step(); }, [&sys] { sys.CancelWait(); });
+    return ok;
+}
+
+void CKeisokuPanel::ResumePolling()
+{
+    if (IsClosing())
+        return;
+    if (!StartPolling())
+        AbortPanel();
 }
 
 CBoxArray& CKeisokuPanel::System()
@@ -67,27 +116,27 @@ bool CKeisokuPanel::InitPanelState()
     m_speedClass = sys.GetMaxUnitValue();
     bool ok = RefreshStates();
     // What the cards already hold counts as fetched.
-    if (ok && m_unitsMode != kModeUnitMemory) {
-        ok = sys.ReadFileLists(true, true);
+    if (ok && m_unitsMode != unitstate::kUnitMemory) {
+        ok = OnUnits(kIdsWaitFileLists, [&sys] { return sys.ReadFileLists(true, true); });
         if (ok)
             sys.SelectLatestFiles(1);
     }
     if (ok) {
-        m_continuousTrigger = m_unitsMode != kModeUnitMemory;
+        m_continuousTrigger = m_unitsMode != unitstate::kUnitMemory;
         for (int16_t b : sys.GetBoxesInUse()) {
             if (sys.GetBox(b)->GetMeter()->GetFirmwareVersion() <= kContinuousFirmware)
                 m_continuousTrigger = false;
         }
         m_lastPeakReset.SetStatus(fw::COleDateTime::null);
         m_freqPolling = false;
-        if (m_statusWord == kStatusProgram) {
+        if (m_statusWord == unitstate::kStatusProgram) {
             m_program = 1;
             ok = ProgramStep();
         } else {
             m_program = 0;
             m_repeat = false;
             const int state = m_unitsState;
-            if (state == kStateWaiting || state == kStateRecording) {
+            if (state == unitstate::kWaiting || state == unitstate::kRecording) {
                 if (sys.GetSaveMode() == 2) {
                     ok = StartMeasurement(kStartJoin);
                     if (ok)
@@ -128,8 +177,10 @@ bool CKeisokuPanel::InitPanelState()
             if (sys.HasCanUnit(b))
                 m_storageUnit = true;
         }
-        if (StartPolling())
+        if (StartPolling()) {
+            Settle();
             return true;
+        }
         m_monitoring = false;
     }
     AbortPanel();
@@ -149,15 +200,8 @@ bool CKeisokuPanel::IsAutoMeasuring() const
 CPanelState CKeisokuPanel::State() const
 {
     CPanelState state;
+    state.phase = m_phase;
     state.triggerMode = IsTriggerMeasuring();
-    // A measurement whose units still wait for their trigger is armed.
-    const bool waiting = m_unitsState == kStateWaiting;
-    if (m_fetching)
-        state.phase = EPanelPhase::Fetching;
-    else if (m_measuring && !waiting)
-        state.phase = EPanelPhase::Recording;
-    else if (m_measuring || IsAutoMeasuring() || state.triggerMode)
-        state.phase = EPanelPhase::Armed;
     return state;
 }
 
@@ -170,6 +214,7 @@ void CKeisokuPanel::EndModes()
         OnFreeRun();
     if (GetProgram() != 0)
         OnProgramMeasure();
+    Settle();
 }
 
 void CKeisokuPanel::CloseNow()
@@ -183,8 +228,8 @@ bool CKeisokuPanel::CanStart()
         return false;
     const int mode = m_unitsMode;
     if (System().GetSaveMode() == 1)
-        return mode != kModeCardLow && mode != kModeCardFull;
-    return mode == kModeCardReady;
+        return mode != unitstate::kCardLow && mode != unitstate::kCardNoRoom;
+    return mode == unitstate::kCardReady;
 }
 
 void CKeisokuPanel::ResetPeaks()
@@ -206,8 +251,10 @@ fw::CString CKeisokuPanel::StartButtonText() const
 
 void CKeisokuPanel::AbortPanel()
 {
-    if (m_closed)
+    if (IsClosing())
         return;
+    SetPhase(EPanelPhase::Closing);
+    ReleaseOwedRecord(RecordLoss::GivenUp);
     m_measuring = false;
     m_dataTrigger = false;
     m_interval = false;
@@ -217,26 +264,32 @@ void CKeisokuPanel::AbortPanel()
     m_freqPolling = false;
     m_monitoring = false;
     m_cycleCount = -1;
-    m_aborted = true;
     m_window.CancelOpenDialog();
     m_window.ClosePanel();
 }
 
-bool CKeisokuPanel::Close()
+bool CKeisokuPanel::Close(bool ask)
 {
-    if (!m_aborted && (m_measuring || IsAutoMeasuring()) && !m_questions.ConfirmStopMeasurement())
+    // The project asks once, and ends the modes that run through their
+    // own commands, each with its question.
+    if (ask && !IsClosing() && !m_doc.ConfirmStopMeasurement())
         return false;
+    SetPhase(EPanelPhase::Closing);
     StopPolling();
+    ReleaseOwedRecord(RecordLoss::PanelClosed);
     m_window.ResetAlarmSound();
     System().CloseMeters();
-    m_closed = true;
+    ClearOpenPanel(*this);
     m_doc.DetachPanel(*this);
     return true;
 }
 
+// A result posted before the panel began to close belongs to a panel that
+// is going: it is dropped, never handled against a window or a project
+// that may be gone.
 intptr_t CKeisokuPanel::OnMessage(uint32_t message, uintptr_t wParam, intptr_t)
 {
-    if (m_closed)
+    if (IsClosing())
         return 0;
     switch (message) {
     case WM_MONITOR_POLL_DONE:
@@ -260,5 +313,6 @@ intptr_t CKeisokuPanel::OnMessage(uint32_t message, uintptr_t wParam, intptr_t)
     default:
         break;
     }
+    Settle();
     return 0;
 }

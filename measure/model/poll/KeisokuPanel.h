@@ -7,7 +7,20 @@
 // results as posted messages on its own handle, so it runs the same
 // whether a window shows it or a test pumps the queue. Everything runs on
 // the interface thread except MonitorPoll and RecordingPoll, which the
-// worker runs while the interface thread leaves the links alone.
+// worker runs while the interface thread leaves the links alone, and the
+// steps that wait on the units, which run beside the interface thread
+// while it keeps the windows painting (OnUnits).
+//
+// The panel keeps its phase (idle, armed, recording, fetching, closing) in
+// one member, changed only by SetPhase, which tells the window and the
+// project. Closing is final: from then on no posted result is handled and
+// no sequence starts, so nothing the panel does reaches a window or a
+// document that is going away.
+//
+// A record the panel saw start is owed to the project until it is stored;
+// every road that ends it otherwise (not on the card, a transfer that did
+// not finish, a link given up, the panel closed) leaves through
+// ReleaseOwedRecord, which tells the user which record and why.
 //
 // Sources: KeisokuPanel.cpp (state, commands, closing), PanelPolling.cpp
 // (worker and poll cycle), PanelSequences.cpp (start, end, retrieval),
@@ -17,12 +30,14 @@
 #include "framework/core/DateTime.h"
 #include "framework/core/Message.h"
 #include "framework/core/Thread.h"
+#include "instrument/meter/UnitStates.h"
 #include "instrument/system/BoxArray.h"
 #include "measure/model/poll/WorkerBlock.h"
 #include "project/model/ProjectPanel.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,11 +57,6 @@ public:
     };
     // End kinds.
     enum EndKind : int { kEndComplete = 1, kEndHalt = 2, kEndOneRecord = 5 };
-    // Units state and mode values the panel tests.
-    static constexpr int kStateStandby = 1, kStateWaiting = 2, kStateRecording = 3, kStateWriting = 4;
-    static constexpr int kModeCardReady = 0, kModeUnitMemory = 50, kModeCardLow = 5, kModeCardFull = 60;
-    static constexpr int kStatusDataTrigger = 64, kStatusProgram = 128, kStatusFreeRun = 256,
-                         kStatusRearmed = 512;
     static constexpr int kCardWaitS = 5;
     // Free-run values: armed and waiting for the unit, or running.
     static constexpr int kFreeRunArmed = 1, kFreeRunRunning = 2;
@@ -60,6 +70,24 @@ public:
     static constexpr unsigned kMsgMemoryRecordLost = 39541;
     static constexpr unsigned kMsgCardRecordNotFetched = 39545;
     static constexpr unsigned kMsgMemoryRecordNotFetched = 39546;
+    static constexpr unsigned kMsgCardRecordGivenUp = 39547;
+    static constexpr unsigned kMsgMemoryRecordGivenUp = 39548;
+    static constexpr unsigned kMsgCardRecordPanelClosed = 39549;
+    static constexpr unsigned kMsgMemoryRecordPanelClosed = 39550;
+    // What a step that waits on the units shows while it waits.
+    static constexpr unsigned kIdsWaitStart = 39551;
+    static constexpr unsigned kIdsWaitEnd = 39552;
+    static constexpr unsigned kIdsWaitFileLists = 39553;
+    static constexpr unsigned kIdsWaitCard = 39554;
+    static constexpr unsigned kIdsWaitWriting = 39555;
+    static constexpr unsigned kIdsWaitHalt = 39556;
+    static constexpr unsigned kIdsWaitProgram = 39557;
+    // Why an owed record was not stored. Told: not on the card or in the
+    // unit's memory, a transfer that did not finish, the units given up
+    // after a failed step, the panel closed. Settled without a word: a
+    // transfer that told the user itself, a memory record without a
+    // sample, a record the user's option leaves on the units.
+    enum class RecordLoss { NotFound, TransferIncomplete, GivenUp, PanelClosed, TransferTold, Empty, KeptOnUnits };
     static constexpr unsigned kMsgEndInterval = 224;
     static constexpr unsigned kMsgEndComparator = 231;
     static constexpr unsigned kMsgEndCycleTrigger = 240;
@@ -84,15 +112,21 @@ public:
     bool IsAutoMeasuring() const;
     // What the panel does now, which every command's enable rule reads.
     CPanelState State() const override;
+    EPanelPhase Phase() const { return m_phase; }
+    bool IsClosing() const { return m_phase == EPanelPhase::Closing; }
+    // The phase the modes and the units' state put the panel in, once a
+    // sequence has ended (a fetch and the closing are set where they begin).
+    void Settle();
     void EndModes() override;
     void CloseNow() override;
-    bool IsIdle() const { return State().IsIdle(); }
+    bool IsIdle() const { return m_phase == EPanelPhase::Idle; }
     bool CanStart();
     void ResetPeaks();
     void AbortPanel();
-    bool IsAborted() const { return m_aborted; }
-    // False when the panel stays open.
-    bool Close();
+    // False when the panel stays open: `ask` asks the project whether it
+    // may close while it measures (the project asked already when it is
+    // the one closing).
+    bool Close(bool ask);
     intptr_t OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     // The caption of the start button.
     fw::CString StartButtonText() const;
@@ -100,6 +134,8 @@ public:
     // ---- polling
     bool StartPolling();
     bool StopPolling();
+    void PausePolling() override { StopPolling(); }
+    void ResumePolling() override;
     void ToggleMonitoring();
     bool RefreshStates();
     bool RebuildPollLists();
@@ -179,7 +215,7 @@ public:
     int GetLastStartKind() const { return m_lastStartKind; }
     bool IsCardRecording() const { return m_cardRecording; }
     // The units hold a card (they record in their own memory without one).
-    bool HasCard() const { return m_unitsMode != kModeUnitMemory; }
+    bool HasCard() const { return m_unitsMode != unitstate::kUnitMemory; }
     bool IsContinuousTrigger() const { return m_continuousTrigger; }
     bool HasStorageUnit() const { return m_storageUnit; }
     int GetUnitSpeedClass() const { return m_speedClass; }
@@ -195,6 +231,18 @@ private:
     void KickMonitorPoll();
     void KickRecordingPoll();
     void Kick(void (*proc)(const tagWORKERBLOCK&));
+    void SetPhase(EPanelPhase phase);
+    // Runs `step` on the units beside the interface thread; the window
+    // names `what` and offers to stop it, which makes the step fail as a
+    // declined continue question does.
+    bool OnUnits(unsigned what, const std::function<bool()>& step);
+    void OweRecord();
+    void ReleaseOwedRecord(RecordLoss why);
+    void SettleEmptyRecord();
+    // The units finish (or, with `halt`, stop) the record, beside the
+    // window: 0 nothing to fetch, -1 a failed step, above 0 a record.
+    int FinishOnUnits(bool halt);
+    EPanelPhase SteadyPhase() const;
     // Ends the worker without the bookkeeping of StopPolling.
     void EndWorker();
     void CopyStates();
@@ -225,13 +273,6 @@ private:
     // As HasNewCardFiles, reading the lists afresh once when nothing new
     // shows: 1 new files, 0 none, -1 the lists could not be read.
     int FindNewCardFiles(int which = 1);
-    // A record the units made that neither the card shows nor the unit's
-    // memory counts: the user learns which one (and, on a card, how to
-    // fetch it should the card hold it).
-    void TellRecordNotFetched();
-    // A record whose transfer ended before it was stored: the user learns
-    // which one, and how to fetch it where the card still holds it.
-    void TellTransferIncomplete();
     fw::CString StartTimeText() const;
 
     static constexpr int kFrequencyRunning1 = 3, kFrequencyRunning2 = 5;
@@ -240,6 +281,7 @@ private:
     IPanelWindow& m_window;
     IPanelQuestions& m_questions;
     fw::HWND m_hwnd = 0;
+    std::atomic<EPanelPhase> m_phase{EPanelPhase::Idle};
     tagWORKERBLOCK m_block;
     fw::CEvent m_go{false, false};
     fw::CEvent m_idle{true, true};
@@ -276,8 +318,10 @@ private:
     int32_t m_cycleCount = -1;
     bool m_repeat = false;
     bool m_cardRecording = false;
-    // A poll saw the units record (or write) since the last record was
-    // fetched: a record is owed to the project.
+    // A record began under this panel (its start, or a poll that saw the
+    // units record or write) and is not stored yet.
+    bool m_recordOwed = false;
+    // A poll saw the units record or write since the last start.
     bool m_recordSeen = false;
     // The units reported when the record now in their memory began, to a
     // start or join of this panel. Unit memory names no record of its own:
@@ -286,10 +330,6 @@ private:
     bool m_startSeen = false;
     bool m_storageUnit = false;
     bool m_continuousTrigger = false;
-    bool m_aborted = false;
-    bool m_closed = false;
-    // A finished record is being fetched.
-    bool m_fetching = false;
     // Changed only while no poll runs (the worker waits on go).
     std::vector<int16_t> m_watched;
     std::vector<std::pair<int16_t, int16_t>> m_freqChannels;

@@ -82,8 +82,11 @@ void CKeisokuPanel::EndDataTrigger()
     m_dataTrigger = false;
     fw::CWaitCursor cursor;
     StopPolling();
-    (void)System().HaltAndFinish();
-    m_unitsState = System().GetState();
+    CBoxArray& sys = System();
+    // A halt the user stops leaves the units as they are; the poll shows
+    // their state.
+    OnUnits(kIdsWaitHalt, [&sys] { return sys.HaltAndFinish(); });
+    m_unitsState = sys.GetState();
     m_repeat = false;
     RebuildAndKick();
 }
@@ -155,7 +158,7 @@ void CKeisokuPanel::OnDataComparator()
     if (!m_doc.StartComparator())
         return;
     const int reference = m_questions.AskComparatorReference();
-    if (reference < 0 || m_aborted)
+    if (reference < 0 || IsClosing())
         return;
     StopPolling();
     if (reference == 0) {
@@ -325,14 +328,15 @@ void CKeisokuPanel::OnProgramMeasure()
 
 bool CKeisokuPanel::ProgramStep()
 {
-    if (m_program == 0 && !System().StartProgramMeasurement())
+    CBoxArray& sys = System();
+    if (m_program == 0 && !OnUnits(kIdsWaitProgram, [&sys] { return sys.StartProgramMeasurement(); }))
         return false;
     if (!RefreshStates())
         return false;
-    if (m_statusWord != kStatusProgram)
+    if (m_statusWord != unitstate::kStatusProgram)
         return true;
     m_program = 1;
-    if (m_unitsState != kStateRecording && m_freqState != kFreqRunning1 && m_freqState != kFreqRunning2) {
+    if (m_unitsState != unitstate::kRecording && m_freqState != kFreqRunning1 && m_freqState != kFreqRunning2) {
         m_cardRecording = true;
         m_window.UpdateStartButton();
         fw::COleDateTime none;

@@ -27,7 +27,7 @@ void CKeisokuPanel::OnCycleTrigger()
         return;
     }
     const int answer = m_questions.AskCycleCount(count);
-    if (m_aborted)
+    if (IsClosing())
         return;
     if (answer < 0) {
         if (ran && !StartPolling())

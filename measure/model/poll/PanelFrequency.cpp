@@ -18,7 +18,9 @@
 bool CKeisokuPanel::FetchFrequencyData()
 {
     CBoxArray& system = System();
-    if (!system.ReadFileLists(false, true) || FindNewCardFiles(CBoxPropaty::kHistList) < 0)
+    if (!OnUnits(kIdsWaitFileLists, [&] {
+            return system.ReadFileLists(false, true) && FindNewCardFiles(CBoxPropaty::kHistList) >= 0;
+        }))
         return false;
     if (ProjectHost().DontSaveDataAutomatically()) {
         system.SelectLatestFiles(CBoxPropaty::kHistList);

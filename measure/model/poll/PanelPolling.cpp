@@ -237,17 +237,17 @@ bool CKeisokuPanel::MonitorPoll()
         // later poll instead.
         if (fw::ModalDepth() == 0) {
             const int status = m_statusWord;
-            if (status == kStatusProgram) {
-                if (m_program == 0 || m_unitsState == kStateRecording)
+            if (status == unitstate::kStatusProgram) {
+                if (m_program == 0 || m_unitsState == unitstate::kRecording)
                     fw::PostMessage(m_hwnd, WM_PROGRAM_RUNS, 0, 0);
             } else {
                 if (m_program == 1)
                     fw::PostMessage(m_hwnd, WM_PROGRAM_ENDED, 0, 0);
-                if (m_unitsState == kStateRecording) {
-                    if (status == kStatusFreeRun || m_freeRun == 1) {
+                if (m_unitsState == unitstate::kRecording) {
+                    if (status == unitstate::kStatusFreeRun || m_freeRun == 1) {
                         fw::PostMessage(m_hwnd, WM_FREE_RUN_SEEN, 0, 0);
                     } else {
-                        if (status == kStatusDataTrigger && !m_dataTrigger)
+                        if (status == unitstate::kStatusDataTrigger && !m_dataTrigger)
                             m_dataTrigger = true;
                         fw::PostMessage(m_hwnd, WM_JOIN_MEASUREMENT, 0, 0);
                     }
@@ -331,7 +331,7 @@ bool CKeisokuPanel::HandleValues()
 
 void CKeisokuPanel::OnMonitorPollDone(bool ok)
 {
-    if (m_closed)
+    if (IsClosing())
         return;
     CBoxArray& sys = System();
     if (!ok && !AskContinue(GetPollError())) {
@@ -348,7 +348,7 @@ void CKeisokuPanel::OnMonitorPollDone(bool ok)
         SendGraphHint(kHintCurrentValues);
     }
     m_window.UpdateCfStatus(m_unitsMode);
-    if (m_statusWord == kStatusDataTrigger && !m_dataTrigger) {
+    if (m_statusWord == unitstate::kStatusDataTrigger && !m_dataTrigger) {
         m_dataTrigger = true;
         m_window.ShowWaitingText(true);
         if (m_doc.GetPanelMonitor().m_bPeakTrgRes)
@@ -356,7 +356,7 @@ void CKeisokuPanel::OnMonitorPollDone(bool ok)
     }
     const bool leftUnitMemory = sys.GetChangeFlag() == 2;
     if (m_filesChanged || leftUnitMemory) {
-        if (!sys.ReadFileLists(leftUnitMemory, true)) {
+        if (!OnUnits(kIdsWaitFileLists, [&sys, leftUnitMemory] { return sys.ReadFileLists(leftUnitMemory, true); })) {
             ClearTriggerModes();
             AbortPanel();
             return;
@@ -366,24 +366,28 @@ void CKeisokuPanel::OnMonitorPollDone(bool ok)
         if (m_filesChanged && sys.HaveCurrentFiles()) {
             // The record's file is complete once the units leave "writing";
             // the wait is bounded like the halt wait.
-            const time_t t0 = fw::Clock().Now();
-            while (m_unitsState == kStateWriting && fw::Clock().Now() - t0 <= kWritingWaitS) {
-                if (!RefreshStates())
-                    break;
-                if (m_unitsState == kStateWriting)
-                    fw::WaitPump(CBoxArray::kWaitPauseMs);
-            }
+            if (m_unitsState == unitstate::kWriting)
+                OnUnits(kIdsWaitWriting, [this] {
+                    const time_t t0 = fw::Clock().Now();
+                    while (m_unitsState == unitstate::kWriting && fw::Clock().Now() - t0 <= kWritingWaitS) {
+                        if (!RefreshStates())
+                            return false;
+                        if (m_unitsState == unitstate::kWriting)
+                            fw::Clock().SleepMs(CBoxArray::kWaitPauseMs);
+                    }
+                    return true;
+                });
             // Files the units wrote by themselves are card files, whatever
             // this panel's last start recorded on.
-            m_cardRecording = m_unitsMode != kModeUnitMemory;
+            m_cardRecording = m_unitsMode != unitstate::kUnitMemory;
             FetchRecordedData(m_dataTrigger ? kStartDataTrigger : kStartJoin);
-            if (m_closed || m_aborted)
+            if (IsClosing())
                 return;
         }
     }
     if (!FollowFrequencyState())
         return;
-    if (m_unitsState > kStateWaiting) {
+    if (m_unitsState > unitstate::kWaiting) {
         if (m_worker)
             KickMonitorPoll();
         return;
@@ -416,11 +420,14 @@ void CKeisokuPanel::FailureEnd()
 
 void CKeisokuPanel::OnRecordingPollDone(bool ok)
 {
-    if (m_closed)
+    if (IsClosing())
         return;
     CBoxArray& sys = System();
-    if (ok && (m_unitsState == kStateRecording || m_unitsState == kStateWriting))
+    if (ok && (m_unitsState == unitstate::kRecording || m_unitsState == unitstate::kWriting)) {
+        // A record the panel joined after its start is owed as well.
         m_recordSeen = true;
+        OweRecord();
+    }
     if (!ok) {
         if (!AskContinue(GetPollError())) {
             AbortPanel();
@@ -446,14 +453,14 @@ void CKeisokuPanel::OnRecordingPollDone(bool ok)
     m_window.UpdateCfStatus(m_unitsMode);
     const int state = m_unitsState;
     const bool ownRecords = m_freeRun == 2 || m_program == 1;
-    const bool recording = state >= kStateWaiting && state <= 5;
-    const bool rearmed = m_dataTrigger && m_statusWord == kStatusRearmed && state == kStateWaiting;
+    const bool recording = state >= unitstate::kWaiting && state <= unitstate::kCardLowState;
+    const bool rearmed = m_dataTrigger && m_statusWord == unitstate::kStatusRearmed && state == unitstate::kWaiting;
     if (recording && m_worker && ok && !(ownRecords && m_filesChanged) && !rearmed) {
         KickRecordingPoll();
         return;
     }
     EndRecord();
-    if (m_closed || m_aborted)
+    if (IsClosing())
         return;
     if (!StartPolling())
         AbortPanel();

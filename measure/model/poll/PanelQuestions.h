@@ -1,17 +1,15 @@
 #pragma once
 
 // What the measurement panel asks the user: the start dialogs of the
-// automatic modes, the question before it closes while measuring, the
-// card's select-and-delete dialog, and the transfer dialog that fetches a
-// finished record into the project.
+// automatic modes, the card's select-and-delete dialog, and the transfer
+// dialog that fetches a finished record into the project. (The question
+// before it closes while measuring is its project's.)
 
 #include "instrument/system/BoxArray.h"
 
 struct IPanelQuestions {
     virtual ~IPanelQuestions() = default;
 
-    // The panel may close while it measures.
-    virtual bool ConfirmStopMeasurement() = 0;
     // Data-trigger start: 0 cancelled, 1 once, 2 continuous.
     virtual int AskDataTriggerStart(bool continuousTrigger) = 0;
     // Free-run start: 0 cancelled, 1 wait for the start button, 2 start.

@@ -24,11 +24,10 @@ namespace {
 
 constexpr int kFreqRunning1 = 3, kFreqRunning2 = 5;
 constexpr int kTransferUnitMemory = 0, kTransferCard = 1;
-constexpr int kStateCardStop = 10;
 
 bool CardNoRoom(int mode)
 {
-    return mode == CKeisokuPanel::kModeCardLow || mode == CKeisokuPanel::kModeCardFull;
+    return mode == unitstate::kCardLow || mode == unitstate::kCardNoRoom;
 }
 
 } // namespace
@@ -53,17 +52,31 @@ fw::CString CKeisokuPanel::StartTimeText() const
                                                                : fw::CString("?");
 }
 
-void CKeisokuPanel::TellRecordNotFetched()
+void CKeisokuPanel::OweRecord()
 {
-    m_recordSeen = false;
-    const unsigned text = m_cardRecording ? kMsgRecordNotFetched : kMsgMemoryRecordLost;
-    fw::AfxMessageBox(fw::Format(fw::LoadStringText(text).c_str(), StartTimeText().c_str()),
-                      fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    m_recordOwed = true;
 }
 
-void CKeisokuPanel::TellTransferIncomplete()
+// The one end of a record that did not reach the project: the user learns
+// which record (by its start) and why, and where the card still holds it,
+// how to fetch it. A transfer that told the user itself only settles it.
+void CKeisokuPanel::ReleaseOwedRecord(RecordLoss why)
 {
-    const unsigned text = m_cardRecording ? kMsgCardRecordNotFetched : kMsgMemoryRecordNotFetched;
+    if (!m_recordOwed)
+        return;
+    m_recordOwed = false;
+    m_startSeen = false;
+    const bool card = m_cardRecording;
+    unsigned text = 0;
+    switch (why) {
+    case RecordLoss::NotFound: text = card ? kMsgRecordNotFetched : kMsgMemoryRecordLost; break;
+    case RecordLoss::TransferIncomplete: text = card ? kMsgCardRecordNotFetched : kMsgMemoryRecordNotFetched; break;
+    case RecordLoss::TransferTold:
+    case RecordLoss::Empty:
+    case RecordLoss::KeptOnUnits: return;
+    case RecordLoss::GivenUp: text = card ? kMsgCardRecordGivenUp : kMsgMemoryRecordGivenUp; break;
+    case RecordLoss::PanelClosed: text = card ? kMsgCardRecordPanelClosed : kMsgMemoryRecordPanelClosed; break;
+    }
     fw::Prompt().MessageBox(fw::Format(fw::LoadStringText(text).c_str(), StartTimeText().c_str()),
                             fw::MB_OK | fw::MB_ICONEXCLAMATION, text);
 }
@@ -99,7 +112,7 @@ void CKeisokuPanel::ShowTriggerStatusForStart(int kind)
 {
     CADSetPrf& ad = System().GetADSet();
     const double days = ad.GetMeasureHours() / 24.0;
-    if (m_statusWord == kStatusProgram)
+    if (m_statusWord == unitstate::kStatusProgram)
         m_window.UpdateTriggerStatus(m_startTime, 0, 3);
     else if (System().GetSaveMode() == 2)
         m_window.UpdateTriggerStatus(m_startTime, kind == kStartButton ? days : 0, 8);
@@ -115,37 +128,44 @@ bool CKeisokuPanel::StartMeasurement(int kind)
     if (!m_cycleTrigger)
         m_cycleCount = -1;
     m_measuring = false;
+    const auto waitForStart = [this, &sys] {
+        return OnUnits(kIdsWaitStart, [&sys] { return sys.WaitTriggerAndReadStart(false, true); });
+    };
+    const auto startAndWait = [this, &sys] { return OnUnits(kIdsWaitStart, [&sys] { return sys.StartAndWait(); }); };
+    // A record still owed from before is told now, while its start time
+    // still names it.
+    ReleaseOwedRecord(RecordLoss::NotFound);
     switch (kind) {
     case kStartDataTrigger:
     case kStartJoin:
-        if (!sys.WaitTriggerAndReadStart(false, true))
+        if (!waitForStart())
             return false;
         TakeStartTime(m_dataTrigger);
         m_measuring = true;
         break;
     case kStartFreeRun:
-        if (m_unitsState == kStateStandby ? !sys.StartAndWait() : !sys.WaitTriggerAndReadStart(false, true))
+        if (m_unitsState == unitstate::kStandby ? !startAndWait() : !waitForStart())
             return false;
         TakeStartTime(false);
         m_measuring = true;
         break;
     case kStartProgram:
-        if (m_unitsState == kStateRecording) {
+        if (m_unitsState == unitstate::kRecording) {
             m_measuring = true;
             m_repeat = true;
         }
         if (m_freqState == kFreqRunning1 || m_freqState == kFreqRunning2)
             m_freqPolling = true;
         if (m_measuring || m_freqPolling) {
-            if (!sys.WaitTriggerAndReadStart(false, true))
+            if (!waitForStart())
                 return false;
             TakeStartTime(false);
         }
         break;
     default:
-        if (IsTriggerMeasuring() && !sys.HaltAndFinish())
+        if (IsTriggerMeasuring() && !OnUnits(kIdsWaitHalt, [&sys] { return sys.HaltAndFinish(); }))
             return false;
-        if (!sys.StartAndWait())
+        if (!startAndWait())
             return false;
         TakeStartTime(false);
         m_measuring = true;
@@ -153,7 +173,7 @@ bool CKeisokuPanel::StartMeasurement(int kind)
             return false;
         break;
     }
-    m_cardRecording = m_unitsMode != kModeUnitMemory;
+    m_cardRecording = m_unitsMode != unitstate::kUnitMemory;
     if (m_doc.GetPanelMonitor().m_bPeakTrgRes)
         ResetPeaks();
     ShowTriggerStatusForStart(kind);
@@ -166,9 +186,37 @@ bool CKeisokuPanel::StartMeasurement(int kind)
     }
     m_lastStartKind = kind;
     m_recordSeen = false;
+    if (m_measuring)
+        OweRecord();
+    Settle();
     if (ran)
         return StartPolling();
     return true;
+}
+
+// A memory record that holds no sample leaves nothing to store; any other
+// record that neither the card shows nor the unit's memory counts is told.
+void CKeisokuPanel::SettleEmptyRecord()
+{
+    ReleaseOwedRecord(m_cardRecording || m_recordSeen ? RecordLoss::NotFound : RecordLoss::Empty);
+}
+
+int CKeisokuPanel::FinishOnUnits(bool halt)
+{
+    CBoxArray& sys = System();
+    int result = 0;
+    OnUnits(kIdsWaitEnd, [&] {
+        result = halt ? sys.StopMeasurement(m_cardRecording) : sys.FinishRecording(m_cardRecording);
+        // The current entry is the last file fetched; a record on a card
+        // that held none, or whose last fetched file was deleted, is still
+        // there to fetch.
+        if (result == 0 && m_cardRecording)
+            result = FindNewCardFiles();
+        return result >= 0;
+    });
+    if (result == 0)
+        SettleEmptyRecord();
+    return result;
 }
 
 int CKeisokuPanel::EndMeasurement(int endKind)
@@ -179,12 +227,8 @@ int CKeisokuPanel::EndMeasurement(int endKind)
     int result = 0;
     if (endKind == kEndOneRecord) {
         SendGraphHint(kHintPollListsIdle);
-        result = sys.FinishRecording(m_cardRecording);
-        if (result == 0 && m_cardRecording)
-            result = FindNewCardFiles();
-        if (result == 0 && m_recordSeen)
-            TellRecordNotFetched();
-        if (m_unitsState == kStateCardStop || m_unitsMode == kModeCardLow) {
+        result = FinishOnUnits(false);
+        if (m_unitsState == unitstate::kCardStop || m_unitsMode == unitstate::kCardLow) {
             m_window.ShowWaitingText(false);
         } else {
             CADSetPrf& ad = sys.GetADSet();
@@ -197,20 +241,11 @@ int CKeisokuPanel::EndMeasurement(int endKind)
     m_measuring = false;
     m_window.UpdateStartButton();
     ClearMeasureStatus();
-    if (endKind == kEndComplete) {
-        result = sys.FinishRecording(m_cardRecording);
-    } else {
-        result = sys.StopMeasurement(m_cardRecording);
+    result = FinishOnUnits(endKind != kEndComplete);
+    if (endKind != kEndComplete) {
         m_unitsState = sys.GetState();
         m_statusWord = sys.GetProgramValue();
     }
-    // The current entry is the last file fetched; a record on a card that
-    // held none, or whose last fetched file was deleted, is still there to
-    // fetch.
-    if (result == 0 && m_cardRecording)
-        result = FindNewCardFiles();
-    if (result == 0 && m_recordSeen)
-        TellRecordNotFetched();
     return result;
 }
 
@@ -219,12 +254,12 @@ void CKeisokuPanel::EndRecord()
     CBoxArray& sys = System();
     int endKind = CardNoRoom(m_unitsMode) ? kEndHalt : kEndComplete;
     if (m_freeRun == 2 || m_program == 1) {
-        if (!sys.WaitTriggerAndReadStart(false, true)) {
+        if (!OnUnits(kIdsWaitStart, [&sys] { return sys.WaitTriggerAndReadStart(false, true); })) {
             FailureEnd();
             return;
         }
         TakeStartTime(false);
-        if (m_unitsState == kStateStandby) {
+        if (m_unitsState == unitstate::kStandby) {
             m_repeat = false;
             endKind = kEndComplete;
         } else if (endKind == kEndComplete) {
@@ -277,7 +312,7 @@ void CKeisokuPanel::OnStart()
             return;
         }
     }
-    if (m_closed || m_aborted)
+    if (IsClosing())
         return;
     if (ran && !StartPolling())
         AbortPanel();
@@ -292,25 +327,27 @@ void CKeisokuPanel::OnJoinMeasurement()
 bool CKeisokuPanel::SendTriggerMode()
 {
     const char letter = m_freeRun != 0 ? 'F' : (m_continuousTrigger && m_repeat) ? 'C' : 'S';
-    if (m_unitsState != kStateStandby)
+    if (m_unitsState != unitstate::kStandby)
         return true;
-    if (m_unitsMode == kModeUnitMemory && letter != 'S')
+    if (m_unitsMode == unitstate::kUnitMemory && letter != 'S')
         return true;
     return System().SendCfm(letter);
 }
 
 bool CKeisokuPanel::WaitCardReady()
 {
-    const int64_t t0 = fw::Clock().SteadyMs();
-    for (;;) {
-        if (!RefreshStates())
-            return false;
-        if (!CardNoRoom(m_unitsMode))
-            return true;
-        if (std::lround((fw::Clock().SteadyMs() - t0) / 1000.0) > kCardWaitS)
-            return true;
-        fw::WaitPump(CBoxArray::kWaitPauseMs);
-    }
+    return OnUnits(kIdsWaitCard, [this] {
+        const int64_t t0 = fw::Clock().SteadyMs();
+        for (;;) {
+            if (!RefreshStates())
+                return false;
+            if (!CardNoRoom(m_unitsMode))
+                return true;
+            if (std::lround((fw::Clock().SteadyMs() - t0) / 1000.0) > kCardWaitS)
+                return true;
+            fw::Clock().SleepMs(CBoxArray::kWaitPauseMs);
+        }
+    });
 }
 
 void CKeisokuPanel::ConfirmEndAutoModes()
@@ -361,8 +398,12 @@ void CKeisokuPanel::ListCardRecordFiles(CBoxArray::FileVectors& lists, int kind)
 {
     CBoxArray& sys = System();
     // The record's files are the first ones after the last fetched.
-    if (FindNewCardFiles() > 0) {
-        m_recordSeen = false;
+    int found = 0;
+    OnUnits(kIdsWaitFileLists, [&] {
+        found = FindNewCardFiles();
+        return found >= 0;
+    });
+    if (found > 0) {
         for (int16_t b : sys.GetBoxesInUse())
             sys.GetBox(b)->AdvanceCurrentFiles(1);
         sys.GatherFileLists(lists);
@@ -380,7 +421,6 @@ void CKeisokuPanel::ListCardRecordFiles(CBoxArray::FileVectors& lists, int kind)
 void CKeisokuPanel::ListMemoryRecord(CBoxArray::FileVectors& lists, int kind)
 {
     CBoxArray& sys = System();
-    m_recordSeen = false;
     if (!m_startSeen)
         return;
     m_startSeen = false;
@@ -412,10 +452,15 @@ bool CKeisokuPanel::TransferRecord(CBoxArray::FileVectors& lists)
     }
     sys.GetTankList().ApplyToChannels(m_watched);
     if (ran && result != fw::IDOK) {
-        if (result != fw::IDABORT)
-            TellTransferIncomplete();
+        ReleaseOwedRecord(result == fw::IDABORT ? RecordLoss::TransferTold : RecordLoss::TransferIncomplete);
         return true;
     }
+    if (ran)
+        m_recordOwed = false;
+    else if (ProjectHost().DontSaveDataAutomatically() && !ProjectHost().RecordHistoryWithoutSave())
+        ReleaseOwedRecord(RecordLoss::KeptOnUnits);
+    else
+        SettleEmptyRecord();
     if (m_cardRecording && ProjectHost().DeleteCardFilesAfterFetch()) {
         sys.DropCurrentFiles(1);
         return WaitCardReady();
@@ -427,7 +472,7 @@ bool CKeisokuPanel::TransferRecord(CBoxArray::FileVectors& lists)
 bool CKeisokuPanel::HandleFullCardAfterRecord()
 {
     if (!CardNoRoom(m_unitsMode) ||
-        !(m_unitsState == kStateStandby || (m_freqState != kFreqRunning1 && m_freqState != kFreqRunning2)))
+        !(m_unitsState == unitstate::kStandby || (m_freqState != kFreqRunning1 && m_freqState != kFreqRunning2)))
         return true;
     if (fw::AfxMessageBox(kMsgCardFull, fw::MB_YESNO | fw::MB_DEFBUTTON2) == fw::IDYES) {
         if (!m_questions.SelectDeleteCardFiles()) {
@@ -459,9 +504,9 @@ bool CKeisokuPanel::HandleFullCardAfterRecord()
 void CKeisokuPanel::FetchRecordedData(int kind)
 {
     bool fetched = false;
+    SetPhase(EPanelPhase::Fetching);
     {
         fw::CWaitCursor cursor;
-        const fw::CValueGuard<bool> fetching(m_fetching, true);
         RecordFileLists files;
         MakeRecordFileLists(files);
         if (m_cardRecording)
@@ -473,6 +518,8 @@ void CKeisokuPanel::FetchRecordedData(int kind)
             m_doc.GetMonitorChannelSet().SetDataCount(0, false);
         m_doc.UpdateAllViews(nullptr);
     }
+    if (!IsClosing())
+        SetPhase(SteadyPhase());
     if (!fetched) {
         ClearTriggerModes();
         return;
@@ -483,7 +530,9 @@ void CKeisokuPanel::FetchRecordedData(int kind)
 
 void CKeisokuPanel::HaltForFullHistory()
 {
-    if (m_repeat && m_unitsMode != kModeUnitMemory && !System().HaltMeasurement(true)) {
+    CBoxArray& sys = System();
+    if (m_repeat && m_unitsMode != unitstate::kUnitMemory &&
+        !OnUnits(kIdsWaitHalt, [&sys] { return sys.HaltMeasurement(true); })) {
         ClearTriggerModes();
         AbortPanel();
         return;
@@ -496,17 +545,17 @@ void CKeisokuPanel::HaltForFullHistory()
 
 bool CKeisokuPanel::ContinueAfterMeasurement()
 {
-    if (m_aborted)
+    if (IsClosing())
         return false;
     if (m_dataTrigger || m_freeRun != 0 || m_program == 1) {
         if (!m_doc.CanAddStep()) {
             HaltForFullHistory();
-            return !m_aborted;
+            return !IsClosing();
         }
         if (m_repeat) {
             bool ok = true;
             if (m_dataTrigger)
-                ok = RearmDataTrigger(m_unitsState == kStateStandby && m_statusWord != kStatusRearmed);
+                ok = RearmDataTrigger(m_unitsState == unitstate::kStandby && m_statusWord != unitstate::kStatusRearmed);
             else if (m_program == 1)
                 ok = ProgramStep();
             else

@@ -18,6 +18,9 @@ struct IPanelWindow {
     virtual void ShowElapsedTime(const fw::COleDateTimeSpan& span) = 0;
     virtual void UpdateCfStatus(int unitsMode) = 0;
     virtual void UpdateStartButton() = 0;
+    // The panel's phase changed: the start button and every command's
+    // enable state follow it.
+    virtual void PhaseChanged() = 0;
     virtual void RedrawMonitor() = 0;
     // The alarm window rebuilds its rows; with `sound` it raises the
     // pending alarm-sound level.

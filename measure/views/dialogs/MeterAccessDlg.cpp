@@ -9,14 +9,12 @@
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxArray.h"
 #include "instrument/system/BoxPropaty.h"
+#include "instrument/meter/UnitStates.h"
 
 FW_IMPLEMENT_DYNAMIC(CMeterAccessDlg, fw::CDialog)
 
 namespace {
 
-constexpr int kStateMeasuring = 2;
-constexpr int kStateRecording = 3;
-constexpr int kStateNoFiles = 50;
 constexpr double kMinFrequencyClockMs = 1.0;
 constexpr double kManyAnalysesClockMs = 10.0;
 
@@ -68,7 +66,7 @@ void CMeterAccessDlg::DoDataExchange(fw::CDataExchange* dx)
 
 bool CMeterAccessDlg::IsMeasuring() const
 {
-    return m_system.GetState() == kStateMeasuring || m_system.GetState() == kStateRecording;
+    return m_system.GetState() == unitstate::kWaiting || m_system.GetState() == unitstate::kRecording;
 }
 
 bool CMeterAccessDlg::PassesFirmwareGates()
@@ -202,7 +200,8 @@ bool CMeterAccessDlg::SettleRecording()
         return false;
     try {
         m_system.CollectBoxStates();
-        if (m_system.GetState() != kStateNoFiles) {
+        // A unit without a card has no file lists to read.
+        if (m_system.GetCardMode() != unitstate::kUnitMemory) {
             m_system.HasNewFiles();
             if (!m_system.ReadFileLists(true, true))
                 return false;

@@ -4,6 +4,7 @@
 #include "framework/core/StringTable.h"
 #include "measure/views/panel/AlarmSound.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 
 #include <algorithm>

@@ -96,7 +96,7 @@ CKeisokuPanelWnd::CKeisokuPanelWnd(CKIV5980Doc& doc, CArarmFrame* alarms) : m_vi
         if (GetSafeHwnd())
             fw::PostMessage(GetSafeHwnd(), fw::WM_CLOSE, 0, 0);
     };
-    m_views.closePanelNow = [this] { OnClose(); };
+    m_views.closePanelNow = [this] { Shut(false); };
     m_views.cancelDialog = [] {
         if (fw::CDialog* dialog = fw::TopModalDialog())
             dialog->EndDialog(fw::IDCANCEL);
@@ -223,11 +223,19 @@ void CKeisokuPanelWnd::UpdateStartButton()
 
 void CKeisokuPanelWnd::OnClose()
 {
+    Shut(true);
+}
+
+void CKeisokuPanelWnd::Shut(bool ask)
+{
+    // A second request while the first one asks is the same close.
     if (m_closing)
         return;
-    if (!m_panel->Close())
-        return;
     m_closing = true;
+    if (!m_panel->Close(ask)) {
+        m_closing = false;
+        return;
+    }
     KillTimer(kTimerId);
     m_grid.Attach(nullptr);
     if (m_alarms)
@@ -278,6 +286,8 @@ void CKeisokuPanelWnd::OnAutoMenu()
 
 void CKeisokuPanelWnd::OnUpdateAutoMenu(fw::CCmdUI* ui)
 {
+    if (!Live(ui))
+        return;
     ui->Enable(!m_panel->IsMeasuring() && m_panel->GetProgram() != 1);
     ui->SetCheck(m_panel->IsAutoMeasuring() ? 1 : 0);
 }
@@ -289,6 +299,8 @@ double CKeisokuPanelWnd::MeasureSeconds()
 
 void CKeisokuPanelWnd::OnUpdateStart(fw::CCmdUI* ui)
 {
+    if (!Live(ui))
+        return;
     ui->Enable(m_panel->IsMeasuring() || m_panel->GetProgram() != 0 || FreeRunArmed() || m_panel->CanStart());
 }
 
@@ -305,6 +317,8 @@ void CKeisokuPanelWnd::OnUpdatePeakReset(fw::CCmdUI* ui)
 
 void CKeisokuPanelWnd::OnUpdateDataTrigger(fw::CCmdUI* ui)
 {
+    if (!Live(ui))
+        return;
     CKeisokuPanel& p = *m_panel;
     ui->Enable(!FreeRunArmed() && p.CanStart() && p.System().GetSaveMode() == 1 && p.GetProgram() != 1 && !p.IsMeasuring());
     ui->SetCheck(p.IsDataTrigger() ? 1 : 0);
@@ -312,6 +326,8 @@ void CKeisokuPanelWnd::OnUpdateDataTrigger(fw::CCmdUI* ui)
 
 void CKeisokuPanelWnd::OnUpdateInterval(fw::CCmdUI* ui)
 {
+    if (!Live(ui))
+        return;
     CKeisokuPanel& p = *m_panel;
     if (FreeRunArmed() || (!p.CanStart() && p.System().GetSaveMode() == 2)) {
         ui->Enable(false);
@@ -324,6 +340,8 @@ void CKeisokuPanelWnd::OnUpdateInterval(fw::CCmdUI* ui)
 
 void CKeisokuPanelWnd::OnUpdateComparator(fw::CCmdUI* ui)
 {
+    if (!Live(ui))
+        return;
     CKeisokuPanel& p = *m_panel;
     if (FreeRunArmed()) {
         ui->Enable(false);
@@ -343,6 +361,8 @@ void CKeisokuPanelWnd::OnUpdateCycleTrigger(fw::CCmdUI* ui)
 
 void CKeisokuPanelWnd::OnUpdateFreeRun(fw::CCmdUI* ui)
 {
+    if (!Live(ui))
+        return;
     CKeisokuPanel& p = *m_panel;
     const bool startable = FreeRunArmed() || (!p.IsMeasuring() && p.CanStart() && !p.IsAutoMeasuring());
     ui->Enable(p.GetUnitSpeedClass() != kHighSpeedClass && startable && p.GetUnitsMode() == 0 &&
@@ -352,6 +372,8 @@ void CKeisokuPanelWnd::OnUpdateFreeRun(fw::CCmdUI* ui)
 
 void CKeisokuPanelWnd::OnUpdateProgram(fw::CCmdUI* ui)
 {
+    if (!Live(ui))
+        return;
     CKeisokuPanel& p = *m_panel;
     const bool highSpeedOk = p.GetUnitSpeedClass() != kHighSpeedClass || p.System().GetSaveMode() == 1;
     ui->Enable(!p.IsMeasuring() && p.CanStart() && !p.IsAutoMeasuring() && p.GetUnitsMode() == 0 && !FreeRunArmed() &&
@@ -361,10 +383,28 @@ void CKeisokuPanelWnd::OnUpdateProgram(fw::CCmdUI* ui)
 
 // ---- card and unit operations between measurements ---------------------------------------
 
+// While the panel fetches a record or closes, none of its commands runs.
+bool CKeisokuPanelWnd::Live(fw::CCmdUI* ui)
+{
+    const EPanelPhase phase = m_panel->Phase();
+    if (!m_closing && phase != EPanelPhase::Fetching && phase != EPanelPhase::Closing)
+        return true;
+    ui->Enable(false);
+    return false;
+}
+
+void CKeisokuPanelWnd::Command(const std::function<void()>& command)
+{
+    if (m_closing || m_panel->IsClosing())
+        return;
+    command();
+    m_panel->Settle();
+}
+
 void CKeisokuPanelWnd::BetweenPolls(const std::function<bool()>& operation)
 {
     // A key reaches a command its menu item shows disabled.
-    if (!m_panel->IsIdle())
+    if (m_closing || !m_panel->IsIdle())
         return;
     m_panel->StopPolling();
     if (!operation()) {
@@ -445,7 +485,7 @@ void CKeisokuPanelWnd::OnUpdateCardCommand(fw::CCmdUI* ui)
 // with.
 void CKeisokuPanelWnd::OnUpdateRecordData(fw::CCmdUI* ui)
 {
-    ui->Enable(m_panel->IsIdle() && m_panel->GetUnitsState() != CKeisokuPanel::kStateWaiting);
+    ui->Enable(m_panel->IsIdle() && m_panel->GetUnitsState() != unitstate::kWaiting);
 }
 
 void CKeisokuPanelWnd::OnUpdateCalibrationOutput(fw::CCmdUI* ui)

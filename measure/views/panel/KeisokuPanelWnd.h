@@ -37,7 +37,7 @@ public:
     // Makes the window and joins what the units do; false when it could
     // not be made or the panel aborted at once.
     bool Open(fw::CWnd* owner);
-    CKeisokuPanel& Panel() { return *m_panel; }
+    CKeisokuPanel& KeisokuPanel() { return *m_panel; }
     CKIV5980Doc& Document() { return m_views.Document(); }
     CMoniterGrid& Grid() { return m_grid; }
     // The main frame's separate monitor panel, which shows this panel's
@@ -47,22 +47,54 @@ public:
     void ApplyPanelType();
 
     void OnTimer(unsigned id) override;
+    // The close box, the menu command and the abort path: the project asks
+    // whether the panel may close while it measures.
     void OnClose() override;
+    // Closes without asking when `ask` is false (the project closing has
+    // asked already).
+    void Shut(bool ask);
     void UpdateStartButton();
 
     // The command handlers, also reached from the main frame.
-    void OnStart() { m_panel->OnStart(); }
-    void OnMonitoring() { m_panel->ToggleMonitoring(); }
-    void OnPeakReset() { m_panel->ResetPeaks(); }
+    void OnStart()
+    {
+        Command([this] { m_panel->OnStart(); });
+    }
+    void OnMonitoring()
+    {
+        Command([this] { m_panel->ToggleMonitoring(); });
+    }
+    void OnPeakReset()
+    {
+        Command([this] { m_panel->ResetPeaks(); });
+    }
     // The monitor settings dialog; on OK the settings go to the project
     // and the application with the polling paused.
     void OnMonitorSettings();
-    void OnDataTrigger() { m_panel->OnDataTrigger(); }
-    void OnInterval() { m_panel->OnInterval(); }
-    void OnComparator() { m_panel->OnDataComparator(); }
-    void OnCycleTrigger() { m_panel->OnCycleTrigger(); }
-    void OnFreeRun() { m_panel->OnFreeRun(); }
-    void OnProgram() { m_panel->OnProgramMeasure(); }
+    void OnDataTrigger()
+    {
+        Command([this] { m_panel->OnDataTrigger(); });
+    }
+    void OnInterval()
+    {
+        Command([this] { m_panel->OnInterval(); });
+    }
+    void OnComparator()
+    {
+        Command([this] { m_panel->OnDataComparator(); });
+    }
+    void OnCycleTrigger()
+    {
+        Command([this] { m_panel->OnCycleTrigger(); });
+    }
+    void OnFreeRun()
+    {
+        Command([this] { m_panel->OnFreeRun(); });
+    }
+    void OnProgram()
+    {
+        Command([this] { m_panel->OnProgramMeasure(); });
+    }
     void OnShowProject();
     void OnAutoMenu();
     void OnUpdateAutoMenu(fw::CCmdUI* ui);
@@ -89,6 +121,10 @@ public:
 
 private:
     void BuildBar(fw::DialogBuilder& b);
+    // A command of the panel's own; none runs once the panel closes, and
+    // each leaves the panel in the phase it put it in.
+    void Command(const std::function<void()>& command);
+    bool Live(fw::CCmdUI* ui);
     bool FreeRunArmed() const { return m_panel->GetFreeRun() == CKeisokuPanel::kFreeRunArmed; }
     double MeasureSeconds();
     // Polling stopped around a card or unit operation; the panel aborts

@@ -24,6 +24,7 @@
 #include "measure/views/panel/MeasureOptions.h"
 #include "measure/views/panel/ProgramPanelSettings.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 #include "docbase/doc/UpdateHints.h"
 
@@ -165,22 +166,6 @@ void CMeasureCommands::SyncMonitorPanel()
         monitor->ShowWindow(show ? fw::SW_SHOWNOACTIVATE : fw::SW_HIDE);
 }
 
-bool CMeasureCommands::StopPanelPolling()
-{
-    m_wasOpen = m_panel != nullptr;
-    return m_panel ? m_panel->Panel().StopPolling() : false;
-}
-
-void CMeasureCommands::RestartPanelPolling()
-{
-    if (!m_wasOpen || !m_panel)
-        return;
-    if (!m_panel->Panel().StartPolling()) {
-        m_panel->Panel().System().CloseMeters();
-        CloseKeisokuPanel();
-    }
-}
-
 void CMeasureCommands::OnKeisokuPanelClosed()
 {
     m_panel = nullptr;
@@ -217,11 +202,10 @@ void CMeasureCommands::OnAlarmShow()
     CArarmFrame* alarms = Alarms();
     if (!alarms || !m_panel)
         return;
-    StopPanelPolling();
+    const CPollingPause paused;
     const bool show = !alarms->Widget() || !alarms->Widget()->isVisible();
     alarms->ShowWindow(show ? fw::SW_SHOW : fw::SW_HIDE);
-    m_panel->Panel().SetAlarmWatch(show);
-    RestartPanelPolling();
+    m_panel->KeisokuPanel().SetAlarmWatch(show);
 }
 
 void CMeasureCommands::OnUpdateAlarmShow(fw::CCmdUI* ui)
@@ -233,7 +217,7 @@ void CMeasureCommands::OnUpdateAlarmShow(fw::CCmdUI* ui)
 
 void CMeasureCommands::OnUpdateIdleCommand(fw::CCmdUI* ui)
 {
-    ui->Enable(m_panel && m_panel->Panel().IsIdle());
+    ui->Enable(m_panel && m_panel->KeisokuPanel().IsIdle());
 }
 
 CKeisokuPanelWnd* CMeasureCommands::OpenKeisokuPanel()
@@ -363,10 +347,8 @@ void CMeasureCommands::OnReadUnitData()
     auto* doc = dynamic_cast<CKIV5980Doc*>(activeDocument ? activeDocument() : nullptr);
     if (!doc || doc->IsMeasuringNow() || !doc->CanAddStep())
         return;
-    const bool polling = StopPanelPolling();
+    const CPollingPause paused;
     readunitdata::ReadUnitData(*doc, owner ? owner() : nullptr);
-    if (polling)
-        RestartPanelPolling();
 }
 
 // The record read goes into the project's history, which a panel measuring

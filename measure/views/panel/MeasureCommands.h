@@ -2,9 +2,8 @@
 
 // The main frame's measurement commands: opening and closing the
 // measurement panel for the active project after its control units were
-// connected and checked, the commands forwarded to the panel, the alarm
-// window, and the pause of the panel's polling around every other command
-// sequence to the instruments. The program routes the main frame's
+// connected and checked, the commands forwarded to the panel and the alarm
+// window. The program routes the main frame's
 // commands here after its own.
 
 #include "docbase/resources/MeasureCommandIds.h"
@@ -40,16 +39,13 @@ public:
 
     CKeisokuPanelWnd* OpenKeisokuPanel();
     void CloseKeisokuPanel();
-    CKeisokuPanelWnd* Panel() const { return m_panel; }
+    CKeisokuPanelWnd* PanelWindow() const { return m_panel; }
     CArarmFrame* Alarms();
     // The separate monitor panel, made on first use.
     CMoniterFrame* MonitorFrame();
     // The monitor panel shows while a measurement panel is open and the
     // application's panel type asks for it.
     void SyncMonitorPanel();
-    // False when no panel was polling.
-    bool StopPanelPolling();
-    void RestartPanelPolling();
     // The panel window has gone.
     void OnKeisokuPanelClosed();
 
@@ -86,7 +82,6 @@ private:
     CMoniterFrame* m_monitor = nullptr;
     QPointer<QWidget> m_alarmsWidget;
     QPointer<QWidget> m_monitorWidget;
-    bool m_wasOpen = false;
 };
 
 // The one instance the program installs and routes to

@@ -9,20 +9,9 @@
 #include "measure/views/transfer/CFUpdateDlg.h"
 #include "project/model/KIV5980Doc.h"
 
-namespace {
-
-constexpr unsigned kMsgCloseWhileMeasuring = 447;
-
-} // namespace
-
 bool CProjectPanelViews::Writing()
 {
     return m_doc.GetBoxArray().GetState() == 4;
-}
-
-bool CProjectPanelViews::ConfirmStopMeasurement()
-{
-    return fw::AfxMessageBox(kMsgCloseWhileMeasuring, fw::MB_YESNO | fw::MB_DEFBUTTON2) == fw::IDYES;
 }
 
 void CProjectPanelViews::ShowWaitingText(bool on)
@@ -56,6 +45,14 @@ void CProjectPanelViews::UpdateCfStatus(int unitsMode)
 }
 
 void CProjectPanelViews::UpdateStartButton()
+{
+    if (updateStartButton)
+        updateStartButton();
+}
+
+// The bars ask their enable rules again when the event loop is next idle,
+// the menus when they open.
+void CProjectPanelViews::PhaseChanged()
 {
     if (updateStartButton)
         updateStartButton();

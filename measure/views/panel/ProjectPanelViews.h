@@ -36,6 +36,7 @@ public:
     void ShowElapsedTime(const fw::COleDateTimeSpan& span) override;
     void UpdateCfStatus(int unitsMode) override;
     void UpdateStartButton() override;
+    void PhaseChanged() override;
     void RedrawMonitor() override;
     void RefreshAlarms(bool sound) override;
     void ResetAlarmSound() override;
@@ -44,7 +45,6 @@ public:
     void ClosePanel() override;
     void ClosePanelNow() override;
 
-    bool ConfirmStopMeasurement() override;
     int AskDataTriggerStart(bool continuousTrigger) override;
     int AskFreeRunStart() override;
     int AskComparatorReference() override;

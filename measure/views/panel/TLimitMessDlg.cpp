@@ -4,6 +4,7 @@
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "framework/ui/DialogBuilder.h"
+#include "framework/ui/GuiThread.h"
 
 #include <cmath>
 
@@ -64,4 +65,11 @@ bool ShowTimeLimitDialog(const fw::CString& message, int32_t seconds)
 {
     CTLimitMessDlg dialog(message, seconds);
     return dialog.DoModal() == fw::IDOK;
+}
+
+bool CTimeLimitQuestion::Ask(const fw::CString& message, int seconds)
+{
+    bool answer = false;
+    fw::CallOnGuiThread([&] { answer = ShowTimeLimitDialog(message, seconds); });
+    return answer;
 }

@@ -38,8 +38,9 @@ private:
 // True for "続行" or the time running out.
 bool ShowTimeLimitDialog(const fw::CString& message, int32_t seconds);
 
-// The measuring system's continue question through the dialog.
+// The measuring system's continue question through the dialog, on the GUI
+// thread also for a step that runs beside the windows.
 class CTimeLimitQuestion final : public IContinueQuestion {
 public:
-    bool Ask(const fw::CString& message, int seconds) override { return ShowTimeLimitDialog(message, seconds); }
+    bool Ask(const fw::CString& message, int seconds) override;
 };

@@ -11,6 +11,7 @@
 #include "framework/ui/Menu.h"
 #include "instrument/system/BoxPropaty.h"
 #include "project/model/KIV5980Doc.h"
+#include "project/model/PanelPolling.h"
 #include "project/model/ProjectHost.h"
 #include "project/views/ChannelMenuAdapter.h"
 #include "project/views/ProjectMenus.h"

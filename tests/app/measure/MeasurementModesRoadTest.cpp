@@ -76,17 +76,17 @@ TEST_F(MeasurementModesRoadTest, TheComparatorAsksForItsReferenceAndStartsAMeasu
     const int before = doc->GetHistory().GetLastIndex();
     wnd->ExecuteCommand(ID_COMPARATOR);
     EXPECT_EQ(asked, 1) << "the reference dialog";
-    ASSERT_TRUE(Pump([&] { return doc->GetHistory().GetLastIndex() > before && !wnd->Panel().IsMeasuring(); }))
+    ASSERT_TRUE(Pump([&] { return doc->GetHistory().GetLastIndex() > before && !wnd->KeisokuPanel().IsMeasuring(); }))
         << "the comparator starts a measurement and its data come home: comparator "
-        << wnd->Panel().IsComparator() << ", monitoring " << wnd->Panel().IsMonitoring() << ", limits "
+        << wnd->KeisokuPanel().IsComparator() << ", monitoring " << wnd->KeisokuPanel().IsMonitoring() << ", limits "
         << doc->GetComparatorLower() << ".." << doc->GetComparatorUpper() << ", TRG " << Count(sim, "TRG")
         << ", MDT " << Count(sim, "MDT");
     EXPECT_EQ(Count(sim, "TRG"), 1);
     EXPECT_EQ(transfers, 1);
-    EXPECT_TRUE(Pump([&] { return !wnd->Panel().IsComparator(); }, 10)) << "its one row is used up";
+    EXPECT_TRUE(Pump([&] { return !wnd->KeisokuPanel().IsComparator(); }, 10)) << "its one row is used up";
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10);
 }
 
 TEST_F(MeasurementModesRoadTest, TheFrequencyResultsOfAMeasurementBecomeAFrequencyFileOfTheProject)
@@ -135,7 +135,7 @@ TEST_F(MeasurementModesRoadTest, TheFrequencyResultsOfAMeasurementBecomeAFrequen
     counted->OnCloseDocument();
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10);
 }
 
 TEST_F(MeasurementModesRoadTest, TheRecordedDataChoiceReachesTheUnitsAndTheStartButton)
@@ -167,7 +167,7 @@ TEST_F(MeasurementModesRoadTest, TheRecordedDataChoiceReachesTheUnitsAndTheStart
     EXPECT_EQ(startCaption(), "頻度 計測開始");
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10);
 }
 
 TEST_F(MeasurementModesRoadTest, AFullCardAfterAMeasurementOffersTheSelectAndDeleteDialog)
@@ -197,18 +197,18 @@ TEST_F(MeasurementModesRoadTest, AFullCardAfterAMeasurementOffersTheSelectAndDel
     ASSERT_TRUE(MeasureOnce(*wnd, *doc, transfers));
     EXPECT_EQ(transfers, 1);
     ASSERT_TRUE(Pump([&] { return shown > 0 && Count(sim, "DEL") > 0; }, 20))
-        << "Yes shows the dialog; aborted " << wnd->Panel().IsAborted() << ", prompts "
+        << "Yes shows the dialog; aborted " << wnd->KeisokuPanel().IsClosing() << ", prompts "
         << services.prompt.Prompts().size() << " pending " << services.prompt.PendingExpectations()
         << ", the units were last told:"
         << LastCommands(sim);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(Count(sim, "DEL"), 1);
     // With room again the panel goes on: another measurement starts.
-    ASSERT_TRUE(Pump([&] { return wnd->Panel().CanStart(); }, 20)) << "the card has room again";
-    EXPECT_EQ(MeasureCommands().Panel(), wnd) << "the panel stays";
+    ASSERT_TRUE(Pump([&] { return wnd->KeisokuPanel().CanStart(); }, 20)) << "the card has room again";
+    EXPECT_EQ(MeasureCommands().PanelWindow(), wnd) << "the panel stays";
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10);
 }
 
 // Closing the project, as the program's end does, closes its panel first:
@@ -223,7 +223,7 @@ TEST_F(MeasurementModesRoadTest, ClosingTheProjectClosesItsPanel)
     ASSERT_TRUE(Pump([&] { return Count(sim, "STA1") > 3; }, 10)) << "the panel polls";
 
     app.CloseAllDocuments(false);
-    EXPECT_EQ(MeasureCommands().Panel(), nullptr);
+    EXPECT_EQ(MeasureCommands().PanelWindow(), nullptr);
     Pump([] { return false; }, 1);
     EXPECT_EQ(OpenDocumentCount(), 0);
 }
@@ -241,13 +241,13 @@ TEST_F(MeasurementModesRoadTest, AnEndRequestWhileMeasuringClosesThePanelAndEnds
     CKeisokuPanelWnd* wnd = OpenPanel();
     ASSERT_NE(wnd, nullptr);
     wnd->ExecuteCommand(ID_START);
-    ASSERT_TRUE(Pump([&] { return wnd->Panel().IsMeasuring(); }, 20)) << "the measurement runs";
+    ASSERT_TRUE(Pump([&] { return wnd->KeisokuPanel().IsMeasuring(); }, 20)) << "the measurement runs";
     // The panel saved the project before measuring.
     const std::filesystem::path file = doc->GetPathName().c_str();
     const auto saved = std::filesystem::last_write_time(file);
 
     app.OnEndRequest();
-    EXPECT_EQ(MeasureCommands().Panel(), nullptr) << "the panel closed";
+    EXPECT_EQ(MeasureCommands().PanelWindow(), nullptr) << "the panel closed";
     EXPECT_EQ(OpenDocumentCount(), 0) << "the program ended";
     EXPECT_EQ(services.prompt.Prompts().size(), 0u) << "nothing was asked of a user who is not there";
     const size_t polls = sim.Lines().size();

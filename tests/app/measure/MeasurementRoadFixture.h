@@ -40,10 +40,10 @@ protected:
     void TearDown() override
     {
         // A test that stopped early leaves no panel behind for the next.
-        if (CKeisokuPanelWnd* panel = MeasureCommands().Panel()) {
-            panel->Panel().StopPolling();
+        if (CKeisokuPanelWnd* panel = MeasureCommands().PanelWindow()) {
+            panel->KeisokuPanel().StopPolling();
             panel->OnClose();
-            Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
+            Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10);
         }
         ShellTest::TearDown();
     }
@@ -116,7 +116,7 @@ protected:
             return d.GetResult();
         });
         app.GetMainWnd()->OnCmdMsg(ID_KEISOKU_PANEL, fw::CN_COMMAND, nullptr);
-        return MeasureCommands().Panel();
+        return MeasureCommands().PanelWindow();
     }
 
     // One measurement from the start button to its data at home.
@@ -128,7 +128,7 @@ protected:
         });
         const int before = doc.GetHistory().GetLastIndex();
         wnd.ExecuteCommand(ID_START);
-        return Pump([&] { return doc.GetHistory().GetLastIndex() > before && !wnd.Panel().IsMeasuring(); });
+        return Pump([&] { return doc.GetHistory().GetLastIndex() > before && !wnd.KeisokuPanel().IsMeasuring(); });
     }
 };
 

@@ -70,7 +70,7 @@ TEST_F(MeasurementRoadTest, TheSettingsGoOutBeforeThePanelOpensAndTheDataTakeThe
     EXPECT_EQ(data.GetAdSet().m_nNum, 300) << "the count the unit was told";
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10);
 }
 
 // What a user reads as a channel's maximum, minimum and mean, worked out
@@ -110,7 +110,7 @@ TEST_F(MeasurementRoadTest, TheDataOfAMeasurementShowEachChannelsMaximumMinimumA
     int transfers = 0;
     ASSERT_TRUE(MeasureOnce(*wnd, *doc, transfers));
     wnd->OnClose();
-    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10);
 
     const fw::CString name = doc->GetHistory().GetDataFileName(doc->GetHistory().GetLastIndex());
     ASSERT_FALSE(name.IsEmpty());

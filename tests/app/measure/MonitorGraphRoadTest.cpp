@@ -104,7 +104,7 @@ TEST_F(MonitorGraphRoadTest, AnElapsedMonitorOfACalculatedChannelFollowsThePanel
     constexpr int kSamples = 5;
     ASSERT_TRUE(Pump([&] { return calc.GetUsableCount() >= kSamples; }, 20))
         << "the graph never showed a polled value of the calculated channel";
-    wnd->Panel().StopPolling();
+    wnd->KeisokuPanel().StopPolling();
 
     // Every sample is the formula of the input channel's value of the same
     // poll, and kivsim's values move on by one step a poll.

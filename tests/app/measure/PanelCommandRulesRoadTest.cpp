@@ -57,7 +57,7 @@ TEST_F(PanelCommandRulesRoadTest, UnitCommandsWaitForAnIdlePanelAndTheCardComman
 {
     CKeisokuPanelWnd* wnd = OpenOn({"--hold-trigger"});
     ASSERT_NE(wnd, nullptr);
-    ASSERT_TRUE(wnd->Panel().IsIdle());
+    ASSERT_TRUE(wnd->KeisokuPanel().IsIdle());
     for (const Expected& rule : kRules)
         EXPECT_EQ(Enabled(rule.id), rule.idleWithCard) << rule.name << ", idle";
 
@@ -66,7 +66,7 @@ TEST_F(PanelCommandRulesRoadTest, UnitCommandsWaitForAnIdlePanelAndTheCardComman
         return d.GetResult();
     });
     wnd->ExecuteCommand(ID_DATA_TRIGGER);
-    ASSERT_TRUE(Pump([&] { return wnd->Panel().IsDataTrigger() && !wnd->Panel().IsIdle(); }, 20));
+    ASSERT_TRUE(Pump([&] { return wnd->KeisokuPanel().IsDataTrigger() && !wnd->KeisokuPanel().IsIdle(); }, 20));
     const size_t sent = sim->Lines().size();
     for (const Expected& rule : kRules) {
         EXPECT_EQ(Enabled(rule.id), rule.armed) << rule.name << ", data trigger armed";
@@ -75,22 +75,22 @@ TEST_F(PanelCommandRulesRoadTest, UnitCommandsWaitForAnIdlePanelAndTheCardComman
             wnd->ExecuteCommand(rule.id);
     }
     Pump([] { return false; }, 1);
-    EXPECT_TRUE(wnd->Panel().IsDataTrigger()) << "the trigger is still armed";
+    EXPECT_TRUE(wnd->KeisokuPanel().IsDataTrigger()) << "the trigger is still armed";
     const std::vector<std::string> lines = sim->Lines();
     for (size_t i = sent; i < lines.size(); ++i)
         for (const char* word : {"HLT", "WSY", "BAL", "DEL"})
             EXPECT_NE(lines[i].rfind(word, 0), 0u) << "the armed unit was sent " << lines[i];
     // The panel goes without its closing question, the trigger left to the
     // unit.
-    wnd->Panel().AbortPanel();
-    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
+    wnd->KeisokuPanel().AbortPanel();
+    Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10);
 }
 
 TEST_F(PanelCommandRulesRoadTest, UnitsWithoutACardOfferNoCardCommands)
 {
     CKeisokuPanelWnd* wnd = OpenOn({"--no-card"});
     ASSERT_NE(wnd, nullptr);
-    ASSERT_FALSE(wnd->Panel().HasCard());
+    ASSERT_FALSE(wnd->KeisokuPanel().HasCard());
     for (const Expected& rule : kRules)
         EXPECT_EQ(Enabled(rule.id), rule.idleWithoutCard) << rule.name << ", no card";
 }

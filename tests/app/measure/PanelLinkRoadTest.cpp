@@ -73,14 +73,14 @@ TEST_F(PanelLinkRoadTest, AnIdlePanelKeepsTheProjectsSetUpAndRangesAsItSentThem)
 
     CKeisokuPanelWnd* wnd = OpenPanel();
     ASSERT_NE(wnd, nullptr);
-    ASSERT_FALSE(wnd->Panel().IsMeasuring()) << "the panel is idle";
+    ASSERT_FALSE(wnd->KeisokuPanel().IsMeasuring()) << "the panel is idle";
     for (const Row& row : rows)
         EXPECT_FALSE(row.open()) << row.name << " with the idle panel open";
     ASSERT_NE(ChannelPage(app), nullptr);
     EXPECT_TRUE(ChannelPage(app)->CanEditCell(kNameColumn, kNameColumn)) << "the name stays the user's";
 
     wnd->OnClose();
-    ASSERT_TRUE(Pump([] { return MeasureCommands().Panel() == nullptr; }, 10));
+    ASSERT_TRUE(Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10));
     for (const Row& row : rows)
         EXPECT_TRUE(row.open()) << row.name << " after the panel closed";
     EXPECT_EQ(services.prompt.Problems(), "");
@@ -103,7 +103,7 @@ TEST_P(CardStatusRoadTest, TheButtonServesAPanelOfSeveralControlUnits)
     ASSERT_NE(wnd, nullptr);
     EXPECT_EQ(Enabled(app, ID_CF_STATUS), units > 1) << "the panel open";
     wnd->OnClose();
-    ASSERT_TRUE(Pump([] { return MeasureCommands().Panel() == nullptr; }, 10));
+    ASSERT_TRUE(Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10));
     EXPECT_FALSE(Enabled(app, ID_CF_STATUS)) << "the panel closed";
 }
 
@@ -148,9 +148,9 @@ TEST_F(PanelLinkRoadTest, AConnectionCheckLeavesTheLinkThePanelPollsThrough)
     EXPECT_EQ(app.GetMeterInterface(), link);
 
     EXPECT_TRUE(Polls(sim)) << "the panel polls on";
-    EXPECT_EQ(MeasureCommands().Panel(), wnd);
+    EXPECT_EQ(MeasureCommands().PanelWindow(), wnd);
     wnd->OnClose();
-    ASSERT_TRUE(Pump([] { return MeasureCommands().Panel() == nullptr; }, 10));
+    ASSERT_TRUE(Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10));
     EXPECT_FALSE(host->LinkHeld()) << "the closed panel lets the link go";
 }
 

@@ -106,7 +106,7 @@ TEST_P(RecordSaveRoadTest, ARecordTheDataFolderCannotTakeIsKeptInTheRescueFolder
     });
     const int before = doc->GetHistory().GetLastIndex();
     wnd->ExecuteCommand(ID_START);
-    ASSERT_TRUE(Pump([&] { return transfers == 1 && wnd->Panel().IsIdle(); })) << "the record is fetched";
+    ASSERT_TRUE(Pump([&] { return transfers == 1 && wnd->KeisokuPanel().IsIdle(); })) << "the record is fetched";
     EXPECT_EQ(transfers, 1);
     // Every message is answered with OK; on a full disk the free-space
     // warning may come too.
@@ -144,7 +144,7 @@ TEST_P(RecordSaveRoadTest, ARecordTheDataFolderCannotTakeIsKeptInTheRescueFolder
     EXPECT_EQ(data.GetAdSet().m_nNum, 300) << "every sample of the record";
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, RecordSaveRoadTest,

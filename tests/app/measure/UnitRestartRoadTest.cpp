@@ -67,10 +67,10 @@ TEST_F(UnitRestartRoadTest, TheFirstRecordAfterTheUnitStartedAgainIsFetchedUnder
     ASSERT_TRUE(MeasureOnce(*wnd, *doc, transfers)) << "the record comes into the history";
     EXPECT_EQ(transfers, 2);
     EXPECT_EQ(CountOf(*sim, "DATA0001.DAT"), 1) << "the new recording's data are fetched";
-    EXPECT_FALSE(wnd->Panel().IsAborted());
+    EXPECT_FALSE(wnd->KeisokuPanel().IsClosing());
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10);
 }
 
 // The last "CLK" line before line `before`; empty when none.
@@ -97,7 +97,7 @@ TEST_F(UnitRestartRoadTest, AUnitSwitchedOnAnewGetsTheProjectsSettingsBeforeItsN
     int transfers = 0;
     ASSERT_TRUE(MeasureOnce(*wnd, *doc, transfers));
     wnd->OnClose();
-    ASSERT_TRUE(Pump([] { return MeasureCommands().Panel() == nullptr; }, 10));
+    ASSERT_TRUE(Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10));
     wnd = OpenPanel();
     ASSERT_NE(wnd, nullptr);
 
@@ -132,10 +132,10 @@ TEST_F(UnitRestartRoadTest, AUnitSwitchedOnAnewGetsTheProjectsSettingsBeforeItsN
         (std::filesystem::path(doc->GetDataFolder().str()) / name.str() / (name.str() + ".kivd")).string())));
     EXPECT_EQ(data.GetAdSet().m_nNum, 300) << "the project's sample count";
     EXPECT_DOUBLE_EQ(data.GetAdSet().m_dClk, 10.0) << "the project's clock";
-    EXPECT_FALSE(wnd->Panel().IsAborted());
+    EXPECT_FALSE(wnd->KeisokuPanel().IsClosing());
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10);
 }
 
 } // namespace

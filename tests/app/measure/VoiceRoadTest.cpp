@@ -111,7 +111,7 @@ TEST_F(VoiceRoadTest, ARecordingOnAUnitsCardReachesTheVoicePageThroughTheCardImp
     EXPECT_FALSE(start.IsEmpty()) << "its start in the measurement, read from the file";
 
     wnd->OnClose();
-    Pump([] { return MeasureCommands().Panel() == nullptr; }, 10);
+    Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10);
 }
 
 } // namespace

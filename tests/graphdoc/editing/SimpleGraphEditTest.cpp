@@ -18,6 +18,7 @@
 #include "graphdoc/model/objects/ObjectDialogs.h"
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 #include "project/model/ProjectHost.h"
+#include "tests/support/project/PollingPauseSpy.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/chart/GraphDocumentLookupStub.h"
 #include "tests/support/project/ProjectHostStub.h"
@@ -51,11 +52,10 @@ class Polling : public kivtest::ProjectHostStub {
 public:
     CMeterInterfacePrf& MeterProfile() override { return *meter; }
     CADSetPrf& AdDefaults() override { return ad; }
-    void StopPanelPolling() override { log += "stop "; }
-    void RestartPanelPolling() override { log += "restart "; }
     CMeterInterfacePrf* meter = nullptr;
     CADSetPrf ad;
     std::string log;
+    kivtest::PollingPauseSpy panel{[this] { log += "stop "; }, [this] { log += "restart "; }};
 };
 
 // Records what each dialog was asked and answers with the scripted edit.

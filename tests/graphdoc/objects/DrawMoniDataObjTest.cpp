@@ -9,6 +9,7 @@
 #include "framework/core/Archive.h"
 #include "framework/core/RecordingSink.h"
 #include "graphdoc/model/DisplayContext.h"
+#include "tests/support/project/PollingPauseSpy.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/chart/GraphDocumentLookupStub.h"
 #include "tests/support/data/DataDocHostScope.h"
@@ -263,11 +264,10 @@ class CountingHost : public kivtest::ProjectHostStub {
 public:
     CMeterInterfacePrf& MeterProfile() override { return *meter; }
     CADSetPrf& AdDefaults() override { return ad; }
-    void StopPanelPolling() override { events += "stop "; }
-    void RestartPanelPolling() override { events += "restart "; }
     CMeterInterfacePrf* meter = nullptr;
     CADSetPrf ad;
     std::string events;
+    kivtest::PollingPauseSpy panel{[this] { events += "stop "; }, [this] { events += "restart "; }};
 };
 
 class SwitchChannel : public IGraphObjectDialogs {

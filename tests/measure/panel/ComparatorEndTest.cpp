@@ -22,7 +22,7 @@ TEST_F(PanelTest, AComparatorEndedByANonFiniteValueKeepsThePanelPolling)
     ASSERT_TRUE(PumpUntil([&] { return !panel->IsComparator(); }));
     ASSERT_TRUE(PumpPolls(3));
     EXPECT_TRUE(panel->HasWorker());
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
     EXPECT_TRUE(host.transferModes.empty());
     panel->StopPolling();
 }

@@ -93,7 +93,7 @@ TEST_F(CycleTriggerTest, ARecordStartsEachTimeTheCounterReachesTheNextDueCountUn
     EXPECT_EQ(Folded(), (Lines{"CUN 1?", "CUN 1,0", "CUN 1?", "TRG", "TTM", "EOC2", "EOC2", "EOC2", "EOC", "DIR",
                                "DATA0001.HED", "DATA0001.HED", "DATA0001.DAT", "CUN 1?", "TRG", "TTM", "EOC2", "EOC2",
                                "EOC2", "EOC", "DIR", "DATA0002.HED", "DATA0002.HED", "DATA0002.DAT"}));
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 TEST_F(CycleTriggerTest, KeepingTheCountReadsItAgainAndAnEmptyProgramStartsAtOnce)
@@ -152,7 +152,7 @@ TEST_F(CycleTriggerTest, AnUnreadableCounterEndsTheModeAndPollingGoesOn)
     EXPECT_EQ(question.asked.size(), 1u);
     ASSERT_TRUE(PumpPolls(2));
     EXPECT_TRUE(panel->HasWorker());
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
     panel->StopPolling();
 }
 

@@ -52,7 +52,7 @@ TEST_P(CardNameReuseTest, TheNewRecordingIsFetchedThoughItsNameWasFetchedBefore)
     EXPECT_EQ(host.steps, 2);
     EXPECT_EQ(Sent("DATA0001.DAT"), 2) << "the second recording's data are fetched";
     EXPECT_EQ(panel->GetStartTime().Format("%Y/%m/%d %H:%M:%S"), fw::CString("2010/01/01 00:10:00"));
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 INSTANTIATE_TEST_SUITE_P(Restarts, CardNameReuseTest,

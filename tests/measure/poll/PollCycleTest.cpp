@@ -86,7 +86,7 @@ TEST_F(PanelTest, AFailedPollAsksToContinueAndGoesOnPolling)
     ASSERT_TRUE(PumpPolls(2));
     panel->StopPolling();
     EXPECT_EQ(host.closes, 0);
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 TEST_F(PanelTest, AFailedPollDeclinedAbortsThePanel)
@@ -95,7 +95,7 @@ TEST_F(PanelTest, AFailedPollDeclinedAbortsThePanel)
     ASSERT_TRUE(PumpPolls(1));
     question.answers = {false};
     FaultsOf(0).ErrorOn("MDT", 11);
-    ASSERT_TRUE(PumpUntil([&] { return panel->IsAborted(); }));
+    ASSERT_TRUE(PumpUntil([&] { return panel->IsClosing(); }));
     EXPECT_EQ(host.closes, 1);
     EXPECT_FALSE(panel->IsMonitoring());
     EXPECT_FALSE(panel->IsMeasuring());
@@ -124,7 +124,7 @@ TEST_P(GarbledPollReplyTest, AsksTheInvalidReplyQuestion)
     EXPECT_NE(question.asked[0].find("不正な返送データ"), std::string::npos) << question.asked[0];
     ASSERT_TRUE(PumpPolls(1));
     panel->StopPolling();
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 INSTANTIATE_TEST_SUITE_P(

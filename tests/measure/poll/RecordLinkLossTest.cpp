@@ -43,7 +43,7 @@ protected:
         Dev(0).With([&](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState& s) {
             m.dataCount = samples;
             m.samplesPerPoll = 100;
-            s.cardStatus = CKeisokuPanel::kModeUnitMemory;
+            s.cardStatus = unitstate::kUnitMemory;
         });
         System().SetTankDisplayModes();
         ASSERT_TRUE(System().SetDataCount(samples, true));
@@ -81,11 +81,11 @@ TEST_F(RecordLinkLossTest, AUnitThatRecordedOnThroughTheLossHasItsRecordFetched)
     panel->OnStart();
     ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
     LoseLink([] {});
-    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsAborted(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
     panel->StopPolling();
     EXPECT_EQ(host.transferModes.size(), 1u);
     EXPECT_EQ(CountOf(0, "DATA0001.DAT"), 1);
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 TEST_F(RecordLinkLossTest, ARecordTheUnitLostIsNamedToTheUser)
@@ -95,12 +95,12 @@ TEST_F(RecordLinkLossTest, ARecordTheUnitLostIsNamedToTheUser)
     ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
     services.prompt.ExpectText("2009/12/31 23:59:59 に開始した記録", fw::IDOK);
     LoseLink([&] { SwitchedOffAndOn(); });
-    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsAborted(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
     ASSERT_TRUE(PumpPolls(2));
     panel->StopPolling();
     EXPECT_TRUE(host.transferModes.empty());
     EXPECT_EQ(services.prompt.PendingExpectations(), 0u) << "the user is told the record was not fetched";
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 TEST_F(RecordLinkLossTest, AUnitThatKeptTheRecordInItsMemoryHasItFetched)
@@ -109,13 +109,13 @@ TEST_F(RecordLinkLossTest, AUnitThatKeptTheRecordInItsMemoryHasItFetched)
     panel->OnStart();
     ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
     LoseLink([] {});
-    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsAborted(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
     ASSERT_TRUE(PumpPolls(1));
     panel->StopPolling();
     EXPECT_EQ(host.transferModes, (std::vector<int>{0}));
     EXPECT_TRUE(transfertest::TankHolds(System(), 0, 0, 0, 2, 1000)) << "the whole record is read";
     EXPECT_TRUE(services.prompt.Prompts().empty()) << services.prompt.Problems();
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 TEST_F(RecordLinkLossTest, ARecordTheUnitsMemoryLostIsNamedToTheUser)
@@ -125,12 +125,12 @@ TEST_F(RecordLinkLossTest, ARecordTheUnitsMemoryLostIsNamedToTheUser)
     ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
     services.prompt.ExpectText("2009/12/31 23:59:59 に開始した記録はコントロールユニットのメモリに残っておらず", fw::IDOK);
     LoseLink([&] { SwitchedOffAndOn(); });
-    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsAborted(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
     ASSERT_TRUE(PumpPolls(2));
     panel->StopPolling();
     EXPECT_TRUE(host.transferModes.empty());
     EXPECT_EQ(services.prompt.PendingExpectations(), 0u) << "the user is told the record was not fetched";
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TEST_P(SequenceFaultTest, ContinuedTheStepIsSentAgainAndTheRecordIsFetched)
     panel->StopPolling();
     EXPECT_EQ(question.asked.size(), 1u);
     EXPECT_GE(CountOf(0, f.word), 2) << "the failed command is sent again";
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 TEST_P(SequenceFaultTest, DeclinedThePanelAbortsWithEveryModeOff)
@@ -53,7 +53,7 @@ TEST_P(SequenceFaultTest, DeclinedThePanelAbortsWithEveryModeOff)
     question.answers = {false};
     FaultsOf(0).ErrorOn(f.word, 11);
     Begin(f);
-    ASSERT_TRUE(PumpUntil([&] { return panel->IsAborted(); }));
+    ASSERT_TRUE(PumpUntil([&] { return panel->IsClosing(); }));
     panel->StopPolling();
     EXPECT_EQ(question.asked.size(), 1u);
     EXPECT_EQ(host.closes, 1);
@@ -92,7 +92,7 @@ TEST_F(PanelTest, AKilledUnitGivesTheQuestionAndContinuingReconnectsOnceItIsBack
     InstallContinueQuestion(&question);
     EXPECT_EQ(callback.seconds.back(), 15);
     EXPECT_EQ(callback.asked.size(), 2u);
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 } // namespace

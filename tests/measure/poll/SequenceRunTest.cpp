@@ -29,7 +29,7 @@ protected:
             m.samplesPerPoll = 100;
             m.writesRecordings = card;
             if (!card)
-                s.cardStatus = CKeisokuPanel::kModeUnitMemory;
+                s.cardStatus = unitstate::kUnitMemory;
         });
     }
 
@@ -91,7 +91,7 @@ TEST_F(SequenceRunTest, ManualStartInUnitMemoryRecordsFetchesTheSamplesAndGoesBa
     EXPECT_EQ(host.transferModes, (std::vector<int>{0}));
     EXPECT_TRUE(transfertest::TankHolds(System(), 0, 0, 0, 2, 300));
     EXPECT_EQ(Commands(0), (Lines{"TRG", "TTM", "EOC2", "EOC2", "EOC2", "EOC", "ADR0", "BDT300"}));
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
     EXPECT_NE(std::find(Hints().begin(), Hints().end(), kHintMeasureStarted), Hints().end());
     EXPECT_NE(std::find(Hints().begin(), Hints().end(), kHintMeasureEnded), Hints().end());
 }
@@ -115,7 +115,7 @@ TEST_F(SequenceRunTest, DataTriggerOnceJoinsTheRecordTheUnitsBeginFetchesItFromT
     EXPECT_EQ(Commands(0), (Lines{"CFMS", "RES", "SET1;8", "TGL0", "RES", "SET1;8", "DTG", "TTM", "EOC2", "EOC2",
                                   "EOC2", "EOC", "DIR", "DATA0001.HED", "DATA0001.HED", "DATA0001.DAT", "CFMS"}));
     EXPECT_EQ(host.transferModes, (std::vector<int>{1}));
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 TEST_F(SequenceRunTest, ContinuousDataTriggerRearmsAfterEachRecordUntilSwitchedOff)
@@ -145,7 +145,7 @@ TEST_F(SequenceRunTest, ContinuousDataTriggerRearmsAfterEachRecordUntilSwitchedO
     want.push_back("HLT");
     want.push_back("CFMS");
     EXPECT_EQ(Commands(0), want);
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 TEST_F(SequenceRunTest, FreeRunRecordsUntilTheUnitsStopAndThenSetsTheSingleTriggerAgain)
@@ -162,7 +162,7 @@ TEST_F(SequenceRunTest, FreeRunRecordsUntilTheUnitsStopAndThenSetsTheSingleTrigg
     panel->StopPolling();
     EXPECT_EQ(Commands(0), (Lines{"CFMF", "TRG", "TTM", "EOC2", "EOC2", "EOC2", "EOC2", "TTM", "EOC", "DIR",
                                   "DATA0001.HED", "DATA0001.HED", "DATA0001.DAT", "CFMS"}));
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 TEST_F(SequenceRunTest, IntervalWithoutStartTimeStartsAtOnceAndAgainWhenDue)
@@ -196,7 +196,7 @@ TEST_F(SequenceRunTest, ProgramMeasurementFollowsTheUnitsAndFetchesEachRecord)
     EXPECT_EQ(Commands(0), (Lines{"PST1,1,0,0", "PMA0,1,0", "PIV0,1,0", "PCY1", "PRN", "TTM", "EOC2", "EOC2", "TTM",
                                   "EOC", "DIR", "DATA0001.HED", "DATA0001.HED", "DATA0001.DAT", "CFMS"}));
     EXPECT_EQ(panel->GetProgram(), 0);
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 TEST_F(SequenceRunTest, TheStartButtonHaltsARunningRecordAndFetchesWhatWasRecorded)
@@ -214,7 +214,7 @@ TEST_F(SequenceRunTest, TheStartButtonHaltsARunningRecordAndFetchesWhatWasRecord
     std::erase(commands, "EOC2");
     EXPECT_EQ(commands, (Lines{"TRG", "TTM", "EOC", "HLT", "DIR", "DATA0001.HED", "DATA0001.HED", "DATA0001.DAT"}));
     EXPECT_EQ(host.transferModes, (std::vector<int>{1}));
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 TEST_F(SequenceRunTest, TheComparatorStartsARecordAtEachCrossingUntilItsTableRunsOut)
@@ -296,7 +296,7 @@ TEST_F(PanelTest, OpeningWhileTheUnitsRecordJoinsTheRecordAsADataTrigger)
     System().GetBox(0)->GetMeter()->Command("TRG");
     for (int i = 0; i < 3; ++i)
         System().CollectBoxStates();
-    ASSERT_EQ(System().GetState(), CKeisokuPanel::kStateRecording);
+    ASSERT_EQ(System().GetState(), unitstate::kRecording);
     panel = std::make_unique<CKeisokuPanel>(Doc(), host, host);
     ASSERT_TRUE(panel->InitPanelState());
     EXPECT_TRUE(panel->IsDataTrigger());
@@ -305,7 +305,7 @@ TEST_F(PanelTest, OpeningWhileTheUnitsRecordJoinsTheRecordAsADataTrigger)
     ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 1 && !panel->IsMeasuring(); }));
     panel->StopPolling();
     EXPECT_FALSE(panel->IsDataTrigger());
-    EXPECT_FALSE(panel->IsAborted());
+    EXPECT_FALSE(panel->IsClosing());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "project/model/ProjectHost.h"
 #include "project/views/PrjChView.h"
 #include "project/views/ProjectFrame.h"
+#include "tests/support/project/PollingPauseSpy.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/project/ProjectHostStub.h"
 #include "tests/support/project/ProjectListGraphStub.h"
@@ -31,12 +32,11 @@ namespace prjview {
 
 class CViewTestHost : public kivtest::ProjectHostStub {
 public:
-    void StopPanelPolling() override { ++stops; }
-    void RestartPanelPolling() override { ++restarts; }
     bool ShowHighPassColumns() override { return highPass; }
 
     int stops = 0;
     int restarts = 0;
+    kivtest::PollingPauseSpy panel{[this] { ++stops; }, [this] { ++restarts; }};
     bool highPass = true;
 };
 

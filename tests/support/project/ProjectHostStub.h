@@ -19,8 +19,6 @@ public:
     bool OpenStartupFiles() override { return false; }
     void OpenDocumentFile(const fw::CString&) override {}
     void CheckFreeDiskSpace(const fw::CString&, uint64_t) override {}
-    void StopPanelPolling() override {}
-    void RestartPanelPolling() override {}
     void UpdateAllGraphDocs(intptr_t hint, fw::CObject* hintObject) override
     {
         DataDocHost().UpdateAllGraphDocs(hint, hintObject);

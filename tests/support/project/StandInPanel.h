@@ -30,6 +30,8 @@ public:
 
     CPanelState State() const override { return state; }
     void EndModes() override { ++modeEnds; }
+    void PausePolling() override {}
+    void ResumePolling() override {}
     void CloseNow() override
     {
         ++closes;

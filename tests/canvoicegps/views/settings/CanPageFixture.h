@@ -17,6 +17,7 @@
 #include "instrument/MeterInterfacePrf.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/model/ProjectHost.h"
+#include "tests/support/project/PollingPauseSpy.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/project/ProjectHostStub.h"
 #include "tests/support/project/StandInPanel.h"
@@ -33,11 +34,10 @@ namespace cangrid {
 
 class CTestProjectHost : public kivtest::ProjectHostStub {
 public:
-    void StopPanelPolling() override { ++stops; }
-    void RestartPanelPolling() override { ++restarts; }
 
     int stops = 0;
     int restarts = 0;
+    kivtest::PollingPauseSpy panel{[this] { ++stops; }, [this] { ++restarts; }};
 };
 
 class CanPageFixture : public ::testing::Test {

@@ -4,6 +4,7 @@
 
 #include "common/resources/UpdateHintIds.h"
 #include "docbase/resources/TableCommandIds.h"
+#include "tests/support/project/PollingPauseSpy.h"
 #include "tests/canvoicegps/views/settings/CanPageFixture.h"
 
 #include "canvoicegps/views/settings/GPSFormView.h"
@@ -152,18 +153,16 @@ TEST_F(GPSFormSaveTest, AChangeReachesTheUnitOnlyWhilePollingIsPaused)
 {
     // The polling worker may read the unit whenever polling runs.
     struct WatchingHost : CTestProjectHost {
-        void StopPanelPolling() override
-        {
-            ++stops;
-            seenAtStop.push_back(watched());
-        }
-        void RestartPanelPolling() override
-        {
-            ++restarts;
-            seenAtRestart.push_back(watched());
-        }
         std::function<bool()> watched;
         std::vector<bool> seenAtStop, seenAtRestart;
+        kivtest::PollingPauseSpy watchingPanel{[this] {
+                                                   ++stops;
+                                                   seenAtStop.push_back(watched());
+                                               },
+                                               [this] {
+                                                   ++restarts;
+                                                   seenAtRestart.push_back(watched());
+                                               }};
     } watching;
     fw::ScopedInstall<IProjectHost> install{watching};
     watching.watched = [this] { return Unit().Can().singleShot; };

@@ -10,6 +10,7 @@
 #include "framework/core/ServiceSlot.h"
 #include "graphdoc/model/DrawTextObj.h"
 #include "graphdoc/model/GraphDocClasses.h"
+#include "tests/support/project/PollingPauseSpy.h"
 #include "tests/support/chart/GraphDocumentLookupStub.h"
 #include "tests/support/graphdoc/GraphPageHostStub.h"
 #include "graphdoc/model/GraphViewDoc.h"
@@ -73,9 +74,8 @@ public:
     CADSetPrf& AdDefaults() override { return ad; }
     CMeterInterfacePrf* meter = nullptr;
     CADSetPrf ad;
-    void StopPanelPolling() override { log += "stop "; }
-    void RestartPanelPolling() override { log += "restart "; }
     std::string log;
+    kivtest::PollingPauseSpy panel{[this] { log += "stop "; }, [this] { log += "restart "; }};
 };
 
 class GraphPageMakerTest : public appuitest::DialogFixture {

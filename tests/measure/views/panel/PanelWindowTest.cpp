@@ -58,7 +58,7 @@ TEST_F(PanelWindowTest, ThePanelPollsShowsTheMonitoredValuesAndFetchesAManualMea
     auto* wnd = new CKeisokuPanelWnd(*doc, nullptr);
     wnd->SetAutoDelete(true);
     ASSERT_TRUE(wnd->Open(nullptr));
-    EXPECT_TRUE(wnd->Panel().IsMonitoring());
+    EXPECT_TRUE(wnd->KeisokuPanel().IsMonitoring());
     fw::CString value;
     ASSERT_TRUE(Pump([&] { return wnd->Grid().GetSheetText(value, 1, 0, 0) && !value.IsEmpty(); }));
     fw::CString name;
@@ -82,7 +82,7 @@ TEST_F(PanelWindowTest, ThePanelPollsShowsTheMonitoredValuesAndFetchesAManualMea
     EXPECT_TRUE(programListed);
 
     wnd->OnStart();
-    EXPECT_TRUE(wnd->Panel().IsMeasuring());
+    EXPECT_TRUE(wnd->KeisokuPanel().IsMeasuring());
     ASSERT_TRUE(Pump([&] { return LinesWith(0, {"EOC2"}).size() >= 3; }));
     if (const char* path = std::getenv("KIV_PANEL_SCREENSHOT")) {
         wnd->UpdateControlBars();
@@ -102,10 +102,10 @@ TEST_F(PanelWindowTest, ThePanelPollsShowsTheMonitoredValuesAndFetchesAManualMea
         return RunLoop(d);
     });
     wnd->OnStart();
-    EXPECT_FALSE(wnd->Panel().IsMeasuring());
+    EXPECT_FALSE(wnd->KeisokuPanel().IsMeasuring());
     EXPECT_EQ(transfers, 1);
     EXPECT_EQ(doc->GetHistory().GetLastIndex(), 0);
-    wnd->Panel().StopPolling();
+    wnd->KeisokuPanel().StopPolling();
     wnd->OnClose();
     QCoreApplication::processEvents();
 }
@@ -149,9 +149,9 @@ TEST_F(PanelWindowTest, AChannelAboveItsUpperLimitIsListedInTheAlarmWindowAndSou
     auto* wnd = new CKeisokuPanelWnd(*doc, alarms);
     wnd->SetAutoDelete(true);
     ASSERT_TRUE(wnd->Open(nullptr));
-    wnd->Panel().StopPolling();
-    wnd->Panel().SetAlarmWatch(true);
-    ASSERT_TRUE(wnd->Panel().StartPolling());
+    wnd->KeisokuPanel().StopPolling();
+    wnd->KeisokuPanel().SetAlarmWatch(true);
+    ASSERT_TRUE(wnd->KeisokuPanel().StartPolling());
     ASSERT_TRUE(Pump([&] { return !alarms->List().Rows().empty(); }));
     const fw::CString row = alarms->List().Rows().front().text;
     EXPECT_EQ(CAlarmList::Field(row, 0), fw::CString("CH1"));
@@ -163,7 +163,7 @@ TEST_F(PanelWindowTest, AChannelAboveItsUpperLimitIsListedInTheAlarmWindowAndSou
     EXPECT_EQ(shell.raised.front(), 2);
     EXPECT_EQ(shell.output.calls.front(), "purge");
     EXPECT_EQ(shell.output.calls.at(1), "beep " + std::to_string(ISoundOutput::kBeepExclamation));
-    wnd->Panel().StopPolling();
+    wnd->KeisokuPanel().StopPolling();
     wnd->OnClose();
     alarms->DestroyWindow();
     QCoreApplication::processEvents();

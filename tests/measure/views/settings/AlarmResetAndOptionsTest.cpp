@@ -2,6 +2,7 @@
 // polling paused; the main frame's option commands edit the application's
 // measurement options through their dialogs.
 
+#include "tests/support/project/PollingPauseSpy.h"
 #include "tests/measure/views/transfer/TransferDialogFixture.h"
 
 #include "framework/core/Message.h"
@@ -20,8 +21,8 @@ using appuitest::Click;
 class LatchingHost final : public transferdlgtest::TestProjectHost {
 public:
     bool AlarmAutoReset() override { return false; }
-    void StopPanelPolling() override { ++pauses; }
     int pauses = 0;
+    kivtest::PollingPauseSpy panel{[this] { ++pauses; }, [] {}};
 };
 
 class AlarmResetTest : public transferdlgtest::TransferDialogTest {
@@ -55,11 +56,11 @@ TEST_F(AlarmResetTest, ResetClearsTheLatchedAlarmsOnceAndAnEmptyListDoesNothing)
     auto* wnd = new CKeisokuPanelWnd(*doc, alarms);
     wnd->SetAutoDelete(true);
     ASSERT_TRUE(wnd->Open(nullptr));
-    wnd->Panel().StopPolling();
-    wnd->Panel().SetAlarmWatch(true);
-    ASSERT_TRUE(wnd->Panel().StartPolling());
+    wnd->KeisokuPanel().StopPolling();
+    wnd->KeisokuPanel().SetAlarmWatch(true);
+    ASSERT_TRUE(wnd->KeisokuPanel().StartPolling());
     ASSERT_TRUE(Pump([&] { return !alarms->List().Rows().empty(); }));
-    wnd->Panel().StopPolling();
+    wnd->KeisokuPanel().StopPolling();
     EXPECT_EQ(doc->GetAlarmLatch(0), 2);
 
     alarms->ResetAlarms();

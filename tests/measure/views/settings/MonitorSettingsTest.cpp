@@ -282,7 +282,7 @@ TEST_F(MonitorSettingsTest, TheSettingsCommandStoresTheChoiceRewatchesAndMovesTh
     wnd->SetMonitorFrame(monitor);
     ASSERT_TRUE(wnd->Open(nullptr));
     EXPECT_EQ(monitor->View().GetDocument(), doc);
-    ASSERT_TRUE(Pump([&] { return wnd->Panel().GetWatchedChannels() == std::vector<int16_t>{0}; }));
+    ASSERT_TRUE(Pump([&] { return wnd->KeisokuPanel().GetWatchedChannels() == std::vector<int16_t>{0}; }));
 
     dialogs.On(CMoniterSetDlg::kTemplateId, [](fw::CDialog& d) {
         auto& s = dynamic_cast<CMoniterSetDlg&>(d);
@@ -299,8 +299,8 @@ TEST_F(MonitorSettingsTest, TheSettingsCommandStoresTheChoiceRewatchesAndMovesTh
     EXPECT_EQ(ProgramPanelSettings().panel.m_nType, CPanelPrf::kMonitorPanel);
     EXPECT_EQ(ProgramPanelSettings().monitor.m_bPeakMoni, doc->GetPanelMonitor().m_bPeakMoni);
     EXPECT_FALSE(wnd->Grid().Widget()->isVisible());
-    EXPECT_TRUE(wnd->Panel().HasWorker());
-    ASSERT_TRUE(Pump([&] { return wnd->Panel().GetWatchedChannels() == std::vector<int16_t>{2}; }));
+    EXPECT_TRUE(wnd->KeisokuPanel().HasWorker());
+    ASSERT_TRUE(Pump([&] { return wnd->KeisokuPanel().GetWatchedChannels() == std::vector<int16_t>{2}; }));
     // One watcher each while shown, none left on the channel given up.
     auto useCount = [this](int ch) {
         return dynamic_cast<CCalcuDataTank*>(doc->GetChannelTankList()->GetObjectAt(ch))->GetUseCount();
@@ -309,7 +309,7 @@ TEST_F(MonitorSettingsTest, TheSettingsCommandStoresTheChoiceRewatchesAndMovesTh
     EXPECT_EQ(useCount(2), 1);
     EXPECT_EQ(monitor->View().Style().GetPane(kPaneSheet).m_nRows, 1);
 
-    wnd->Panel().StopPolling();
+    wnd->KeisokuPanel().StopPolling();
     wnd->OnClose();
     EXPECT_EQ(monitor->View().GetDocument(), nullptr);
     ProgramPanelSettings().panel.m_nType = CPanelPrf::kInPanel;
@@ -356,7 +356,7 @@ TEST_F(MonitorSettingsTest, MonitorPanelPicture)
     w->render(&painter);
     painter.end();
     EXPECT_TRUE(image.save(path, "PNG"));
-    wnd->Panel().StopPolling();
+    wnd->KeisokuPanel().StopPolling();
     wnd->OnClose();
     ProgramPanelSettings().panel.m_nType = CPanelPrf::kInPanel;
     monitor->DestroyWindow();
