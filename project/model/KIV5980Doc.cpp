@@ -2,6 +2,7 @@
 
 #include "common/calc/CalcColumnTanks.h"
 #include "common/tank/DataBoxPropaty.h"
+#include "common/calc/CalcuDataTank.h"
 #include "common/tank/FltDataTank.h"
 #include "docbase/doc/UpdateHints.h"
 #include "framework/core/FileSystem.h"
@@ -87,6 +88,12 @@ void CKIV5980Doc::DetachPanel(const IProjectPanel& panel)
 {
     if (m_panel == &panel)
         m_panel = nullptr;
+}
+
+CCalcuDataTank* CKIV5980Doc::GetMonitoredTank(int channel)
+{
+    constexpr int kChannelList = 2;
+    return dynamic_cast<CCalcuDataTank*>(GetChannelTank(channel, kChannelList));
 }
 
 void CKIV5980Doc::PanelPhaseChanged()

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+class CCalcuDataTank;
 class CCheckData;
 class CTextFile;
 class IChannelMenu;
@@ -80,6 +81,9 @@ public:
     CDataTankList* GetOpDataList() override { return GetOpDataTanks(); }
     CHistCountArray* GetHistCountArray() const { return m_boxArray.GetHistCounts(); }
     CDataTankObject* GetChannelTank(int channel, int list) override { return CKivDocBase::GetChannelTank(channel, list); }
+    // The calculated tank of a channel of the channel list, whose current
+    // value and peaks the monitor shows; null when the channel has none.
+    CCalcuDataTank* GetMonitoredTank(int channel);
 
     // ---- default project
     bool BuildDefaultProject();

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kListChannels = 2;
 constexpr int32_t kInitialHeight = 16;
 constexpr int32_t kInitialWidth = 80;
 constexpr int32_t kNewColumnWidth = 10;
@@ -18,10 +17,6 @@ constexpr int kColumnsWithPeaks = 5, kColumnsWithoutPeaks = 3;
 constexpr uint32_t kRightMiddle = kAlignRight | kAlignMiddle;
 constexpr uint32_t kCenterMiddle = kAlignCenter | kAlignMiddle;
 
-CCalcuDataTank* CalcTank(CKIV5980Doc* doc, int channel)
-{
-    return doc ? dynamic_cast<CCalcuDataTank*>(doc->GetChannelTank(channel, kListChannels)) : nullptr;
-}
 
 } // namespace
 
@@ -141,7 +136,8 @@ bool CMoniterView::GetSheetText(fw::CString& text, int32_t col, int32_t row, int
 {
     if (!m_doc || row < 0 || row >= MonitoredCount())
         return false;
-    CCalcuDataTank* tank = CalcTank(m_doc, m_doc->GetPanelMonitor().m_channels[static_cast<size_t>(row)]);
+    CCalcuDataTank* tank =
+        m_doc ? m_doc->GetMonitoredTank(m_doc->GetPanelMonitor().m_channels[static_cast<size_t>(row)]) : nullptr;
     if (!tank)
         return false;
     switch (col) {

@@ -10,16 +10,11 @@
 
 namespace {
 
-constexpr int kListChannels = 2;
 constexpr int32_t kRowHeight = 18;
 constexpr int32_t kColumnWidth = 90;
 constexpr int32_t kBorder = 1;
 constexpr int32_t kScrollBarSize = 17;
 
-CCalcuDataTank* CalcTank(CKIV5980Doc* doc, int channel)
-{
-    return doc ? dynamic_cast<CCalcuDataTank*>(doc->GetChannelTank(channel, kListChannels)) : nullptr;
-}
 
 } // namespace
 
@@ -40,7 +35,7 @@ CMoniterGrid::~CMoniterGrid()
 void CMoniterGrid::Watch(bool on)
 {
     for (int32_t ch : m_watched) {
-        if (CCalcuDataTank* tank = CalcTank(m_doc, ch))
+        if (CCalcuDataTank* tank = m_doc ? m_doc->GetMonitoredTank(ch) : nullptr)
             on ? tank->AddUse() : tank->RemoveUse();
     }
 }
@@ -93,7 +88,7 @@ bool CMoniterGrid::GetSheetText(fw::CString& text, int32_t col, int32_t row, int
 {
     if (row < 0 || row >= static_cast<int32_t>(m_watched.size()))
         return false;
-    CCalcuDataTank* tank = CalcTank(m_doc, m_watched[static_cast<size_t>(row)]);
+    CCalcuDataTank* tank = m_doc ? m_doc->GetMonitoredTank(m_watched[static_cast<size_t>(row)]) : nullptr;
     if (!tank)
         return false;
     switch (col) {

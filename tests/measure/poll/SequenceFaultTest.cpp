@@ -18,6 +18,9 @@ struct StepFault {
     const char* name;
     const char* word;
     bool dataTrigger;
+    // The step fails after the record began: giving up tells which record
+    // was not fetched.
+    bool recordBegun = false;
 };
 
 class SequenceFaultTest : public PanelTest, public ::testing::WithParamInterface<StepFault> {
@@ -51,11 +54,14 @@ TEST_P(SequenceFaultTest, DeclinedThePanelAbortsWithEveryModeOff)
     const StepFault& f = GetParam();
     OpenOnCard();
     question.answers = {false};
+    if (f.recordBegun)
+        services.prompt.ExpectText("に開始した記録は、コントロールユニットとの計測を続けられなかったため", fw::IDOK);
     FaultsOf(0).ErrorOn(f.word, 11);
     Begin(f);
     ASSERT_TRUE(PumpUntil([&] { return panel->IsClosing(); }));
     panel->StopPolling();
     EXPECT_EQ(question.asked.size(), 1u);
+    EXPECT_EQ(services.prompt.PendingExpectations(), 0u) << "the record given up is named";
     EXPECT_EQ(host.closes, 1);
     EXPECT_FALSE(panel->IsMeasuring());
     EXPECT_FALSE(panel->IsDataTrigger());
@@ -64,8 +70,8 @@ TEST_P(SequenceFaultTest, DeclinedThePanelAbortsWithEveryModeOff)
 
 INSTANTIATE_TEST_SUITE_P(Steps, SequenceFaultTest,
                          ::testing::Values(StepFault{"Trigger", "TRG", false}, StepFault{"StartTime", "TTM", false},
-                                           StepFault{"RecordedCount", "EOC", false},
-                                           StepFault{"FileList", "DIR", false},
+                                           StepFault{"RecordedCount", "EOC", false, true},
+                                           StepFault{"FileList", "DIR", false, true},
                                            StepFault{"DataTrigger", "DTG", true},
                                            StepFault{"TriggerLetter", "CFM", true}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -19,6 +19,7 @@ public:
     void ShowElapsedTime(const fw::COleDateTimeSpan&) override {}
     void UpdateCfStatus(int) override {}
     void UpdateStartButton() override {}
+    void PhaseChanged() override {}
     void RedrawMonitor() override {}
     void RefreshAlarms(bool) override {}
     void ResetAlarmSound() override {}
@@ -30,7 +31,6 @@ public:
 
 class PanelQuestionsStub : public IPanelQuestions {
 public:
-    bool ConfirmStopMeasurement() override { return true; }
     int AskDataTriggerStart(bool) override { return 0; }
     int AskFreeRunStart() override { return 0; }
     int AskComparatorReference() override { return -1; }

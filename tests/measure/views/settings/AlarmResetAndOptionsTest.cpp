@@ -17,12 +17,10 @@ namespace {
 
 using appuitest::Click;
 
-// Alarms stay latched until reset; the pauses of the polling counted.
+// Alarms stay latched until reset.
 class LatchingHost final : public transferdlgtest::TestProjectHost {
 public:
     bool AlarmAutoReset() override { return false; }
-    int pauses = 0;
-    kivtest::PollingPauseSpy panel{[this] { ++pauses; }, [] {}};
 };
 
 class AlarmResetTest : public transferdlgtest::TransferDialogTest {
@@ -63,12 +61,17 @@ TEST_F(AlarmResetTest, ResetClearsTheLatchedAlarmsOnceAndAnEmptyListDoesNothing)
     wnd->KeisokuPanel().StopPolling();
     EXPECT_EQ(doc->GetAlarmLatch(0), 2);
 
-    alarms->ResetAlarms();
-    EXPECT_EQ(latching.pauses, 1);
-    EXPECT_EQ(doc->GetAlarmLatch(0), 0);
-    EXPECT_TRUE(alarms->List().Rows().empty());
-    alarms->ResetAlarms();
-    EXPECT_EQ(latching.pauses, 1);
+    // The polling pauses seen from here on, in the open panel's place.
+    int pauses = 0;
+    {
+        kivtest::PollingPauseSpy counting([&pauses] { ++pauses; }, [] {});
+        alarms->ResetAlarms();
+        EXPECT_EQ(pauses, 1);
+        EXPECT_EQ(doc->GetAlarmLatch(0), 0);
+        EXPECT_TRUE(alarms->List().Rows().empty());
+        alarms->ResetAlarms();
+        EXPECT_EQ(pauses, 1);
+    }
 
     wnd->OnClose();
     alarms->DestroyWindow();
