@@ -133,4 +133,49 @@ TEST_F(RecordLinkLossTest, ARecordTheUnitsMemoryLostIsNamedToTheUser)
     EXPECT_FALSE(panel->IsClosing());
 }
 
+// However the link ends during a record the panel saw start, the record
+// is either fetched or named with the reason: lost before any poll saw the
+// units record, given up when the user declines to go on.
+struct LossCase {
+    const char* name;
+    bool beforeAnyRecordingPoll;
+    bool goOn;
+    const char* told;
+};
+
+class RecordLossRoad : public RecordLinkLossTest, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(RecordLossRoad, TheRecordIsNamedWithItsReason)
+{
+    const LossCase& c = GetParam();
+    OpenOnCard(100000);
+    panel->OnStart();
+    if (!c.beforeAnyRecordingPoll) {
+        ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
+    }
+    services.prompt.ExpectText(c.told, fw::IDOK);
+    if (c.goOn) {
+        LoseLink([&] { SwitchedOffAndOn(); });
+    } else {
+        lossQuestion.answer = [](int) { return false; };
+        InstallContinueQuestion(&lossQuestion);
+        emu.Server(0).Stop();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
+    if (c.goOn) {
+        ASSERT_TRUE(PumpPolls(2));
+    }
+    panel->StopPolling();
+    EXPECT_TRUE(host.transferModes.empty());
+    EXPECT_EQ(services.prompt.PendingExpectations(), 0u) << "the record is named: " << c.told;
+    EXPECT_EQ(panel->IsClosing(), !c.goOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, RecordLossRoad,
+    ::testing::Values(LossCase{"LostAtOnceThenBack", true, true, "2009/12/31 23:59:59 に開始した記録はコントロールユニットのカードに見つからず"},
+                      LossCase{"LostAndGivenUp", false, false, "に開始した記録は、コントロールユニットとの計測を続けられなかったため"},
+                      LossCase{"LostAtOnceAndGivenUp", true, false, "に開始した記録は、コントロールユニットとの計測を続けられなかったため"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
