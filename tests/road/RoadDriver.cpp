@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -396,6 +397,17 @@ QString ModalTitle()
     return OnGui([] {
         QWidget* modal = QApplication::activeModalWidget();
         return modal ? modal->windowTitle() + "|" + modal->metaObject()->className() : QString();
+    });
+}
+
+QString ModalText()
+{
+    return OnGui([] {
+        QString text;
+        if (QWidget* modal = QApplication::activeModalWidget())
+            for (const QLabel* label : modal->findChildren<QLabel*>())
+                text += label->text();
+        return text;
     });
 }
 

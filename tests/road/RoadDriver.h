@@ -114,6 +114,8 @@ std::vector<TopWindow> OtherWindows();
 void CloseWindow(unsigned long wid);
 // The name of the visible modal dialog or popup ("" when none).
 QString ModalTitle();
+// The texts of the labels of the visible modal dialog, joined ("" when none).
+QString ModalText();
 bool PopupShown();
 
 // Opens the menu bar item whose caption starts with path[0] by clicking it,
