@@ -6,6 +6,7 @@
 #include "framework/core/Object.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
+#include "framework/core/WorkInProgress.h"
 #include "framework/ui/BarArrowStyle.h"
 #include "framework/ui/EndSignals.h"
 #include "framework/ui/FontConfigurationLoad.h"
@@ -337,15 +338,24 @@ void CWinApp::OnEndRequest()
     // A modal dialog (the start page, a settings dialog) is cancelled
     // first: windows closed from inside its loop would wait for that loop.
     // The request comes back once the dialog's loop has returned.
+    const auto comeBack = [this] {
+        QTimer::singleShot(50, QCoreApplication::instance(), [this] {
+            if (g_app == this)
+                OnEndRequest();
+        });
+    };
     if (QWidget* modal = QApplication::activeModalWidget()) {
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
             modal->close();
-        QTimer::singleShot(50, QCoreApplication::instance(), [this] {
-            if (g_app == this)
-                OnEndRequest();
-        });
+        comeBack();
+        return;
+    }
+    // Likewise work nested in the loop between its dialogs: the documents
+    // it stands on close once it has returned.
+    if (WorkIsInProgress()) {
+        comeBack();
         return;
     }
     m_ending = true;

@@ -24,8 +24,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 namespace road {
 namespace {
@@ -228,6 +232,36 @@ TEST(PanelLifeRoad, AStartThatWaitsKeepsTheWindowAliveAndCanBeStopped)
         EXPECT_FALSE(LoopEnded()) << "the program goes on";
     });
     EXPECT_EQ(code, 0) << "exit code";
+}
+
+// The desktop ends the session (SIGTERM) while a finished record is being
+// fetched over a slow link: the program ends by itself within seconds,
+// with code 0 and its settings written, and the project still opens.
+TEST(PanelLifeRoad, SigtermDuringAFetchEndsTheRun)
+{
+    Emulator emulator({"--delay", "DAT:4000"});
+    ASSERT_GT(emulator.Port(), 0);
+    const auto seeded = SeedEmulatorProfile(emulator);
+    ReportCrashesOfTheWalk();
+    const int code = RunRoad({"--no-start-page"}, [&] {
+        if (!PanelOnFirstProject(kLongRecord))
+            return;
+        Key("F1");
+        if (!WaitFor(Measuring, 30, "the record to run"))
+            return;
+        Key("F1");
+        if (!WaitFor([] { return OnGui([] { return OpenPanel() && OpenPanel()->State().phase == EPanelPhase::Fetching; }); },
+                     30, "the fetch to begin"))
+            return;
+        Shot("fetching");
+        kill(getpid(), SIGTERM);
+        if (!Holds(LoopEnded, 20)) {
+            Shot("sigterm-ignored");
+            ADD_FAILURE() << "still running 20 s after SIGTERM during a fetch";
+        }
+    });
+    EXPECT_EQ(code, 0) << "exit code after SIGTERM during a fetch";
+    EXPECT_GT(std::filesystem::last_write_time(ProfileFile()), seeded) << "the profile was written at the end";
 }
 
 } // namespace

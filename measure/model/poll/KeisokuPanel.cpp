@@ -5,6 +5,7 @@
 #include "framework/core/BesideWait.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
+#include "framework/core/WorkInProgress.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxPropaty.h"
 #include "instrument/system/SequenceSupport.h"
@@ -291,6 +292,7 @@ intptr_t CKeisokuPanel::OnMessage(uint32_t message, uintptr_t wParam, intptr_t)
 {
     if (IsClosing())
         return 0;
+    const fw::WorkInProgress working;
     switch (message) {
     case WM_MONITOR_POLL_DONE:
         OnMonitorPollDone(wParam != 0);

@@ -7,6 +7,7 @@
 #include "framework/core/StringTable.h"
 #include "framework/ui/Controls.h"
 #include "framework/ui/Dialog.h"
+#include "framework/core/WorkInProgress.h"
 #include "framework/ui/DialogBuilder.h"
 #include "framework/ui/View.h"
 #include "measure/views/dialogs/CardCommands.h"
@@ -397,6 +398,7 @@ void CKeisokuPanelWnd::Command(const std::function<void()>& command)
 {
     if (m_closing || m_panel->IsClosing())
         return;
+    const fw::WorkInProgress working;
     command();
     m_panel->Settle();
 }
@@ -406,6 +408,7 @@ void CKeisokuPanelWnd::BetweenPolls(const std::function<bool()>& operation)
     // A key reaches a command its menu item shows disabled.
     if (m_closing || !m_panel->IsIdle())
         return;
+    const fw::WorkInProgress working;
     m_panel->StopPolling();
     if (!operation()) {
         m_panel->AbortPanel();
