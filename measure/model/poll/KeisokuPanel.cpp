@@ -2,10 +2,10 @@
 
 #include "docbase/doc/UpdateHints.h"
 #include "docbase/settings/MoniterPrf.h"
-#include "framework/core/BesideWait.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "framework/core/WorkInProgress.h"
+#include "instrument/system/UnitStep.h"
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/BoxPropaty.h"
 #include "instrument/system/SequenceSupport.h"
@@ -74,11 +74,7 @@ void CKeisokuPanel::Settle()
 
 bool CKeisokuPanel::OnUnits(unsigned what, const std::function<bool()>& step)
 {
-    CBoxArray& sys = System();
-    sys.ClearCancel();
-    bool ok = false;
-    fw::RunBeside(fw::LoadStringText(what), [&] { ok = step(); }, [&sys] { sys.CancelWait(); });
-    return ok;
+    return unitstep::Run(System(), what, step);
 }
 
 void CKeisokuPanel::ResumePolling()
@@ -118,7 +114,7 @@ bool CKeisokuPanel::InitPanelState()
     bool ok = RefreshStates();
     // What the cards already hold counts as fetched.
     if (ok && m_unitsMode != unitstate::kUnitMemory) {
-        ok = OnUnits(kIdsWaitFileLists, [&sys] { return sys.ReadFileLists(true, true); });
+        ok = OnUnits(unitstep::kWaitFileLists, [&sys] { return sys.ReadFileLists(true, true); });
         if (ok)
             sys.SelectLatestFiles(1);
     }

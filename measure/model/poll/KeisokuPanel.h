@@ -74,14 +74,6 @@ public:
     static constexpr unsigned kMsgMemoryRecordGivenUp = 39548;
     static constexpr unsigned kMsgCardRecordPanelClosed = 39549;
     static constexpr unsigned kMsgMemoryRecordPanelClosed = 39550;
-    // What a step that waits on the units shows while it waits.
-    static constexpr unsigned kIdsWaitStart = 39551;
-    static constexpr unsigned kIdsWaitEnd = 39552;
-    static constexpr unsigned kIdsWaitFileLists = 39553;
-    static constexpr unsigned kIdsWaitCard = 39554;
-    static constexpr unsigned kIdsWaitWriting = 39555;
-    static constexpr unsigned kIdsWaitHalt = 39556;
-    static constexpr unsigned kIdsWaitProgram = 39557;
     // Why an owed record was not stored. Told: not on the card or in the
     // unit's memory, a transfer that did not finish, the units given up
     // after a failed step, the panel closed. Settled without a word: a

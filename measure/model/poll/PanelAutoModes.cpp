@@ -6,6 +6,7 @@
 
 #include "docbase/settings/MoniterPrf.h"
 #include "framework/core/Services.h"
+#include "instrument/system/UnitStep.h"
 #include "measure/model/poll/PanelQuestions.h"
 #include "measure/model/poll/PanelWindow.h"
 #include "project/model/KIV5980Doc.h"
@@ -85,7 +86,7 @@ void CKeisokuPanel::EndDataTrigger()
     CBoxArray& sys = System();
     // A halt the user stops leaves the units as they are; the poll shows
     // their state.
-    OnUnits(kIdsWaitHalt, [&sys] { return sys.HaltAndFinish(); });
+    OnUnits(unitstep::kWaitHalt, [&sys] { return sys.HaltAndFinish(); });
     m_unitsState = sys.GetState();
     m_repeat = false;
     RebuildAndKick();
@@ -329,7 +330,7 @@ void CKeisokuPanel::OnProgramMeasure()
 bool CKeisokuPanel::ProgramStep()
 {
     CBoxArray& sys = System();
-    if (m_program == 0 && !OnUnits(kIdsWaitProgram, [&sys] { return sys.StartProgramMeasurement(); }))
+    if (m_program == 0 && !OnUnits(unitstep::kWaitProgram, [&sys] { return sys.StartProgramMeasurement(); }))
         return false;
     if (!RefreshStates())
         return false;

@@ -5,6 +5,7 @@
 
 #include "framework/core/Format.h"
 #include "frequency/model/HistCountArray.h"
+#include "instrument/system/UnitStep.h"
 #include "instrument/Kiv406ErrStr.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 #include "instrument/meter/KivMeter.h"
@@ -18,7 +19,7 @@
 bool CKeisokuPanel::FetchFrequencyData()
 {
     CBoxArray& system = System();
-    if (!OnUnits(kIdsWaitFileLists, [&] {
+    if (!OnUnits(unitstep::kWaitFileLists, [&] {
             return system.ReadFileLists(false, true) && FindNewCardFiles(CBoxPropaty::kHistList) >= 0;
         }))
         return false;

@@ -8,6 +8,7 @@
 #include "common/resources/UpdateHintIds.h"
 #include "docbase/settings/MoniterPrf.h"
 #include "framework/core/Services.h"
+#include "instrument/system/UnitStep.h"
 #include "instrument/system/BoxPropaty.h"
 #include "instrument/system/SequenceSupport.h"
 #include "common/calc/MoniSPTankData.h"
@@ -356,7 +357,7 @@ void CKeisokuPanel::OnMonitorPollDone(bool ok)
     }
     const bool leftUnitMemory = sys.GetChangeFlag() == 2;
     if (m_filesChanged || leftUnitMemory) {
-        if (!OnUnits(kIdsWaitFileLists, [&sys, leftUnitMemory] { return sys.ReadFileLists(leftUnitMemory, true); })) {
+        if (!OnUnits(unitstep::kWaitFileLists, [&sys, leftUnitMemory] { return sys.ReadFileLists(leftUnitMemory, true); })) {
             ClearTriggerModes();
             AbortPanel();
             return;
@@ -367,7 +368,7 @@ void CKeisokuPanel::OnMonitorPollDone(bool ok)
             // The record's file is complete once the units leave "writing";
             // the wait is bounded like the halt wait.
             if (m_unitsState == unitstate::kWriting)
-                OnUnits(kIdsWaitWriting, [this] {
+                OnUnits(unitstep::kWaitWriting, [this] {
                     const time_t t0 = fw::Clock().Now();
                     while (m_unitsState == unitstate::kWriting && fw::Clock().Now() - t0 <= kWritingWaitS) {
                         if (!RefreshStates())

@@ -8,6 +8,7 @@
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "framework/core/ValueGuard.h"
+#include "instrument/system/UnitStep.h"
 #include "instrument/meter/Kiv406FileInfo.h"
 #include "instrument/system/BoxPropaty.h"
 #include "common/calc/MoniSPTankData.h"
@@ -129,9 +130,9 @@ bool CKeisokuPanel::StartMeasurement(int kind)
         m_cycleCount = -1;
     m_measuring = false;
     const auto waitForStart = [this, &sys] {
-        return OnUnits(kIdsWaitStart, [&sys] { return sys.WaitTriggerAndReadStart(false, true); });
+        return OnUnits(unitstep::kWaitStart, [&sys] { return sys.WaitTriggerAndReadStart(false, true); });
     };
-    const auto startAndWait = [this, &sys] { return OnUnits(kIdsWaitStart, [&sys] { return sys.StartAndWait(); }); };
+    const auto startAndWait = [this, &sys] { return OnUnits(unitstep::kWaitStart, [&sys] { return sys.StartAndWait(); }); };
     // A record still owed from before is told now, while its start time
     // still names it.
     ReleaseOwedRecord(RecordLoss::NotFound);
@@ -163,7 +164,7 @@ bool CKeisokuPanel::StartMeasurement(int kind)
         }
         break;
     default:
-        if (IsTriggerMeasuring() && !OnUnits(kIdsWaitHalt, [&sys] { return sys.HaltAndFinish(); }))
+        if (IsTriggerMeasuring() && !OnUnits(unitstep::kWaitHalt, [&sys] { return sys.HaltAndFinish(); }))
             return false;
         if (!startAndWait())
             return false;
@@ -205,7 +206,7 @@ int CKeisokuPanel::FinishOnUnits(bool halt)
 {
     CBoxArray& sys = System();
     int result = 0;
-    OnUnits(kIdsWaitEnd, [&] {
+    OnUnits(unitstep::kWaitEnd, [&] {
         result = halt ? sys.StopMeasurement(m_cardRecording) : sys.FinishRecording(m_cardRecording);
         // The current entry is the last file fetched; a record on a card
         // that held none, or whose last fetched file was deleted, is still
@@ -254,7 +255,7 @@ void CKeisokuPanel::EndRecord()
     CBoxArray& sys = System();
     int endKind = CardNoRoom(m_unitsMode) ? kEndHalt : kEndComplete;
     if (m_freeRun == 2 || m_program == 1) {
-        if (!OnUnits(kIdsWaitStart, [&sys] { return sys.WaitTriggerAndReadStart(false, true); })) {
+        if (!OnUnits(unitstep::kWaitStart, [&sys] { return sys.WaitTriggerAndReadStart(false, true); })) {
             FailureEnd();
             return;
         }
@@ -336,7 +337,7 @@ bool CKeisokuPanel::SendTriggerMode()
 
 bool CKeisokuPanel::WaitCardReady()
 {
-    return OnUnits(kIdsWaitCard, [this] {
+    return OnUnits(unitstep::kWaitCard, [this] {
         const int64_t t0 = fw::Clock().SteadyMs();
         for (;;) {
             if (!RefreshStates())
@@ -399,7 +400,7 @@ void CKeisokuPanel::ListCardRecordFiles(CBoxArray::FileVectors& lists, int kind)
     CBoxArray& sys = System();
     // The record's files are the first ones after the last fetched.
     int found = 0;
-    OnUnits(kIdsWaitFileLists, [&] {
+    OnUnits(unitstep::kWaitFileLists, [&] {
         found = FindNewCardFiles();
         return found >= 0;
     });
@@ -532,7 +533,7 @@ void CKeisokuPanel::HaltForFullHistory()
 {
     CBoxArray& sys = System();
     if (m_repeat && m_unitsMode != unitstate::kUnitMemory &&
-        !OnUnits(kIdsWaitHalt, [&sys] { return sys.HaltMeasurement(true); })) {
+        !OnUnits(unitstep::kWaitHalt, [&sys] { return sys.HaltMeasurement(true); })) {
         ClearTriggerModes();
         AbortPanel();
         return;

@@ -3,6 +3,7 @@
 #include "framework/core/Services.h"
 #include "instrument/AttrCodes.h"
 #include "instrument/system/BoxPropaty.h"
+#include "instrument/system/UnitStep.h"
 #include "measure/model/TransferSession.h"
 #include "measure/model/card/CardFileDelete.h"
 #include "measure/views/dialogs/BalanceDlgs.h"
@@ -18,6 +19,12 @@
 namespace cardcommands {
 
 namespace {
+
+// The files as the cards hold them now, read beside the windows.
+bool ReadLists(CBoxArray& system)
+{
+    return unitstep::Run(system, unitstep::kWaitFileLists, [&system] { return system.ReadFileLists(true, true); });
+}
 
 cardfiles::FileLists Pointers(std::vector<std::vector<CKiv406FileInfo>>& lists)
 {
@@ -43,7 +50,8 @@ bool ReadCardData(CKIV5980Doc& doc, const Captions& captions, fw::CWnd* parent)
     // The user chooses from what the cards hold now: a kept list would
     // still show files deleted since, and the old header of a file that a
     // unit numbering from the start again wrote anew.
-    if (!system.HaltMeasurement(true) || !system.ReadFileLists(true, true))
+    if (!unitstep::Run(system, unitstep::kWaitHalt, [&system] { return system.HaltMeasurement(true); }) ||
+        !ReadLists(system))
         return false;
     CCFDataGetDlg dlg(parent);
     dlg.m_captions = captions;
@@ -83,7 +91,7 @@ bool ReadCardData(CKIV5980Doc& doc, const Captions& captions, fw::CWnd* parent)
 bool SelectDeleteCardFiles(CBoxArray& system, const Captions& captions, fw::CWnd* parent)
 {
     // As for reading card data: the files as the cards hold them now.
-    if (!system.ReadFileLists(true, true))
+    if (!ReadLists(system))
         return false;
     auto waves = CopyLists(system, CBoxPropaty::kWaveList);
     auto hists = CopyLists(system, CBoxPropaty::kHistList);
@@ -101,7 +109,7 @@ bool SelectDeleteCardFiles(CBoxArray& system, const Captions& captions, fw::CWnd
         if (cardfiles::DeleteMarkedFiles(system, wavePtrs, dlg.GetMarks(CCfSelDelDlg::kWaveform)) &&
             cardfiles::DeleteMarkedFiles(system, histPtrs, dlg.GetMarks(CCfSelDelDlg::kFrequency)))
             cardfiles::DeleteMarkedFiles(system, voicePtrs, dlg.GetMarks(CCfSelDelDlg::kVoice));
-        if (!system.ReadFileLists(true, true)) {
+        if (!ReadLists(system)) {
             dlg.FreeMarks();
             return false;
         }
@@ -140,7 +148,8 @@ bool Balance(CKIV5980Doc& doc, fw::CWnd* parent)
     CBalDlg dlg(system.GetTankList(), channels, parent);
     if (dlg.DoModal() != fw::IDOK)
         return true;
-    if (!system.RunBalance(channels, dlg.m_nRecordShift != 0))
+    const bool record = dlg.m_nRecordShift != 0;
+    if (!unitstep::Run(system, unitstep::kWaitBalance, [&] { return system.RunBalance(channels, record); }))
         return false;
     doc.SetModifiedFlag(true);
     doc.UpdateAllViews(nullptr);
