@@ -133,17 +133,44 @@ TEST_F(RecordLinkLossTest, ARecordTheUnitsMemoryLostIsNamedToTheUser)
     EXPECT_FALSE(panel->IsClosing());
 }
 
-// However the link ends during a record the panel saw start, the record
-// is either fetched or named with the reason: lost before any poll saw the
-// units record, given up when the user declines to go on.
+// However the link ends during a record the panel saw start (closed by the
+// unit, dropped in the middle of a reply, a reply that never comes in
+// time), the record is either fetched or named with the reason: lost before
+// any poll saw the units record, given up when the user declines to go on.
+enum class LinkEnd { Closed, DroppedMidReply, TimedOut };
+
 struct LossCase {
     const char* name;
+    LinkEnd how;
     bool beforeAnyRecordingPoll;
     bool goOn;
     const char* told;
 };
 
-class RecordLossRoad : public RecordLinkLossTest, public ::testing::WithParamInterface<LossCase> {};
+class RecordLossRoad : public RecordLinkLossTest, public ::testing::WithParamInterface<LossCase> {
+protected:
+    // Going on finds the unit switched off and on meanwhile.
+    void EndLink(const LossCase& c)
+    {
+        const uint16_t port = emu.Port(0);
+        lossQuestion.answer = [this, port, c](int n) {
+            if (!c.goOn)
+                return false;
+            if (n == 1) {
+                SwitchedOffAndOn();
+                if (c.how == LinkEnd::Closed)
+                    emu.Server(0).Start(port);
+            }
+            return true;
+        };
+        InstallContinueQuestion(&lossQuestion);
+        switch (c.how) {
+        case LinkEnd::Closed: emu.Server(0).Stop(); break;
+        case LinkEnd::DroppedMidReply: FaultsOf(0).DropMidReply("EOC2"); break;
+        case LinkEnd::TimedOut: FaultsOf(0).DelayReply("EOC2", 2500); break;
+        }
+    }
+};
 
 TEST_P(RecordLossRoad, TheRecordIsNamedWithItsReason)
 {
@@ -154,13 +181,7 @@ TEST_P(RecordLossRoad, TheRecordIsNamedWithItsReason)
         ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
     }
     services.prompt.ExpectText(c.told, fw::IDOK);
-    if (c.goOn) {
-        LoseLink([&] { SwitchedOffAndOn(); });
-    } else {
-        lossQuestion.answer = [](int) { return false; };
-        InstallContinueQuestion(&lossQuestion);
-        emu.Server(0).Stop();
-    }
+    EndLink(c);
     ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
     if (c.goOn) {
         ASSERT_TRUE(PumpPolls(2));
@@ -171,11 +192,18 @@ TEST_P(RecordLossRoad, TheRecordIsNamedWithItsReason)
     EXPECT_EQ(panel->IsClosing(), !c.goOn);
 }
 
+constexpr const char* kNotOnCard = "2009/12/31 23:59:59 に開始した記録はコントロールユニットのカードに見つからず";
+constexpr const char* kGivenUp = "に開始した記録は、コントロールユニットとの計測を続けられなかったため";
+
 INSTANTIATE_TEST_SUITE_P(
     Links, RecordLossRoad,
-    ::testing::Values(LossCase{"LostAtOnceThenBack", true, true, "2009/12/31 23:59:59 に開始した記録はコントロールユニットのカードに見つからず"},
-                      LossCase{"LostAndGivenUp", false, false, "に開始した記録は、コントロールユニットとの計測を続けられなかったため"},
-                      LossCase{"LostAtOnceAndGivenUp", true, false, "に開始した記録は、コントロールユニットとの計測を続けられなかったため"}),
+    ::testing::Values(LossCase{"ClosedAtOnceThenBack", LinkEnd::Closed, true, true, kNotOnCard},
+                      LossCase{"ClosedAndGivenUp", LinkEnd::Closed, false, false, kGivenUp},
+                      LossCase{"ClosedAtOnceAndGivenUp", LinkEnd::Closed, true, false, kGivenUp},
+                      LossCase{"DroppedThenBack", LinkEnd::DroppedMidReply, false, true, kNotOnCard},
+                      LossCase{"DroppedAndGivenUp", LinkEnd::DroppedMidReply, false, false, kGivenUp},
+                      LossCase{"TimedOutThenBack", LinkEnd::TimedOut, false, true, kNotOnCard},
+                      LossCase{"TimedOutAndGivenUp", LinkEnd::TimedOut, false, false, kGivenUp}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
