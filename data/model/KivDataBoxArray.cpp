@@ -30,6 +30,10 @@ constexpr int16_t kFloatType = 2;
 constexpr const char* kTextShortChannelFiles =
     "チャンネルファイル %s のデータ数が計測データのデータ数より少ないため、足りないデータを空欄として読み込みました。";
 
+constexpr const char* kTextCutOnSave =
+    "次のチャンネルは元のファイルが途中で切れていたため、読めなかった値を空欄として保存しました。\n%s";
+constexpr const char* kTextCutChannel = "%s「%s」: %d 番目から後";
+
 CCashCalcuDataTank* CachedTank(CDataTankObject* tank)
 {
     return dynamic_cast<CCashCalcuDataTank*>(tank);
@@ -233,6 +237,9 @@ void CKivDataBoxArray::SaveOrLoadChannelFile(fw::CArchive& ar, const fw::CString
     cached->SerializeCacheFile(channel, m_bCompress);
     channel.Close();
     file.Close();
+    const int readable = cached->GetReadableCount();
+    if (readable < cached->GetDataCount())
+        m_cutOnSave.push_back(fw::Format(kTextCutChannel, fw::fs::FileNameOf(path), cached->GetName(), readable + 1));
 }
 
 int CKivDataBoxArray::ReadChannelFile(fw::CArchive& ar, const fw::CString& path, CCashCalcuDataTank* cached)
@@ -273,6 +280,7 @@ void CKivDataBoxArray::NoteChannelFileRead(const fw::CString& path, CCashCalcuDa
 void CKivDataBoxArray::StartSave(const fw::CString& folder, const fw::CString& documentName)
 {
     DiscardSave();
+    m_cutOnSave.clear();
     TidyFolder(folder);
     m_saveDocument = documentName;
     m_save = std::make_unique<fw::fs::CFileSetCommit>(folder, documentName.IsEmpty() ? fw::CString("channels")
@@ -329,6 +337,17 @@ fw::CString CKivDataBoxArray::TakeShortFilesReport()
         names += (names.IsEmpty() ? "" : ", ") + name;
     m_shortFiles.clear();
     return fw::Format(kTextShortChannelFiles, names);
+}
+
+fw::CString CKivDataBoxArray::TakeCutOnSaveReport()
+{
+    if (m_cutOnSave.empty())
+        return {};
+    fw::CString lines;
+    for (const fw::CString& line : m_cutOnSave)
+        lines += (lines.IsEmpty() ? "" : "\n") + line;
+    m_cutOnSave.clear();
+    return fw::Format(kTextCutOnSave, lines);
 }
 
 void CKivDataBoxArray::WriteList(fw::CArchive& ar, int first, int last, bool typeLetter)
