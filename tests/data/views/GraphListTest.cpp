@@ -19,6 +19,7 @@
 #include "grid/views/WHsetDlg.h"
 #include "framework/core/StandardCommands.h"
 #include "framework/core/DC.h"
+#include "framework/core/FileSystem.h"
 #include "framework/core/RecordingSink.h"
 #include "framework/ui/QPainterSink.h"
 
@@ -373,6 +374,10 @@ TEST_F(GraphList, TextSaveHandsTheValueListTheSamplesBetweenTheCursors)
     const auto path = dir / "cursors.csv";
     dialogs.AnswerSave(fw::CString(path.string()));
     Run(view, tablecmd::kTextSave);
+    ASSERT_FALSE(dialogs.Requests().empty());
+    ASSERT_FALSE(doc->GetPathName().IsEmpty());
+    EXPECT_EQ(dialogs.Requests().back().request.initial.str(), fw::fs::FolderOf(doc->GetPathName()).str() + "/")
+        << "the export's dialog starts in the document's folder";
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
