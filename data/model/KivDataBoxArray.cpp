@@ -34,6 +34,19 @@ constexpr const char* kTextCutOnSave =
     "次のチャンネルは元のファイルが途中で切れていたため、読めなかった値を空欄として保存しました。\n%s";
 constexpr const char* kTextCutChannel = "%s「%s」: %d 番目から後";
 
+// The message `pattern` naming the items joined by `separator`, the items
+// taken; empty when there are none.
+fw::CString TakeReport(std::vector<fw::CString>& items, const char* separator, const char* pattern)
+{
+    if (items.empty())
+        return {};
+    fw::CString joined;
+    for (const fw::CString& item : items)
+        joined += (joined.IsEmpty() ? "" : separator) + item;
+    items.clear();
+    return fw::Format(pattern, joined);
+}
+
 CCashCalcuDataTank* CachedTank(CDataTankObject* tank)
 {
     return dynamic_cast<CCashCalcuDataTank*>(tank);
@@ -328,27 +341,9 @@ void CKivDataBoxArray::TidyFolder(const fw::CString& folder)
     }
 }
 
-fw::CString CKivDataBoxArray::TakeShortFilesReport()
-{
-    if (m_shortFiles.empty())
-        return {};
-    fw::CString names;
-    for (const fw::CString& name : m_shortFiles)
-        names += (names.IsEmpty() ? "" : ", ") + name;
-    m_shortFiles.clear();
-    return fw::Format(kTextShortChannelFiles, names);
-}
+fw::CString CKivDataBoxArray::TakeShortFilesReport() { return TakeReport(m_shortFiles, ", ", kTextShortChannelFiles); }
 
-fw::CString CKivDataBoxArray::TakeCutOnSaveReport()
-{
-    if (m_cutOnSave.empty())
-        return {};
-    fw::CString lines;
-    for (const fw::CString& line : m_cutOnSave)
-        lines += (lines.IsEmpty() ? "" : "\n") + line;
-    m_cutOnSave.clear();
-    return fw::Format(kTextCutOnSave, lines);
-}
+fw::CString CKivDataBoxArray::TakeCutOnSaveReport() { return TakeReport(m_cutOnSave, "\n", kTextCutOnSave); }
 
 void CKivDataBoxArray::WriteList(fw::CArchive& ar, int first, int last, bool typeLetter)
 {

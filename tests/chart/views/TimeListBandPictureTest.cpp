@@ -6,10 +6,10 @@
 #include "chart/model/GraphClasses.h"
 #include "chart/model/GraphTimeListObj.h"
 #include "chart/model/ListGraphClasses.h"
-#include "common/tank/FltDataTank.h"
 #include "common/tank/TimeDataTank.h"
 #include "framework/ui/QPainterSink.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/TimeListRow.h"
 
 #include <QImage>
 
@@ -25,23 +25,13 @@ TEST(TimeListBandPicture, TheBandInvertsTheRowSoItsTraceShowsThrough)
     RegisterGraphClasses();
     RegisterListGraphClasses();
     CGraphTimeListObj list;
-    list.AppendRow(list.CreateRow());
     constexpr int kSamples = 200;
     auto* time = new CTimeDataTank;
     time->SetInterval(0.1);
     time->SetDataCount(kSamples);
-    auto* y = new CFltDataTank;
-    for (int i = 0; i < kSamples; ++i)
-        y->SetValue(i, std::sin(i * 0.05));
-    auto* row = dynamic_cast<CTimeListGraphDraw*>(list.GetRow(0));
+    auto* row = dynamic_cast<CTimeListGraphDraw*>(
+        charttest::AppendTimeListRow(list, time, kSamples, [](int i) { return std::sin(i * 0.05); }));
     ASSERT_NE(row, nullptr);
-    CGraphParamArray* series = row->AddSeries(true);
-    series->AppendItem(0, 0, time);
-    series->AppendItem(0, 1, y);
-    ReleaseTank(time);
-    ReleaseTank(y);
-    series->SetDrawRange(0, kSamples - 1);
-    list.Recalculate(true);
 
     QImage picture(500, 160, QImage::Format_RGB32);
     picture.fill(Qt::white);
