@@ -180,10 +180,12 @@ void CTimeListGraphDraw::DrawTimeRange(fw::CDC& dc, double time1, double time2)
     fw::CRect shown;
     if (shown.IntersectRect(band, limit)) {
         // The band is painted over the finished row, inverting what lies
-        // beneath it.
-        const int oldRop = dc.SetROP2(fw::R2_NOT);
+        // beneath it: white exclusive-or each pixel is its inverse, so the
+        // trace stays visible through the band (a plain black fill would
+        // hide it where a window cannot invert).
+        const int oldRop = dc.SetROP2(fw::R2_XORPEN);
         fw::CGdiObject* oldPen = dc.SelectStockObject(fw::NULL_PEN);
-        fw::CGdiObject* oldBrush = dc.SelectStockObject(fw::BLACK_BRUSH);
+        fw::CGdiObject* oldBrush = dc.SelectStockObject(fw::WHITE_BRUSH);
         dc.Rectangle(shown);
         dc.SelectObject(static_cast<fw::CPen*>(oldPen));
         dc.SelectObject(static_cast<fw::CBrush*>(oldBrush));

@@ -9,6 +9,7 @@
 #include "framework/core/ParallelRun.h"
 #include "framework/core/Prefault.h"
 #include "framework/core/Services.h"
+#include "framework/core/StringTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -145,11 +146,83 @@ template <class T> template <class Work> bool CCacheDataTank<T>::OnRawFile(Work&
 template <class T> void CCacheDataTank<T>::ReadAt(int64_t index, T* dest, int64_t count)
 {
     // Values of the unwritten tail are its value, whatever the file holds.
-    const int64_t fromFile = std::clamp<int64_t>(m_fillFrom - index, 0, count);
+    const int64_t tailAt = std::clamp<int64_t>(m_fillFrom - index, 0, count);
+    // A file cut under the tank gives none of the values it lost: they are
+    // empty, and only the first read that met the cut tells it.
+    // Once the values are the tank's own, the lost ones are written there
+    // as the empty marker, and values moved over them are read again.
+    const int64_t readableEnd = m_file.IsBorrowing() ? m_readableEnd.load() : kNoFillTail;
+    const int64_t fromFile = std::clamp<int64_t>(readableEnd - index, 0, tailAt);
     const size_t bytes = size_t(fromFile) * sizeof(T);
-    if (bytes != 0 && m_file.ReadAt(uint64_t(index) * sizeof(T), dest, bytes) != bytes)
-        throw fw::CFileException(fw::CFileException::endOfFile, -1, m_file.ReadSource());
-    std::fill(dest + fromFile, dest + count, m_tailValue);
+    size_t got = 0;
+    try {
+        got = bytes == 0 ? 0 : m_file.ReadAt(uint64_t(index) * sizeof(T), dest, bytes);
+        if (got != bytes)
+            NoteCut(std::min(index + int64_t(got / sizeof(T)), int64_t(m_file.GetReadableLength() / sizeof(T))));
+    } catch (const fw::CFileException& e) {
+        // A file that fails where it lies (a drive gone, a bad sector) is
+        // told once too; its values are read again next time.
+        got = 0;
+        if (!m_cutTold.exchange(true))
+            ReportCacheFileError(e);
+    }
+    if (int64_t(got / sizeof(T)) < tailAt)
+        TellCut();
+    FillMissing(dest, int64_t(got / sizeof(T)), tailAt);
+    std::fill(dest + tailAt, dest + count, m_tailValue);
+}
+
+template <class T> void CCacheDataTank<T>::FillMissing(T* dest, int64_t got, int64_t count)
+{
+    if (got < count)
+        std::fill(dest + got, dest + count, this->m_emptyMarker);
+}
+
+template <class T> void CCacheDataTank<T>::NoteCut(int64_t readable)
+{
+    int64_t known = m_readableEnd.load();
+    while (readable < known && !m_readableEnd.compare_exchange_weak(known, readable)) {
+    }
+}
+
+template <class T> void CCacheDataTank<T>::TellCut()
+{
+    const int64_t readable = m_readableEnd.load();
+    if (readable == kNoFillTail || m_cutTold.exchange(true))
+        return;
+    const fw::CString number = fw::Format("%d", static_cast<int>(readable + 1));
+    // A copy that met the cut has given the view up: the file it viewed is named.
+    const fw::CString& source = m_file.GetCutOffset() != UINT64_MAX ? m_file.GetCutSource() : m_file.ReadSource();
+    ReportCacheFileText(fw::FormatString(kIdsCacheFileCut, source, number));
+}
+
+template <class T> void CCacheDataTank<T>::NoteCopyCut()
+{
+    const uint64_t cut = m_file.GetCutOffset();
+    if (cut == UINT64_MAX)
+        return;
+    NoteCut(int64_t(cut / sizeof(T)));
+    TellCut();
+}
+
+template <class T> int CCacheDataTank<T>::GetReadableCount()
+{
+    const int64_t store = GetArraySize();
+    int64_t readable = std::min(m_readableEnd.load(), store);
+    if (m_filePath.IsEmpty() || readable == 0)
+        return static_cast<int>(readable);
+    // The file is looked at now: a cut that no read has met yet counts.
+    if (!m_file.IsBorrowing())
+        return static_cast<int>(readable);
+    try {
+        const int64_t inFile = int64_t(m_file.GetReadableLength() / sizeof(T));
+        const int64_t held = std::min(m_fillFrom, store);
+        if (inFile < held)
+            NoteCut(inFile);
+    } catch (const fw::CFileException&) {
+        // Reads will meet it, and tell it.
+    }
+    return static_cast<int>(std::min(m_readableEnd.load(), store));
 }
 
 template <class T> void CCacheDataTank<T>::WriteAt(int64_t index, const T* src, int64_t count)
@@ -162,6 +235,7 @@ template <class T> void CCacheDataTank<T>::WriteAt(int64_t index, const T* src, 
         m_fillFrom = index + count >= m_storeCount ? kNoFillTail : index + count;
     }
     m_file.WriteAt(uint64_t(index) * sizeof(T), src, size_t(count) * sizeof(T));
+    NoteCopyCut();
 }
 
 template <class T> bool CCacheDataTank<T>::SetFileLength(int64_t count)
@@ -172,6 +246,7 @@ template <class T> bool CCacheDataTank<T>::SetFileLength(int64_t count)
         if (count > m_storeCount)
             WriteFillTail();
         m_file.SetLength(uint64_t(count) * sizeof(T));
+        NoteCopyCut();
         m_storeCount = count;
         if (m_fillFrom >= count)
             m_fillFrom = kNoFillTail;
@@ -284,6 +359,7 @@ template <class T> void CCacheDataTank<T>::DiscardFiles()
     DropWindow();
     m_storeCount = 0;
     m_fillFrom = kNoFillTail;
+    m_readableEnd = kNoFillTail;
 }
 
 template <class T> uint64_t CCacheDataTank<T>::FileLength(const fw::CString& path) const
@@ -333,6 +409,8 @@ template <class T> bool CCacheDataTank<T>::CreateCacheFile()
     DropWindow();
     m_storeCount = 0;
     m_fillFrom = kNoFillTail;
+    m_readableEnd = kNoFillTail;
+    m_cutTold = false;
     return CreateTempFile();
 }
 
@@ -561,7 +639,7 @@ const T* CCacheDataTank<T>::ValuesInPlace(int64_t index, int count, int64_t near
     // Written back first: it may also write out a tail of markers.
     if (m_dirty && !FlushWindow())
         return nullptr;
-    if (index + count > m_fillFrom)
+    if (index + count > m_fillFrom || (m_file.IsBorrowing() && index + count > m_readableEnd.load()))
         return nullptr;
     if (!m_open)
         m_file.SetPath(m_filePath);
@@ -631,7 +709,11 @@ template <class T> bool CCacheDataTank<T>::GetAt(int index, T& out)
             fw::ThrowInvalidArgException();
         return true;
     }
-    EnsureLoaded(index);
+    if (!EnsureLoaded(index) && index >= 0 && index < m_storeCount) {
+        // The failure has been told where it was met: the value is missing.
+        out = this->m_emptyMarker;
+        return false;
+    }
     if (index < m_winStart || index > m_winEnd)
         fw::ThrowInvalidArgException();
     out = this->m_values[size_t(index - m_winStart)];

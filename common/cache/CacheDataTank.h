@@ -20,6 +20,8 @@
 #include "common/cache/CacheFile.h"
 #include "framework/core/File.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -163,6 +165,13 @@ public:
     // the summary beside them: reading them then reads nothing back.
     bool WriteValues(int64_t index, int count, const T* src, bool takeStatistics = false);
 
+    // Values from this index on could not be read: the file ended before
+    // them (cut under the tank by someone else). They read as the empty
+    // marker from then on, and the failure is told once, not at every read.
+    int GetReadableCount() override;
+    // The same, without looking at the file again.
+    int64_t GetKnownReadable() const { return std::min(m_readableEnd.load(), m_storeCount); }
+
     int GetStorageMode() const { return m_storageMode; }
     int GetWindowPlacement() const { return m_placement; }
     int GetWindowStart() const { return m_winStart; }
@@ -238,6 +247,20 @@ private:
         }
     };
     tKeptStatistics m_kept;
+    // Where the values that can be read end (kNoFillTail: all can), and
+    // whether that has been told. Reads run on several threads at once.
+    std::atomic<int64_t> m_readableEnd{kNoFillTail};
+    std::atomic<bool> m_cutTold{false};
+    // Values from `readable` on are missing from the file.
+    void NoteCut(int64_t readable);
+    // Tells, once, that they are: when they were asked for (a save that
+    // writes them empty tells it in its own words).
+    void TellCut();
+    // The values of [index, index + count) that the file cannot give
+    // filled with the empty marker after `got` of them were read.
+    void FillMissing(T* dest, int64_t got, int64_t count);
+    // Learns of a cut found by a copy of the viewed values.
+    void NoteCopyCut();
     // Array accessors alive over the window: while any is, the window stays
     // where it is and other values are read and written around it.
     int m_pinned = 0;
@@ -286,8 +309,8 @@ private:
     // Values still read where they were loaded from copied into the tank's
     // own file (a failure is shown).
     bool OwnValues();
-    // `count` copies of the unwritten tail's value.
-    void StoreTailValues(fw::CArchive& ar, int64_t count);
+    // `count` copies of `value`.
+    void StoreRepeated(fw::CArchive& ar, T value, int64_t count);
     void SyncHeaderCount();
     // A fresh, closed temporary file to code `from` into, with `from` kept
     // as the previous file; on failure the tank is back on `from` alone.

@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 struct CCacheFile::Pool {
     std::mutex lock;
@@ -461,15 +462,53 @@ void CCacheFile::CopyBorrowed(uint64_t bytes)
         if (!CopyRange(m_borrowed, m_borrowedOffset, use.Fd(), 0, bytes, copied))
             fw::ThrowFileErrno(errno, m_path);
         // A view cut short under it (the source cut by someone else) lost
-        // values: the view stays, and the failure is told.
+        // values: they become the missing value, never zeros or the bytes
+        // of a value beside them, and the owner learns where they start.
         if (copied < bytes)
-            throw fw::CFileException(fw::CFileException::endOfFile, -1, m_borrowedPath);
+            WriteMissing(use.Fd(), copied - copied % m_missingBytes, bytes);
         while (::ftruncate(use.Fd(), static_cast<off_t>(m_borrowedLength)) != 0) {
             if (errno != EINTR)
                 fw::ThrowFileErrno(errno, m_path);
         }
     }
     ReturnBorrowed();
+}
+
+void CCacheFile::SetMissingValue(const void* value, size_t bytes)
+{
+    m_missingBytes = std::clamp<size_t>(bytes, 1, sizeof m_missing);
+    std::memcpy(m_missing, value, m_missingBytes);
+}
+
+void CCacheFile::WriteMissing(int fd, uint64_t from, uint64_t to)
+{
+    m_cutAt = std::min(m_cutAt, from);
+    m_cutSource = m_borrowedPath;
+    constexpr size_t kValues = 4096;
+    std::vector<unsigned char> block(kValues * m_missingBytes);
+    for (size_t i = 0; i < kValues; ++i)
+        std::memcpy(block.data() + i * m_missingBytes, m_missing, m_missingBytes);
+    for (uint64_t at = from; at < to;) {
+        const size_t n = size_t(std::min<uint64_t>(block.size(), to - at));
+        const ssize_t put = ::pwrite(fd, block.data(), n, static_cast<off_t>(at));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            fw::ThrowFileErrno(put < 0 ? errno : ENOSPC, m_path);
+        at += uint64_t(put);
+    }
+}
+
+uint64_t CCacheFile::GetReadableLength()
+{
+    struct stat st {};
+    if (IsBorrowing()) {
+        if (::fstat(m_borrowed, &st) != 0)
+            fw::ThrowFileErrno(errno, m_borrowedPath);
+        const uint64_t size = static_cast<uint64_t>(st.st_size);
+        return size <= m_borrowedOffset ? 0 : std::min(m_borrowedLength, size - m_borrowedOffset);
+    }
+    return GetLength();
 }
 
 size_t CCacheFile::ReadBorrowed(uint64_t offset, void* dest, size_t bytes)

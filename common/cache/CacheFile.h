@@ -99,8 +99,21 @@ public:
     const fw::CString& ReadSource() const { return IsBorrowing() ? m_borrowedPath : m_path; }
     // Copies the viewed bytes into the file now (for code that reads the
     // file by name); CFileException when they cannot be copied, the view
-    // staying.
+    // staying. A view cut short under it (its file cut by someone else)
+    // is copied as far as it still reaches, and the rest of the file is
+    // the missing value's bytes (see SetMissingValue).
     void OwnBorrowed();
+    // The bytes of one value that a copy of a view puts where the viewed
+    // file no longer holds the view's bytes (at most 8).
+    void SetMissingValue(const void* value, size_t bytes);
+    // Where a copy of a view came up short: the offset of its first missing
+    // whole value; UINT64_MAX while none has.
+    uint64_t GetCutOffset() const { return m_cutAt; }
+    // The viewed file that came up short, for messages.
+    const fw::CString& GetCutSource() const { return m_cutSource; }
+    // The bytes that can be read now: a view's length as far as its file
+    // still reaches, the file's length otherwise.
+    uint64_t GetReadableLength();
     // Gives the view up without copying: the file's own content counts
     // again (its values are being replaced).
     void ReturnBorrowed();
@@ -135,6 +148,8 @@ private:
     // The first `bytes` viewed bytes into the file, which then ends where the
     // view did; the view goes.
     void CopyBorrowed(uint64_t bytes);
+    // The missing value over [from, to) of the open file `fd`.
+    void WriteMissing(int fd, uint64_t from, uint64_t to);
 
     // The mapping of MappedAt: bytes [from, from + bytes) of the file's
     // values, and which of its kTouchChunk-byte chunks were handed out.
@@ -166,4 +181,8 @@ private:
     fw::CString m_borrowedPath;
     uint64_t m_borrowedOffset = 0;
     uint64_t m_borrowedLength = 0;
+    unsigned char m_missing[8] = {};
+    size_t m_missingBytes = 1;
+    uint64_t m_cutAt = UINT64_MAX;
+    fw::CString m_cutSource;
 };

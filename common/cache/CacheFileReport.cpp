@@ -28,15 +28,10 @@ void Tell(bool hasText, const fw::CString& text, unsigned help)
         fw::AfxMessageBox(fw::kIdpUnexpectedError, fw::MB_OK);
 }
 
-} // namespace
-
-void ReportCacheFileError(const fw::CException& e)
+void Keep(bool hasText, const fw::CString& text, unsigned help)
 {
     PendingReport& pending = Pending();
     ++pending.errors;
-    fw::CString text;
-    unsigned help = 0;
-    const bool hasText = e.GetErrorMessage(text, &help);
     if (pending.depth == 0) {
         Tell(hasText, text, help);
         return;
@@ -48,6 +43,8 @@ void ReportCacheFileError(const fw::CException& e)
     pending.text = text;
     pending.help = help;
 }
+
+} // namespace
 
 CCacheReportScope::CCacheReportScope()
     : m_errorsBefore(Pending().errors)
@@ -67,5 +64,15 @@ CCacheReportScope::~CCacheReportScope()
         // A report that failed must not escape a destructor.
     }
 }
+
+void ReportCacheFileError(const fw::CException& e)
+{
+    fw::CString text;
+    unsigned help = 0;
+    const bool hasText = e.GetErrorMessage(text, &help);
+    Keep(hasText, text, help);
+}
+
+void ReportCacheFileText(const fw::CString& text) { Keep(true, text, 0); }
 
 int32_t CCacheReportScope::GetErrorCount() const { return Pending().errors - m_errorsBefore; }

@@ -14,6 +14,12 @@
 
 // Tells the error now, or keeps it for the scope that is running.
 void ReportCacheFileError(const fw::CException& e);
+// The same for an error told in the tank's own words.
+void ReportCacheFileText(const fw::CString& text);
+
+// A cache file that ends before the values its tank holds (cut under it):
+// %1 the file, %2 the number of the first value lost.
+inline constexpr unsigned kIdsCacheFileCut = 39610;
 
 class CCacheReportScope {
 public:

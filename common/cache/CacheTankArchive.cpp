@@ -311,13 +311,17 @@ template <class T> void CCacheDataTank<T>::StoreValuePart(fw::CArchive& ar, int3
         return;
     if (!FlushWindow())
         fw::ThrowUserException();
-    // An unwritten tail goes out as its value, not through the file.
+    // An unwritten tail goes out as its value, not through the file; values
+    // lost from a file cut under the tank as empty ones, never as another
+    // value, and the count written above still holds.
     const int64_t written = std::min<int64_t>(count, m_fillFrom);
-    StoreFileBytes(ar, uint64_t(written) * sizeof(T));
-    StoreTailValues(ar, count - written);
+    const int64_t readable = std::min<int64_t>(written, GetReadableCount());
+    StoreFileBytes(ar, uint64_t(readable) * sizeof(T));
+    StoreRepeated(ar, this->m_emptyMarker, written - readable);
+    StoreRepeated(ar, m_tailValue, count - written);
 }
 
-template <class T> void CCacheDataTank<T>::StoreTailValues(fw::CArchive& ar, int64_t count)
+template <class T> void CCacheDataTank<T>::StoreRepeated(fw::CArchive& ar, T value, int64_t count)
 {
     if (count <= 0)
         return;
@@ -325,7 +329,7 @@ template <class T> void CCacheDataTank<T>::StoreTailValues(fw::CArchive& ar, int
     auto buffer = AllocateBuffer(count, chunk);
     if (!buffer)
         throw std::bad_alloc();
-    std::fill(buffer.get(), buffer.get() + chunk, m_tailValue);
+    std::fill(buffer.get(), buffer.get() + chunk, value);
     for (int64_t done = 0; done < count; done += chunk)
         ar.Write(buffer.get(), size_t(std::min(chunk, count - done)) * sizeof(T));
 }
@@ -485,11 +489,14 @@ template <class T> bool CCacheDataTank<T>::BorrowValues(fw::CArchive& ar, int64_
     const uint64_t at = ar.Tell();
     const uint64_t bytes = uint64_t(count) * sizeof(T);
     m_file.SetPath(m_filePath);
+    m_file.SetMissingValue(&this->m_emptyMarker, sizeof(T));
     if (!m_file.Borrow(file->GetHandle(), file->GetFilePath(), at, bytes))
         return false;
     ar.Seek(at + bytes);
     m_storeCount = count;
     m_fillFrom = kNoFillTail;
+    m_readableEnd = kNoFillTail;
+    m_cutTold = false;
     return true;
 }
 
@@ -535,6 +542,10 @@ template <class T> void CCacheDataTank<T>::StoreCodedValues(fw::CArchive& ar)
     // The coder reads the file from its start: every value must be in it,
     // those of a window changed while the file was closed too.
     if (!FlushWindow() || !MaterializeFillTail() || !CloseCacheFile())
+        fw::ThrowUserException();
+    // Values lost from a viewed file cut under the tank are coded as the
+    // empty values its own copy holds in their place.
+    if (m_file.IsBorrowing() && GetReadableCount() < GetArraySize() && !OwnValues())
         fw::ThrowUserException();
     m_file.SetPath(m_filePath);
     fw::CFileException err;
@@ -686,7 +697,7 @@ template <class T> bool CCacheDataTank<T>::ExpandFile()
     template void CCacheDataTank<T>::ShowStatus(unsigned);                                        \
     template void CCacheDataTank<T>::SyncHeaderCount();                                           \
     template void CCacheDataTank<T>::StoreFileBytes(fw::CArchive&, uint64_t);                    \
-    template void CCacheDataTank<T>::StoreTailValues(fw::CArchive&, int64_t);                   \
+    template void CCacheDataTank<T>::StoreRepeated(fw::CArchive&, T, int64_t);                    \
     template void CCacheDataTank<T>::StoreValuePart(fw::CArchive&, int32_t, bool);                \
     template void CCacheDataTank<T>::LoadValueArray(fw::CArchive&, int64_t);                      \
     template void CCacheDataTank<T>::CheckArchiveHolds(fw::CArchive&, int64_t);                   \

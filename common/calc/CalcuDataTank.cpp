@@ -292,6 +292,7 @@ void CCalcuDataTank::ClearRange(int start, int count)
 }
 bool CCalcuDataTank::TrimSize(int n) { return m_result && m_result->TrimSize(n); }
 int CCalcuDataTank::GetLastFilledIndex() { return m_result ? m_result->GetLastFilledIndex() : -1; }
+int CCalcuDataTank::GetReadableCount() { return m_result ? m_result->GetReadableCount() : 0; }
 
 // --- the formula --------------------------------------------------------------------
 

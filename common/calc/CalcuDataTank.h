@@ -102,6 +102,7 @@ public:
     void ClearRange(int start, int count) override;
     bool TrimSize(int n) override;
     int GetLastFilledIndex() override;
+    int GetReadableCount() override;
 
     // --- operations of the calculated tank -------------------------------------
     virtual void DeleteOrder();

@@ -193,6 +193,9 @@ public:
     virtual bool TrimSize(int n);
     // The last index whose text is not empty; -1 when none.
     virtual int GetLastFilledIndex();
+    // How many values, from the first, can be read where they are kept:
+    // fewer than the tank holds only where their file was cut under it.
+    virtual int GetReadableCount() { return GetDataCount(); }
 
     // --- not virtual ---------------------------------------------------------
     bool GetReportRangeErrors() const { return m_reportRangeErrors; }

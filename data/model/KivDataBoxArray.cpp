@@ -30,6 +30,23 @@ constexpr int16_t kFloatType = 2;
 constexpr const char* kTextShortChannelFiles =
     "チャンネルファイル %s のデータ数が計測データのデータ数より少ないため、足りないデータを空欄として読み込みました。";
 
+constexpr const char* kTextCutOnSave =
+    "次のチャンネルは元のファイルが途中で切れていたため、読めなかった値を空欄として保存しました。\n%s";
+constexpr const char* kTextCutChannel = "%s「%s」: %d 番目から後";
+
+// The message `pattern` naming the items joined by `separator`, the items
+// taken; empty when there are none.
+fw::CString TakeReport(std::vector<fw::CString>& items, const char* separator, const char* pattern)
+{
+    if (items.empty())
+        return {};
+    fw::CString joined;
+    for (const fw::CString& item : items)
+        joined += (joined.IsEmpty() ? "" : separator) + item;
+    items.clear();
+    return fw::Format(pattern, joined);
+}
+
 CCashCalcuDataTank* CachedTank(CDataTankObject* tank)
 {
     return dynamic_cast<CCashCalcuDataTank*>(tank);
@@ -233,6 +250,9 @@ void CKivDataBoxArray::SaveOrLoadChannelFile(fw::CArchive& ar, const fw::CString
     cached->SerializeCacheFile(channel, m_bCompress);
     channel.Close();
     file.Close();
+    const int readable = cached->GetReadableCount();
+    if (readable < cached->GetDataCount())
+        m_cutOnSave.push_back(fw::Format(kTextCutChannel, fw::fs::FileNameOf(path), cached->GetName(), readable + 1));
 }
 
 int CKivDataBoxArray::ReadChannelFile(fw::CArchive& ar, const fw::CString& path, CCashCalcuDataTank* cached)
@@ -273,6 +293,7 @@ void CKivDataBoxArray::NoteChannelFileRead(const fw::CString& path, CCashCalcuDa
 void CKivDataBoxArray::StartSave(const fw::CString& folder, const fw::CString& documentName)
 {
     DiscardSave();
+    m_cutOnSave.clear();
     TidyFolder(folder);
     m_saveDocument = documentName;
     m_save = std::make_unique<fw::fs::CFileSetCommit>(folder, documentName.IsEmpty() ? fw::CString("channels")
@@ -320,16 +341,9 @@ void CKivDataBoxArray::TidyFolder(const fw::CString& folder)
     }
 }
 
-fw::CString CKivDataBoxArray::TakeShortFilesReport()
-{
-    if (m_shortFiles.empty())
-        return {};
-    fw::CString names;
-    for (const fw::CString& name : m_shortFiles)
-        names += (names.IsEmpty() ? "" : ", ") + name;
-    m_shortFiles.clear();
-    return fw::Format(kTextShortChannelFiles, names);
-}
+fw::CString CKivDataBoxArray::TakeShortFilesReport() { return TakeReport(m_shortFiles, ", ", kTextShortChannelFiles); }
+
+fw::CString CKivDataBoxArray::TakeCutOnSaveReport() { return TakeReport(m_cutOnSave, "\n", kTextCutOnSave); }
 
 void CKivDataBoxArray::WriteList(fw::CArchive& ar, int first, int last, bool typeLetter)
 {

@@ -69,6 +69,10 @@ public:
     // held fewer values than the document (padded with empty values);
     // empty when there were none.
     fw::CString TakeShortFilesReport();
+    // The message naming the channels of the last save whose values were
+    // cut short under the document (saved as empty values from where the
+    // cut began); empty when there were none.
+    fw::CString TakeCutOnSaveReport();
 
     // The file name of channel index i in its list ("CH", "NO", "GPS",
     // "CAN"); empty when the index gets no file.
@@ -129,6 +133,7 @@ private:
     std::vector<fw::CString> m_fileNames;
     fw::CString m_folder;
     std::vector<fw::CString> m_shortFiles;
+    std::vector<fw::CString> m_cutOnSave;
     // Files of the list being read that held fewer values than their tank
     // names, padded once the list's files are read; and the most values a
     // file of that list held.

@@ -212,6 +212,9 @@ NoReplaceResult CKivDataDoc::WriteDocumentFile(const fw::CString& path, bool noR
         m_boxes.DiscardSave();
         throw;
     }
+    const fw::CString cut = m_boxes.TakeCutOnSaveReport();
+    if (!cut.IsEmpty())
+        fw::AfxMessageBox(cut, fw::MB_OK | fw::MB_ICONEXCLAMATION);
     return NoReplaceResult::written;
 }
 

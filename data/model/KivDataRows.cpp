@@ -1,5 +1,6 @@
 #include "data/model/KivDataDoc.h"
 
+#include "common/tank/TankExtremes.h"
 #include "common/tank/TimeDataTank.h"
 #include "framework/core/Services.h"
 #include "instrument/MeasureModeName.h"
@@ -26,6 +27,11 @@ void CKivDataDoc::AfterRowChange()
     // The measuring time, the record words of the exports and the history's
     // header all read the sample count here: it is the record's as it is now.
     m_adSet.m_nNum = count;
+    // The time column's figures follow the rows held, as the channels' do
+    // (their views refresh them): the list, the graph legend and every
+    // export show them.
+    if (CDataTankObject* time = m_boxes.GetTankList().GetTimeTank())
+        RefreshTankStatistics(time);
     if (m_styles[kStyleValues])
         m_styles[kStyleValues]->SetRowCount(std::max(count, 1));
 }

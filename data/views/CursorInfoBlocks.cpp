@@ -49,13 +49,24 @@ void CursorInfoBlocks::Draw(fw::CDC& dc, const fw::CRect& cell, const fw::CRect&
 {
     fw::TEXTMETRIC tm;
     dc.GetTextMetrics(&tm);
-    const int step = tm.tmHeight * 3 / 2;
+    const int height = tm.tmHeight;
+    int top = kTopInset;
+    int step = height * 3 / 2;
+    // A row lower than the lines at that spacing draws them closer, down to
+    // one text height apart, and then higher: the last line (the position)
+    // is not cut at the row's bottom while the row can hold the lines.
+    const int room = std::min(cell.bottom, clip.bottom) - cell.top;
+    const auto needed = [&] { return top + (kLines - 1) * step + height; };
+    if (needed() > room)
+        step = std::max(height, (room - top - height) / (kLines - 1));
+    if (needed() > room)
+        top = std::max(0, room - (kLines - 1) * step - height);
     const unsigned oldAlign = dc.SetTextAlign(fw::TA_LEFT | fw::TA_TOP);
     int x = cell.left;
     for (const auto& block : text) {
         for (int line = 0; line < kLines; ++line)
             if (!block[line].IsEmpty())
-                dc.ExtTextOut(x, cell.top + kTopInset + line * step, fw::ETO_CLIPPED, &clip, block[line]);
+                dc.ExtTextOut(x, cell.top + top + line * step, fw::ETO_CLIPPED, &clip, block[line]);
         x += BlockWidth(dc, block);
     }
     dc.SetTextAlign(oldAlign);

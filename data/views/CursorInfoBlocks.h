@@ -25,6 +25,7 @@ struct CursorInfoBlocks {
     // The width of every block, in the context's font; their sum.
     int32_t Width(const fw::CDC& dc) const;
     // Draws the blocks from the cell's left, 10 units below its top, 1.5
-    // text heights apart, clipped to `clip`.
+    // text heights apart (closer in a cell too low for that), clipped to
+    // `clip`.
     void Draw(fw::CDC& dc, const fw::CRect& cell, const fw::CRect& clip) const;
 };

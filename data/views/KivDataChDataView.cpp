@@ -1,5 +1,6 @@
 #include "data/views/KivDataChDataView.h"
 
+#include "common/base/TextFile.h"
 #include "common/base/TextColumn.h"
 #include "common/calc/KivSPTankData.h"
 #include "common/calc/ListValueTexts.h"
@@ -104,9 +105,14 @@ bool CKivDataChDataView::GetTagText(fw::CString& text, int32_t col, int32_t row,
     return doc && TankHeaderText(doc->GetBoxArray().GetTankList().GetTimeTank(), row, text);
 }
 
-bool CKivDataChDataView::GetColumnHeaderText(fw::CString& text, int32_t col, int32_t row, int)
+bool CKivDataChDataView::GetColumnHeaderText(fw::CString& text, int32_t col, int32_t row, int display)
 {
-    return TankHeaderText(GetColumnTank(col), row, text);
+    if (!TankHeaderText(GetColumnTank(col), row, text))
+        return false;
+    // The name's row is one line high: a name of several lines shows whole on it.
+    if (display && row == 0)
+        text = CTextFile::MakeOneLine(text);
+    return true;
 }
 
 bool CKivDataChDataView::GetRowHeaderText(fw::CString& text, int32_t col, int32_t row, int)

@@ -4,6 +4,7 @@
 #include "data/model/KivDataDoc.h"
 #include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
+#include "common/base/TextFile.h"
 #include "docview/instrumentdlg/KivUnitMenu.h"
 #include "docview/instrumentdlg/UnitTypeTable.h"
 #include "framework/core/Exceptions.h"
@@ -168,12 +169,16 @@ bool CKivDataChView::GetRowHeaderText(fw::CString& text, int32_t col, int32_t ro
     return true;
 }
 
-bool CKivDataChView::GetSheetText(fw::CString& text, int32_t col, int32_t row, int)
+bool CKivDataChView::GetSheetText(fw::CString& text, int32_t col, int32_t row, int display)
 {
     CKivDataDoc* doc = GetDataDoc();
     if (!doc || row < 0 || row >= doc->GetChannelCount())
         return false;
     doc->GetBoxArray().GetChannelText(row, col, text);
+    // A name of several lines is shown whole in the one-line cell; the
+    // editor and the clipboard take it as it is.
+    if (display && col == kKindName)
+        text = CTextFile::MakeOneLine(text);
     return true;
 }
 

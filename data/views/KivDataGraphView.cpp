@@ -1,5 +1,6 @@
 #include "data/views/KivDataGraphView.h"
 
+#include "common/base/TextFile.h"
 #include "chart/model/DrawMarkerList.h"
 #include "chart/model/GraphTimeListObj.h"
 #include "chart/model/ListGraphDraw.h"
@@ -297,7 +298,9 @@ bool CKivDataGraphView::GetSheetText(fw::CString& text, int32_t col, int32_t row
         tank->GetMaxText(max, true);
         tank->GetMinText(min, true);
         tank->GetAverageText(mean, true);
-        text = fw::Format("名前    :%s\n最大値  :%s\n最小値  :%s\n平均値  :%s\n単位    :%s", tank->GetName().c_str(),
+        // One line each: a name of several lines would push the unit out of the cell.
+        text = fw::Format("名前    :%s\n最大値  :%s\n最小値  :%s\n平均値  :%s\n単位    :%s",
+                          CTextFile::MakeOneLine(tank->GetName()).c_str(),
                           max.c_str(), min.c_str(), mean.c_str(), tank->GetUnit().c_str());
         return true;
     }

@@ -56,6 +56,7 @@ void CKivDataListViewBase::ExportText(const CCellRange& selection)
     request.defaultExt = "csv";
     // Every block file is made new; none is overwritten.
     request.flags = fw::OFN_HIDEREADONLY;
+    request.initial = TextSaveStart();
     const fw::FileDialogResult result = fw::FileDialogs().Save(request);
     if (!result.ok || result.paths.empty())
         return;

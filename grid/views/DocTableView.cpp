@@ -2,6 +2,8 @@
 #include "common/resources/UpdateHintIds.h"
 #include "grid/views/DocTableView.h"
 
+#include "framework/core/FileSystem.h"
+
 #include "common/base/LogFont.h"
 #include "common/base/TextFile.h"
 #include "common/calc/DataFormat.h"
@@ -666,10 +668,20 @@ fw::CString CDocTableView::AskTextPath(bool overwritePrompt)
     request.filters.push_back(fw::FileFilter{fw::CString("ﾃｷｽﾄ ﾌｧｲﾙ(*.txt)"), {fw::CString("*.txt")}});
     request.defaultExt = TextSaveExtension();
     request.flags = fw::OFN_HIDEREADONLY | (overwritePrompt ? fw::OFN_OVERWRITEPROMPT : 0u);
+    request.initial = TextSaveStart();
     const fw::FileDialogResult result = fw::FileDialogs().Save(request);
     if (!result.ok || result.paths.empty())
         return {};
     return result.paths.front();
+}
+
+fw::CString CDocTableView::TextSaveStart() const
+{
+    const fw::CDocument* doc = GetDocument();
+    const fw::CString path = doc ? doc->GetPathName() : fw::CString();
+    if (path.IsEmpty())
+        return {};
+    return fw::fs::FolderOf(path) + "/";
 }
 
 void CDocTableView::OnTextSave()

@@ -102,6 +102,10 @@ public:
     static char SeparatorFor(const fw::CString& path);
     // The save dialog of the text save; empty when cancelled.
     fw::CString AskTextPath(bool overwritePrompt);
+    // Where the save dialogs of the view's texts start: the folder of the
+    // document's file (a data document's own folder), or nothing for a
+    // document not yet saved.
+    fw::CString TextSaveStart() const;
     virtual const char* TextSaveExtension() const { return "csv"; }
 
     // --- commands

@@ -1,6 +1,7 @@
 #include "grid/views/GridObject.h"
 
 #include "framework/core/DC.h"
+#include "framework/core/PromptHold.h"
 #include "framework/ui/QPainterSink.h"
 #include "framework/ui/WndBridge.h"
 #include "grid/model/GridColors.h"
@@ -9,7 +10,10 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 FW_IMPLEMENT_DYNAMIC(CZELGridObject, fw::CWnd)
 
@@ -42,17 +46,26 @@ protected:
     }
     void paintEvent(QPaintEvent* event) override
     {
-        QPainter painter(this);
-        fw::QPainterSink sink(&painter);
-        sink.KeepPainterState();
-        // A scrolled pane asks for the lines scrolled in and a frame line at
-        // its other end: each part is painted alone, not all between them.
-        for (const QRect& r : event->region()) {
-            fw::CDC dc(&sink);
-            const fw::CRect area(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-            dc.IntersectClipRect(area);
-            m_grid->Guard([&] { m_grid->PaintArea(dc, area); });
+        // A paint never asks the user: what its texts meet (a file cut
+        // under a column) is kept and told once the paint is over, and the
+        // box it opens does not paint the pane again from inside this one.
+        auto held = std::make_shared<fw::CHeldPrompts>();
+        {
+            fw::CPromptHoldScope hold(*held);
+            QPainter painter(this);
+            fw::QPainterSink sink(&painter);
+            sink.KeepPainterState();
+            // A scrolled pane asks for the lines scrolled in and a frame line at
+            // its other end: each part is painted alone, not all between them.
+            for (const QRect& r : event->region()) {
+                fw::CDC dc(&sink);
+                const fw::CRect area(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+                dc.IntersectClipRect(area);
+                m_grid->Guard([&] { m_grid->PaintArea(dc, area); });
+            }
         }
+        if (!held->IsEmpty())
+            QTimer::singleShot(0, this, [this, held] { m_grid->Guard([&] { held->Replay(); }); });
     }
     void keyPressEvent(QKeyEvent* event) override
     {

@@ -723,7 +723,8 @@ void StoreAndLoadInPlace(const std::filesystem::path& file, int n, Value value, 
 // A channel read where it lies in its document's file, the file then cut
 // under the drawing by another program (a copy written over the folder):
 // the pages gone from under the mapping do not end the program; each
-// drawing reads what is left and tells once which file failed.
+// drawing reads what is left, and the first that meets the cut tells which
+// file failed, once for the file, not at every drawing.
 TEST(SummarisedCachedLine, ChannelFileCutUnderTheDrawingIsToldAndTheProgramGoesOn)
 {
     fw::test::ServiceScope services;
@@ -762,9 +763,9 @@ TEST(SummarisedCachedLine, ChannelFileCutUnderTheDrawingIsToldAndTheProgramGoesO
     std::filesystem::resize_file(channel, 8 + 110'000 * sizeof(float));
     draw(100'000, 97'001);
     draw(120'000, 99'901);
-    // Once a drawing, naming the document's file.
+    // Once, naming the document's file.
     const auto told = services.prompt.Prompts();
-    ASSERT_EQ(told.size(), 2u);
+    ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told.front().text.str().find(channel.string()), std::string::npos) << told.front().text.str();
 }
 

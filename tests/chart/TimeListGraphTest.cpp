@@ -7,6 +7,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/RecordingSink.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/TimeListRow.h"
 
 #include <gtest/gtest.h>
 
@@ -26,20 +27,10 @@ protected:
         kivtest::RegisterAllClasses();
         RegisterGraphClasses();
         RegisterListGraphClasses();
-        list.AppendRow(list.CreateRow());
         auto* time = new CTimeDataTank;
         time->SetInterval(0.1);
         time->SetDataCount(kSamples);
-        auto* y = new CFltDataTank;
-        for (int i = 0; i < kSamples; ++i)
-            y->SetValue(i, std::sin(i * 0.3));
-        CGraphParamArray* series = Row().AddSeries(true);
-        series->AppendItem(0, 0, time);
-        series->AppendItem(0, 1, y);
-        ReleaseTank(time);
-        ReleaseTank(y);
-        series->SetDrawRange(0, kSamples - 1);
-        list.Recalculate(true);
+        charttest::AppendTimeListRow(list, time, kSamples, [](int i) { return std::sin(i * 0.3); });
     }
 
     CTimeListGraphDraw& Row() { return *dynamic_cast<CTimeListGraphDraw*>(list.GetRow(0)); }

@@ -8,6 +8,7 @@
 #include "common/tank/FltDataTank.h"
 #include "common/tank/TimeDataTank.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/chart/TimeListRow.h"
 
 #include <gtest/gtest.h>
 
@@ -23,23 +24,13 @@ TEST(CalculatedTimeAxis, TimesBecomeSamplesByTheClockOfTheResultAxis)
     constexpr int kSamples = 1000;
     constexpr double kClock = 0.01;
     CGraphTimeListObj list;
-    list.AppendRow(list.CreateRow());
     auto* time = new CCashCalcuDataTank;
     time->SetKind(-12);
     auto* axis = dynamic_cast<CTimeDataTank*>(time->GetResultTank());
     ASSERT_NE(axis, nullptr);
     axis->SetInterval(kClock);
     time->SetDataCount(kSamples);
-    auto* y = new CFltDataTank;
-    for (int i = 0; i < kSamples; ++i)
-        y->SetValue(i, static_cast<float>(i % 17));
-    CGraphParamArray* series = list.GetRow(0)->AddSeries(true);
-    series->AppendItem(0, 0, time);
-    series->AppendItem(0, 1, y);
-    ReleaseTank(time);
-    ReleaseTank(y);
-    series->SetDrawRange(0, kSamples - 1);
-    list.Recalculate(true);
+    charttest::AppendTimeListRow(list, time, kSamples, [](int i) { return static_cast<float>(i % 17); });
 
     EXPECT_DOUBLE_EQ(CGraphTimeListObj::SampleInterval(time), kClock);
     struct Case {

@@ -253,6 +253,75 @@ TEST_F(CacheInPlaceTest, SavedToDiskHoldsTheBytesOfASaveIntoMemory)
     EXPECT_TRUE(viewing.ReadsInPlace());
 }
 
+// A channel file cut by another program under a tank that reads it in
+// place (a value list open on it): the values it still holds read as they
+// are, the lost ones as empty values, never those of another row, and the
+// cut is told once, however often the lost rows are read (each paint of the
+// list reads them again). A save keeps the count with the lost values
+// empty; the first change copies the values with the lost ones empty.
+TEST_F(CacheInPlaceTest, ACutChannelFileIsToldOnceAndItsLostValuesAreEmpty)
+{
+    const std::vector<float> values = Wave(5000, 1.0f);
+    const fs::path path = WriteChannelFile("CH1", values);
+    CCacheFltDataTank tank;
+    LoadInPlace(tank, path);
+    ASSERT_TRUE(tank.ReadsInPlace());
+    constexpr int kept = 23;
+    // Mode and count (8 bytes), then 23 whole values and half of one.
+    fs::resize_file(path, 8 + kept * sizeof(float) + 2);
+    EXPECT_EQ(tank.GetReadableCount(), kept);
+    EXPECT_EQ(services.prompt.Prompts().size(), 0u) << "asking is no read";
+
+    services.prompt.ExpectText("このファイルは途中で切れているため、24 番目から後の値を読めません。", 1);
+    std::vector<float> expected(values.begin(), values.begin() + kept);
+    expected.resize(values.size(), HUGE_VALF);
+    EXPECT_EQ(Values(tank), expected);
+    float v = 0;
+    tank.GetAt(4999, v);
+    EXPECT_EQ(v, HUGE_VALF);
+    EXPECT_EQ(Values(tank), expected) << "read again";
+    ASSERT_EQ(services.prompt.Prompts().size(), 1u);
+    EXPECT_NE(services.prompt.Prompts()[0].text.str().find(path.string()), std::string::npos);
+
+    const Bytes saved = Saved(tank, false);
+    CCacheFltDataTank reread;
+    ASSERT_TRUE(reread.CreateCacheFile());
+    fw::CMemFile in{std::span<const uint8_t>(saved)};
+    fw::CArchive ar(&in, fw::CArchive::load);
+    reread.SerializeCacheFile(ar, false);
+    EXPECT_EQ(Values(reread), expected) << "saved with the lost values empty";
+
+    ASSERT_TRUE(tank.SetAt(3, -7.0f));
+    expected[3] = -7.0f;
+    EXPECT_EQ(Values(tank), expected) << "copied with the lost values empty";
+    EXPECT_FALSE(tank.ReadsInPlace());
+    ASSERT_TRUE(tank.MoveRange(4000, 1000, 10));
+    std::copy(expected.begin() + 4000, expected.end(), expected.begin() + 10);
+    EXPECT_EQ(Values(tank), expected);
+    EXPECT_EQ(services.prompt.Prompts().size(), 1u);
+}
+
+// A cut met first by a change (the first write copies the viewed values,
+// as far as the file still holds them) is told the same, once.
+TEST_F(CacheInPlaceTest, ACutMetByTheFirstChangeIsToldOnce)
+{
+    const std::vector<float> values = Wave(3000, 2.0f);
+    const fs::path path = WriteChannelFile("CH2", values);
+    CCacheFltDataTank tank;
+    LoadInPlace(tank, path);
+    fs::resize_file(path, 8 + 100 * sizeof(float));
+    services.prompt.ExpectText("101 番目から後", 1);
+    const float five = 5.0f;
+    ASSERT_TRUE(tank.WriteValues(2999, 1, &five));
+    EXPECT_FALSE(tank.ReadsInPlace());
+    std::vector<float> expected(values.begin(), values.begin() + 100);
+    expected.resize(values.size(), HUGE_VALF);
+    expected[2999] = 5.0f;
+    EXPECT_EQ(Values(tank), expected);
+    EXPECT_EQ(tank.GetReadableCount(), 100);
+    EXPECT_EQ(services.prompt.Prompts().size(), 1u);
+}
+
 // The views keep descriptors of their own under a bound; beyond it, tanks
 // copy their values as before.
 TEST_F(CacheInPlaceTest, TanksBeyondTheViewsBoundCopyTheirValues)

@@ -106,8 +106,13 @@ TEST_F(CacheTankTest, ReadsInsideTheMappingAreTheValuesAndACutUnderItIsTold)
     std::filesystem::resize_file(path, 100'000 * sizeof(float));
     ASSERT_TRUE(tank.ReadValues(99'000, 16, read.data()));
     EXPECT_EQ(read[0], 99'000 * 0.25f);
-    services.prompt.ExpectText(fw::CString(path), 1);
-    EXPECT_FALSE(tank.ReadValues(200'000, 16, read.data()));
+    // The values the file lost are empty, never another value; the cut is
+    // told once, naming the file and the first value lost.
+    services.prompt.ExpectText(fw::CString(path + "\nこのファイルは途中で切れているため、100001 番目"), 1);
+    ASSERT_TRUE(tank.ReadValues(200'000, 16, read.data()));
+    EXPECT_EQ(read, std::vector<float>(16, HUGE_VALF));
+    ASSERT_TRUE(tank.ReadValues(250'000, 16, read.data()));
+    EXPECT_EQ(read, std::vector<float>(16, HUGE_VALF));
 }
 
 } // namespace

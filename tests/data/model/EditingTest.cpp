@@ -5,6 +5,7 @@
 #include "chart/model/GraphUpdateHints.h"
 #include "data/model/KivDataBoxPropaty.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace datatest {
@@ -151,6 +152,37 @@ TEST_F(EditingTest, TimeUnitInMinutesGivesTheStepAndItsDigits)
     EXPECT_EQ(time->GetFormat(), 17);
     EXPECT_EQ(doc->GetAdSet().m_nUnit, 2);
     EXPECT_EQ(time->GetName(), "計測時間");
+}
+
+// The time column's figures follow the rows held, as after opening the
+// saved document: 4 of 4096 rows deleted at 1 ms move its mean from 2.0475
+// to 2.0455 s and its maximum to 4.091 s; inserted rows (the undo) move
+// them back.
+TEST_F(EditingTest, TimeColumnFiguresFollowDeletedAndInsertedRows)
+{
+    auto made = MakeDocument(4096);
+    made->GetAdSet().m_dClk = 1;
+    made->SetTimeUnit(1);
+    const std::filesystem::path first = FolderPath("ROWS") / "ROWS.kivd";
+    ASSERT_TRUE(made->OnSaveDocument(fw::CString(first.string())));
+    auto doc = Open(first);
+    ASSERT_NE(doc, nullptr);
+    CDataTankObject* time = doc->GetBoxArray().GetTankList().GetTimeTank();
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(fw::Format("%.6g", time->GetAverage()), "2.0475");
+    doc->DeleteRows(10, 13);
+    EXPECT_EQ(fw::Format("%.6g", time->GetAverage()), "2.0455");
+    EXPECT_EQ(fw::Format("%.6g", time->GetMax()), "4.091");
+
+    const std::filesystem::path copy = FolderPath("COPY") / "COPY.kivd";
+    ASSERT_TRUE(doc->OnSaveDocument(fw::CString(copy.string())));
+    auto reopened = Open(copy);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetBoxArray().GetTankList().GetTimeTank()->GetAverage(), time->GetAverage())
+        << "the same number as after opening the saved rows";
+
+    doc->InsertRows(10, 13);
+    EXPECT_EQ(fw::Format("%.6g", time->GetAverage()), "2.0475");
 }
 
 TEST_F(EditingTest, GpsChannelsAreThoseWithGpsSourceCodes)

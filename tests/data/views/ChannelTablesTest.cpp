@@ -7,6 +7,9 @@
 #include "tests/data/views/DataViewFixture.h"
 
 #include "data/views/KivDataChView.h"
+#include "data/model/KivDataBoxPropaty.h"
+#include "data/views/KivDataGraphView.h"
+#include "data/views/KivDataChDataView.h"
 #include "data/views/KivDataEXChView.h"
 #include "data/views/KivDataFrame.h"
 #include "framework/core/DC.h"
@@ -63,6 +66,31 @@ TEST_F(ChannelTables, ChannelTableShowsTheRecordedSettingsByControlUnit)
     EXPECT_EQ(text, "名前");
     EXPECT_EQ(Sheet(view, 1, 1), "CH-B");
     EXPECT_EQ(Sheet(view, 0, 13), "V");
+}
+
+// A channel name of two lines shows whole, on one line, where a row is one
+// line high: its channel-table cell, the value list's name row and the
+// graph legend's name line; the editor and the text take it as it is.
+TEST_F(ChannelTables, ANameOfTwoLinesShowsWholeOnOneLine)
+{
+    CKivDataDoc* doc = OpenData(10);
+    ASSERT_TRUE(doc->SetChannelTableText(CKivDataBoxPropaty::kColName, CKivDataChView::kKindName, 0, "CH\nA", nullptr));
+    auto* table = ViewOf<CKivDataChView>(doc);
+    ASSERT_NE(table, nullptr);
+    fw::CString text;
+    table->GetSheetText(text, CKivDataChView::kKindName, 0, 1);
+    EXPECT_EQ(text, "CH A");
+    EXPECT_EQ(Sheet(table, 0, CKivDataChView::kKindName), "CH\nA");
+    auto* list = ViewOf<CKivDataChDataView>(doc);
+    ASSERT_NE(list, nullptr);
+    list->GetColumnHeaderText(text, 0, 0, 1);
+    EXPECT_EQ(text, "CH A");
+    list->GetColumnHeaderText(text, 0, 0, 0);
+    EXPECT_EQ(text, "CH\nA");
+    auto* graph = ViewOf<CKivDataGraphView>(doc);
+    ASSERT_NE(graph, nullptr);
+    graph->GetSheetText(text, 1, 0, 1);
+    EXPECT_EQ(text.str().substr(0, text.str().find('\n')), "名前    :CH A") << "the unit stays the fifth line";
 }
 
 // A record's settings as a measurement leaves them stand whole in their

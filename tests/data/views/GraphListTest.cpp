@@ -7,6 +7,7 @@
 #include "tests/data/views/DataViewFixture.h"
 
 #include "common/tank/UseTankList.h"
+#include "data/views/CursorInfoBlocks.h"
 #include "data/views/DataListTextSheet.h"
 #include "data/views/KivDataFrame.h"
 #include "framework/ui/Controls.h"
@@ -18,6 +19,7 @@
 #include "grid/views/WHsetDlg.h"
 #include "framework/core/StandardCommands.h"
 #include "framework/core/DC.h"
+#include "framework/core/FileSystem.h"
 #include "framework/core/RecordingSink.h"
 #include "framework/ui/QPainterSink.h"
 
@@ -174,6 +176,54 @@ TEST_F(GraphList, TheCursorInformationShowsEveryBlockWhole)
     EXPECT_LE(needed, view->SheetCellRect(0, 2).Width()) << "the difference block inside the column";
 }
 
+// The four lines of the cursor blocks (the last the position) stay whole in
+// a row too low for their usual spacing: closer, then higher, but never cut
+// at the row's bottom while the row can hold them.
+TEST(CursorInfoBlocksLayout, EveryLineStaysInsideTheRow)
+{
+    CursorInfoBlocks blocks;
+    blocks.text[0] = {fw::CString(), " 値", " 時間", " 位置"};
+    blocks.text[1] = {"カーソル1", "12.5", "0.03", "4"};
+    constexpr int kFont = 16;
+    const struct {
+        const char* name;
+        int height;
+        int firstTop;
+        int step;
+    } rows[] = {
+        {"tall: 10 below the top, 1.5 heights apart", 120, 10, 24},
+        {"low: closer", 80, 10, 18},
+        {"lower: one height apart, higher", 70, 6, 16},
+        {"too low for four lines: one height apart from the top", 40, 0, 16},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fw::RecordingSink sink;
+        fw::CDC dc(&sink);
+        fw::LOGFONT lf{};
+        lf.lfHeight = -kFont;
+        fw::CFont font;
+        font.CreateFontIndirect(lf);
+        dc.SelectObject(&font);
+        const fw::CRect cell(0, 100, 400, 100 + row.height);
+        blocks.Draw(dc, cell, cell);
+        std::vector<int> tops;
+        for (const std::string& line : sink.Log()) {
+            // The captions' block, at the cell's left.
+            if (line.rfind("text 0,", 0) != 0)
+                continue;
+            const size_t comma = line.find(',');
+            tops.push_back(std::stoi(line.substr(comma + 1)));
+        }
+        ASSERT_EQ(tops.size(), 3u) << "the caption lines below the first";
+        EXPECT_EQ(tops[0], 100 + row.firstTop + row.step);
+        EXPECT_EQ(tops[2] - tops[1], row.step);
+        if (row.height >= 4 * kFont) {
+            EXPECT_LE(tops[2] + kFont, cell.bottom) << "the position line whole";
+        }
+    }
+}
+
 TEST_F(GraphList, CommandsNeedBothCursors)
 {
     ASSERT_NE(OpenGraphs(20), nullptr);
@@ -324,6 +374,10 @@ TEST_F(GraphList, TextSaveHandsTheValueListTheSamplesBetweenTheCursors)
     const auto path = dir / "cursors.csv";
     dialogs.AnswerSave(fw::CString(path.string()));
     Run(view, tablecmd::kTextSave);
+    ASSERT_FALSE(dialogs.Requests().empty());
+    ASSERT_FALSE(doc->GetPathName().IsEmpty());
+    EXPECT_EQ(dialogs.Requests().back().request.initial.str(), fw::fs::FolderOf(doc->GetPathName()).str() + "/")
+        << "the export's dialog starts in the document's folder";
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

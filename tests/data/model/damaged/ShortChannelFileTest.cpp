@@ -132,5 +132,40 @@ TEST_F(ShortChannelFileTest, DocumentClaimingRowsNoFileHoldsOpensWithTheRowsOfIt
     services.prompt.Reset();
 }
 
+// CH1 cut by another program while the document is open (its values read
+// where they lie): the rows it lost read as empty and the cut is told once;
+// a save names the channel and from which row it is short, writes those
+// rows empty, never other values, and keeps every other channel whole.
+TEST_F(ShortChannelFileTest, ChannelFileCutWhileOpenIsToldOnceAndSavedWithItsLostRowsEmpty)
+{
+    const fs::path path = SaveWithFormulas();
+    auto doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    const double kept = ValueOf(*doc, 0, 99);
+    fs::resize_file(path.parent_path() / "CH1", 8 + 100 * sizeof(float) + 1);
+    services.prompt.ExpectText("このファイルは途中で切れているため、101 番目から後の値を読めません。", fw::IDOK);
+    // Rows read before the cut are still known where they were read.
+    EXPECT_EQ(ValueOf(*doc, 0, 99), kept);
+    EXPECT_EQ(ValueOf(*doc, 0, kRows - 1), HUGE_VAL);
+    EXPECT_EQ(ValueOf(*doc, 0, 5000), HUGE_VAL) << "read again, told no more";
+    EXPECT_EQ(services.prompt.Problems(), "");
+
+    const fs::path copy = FolderPath("COPY") / "COPY.kivd";
+    services.prompt.ExpectText("CH1「CH-A」: 101 番目から後", fw::IDOK);
+    ASSERT_TRUE(doc->OnSaveDocument(fw::CString(copy.string())));
+    EXPECT_EQ(services.prompt.Problems(), "");
+    const double ch2Last = ValueOf(*doc, 1, kRows - 1);
+    doc.reset();
+
+    auto reopened = Open(copy);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetBoxArray().GetTankList().GetDataCount(), kRows);
+    EXPECT_EQ(ValueOf(*reopened, 0, 99), kept);
+    EXPECT_EQ(ValueOf(*reopened, 0, 100), HUGE_VAL);
+    EXPECT_EQ(ValueOf(*reopened, 0, kRows - 1), HUGE_VAL);
+    EXPECT_EQ(ValueOf(*reopened, 1, kRows - 1), ch2Last);
+    EXPECT_EQ(services.prompt.Problems(), "");
+}
+
 } // namespace
 } // namespace datatest
