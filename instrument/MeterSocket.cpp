@@ -444,6 +444,7 @@ void CMeterSocket::SetSlot(int slot, uint32_t ipAddress, int port)
 {
     if (slot < 0 || slot >= kSlots)
         return;
+    std::lock_guard lock(m_connectionsMutex);
     m_connections[slot].reset();
     m_outOfStep[static_cast<size_t>(slot)] = false;
     m_mayHoldReply[static_cast<size_t>(slot)] = false;
@@ -470,8 +471,11 @@ void CMeterSocket::SetSlot(int slot, uint32_t ipAddress, int port)
 
 void CMeterSocket::Close()
 {
-    for (int slot = m_highestSlot; slot >= 0; --slot)
-        m_connections[slot].reset();
+    {
+        std::lock_guard lock(m_connectionsMutex);
+        for (int slot = m_highestSlot; slot >= 0; --slot)
+            m_connections[slot].reset();
+    }
     m_highestSlot = -1;
     EmptyBuffer();
     m_lastReadAddress = -1;
@@ -501,6 +505,7 @@ void CMeterSocket::Reopen()
 
 void CMeterSocket::Interrupt()
 {
+    std::lock_guard lock(m_connectionsMutex);
     for (const auto& connection : m_connections) {
         if (connection)
             connection->Socket().Interrupt();

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class CZelException;
@@ -145,6 +146,9 @@ private:
     void NoteReplyTaken(int16_t address);
 
     std::array<std::unique_ptr<CZELSocket>, kSlots> m_connections;
+    // Held where a slot's connection is made or dropped, and by Interrupt,
+    // which another thread calls while a step uses the link.
+    std::mutex m_connectionsMutex;
     std::array<bool, kSlots> m_outOfStep{};
     std::array<bool, kSlots> m_mayHoldReply{};
     // How each slot's replies are waited for; a new or reset slot is

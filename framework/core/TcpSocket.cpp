@@ -62,7 +62,7 @@ TcpSocket::~TcpSocket()
     Close();
 }
 
-TcpSocket::TcpSocket(TcpSocket&& other) noexcept : m_fd(other.m_fd)
+TcpSocket::TcpSocket(TcpSocket&& other) noexcept : m_fd(other.m_fd.load())
 {
     other.m_fd = -1;
 }
@@ -71,7 +71,7 @@ TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept
 {
     if (this != &other) {
         Close();
-        m_fd = other.m_fd;
+        m_fd = other.m_fd.load();
         other.m_fd = -1;
     }
     return *this;
@@ -79,15 +79,16 @@ TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept
 
 void TcpSocket::Interrupt() const
 {
-    if (m_fd >= 0)
-        ::shutdown(m_fd, SHUT_RDWR);
+    const int fd = m_fd;
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
 }
 
 void TcpSocket::Close()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    const int fd = m_fd.exchange(-1);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 bool TcpSocket::Connect(uint32_t ipv4Host, uint16_t port, int timeoutMs, SocketError& error)

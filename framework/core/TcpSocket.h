@@ -7,6 +7,7 @@
 
 #include "framework/core/CString.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -61,7 +62,8 @@ public:
     size_t DrainPending();
 
 private:
-    int m_fd = -1;
+    // Read by Interrupt from another thread.
+    std::atomic<int> m_fd{-1};
 };
 
 } // namespace fw
