@@ -174,10 +174,13 @@ public:
     static constexpr unsigned kMsgBadValues = 3009;
     using FileVectors = std::vector<std::vector<class CKiv406FileInfo>*>;
 
-    // Any thread: the running wait ends, a read that blocks on the link
-    // ends, and no continue question is asked until ClearCancel: a step the
-    // user stopped fails as if the question had been declined.
+    // Any thread: the running wait ends, and no continue question is asked
+    // until ClearCancel: a step the user stopped fails as if the question
+    // had been declined.
     void CancelWait();
+    // From the thread that waits for a step: a read or send that blocks on
+    // the link ends at once (the links must stay open meanwhile).
+    void InterruptLink();
     // Before a step the user may stop.
     void ClearCancel();
     // checks before writing and the A/D setting

@@ -119,6 +119,10 @@ void CBoxArray::CancelWait()
 {
     m_seq->abandoned = true;
     m_seq->cancelled = true;
+}
+
+void CBoxArray::InterruptLink()
+{
     if (GetBoxCount() == 0)
         return;
     if (CKivMeter* meter = GetBox(0)->GetMeter()) {

@@ -10,7 +10,10 @@ bool Run(CBoxArray& system, unsigned what, const std::function<bool()>& step)
 {
     system.ClearCancel();
     bool ok = false;
-    fw::RunBeside(fw::LoadStringText(what), [&] { ok = step(); }, [&system] { system.CancelWait(); });
+    fw::RunBeside(fw::LoadStringText(what), [&] { ok = step(); }, [&system] {
+        system.CancelWait();
+        system.InterruptLink();
+    });
     return ok;
 }
 
