@@ -27,6 +27,7 @@
 // its floor lists the same folder without opening a file.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/Clocks.h"
 #include "bench/support/RecordFill.h"
 #include "bench/support/Median.h"
 #include "canvoicegps/model/CanGraphTimeListObj.h"
@@ -84,6 +85,9 @@
 #include <vector>
 
 namespace {
+
+using benchmain::ProcessSeconds;
+using benchmain::WallSeconds;
 
 constexpr int kTrackPoints = 1'000'000;
 constexpr int kHighlightPoints = 10'000;
@@ -333,22 +337,6 @@ const std::filesystem::path& SavedGpsRecord(int samples)
     if (it == saved.end())
         it = saved.emplace(samples, SaveGpsRecord(samples)).first;
     return it->second;
-}
-
-// The processor time of the whole process: the page reads its channels
-// with helper threads, and the floor runs on this one.
-double ProcessSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double WallSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // The process' resident memory now, in MiB.

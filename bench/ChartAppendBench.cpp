@@ -7,6 +7,7 @@
 // equations solved plainly (`x_plain` of the regression).
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/Clocks.h"
 #include "bench/support/PlainPoints.h"
 #include "chart/model/GraphClasses.h"
 #include "chart/model/KivGraphDraw.h"
@@ -24,6 +25,8 @@
 #include <time.h>
 
 namespace {
+
+using benchmain::ThreadSeconds;
 
 constexpr int kPoll = 100;
 const fw::CRect kRect(0, 0, 1000, 800);
@@ -51,13 +54,6 @@ std::unique_ptr<CKivGraphDraw> MakeGraph(int count)
     graph->CreatePlot();
     graph->SetPlotRect(kRect);
     return graph;
-}
-
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // The poll's samples as the graph's tanks hold them.

@@ -6,6 +6,7 @@
 // row's pixels and kept as vertices.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/Clocks.h"
 #include "bench/support/PlainPoints.h"
 #include "chart/model/GraphClasses.h"
 #include "chart/model/GraphTimeListObj.h"
@@ -23,6 +24,8 @@
 #include <time.h>
 
 namespace {
+
+using benchmain::ThreadSeconds;
 
 constexpr int kRows = 320;
 constexpr int kPoll = 100;
@@ -59,13 +62,6 @@ std::unique_ptr<CGraphTimeListObj> MakeList(int count, int drawn)
     for (int r = 0; r < kRows; ++r)
         list->DrawRowPart(dc, kRowRect, r, CGraphListObj::kFitAndDraw);
     return list;
-}
-
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // One poll: every row draws its 100 new samples onto what it shows; then

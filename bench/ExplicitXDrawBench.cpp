@@ -21,6 +21,7 @@
 // array in memory (a float tank), against the scan alone.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/Clocks.h"
 #include "bench/support/ColumnScan.h"
 #include "bench/support/Median.h"
 #include "bench/support/NullSink.h"
@@ -51,6 +52,8 @@
 #include <time.h>
 
 namespace {
+
+using benchmain::ThreadSeconds;
 
 constexpr int kColumns = 1000;
 constexpr double kStepMs = 2.0;
@@ -136,13 +139,6 @@ void ForgetDrawings(CDataTankObject& tank)
         CValueSummary::tRanges none;
         summary->RememberRanges(none);
     }
-}
-
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 struct View {
