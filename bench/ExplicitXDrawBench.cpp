@@ -15,7 +15,8 @@
 //             (AVX2 where the processor has it).
 // The cases: the first draw of the whole record (as after the document
 // opened: the summaries read, nothing kept from an earlier drawing), a
-// zoom through 16 views at about 100, 1,000 and 10,000 samples a column,
+// zoom through 16 views at about 100, 1,000 and 10,000 samples a column
+// (where the record is at least twice as long as a view),
 // and a pan of 16 steps of 100 columns at 1,000 samples a column, each
 // view new to the plot; and the zoom over an X that is a plain float
 // array in memory (a float tank), against the scan alone.
@@ -359,10 +360,12 @@ void RegisterAll()
             };
             set(benchmark::RegisterBenchmark(("BM_FirstDraw" + tail).c_str(),
                                              [n, kind](benchmark::State& s) { FirstDraw(s, n, kind); }));
+            // A zoom needs views shorter than the record: each view new to the plot.
             for (const int perColumn : {100, 1'000, 10'000})
-                set(benchmark::RegisterBenchmark(
-                    ("BM_Zoom" + tail + "/per_column:" + std::to_string(perColumn)).c_str(),
-                    [n, kind, perColumn](benchmark::State& s) { Zoom(s, n, kind, perColumn); }));
+                if (int64_t(perColumn) * kColumns * 2 <= n)
+                    set(benchmark::RegisterBenchmark(
+                        ("BM_Zoom" + tail + "/per_column:" + std::to_string(perColumn)).c_str(),
+                        [n, kind, perColumn](benchmark::State& s) { Zoom(s, n, kind, perColumn); }));
             set(benchmark::RegisterBenchmark(("BM_Pan100Columns" + tail).c_str(),
                                              [n, kind](benchmark::State& s) { Pan(s, n, kind); }));
             if (n == 10'000'000 && kind == Stamps::Uneven)

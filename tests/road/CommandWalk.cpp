@@ -482,11 +482,13 @@ QString KeyOf(const QString& handler, const char* kind, unsigned id, const QStri
     return (RoutedAlike(id) ? QString() : handler) + "|" + kind + "|" + QString::number(id) + "|" + more;
 }
 
-// Whether the command keyed `key` falls to `share`: by a hash of the key
-// that is the same in every run and every process (FNV-1a).
-bool FallsTo(const WalkShare& share, const QString& key)
+// Whether the command `id` keyed `key` falls to `share`: by a hash of the
+// key that is the same in every run and every process (FNV-1a). The
+// window list and the recent files fall to every share: which of them
+// there are depends on what the share's own commands opened.
+bool FallsTo(const WalkShare& share, unsigned id, const QString& key)
 {
-    if (share.count <= 1)
+    if (share.count <= 1 || RoutedAlike(id))
         return true;
     std::uint32_t hash = 2166136261u;
     for (const char byte : key.toUtf8()) {
@@ -595,7 +597,7 @@ bool NextStep(WalkState& state, const Offer& offer)
         if (!InScope(state.scope, e))
             continue;
         const QString key = KeyOf(e.handler, "menu", e.id, e.path.join(">"));
-        if (!state.seen.insert(key).second || !FallsTo(state.scope.share, key))
+        if (!state.seen.insert(key).second || !FallsTo(state.scope.share, e.id, key))
             continue;
         if (Skipped(state.skipped, e.id)) {
             std::printf("[walk] left out: %s\n", Describe(state.name, e.path, e.id).c_str());
@@ -606,7 +608,7 @@ bool NextStep(WalkState& state, const Offer& offer)
     for (const ButtonEntry& b : offer.buttons) {
         const QString key = KeyOf(b.handler, "button", b.id);
         if ((b.mainFrame && !state.scope.mainToolBar) || Skipped(state.skipped, b.id) ||
-            !state.seen.insert(key).second || !FallsTo(state.scope.share, key))
+            !state.seen.insert(key).second || !FallsTo(state.scope.share, b.id, key))
             continue;
         return PressButton(state, b, offer.view);
     }

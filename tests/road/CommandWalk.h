@@ -31,9 +31,10 @@ enum class Answer { Escape, No, Default, Confirm, Wait };
 
 // One share of a walk split into `count` shares that run side by side,
 // each in a program of its own: a menu item or a button is invoked by the
-// share its command and handler fall to, while every share opens the
-// drop-downs and chooses their pages, so that each reaches every page and
-// together they invoke what one whole walk invokes.
+// share its command and handler fall to (the window list and the recent
+// files by every share), while every share opens the drop-downs and
+// chooses their pages, so that each reaches every page and together they
+// invoke what one whole walk invokes.
 struct WalkShare {
     int index = 0;
     int count = 1;
