@@ -881,7 +881,7 @@ const char* OpenAndPaintAlone(const fs::path& path, int rows, int channels, Time
     const std::string request =
         path.string() + "|" + std::to_string(rows) + "|" + std::to_string(channels) + "|" + figures.string();
     const ProcessRun child = RunProcess({fs::canonical("/proc/self/exe").string(),
-                                         "--benchmark_filter=^BM_OpenAndPaintInThisProcess$"},
+                                         "--benchmark_filter=^BM_OpenAndPaintInThisProcess/"},
                                         {std::string(kOpenAloneVariable) + "=" + request});
     if (child.status != 0)
         return "the process that opens the document alone failed";
