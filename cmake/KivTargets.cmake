@@ -13,16 +13,14 @@ set(KIV_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
 set(KIV_PCH_STD <string> <vector> <memory> <functional> <algorithm> <map>)
 set(KIV_PCH_QT <QWidget> <QPointer> <QString> <QPainter> <QImage> <QCoreApplication> <QKeyEvent>
     <QMouseEvent> <QIcon>)
-# A test program's own sources are compiled with -O1 in an optimised build:
-# they are mostly gtest's macros, which -O2 compiles a third slower without
-# making a test faster (the code under test is the libraries', built as the
-# program's). Test programs are linked by lld where the compiler offers it:
-# some thirty programs, each linking most of the libraries, link in a
-# fraction of the time; none of them is shipped.
+# Test programs are linked by lld where the compiler offers it: some
+# thirty programs, each linking most of the libraries, link in a fraction
+# of the time; none of them is shipped. (Their sources stay at the build's
+# -O2: at -O1 gcc's flow warnings, which -Werror makes errors, see other
+# paths than the program's build sees.)
 include(CheckLinkerFlag)
 check_linker_flag(CXX "-fuse-ld=lld" KIV_HAVE_LLD)
 function(kiv_test_program name)
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   if(KIV_HAVE_LLD)
     target_link_options(${name} PRIVATE -fuse-ld=lld)
     set_target_properties(${name} PROPERTIES KIV_LINKED_BY_LLD ON)

@@ -15,12 +15,19 @@ cd "$(dirname "$0")/.."
 check_script=tools/clang-check.sh; [ -f tools/fuzz-check.sh ] && check_script=tools/fuzz-check.sh
 
 phases=()
+phase=""
 phase_start=$SECONDS
-end_phase() {
-  phases+=("$(printf '%-24s %5d s' "$1" $((SECONDS - phase_start)))")
+begin_phase() {
+  phase=$1
   phase_start=$SECONDS
 }
+end_phase() {
+  phases+=("$(printf '%-32s %5d s' "${1:-$phase}" $((SECONDS - phase_start)))")
+  phase=""
+}
 report() {
+  # A phase that stopped the run is shown with the time it ran.
+  [ -n "$phase" ] && end_phase "$phase (stopped)"
   mkdir -p build
   {
     echo "Phase times:"
@@ -29,8 +36,9 @@ report() {
 }
 trap report EXIT
 
+begin_phase build
 bash tools/build.sh
-end_phase build
+end_phase
 
 jobs=$(nproc 2>/dev/null || echo 2)
 sessions=${KIV_ROAD_SESSIONS:-$((jobs * 2))}
@@ -48,8 +56,10 @@ else
   echo "clang++ not installed: the fuzz build's sources are not checked"
 fi
 status=0
+begin_phase "tests ($jobs cpus, $sessions X sessions)"
 (cd build && ctest --output-on-failure -j $((jobs + sessions + 1)) --resource-spec-file test-resources.json) || status=$?
-end_phase "tests ($jobs cpus, $sessions X sessions)"
+end_phase
+tests_end=$SECONDS
 if [ -n "$check" ]; then
   if wait "$check"; then
     tail -1 build/clang-check.log
@@ -57,7 +67,7 @@ if [ -n "$check" ]; then
     cat build/clang-check.log
     status=1
   fi
-  phases+=("$(printf '%-24s %5d s (beside the tests, %d s after them)' "$check_script" \
-              $((SECONDS - check_start)) $((SECONDS - phase_start)))")
+  phases+=("$(printf '%-32s %5d s (beside the tests, %d s after them)' "$check_script" \
+              $((SECONDS - check_start)) $((SECONDS - tests_end)))")
 fi
 exit "$status"
