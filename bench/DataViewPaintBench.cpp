@@ -11,6 +11,7 @@
 // before timing, as the first paint of the window does.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/PlainGridPage.h"
 #include "bench/support/RecordFill.h"
 #include "common/base/CommonBaseClasses.h"
 #include "common/cache/CacheClasses.h"
@@ -36,10 +37,8 @@
 #include "grid/views/GridPane.h"
 
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QStaticText>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -48,9 +47,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -137,169 +134,14 @@ template <class View> struct Window {
         sink.KeepPainterState(); // as the grid's window paints
         Repaint(sink, sheetOnly);
     }
-    void Repaint(fw::IDrawSink& sink, bool sheetOnly, const std::function<void(QRect)>& eachPane = {})
+    void Repaint(fw::IDrawSink& sink, bool sheetOnly)
     {
-        fw::CDC dc(&sink);
-        for (int i = 0; i < (sheetOnly ? 1 : 4); ++i) {
-            CZELGridPane* pane = view->GetGrid()->GetPane(i);
-            const QRect r = pane->Widget()->geometry();
-            if (eachPane)
-                eachPane(r);
-            const int saved = dc.SaveDC();
-            dc.SetViewportOrg(r.left(), r.top());
-            dc.IntersectClipRect(0, 0, r.width(), r.height());
-            pane->PaintArea(dc, fw::CRect(0, 0, r.width(), r.height()));
-            dc.RestoreDC(saved);
-        }
+        benchmain::PaintGridPanes(*view->GetGrid(), sink, sheetOnly ? 1 : 4);
     }
 };
 
-// What a plain painter needs of the page, taken from one paint of it (not
-// timed): each pane's area and background, the cell borders, and each
-// cell's text with its font, colour, baseline point and the box it is
-// clipped to (with the box's fill where the cell has one).
-struct PlainText {
-    QFont font;
-    QColor color;
-    QPointF at;
-    QString text;
-    QRect box;
-    bool filled = false;
-    QColor fill;
-};
-
-struct PlainLine {
-    QColor color;
-    QLine line;
-    QRect clip;
-};
-
-// A pane's background: the cells' area and what lies beyond its cells.
-struct PlainFill {
-    QRect area;
-    QColor color;
-};
-
-struct PlainPage {
-    std::vector<PlainFill> fills;
-    std::vector<PlainLine> lines;
-    std::vector<PlainText> texts;
-};
-
-QColor ColorOf(fw::COLORREF c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-// Takes down the page's texts and cell borders as a plain painter places
-// them (a text's alignment against its width, its top or baseline) and
-// each pane's background; measures as the program's painter does, draws
-// nothing.
-class PageRecorder final : public fw::IDrawSink {
-public:
-    explicit PageRecorder(fw::IDrawSink& measure) : m_measure(measure) {}
-    void BeginPane(QRect area) { m_pane = area; }
-    void Line(const fw::CDC& dc, fw::CPoint from, fw::CPoint to) override
-    {
-        dc.LPtoDP(&from);
-        dc.LPtoDP(&to);
-        page.lines.push_back({ColorOf(dc.GetCurrentPen().Color()), QLine(from.x, from.y, to.x, to.y), ClipOf(dc)});
-    }
-    void Polyline(const fw::CDC& dc, std::span<const fw::CPoint> points) override
-    {
-        for (size_t i = 1; i < points.size(); ++i)
-            Line(dc, points[i - 1], points[i]);
-    }
-    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
-    void Rectangle(const fw::CDC&, const fw::CRect&) override {}
-    void Ellipse(const fw::CDC&, const fw::CRect&) override {}
-    void FillRect(const fw::CDC& dc, const fw::CRect& rect, const fw::CBrush& brush) override
-    {
-        fw::CRect device = rect;
-        dc.LPtoDP(&device);
-        const QRect area = QRect(device.left, device.top, device.Width(), device.Height()).intersected(ClipOf(dc));
-        page.fills.push_back({area, ColorOf(brush.Info().lbColor)});
-    }
-    void SetPixel(const fw::CDC&, fw::CPoint, fw::COLORREF) override {}
-    void Text(const fw::CDC& dc, fw::CPoint ref, const fw::CString& text, const fw::CRect* opaque,
-              const fw::CRect* clip) override
-    {
-        PlainText placed;
-        placed.font = fw::QPainterSink::FontOf(dc.GetCurrentFont().Info());
-        placed.color = ColorOf(dc.GetTextColor());
-        placed.text = QString::fromUtf8(text.c_str(), text.GetLength());
-        const QFontMetricsF fm(placed.font);
-        const unsigned align = dc.GetTextAlign();
-        double x = 0;
-        if ((align & fw::TA_CENTER) == fw::TA_CENTER)
-            x = -fm.horizontalAdvance(placed.text) / 2;
-        else if (align & fw::TA_RIGHT)
-            x = -fm.horizontalAdvance(placed.text);
-        double baseline = fm.ascent();
-        if ((align & fw::TA_BASELINE) == fw::TA_BASELINE)
-            baseline = 0;
-        else if (align & fw::TA_BOTTOM)
-            baseline = -fm.descent();
-        fw::CPoint device = ref;
-        dc.LPtoDP(&device);
-        placed.at = QPointF(device.x + x, device.y + baseline);
-        const fw::CRect* boxed = clip ? clip : opaque;
-        if (boxed) {
-            fw::CRect box = *boxed;
-            dc.LPtoDP(&box);
-            placed.box = QRect(box.left, box.top, box.Width(), box.Height()).intersected(ClipOf(dc));
-        } else {
-            placed.box = ClipOf(dc);
-        }
-        if (opaque) {
-            placed.filled = true;
-            placed.fill = ColorOf(dc.GetBkColor());
-        }
-        if (!placed.text.isEmpty() || placed.filled)
-            page.texts.push_back(placed);
-    }
-    fw::CSize TextExtent(const fw::CDC& dc, const fw::CString& text) override { return m_measure.TextExtent(dc, text); }
-    fw::TEXTMETRIC TextMetrics(const fw::CDC& dc) override { return m_measure.TextMetrics(dc); }
-    int DeviceCaps(int index) const override { return m_measure.DeviceCaps(index); }
-
-    PlainPage page;
-
-private:
-    QRect ClipOf(const fw::CDC& dc) const
-    {
-        const fw::CRect& c = dc.DeviceClip();
-        return dc.HasClip() ? QRect(c.left, c.top, c.Width(), c.Height()).intersected(m_pane) : m_pane;
-    }
-
-    fw::IDrawSink& m_measure;
-    QRect m_pane;
-};
-
-// The floor: each pane's background filled, the cell borders drawn,
-// and each cell's box filled where it has a fill and its text drawn into
-// it, as a plain table painter draws a page (the text shaped as it is
-// drawn, nothing kept from the paint before).
-void PaintPlainly(QImage& image, const PlainPage& page)
-{
-    QPainter painter(&image);
-    for (const PlainFill& fill : page.fills)
-        painter.fillRect(fill.area, fill.color);
-    for (const PlainLine& line : page.lines) {
-        painter.setClipRect(line.clip);
-        painter.setPen(line.color);
-        painter.drawLine(line.line);
-    }
-    for (const PlainText& t : page.texts) {
-        painter.setClipRect(t.box);
-        if (t.filled)
-            painter.fillRect(t.box, t.fill);
-        if (t.text.isEmpty())
-            continue;
-        painter.setFont(t.font);
-        painter.setPen(t.color);
-        painter.drawText(t.at, t.text);
-    }
-}
+using benchmain::PaintPlainly;
+using benchmain::PlainPage;
 
 // The processor time of this thread, in seconds: on a busy machine the
 // paint and its floor are compared by the time they ran.
@@ -335,9 +177,7 @@ struct ValueListPage {
         QImage scratch(kWidth, kHeight, QImage::Format_RGB32);
         QPainter painter(&scratch);
         fw::QPainterSink measure(&painter);
-        PageRecorder recorder(measure);
-        window.Repaint(recorder, false, [&recorder](QRect pane) { recorder.BeginPane(pane); });
-        plain = std::move(recorder.page);
+        plain = benchmain::RecordPlainPage(*window.view->GetGrid(), 4, measure);
     }
     // The pixels where the floor's picture is not the page's.
     int FloorDifferences()
@@ -347,11 +187,7 @@ struct ValueListPage {
         QImage floor(kWidth, kHeight, QImage::Format_RGB32);
         floor.fill(Qt::white);
         PaintPlainly(floor, plain);
-        int count = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                count += floor.pixel(x, y) != window.image.pixel(x, y);
-        return count;
+        return benchmain::DifferingPixels(floor, window.image);
     }
 };
 
