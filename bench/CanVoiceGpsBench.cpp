@@ -11,20 +11,23 @@
 // seconds, into an 800 x 120 picture, as a paint of the row does; both
 // units draw the same picture.
 //
-// The GPS page of a saved record of 3,000,000 samples of a GPS unit's eight
-// items (longitude and latitude among them) opens as the data window opens
-// it: the document is opened (not timed), then the page is made in a
-// 1200 x 800 window, its views take their first update and the window is
-// painted once. Its floor, in the same run: the values the page draws read
-// plainly from the channel files, each point of the track and of the eight
-// graph rows mapped to its pixel and set. `of_floor` is the floor's time
-// over the page's, both in processor time of the thread that runs them.
+// The GPS page of a saved record of 3*10^6 and of 10^7 samples of a GPS
+// unit's eight items (longitude and latitude among them) opens as the data
+// window opens it, timed from the file: the document is opened, the page
+// is made in a 1200 x 800 window, its views take their first update and
+// the window is painted once. Its floor, in the same run: the same channel
+// files read plainly into buffers made for them, each point of the track
+// and of the eight graph rows mapped to its pixel and set. `x_floor_wall`
+// and `x_floor_cpu` are the page's wall and processor time (the whole
+// process', helper threads included) over the floor's; `page_mib` the
+// memory the open page holds.
 //
 // The voice scan reads the information block of 50,000 recordings in a
 // temporary folder (KIV_BENCH_DIR, default the system's temporary folder);
 // its floor lists the same folder without opening a file.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/Clocks.h"
 #include "bench/support/RecordFill.h"
 #include "bench/support/Median.h"
 #include "canvoicegps/model/CanGraphTimeListObj.h"
@@ -75,12 +78,16 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+using benchmain::ProcessSeconds;
+using benchmain::WallSeconds;
 
 constexpr int kTrackPoints = 1'000'000;
 constexpr int kHighlightPoints = 10'000;
@@ -229,7 +236,6 @@ void BM_BaselinePlotPoints(benchmark::State& state)
 }
 BENCHMARK(BM_BaselinePlotPoints)->Unit(benchmark::kMillisecond);
 
-constexpr int kPageSamples = 3'000'000;
 constexpr int kPageChannels = 8;
 constexpr int kPageWidth = 1200;
 constexpr int kPageHeight = 800;
@@ -303,54 +309,65 @@ double GpsItemValue(int item, int i)
     }
 }
 
-// The record, saved once in a folder of its own.
-const std::filesystem::path& SavedGpsRecord()
+// The record of `samples` samples, saved once in a folder of its own.
+std::filesystem::path SaveGpsRecord(int samples)
 {
-    static const std::filesystem::path path = [] {
-        PageEnv();
-        const std::filesystem::path folder = PageDir() / "GPS";
-        std::filesystem::create_directories(folder);
-        const std::filesystem::path file = folder / "GPS.kivd";
-        CKivDataDoc doc;
-        bench::FillRecord(doc, kPageChannels, kPageSamples, [](int ch, int i) { return GpsItemValue(ch + 1, i); });
-        CKivDataBoxArray& boxes = doc.GetBoxArray();
-        boxes.GetSourceCodes().clear();
-        for (int ch = 0; ch < kPageChannels; ++ch)
-            boxes.GetSourceCodes().push_back(static_cast<int16_t>(ch + 1));
-        doc.GetAdSet().m_nNum = kPageSamples;
-        doc.GetAdSet().m_dClk = 100;
-        doc.RebuildChannels();
-        if (!doc.OnSaveDocument(fw::CString(file.string())))
-            return std::filesystem::path();
-        return file;
-    }();
-    return path;
+    PageEnv();
+    const std::filesystem::path folder = PageDir() / ("GPS" + std::to_string(samples));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "GPS.kivd";
+    CKivDataDoc doc;
+    bench::FillRecord(doc, kPageChannels, samples, [](int ch, int i) { return GpsItemValue(ch + 1, i); });
+    CKivDataBoxArray& boxes = doc.GetBoxArray();
+    boxes.GetSourceCodes().clear();
+    for (int ch = 0; ch < kPageChannels; ++ch)
+        boxes.GetSourceCodes().push_back(static_cast<int16_t>(ch + 1));
+    doc.GetAdSet().m_nNum = samples;
+    doc.GetAdSet().m_dClk = 100;
+    doc.RebuildChannels();
+    if (!doc.OnSaveDocument(fw::CString(file.string())))
+        return std::filesystem::path();
+    return file;
 }
 
-// The processor time of this thread: the page is made and painted on it,
-// as the floor runs on it.
-double ThreadSeconds()
+const std::filesystem::path& SavedGpsRecord(int samples)
 {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    static std::map<int, std::filesystem::path> saved;
+    auto it = saved.find(samples);
+    if (it == saved.end())
+        it = saved.emplace(samples, SaveGpsRecord(samples)).first;
+    return it->second;
 }
 
-double WallSeconds()
+// The process' resident memory now, in MiB.
+double ResidentMiB()
 {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmRSS:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024.0;
+        }
+    return 0.0;
 }
 
-// The page opened on a freshly opened record: processor and wall seconds.
-bool OpenPageOnce(double& cpu, double& wall)
+struct Times {
+    double cpu = 0, wall = 0;
+};
+
+// From the file to the painted page: the record opened, the page made,
+// shown and painted. `resident` is the memory the open page holds beyond
+// what the process held before.
+bool OpenPageOnce(const std::filesystem::path& record, Times& times, double& resident)
 {
-    auto doc = std::make_unique<CKivDataDoc>();
-    if (!doc->OnOpenDocument(fw::CString(SavedGpsRecord().string())) || doc->GetGpsChannels().GetSize() != 8)
-        return false;
-    const double cpuBefore = ThreadSeconds();
+    const double residentBefore = ResidentMiB();
+    const double cpuBefore = ProcessSeconds();
     const double wallBefore = WallSeconds();
+    auto doc = std::make_unique<CKivDataDoc>();
+    if (!doc->OnOpenDocument(fw::CString(record.string())) || doc->GetGpsChannels().GetSize() != 8)
+        return false;
     {
         QWidget window;
         window.resize(kPageWidth, kPageHeight);
@@ -363,10 +380,11 @@ bool OpenPageOnce(double& cpu, double& wall)
         QApplication::processEvents();
         const QPixmap shown = window.grab();
         benchmark::DoNotOptimize(shown.cacheKey());
+        times.cpu = ProcessSeconds() - cpuBefore;
+        times.wall = WallSeconds() - wallBefore;
+        resident = ResidentMiB() - residentBefore;
         if (const char* save = std::getenv("KIV_BENCH_GPS_PAGE_PNG"))
             shown.save(save);
-        cpu = ThreadSeconds() - cpuBefore;
-        wall = WallSeconds() - wallBefore;
         doc->RemoveView(page);
     }
     return true;
@@ -374,28 +392,28 @@ bool OpenPageOnce(double& cpu, double& wall)
 
 // The floor: the page's values read plainly from the channel files, every
 // point of the track and of each graph row set at its pixel.
-double PlainPageSeconds()
+Times PlainPage(const std::filesystem::path& record, int samples)
 {
-    // The buffers are made once: the page reads its values where they lie.
-    static std::vector<std::vector<float>> channels(kPageChannels, std::vector<float>(kPageSamples));
-    const double before = ThreadSeconds();
+    const double cpuBefore = ProcessSeconds();
+    const double wallBefore = WallSeconds();
+    std::vector<std::vector<float>> channels(kPageChannels, std::vector<float>(static_cast<size_t>(samples)));
     for (int ch = 0; ch < kPageChannels; ++ch) {
-        const std::string name = (SavedGpsRecord().parent_path() / ("CH" + std::to_string(ch + 1))).string();
+        const std::string name = (record.parent_path() / ("CH" + std::to_string(ch + 1))).string();
         FILE* f = std::fopen(name.c_str(), "rb");
         if (!f)
-            return 0.0;
+            return {};
         std::fseek(f, 8, SEEK_SET);
-        const size_t got = std::fread(channels[size_t(ch)].data(), sizeof(float), kPageSamples, f);
+        const size_t got = std::fread(channels[size_t(ch)].data(), sizeof(float), samples, f);
         std::fclose(f);
-        if (got != size_t(kPageSamples))
-            return 0.0;
+        if (got != size_t(samples))
+            return {};
     }
     QImage track(400, 400, QImage::Format_RGB32);
     track.fill(Qt::white);
     auto* bits = reinterpret_cast<uint32_t*>(track.bits());
     const std::vector<float>& lon = channels[2];
     const std::vector<float>& lat = channels[3];
-    for (int i = 0; i < kPageSamples; ++i) {
+    for (int i = 0; i < samples; ++i) {
         const int px = std::clamp(static_cast<int>((lon[size_t(i)] - 135.47f) / 0.06f * 400), 0, 399);
         const int py = std::clamp(static_cast<int>((34.73f - lat[size_t(i)]) / 0.06f * 400), 0, 399);
         bits[py * 400 + px] = 0;
@@ -407,41 +425,64 @@ double PlainPageSeconds()
         const std::vector<float>& v = channels[size_t(ch)];
         const auto [low, high] = std::minmax_element(v.begin(), v.end());
         const float scale = *high > *low ? 99.0f / (*high - *low) : 0.0f;
-        for (int i = 0; i < kPageSamples; ++i) {
-            const int px = int(int64_t(i) * (kPageWidth - 1) / kPageSamples);
+        for (int i = 0; i < samples; ++i) {
+            const int px = int(int64_t(i) * (kPageWidth - 1) / samples);
             const int py = ch * 100 + int((v[size_t(i)] - *low) * scale);
             rowBits[py * kPageWidth + px] = 0;
         }
     }
     benchmark::DoNotOptimize(bits);
     benchmark::DoNotOptimize(rowBits);
-    return ThreadSeconds() - before;
+    return {ProcessSeconds() - cpuBefore, WallSeconds() - wallBefore};
 }
 
+// The GPS page from its file to the painted page against the floor, the
+// same files read and their points set plainly, at 3*10^6 and 10^7
+// samples: wall and processor time of each, their ratios, and the memory
+// the open page holds.
 void BM_GpsPageOpen(benchmark::State& state)
 {
-    if (SavedGpsRecord().empty()) {
+    const int samples = static_cast<int>(state.range(0));
+    const std::filesystem::path& record = SavedGpsRecord(samples);
+    if (record.empty()) {
         state.SkipWithError("the record was not saved");
         return;
     }
-    std::vector<double> pageCpu, pageWall, floorCpu;
+    std::vector<double> pageCpu, pageWall, floorCpu, floorWall, resident;
     for (auto _ : state) {
-        double cpu = 0, wall = 0;
-        if (!OpenPageOnce(cpu, wall)) {
+        Times page, plain;
+        double held = 0;
+        const bool pageFirst = pageCpu.size() % 2 == 0;
+        if (!pageFirst)
+            plain = PlainPage(record, samples);
+        if (!OpenPageOnce(record, page, held)) {
             state.SkipWithError("the record did not open with its GPS channels");
             return;
         }
-        state.SetIterationTime(wall);
-        pageCpu.push_back(cpu);
-        pageWall.push_back(wall);
-        floorCpu.push_back(PlainPageSeconds());
+        if (pageFirst)
+            plain = PlainPage(record, samples);
+        state.SetIterationTime(page.wall);
+        pageCpu.push_back(page.cpu);
+        pageWall.push_back(page.wall);
+        floorCpu.push_back(plain.cpu);
+        floorWall.push_back(plain.wall);
+        resident.push_back(held);
     }
-    state.counters["page_ms"] = benchmain::Median(pageCpu) * 1e3;
     state.counters["page_wall_ms"] = benchmain::Median(pageWall) * 1e3;
-    state.counters["floor_ms"] = benchmain::Median(floorCpu) * 1e3;
-    state.counters["of_floor"] = benchmain::MedianRatio(floorCpu, pageCpu);
+    state.counters["page_cpu_ms"] = benchmain::Median(pageCpu) * 1e3;
+    state.counters["floor_wall_ms"] = benchmain::Median(floorWall) * 1e3;
+    state.counters["floor_cpu_ms"] = benchmain::Median(floorCpu) * 1e3;
+    state.counters["x_floor_wall"] = benchmain::MedianRatio(pageWall, floorWall);
+    state.counters["x_floor_cpu"] = benchmain::MedianRatio(pageCpu, floorCpu);
+    state.counters["page_mib"] = benchmain::Median(resident);
 }
-BENCHMARK(BM_GpsPageOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_GpsPageOpen)
+    ->ArgName("samples")
+    ->Arg(3'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 bool g_recordingsMade = false;
 

@@ -20,6 +20,7 @@
 // in memory. The first draw of a fresh channel reports `x_scan` too.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/ColumnScan.h"
 #include "bench/support/NullSink.h"
 #include "chart/model/GrRecord.h"
 #include "chart/model/LinearPlot.h"
@@ -43,9 +44,12 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -576,19 +580,45 @@ void BM_ScrollCachedViewByPartColumn(benchmark::State& state)
 }
 BENCHMARK(BM_ScrollCachedViewByPartColumn)->Apply(ZoomedCachedViews);
 
-// The cached channel's baseline: its values through the tank's cursor.
-void BM_MinMaxScanOfTheCachedValues(benchmark::State& state)
+// The cached channel's floor: its file read plainly a MiB at a time (the
+// values are its last 4n bytes) and each block's extremes scanned.
+void BM_PlainScanOfTheCachedFile(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     CCacheFltDataTank& tank = SharedCachedTank(n);
-    for (auto _ : state) {
-        double max = 0, min = 0;
-        benchmark::DoNotOptimize(GetTankMaxMin(&tank, max, min, 0, n));
-        benchmark::DoNotOptimize(max + min);
+    const std::string path = tank.GetFilePath().str();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        state.SkipWithError("the channel's file does not open");
+        return;
     }
+    const off_t values = ::lseek(fd, 0, SEEK_END) - off_t(n) * off_t(sizeof(float));
+    std::vector<float> block(1 << 18);
+    std::vector<float> low, high;
+    float lo = HUGE_VALF, hi = -HUGE_VALF;
+    for (auto _ : state) {
+        lo = HUGE_VALF;
+        hi = -HUGE_VALF;
+        for (off_t at = 0; at < off_t(n) * off_t(sizeof(float));) {
+            const ssize_t got = ::pread(fd, block.data(), block.size() * sizeof(float), values + at);
+            if (got <= 0)
+                break;
+            const size_t count[] = {size_t(got) / sizeof(float)};
+            benchmain::ScanColumnExtremes(std::span<const float>(block.data(), count[0]), count, low, high);
+            lo = std::min(lo, low[0]);
+            hi = std::max(hi, high[0]);
+            at += got;
+        }
+        benchmark::DoNotOptimize(lo + hi);
+    }
+    ::close(fd);
+    const std::span<const float> ys = SharedChannel(n).Ys();
+    const auto [least, most] = std::minmax_element(ys.begin(), ys.end());
+    if (lo != *least || hi != *most)
+        state.SkipWithError("the channel's file holds other values than its last 4n bytes read");
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_MinMaxScanOfTheCachedValues)->Apply(CachedChannels);
+BENCHMARK(BM_PlainScanOfTheCachedFile)->Apply(CachedChannels);
 
 } // namespace
 

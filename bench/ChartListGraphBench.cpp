@@ -1,10 +1,13 @@
 // A strip-graph list of 320 rows during a measurement: each poll brings
 // 100 new samples to every row, and only those are drawn onto the rows'
 // pictures. The per-poll cost must not grow with the record (10^4 against
-// 10^7 samples already shown); the baseline in the same binary draws the
-// same 100 samples per row as whole series of their own.
+// 10^7 samples already shown). Its floor, timed in the same iterations
+// (`x_plain`): the same 100 samples of every row mapped plainly to the
+// row's pixels and kept as vertices.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/Clocks.h"
+#include "bench/support/PlainPoints.h"
 #include "chart/model/GraphClasses.h"
 #include "chart/model/GraphTimeListObj.h"
 #include "chart/model/ListGraphClasses.h"
@@ -16,8 +19,13 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
+
+#include <time.h>
 
 namespace {
+
+using benchmain::ThreadSeconds;
 
 constexpr int kRows = 320;
 constexpr int kPoll = 100;
@@ -56,14 +64,24 @@ std::unique_ptr<CGraphTimeListObj> MakeList(int count, int drawn)
     return list;
 }
 
-// One poll: every row draws its 100 new samples onto what it shows.
+// One poll: every row draws its 100 new samples onto what it shows; then
+// the floor maps the same samples of every row.
 void BM_ListGraphPoll(benchmark::State& state)
 {
     const int drawn = static_cast<int>(state.range(0));
     auto list = MakeList(drawn + kPoll, drawn);
     fw::RecordingSink sink;
     fw::CDC dc(&sink);
+    std::vector<float> xs, ys;
+    for (int i = drawn; i < drawn + kPoll; ++i) {
+        xs.push_back(static_cast<float>(i));
+        ys.push_back(static_cast<float>(std::sin(i * 1e-3)));
+    }
+    const benchmain::PlainMapping mapping{0, double(drawn + kPoll), -1, 1, kRowRect};
+    std::vector<fw::CPoint> points;
+    double ours = 0, plain = 0;
     for (auto _ : state) {
+        const double begin = ThreadSeconds();
         for (int r = 0; r < kRows; ++r) {
             CGraphParamArray* series = list->GetRow(r)->GetSeries(0);
             series->SetLastDrawnIndex(drawn - 1);
@@ -71,25 +89,20 @@ void BM_ListGraphPoll(benchmark::State& state)
             list->DrawRowPart(dc, kRowRect, r, CGraphListObj::kSeriesOnly);
         }
         sink.Clear();
-    }
-    state.SetItemsProcessed(state.iterations() * kRows * kPoll);
-}
-BENCHMARK(BM_ListGraphPoll)->Arg(10'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
-
-// Baseline: the poll's samples of every row drawn as whole rows of their own.
-void BM_ListGraphPollAlone(benchmark::State& state)
-{
-    auto list = MakeList(kPoll, kPoll);
-    fw::RecordingSink sink;
-    fw::CDC dc(&sink);
-    for (auto _ : state) {
+        const double middle = ThreadSeconds();
         for (int r = 0; r < kRows; ++r)
-            list->GetRow(r)->DrawAllSeries(dc, kRowRect);
-        sink.Clear();
+            benchmain::MapPointsPlainly(xs, ys, mapping, points);
+        benchmark::DoNotOptimize(points.data());
+        points.clear();
+        const double end = ThreadSeconds();
+        state.SetIterationTime(middle - begin);
+        ours += middle - begin;
+        plain += end - middle;
     }
+    state.counters["x_plain"] = ours / plain;
     state.SetItemsProcessed(state.iterations() * kRows * kPoll);
 }
-BENCHMARK(BM_ListGraphPollAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListGraphPoll)->Arg(10'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

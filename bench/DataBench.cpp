@@ -49,9 +49,11 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -814,57 +816,6 @@ const char* OpenAndPaint(const fs::path& path, int rows, int channels, Timed& ti
     return nullptr;
 }
 
-// Counters, medians over the turns: cat_ms and open_ms (wall), of_cat
-// (their ratio, the goal's figure), cat_cpu_ms and open_cpu_ms (processor
-// time, all threads), peak_growth_MiB (the open's peak resident memory
-// over what the process held before).
-void BM_OpenLongRecordOverCat(benchmark::State& state)
-{
-    const int rows = static_cast<int>(state.range(0));
-    const int channels = static_cast<int>(state.range(1));
-    const std::string name = "open-long-" + std::to_string(rows) + "x" + std::to_string(channels);
-    const fs::path path = SavedChannelDocument(name.c_str(), false, channels, rows);
-    if (path.empty()) {
-        state.SkipWithError("the document could not be saved");
-        return;
-    }
-    std::vector<double> catWall, catCpu, openWall, openCpu, growth;
-    for (auto _ : state) {
-        Timed cat, open;
-        if (!CatFolder(path.parent_path(), cat)) {
-            state.SkipWithError("cat failed");
-            break;
-        }
-        double grew = 0;
-        if (const char* error = OpenAndPaint(path, rows, channels, open, grew)) {
-            state.SkipWithError(error);
-            break;
-        }
-        state.SetIterationTime(open.wallMs / 1e3);
-        catWall.push_back(cat.wallMs);
-        catCpu.push_back(cat.cpuMs);
-        openWall.push_back(open.wallMs);
-        openCpu.push_back(open.cpuMs);
-        growth.push_back(grew);
-    }
-    state.counters["cat_ms"] = Median(catWall);
-    state.counters["open_ms"] = Median(openWall);
-    state.counters["of_cat"] = MedianRatio(openWall, catWall);
-    state.counters["cat_cpu_ms"] = Median(catCpu);
-    state.counters["open_cpu_ms"] = Median(openCpu);
-    state.counters["peak_growth_MiB"] = Median(growth);
-}
-// Sixteen channels, and one channel of ten times the rows (a long record of
-// a single input, whose time axis is as long as its values).
-BENCHMARK(BM_OpenLongRecordOverCat)
-    ->ArgNames({"rows", "channels"})
-    ->Args({kLongRows / 4, kLongChannels})
-    ->Args({kLongRows, kLongChannels})
-    ->Args({kLongRows * 10, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(3);
-
 // The same long record opened by the program itself: the whole program
 // started as a process with the document on its command line, ended at
 // the first paint of the document's window (bench_data_open_run, beside
@@ -916,6 +867,118 @@ ProcessRun RunProcess(const std::vector<std::string>& words, const std::vector<s
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }
+
+// One open and paint in a process of its own: this program started again
+// with KIV_OPEN_ALONE naming the document, its size and a file for the
+// figures, running BM_OpenAndPaintInThisProcess alone. Qt has started
+// and painted a window there before the open is timed, as in the program.
+constexpr const char* kOpenAloneVariable = "KIV_OPEN_ALONE";
+
+const char* OpenAndPaintAlone(const fs::path& path, int rows, int channels, Timed& timed, double& growthMiB)
+{
+    const fs::path figures = BenchDir() / "open-alone-figures";
+    fs::remove(figures);
+    const std::string request =
+        path.string() + "|" + std::to_string(rows) + "|" + std::to_string(channels) + "|" + figures.string();
+    const ProcessRun child = RunProcess({fs::canonical("/proc/self/exe").string(),
+                                         "--benchmark_filter=^BM_OpenAndPaintInThisProcess/"},
+                                        {std::string(kOpenAloneVariable) + "=" + request});
+    if (child.status != 0)
+        return "the process that opens the document alone failed";
+    FILE* f = std::fopen(figures.c_str(), "r");
+    if (!f)
+        return "the process that opens the document alone wrote no figures";
+    int ok = 0;
+    const int read = std::fscanf(f, "%d %lf %lf %lf", &ok, &timed.wallMs, &timed.cpuMs, &growthMiB);
+    std::fclose(f);
+    if (read != 4 || !ok)
+        return "the document did not open and paint in a process of its own";
+    return nullptr;
+}
+
+// The child's side of OpenAndPaintAlone.
+void BM_OpenAndPaintInThisProcess(benchmark::State& state)
+{
+    const char* request = std::getenv(kOpenAloneVariable);
+    std::string words[4];
+    std::string_view rest = request ? request : "";
+    for (std::string& word : words) {
+        const size_t bar = rest.find('|');
+        word = std::string(rest.substr(0, bar));
+        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+    }
+    Env();
+    {
+        // The program's main window has been painted before a user opens a record.
+        QWidget shown;
+        shown.resize(1600, 1000);
+        benchmark::DoNotOptimize(shown.grab().cacheKey());
+    }
+    Timed timed;
+    double growth = 0;
+    const char* error = nullptr;
+    for (auto _ : state)
+        error = OpenAndPaint(words[0], std::atoi(words[1].c_str()), std::atoi(words[2].c_str()), timed, growth);
+    if (error)
+        std::fprintf(stderr, "%s\n", error);
+    if (FILE* f = std::fopen(words[3].c_str(), "w")) {
+        std::fprintf(f, "%d %.3f %.3f %.3f\n", error ? 0 : 1, timed.wallMs, timed.cpuMs, growth);
+        std::fclose(f);
+    }
+}
+
+// Counters, medians over the turns: cat_ms and open_ms (wall), of_cat
+// (their ratio, the goal's figure), cat_cpu_ms and open_cpu_ms (processor
+// time, all threads), peak_growth_MiB (the open's peak resident memory
+// over what the process held before). Each open runs in a process of its
+// own (OpenAndPaintAlone), so that no size gains from what an earlier one
+// left in the process.
+void BM_OpenLongRecordOverCat(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const int channels = static_cast<int>(state.range(1));
+    const std::string name = "open-long-" + std::to_string(rows) + "x" + std::to_string(channels);
+    const fs::path path = SavedChannelDocument(name.c_str(), false, channels, rows);
+    if (path.empty()) {
+        state.SkipWithError("the document could not be saved");
+        return;
+    }
+    std::vector<double> catWall, catCpu, openWall, openCpu, growth;
+    for (auto _ : state) {
+        Timed cat, open;
+        if (!CatFolder(path.parent_path(), cat)) {
+            state.SkipWithError("cat failed");
+            break;
+        }
+        double grew = 0;
+        if (const char* error = OpenAndPaintAlone(path, rows, channels, open, grew)) {
+            state.SkipWithError(error);
+            break;
+        }
+        state.SetIterationTime(open.wallMs / 1e3);
+        catWall.push_back(cat.wallMs);
+        catCpu.push_back(cat.cpuMs);
+        openWall.push_back(open.wallMs);
+        openCpu.push_back(open.cpuMs);
+        growth.push_back(grew);
+    }
+    state.counters["cat_ms"] = Median(catWall);
+    state.counters["open_ms"] = Median(openWall);
+    state.counters["of_cat"] = MedianRatio(openWall, catWall);
+    state.counters["cat_cpu_ms"] = Median(catCpu);
+    state.counters["open_cpu_ms"] = Median(openCpu);
+    state.counters["peak_growth_MiB"] = Median(growth);
+}
+// Sixteen channels, and one channel of ten times the rows (a long record of
+// a single input, whose time axis is as long as its values).
+BENCHMARK(BM_OpenLongRecordOverCat)
+    ->ArgNames({"rows", "channels"})
+    ->Args({kLongRows / 4, kLongChannels})
+    ->Args({kLongRows, kLongChannels})
+    ->Args({kLongRows * 10, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // The program started on `document` by `runner` (bench_data_open_run) with
 // a profile and data folder of its own, as a user starts it: the whole
@@ -1046,6 +1109,8 @@ BENCHMARK(BM_ProgramOpenCompressedOneCoreAndAll)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv)
 {
+    if (std::getenv(kOpenAloneVariable))
+        benchmark::RegisterBenchmark("BM_OpenAndPaintInThisProcess", BM_OpenAndPaintInThisProcess)->Iterations(1);
     const int status = benchmain::Run(argc, argv, benchmain::Options(benchmain::App::Widgets));
     // The saved documents take hundreds of megabytes of the temporary folder.
     fs::remove_all(BenchDir());

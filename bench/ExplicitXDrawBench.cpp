@@ -1,14 +1,29 @@
 // A series drawn over an X of its own, as the CAN graph list draws a
 // signal over its time stamps: a cached float channel of 10^7 and 10^8
 // samples over a cached time-stamp channel (milliseconds, shown in
-// seconds), drawn as a line into 1,000 pixel columns, repainted over and
-// over, and zoomed in turns through 16 views of about 1,000 samples a
-// column. The floor is the same channel drawn along a time axis of the
-// same interval by the same plot, the same views, timed the same way in
-// the same run: `x_time` is the explicit X's processor time over the time
-// axis', `x_scan` over a plain per-column scan of the same samples.
+// seconds), drawn as a line into 1,000 pixel columns. The stamps are
+// either even (2 ms apart) or uneven as a bus's frames come (1, 2 or 3 ms
+// apart in no order, the same mean).
+//
+// Each case is timed against two floors in the same run, drawing and floors
+// in alternating order, by processor time:
+//   `x_time`  the explicit X over the same plot drawing the same Y along a
+//             time axis of the same interval and the same views;
+//   `x_scan`  the explicit X over a plain column scan of the same samples
+//             in memory: each column's index range located in the stamps by
+//             a binary search, its Y extremes taken eight lanes at a time
+//             (AVX2 where the processor has it).
+// The cases: the first draw of the whole record (as after the document
+// opened: the summaries read, nothing kept from an earlier drawing), a
+// zoom through 16 views at about 100, 1,000 and 10,000 samples a column
+// (where the record is at least twice as long as a view),
+// and a pan of 16 steps of 100 columns at 1,000 samples a column, each
+// view new to the plot; and the zoom over an X that is a plain float
+// array in memory (a float tank), against the scan alone.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/Clocks.h"
+#include "bench/support/ColumnScan.h"
 #include "bench/support/Median.h"
 #include "bench/support/NullSink.h"
 #include "chart/model/GrRecord.h"
@@ -17,7 +32,9 @@
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheTanks.h"
 #include "common/calc/CashTimeTank.h"
+#include "common/tank/FltDataTank.h"
 #include "common/tank/TimeDataTank.h"
+#include "common/tank/ValueSummary.h"
 #include "common/tank/ZELDataPoter.h"
 #include "framework/core/DC.h"
 #include "framework/core/DrawSink.h"
@@ -26,30 +43,53 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <time.h>
 
 namespace {
 
+using benchmain::ThreadSeconds;
+
 constexpr int kColumns = 1000;
 constexpr double kStepMs = 2.0;
+constexpr int kViews = 16;
+
+using benchmain::NullSink;
+
+enum class Stamps { Even, Uneven };
+
+const char* NameOf(Stamps kind) { return kind == Stamps::Even ? "even" : "uneven"; }
 
 float SampleValue(int i) { return static_cast<float>(std::sin(i * 1e-4) * 5.0 + (i % 7) * 0.01); }
 
-// The channel: its values in memory (the floor's scan), its cached file
-// over its cached stamps, and a copy of that file over the time axis of the
-// same interval (each tank keeps the line drawn last beside its values).
+// The milliseconds from stamp i - 1 to stamp i.
+uint32_t Gap(Stamps kind, int i)
+{
+    if (kind == Stamps::Even)
+        return static_cast<uint32_t>(kStepMs);
+    const uint32_t h = static_cast<uint32_t>(i) * 2654435761u;
+    return 1 + (h >> 16) % 3;
+}
+
+// The channel: its values and stamps in memory (the floor's), its cached
+// file over its cached stamps, and a copy of that file over the time axis
+// of the same interval (each Y tank keeps what its drawings learn beside
+// its values, so each axis has its own).
 struct Channel {
+    int n;
+    Stamps kind;
     std::vector<float> ys;
+    std::vector<uint32_t> ms;
     CCacheFltDataTank values, axisValues;
     CCashTimeTank stamps;
     CTimeDataTank time;
-    explicit Channel(int n) : ys(size_t(n))
+    Channel(int count, Stamps stampKind) : n(count), kind(stampKind), ys(size_t(count)), ms(size_t(count))
     {
         if (const char* folder = std::getenv("KIV_BENCH_DIR"))
             SetCacheTankFolder(folder);
@@ -57,12 +97,15 @@ struct Channel {
         axisValues.CreateCacheFile();
         stamps.CreateCacheFile();
         stamps.SetTimeUnit(CCashTimeTank::kUnitSec);
+        uint32_t at = 0;
         for (int i = 0; i < n; ++i) {
+            at += i == 0 ? 0 : Gap(kind, i);
+            ms[size_t(i)] = at;
             ys[size_t(i)] = SampleValue(i);
             values.SetValue(i, ys[size_t(i)]);
             axisValues.SetValue(i, ys[size_t(i)]);
             // Stored in milliseconds, set in seconds.
-            stamps.SetValue(i, kStepMs * i / 1000.0);
+            stamps.SetValue(i, at / 1000.0);
         }
         values.CloseCacheFile();
         axisValues.CloseCacheFile();
@@ -76,146 +119,268 @@ struct Channel {
     }
 };
 
-Channel& SharedChannel(int n)
+std::unique_ptr<Channel> g_channel;
+
+Channel& SharedChannel(int n, Stamps kind)
 {
-    static std::map<int, std::unique_ptr<Channel>> channels;
-    auto it = channels.find(n);
-    if (it == channels.end()) {
-        channels.clear(); // one long channel at a time
-        it = channels.emplace(n, std::make_unique<Channel>(n)).first;
+    // One long channel at a time.
+    if (!g_channel || g_channel->n != n || g_channel->kind != kind) {
+        g_channel.reset();
+        g_channel = std::make_unique<Channel>(n, kind);
     }
-    return *it->second;
+    return *g_channel;
 }
 
-using benchmain::NullSink;
-
-double ThreadSeconds()
+// What a tank's summary keeps from earlier drawings forgotten, as in a
+// document just opened.
+void ForgetDrawings(CDataTankObject& tank)
 {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    if (const CValueSummary* summary = tank.GetValueSummary()) {
+        summary->RememberWork(nullptr);
+        CValueSummary::tRanges none;
+        summary->RememberRanges(none);
+    }
 }
 
 struct View {
     int start, count;
 };
 
-// Draws `rounds` rounds of the views, each with accessors made for it as a
-// repaint makes them, over the stamps or the time axis; answers the
-// processor time a drawing.
-double DrawViews(Channel& c, const std::vector<View>& views, bool explicitX, int rounds, size_t& vertices)
+enum class Axis { Stamps, Time };
+
+// Draws the views in turn with accessors made for each as a repaint makes
+// them; answers the processor time of the drawings and adds the vertices.
+double DrawViews(Channel& c, const std::vector<View>& views, Axis axis, bool first, size_t& vertices)
 {
     NullSink sink;
     fw::CDC dc(&sink);
     CLinearPlot plot;
-    std::vector<OGPRecord> recs(views.size());
-    for (size_t i = 0; i < views.size(); ++i) {
-        GrInitRecord(&recs[i]);
-        GrSetPlotRect(0, 0, kColumns - 1, 600, &recs[i]);
-        GrSetXRange(c.time.GetValue(views[i].start), c.time.GetValue(views[i].start + views[i].count - 1), &recs[i]);
-        GrSetYRange(-6, 6, &recs[i]);
-    }
-    const double begin = ThreadSeconds();
-    for (int r = 0; r < rounds; ++r) {
-        for (size_t i = 0; i < views.size(); ++i) {
-            CDataTankObject& x = explicitX ? static_cast<CDataTankObject&>(c.stamps) : c.time;
-            std::unique_ptr<CZELDataPoter> xs(x.CreatePoter(views[i].start, views[i].count));
-            CDataTankObject& y = explicitX ? c.values : c.axisValues;
-            std::unique_ptr<CZELDataPoter> ys(y.CreateReadingPoter(views[i].start, views[i].count));
-            plot.DrawSeries(dc, xs.get(), ys.get(), &recs[i], 1);
+    CDataTankObject& x = axis == Axis::Stamps ? static_cast<CDataTankObject&>(c.stamps) : c.time;
+    CDataTankObject& y = axis == Axis::Stamps ? c.values : c.axisValues;
+    double spent = 0;
+    for (const View& v : views) {
+        OGPRecord rec;
+        GrInitRecord(&rec);
+        GrSetPlotRect(0, 0, kColumns - 1, 600, &rec);
+        GrSetXRange(x.GetValue(v.start), x.GetValue(v.start + v.count - 1), &rec);
+        GrSetYRange(-6, 6, &rec);
+        if (first) {
+            ForgetDrawings(x);
+            ForgetDrawings(y);
         }
+        const double begin = ThreadSeconds();
+        std::unique_ptr<CZELDataPoter> xs(x.CreatePoter(v.start, v.count));
+        std::unique_ptr<CZELDataPoter> ys(y.CreateReadingPoter(v.start, v.count));
+        plot.DrawSeries(dc, xs.get(), ys.get(), &rec, 1);
+        spent += ThreadSeconds() - begin;
     }
-    vertices = sink.vertices / (size_t(rounds) * views.size());
-    return (ThreadSeconds() - begin) / (double(rounds) * double(views.size()));
+    vertices = sink.vertices;
+    return spent;
 }
 
-double ScanViews(Channel& c, const std::vector<View>& views)
+// Where each pixel column of the view ends among the samples `xs` holds
+// from v.start on: a binary search for each column's right edge in X.
+template <class X> void ColumnEnds(const X* xs, View v, std::vector<size_t>& ends)
 {
-    std::vector<float> low(kColumns), high(kColumns);
+    const double x0 = double(xs[v.start]);
+    const double span = double(xs[v.start + v.count - 1]) - x0;
+    const X* from = xs + v.start;
+    const X* to = from + v.count;
+    ends.resize(kColumns);
+    for (int col = 0; col < kColumns; ++col) {
+        const double edge = x0 + span * (col + 1) / kColumns;
+        const X* end = col + 1 == kColumns ? to : std::upper_bound(from, to, X(edge));
+        ends[size_t(col)] = size_t(end - (xs + v.start));
+        from = end;
+    }
+}
+
+template <class X> double ScanViews(const std::vector<float>& ys, const X* xs, const std::vector<View>& views)
+{
+    std::vector<size_t> ends;
+    std::vector<float> low, high;
     const double begin = ThreadSeconds();
     for (const View& v : views) {
-        const std::span<const float> ys = std::span<const float>(c.ys).subspan(size_t(v.start), size_t(v.count));
-        for (int col = 0; col < kColumns; ++col) {
-            const size_t from = size_t(int64_t(ys.size()) * col / kColumns);
-            const size_t to = size_t(int64_t(ys.size()) * (col + 1) / kColumns);
-            const auto [lo, hi] = std::minmax_element(ys.begin() + long(from), ys.begin() + long(to));
-            low[size_t(col)] = *lo;
-            high[size_t(col)] = *hi;
-        }
+        ColumnEnds(xs, v, ends);
+        benchmain::ScanColumnExtremes(std::span<const float>(ys).subspan(size_t(v.start), size_t(v.count)), ends, low,
+                                      high);
         benchmark::DoNotOptimize(low.data());
         benchmark::DoNotOptimize(high.data());
     }
-    return (ThreadSeconds() - begin) / double(views.size());
+    return ThreadSeconds() - begin;
 }
 
 using benchmain::Median;
 
-// Each turn draws a round over the stamps and a round over the time axis,
-// in alternating order; the iteration time is the explicit X's.
-void Measure(benchmark::State& state, Channel& c, const std::vector<View>& views)
+// Each turn draws the views over the stamps, along the time axis and
+// scans them, in an order that turns round each time; the iteration time
+// is the explicit X's.
+void Measure(benchmark::State& state, Channel& c, const std::vector<View>& views, bool first)
 {
     size_t vertices = 0, axisVertices = 0;
-    // Drawn once before, as the first paint of the window does.
-    DrawViews(c, views, true, 1, vertices);
-    DrawViews(c, views, false, 1, axisVertices);
-    std::vector<double> stamped, axis, ratio;
+    // Drawn once before: the zooms and pans follow a first drawing.
+    DrawViews(c, {{0, c.n}}, Axis::Stamps, true, vertices);
+    DrawViews(c, {{0, c.n}}, Axis::Time, true, axisVertices);
+    std::vector<double> stamped, axis, scan, overTime, overScan;
     for (auto _ : state) {
-        const bool stampsFirst = stamped.size() % 2 == 0;
-        double s = 0, a = 0;
-        if (stampsFirst)
-            s = DrawViews(c, views, true, 1, vertices);
-        a = DrawViews(c, views, false, 1, axisVertices);
-        if (!stampsFirst)
-            s = DrawViews(c, views, true, 1, vertices);
-        state.SetIterationTime(s);
+        double s = 0, a = 0, f = 0;
+        const int turn = static_cast<int>(stamped.size()) % 3;
+        for (int k = 0; k < 3; ++k) {
+            switch ((turn + k) % 3) {
+            case 0:
+                s = DrawViews(c, views, Axis::Stamps, first, vertices);
+                break;
+            case 1:
+                a = DrawViews(c, views, Axis::Time, first, axisVertices);
+                break;
+            default:
+                f = ScanViews(c.ys, c.ms.data(), views);
+                break;
+            }
+        }
+        state.SetIterationTime(s / double(views.size()));
         stamped.push_back(s);
         axis.push_back(a);
-        ratio.push_back(s / a);
+        scan.push_back(f);
+        overTime.push_back(s / a);
+        overScan.push_back(s / f);
     }
-    state.counters["explicit_ms"] = Median(stamped) * 1e3;
-    state.counters["time_axis_ms"] = Median(axis) * 1e3;
-    state.counters["x_time"] = Median(ratio);
-    state.counters["x_scan"] = Median(stamped) / ScanViews(c, views);
-    state.counters["vertices"] = double(vertices);
-    state.counters["axis_vertices"] = double(axisVertices);
+    const double perView = 1e3 / double(views.size());
+    state.counters["explicit_ms"] = Median(stamped) * perView;
+    state.counters["time_axis_ms"] = Median(axis) * perView;
+    state.counters["scan_ms"] = Median(scan) * perView;
+    state.counters["x_time"] = Median(overTime);
+    state.counters["x_scan"] = Median(overScan);
+    state.counters["vertices"] = double(vertices) / double(views.size());
+    state.counters["axis_vertices"] = double(axisVertices) / double(views.size());
 }
 
-void BM_RepaintOverStamps(benchmark::State& state)
+// 16 views of about `perColumn` samples a column around a third of the
+// record, wider and narrower by turns, each new.
+std::vector<View> ZoomViews(int n, int perColumn)
 {
-    const int n = static_cast<int>(state.range(0));
-    Channel& c = SharedChannel(n);
-    Measure(state, c, {{0, n}});
-}
-BENCHMARK(BM_RepaintOverStamps)
-    ->ArgName("n")
-    ->Arg(10'000'000)
-    ->Arg(100'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(7);
-
-void BM_ZoomOverStamps(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    Channel& c = SharedChannel(n);
     std::vector<View> views;
     const int centre = n / 3;
-    for (int k = 0; k < 16; ++k) {
-        // 1.0, 1.013, 1.026 ... times the samples, back and forth.
-        const int step = k < 8 ? k : 15 - k;
-        const int count = static_cast<int>(1000.0 * kColumns * (1.0 + 0.013 * step + 0.0007 * k));
-        views.push_back({centre - count / 2, count});
+    for (int k = 0; k < kViews; ++k) {
+        const int step = k < kViews / 2 ? k : kViews - 1 - k;
+        const double wanted = double(perColumn) * kColumns * (1.0 + 0.013 * step + 0.0007 * k);
+        const int count = static_cast<int>(std::min(wanted, double(n)));
+        views.push_back({std::clamp(centre - count / 2, 0, n - count), count});
     }
-    Measure(state, c, views);
+    return views;
 }
-BENCHMARK(BM_ZoomOverStamps)
-    ->ArgName("n")
-    ->Arg(10'000'000)
-    ->Arg(100'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(7);
+
+// 16 steps of 100 columns to the right at 1,000 samples a column.
+std::vector<View> PanViews(int n)
+{
+    std::vector<View> views;
+    const int count = 1000 * kColumns;
+    for (int k = 0; k < kViews; ++k)
+        views.push_back({std::min(n / 3 + k * 100 * 1000, n - count), count});
+    return views;
+}
+
+void FirstDraw(benchmark::State& state, int n, Stamps kind)
+{
+    Measure(state, SharedChannel(n, kind), {{0, n}}, true);
+}
+
+void Zoom(benchmark::State& state, int n, Stamps kind, int perColumn)
+{
+    Measure(state, SharedChannel(n, kind), ZoomViews(n, perColumn), false);
+}
+
+void Pan(benchmark::State& state, int n, Stamps kind)
+{
+    Measure(state, SharedChannel(n, kind), PanViews(n), false);
+}
+
+// The X a float tank in memory (seconds, as a computed channel holds
+// them), the Y the cached channel; the floor scans the same floats.
+void ZoomOverFloatX(benchmark::State& state, int n)
+{
+    Channel& c = SharedChannel(n, Stamps::Uneven);
+    CFltDataTank x;
+    x.SetSize(n, false);
+    std::vector<float> seconds(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        seconds[size_t(i)] = static_cast<float>(c.ms[size_t(i)] / 1000.0);
+        x.SetValue(i, seconds[size_t(i)]);
+    }
+    x.GetValueSummary();
+    const std::vector<View> views = ZoomViews(n, 1000);
+    NullSink sink;
+    fw::CDC dc(&sink);
+    CLinearPlot plot;
+    const auto draw = [&] {
+        double spent = 0;
+        for (const View& v : views) {
+            OGPRecord rec;
+            GrInitRecord(&rec);
+            GrSetPlotRect(0, 0, kColumns - 1, 600, &rec);
+            GrSetXRange(seconds[size_t(v.start)], seconds[size_t(v.start + v.count - 1)], &rec);
+            GrSetYRange(-6, 6, &rec);
+            const double begin = ThreadSeconds();
+            std::unique_ptr<CZELDataPoter> xs(x.CreatePoter(v.start, v.count));
+            std::unique_ptr<CZELDataPoter> ys(c.values.CreateReadingPoter(v.start, v.count));
+            plot.DrawSeries(dc, xs.get(), ys.get(), &rec, 1);
+            spent += ThreadSeconds() - begin;
+        }
+        return spent;
+    };
+    draw();
+    std::vector<double> drawn, scan, overScan;
+    for (auto _ : state) {
+        const bool drawFirst = drawn.size() % 2 == 0;
+        double s = 0, f = 0;
+        if (drawFirst)
+            s = draw();
+        f = ScanViews(c.ys, seconds.data(), views);
+        if (!drawFirst)
+            s = draw();
+        state.SetIterationTime(s / double(views.size()));
+        drawn.push_back(s);
+        scan.push_back(f);
+        overScan.push_back(s / f);
+    }
+    state.counters["explicit_ms"] = Median(drawn) * 1e3 / double(views.size());
+    state.counters["scan_ms"] = Median(scan) * 1e3 / double(views.size());
+    state.counters["x_scan"] = Median(overScan);
+}
+
+// Registered channel by channel, so that each long channel is made once.
+void RegisterAll()
+{
+    for (const int n : {10'000'000, 100'000'000}) {
+        const std::string size = n == 10'000'000 ? "1e7" : "1e8";
+        for (const Stamps kind : {Stamps::Even, Stamps::Uneven}) {
+            const std::string tail = "/n:" + size + "/" + NameOf(kind);
+            const auto set = [](benchmark::internal::Benchmark* b) {
+                b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+            };
+            set(benchmark::RegisterBenchmark(("BM_FirstDraw" + tail).c_str(),
+                                             [n, kind](benchmark::State& s) { FirstDraw(s, n, kind); }));
+            // A zoom needs views shorter than the record: each view new to the plot.
+            for (const int perColumn : {100, 1'000, 10'000})
+                if (int64_t(perColumn) * kColumns * 2 <= n)
+                    set(benchmark::RegisterBenchmark(
+                        ("BM_Zoom" + tail + "/per_column:" + std::to_string(perColumn)).c_str(),
+                        [n, kind, perColumn](benchmark::State& s) { Zoom(s, n, kind, perColumn); }));
+            set(benchmark::RegisterBenchmark(("BM_Pan100Columns" + tail).c_str(),
+                                             [n, kind](benchmark::State& s) { Pan(s, n, kind); }));
+            if (n == 10'000'000 && kind == Stamps::Uneven)
+                set(benchmark::RegisterBenchmark(("BM_ZoomOverFloatX" + tail).c_str(),
+                                                 [n](benchmark::State& s) { ZoomOverFloatX(s, n); }));
+        }
+    }
+}
 
 } // namespace
 
-int main(int argc, char** argv) { return benchmain::Run(argc, argv); }
+int main(int argc, char** argv)
+{
+    RegisterAll();
+    benchmain::Options options;
+    options.tearDown = [] { g_channel.reset(); };
+    return benchmain::Run(argc, argv, options);
+}

@@ -6,11 +6,14 @@
 // loaded, and a page whose data graph keeps a series of 8 x 10^6 floats in
 // its own tanks saved and loaded; one poll of a monitor graph of 4 channels x 10^6 samples that
 // appends the poll's new samples to its kept picture. Each beside its
-// floor: the plain line plot of the same points, the texts alone, copying
-// the points to 16-bit pairs, writing and reading the same bytes raw, and
-// the line plot of the poll's new points alone.
+// floor: a plain column scan of the same points (each pixel column's
+// extremes, AVX2 where the processor has it), the texts alone, copying the
+// points to 16-bit pairs, writing and reading the same bytes raw, and the
+// poll's new points mapped plainly to their pixels.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/ColumnScan.h"
+#include "bench/support/PlainPoints.h"
 #include "chart/model/GraphClasses.h"
 #include "chart/model/GraphDocumentLookup.h"
 #include "chart/model/GraphParamArray.h"
@@ -40,6 +43,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <cstring>
@@ -176,15 +180,26 @@ void BM_PageFullRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_PageFullRedraw)->Unit(benchmark::kMillisecond);
 
-// Floor of the full redraw: the four series through the line plot alone.
-void BM_LinePlotOfTheSamePoints(benchmark::State& state)
+// Floor of the full redraw: the four series' extremes in each pixel column
+// of the graph's frame, scanned plainly.
+void BM_PlainColumnScanOfTheSamePoints(benchmark::State& state)
 {
-    fw::CDC dc(&g_sink);
+    const Data& d = SharedData();
     const fw::CRect rect = SharedPage().graph->GetFrameRect();
+    const int columns = std::max(rect.Width(), 1);
+    std::vector<size_t> ends(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        ends[size_t(c)] = size_t(int64_t(kPoints) * (c + 1) / columns);
+    std::vector<float> low, high;
     for (auto _ : state)
-        DrawSeries(dc, rect);
+        for (int s = 0; s < kSeries; ++s) {
+            benchmain::ScanColumnExtremes(d.ys[s], ends, low, high);
+            benchmark::DoNotOptimize(low.data());
+            benchmark::DoNotOptimize(high.data());
+        }
+    state.SetItemsProcessed(state.iterations() * kSeries * kPoints);
 }
-BENCHMARK(BM_LinePlotOfTheSamePoints)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainColumnScanOfTheSamePoints)->Unit(benchmark::kMillisecond);
 
 // Should stay under 5 ms: the graph comes from its picture.
 void BM_PageCachedRepaint(benchmark::State& state)
@@ -481,26 +496,23 @@ void BM_MonitorGraphPollAppend(benchmark::State& state)
 }
 BENCHMARK(BM_MonitorGraphPollAppend)->Unit(benchmark::kMicrosecond);
 
-void BM_LinePlotOfThePollsPoints(benchmark::State& state)
+// Floor of the poll: its new points of the four series mapped plainly to
+// their pixels and kept as vertices.
+void BM_PlainPollPoints(benchmark::State& state)
 {
     const Data& d = SharedData();
-    OGPRecord rec;
-    GrInitRecord(&rec);
-    GrSetPlotRect(0, 0, kA4.cx - 1, kA4.cy - 1, &rec);
-    GrSetXRange(0, kPoints - 1, &rec);
-    GrSetYRange(-6, 6, &rec);
-    CLinearPlot plot;
-    fw::CDC dc(&g_sink);
-    for (auto _ : state)
-        for (int s = 0; s < kSeries; ++s) {
-            CZELFltDataPoter xs, ys;
-            xs.Init(FW_RUNTIME_CLASS(CZELFloatPtr), const_cast<float*>(d.xs.data()), 0, kPollSamples, nullptr);
-            ys.Init(FW_RUNTIME_CLASS(CZELFloatPtr), const_cast<float*>(d.ys[s].data()), 0, kPollSamples, nullptr);
-            plot.DrawSeries(dc, &xs, &ys, &rec, 1);
-        }
+    const benchmain::PlainMapping mapping{0, kPoints - 1, -6, 6, fw::CRect(0, 0, kA4.cx - 1, kA4.cy - 1)};
+    std::vector<fw::CPoint> points;
+    for (auto _ : state) {
+        for (int s = 0; s < kSeries; ++s)
+            benchmain::MapPointsPlainly(std::span<const float>(d.xs).first(kPollSamples),
+                                        std::span<const float>(d.ys[s]).first(kPollSamples), mapping, points);
+        benchmark::DoNotOptimize(points.data());
+        points.clear();
+    }
     state.SetItemsProcessed(state.iterations() * kSeries * kPollSamples);
 }
-BENCHMARK(BM_LinePlotOfThePollsPoints)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainPollPoints)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

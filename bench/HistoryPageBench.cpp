@@ -1,10 +1,12 @@
 // The measurement-history and max/min/average pages of a project with
 // 50,000 steps and 16 recorded channels: opening a page (initial update and
 // the first paint) and scrolling it a page at a time, each repaint beside
-// the floor of drawing the same cells' texts straight on the device. Each
-// should stay under 16 ms a page.
+// its floor: the same page painted plainly (bench/support/PlainGridPage.h),
+// to the same pixels. Each should stay under 16 ms a page.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/Clocks.h"
+#include "bench/support/PlainGridPage.h"
 #include "common/base/CommonBaseClasses.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheDataTank.h"
@@ -34,6 +36,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -138,16 +141,7 @@ template <class View> struct Window {
     {
         QPainter painter(&image);
         fw::QPainterSink sink(&painter);
-        fw::CDC dc(&sink);
-        for (int i = 0; i < 4; ++i) {
-            CZELGridPane* pane = view->GetGrid()->GetPane(i);
-            const QRect r = pane->Widget()->geometry();
-            const int saved = dc.SaveDC();
-            dc.SetViewportOrg(r.left(), r.top());
-            dc.IntersectClipRect(0, 0, r.width(), r.height());
-            pane->PaintArea(dc, fw::CRect(0, 0, r.width(), r.height()));
-            dc.RestoreDC(saved);
-        }
+        benchmain::PaintGridPanes(*view->GetGrid(), sink, 4);
     }
 };
 
@@ -164,6 +158,11 @@ template <class View> void OpenPage(benchmark::State& state)
     }
 }
 
+// Each page scrolled to is painted by the page and, beside it, by the
+// plain floor (benchmain::PaintPlainly) from what that page shows, taken
+// down apart and not timed: `x_plain` is the page's processor time over
+// the floor's, `floor_differs_px` the pixels where the last floor's picture
+// is not the page's.
 template <class View> void ScrollPages(benchmark::State& state)
 {
     auto doc = BigHistory();
@@ -175,10 +174,33 @@ template <class View> void ScrollPages(benchmark::State& state)
     int32_t cols = 0, rows = 0;
     window.view->GetGrid()->GetVisibleCellCount(cols, rows);
     int32_t top = 0;
+    QImage scratch(kWidth, kHeight, QImage::Format_RGB32);
+    QImage floor(kWidth, kHeight, QImage::Format_RGB32);
+    double ours = 0, plain = 0;
+    benchmain::PlainPage page;
     for (auto _ : state) {
         top = (top + std::max(rows, 1)) % (kSteps - rows);
+        const double begin = benchmain::ThreadSeconds();
         window.view->GetGrid()->ScrollTo(0, top);
         window.Repaint();
+        const double painted = benchmain::ThreadSeconds();
+        state.SetIterationTime(painted - begin);
+        ours += painted - begin;
+        {
+            QPainter painter(&scratch);
+            fw::QPainterSink measure(&painter);
+            page = benchmain::RecordPlainPage(*window.view->GetGrid(), 4, measure);
+        }
+        const double floorBegin = benchmain::ThreadSeconds();
+        benchmain::PaintPlainly(floor, page);
+        plain += benchmain::ThreadSeconds() - floorBegin;
+    }
+    state.counters["x_plain"] = ours / plain;
+    state.counters["floor_differs_px"] = benchmain::DifferingPixels(floor, window.image);
+    // KIV_BENCH_FLOOR_PNG=base: the last page and its floor, for a look at where they differ.
+    if (const char* base = std::getenv("KIV_BENCH_FLOOR_PNG")) {
+        window.image.save(QString::fromUtf8(base) + "-page.png");
+        floor.save(QString::fromUtf8(base) + "-floor.png");
     }
     state.counters["rows"] = rows;
     state.counters["cols"] = cols;
@@ -188,27 +210,14 @@ void BM_HistoryPageOpen(benchmark::State& state) { OpenPage<CPrjHistoryView>(sta
 BENCHMARK(BM_HistoryPageOpen)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryPageScroll(benchmark::State& state) { ScrollPages<CPrjHistoryView>(state); }
-BENCHMARK(BM_HistoryPageScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryPageScroll)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_StatisticsPageOpen(benchmark::State& state) { OpenPage<CPrjMMAView>(state); }
 BENCHMARK(BM_StatisticsPageOpen)->Unit(benchmark::kMillisecond);
 
 void BM_StatisticsPageScroll(benchmark::State& state) { ScrollPages<CPrjMMAView>(state); }
-BENCHMARK(BM_StatisticsPageScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsPageScroll)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The floor: the same area filled and a page of cell texts drawn plainly.
-void BM_BaselinePlainPage(benchmark::State& state)
-{
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        painter.fillRect(0, 0, kWidth, kHeight, Qt::white);
-        for (int y = 0; y < 55; ++y)
-            for (int x = 0; x < 10; ++x)
-                painter.drawText(x * 120, y * 18 + 14, QStringLiteral("2024/05/01 10:20:30"));
-    }
-}
-BENCHMARK(BM_BaselinePlainPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

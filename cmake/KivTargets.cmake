@@ -13,6 +13,19 @@ set(KIV_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
 set(KIV_PCH_STD <string> <vector> <memory> <functional> <algorithm> <map>)
 set(KIV_PCH_QT <QWidget> <QPointer> <QString> <QPainter> <QImage> <QCoreApplication> <QKeyEvent>
     <QMouseEvent> <QIcon>)
+# Test programs are linked by lld where the compiler offers it: some
+# thirty programs, each linking most of the libraries, link in a fraction
+# of the time; none of them is shipped. (Their sources stay at the build's
+# -O2: at -O1 gcc's flow warnings, which -Werror makes errors, see other
+# paths than the program's build sees.)
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" KIV_HAVE_LLD)
+function(kiv_test_program name)
+  if(KIV_HAVE_LLD)
+    target_link_options(${name} PRIVATE -fuse-ld=lld)
+    set_target_properties(${name} PROPERTIES KIV_LINKED_BY_LLD ON)
+  endif()
+endfunction()
 # Test programs are compiled position-independent for an executable, the
 # libraries for a shared object, and a precompiled header serves only the
 # one kind: so the test anchors are small programs themselves.
@@ -27,6 +40,7 @@ function(kiv_pch_anchor name)
   file(CONFIGURE OUTPUT ${src} CONTENT "${text}")
   if(ARG_PROGRAM)
     add_executable(${name} ${src})
+    kiv_test_program(${name})
   else()
     add_library(${name} STATIC ${src})
   endif()
@@ -105,6 +119,7 @@ function(kiv_tests name folder)
   endif()
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${KIV_WARNINGS})
+  kiv_test_program(${name})
   if(ARG_QT)
     kiv_reuse_pch(${name} test_qt)
   else()
@@ -127,7 +142,9 @@ function(kiv_tests name folder)
   if(TARGET kiv_media)
     list(APPEND env "KIV_MEDIA_MODULE=$<TARGET_FILE:kiv_media>")
   endif()
+  # A processor of its own where CTest shares them out (tools/test.sh).
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${env}"
-    TIMEOUT ${KIV_TEST_TIMEOUT})
+    TIMEOUT ${KIV_TEST_TIMEOUT}
+    RESOURCE_GROUPS "cpus:1")
 endfunction()

@@ -6,6 +6,7 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-multimed
           libbenchmark-dev fonts-ipafont-gothic libcurl4-openssl-dev python3-pyftpdlib
           desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
           xvfb openbox xdotool x11-utils x11-xserver-utils qt6-translations-l10n imagemagick
+          lld # the test programs' linker
           gstreamer1.0-plugins-base gstreamer1.0-plugins-good # the voice player's decoders and sound outputs
           libfftw3-dev libxcb1-dev libxcb-damage0-dev) # FFTW and xcb: benchmarks' baseline and window watch, never linked into the program
 missing=()

@@ -23,6 +23,7 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace road {
@@ -100,11 +101,22 @@ std::vector<std::string> EmulatorArguments(const ModeCase& mode)
     return {};
 }
 
-class ArmedWalkRoad : public ::testing::TestWithParam<ModeCase> {};
+// Each mode's walk in two halves that run side by side, one a way of
+// answering the dialogs.
+struct AnswerCase {
+    const char* name;
+    Answer answer;
+    const char* how;
+};
+
+using ArmedCase = std::tuple<ModeCase, AnswerCase>;
+
+class ArmedWalkRoad : public ::testing::TestWithParam<ArmedCase> {};
 
 TEST_P(ArmedWalkRoad, EveryCommandLeavesTheArmedUnitAloneThenTheTriggerIsFetched)
 {
-    const ModeCase mode = GetParam();
+    const ModeCase mode = std::get<ModeCase>(GetParam());
+    const AnswerCase walkAnswer = std::get<AnswerCase>(GetParam());
     Emulator emulator(EmulatorArguments(mode));
     ASSERT_GT(emulator.Port(), 0);
     SeedEmulatorProfile(emulator);
@@ -118,22 +130,20 @@ TEST_P(ArmedWalkRoad, EveryCommandLeavesTheArmedUnitAloneThenTheTriggerIsFetched
         }, mode.arming);
         ASSERT_TRUE(WaitFor(PanelArmed, 30, std::string("the panel armed in ") + mode.name));
 
-        for (const auto& [answer, how] : {std::pair{Answer::Default, "default"}, std::pair{Answer::Confirm, "確認/OK"}}) {
-            const size_t mark = emulator.Received().size();
-            WalkScope scope;
-            scope.menus = {"計測"};
-            scope.mainToolBar = false;
-            scope.answer = answer;
-            const std::string walk = std::string(mode.name) + " armed, " + how;
-            const int invoked = WalkCommands(window, walk, kLeftOut, scope);
-            std::printf("[walk] %s: %d commands invoked\n", walk.c_str(), invoked);
-            EXPECT_GT(invoked, 3) << walk;
-            ASSERT_TRUE(PanelOpen()) << "the panel closed during the walk (" << walk << ")";
-            EXPECT_TRUE(PanelArmed()) << "the panel no longer armed after the walk (" << walk << ")";
-            EXPECT_TRUE(OnGui([&] { return mode.on(Panel()->KeisokuPanel()); })) << walk;
-            for (const std::string& line : Forbidden(emulator.Received(), mark))
-                ADD_FAILURE() << walk << ": the armed unit was sent " << line;
-        }
+        const size_t mark = emulator.Received().size();
+        WalkScope scope;
+        scope.menus = {"計測"};
+        scope.mainToolBar = false;
+        scope.answer = walkAnswer.answer;
+        const std::string walk = std::string(mode.name) + " armed, " + walkAnswer.how;
+        const int invoked = WalkCommands(window, walk, kLeftOut, scope);
+        std::printf("[walk] %s: %d commands invoked\n", walk.c_str(), invoked);
+        EXPECT_GT(invoked, 3) << walk;
+        ASSERT_TRUE(PanelOpen()) << "the panel closed during the walk (" << walk << ")";
+        EXPECT_TRUE(PanelArmed()) << "the panel no longer armed after the walk (" << walk << ")";
+        EXPECT_TRUE(OnGui([&] { return mode.on(Panel()->KeisokuPanel()); })) << walk;
+        for (const std::string& line : Forbidden(emulator.Received(), mark))
+            ADD_FAILURE() << walk << ": the armed unit was sent " << line;
 
         const int before = OnGui([] { return Panel()->Document().GetHistory().GetLastIndex(); });
         FireRecord(mode, emulator);
@@ -164,13 +174,18 @@ INSTANTIATE_TEST_SUITE_P(
     // One data trigger (the start dialog's default); a program measurement
     // whose start, months ahead, is confirmed; a free run that waits for
     // the start button (待機), which the unit's trigger then follows.
-    ::testing::Values(ModeCase{"DataTrigger", ID_DATA_TRIGGER, [](CKeisokuPanel& p) { return p.IsDataTrigger(); },
-                               Answer::Default, Fire::Trigger},
-                      ModeCase{"Program", ID_PROGRAM, [](CKeisokuPanel& p) { return p.GetProgram() != 0; },
-                               Answer::Confirm, Fire::Trigger},
-                      ModeCase{"FreeRun", ID_FREE_RUN, [](CKeisokuPanel& p) { return p.GetFreeRun() != 0; },
-                               Answer::Wait, Fire::StartButton}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(ModeCase{"DataTrigger", ID_DATA_TRIGGER, [](CKeisokuPanel& p) { return p.IsDataTrigger(); },
+                                   Answer::Default, Fire::Trigger},
+                          ModeCase{"Program", ID_PROGRAM, [](CKeisokuPanel& p) { return p.GetProgram() != 0; },
+                                   Answer::Confirm, Fire::Trigger},
+                          ModeCase{"FreeRun", ID_FREE_RUN, [](CKeisokuPanel& p) { return p.GetFreeRun() != 0; },
+                                   Answer::Wait, Fire::StartButton}),
+        ::testing::Values(AnswerCase{"Default", Answer::Default, "default"},
+                          AnswerCase{"Confirm", Answer::Confirm, "確認/OK"})),
+    [](const auto& info) {
+        return std::string(std::get<ModeCase>(info.param).name) + "_" + std::get<AnswerCase>(info.param).name;
+    });
 
 } // namespace
 } // namespace road

@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -481,6 +482,22 @@ QString KeyOf(const QString& handler, const char* kind, unsigned id, const QStri
     return (RoutedAlike(id) ? QString() : handler) + "|" + kind + "|" + QString::number(id) + "|" + more;
 }
 
+// Whether the command `id` keyed `key` falls to `share`: by a hash of the
+// key that is the same in every run and every process (FNV-1a). The
+// window list and the recent files fall to every share: which of them
+// there are depends on what the share's own commands opened.
+bool FallsTo(const WalkShare& share, unsigned id, const QString& key)
+{
+    if (share.count <= 1 || RoutedAlike(id))
+        return true;
+    std::uint32_t hash = 2166136261u;
+    for (const char byte : key.toUtf8()) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 16777619u;
+    }
+    return static_cast<int>(hash % static_cast<std::uint32_t>(share.count)) == share.index;
+}
+
 struct WalkState {
     WalkScope scope;
     fw::CMDIChildWnd* window = nullptr;
@@ -580,7 +597,7 @@ bool NextStep(WalkState& state, const Offer& offer)
         if (!InScope(state.scope, e))
             continue;
         const QString key = KeyOf(e.handler, "menu", e.id, e.path.join(">"));
-        if (!state.seen.insert(key).second)
+        if (!state.seen.insert(key).second || !FallsTo(state.scope.share, e.id, key))
             continue;
         if (Skipped(state.skipped, e.id)) {
             std::printf("[walk] left out: %s\n", Describe(state.name, e.path, e.id).c_str());
@@ -589,8 +606,9 @@ bool NextStep(WalkState& state, const Offer& offer)
         return InvokeMenuEntry(state, e, offer.view);
     }
     for (const ButtonEntry& b : offer.buttons) {
+        const QString key = KeyOf(b.handler, "button", b.id);
         if ((b.mainFrame && !state.scope.mainToolBar) || Skipped(state.skipped, b.id) ||
-            !state.seen.insert(KeyOf(b.handler, "button", b.id)).second)
+            !state.seen.insert(key).second || !FallsTo(state.scope.share, b.id, key))
             continue;
         return PressButton(state, b, offer.view);
     }
@@ -605,6 +623,11 @@ bool NextStep(WalkState& state, const Offer& offer)
 }
 
 } // namespace
+
+std::string WalkShare::Name() const
+{
+    return count <= 1 ? std::string() : std::to_string(index + 1) + "of" + std::to_string(count);
+}
 
 bool Invoke(const std::string& what, const std::function<void()>& command, Answer answer)
 {

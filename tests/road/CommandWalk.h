@@ -29,15 +29,30 @@ namespace road {
 // that stays is cancelled after all.
 enum class Answer { Escape, No, Default, Confirm, Wait };
 
+// One share of a walk split into `count` shares that run side by side,
+// each in a program of its own: a menu item or a button is invoked by the
+// share its command and handler fall to (the window list and the recent
+// files by every share), while every share opens the drop-downs and
+// chooses their pages, so that each reaches every page and together they
+// invoke what one whole walk invokes.
+struct WalkShare {
+    int index = 0;
+    int count = 1;
+    // "2of3" (empty for a whole walk), for a scenario's name.
+    std::string Name() const;
+};
+
 // What a walk covers: the menu bar's menus whose captions (without
 // accelerator) are listed (all when none), the main window's tool bar or
-// only the active window's own, how dialogs are answered, and what is done
-// after each command (on the driver's thread).
+// only the active window's own, how dialogs are answered, what is done
+// after each command (on the driver's thread), and the share of the
+// commands invoked.
 struct WalkScope {
     QStringList menus;
     bool mainToolBar = true;
     Answer answer = Answer::Escape;
     std::function<void()> afterEach;
+    WalkShare share;
 };
 
 // Runs `command` on the program's thread as one event of its loop and

@@ -21,8 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace road {
 namespace {
@@ -134,11 +137,30 @@ std::vector<fw::CMDIChildWnd*> Reversed(std::vector<fw::CMDIChildWnd*> windows)
     return windows;
 }
 
-class CommandWalk : public ::testing::TestWithParam<const WalkType*> {};
+// A window type's walk in shares that run side by side.
+constexpr int kShares = 3;
+
+struct WalkCase {
+    const WalkType* type;
+    WalkShare share;
+};
+
+std::vector<WalkCase> EveryShareOf(std::initializer_list<const WalkType*> types)
+{
+    std::vector<WalkCase> cases;
+    for (const WalkType* type : types)
+        for (int i = 0; i < kShares; ++i)
+            cases.push_back({type, {i, kShares}});
+    return cases;
+}
+
+class CommandWalk : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(CommandWalk, EveryCommandThenWindowsClosedAndExit)
 {
-    const WalkType& type = *GetParam();
+    const WalkType& type = *GetParam().type;
+    WalkScope scope;
+    scope.share = GetParam().share;
     Emulator emulator;
     ASSERT_GT(emulator.Port(), 0);
     SeedEmulatorProfile(emulator);
@@ -156,10 +178,10 @@ TEST_P(CommandWalk, EveryCommandThenWindowsClosedAndExit)
         std::vector<unsigned> leftOut = kLeftOut;
         if (&type == &kProject)
             leftOut.push_back(kShowPanel);
-        const int invoked = WalkCommands(windows.front(), type.name, leftOut);
-        std::printf("[walk] %s window: %d commands invoked, %d messages shown\n", type.name, invoked,
-                    static_cast<int>(MessagesSeen().size()));
-        EXPECT_GT(invoked, 20) << "the " << type.name << " window offered few commands";
+        const int invoked = WalkCommands(windows.front(), type.name, leftOut, scope);
+        std::printf("[walk] %s window, share %s: %d commands invoked, %d messages shown\n", type.name,
+                    scope.share.Name().c_str(), invoked, static_cast<int>(MessagesSeen().size()));
+        EXPECT_GT(invoked, 20 / kShares) << "the " << type.name << " window offered few commands";
         if (::testing::Test::HasFatalFailure())
             return;
         // The walk may have opened more windows of the document.
@@ -170,12 +192,13 @@ TEST_P(CommandWalk, EveryCommandThenWindowsClosedAndExit)
     EXPECT_EQ(code, 0) << "exit code";
 }
 
-std::string TypeName(const ::testing::TestParamInfo<const WalkType*>& info)
+std::string CaseName(const ::testing::TestParamInfo<WalkCase>& info)
 {
-    return info.param->name;
+    return std::string(info.param.type->name) + "_" + info.param.share.Name();
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, CommandWalk, ::testing::Values(&kProject, &kData, &kGraph, &kFrequency), TypeName);
+INSTANTIATE_TEST_SUITE_P(Windows, CommandWalk, ::testing::ValuesIn(EveryShareOf({&kProject, &kData, &kGraph, &kFrequency})),
+                         CaseName);
 
 } // namespace
 } // namespace road

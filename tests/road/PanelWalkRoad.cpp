@@ -195,13 +195,47 @@ void RecordAndFetch(const std::string& what)
     EXPECT_GT(channels, 0) << what << ": every channel holds every sample";
 }
 
-TEST(PanelWalkRoad, EveryCommandWithThePanelOpenThenARecordAndItsFetch)
+// The walk in two halves that run side by side, one a way of answering
+// the dialogs; the half that confirms also walks a second project.
+struct PanelWalkCase {
+    const char* name;
+    Answer answer;
+    const char* how;
+    bool secondProject;
+};
+
+// A second project: its 測定器設定 is offered, and its check meets the link
+// the panel polls through.
+void WalkSecondProject()
 {
+    Invoke("ファイル > 新規作成", [] { fw::AfxGetApp()->OnCmdMsg(fw::ID_FILE_NEW, fw::CN_COMMAND, nullptr); });
+    fw::CMDIChildWnd* second = OnGui([] { return ActiveChild(); });
+    if (!second)
+        return;
+    WalkScope scope;
+    scope.menus = {"計測プロジェクト"};
+    scope.mainToolBar = false;
+    scope.answer = Answer::Confirm;
+    scope.afterEach = EndPanelModes;
+    WalkCommands(second, "second project (panel open on the first)", kLeftOut, scope);
+    ASSERT_TRUE(PanelOpen()) << "the panel closed during the second project's walk";
+    Invoke("closing the second project", [second] {
+        if (MainFrame())
+            MainFrame()->MDIActivate(second);
+        second->Guard([second] { second->OnClose(); });
+    }, Answer::No);
+}
+
+class PanelWalkRoad : public ::testing::TestWithParam<PanelWalkCase> {};
+
+TEST_P(PanelWalkRoad, EveryCommandWithThePanelOpenThenARecordAndItsFetch)
+{
+    const PanelWalkCase walk = GetParam();
     Emulator emulator;
     ASSERT_GT(emulator.Port(), 0);
     SeedEmulatorProfile(emulator);
     ReportCrashesOfTheWalk();
-    const int code = RunRoad({"--no-start-page"}, [] {
+    const int code = RunRoad({"--no-start-page"}, [&walk] {
         fw::CMDIChildWnd* window = PanelOnFirstProject(kSamples);
         if (!window)
             return;
@@ -210,37 +244,22 @@ TEST(PanelWalkRoad, EveryCommandWithThePanelOpenThenARecordAndItsFetch)
         if (::testing::Test::HasFatalFailure())
             return;
 
-        for (const auto& [answer, how] : {std::pair{Answer::Default, "default"}, std::pair{Answer::Confirm, "確認/OK"}}) {
-            WalkScope scope;
-            scope.menus = {"計測"};
-            scope.mainToolBar = false;
-            scope.answer = answer;
-            scope.afterEach = EndPanelModes;
-            const int invoked = WalkCommands(window, std::string("project (panel open, ") + how + ")", kLeftOut, scope);
-            std::printf("[walk] panel open, %s: %d commands invoked\n", how, invoked);
-            EXPECT_GT(invoked, 5) << "the 計測 menu and the page tool bar offered few commands";
-            ASSERT_TRUE(PanelOpen()) << "the panel closed during the walk (" << how << ")";
-            WalkHistoryMenus(window, answer, how);
-            ASSERT_TRUE(PanelOpen()) << "the panel closed during the history menus (" << how << ")";
-        }
+        WalkScope scope;
+        scope.menus = {"計測"};
+        scope.mainToolBar = false;
+        scope.answer = walk.answer;
+        scope.afterEach = EndPanelModes;
+        const int invoked = WalkCommands(window, std::string("project (panel open, ") + walk.how + ")", kLeftOut, scope);
+        std::printf("[walk] panel open, %s: %d commands invoked\n", walk.how, invoked);
+        EXPECT_GT(invoked, 5) << "the 計測 menu and the page tool bar offered few commands";
+        ASSERT_TRUE(PanelOpen()) << "the panel closed during the walk (" << walk.how << ")";
+        WalkHistoryMenus(window, walk.answer, walk.how);
+        ASSERT_TRUE(PanelOpen()) << "the panel closed during the history menus (" << walk.how << ")";
 
-        // A second project: its 測定器設定 is offered, and its check meets
-        // the link the panel polls through.
-        Invoke("ファイル > 新規作成", [] { fw::AfxGetApp()->OnCmdMsg(fw::ID_FILE_NEW, fw::CN_COMMAND, nullptr); });
-        fw::CMDIChildWnd* second = OnGui([] { return ActiveChild(); });
-        if (second && second != window) {
-            WalkScope scope;
-            scope.menus = {"計測プロジェクト"};
-            scope.mainToolBar = false;
-            scope.answer = Answer::Confirm;
-            scope.afterEach = EndPanelModes;
-            WalkCommands(second, "second project (panel open on the first)", kLeftOut, scope);
-            ASSERT_TRUE(PanelOpen()) << "the panel closed during the second project's walk";
-            Invoke("closing the second project", [second] {
-                if (MainFrame())
-                    MainFrame()->MDIActivate(second);
-                second->Guard([second] { second->OnClose(); });
-            }, Answer::No);
+        if (walk.secondProject) {
+            WalkSecondProject();
+            if (::testing::Test::HasFatalFailure())
+                return;
         }
 
         OnGui([window] {
@@ -252,6 +271,11 @@ TEST(PanelWalkRoad, EveryCommandWithThePanelOpenThenARecordAndItsFetch)
     });
     EXPECT_EQ(code, 0) << "exit code";
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, PanelWalkRoad,
+                         ::testing::Values(PanelWalkCase{"Default", Answer::Default, "default", false},
+                                           PanelWalkCase{"Confirm", Answer::Confirm, "確認/OK", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The window manager's stacking of the program's windows, bottom first.
 std::vector<unsigned long> Stacking()
@@ -282,7 +306,7 @@ bool Above(unsigned long upper, unsigned long lower)
 
 // The panel is owned by the main window: a click on the main window, on a
 // project window's title or into its page leaves it on top.
-TEST(PanelWalkRoad, ThePanelStaysAboveTheMainWindow)
+TEST(PanelRoad, ThePanelStaysAboveTheMainWindow)
 {
     Emulator emulator;
     ASSERT_GT(emulator.Port(), 0);
