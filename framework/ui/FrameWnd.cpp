@@ -8,6 +8,7 @@
 #include "framework/ui/ControlBar.h"
 #include "framework/ui/Accelerators.h"
 #include "framework/ui/Menu.h"
+#include "framework/ui/MenuShortcuts.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/StatusBar.h"
 #include "framework/ui/View.h"
@@ -99,6 +100,7 @@ bool CFrameWnd::Create(const CString& title, unsigned menuId)
             SetMenu(std::move(menu));
         InstallAccelerators(*this, menuId);
     }
+    UpdateMenuItemsOnTheirKeys(*this);
     if (m_mainWindow) {
         QObject::connect(m_mainWindow->menuBar(), &QMenuBar::hovered, [this](QAction* a) {
             const unsigned id = CMenu::CommandOf(a);
@@ -242,6 +244,12 @@ void CFrameWnd::InitialUpdateFrame(CDocument* document, bool makeVisible)
         }
     }
     OnUpdateFrameTitle(true);
+    // The keyboard starts in the active view, as an activated frame gave it
+    // to its view on the platform the program replaces, rather than in the
+    // first control of the frame's bars: a table opens with its current
+    // cell marked, not inverted as a cell of a table without the focus.
+    if (CView* view = GetActiveView(); view && view->Widget())
+        view->Widget()->setFocus();
     if (makeVisible)
         ActivateFrame();
 }

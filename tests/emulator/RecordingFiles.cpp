@@ -24,8 +24,8 @@ std::string SeriesList(const MeterDevice& meter, const std::vector<int>& channel
     const auto texts = meter.channelSettings.find(word);
     std::string list;
     for (size_t i = 0; i < channels.size(); ++i) {
-        const std::string stored =
-            texts == meter.channelSettings.end() ? std::string() : texts->second[static_cast<size_t>(channels[i] - 1)];
+        const bool held = texts != meter.channelSettings.end() && channels[i] >= 1 && channels[i] <= MeterDevice::kChannels;
+        const std::string stored = held ? texts->second[static_cast<size_t>(channels[i] - 1)] : std::string();
         list += (i == 0 ? "" : ",") + (stored.empty() ? fallback : stored);
     }
     return list;
@@ -297,9 +297,13 @@ RecordingFiles MakeFrequencyFiles(const MeasureDevice& m, const MeterDevice& met
     key("SLICE_XP", PerAnalysis(numbers, [&](int n) { return std::to_string(analysis(n).plusSlice); }));
     key("SLICE_XM", PerAnalysis(numbers, [&](int n) { return std::to_string(analysis(n).minusSlice); }));
     key("MCL", PerAnalysis(numbers, [&](int n) { return std::to_string(analysis(n).offset); }));
-    key("SENSOR_MODE", all("0"));
-    key("ATTENATE", all("0"));
-    key("FILTER", all("0"));
+    // An analysis' input settings are those its input channel was given.
+    std::vector<int> inputs;
+    for (int n : numbers)
+        inputs.push_back(analysis(n).input);
+    key("SENSOR_MODE", SeriesList(meter, inputs, "SSM", "0"));
+    key("ATTENATE", SeriesList(meter, inputs, "ATT", "0"));
+    key("FILTER", SeriesList(meter, inputs, "LPF", "0"));
     key("F_PROPERTY", all("0"));
     key("RJC", all("0"));
     key("CAPACITY", all(""));

@@ -231,6 +231,10 @@ TEST_F(SimulatedUnitTest, AnalysesWithAnInputCountDuringARecordingAndLeaveTheirF
     auto clock = std::make_shared<kivemu::ManualUnitClock>();
     sim.Measure().With([&](MeasureDevice& m, MeterDevice&, DeviceState&) { m.clock = clock; });
     EXPECT_EQ(Line("WSY0"), "OK");
+    Line("SET1");
+    Line("SSM33");
+    Line("ATT20000");
+    Line("LPF100");
     Line("RSV");
     Line("VDT2");
     EXPECT_EQ(Line("OPH1"), "OK");
@@ -249,6 +253,8 @@ TEST_F(SimulatedUnitTest, AnalysesWithAnInputCountDuringARecordingAndLeaveTheirF
     const std::string header = Ask("DATH0001.HED");
     EXPECT_NE(header.find("SERIES DN_2\r\nNUM_SERIES 1\r\n"), std::string::npos) << header;
     EXPECT_NE(header.find("OPERATION PEAK/V\r\nINPUT_CH 1\r\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("SENSOR_MODE 33\r\nATTENATE 20000\r\nFILTER 100\r\n"), std::string::npos)
+        << "the input settings of the analysed channel\n" << header;
     // Head, over-range counts and extremes, 100 classes counted twice.
     const std::string counts = Ask("DATH0001.DAT");
     EXPECT_EQ(counts.size(), 256u + 8u + 32u + 200u * 4u);
