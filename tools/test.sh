@@ -9,7 +9,7 @@ bash tools/build.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 check=""
 if command -v clang++ >/dev/null; then
-  nice -n 19 bash tools/clang-check.sh >build/clang-check.log 2>&1 &
+  nice -n 19 bash tools/fuzz-check.sh >build/clang-check.log 2>&1 &
   check=$!
 else
   echo "clang++ not installed: the fuzz build's sources are not checked"
