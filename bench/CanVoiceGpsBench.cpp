@@ -56,7 +56,7 @@
 #include "data/model/KivDataBoxPropaty.h"
 #include "data/model/KivDataDoc.h"
 #include "docbase/doc/DataDocHost.h"
-#include "docbase/doc/GraphDocumentLookup.h"
+#include "docbase/doc/HostGraphDocumentLookup.h"
 #include "docbase/doc/KivDocManager.h"
 #include "docview/graphpage/QtBitmap.h"
 #include "framework/core/Object.h"

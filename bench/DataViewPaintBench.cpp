@@ -27,7 +27,7 @@
 #include "data/views/KivDataChDataView.h"
 #include "data/views/KivDataGraphView.h"
 #include "docbase/doc/DataDocHost.h"
-#include "docbase/doc/GraphDocumentLookup.h"
+#include "docbase/doc/HostGraphDocumentLookup.h"
 #include "docbase/doc/KivDocManager.h"
 #include "framework/core/DC.h"
 #include "framework/core/Object.h"

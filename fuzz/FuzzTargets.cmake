@@ -35,6 +35,10 @@ set(KIV_FUZZ_TARGET_NAMES
   file_set_journal_fuzz
   freq_count_file_fuzz
   poll_reply_fuzz
-  can_gps_file_fuzz)
+  can_gps_file_fuzz
+  lan_reply_fuzz
+  usb_read_fuzz
+  handover_fuzz
+  ftp_answer_fuzz)
 set(KIV_FUZZ_TARGET_LIBRARIES kiv_graphdoc kiv_measure kiv_data kiv_project kiv_freqdoc fw_core kiv_common kiv_instrument kiv_freqmodel
-    kiv_canvoicegps kiv_docbase kiv_usb_backend kiv_gridmodel kiv_chart)
+    kiv_canvoicegps kiv_docbase kiv_usb_backend kiv_kiv406_core kiv_zelusb_core kiv_gridmodel kiv_chart)

@@ -9,6 +9,8 @@
 // a damaged reply does, and the next step goes on. The poll target plays
 // the unit's side from its input; the seed maker records the emulator's.
 
+#include "framework/core/Services.h"
+#include "framework/core/testing/FakeClock.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/OneUnitSystem.h"
 #include "instrument/system/BoxArray.h"
@@ -18,6 +20,28 @@
 namespace kivfuzz {
 
 constexpr int kPollCycles = 3;
+
+// Kept from input to input, as the panel keeps its system from one
+// connection to the next: its channel tanks are cache files, too dear to
+// make for every input. The control units are built anew for each input,
+// so nothing one input's replies set reaches the next.
+inline CBoxArray& KeptSystem()
+{
+    static CBoxArray* system = new CBoxArray;
+    system->DeleteBoxes();
+    return *system;
+}
+
+// Before each input: the waits between retries pass at once, and the
+// continue question says yes once.
+inline void StartPollInput()
+{
+    static fw::test::FakeClock clock;
+    static RetryOnce question;
+    static const bool installed = (fw::InstallClock(&clock), InstallContinueQuestion(&question), true);
+    (void)installed;
+    question.Reset();
+}
 
 // `built` sees the system before it connects (a link that must learn
 // where its units are).

@@ -15,6 +15,9 @@ KIV_FUZZ_TARGET(voice_file_fuzz)
     fw::COleDateTime recorded;
     uint32_t sample = 0;
     double interval = 0;
-    kivfuzz::RefusedAsDamage([&] { ReadVoiceFileInfo(fw::CString(path), &recorded, &sample, &interval); });
+    kivfuzz::RefusedAsDamage([&] {
+        ReadVoiceFileInfo(fw::CString(path), &recorded, &sample, &interval);
+        HasPlayableSound(fw::CString(path));
+    });
     return 0;
 }

@@ -350,6 +350,13 @@ void CKiv406UsbInterface::ReadLine(int16_t address, const fw::CString&)
                 ++m_readPosition;
                 continue;
             }
+            // A NUL before the line's end is the padding of a transfer that
+            // ended early: the line goes on in the next packet. Taken as
+            // line bytes, they would cut the reply to its first part.
+            if (byte == 0) {
+                m_readPosition = m_byteCount;
+                continue;
+            }
             ++m_readPosition;
             // The rest of a line longer than a reply is dropped up to its
             // end; read as the next reply it would answer the next command.

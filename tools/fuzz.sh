@@ -10,32 +10,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
 shift || true
-build=build-fuzz
-
-mapfile -t all < <(sed -n '/^set(KIV_FUZZ_TARGET_NAMES/,/)/p' fuzz/FuzzTargets.cmake |
-                   grep -o '[a-z_]*_fuzz')
+source tools/fuzz-common.sh
+build=$fuzz_build
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
+[ ${#targets[@]} -gt 0 ] || targets=("${fuzz_all[@]}")
 
 # KIV_FUZZ_NO_BUILD=1 runs what was built (several runs side by side).
-# The instrumented libraries carry flags of their own, which a shared
-# precompiled header would not match: the fuzz build does without.
 if [ -z "${KIV_FUZZ_NO_BUILD:-}" ]; then
-    CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DKIV_BUILD_FUZZ=ON -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_UI=OFF -DKIV_PRECOMPILE=OFF >/dev/null
-    cmake --build "$build" -j "${KIV_JOBS:-2}" --target "${targets[@]}"
+    fuzz_build_targets "${targets[@]}"
 fi
-
-# The targets' scratch files go to a memory file system where there is
-# one: the folder targets write files and the readers sync them, which on a
-# disk holds them to a few inputs a second. Otherwise the build folder.
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then
-    export TMPDIR=/dev/shm/kiv-fuzz-$$
-    trap 'rm -rf "$TMPDIR"' EXIT
-else
-    export TMPDIR="$PWD/$build/tmp"
-fi
-mkdir -p "$TMPDIR"
+fuzz_scratch
 failed=()
 for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"

@@ -4,15 +4,14 @@
 # as there are processors); the road scenarios, which mostly wait for the
 # program they drive, take an X session each (resource "sessions") and run
 # side by side beside them. Beside the tests, at the lowest priority so that
-# they keep the processors they ask for, clang checks the sources of the
-# fuzz build that reach a compiler's own extension (tools/clang-check.sh)
+# they keep the processors they ask for, clang builds every fuzz target and
+# runs each over the inputs the tree keeps for it (tools/fuzz-check.sh)
 # where clang is installed. Each phase's time is printed at the end and
 # written to build/phase-times.txt.
 #   KIV_ROAD_SESSIONS  road scenarios at once (default twice the processors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The check beside the tests; tools/fuzz-check.sh takes its place where it exists.
-check_script=tools/clang-check.sh; [ -f tools/fuzz-check.sh ] && check_script=tools/fuzz-check.sh
+check_script=tools/fuzz-check.sh
 
 phases=()
 phase=""
@@ -50,10 +49,10 @@ JSON
 check=""
 check_start=$SECONDS
 if command -v clang++ >/dev/null; then
-  nice -n 19 bash "$check_script" >build/clang-check.log 2>&1 &
+  nice -n 19 bash "$check_script" >build/fuzz-check.log 2>&1 &
   check=$!
 else
-  echo "clang++ not installed: the fuzz build's sources are not checked"
+  echo "clang++ not installed: the fuzz targets are not built"
 fi
 status=0
 begin_phase "tests ($jobs cpus, $sessions X sessions)"
@@ -62,9 +61,9 @@ end_phase
 tests_end=$SECONDS
 if [ -n "$check" ]; then
   if wait "$check"; then
-    tail -1 build/clang-check.log
+    tail -1 build/fuzz-check.log
   else
-    cat build/clang-check.log
+    cat build/fuzz-check.log
     status=1
   fi
   phases+=("$(printf '%-32s %5d s (beside the tests, %d s after them)' "$check_script" \

@@ -18,13 +18,13 @@
 #include "common/resources/ProgramStrings.h"
 #include "data/model/DataClasses.h"
 #include "data/views/DataViewMenus.h"
-#include "docbase/doc/GraphDocumentLookup.h"
+#include "docbase/doc/HostGraphDocumentLookup.h"
 #include "docbase/resources/ProgramMenus.h"
 #include "docview/graphpage/QtBitmap.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StartUpCode.h"
 #include "framework/core/StaticInstall.h"
-#include "frequency/document/HistFileAccess.h"
+#include "frequency/document/HistDocFileAccess.h"
 #include "frequency/document/ProgramFileVersion.h"
 #include "framework/ui/MultiDocTemplate.h"
 #include "grid/model/GridClasses.h"
@@ -74,7 +74,7 @@ FW_START_UP_CODE void ComposeProgram()
     fw::InstallStatic<fw::IWindowIcons, CProgramWindowIcons>();
     fw::InstallStatic<IBitmapMaker, CQtBitmapMaker>();
     fw::InstallStatic<IGraphDocumentLookup, CHostGraphDocumentLookup>();
-    fw::InstallStatic<IHistFileAccess, CHistFileAccess>();
+    fw::InstallStatic<IHistFileAccess, CHistDocFileAccess>();
     fw::InstallStatic<IProgramFileVersion, CProgramFileVersion>();
     RegisterGridClasses();
     fw::InstallStatic<IEditorCommit, CGridEditorCommit>();

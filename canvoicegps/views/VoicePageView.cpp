@@ -157,7 +157,7 @@ bool CVoicePageView<PageBase>::GetSheetText(fw::CString& text, int32_t col, int3
     if (!list || row < 0 || row > LastIndex())
         return true;
     switch (col) {
-    case 0: text = list->GetFileName(row); break;
+    case 0: text = list->IsPlayable(row) ? list->GetFileName(row) : UnplayableText(*list, row); break;
     case 1: {
         const double date = list->GetRecordDate(row);
         if (date != HUGE_VAL)

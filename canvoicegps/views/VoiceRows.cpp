@@ -21,8 +21,14 @@
 namespace {
 
 constexpr const char* kWavExtension = ".wav";
+constexpr const char* kTextUnplayable = "%s%s は壊れているため再生できません。";
 
 } // namespace
+
+fw::CString UnplayableText(const CVoiceListObj& list, int32_t row)
+{
+    return fw::Format(kTextUnplayable, list.GetFileName(row), kWavExtension);
+}
 
 void CVoiceRowPlayer::Stop()
 {
@@ -39,6 +45,11 @@ void CVoiceRowPlayer::Toggle(const CVoiceListObj& list, const fw::CString& dataF
     Stop();
     if (playing == row || row < 0 || row > list.GetMaxIndex())
         return;
+    // A click that plays nothing says why, as the row does.
+    if (!list.IsPlayable(row)) {
+        fw::AfxMessageBox(UnplayableText(list, row), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        return;
+    }
     const unsigned device = list.PlayRecording(dataFolder, row, [this] {
         // The end of the recording closes it, as a stop would.
         m_device = 0;

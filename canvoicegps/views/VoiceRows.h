@@ -50,6 +50,11 @@ private:
 bool RenameVoiceRows(fw::CWnd* parent, CVoiceListObj& list, int32_t first, int32_t last,
                      const std::function<fw::CString(int32_t row)>& folderOf, unsigned existsMessage);
 
+// What the row of a recording whose sound is damaged shows in place of its
+// title, and what a click on it says: the file named, and that it cannot
+// be played.
+fw::CString UnplayableText(const CVoiceListObj& list, int32_t row);
+
 // The form of a recording's time in both voice lists.
 inline constexpr const char* kVoiceTimeFormat = "%Y/%m/%d %H:%M:%S";
 

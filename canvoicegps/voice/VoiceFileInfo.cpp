@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -101,7 +102,6 @@ public:
         return uint64_t(st.st_size);
     }
 
-private:
     bool ReadAt(uint64_t pos, void* dest, size_t n)
     {
         size_t done = 0;
@@ -116,6 +116,7 @@ private:
         return true;
     }
 
+private:
     int m_fd = -1;
 };
 
@@ -146,6 +147,35 @@ bool ParseStart(const std::string& text, uint32_t& sample, double& interval)
     return true;
 }
 
+// The chunks of the file's RIFF form, whatever the form calls itself:
+// [start, end) after the form type. A form longer than the file ends with
+// the file, so that a recording cut inside its sound still shows its
+// information block.
+struct FormSpan {
+    uint64_t start = 0;
+    uint64_t end = 0;
+    std::array<char, 4> type{};
+};
+
+std::optional<FormSpan> FormOf(RiffReader& riff)
+{
+    const uint64_t length = riff.Length();
+    const auto form = riff.ChunkAt(0, UINT64_MAX);
+    if (!form || form->size < 4 || form->dataStart + 4 > length)
+        return std::nullopt;
+    FormSpan span;
+    span.start = form->dataStart + 4;
+    span.end = std::min<uint64_t>(form->dataStart + form->size, length);
+    if (!riff.ReadAt(form->dataStart, span.type.data(), 4))
+        return std::nullopt;
+    return span;
+}
+
+uint16_t LittleEndian16(const unsigned char* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+
 bool EndsWithWav(const std::string& name)
 {
     if (name.size() < 4)
@@ -163,13 +193,10 @@ bool ReadVoiceFileInfo(const fw::CString& path, fw::COleDateTime* recordTime, ui
     RiffReader riff(path.str());
     if (!riff.IsOpen())
         return false;
-    const uint64_t length = riff.Length();
-    // The first chunk is the RIFF form, whatever it calls itself.
-    const auto form = riff.ChunkAt(0, length);
-    if (!form || form->size < 4)
+    const auto form = FormOf(riff);
+    if (!form)
         return false;
-    const uint64_t formEnd = form->dataStart + form->size;
-    const auto info = riff.Find(form->dataStart + 4, formEnd, "LIST", "INFO");
+    const auto info = riff.Find(form->start, form->end, "LIST", "INFO");
     if (!info)
         return false;
     const uint64_t listStart = info->dataStart + 4;
@@ -199,6 +226,25 @@ bool ReadVoiceFileInfo(const fw::CString& path, fw::COleDateTime* recordTime, ui
     return true;
 }
 
+bool HasPlayableSound(const fw::CString& path)
+{
+    RiffReader riff(path.str());
+    if (!riff.IsOpen())
+        return false;
+    const auto form = FormOf(riff);
+    if (!form || std::memcmp(form->type.data(), "WAVE", 4) != 0)
+        return false;
+    // The format's channels, rate and block size: a player needs all three.
+    const auto format = riff.Find(form->start, form->end, "fmt ");
+    unsigned char fields[16];
+    if (!format || format->size < sizeof fields || !riff.ReadAt(format->dataStart, fields, sizeof fields))
+        return false;
+    if (LittleEndian16(fields + 2) == 0 || LittleEndian32(fields + 4) == 0 || LittleEndian16(fields + 12) == 0)
+        return false;
+    // The sound, wholly inside the file.
+    return riff.Find(form->start, form->end, "data").has_value();
+}
+
 void FindVoiceFiles(const fw::CString& folder, const fw::CString& subFolder, std::vector<CVoiceFileTriger>& records)
 {
     std::filesystem::path dir(folder.str());
@@ -222,6 +268,7 @@ void FindVoiceFiles(const fw::CString& folder, const fw::CString& subFolder, std
         const std::string title = file.stem().string();
         record.m_name = subFolder.IsEmpty() ? fw::CString(title) : fw::CString(subFolder.str() + "\\" + title);
         record.m_startTime = double(sample) * interval;
+        record.m_playable = HasPlayableSound(fw::CString(file.string()));
         records.push_back(std::move(record));
     }
 }

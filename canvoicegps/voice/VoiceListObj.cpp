@@ -46,6 +46,7 @@ void CVoiceListObj::SetMaxIndex(int n)
     m_nMaxIndex = n;
     m_fileNames.SetSize(n + 1);
     m_folderNames.SetSize(n + 1);
+    m_unplayable.resize(size_t(n) + 1, false);
     if (m_pDateTank && m_pDateTank->GetDataCount() < n + 1)
         m_pDateTank->SetSize(n + 1, true);
 }
@@ -69,6 +70,17 @@ void CVoiceListObj::SetFolderName(int n, const fw::CString& folder)
     m_folderNames.SetAt(n, folder);
 }
 
+void CVoiceListObj::SetPlayable(int n, bool playable)
+{
+    GrowTo(n);
+    m_unplayable[size_t(n)] = !playable;
+}
+
+bool CVoiceListObj::IsPlayable(int n) const
+{
+    return n < 0 || size_t(n) >= m_unplayable.size() || !m_unplayable[size_t(n)];
+}
+
 bool CVoiceListObj::SetRecordDate(int n, double dateTime)
 {
     GrowTo(n);
@@ -87,6 +99,7 @@ void CVoiceListObj::RemoveAll()
     m_nMaxIndex = -1;
     m_fileNames.RemoveAll();
     m_folderNames.RemoveAll();
+    m_unplayable.clear();
     if (m_pDateTank)
         m_pDateTank->Clear();
     if (m_pStartTank)
@@ -182,6 +195,7 @@ void CVoiceListObj::Serialize(fw::CArchive& ar)
     m_nMaxIndex = maxIndex;
     m_folderNames.RemoveAll();
     m_folderNames.SetSize(m_fileNames.GetSize());
+    m_unplayable.assign(size_t(m_fileNames.GetSize()), false);
     m_pDateTank = nullptr;
     m_pStartTank = nullptr;
 }

@@ -5,13 +5,15 @@
 // measurement) of each. The dates and start times are two tanks of a tank
 // list, so that the list's views show them like any table column. Stored
 // inside its document: the highest index, the file titles and the tank
-// list; the folders come back when the document scans its folder again.
+// list; the folders, and which recordings cannot be played, come back when
+// the document scans its folder again.
 
 #include "common/tank/DataTankList.h"
 #include "framework/core/Collections.h"
 #include "framework/core/CString.h"
 
 #include <functional>
+#include <vector>
 
 class CDateDataTank;
 class CDblDataTank;
@@ -31,6 +33,8 @@ public:
     void SetFolderName(int n, const fw::CString& folder);
     bool SetRecordDate(int n, double dateTime);
     void SetStartTime(int n, double seconds);
+    // A recording whose sound is damaged stays in the list, marked.
+    void SetPlayable(int n, bool playable);
     void RemoveAll();
 
     int GetMaxIndex() const { return m_nMaxIndex; }
@@ -40,6 +44,8 @@ public:
     fw::CString GetFolderName(int n) const;
     void GetStartTimeText(int n, fw::CString& out) const;
     double GetRecordDate(int n) const;
+    // True unless the last scan found the recording's sound damaged.
+    bool IsPlayable(int n) const;
     bool FindRecording(const fw::CString& title, const fw::CString& folder) const;
     // The recording's file in `dataFolder`.
     fw::CString RecordingPath(const fw::CString& dataFolder, int n) const;
@@ -63,4 +69,5 @@ private:
     CDblDataTank* m_pStartTank = nullptr;
     fw::CStringArray m_fileNames;
     fw::CStringArray m_folderNames;
+    std::vector<bool> m_unplayable;
 };

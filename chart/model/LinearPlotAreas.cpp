@@ -10,6 +10,7 @@
 #include "chart/model/OGPRecord.h"
 #include "chart/model/PlotZones.h"
 #include "common/tank/ZELDataPoter.h"
+#include "framework/core/DiscardingSink.h"
 #include "framework/core/DrawSink.h"
 
 #include <vector>
@@ -18,7 +19,7 @@ namespace {
 
 // Takes the series line as the plot draws it and keeps its points in
 // order, so that the area follows exactly the pixels of the line.
-class OutlineSink final : public fw::IDrawSink {
+class OutlineSink final : public fw::DiscardingSink {
 public:
     explicit OutlineSink(std::vector<fw::CPoint>& points) : m_points(points) {}
 
@@ -32,11 +33,6 @@ public:
         for (const fw::CPoint& p : points)
             Add(p);
     }
-    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
-    void Rectangle(const fw::CDC&, const fw::CRect&) override {}
-    void Ellipse(const fw::CDC&, const fw::CRect&) override {}
-    void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}
-    void Text(const fw::CDC&, fw::CPoint, const fw::CString&, const fw::CRect*, const fw::CRect*) override {}
     void SetPixel(const fw::CDC&, fw::CPoint point, fw::COLORREF) override { Add(point); }
     fw::CSize TextExtent(const fw::CDC&, const fw::CString&) override { return {}; }
     fw::TEXTMETRIC TextMetrics(const fw::CDC&) override { return {}; }

@@ -3,6 +3,7 @@
 #include "data/model/CurlLibrary.h"
 #include "data/model/FtpDataPeer.h"
 
+#include "framework/core/Cp932.h"
 #include "framework/core/DateTime.h"
 #include "framework/core/Format.h"
 #include "framework/core/Profile.h"
@@ -91,6 +92,20 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t total, curl_off_t 
     if (session->progress && *session->progress)
         (*session->progress)(static_cast<uint64_t>(sent), static_cast<uint64_t>(total));
     return 0;
+}
+
+// A server's answer as the program shows it: its bytes as UTF-8 where they
+// are, else read as CP932 (as a Japanese server may answer), and its
+// control characters as spaces. Shown as they came, they would put bytes
+// of no character, or a NUL that cuts the text, into the message.
+fw::CString AnswerText(const std::string& answer)
+{
+    std::string text = fw::cp932::IsUtf8(answer) ? answer : fw::cp932::FromCp932(answer);
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    }
+    return fw::CString(std::move(text));
 }
 
 // A server answer that refuses (4xx, 5xx).
@@ -206,7 +221,7 @@ bool CGpsMapUploader::Attempt(const fw::CString& localPath, const fw::CString& r
     else if (session.foreignRefused)
         error = m_foreignRefusal = fw::Format(kTextForeignData, fw::CString(session.foreignPeer));
     else if (IsRefusal(session.lastAnswer))
-        error = fw::CString(kTextServerAnswer) + fw::CString(session.lastAnswer);
+        error = fw::CString(kTextServerAnswer) + AnswerText(session.lastAnswer);
     else if (m_connectionFailed || result == CURLE_OPERATION_TIMEDOUT)
         error = kTextNoConnection;
     else

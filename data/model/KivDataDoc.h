@@ -217,6 +217,8 @@ private:
     void SerializeStyles(fw::CArchive& ar, Style first, Style last);
     void SerializeGraphLists(fw::CArchive& ar);
     void ReadTail(fw::CArchive& ar);
+    // Whether a box of the record holds the CAN, voice and GPS unit.
+    bool RecordHasUnit463() const;
     void ReadUnit463Tail(fw::CArchive& ar, bool withGraphs);
     // A damaged section after "<KIV463>" costs only that section.
     void ReadUnit463TailOrDrop(fw::CArchive& ar, bool withGraphs);

@@ -16,6 +16,7 @@
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
+#include "instrument/KivUnitTypes.h"
 #include "project/model/DataHeaderReader.h"
 #include "project/model/GraphListArchive.h"
 #include "docbase/doc/GraphTimeList.h"
@@ -194,9 +195,23 @@ void CKivDataDoc::ReadTail(fw::CArchive& ar)
         return;
     }
     CreateUnit463Styles();
-    if (ar.BytesLeft() == 0)
+    // A record of the CAN, voice and GPS unit was written with the unit's
+    // section: its file ending where the section begins was cut there.
+    if (ar.BytesLeft() == 0 && !RecordHasUnit463())
         return;
     DropUnit463Tail(ar.m_strFileName);
+}
+
+bool CKivDataDoc::RecordHasUnit463() const
+{
+    for (int b = 0; b < m_boxes.GetBoxCount(); ++b) {
+        const CDataBoxPropaty* box = m_boxes.GetBox(b);
+        for (int port = 0; box && port < CDataBoxPropaty::kUnitPorts; ++port) {
+            if (box->GetUnitType(port) == CKivUnitTypes::kCanUnit)
+                return true;
+        }
+    }
+    return false;
 }
 
 void CKivDataDoc::ReadUnit463Tail(fw::CArchive& ar, bool withGraphs)

@@ -51,6 +51,7 @@ void CKivDataDoc::LoadVoiceFiles(bool remark)
         m_voiceList.SetFileName(n, records[i].m_name);
         m_voiceList.SetRecordDate(n, records[i].m_recordTime.m_dt);
         m_voiceList.SetStartTime(n, records[i].m_startTime);
+        m_voiceList.SetPlayable(n, records[i].m_playable);
         if (remark)
             marks.AddVoiceMarker(folder, records[i].m_name, records[i].m_recordTime, records[i].m_startTime,
                                  interval);

@@ -7,6 +7,7 @@
 #include "docview/graphpage/GraphPageWidget.h"
 #include "framework/core/CmdTarget.h"
 #include "framework/core/DC.h"
+#include "framework/core/DiscardingSink.h"
 #include "framework/core/Exceptions.h"
 #include "framework/ui/FrameWnd.h"
 
@@ -38,16 +39,8 @@ namespace {
 
 // The "DISPLAY" information context: measures like the screen, draws
 // nothing.
-class DisplayInfoSink final : public fw::IDrawSink {
+class DisplayInfoSink final : public fw::DiscardingSink {
 public:
-    void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override {}
-    void Polyline(const fw::CDC&, std::span<const fw::CPoint>) override {}
-    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
-    void Rectangle(const fw::CDC&, const fw::CRect&) override {}
-    void Ellipse(const fw::CDC&, const fw::CRect&) override {}
-    void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}
-    void Text(const fw::CDC&, fw::CPoint, const fw::CString&, const fw::CRect*, const fw::CRect*) override {}
-    void SetPixel(const fw::CDC&, fw::CPoint, fw::COLORREF) override {}
     fw::CSize TextExtent(const fw::CDC&, const fw::CString&) override { return {}; }
     fw::TEXTMETRIC TextMetrics(const fw::CDC&) override { return {}; }
     int DeviceCaps(int index) const override

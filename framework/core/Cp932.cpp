@@ -103,6 +103,18 @@ size_t Utf8CharLength(std::string_view text)
     return n;
 }
 
+bool IsUtf8(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = Utf8CharLength(text.substr(i));
+        // A single byte is a character only below 0x80; above, a stray one.
+        if (n == 1 && static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
 std::string ToCp932(std::string_view utf8)
 {
     if (IsAscii(utf8))

@@ -38,4 +38,7 @@ std::vector<std::string> Unencodable(std::string_view utf8);
 // Bytes of the UTF-8 character starting at text[0] (1 for a stray byte).
 size_t Utf8CharLength(std::string_view text);
 
+// Whether every byte of the text belongs to a well-formed UTF-8 character.
+bool IsUtf8(std::string_view text);
+
 } // namespace fw::cp932

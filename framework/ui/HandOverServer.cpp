@@ -1,5 +1,7 @@
 #include "framework/ui/HandOverServer.h"
 
+#include "framework/core/HandOverNames.h"
+
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -85,19 +87,6 @@ void SetTimeouts(int fd, int ms)
     tv.tv_usec = (ms % 1000) * 1000;
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-}
-
-// Every name the sender closed with a zero byte; a cut last name is not one.
-std::vector<CString> SplitNames(const std::string& bytes)
-{
-    std::vector<CString> names;
-    size_t start = 0;
-    for (size_t end = bytes.find('\0'); end != std::string::npos; end = bytes.find('\0', start)) {
-        if (end > start)
-            names.emplace_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
 }
 
 class FdGuard {
@@ -242,7 +231,7 @@ void HandOverServer::ReadFrom(Sender* sender)
         }
     }
     ::send(sender->fd, &kReceipt, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-    const std::vector<CString> names = SplitNames(sender->bytes);
+    const std::vector<CString> names = SplitHandOverNames(sender->bytes);
     Drop(sender);
     // The receiver may open windows and run modal loops, or even close
     // this server: it gets its own copy and nothing of ours is used after.
@@ -284,12 +273,7 @@ bool HandOverToServer(const CString& path, const std::vector<CString>& names, in
     // Names go only to a listener of this same user.
     if (!PeerIsSameUser(fd))
         return false;
-    std::string bytes;
-    for (const CString& name : names) {
-        bytes += name.str();
-        bytes += '\0';
-    }
-    if (!SendAll(fd, bytes) || ::shutdown(fd, SHUT_WR) != 0)
+    if (!SendAll(fd, JoinHandOverNames(names)) || ::shutdown(fd, SHUT_WR) != 0)
         return false;
     char reply = 0;
     ssize_t n;

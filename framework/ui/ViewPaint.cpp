@@ -1,5 +1,6 @@
 #include "framework/ui/ViewPaint.h"
 
+#include "framework/core/DiscardingSink.h"
 #include "framework/ui/QPainterSink.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/View.h"
@@ -24,16 +25,8 @@ PaintScope& CurrentPaint()
 }
 
 // A sink that draws nothing, for a paint DC made outside painting.
-class NullSink final : public IDrawSink {
+class NullSink final : public DiscardingSink {
 public:
-    void Line(const CDC&, CPoint, CPoint) override {}
-    void Polyline(const CDC&, std::span<const CPoint>) override {}
-    void Polygon(const CDC&, std::span<const CPoint>, int) override {}
-    void Rectangle(const CDC&, const CRect&) override {}
-    void Ellipse(const CDC&, const CRect&) override {}
-    void FillRect(const CDC&, const CRect&, const CBrush&) override {}
-    void Text(const CDC&, CPoint, const CString&, const CRect*, const CRect*) override {}
-    void SetPixel(const CDC&, CPoint, COLORREF) override {}
     CSize TextExtent(const CDC&, const CString&) override { return {}; }
     TEXTMETRIC TextMetrics(const CDC&) override { return {}; }
     int DeviceCaps(int) const override { return 0; }

@@ -57,6 +57,7 @@ void CKIV5980Doc::RescanVoiceFiles()
         }
         m_voiceList.SetRecordDate(n, records[i].m_recordTime.m_dt);
         m_voiceList.SetStartTime(n, records[i].m_startTime);
+        m_voiceList.SetPlayable(n, records[i].m_playable);
     }
     UpdateAllViews(nullptr, kHintVoiceListChanged);
 }

@@ -5,6 +5,7 @@
 #include "chart/model/GrText.h"
 #include "chart/model/OGPRecord.h"
 #include "framework/core/RecordingSink.h"
+#include "tests/support/DrawSinkStub.h"
 
 #include <gtest/gtest.h>
 
@@ -344,18 +345,8 @@ TEST(GrClip, ClipIntersectsOrReplacesAndIsOnePastTheCorner)
 }
 
 // A printer with a printing offset.
-class PrinterSink final : public fw::IDrawSink {
+class PrinterSink final : public kivtest::DrawSinkStub {
 public:
-    void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override {}
-    void Polyline(const fw::CDC&, std::span<const fw::CPoint>) override {}
-    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
-    void Rectangle(const fw::CDC&, const fw::CRect&) override {}
-    void Ellipse(const fw::CDC&, const fw::CRect&) override {}
-    void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}
-    void Text(const fw::CDC&, fw::CPoint, const fw::CString&, const fw::CRect*, const fw::CRect*) override {}
-    void SetPixel(const fw::CDC&, fw::CPoint, fw::COLORREF) override {}
-    fw::CSize TextExtent(const fw::CDC&, const fw::CString&) override { return {}; }
-    fw::TEXTMETRIC TextMetrics(const fw::CDC&) override { return {}; }
     int DeviceCaps(int index) const override
     {
         switch (index) {

@@ -24,6 +24,7 @@
 #include "framework/core/testing/ServiceScope.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/chart/PlotRecord.h"
+#include "tests/support/DrawSinkStub.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ constexpr fw::CPoint kBreak{INT_MIN, INT_MIN};
 // The line as one vertex list: pieces that go on from where the last one
 // ended are joined, a piece that starts elsewhere is marked as a break, and
 // repeated vertices count once.
-class VertexSink final : public fw::IDrawSink {
+class VertexSink final : public kivtest::DrawSinkStub {
 public:
     void Line(const fw::CDC&, fw::CPoint a, fw::CPoint b) override
     {
@@ -60,15 +61,7 @@ public:
         ++pieces;
         vertices += p.size();
     }
-    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
-    void Rectangle(const fw::CDC&, const fw::CRect&) override {}
-    void Ellipse(const fw::CDC&, const fw::CRect&) override {}
-    void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}
-    void Text(const fw::CDC&, fw::CPoint, const fw::CString&, const fw::CRect*, const fw::CRect*) override {}
     void SetPixel(const fw::CDC&, fw::CPoint p, fw::COLORREF) override { Add(std::span<const fw::CPoint>(&p, 1)); }
-    fw::CSize TextExtent(const fw::CDC&, const fw::CString&) override { return {}; }
-    fw::TEXTMETRIC TextMetrics(const fw::CDC&) override { return {}; }
-    int DeviceCaps(int) const override { return 96; }
 
     std::vector<fw::CPoint> line;
     size_t pieces = 0;

@@ -5,6 +5,7 @@
 #include "framework/ui/HandOverServer.h"
 #include "framework/ui/InstanceLock.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -63,16 +64,6 @@ std::string Write(const fs::path& path, const std::string& bytes)
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
     return path.string();
-}
-
-template <class Done> bool PumpUntil(Done done, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
 }
 
 // One installation for every test: DESTDIR keeps even an absolute udev
@@ -258,8 +249,8 @@ TEST_F(Installed, TheInstalledProgramRunsAndASecondStartWithAFileEndsAtOnce)
     first.setWorkingDirectory("/");
     first.start(Q(Program()), {"--no-start-page"});
     ASSERT_TRUE(first.waitForStarted(10000));
-    const bool listening = PumpUntil(
-        [&] { return fs::exists(fs::symlink_status(socket)) || first.state() == QProcess::NotRunning; }, 20000);
+    const bool listening = uitest::PumpEventsUntil(
+        [&] { return fs::exists(fs::symlink_status(socket)) || first.state() == QProcess::NotRunning; }, std::chrono::milliseconds(20000));
     ASSERT_TRUE(listening && first.state() == QProcess::Running) << first.readAll().toStdString();
 
     Write(home / "work" / "plan.kivp", "KIVKIV5980Docmect");
@@ -268,7 +259,7 @@ TEST_F(Installed, TheInstalledProgramRunsAndASecondStartWithAFileEndsAtOnce)
     const Outcome bare = RunTool(Q(Program()), {}, env, home, 15000);
     EXPECT_TRUE(bare.finished && bare.code == 0) << bare.output;
     // The first instance has taken the file in the meantime and goes on.
-    PumpUntil([&] { return first.state() != QProcess::Running; }, 1000);
+    uitest::PumpEventsUntil([&] { return first.state() != QProcess::Running; }, std::chrono::milliseconds(1000));
     EXPECT_EQ(first.state(), QProcess::Running) << first.readAll().toStdString();
 
     first.terminate();
@@ -299,10 +290,10 @@ TEST_F(Installed, ASecondStartOfTheInstalledProgramHandsItsFileToTheRunningInsta
     second.setWorkingDirectory(Q(home / "work"));
     second.start(Q(Program()), {"run 1.kivd", "/elsewhere/page.kivg"});
     ASSERT_TRUE(second.waitForStarted(10000));
-    ASSERT_TRUE(PumpUntil([&] { return second.state() == QProcess::NotRunning; }, 15000));
+    ASSERT_TRUE(uitest::PumpEventsUntil([&] { return second.state() == QProcess::NotRunning; }, std::chrono::milliseconds(15000)));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
-    PumpUntil([&] { return !received.empty(); }, 2000);
+    uitest::PumpEventsUntil([&] { return !received.empty(); }, std::chrono::milliseconds(2000));
     EXPECT_EQ(received, (std::vector<std::string>{(home / "work" / "run 1.kivd").string(), "/elsewhere/page.kivg"}));
 }
 

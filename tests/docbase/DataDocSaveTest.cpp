@@ -4,7 +4,7 @@
 #include "tests/docbase/DocFixture.h"
 
 #include "docbase/doc/AppDocStrings.h"
-#include "docbase/doc/GraphDocumentLookup.h"
+#include "docbase/doc/HostGraphDocumentLookup.h"
 #include "docbase/doc/NoReplaceSave.h"
 #include "docbase/doc/UpdateHints.h"
 #include "framework/core/Exceptions.h"

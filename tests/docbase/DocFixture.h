@@ -12,6 +12,7 @@
 #include "framework/core/testing/ScriptedFileDialogs.h"
 #include "framework/core/testing/ServiceScope.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/DocumentViewStub.h"
 
 #include <gtest/gtest.h>
 
@@ -58,18 +59,15 @@ public:
 };
 
 // A view in a frame with a placement.
-class CTestView : public fw::IDocumentView, public IPlacedView {
+class CTestView : public kivtest::DocumentViewStub, public IPlacedView {
 public:
     explicit CTestView(uint32_t key) : m_key(key) {}
-    fw::CView* AsView() override { return nullptr; }
-    void OnDocumentUpdate(fw::CView*, intptr_t hint, fw::CObject*) override { hints.push_back(hint); }
     uint32_t FrameKey() const override { return m_key; }
     FramePlacement GetFramePlacement() const override { return placement; }
     void SetFramePlacement(const FramePlacement& p) override { placement = p; ++placed; }
 
     FramePlacement placement;
     int placed = 0;
-    std::vector<intptr_t> hints;
 
 private:
     uint32_t m_key;

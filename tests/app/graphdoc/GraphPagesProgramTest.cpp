@@ -255,16 +255,6 @@ TEST_F(GraphPagesProgramTest, AReopenedMonitorPageReadsTheOpenProjectsMonitorTan
     EXPECT_EQ(series.GetName(), legend) << "the legend names the channels as it did when the page was made";
 }
 
-template <class Done> bool PumpUntil(Done done, int ms = 8000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
 class GraphPageReopenTest : public GraphPagesProgramTest {
 protected:
     // The program's new project and a record of five samples opened after
@@ -316,7 +306,7 @@ protected:
         const int before = OpenDocumentCount();
         const std::string socket = (DataFolder() / "KIV5980.sock").string();
         auto sent = std::async(std::launch::async, [&] { return fw::HandOverToServer(socket, {file}); });
-        PumpUntil([&] { return OpenDocumentCount() == before + 1; });
+        uitest::PumpEventsUntil([&] { return OpenDocumentCount() == before + 1; });
         EXPECT_TRUE(sent.get());
         auto* page = dynamic_cast<CGraphViewDoc*>(main->MDIGetActive()->GetActiveDocument());
         return page && page->GetPathName() == file ? page : nullptr;

@@ -10,6 +10,7 @@
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/project/ShortRecord.h"
 #include "tests/support/ui/DialogFixture.h"
+#include "tests/support/ui/UiTestSupport.h"
 
 #include "app/shell/MainFrame.h"
 #include "framework/core/Message.h"
@@ -78,14 +79,7 @@ protected:
 
     static bool Pump(const std::function<bool()>& done, int seconds = 60)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < limit) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            fw::PumpPosted();
-            if (done())
-                return true;
-        }
-        return false;
+        return uitest::PumpEventsUntil(done, std::chrono::seconds(seconds));
     }
 
     // The dialog's own loop, as the shown dialog runs it.

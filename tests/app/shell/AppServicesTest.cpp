@@ -14,6 +14,7 @@
 #include "instrument/MeterSocket.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/ui/UiTestSupport.h"
+#include "tests/support/DocumentViewStub.h"
 
 #include <QAction>
 #include <QLabel>
@@ -121,20 +122,12 @@ TEST_F(ShellTest, PrintOptionsAreCopiedBackOnlyOnOk)
     EXPECT_EQ(app.m_printOptions.reserved, 5) << "carried through";
 }
 
-// Hears what a document sends its views.
-class HintRecorder final : public fw::IDocumentView {
-public:
-    fw::CView* AsView() override { return nullptr; }
-    void OnDocumentUpdate(fw::CView*, intptr_t hint, fw::CObject*) override { hints.push_back(hint); }
-    std::vector<intptr_t> hints;
-};
-
 TEST_F(ShellTest, TheHighPassDisplayIsAskedForThenSentToTheViews)
 {
     ASSERT_TRUE(Start());  // one new project is open
     fw::CDocument* project = dynamic_cast<CMainFrame*>(app.GetMainWnd())->GetActiveView()->GetDocument();
     ASSERT_NE(project, nullptr);
-    HintRecorder views;
+    kivtest::DocumentViewStub views;
     project->AddView(&views);
 
     services.prompt.Expect(IDP_HIGHPASS_QUESTION, fw::IDNO);

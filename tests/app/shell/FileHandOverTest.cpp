@@ -29,16 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using fw::CString;
 
-template <class Done> bool PumpUntil(Done done, int ms = 8000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
 // A running instance reduced to its socket: takes one sender's names on a
 // thread of its own and gives the receipt.
 class FakeInstance {
@@ -108,7 +98,7 @@ TEST_F(ShellTest, HandedFilesOpenAsFileOpenDoesAndTheMinimisedWindowComesBackMax
     auto sent = std::async(std::launch::async, [&] {
         return fw::HandOverToServer(socket.string(), {CString(first), CString(second)});
     });
-    ASSERT_TRUE(PumpUntil([&] { return OpenDocumentCount() == before + 2; }));
+    ASSERT_TRUE(uitest::PumpEventsUntil([&] { return OpenDocumentCount() == before + 2; }));
     EXPECT_TRUE(sent.get());
 
     EXPECT_EQ(app.m_pDocManager->RecentFiles()[0], CString(second));
@@ -129,7 +119,7 @@ TEST_F(ShellTest, EveryFileTheDesktopNamesOpensOnTheFirstStartToo)
     const std::string second = WriteFile(dir / "work" / "second.kivp");
     ASSERT_TRUE(Start({first, second}));
     EXPECT_TRUE(dialogs.Shown().empty()) << "no start page";
-    EXPECT_TRUE(PumpUntil([&] { return OpenDocumentCount() == 2; })) << "the second opens once the program runs";
+    EXPECT_TRUE(uitest::PumpEventsUntil([&] { return OpenDocumentCount() == 2; })) << "the second opens once the program runs";
     EXPECT_EQ(app.m_pDocManager->RecentFiles()[0], CString(second));
 }
 
@@ -199,7 +189,7 @@ TEST_F(ShellTest, HandedFilesThatDoNotOpenAreNamedInOneMessage)
         const size_t before = services.prompt.Prompts().size();
         services.prompt.ExpectText(CString(row.count == 1 ? names.front() : CString("開けませんでした")), fw::IDOK);
         auto sent = std::async(std::launch::async, [&] { return fw::HandOverToServer(socket.string(), names); });
-        ASSERT_TRUE(PumpUntil([&] { return services.prompt.Prompts().size() > before; }));
+        ASSERT_TRUE(uitest::PumpEventsUntil([&] { return services.prompt.Prompts().size() > before; }));
         EXPECT_TRUE(sent.get());
         // The message comes after the last name was tried: nothing follows.
         for (int i = 0; i < 20; ++i)

@@ -11,6 +11,7 @@
 #include "common/tank/TimeDataTank.h"
 #include "framework/core/Document.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/DocumentViewStub.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,14 @@ struct Announcement {
 };
 
 // A view that keeps every selection the document sends.
-class SelectionLog final : public fw::IDocumentView {
+class SelectionLog final : public kivtest::DocumentViewStub {
 public:
-    fw::CView* AsView() override { return nullptr; }
-    void OnDocumentUpdate(fw::CView*, intptr_t hint, fw::CObject* info) override
+    SelectionLog()
     {
-        if (const auto* area = dynamic_cast<CUpdateSelArea*>(info))
-            seen.push_back({hint, area->m_source, area->m_mask, area->m_first, area->m_last});
+        onUpdate = [this](intptr_t hint, fw::CObject* info) {
+            if (const auto* area = dynamic_cast<CUpdateSelArea*>(info))
+                seen.push_back({hint, area->m_source, area->m_mask, area->m_first, area->m_last});
+        };
     }
     std::vector<Announcement> seen;
 };

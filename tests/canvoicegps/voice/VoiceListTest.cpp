@@ -97,6 +97,41 @@ TEST_F(VoiceFilesTest, AcceptsOnlyRecordingsOfThisSystem)
     EXPECT_FALSE(ReadVoiceFileInfo(PathOf("missing.wav"), nullptr, nullptr, nullptr));
 }
 
+// A recording whose information reads is listed; whether its sound can be
+// played is told apart, so that its row can say so instead of a click
+// that plays nothing.
+TEST_F(VoiceFilesTest, ARecordingWithDamagedSoundIsListedAsNotPlayable)
+{
+    const std::string info = kivtest::InfoList(GoodSubs());
+    const std::string sound = kivtest::RiffChunk("data", std::string(1000, '\x55'));
+    const std::string pcm = kivtest::PcmFormatChunk(1, 8000, 16);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool playable;
+    };
+    const std::string whole = kivtest::WaveForm(pcm + info + sound);
+    const std::vector<Case> cases = {
+        {"whole", whole, true},
+        {"cutInsideTheSound", whole.substr(0, whole.size() - 400), false},
+        {"cutBeforeTheSound", kivtest::WaveForm(pcm + info + sound).substr(0, 12 + pcm.size() + info.size()), false},
+        {"noFormat", kivtest::WaveForm(info + sound), false},
+        {"formatOfNoChannels", kivtest::WaveForm(kivtest::PcmFormatChunk(0, 8000, 16) + info + sound), false},
+        {"formatCutShort", kivtest::WaveForm(kivtest::RiffChunk("fmt ", std::string(8, '\1')) + info + sound), false},
+        {"notAWaveForm", kivtest::RiffChunk("RIFF", "AVI " + pcm + info + sound), false},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path folder = dir.Path() / c.name;
+        Write(folder / "B1REC.wav", Bytes(c.bytes.begin(), c.bytes.end()));
+        std::vector<CVoiceFileTriger> records;
+        FindVoiceFiles(fw::CString(folder.string()), "", records);
+        ASSERT_EQ(records.size(), 1u) << c.name << ": the information block reads";
+        EXPECT_EQ(records[0].m_startTime, 12.0) << c.name;
+        EXPECT_EQ(records[0].m_playable, c.playable) << c.name;
+        EXPECT_EQ(HasPlayableSound(fw::CString((folder / "B1REC.wav").string())), c.playable) << c.name;
+    }
+}
+
 TEST_F(VoiceFilesTest, ScanNamesSubFolderFilesAndSkipsOthers)
 {
     Write(dir.Path() / "STEP1" / "B1REC.wav", Wav(GoodSubs()));

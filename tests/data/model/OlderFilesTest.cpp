@@ -1,5 +1,6 @@
 #include "tests/data/model/DataFixture.h"
 
+#include "instrument/KivUnitTypes.h"
 #include "project/model/DataHeaderReader.h"
 #include "tests/support/ArchiveBytes.h"
 
@@ -51,6 +52,32 @@ TEST_F(OlderFilesTest, FileWithoutUnit463SectionGetsTheDefaultLayouts)
     CZELGridStyle::SheetSize size;
     doc->GetStyle(CKivDataDoc::kStyleVoice)->GetSheetSize(size);
     EXPECT_EQ(size.cols, 3);
+}
+
+// Only a file from before the CAN, voice and GPS unit ends where its
+// section would begin: a record that holds the unit had it written, and
+// its file cut exactly there is told as one cut inside the section is.
+TEST_F(OlderFilesTest, ARecordOfTheUnit463CutAtItsSectionIsToldAndGetsTheDefaultLayouts)
+{
+    auto doc = MakeDocument();
+    CDataBoxPropaty* box = doc->GetBoxArray().GetBox(0);
+    ASSERT_NE(box, nullptr);
+    box->SetUnitType(2, CKivUnitTypes::kCanUnit);
+    const fs::path path = FolderPath("CUT") / "CUT.kivd";
+    ASSERT_TRUE(doc->OnSaveDocument(fw::CString(path.string())));
+    doc.reset();
+    std::string bytes = ReadAll(path);
+    const size_t at = bytes.find("<KIV463>");
+    ASSERT_NE(at, std::string::npos);
+    WriteAll(path, bytes.substr(0, at));
+    services.prompt.ExpectText("CUT.kivd\n\nファイルの末尾が壊れているため", fw::IDOK);
+    auto opened = Open(path);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(services.prompt.Problems(), "");
+    EXPECT_EQ(opened->GetBoxArray().GetBox(0)->GetUnitType(2), CKivUnitTypes::kCanUnit);
+    CZELGridStyle::SheetSize size;
+    opened->GetStyle(CKivDataDoc::kStyleVoice)->GetSheetSize(size);
+    EXPECT_EQ(size.cols, 3) << "the voice list's default layout";
 }
 
 TEST_F(OlderFilesTest, VoiceCaptureValueIsReadAndNotWrittenAgain)

@@ -7,7 +7,7 @@
 #include "chart/model/GraphTimeListObj.h"
 #include "data/model/KivDataDoc.h"
 #include "docbase/doc/DataDocHost.h"
-#include "docbase/doc/GraphDocumentLookup.h"
+#include "docbase/doc/HostGraphDocumentLookup.h"
 #include "docbase/doc/KivDocManager.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/testing/ScriptedFileDialogs.h"

@@ -3,19 +3,12 @@
 #include "tests/docview/graphpage/GraphPageFixture.h"
 
 #include "docbase/doc/UpdateHints.h"
+#include "tests/support/DocumentViewStub.h"
 
 using gptest::CFramedObj;
 using gptest::GraphPageTest;
 
 namespace {
-
-// A view that only counts what reaches it.
-class CountingView final : public fw::IDocumentView {
-public:
-    fw::CView* AsView() override { return nullptr; }
-    void OnDocumentUpdate(fw::CView*, intptr_t hint, fw::CObject*) override { hints.push_back(hint); }
-    std::vector<intptr_t> hints;
-};
 
 // An object that answers measurement hints with a number of its own.
 class CAnsweringObj : public CDrawObj {
@@ -46,7 +39,7 @@ TEST_F(GraphPageTest, ObjectAtFindsTheTopmostAndSendingToTheBottomChangesIt)
 
 TEST_F(GraphPageTest, MeasurementHintsGoToTheObjectsBottomFirst)
 {
-    CountingView counting;
+    kivtest::DocumentViewStub counting;
     doc.AddView(&counting);
     EXPECT_EQ(doc.DispatchUpdate(2, nullptr), 0);
     EXPECT_TRUE(counting.hints.empty());
@@ -91,7 +84,7 @@ TEST_F(GraphPageTest, CopyPageSetupClonesObjectsIntoTheTargetPage)
     doc.m_areaLock = 1;
     CZELGraphViewDoc target;
     target.m_bAutoDelete = false;
-    CountingView counting;
+    kivtest::DocumentViewStub counting;
     target.AddView(&counting);
     doc.CopyPageSetup(&target);
     EXPECT_TRUE(target.IsAreaLocked());

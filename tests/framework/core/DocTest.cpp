@@ -545,12 +545,13 @@ TEST_F(Documents, UpdateAllViewsSkipsTheSenderAndSurvivesAViewLeaving)
 {
     NoteDoc* doc = NewNote();
     std::vector<std::string> log;
-    doctest::FakeView a("a"), b("b"), c("c");
-    for (auto* v : {&a, &b, &c}) {
-        v->log = &log;
+    doctest::FakeView a("a", log), b("b", log), c("c", log);
+    for (auto* v : {&a, &b, &c})
         doc->AddView(v);
-    }
-    b.onUpdate = [&] { doc->RemoveView(&c); };
+    b.onUpdate = [&, logged = b.onUpdate](intptr_t hint, fw::CObject* info) {
+        logged(hint, info);
+        doc->RemoveView(&c);
+    };
     doc->UpdateAllViews(a.AsView(), 15);
     EXPECT_EQ(log, (std::vector<std::string>{"b 15"}));
     log.clear();

@@ -4,6 +4,7 @@
 #include "framework/core/Document.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
+#include "tests/support/DocumentViewStub.h"
 
 #include <functional>
 #include <string>
@@ -68,22 +69,17 @@ public:
     std::thread::id readOn;
 };
 
-// A view as documents see it, logging what reaches it.
-class FakeView : public fw::IDocumentView {
+// A view as documents see it, writing under its name to `log` what
+// reaches it; it stands for a view of its own, so that a document can
+// tell it from the others as the sender of an update.
+class FakeView : public kivtest::DocumentViewStub {
 public:
-    explicit FakeView(std::string name) : name(std::move(name)) {}
-    fw::CView* AsView() override { return reinterpret_cast<fw::CView*>(this); }
-    void OnDocumentUpdate(fw::CView*, intptr_t hint, fw::CObject*) override
+    FakeView(const std::string& name, std::vector<std::string>& log)
     {
-        log->push_back(name + " " + std::to_string(hint));
-        if (onUpdate)
-            onUpdate();
+        onUpdate = [name, &log](intptr_t hint, fw::CObject*) { log.push_back(name + " " + std::to_string(hint)); };
+        onClosing = [name, &log] { log.push_back(name + " closing"); };
     }
-    void OnDocumentClosing() override { log->push_back(name + " closing"); }
-
-    std::string name;
-    std::vector<std::string>* log = nullptr;
-    std::function<void()> onUpdate;
+    fw::CView* AsView() override { return reinterpret_cast<fw::CView*>(this); }
 };
 
 } // namespace doctest

@@ -35,16 +35,6 @@ namespace {
 using namespace fw;
 using namespace uitest;
 
-template <class Done> bool PumpUntil(Done done, int ms = 8000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-}
-
 // An object whose handler of user events throws what it is given.
 class Thrower : public QObject {
 public:
@@ -85,7 +75,7 @@ protected:
             ran = true;
             f();
         });
-        ASSERT_TRUE(PumpUntil([&] { return ran; }));
+        ASSERT_TRUE(uitest::PumpEventsUntil([&] { return ran; }));
         QCoreApplication::processEvents();
     }
 
@@ -183,7 +173,7 @@ TEST_F(Barrier, AnEventHandlerThatThrowsIsReportedInItsOwnWordsAndTheLoopGoesOn)
         QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
         bool after = false;
         QTimer::singleShot(0, qApp, [&] { after = true; });
-        EXPECT_TRUE(PumpUntil([&] { return after; })) << "the loop went on";
+        EXPECT_TRUE(uitest::PumpEventsUntil([&] { return after; })) << "the loop went on";
         const auto record = OnlyPrompt();
         EXPECT_EQ(record.msgId, row.id);
         EXPECT_FALSE(record.text.IsEmpty());
@@ -209,7 +199,7 @@ TEST_F(Barrier, AWindowsTimerThatThrowsIsReported)
     wnd.Attach(new QWidget);
     services.prompt.ExpectText("", IDOK);
     wnd.SetTimer(1, 1);
-    ASSERT_TRUE(PumpUntil([&] { return wnd.ticks > 0; }));
+    ASSERT_TRUE(uitest::PumpEventsUntil([&] { return wnd.ticks > 0; }));
     EXPECT_EQ(OnlyPrompt().msgId, kIdpInvalidArg);
 }
 
@@ -242,7 +232,7 @@ TEST_F(Barrier, FilesHandedOverOpenEachBehindTheBarrier)
     }));
     services.prompt.ExpectText(broken + " を開けません。", IDOK);
     auto sent = std::async(std::launch::async, [&] { return HandOverToServer(CString(socket), {broken, sound}); });
-    ASSERT_TRUE(PumpUntil([&] { return OpenDocuments() == 1; }));
+    ASSERT_TRUE(uitest::PumpEventsUntil([&] { return OpenDocuments() == 1; }));
     EXPECT_TRUE(sent.get());
     EXPECT_EQ(services.prompt.Prompts().size(), 1u);
 }

@@ -4,6 +4,7 @@
 
 #include "framework/ui/HandOverServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +36,6 @@ std::vector<std::string> Strings(const Names& names)
     return out;
 }
 
-// Runs the event loop until `done` holds or a few seconds pass.
-template <class Done> bool PumpUntil(Done done, int ms = 8000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
 // A socket file that nobody listens on any more, as a killed process
 // leaves it.
 void LeaveDeadSocket(const fs::path& path)
@@ -67,7 +57,7 @@ protected:
     {
         auto sent = std::async(std::launch::async,
                                [&] { return fw::HandOverToServer(socket.string(), names, waitMs); });
-        PumpUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, waitMs * 3);
+        uitest::PumpEventsUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, std::chrono::milliseconds(waitMs * 3));
         return sent.get();
     }
     bool Listen()
@@ -86,12 +76,12 @@ TEST_F(HandOverTest, NamesArriveWholeAndInOrderAndTheSenderGetsItsReceipt)
     ASSERT_TRUE(Listen());
     const Names names{"/home/u/計測 1.kivp", "/tmp/with\nnewline.kivd", "/x/y.kivg"};
     EXPECT_TRUE(HandOver(names));
-    ASSERT_TRUE(PumpUntil([&] { return !received.empty(); }));
+    ASSERT_TRUE(uitest::PumpEventsUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received[0], Strings(names));
 
     // The next sender is served just the same.
     EXPECT_TRUE(HandOver({"/b.kivh"}));
-    ASSERT_TRUE(PumpUntil([&] { return received.size() == 2; }));
+    ASSERT_TRUE(uitest::PumpEventsUntil([&] { return received.size() == 2; }));
     EXPECT_EQ(received[1], std::vector<std::string>{"/b.kivh"});
 }
 
@@ -116,7 +106,7 @@ TEST_F(HandOverTest, ADeadInstancesSocketIsReplacedNotTrusted)
 
     ASSERT_TRUE(Listen());
     EXPECT_TRUE(HandOver({"/a.kivp"}));
-    ASSERT_TRUE(PumpUntil([&] { return !received.empty(); }));
+    ASSERT_TRUE(uitest::PumpEventsUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received[0], std::vector<std::string>{"/a.kivp"});
 }
 
@@ -126,9 +116,9 @@ TEST_F(HandOverTest, ASenderWaitsForAnInstanceStillStarting)
     auto sent = std::async(std::launch::async, [&] { return fw::HandOverToServer(socket.string(), {"/late.kivd"}); });
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     ASSERT_TRUE(Listen());
-    ASSERT_TRUE(PumpUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(uitest::PumpEventsUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     EXPECT_TRUE(sent.get());
-    ASSERT_TRUE(PumpUntil([&] { return !received.empty(); }));
+    ASSERT_TRUE(uitest::PumpEventsUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received[0], std::vector<std::string>{"/late.kivd"});
 }
 
@@ -154,7 +144,7 @@ TEST_F(HandOverTest, ACutOrOversizedSendingOpensNothingAndTheServerGoesOn)
                 done = true;
             });
             // The server must read for the writer to finish.
-            PumpUntil([&] { return done.load(); });
+            uitest::PumpEventsUntil([&] { return done.load(); });
             writer.join();
         }
         ::close(fd);
@@ -164,11 +154,11 @@ TEST_F(HandOverTest, ACutOrOversizedSendingOpensNothingAndTheServerGoesOn)
     std::string oversized(fw::HandOverServer::kMaxBytes + 11, 'x');
     oversized.back() = '\0';
     rawSend(oversized);
-    PumpUntil([&] { return !received.empty(); }, 300);
+    uitest::PumpEventsUntil([&] { return !received.empty(); }, std::chrono::milliseconds(300));
     EXPECT_TRUE(received.empty());
 
     EXPECT_TRUE(HandOver({"/still.kivp"}));
-    ASSERT_TRUE(PumpUntil([&] { return !received.empty(); }));
+    ASSERT_TRUE(uitest::PumpEventsUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received[0], std::vector<std::string>{"/still.kivp"});
 }
 
@@ -211,7 +201,7 @@ TEST(HandOverUsers, AnotherUserCannotHandAnythingOver)
         ConnectAsNobody(socket.c_str());
     ASSERT_GT(child, 0);
     int status = -1;
-    PumpUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    uitest::PumpEventsUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
     server.Close();
     fs::remove_all(folder);
     ASSERT_TRUE(WIFEXITED(status));
@@ -229,7 +219,7 @@ TEST_F(HandOverTest, ADataFolderDeeperThanASocketAddressHoldsStillWorks)
     ASSERT_TRUE(Listen());
     EXPECT_TRUE(fs::exists(fs::symlink_status(socket)));
     EXPECT_TRUE(HandOver({"/deep.kivp"}));
-    ASSERT_TRUE(PumpUntil([&] { return !received.empty(); }));
+    ASSERT_TRUE(uitest::PumpEventsUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received[0], std::vector<std::string>{"/deep.kivp"});
     server.Close();
     EXPECT_FALSE(fs::exists(fs::symlink_status(socket)));

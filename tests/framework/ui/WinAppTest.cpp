@@ -6,6 +6,7 @@
 #include "framework/ui/QtServices.h"
 #include "framework/ui/WinApp.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -95,15 +96,6 @@ struct EndingApp : StartApp {
     int endRequests = 0;
 };
 
-bool WaitFor(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 200 && !done(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
 TEST(WinApp, TermAndInterruptSignalsAskTheProgramToEnd)
 {
     struct sigaction before {};
@@ -114,9 +106,9 @@ TEST(WinApp, TermAndInterruptSignalsAskTheProgramToEnd)
         ASSERT_TRUE(app.Start());
         RestoreHeadlessServices();
         ::raise(SIGTERM);
-        EXPECT_TRUE(WaitFor([&] { return app.endRequests == 1; }));
+        EXPECT_TRUE(uitest::PumpEventsUntil([&] { return app.endRequests == 1; }));
         ::raise(SIGINT);
-        EXPECT_TRUE(WaitFor([&] { return app.endRequests == 2; }));
+        EXPECT_TRUE(uitest::PumpEventsUntil([&] { return app.endRequests == 2; }));
         app.Finish();
     }
     // The handlers the program found are back once it finished.

@@ -5,7 +5,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
 #include "framework/core/testing/ServiceScope.h"
-#include "frequency/document/HistFileAccess.h"
+#include "frequency/document/HistDocFileAccess.h"
 #include "frequency/model/HistMMAObject.h"
 #include "grid/model/GridStyle.h"
 #include "tests/frequency/document/HistDocFixture.h"
@@ -153,7 +153,7 @@ TEST_F(HistDocTest, HeaderOnlyReadLeavesAnalysesAndLayoutsAlone)
     EXPECT_EQ(doc.GetHistCountArray(), nullptr);
     EXPECT_EQ(doc.GetLayout(0), nullptr);
 
-    CHistFileAccess access;
+    CHistDocFileAccess access;
     HistFileHeader header;
     ASSERT_TRUE(access.ReadHeader(fw::CString(path), header));
     EXPECT_EQ(header.title.str(), "見出し");
@@ -230,7 +230,7 @@ TEST_F(HistDocTest, TitleIsRewrittenInPlace)
     const std::string before = ReadAll(path);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CHistFileAccess access;
+        CHistDocFileAccess access;
         ASSERT_TRUE(access.ReplaceTitle(fw::CString(path), fw::CString(row.title)));
         const std::string after = ReadAll(path);
         ASSERT_EQ(after.size(), before.size());

@@ -8,16 +8,20 @@
 #include "common/calc/DataFormat.h"
 #include "common/resources/ProgramStrings.h"
 #include "data/model/DataClasses.h"
+#include "data/model/GpsMapUpload.h"
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/doc/KivDocManager.h"
 #include "framework/core/Archive.h"
 #include "framework/core/File.h"
+#include "framework/core/HandOverNames.h"
 #include "framework/core/ServiceSlot.h"
 #include "framework/core/StaticInstall.h"
 #include "frequency/document/FrequencyDocClasses.h"
 #include "frequency/document/HistDoc.h"
 #include "fuzz/CompanionTransfer.h"
 #include "fuzz/FilePack.h"
+#include "fuzz/LoopbackPeer.h"
+#include "fuzz/MapUploadProfile.h"
 #include "fuzz/PollSession.h"
 #include "framework/core/testing/FakeClock.h"
 #include "instrument/MeterSocket.h"
@@ -39,11 +43,15 @@
 #include "tests/emulator/RecordedData.h"
 #include "tests/emulator/RecordingFiles.h"
 #include "tests/support/doc/DocumentStandIns.h"
+#include "tests/support/LoopbackFtp.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveBytes.h"
 #include "tests/support/data/MeasurementDataFile.h"
 #include "tests/support/project/ProjectHostStub.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -249,6 +257,30 @@ private:
     CMeterInterface& m_link;
 };
 
+// The read requests of usb_read_fuzz: kiv406's ReadA, and ZELUSB's
+// ZelReadLine into 519 bytes keeping the CR LF.
+constexpr char kKiv406ReadA = 0x00;
+constexpr char kZelReadLine = 0x74;
+
+// Reply lines as a control unit sends them over USB: each padded with NUL
+// bytes to whole 64-byte packets, one transfer a packet; one read request
+// a line.
+std::string UsbLineReads(const std::string& said, char request)
+{
+    std::string requests;
+    std::string transfers;
+    for (size_t start = 0; start < said.size() && requests.size() < 255;) {
+        const size_t end = std::min(said.find('\n', start), said.size() - 1) + 1;
+        std::string line = said.substr(start, end - start);
+        start = end;
+        line.resize((line.size() + 63) / 64 * 64, '\0');
+        for (size_t at = 0; at < line.size(); at += 64)
+            transfers += '\x40' + line.substr(at, 64);
+        requests += request;
+    }
+    return std::string(1, static_cast<char>(requests.size())) + requests + transfers;
+}
+
 // The emulator's replies to a connection and poll cycles of a recording
 // that has its trigger, and of one still waiting for it.
 void MakePollSeeds()
@@ -279,7 +311,13 @@ void MakePollSeeds()
         // The socket learns the unit's address from the control unit.
         kivfuzz::RunPollSession(system, link, profile,
                                 [&](CBoxArray& built) { built.GetBox(0)->GetMeter()->SetInterface(&socket); });
-        WriteSeed("poll_reply_fuzz", triggered ? "recording" : "waiting_for_trigger", link.said);
+        const std::string name = triggered ? "recording" : "waiting_for_trigger";
+        WriteSeed("poll_reply_fuzz", name, link.said);
+        // The same replies through the LAN link, in pieces of a few bytes,
+        // and through the USB libraries' line reads.
+        WriteSeed("lan_reply_fuzz", name, std::string(1, '\x07') + link.said);
+        WriteSeed("usb_read_fuzz", name + "_kiv406", UsbLineReads(link.said, kKiv406ReadA));
+        WriteSeed("usb_read_fuzz", name + "_zelusb", UsbLineReads(link.said, kZelReadLine));
     }
     InstallContinueQuestion(oldQuestion);
     fw::InstallClock(oldClock);
@@ -376,6 +414,44 @@ void MakeCanGpsSeeds()
 
 } // namespace
 
+// The answers of the loopback FTP server (pyftpdlib) to a map upload,
+// recorded by a relay between the uploader and the server.
+void MakeFtpSeeds(const fs::path& scratch)
+{
+    const fs::path root = scratch / "ftp";
+    // The map service's folder as the uploader names it by default.
+    fs::create_directories(root / "kiv" / "mapdata");
+    kivtest::LoopbackFtpServer server(root, "zelgooglemap", "k4Rw9zPq2tXe");
+    if (!server.Reachable()) {
+        std::fprintf(stderr, "fuzz_seed_maker: no FTP server (python3-pyftpdlib): ftp_answer_fuzz keeps its seeds\n");
+        return;
+    }
+    std::string answers;
+    kivfuzz::LoopbackPeer relay([&](kivfuzz::LoopbackPeer& peer, int client, int earlier) {
+        const int upstream = kivfuzz::ConnectLoopback(server.Port());
+        if (upstream < 0)
+            return;
+        kivfuzz::Relay(peer, client, upstream, earlier == 0 ? &answers : nullptr);
+        ::close(upstream);
+    });
+    const fs::path file = scratch / "GPSMAP.XML";
+    std::ofstream(file) << "<markers><marker lat=\"35.6\" lng=\"139.7\"/></markers>\n";
+    fw::CProfile profile(scratch / "upload.ini");
+    kivfuzz::PointMapUploadAt(profile, relay.Port());
+    CGpsMapUploader uploader(profile);
+    fw::CString error;
+    if (!uploader.Upload(fw::CString(file.string()), "seed.xml", error))
+        std::fprintf(stderr, "fuzz_seed_maker: the upload failed: %s\n", error.c_str());
+    WriteSeed("ftp_answer_fuzz", "upload", answers);
+}
+
+// Names a later start hands to the running instance.
+void MakeHandOverSeeds()
+{
+    WriteSeed("handover_fuzz", "two_files",
+              fw::JoinHandOverNames({fw::CString("/home/kiv/work/plan.kivp"), fw::CString("/home/kiv/データ/D231224.kivd")}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -410,5 +486,7 @@ int main(int argc, char** argv)
     MakePollSeeds();
     MakeFrequencySeeds();
     MakeCanGpsSeeds();
+    MakeFtpSeeds(scratch.Path());
+    MakeHandOverSeeds();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "framework/core/ServiceSlot.h"
 #include "tests/support/project/ProjectHostStub.h"
 #include "tests/support/data/DataDocHostScope.h"
+#include "tests/support/DocumentViewStub.h"
 
 #include <gtest/gtest.h>
 
@@ -54,17 +55,12 @@ private:
 };
 
 // A view that writes "view:<hint>".
-class CViewStub final : public fw::IDocumentView {
+class CViewStub final : public kivtest::DocumentViewStub {
 public:
-    explicit CViewStub(Log* log) : m_log(log) {}
-    fw::CView* AsView() override { return nullptr; }
-    void OnDocumentUpdate(fw::CView*, intptr_t hint, fw::CObject*) override
+    explicit CViewStub(Log* log)
     {
-        m_log->push_back("view:" + std::to_string(hint));
+        onUpdate = [log](intptr_t hint, fw::CObject*) { log->push_back("view:" + std::to_string(hint)); };
     }
-
-private:
-    Log* m_log;
 };
 
 class GraphDocTest : public ::testing::Test {

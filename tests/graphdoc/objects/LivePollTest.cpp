@@ -13,6 +13,7 @@
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 #include "tests/support/chart/GraphDocumentLookupStub.h"
 #include "tests/support/data/DataDocHostScope.h"
+#include "tests/support/DocumentViewStub.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,6 @@ public:
     }
     CDataTankList* GetChannelTankList() override { return &m_list; }
     CDataTankList m_list;
-};
-
-class HintLog : public fw::IDocumentView {
-public:
-    fw::CView* AsView() override { return nullptr; }
-    void OnDocumentUpdate(fw::CView*, intptr_t hint, fw::CObject*) override { hints.push_back(hint); }
-    std::vector<intptr_t> hints;
 };
 
 TEST(LivePoll, ObjectsMarkTheirAreasAndThePageRepaintsOnce)
@@ -61,7 +55,7 @@ TEST(LivePoll, ObjectsMarkTheirAreasAndThePageRepaintsOnce)
     page.AddObject(new CDrawMoniDataObj(fw::CRect(30, 30, 40, 40)));
     page.DispatchUpdate(19, nullptr);
 
-    HintLog log;
+    kivtest::DocumentViewStub log;
     page.AddView(&log);
     CUpdateDataDoc poll(&project);
     page.DispatchUpdate(20, &poll);

@@ -19,7 +19,7 @@ TEST_F(PanelTest, AComparatorEndedByANonFiniteValueKeepsThePanelPolling)
     EXPECT_TRUE(panel->IsComparator());
     // Out of the unit's range: no value.
     Dev(0).With([](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) { m.base[1] = 10000000; });
-    ASSERT_TRUE(PumpUntil([&] { return !panel->IsComparator(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return !panel->IsComparator(); }));
     ASSERT_TRUE(PumpPolls(3));
     EXPECT_TRUE(panel->HasWorker());
     EXPECT_FALSE(panel->IsClosing());

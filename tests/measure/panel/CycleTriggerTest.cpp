@@ -81,12 +81,12 @@ TEST_F(CycleTriggerTest, ARecordStartsEachTimeTheCounterReachesTheNextDueCountUn
     ASSERT_TRUE(PumpPolls(3));
     EXPECT_FALSE(panel->IsMeasuring());
     SetUnitCount(3);
-    ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 1 && !panel->IsMeasuring(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return host.transferModes.size() == 1 && !panel->IsMeasuring(); }));
     EXPECT_TRUE(panel->IsCycleTrigger());
     EXPECT_EQ(panel->GetLastStartKind(), CKeisokuPanel::kStartCycle);
     ASSERT_TRUE(PumpPolls(2));
     SetUnitCount(6);
-    ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 2 && !panel->IsMeasuring(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return host.transferModes.size() == 2 && !panel->IsMeasuring(); }));
     EXPECT_FALSE(panel->IsCycleTrigger());
     ASSERT_TRUE(PumpPolls(2));
     panel->StopPolling();
@@ -106,7 +106,7 @@ TEST_F(CycleTriggerTest, KeepingTheCountReadsItAgainAndAnEmptyProgramStartsAtOnc
     EXPECT_EQ(panel->GetLastStartKind(), CKeisokuPanel::kStartCycle);
     // Nothing left to wait for after the record.
     EXPECT_FALSE(panel->IsCycleTrigger());
-    ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 1 && !panel->IsMeasuring(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return host.transferModes.size() == 1 && !panel->IsMeasuring(); }));
     panel->StopPolling();
     const Lines lines = Commands();
     ASSERT_GE(lines.size(), 4u);
@@ -148,7 +148,7 @@ TEST_F(CycleTriggerTest, AnUnreadableCounterEndsTheModeAndPollingGoesOn)
     // The counter query fails; declining to retry leaves it unreadable.
     question.answers = {false};
     FaultsOf(0).ErrorOn("CUN", 11);
-    ASSERT_TRUE(PumpUntil([&] { return !panel->IsCycleTrigger(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return !panel->IsCycleTrigger(); }));
     EXPECT_EQ(question.asked.size(), 1u);
     ASSERT_TRUE(PumpPolls(2));
     EXPECT_TRUE(panel->HasWorker());

@@ -21,7 +21,7 @@ protected:
     void Record()
     {
         panel->OnStart();
-        ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring(); }));
+        ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return !panel->IsMeasuring(); }));
         ASSERT_TRUE(PumpPolls(2));
     }
 

@@ -19,7 +19,7 @@ protected:
         OpenOnCard(100000);
         panel->OnStart();
         panel->Settle();
-        ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
+        ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return CountOf(0, "EOC2") >= 2; }));
         ASSERT_EQ(panel->Phase(), EPanelPhase::Recording);
     }
 };

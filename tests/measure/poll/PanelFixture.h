@@ -22,6 +22,7 @@
 #include "project/model/MMAObject.h"
 #include "tests/support/measure/PanelWindowStub.h"
 #include "tests/support/project/SmallProject.h"
+#include "tests/support/EventPump.h"
 
 #include <chrono>
 #include <cmath>
@@ -186,25 +187,11 @@ protected:
         calc->AddUse();
     }
 
-    // Pumps the posted messages until `done` holds or 10 s of real time
-    // passed.
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < limit) {
-            fw::PumpPosted();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-
     // Polls handled while pumping: every poll repaints the monitor once.
     bool PumpPolls(int polls)
     {
         const int target = host.redraws + polls;
-        return PumpUntil([&] { return host.redraws >= target; });
+        return kivtest::PumpPostedUntil([&] { return host.redraws >= target; });
     }
 
     std::unique_ptr<kivtest::SmallProject> project;

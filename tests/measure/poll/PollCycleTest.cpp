@@ -71,7 +71,7 @@ TEST_F(PanelTest, WithNothingWatchedMonitoringSwitchesOffAndPollsReadStatesOnly)
 {
     Open(1, -1);
     EXPECT_FALSE(panel->IsMonitoring());
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "STA1") >= 4; }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return CountOf(0, "STA1") >= 4; }));
     panel->StopPolling();
     EXPECT_EQ(CountOf(0, "MDT"), 0);
 }
@@ -82,7 +82,7 @@ TEST_F(PanelTest, AFailedPollAsksToContinueAndGoesOnPolling)
     ASSERT_TRUE(PumpPolls(1));
     question.answers = {true};
     FaultsOf(0).ErrorOn("MDT", 11);
-    ASSERT_TRUE(PumpUntil([&] { return !question.asked.empty(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return !question.asked.empty(); }));
     ASSERT_TRUE(PumpPolls(2));
     panel->StopPolling();
     EXPECT_EQ(host.closes, 0);
@@ -95,7 +95,7 @@ TEST_F(PanelTest, AFailedPollDeclinedAbortsThePanel)
     ASSERT_TRUE(PumpPolls(1));
     question.answers = {false};
     FaultsOf(0).ErrorOn("MDT", 11);
-    ASSERT_TRUE(PumpUntil([&] { return panel->IsClosing(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return panel->IsClosing(); }));
     EXPECT_EQ(host.closes, 1);
     EXPECT_FALSE(panel->IsMonitoring());
     EXPECT_FALSE(panel->IsMeasuring());
@@ -120,7 +120,7 @@ TEST_P(GarbledPollReplyTest, AsksTheInvalidReplyQuestion)
     question.answers = {true};
     const std::string reply = row.reply;
     FaultsOf(0).Garbage(row.word, std::vector<uint8_t>(reply.begin(), reply.end()), true);
-    ASSERT_TRUE(PumpUntil([&] { return !question.asked.empty(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return !question.asked.empty(); }));
     EXPECT_NE(question.asked[0].find("不正な返送データ"), std::string::npos) << question.asked[0];
     ASSERT_TRUE(PumpPolls(1));
     panel->StopPolling();

@@ -79,9 +79,9 @@ TEST_F(RecordLinkLossTest, AUnitThatRecordedOnThroughTheLossHasItsRecordFetched)
 {
     OpenOnCard(100000);
     panel->OnStart();
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return CountOf(0, "EOC2") >= 2; }));
     LoseLink([] {});
-    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
     panel->StopPolling();
     EXPECT_EQ(host.transferModes.size(), 1u);
     EXPECT_EQ(CountOf(0, "DATA0001.DAT"), 1);
@@ -92,10 +92,10 @@ TEST_F(RecordLinkLossTest, ARecordTheUnitLostIsNamedToTheUser)
 {
     OpenOnCard(100000);
     panel->OnStart();
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return CountOf(0, "EOC2") >= 2; }));
     services.prompt.ExpectText("2009/12/31 23:59:59 に開始した記録", fw::IDOK);
     LoseLink([&] { SwitchedOffAndOn(); });
-    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
     ASSERT_TRUE(PumpPolls(2));
     panel->StopPolling();
     EXPECT_TRUE(host.transferModes.empty());
@@ -107,9 +107,9 @@ TEST_F(RecordLinkLossTest, AUnitThatKeptTheRecordInItsMemoryHasItFetched)
 {
     ASSERT_NO_FATAL_FAILURE(OpenOnUnitMemory(1000));
     panel->OnStart();
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return CountOf(0, "EOC2") >= 2; }));
     LoseLink([] {});
-    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
     ASSERT_TRUE(PumpPolls(1));
     panel->StopPolling();
     EXPECT_EQ(host.transferModes, (std::vector<int>{0}));
@@ -122,10 +122,10 @@ TEST_F(RecordLinkLossTest, ARecordTheUnitsMemoryLostIsNamedToTheUser)
 {
     ASSERT_NO_FATAL_FAILURE(OpenOnUnitMemory(1000));
     panel->OnStart();
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return CountOf(0, "EOC2") >= 2; }));
     services.prompt.ExpectText("2009/12/31 23:59:59 に開始した記録はコントロールユニットのメモリに残っておらず", fw::IDOK);
     LoseLink([&] { SwitchedOffAndOn(); });
-    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
     ASSERT_TRUE(PumpPolls(2));
     panel->StopPolling();
     EXPECT_TRUE(host.transferModes.empty());
@@ -178,11 +178,11 @@ TEST_P(RecordLossRoad, TheRecordIsNamedWithItsReason)
     OpenOnCard(100000);
     panel->OnStart();
     if (!c.beforeAnyRecordingPoll) {
-        ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
+        ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return CountOf(0, "EOC2") >= 2; }));
     }
     services.prompt.ExpectText(c.told, fw::IDOK);
     EndLink(c);
-    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return !panel->IsMeasuring() || panel->IsClosing(); }));
     if (c.goOn) {
         ASSERT_TRUE(PumpPolls(2));
     }

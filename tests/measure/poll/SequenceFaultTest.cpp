@@ -42,7 +42,7 @@ TEST_P(SequenceFaultTest, ContinuedTheStepIsSentAgainAndTheRecordIsFetched)
     question.answers = {true};
     FaultsOf(0).ErrorOn(f.word, 11);
     Begin(f);
-    ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 1 && !panel->IsMeasuring(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return host.transferModes.size() == 1 && !panel->IsMeasuring(); }));
     panel->StopPolling();
     EXPECT_EQ(question.asked.size(), 1u);
     EXPECT_GE(CountOf(0, f.word), 2) << "the failed command is sent again";
@@ -58,7 +58,7 @@ TEST_P(SequenceFaultTest, DeclinedThePanelAbortsWithEveryModeOff)
         services.prompt.ExpectText("に開始した記録は、コントロールユニットとの計測を続けられなかったため", fw::IDOK);
     FaultsOf(0).ErrorOn(f.word, 11);
     Begin(f);
-    ASSERT_TRUE(PumpUntil([&] { return panel->IsClosing(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return panel->IsClosing(); }));
     panel->StopPolling();
     EXPECT_EQ(question.asked.size(), 1u);
     EXPECT_EQ(services.prompt.PendingExpectations(), 0u) << "the record given up is named";
@@ -91,9 +91,9 @@ TEST_F(PanelTest, AKilledUnitGivesTheQuestionAndContinuingReconnectsOnceItIsBack
         return true;
     };
     emu.Server(0).Stop();
-    ASSERT_TRUE(PumpUntil([&] { return callback.asked.size() >= 2; }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return callback.asked.size() >= 2; }));
     const int redraws = host.redraws;
-    ASSERT_TRUE(PumpUntil([&] { return host.redraws >= redraws + 2; }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return host.redraws >= redraws + 2; }));
     panel->StopPolling();
     InstallContinueQuestion(&question);
     EXPECT_EQ(callback.seconds.back(), 15);

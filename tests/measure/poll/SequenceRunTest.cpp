@@ -85,7 +85,7 @@ TEST_F(SequenceRunTest, ManualStartInUnitMemoryRecordsFetchesTheSamplesAndGoesBa
     panel->OnStart();
     EXPECT_TRUE(panel->IsMeasuring());
     EXPECT_EQ(panel->GetLastStartKind(), CKeisokuPanel::kStartButton);
-    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return !panel->IsMeasuring(); }));
     ASSERT_TRUE(PumpPolls(1));
     panel->StopPolling();
     EXPECT_EQ(host.transferModes, (std::vector<int>{0}));
@@ -105,11 +105,11 @@ TEST_F(SequenceRunTest, DataTriggerOnceJoinsTheRecordTheUnitsBeginFetchesItFromT
     panel->OnDataTrigger();
     EXPECT_TRUE(panel->IsDataTrigger());
     EXPECT_TRUE(host.waiting);
-    ASSERT_TRUE(PumpUntil([&] { return panel->IsMeasuring(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return panel->IsMeasuring(); }));
     EXPECT_EQ(panel->GetLastStartKind(), CKeisokuPanel::kStartDataTrigger);
     // The record began the pre-trigger time (100 x 10 ms) before the trigger.
     EXPECT_EQ(panel->GetStartTime().Format("%Y/%m/%d %H:%M:%S"), fw::CString("2009/12/31 23:59:58"));
-    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring() && !panel->IsDataTrigger(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return !panel->IsMeasuring() && !panel->IsDataTrigger(); }));
     ASSERT_TRUE(PumpPolls(1));
     panel->StopPolling();
     EXPECT_EQ(Commands(0), (Lines{"CFMS", "RES", "SET1;8", "TGL0", "RES", "SET1;8", "DTG", "TTM", "EOC2", "EOC2",
@@ -123,10 +123,10 @@ TEST_F(SequenceRunTest, ContinuousDataTriggerRearmsAfterEachRecordUntilSwitchedO
     OpenOnCard();
     host.dataTriggerAnswer = 2;
     panel->OnDataTrigger();
-    ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 2; }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return host.transferModes.size() == 2; }));
     EXPECT_TRUE(panel->IsDataTrigger());
     services.prompt.Expect(CKeisokuPanel::kMsgEndDataTrigger, fw::IDYES);
-    ASSERT_TRUE(PumpUntil([&] { return !panel->IsMeasuring(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return !panel->IsMeasuring(); }));
     panel->OnDataTrigger();
     EXPECT_FALSE(panel->IsDataTrigger());
     panel->StopPolling();
@@ -157,7 +157,7 @@ TEST_F(SequenceRunTest, FreeRunRecordsUntilTheUnitsStopAndThenSetsTheSingleTrigg
     EXPECT_TRUE(panel->IsRepeat());
     // The emulated units go back to standby after a record: the free run
     // ends with it.
-    ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 1 && panel->GetFreeRun() == 0; }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return host.transferModes.size() == 1 && panel->GetFreeRun() == 0; }));
     ASSERT_TRUE(PumpPolls(1));
     panel->StopPolling();
     EXPECT_EQ(Commands(0), (Lines{"CFMF", "TRG", "TTM", "EOC2", "EOC2", "EOC2", "EOC2", "TTM", "EOC", "DIR",
@@ -173,9 +173,9 @@ TEST_F(SequenceRunTest, IntervalWithoutStartTimeStartsAtOnceAndAgainWhenDue)
     panel->OnInterval();
     EXPECT_TRUE(panel->IsInterval());
     EXPECT_TRUE(panel->IsMeasuring());
-    ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 1 && !panel->IsMeasuring(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return host.transferModes.size() == 1 && !panel->IsMeasuring(); }));
     services.clock.Advance(61000);
-    ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 2 && !panel->IsMeasuring(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return host.transferModes.size() == 2 && !panel->IsMeasuring(); }));
     EXPECT_FALSE(panel->IsInterval());
     panel->StopPolling();
     EXPECT_EQ(Commands(0), (Lines{"TRG", "TTM", "EOC2", "EOC2", "EOC2", "EOC", "DIR", "DATA0001.HED", "DATA0001.HED",
@@ -188,7 +188,7 @@ TEST_F(SequenceRunTest, ProgramMeasurementFollowsTheUnitsAndFetchesEachRecord)
 {
     OpenOnCard();
     panel->OnProgramMeasure();
-    ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() >= 1; }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return host.transferModes.size() >= 1; }));
     panel->StopPolling();
     // The units report the program running, so the panel follows it: its
     // record starts as the program's (start time read again), and once the
@@ -203,7 +203,7 @@ TEST_F(SequenceRunTest, TheStartButtonHaltsARunningRecordAndFetchesWhatWasRecord
 {
     OpenOnCard(100000);
     panel->OnStart();
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(0, "EOC2") >= 2; }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return CountOf(0, "EOC2") >= 2; }));
     panel->OnStart();
     EXPECT_FALSE(panel->IsMeasuring());
     panel->StopPolling();
@@ -227,7 +227,7 @@ TEST_F(SequenceRunTest, TheComparatorStartsARecordAtEachCrossingUntilItsTableRun
     SetProgramRow(CKIV5980Doc::kProgComparator, 1, {0, 0.01, kRepeat, 1});
     panel->OnDataComparator();
     EXPECT_TRUE(panel->IsComparator());
-    ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 2 && !panel->IsMeasuring(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return host.transferModes.size() == 2 && !panel->IsMeasuring(); }));
     EXPECT_FALSE(panel->IsComparator());
     EXPECT_EQ(panel->GetLastStartKind(), CKeisokuPanel::kStartComparator);
     panel->StopPolling();
@@ -247,7 +247,7 @@ TEST_F(SequenceRunTest, AFullHistoryEndsAContinuousDataTriggerWithAHalt)
     services.prompt.ExpectText("計測回数が50000回になりました。", fw::IDOK);
     host.dataTriggerAnswer = 2;
     panel->OnDataTrigger();
-    ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 1 && !panel->IsDataTrigger(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return host.transferModes.size() == 1 && !panel->IsDataTrigger(); }));
     ASSERT_TRUE(PumpPolls(1));
     panel->StopPolling();
     EXPECT_FALSE(panel->IsRepeat());
@@ -302,7 +302,7 @@ TEST_F(PanelTest, OpeningWhileTheUnitsRecordJoinsTheRecordAsADataTrigger)
     EXPECT_TRUE(panel->IsDataTrigger());
     EXPECT_FALSE(panel->IsRepeat());
     EXPECT_TRUE(host.waiting);
-    ASSERT_TRUE(PumpUntil([&] { return host.transferModes.size() == 1 && !panel->IsMeasuring(); }));
+    ASSERT_TRUE(kivtest::PumpPostedUntil([&] { return host.transferModes.size() == 1 && !panel->IsMeasuring(); }));
     panel->StopPolling();
     EXPECT_FALSE(panel->IsDataTrigger());
     EXPECT_FALSE(panel->IsClosing());

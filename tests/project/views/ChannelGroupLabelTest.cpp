@@ -12,6 +12,7 @@
 #include "grid/model/DrawCell.h"
 #include "grid/model/PaneStyle.h"
 #include "grid/views/GridPane.h"
+#include "tests/support/DrawSinkStub.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -25,7 +26,7 @@ namespace prjview {
 namespace {
 
 // Notes each text with its reference point, its clip and its font.
-class LabelSink final : public fw::IDrawSink {
+class LabelSink final : public kivtest::DrawSinkStub {
 public:
     struct Drawn {
         std::string text;
@@ -34,26 +35,13 @@ public:
         fw::CRect clip;
         fw::LOGFONT lf;
     };
-    void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override {}
-    void Polyline(const fw::CDC&, std::span<const fw::CPoint>) override {}
-    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
-    void Rectangle(const fw::CDC&, const fw::CRect&) override {}
-    void Ellipse(const fw::CDC&, const fw::CRect&) override {}
-    void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}
     void Text(const fw::CDC& dc, fw::CPoint ref, const fw::CString& text, const fw::CRect*, const fw::CRect* clip) override
     {
         if (!text.IsEmpty())
             texts.push_back({text.str(), ref, clip != nullptr, clip ? *clip : fw::CRect(), dc.GetCurrentFont().Info()});
     }
-    void SetPixel(const fw::CDC&, fw::CPoint, fw::COLORREF) override {}
-    fw::CSize TextExtent(const fw::CDC& dc, const fw::CString& text) override { return m_measure.TextExtent(dc, text); }
-    fw::TEXTMETRIC TextMetrics(const fw::CDC& dc) override { return m_measure.TextMetrics(dc); }
-    int DeviceCaps(int index) const override { return m_measure.DeviceCaps(index); }
 
     std::vector<Drawn> texts;
-
-private:
-    fw::RecordingSink m_measure;
 };
 
 class ChannelGroupLabelTest : public ProjectWindowFixture {

@@ -10,6 +10,7 @@
 #include "framework/ui/QPainterSink.h"
 #include "grid/views/Grid.h"
 #include "grid/views/GridPane.h"
+#include "tests/support/DrawSinkStub.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,10 @@
 
 namespace uitest {
 
-class CutTextSink final : public fw::IDrawSink {
+class CutTextSink final : public kivtest::DrawSinkStub {
 public:
     CutTextSink() : m_image(1, 1, QImage::Format_RGB32), m_painter(&m_image), m_measure(&m_painter) {}
 
-    void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override {}
-    void Polyline(const fw::CDC&, std::span<const fw::CPoint>) override {}
-    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
-    void Rectangle(const fw::CDC&, const fw::CRect&) override {}
-    void Ellipse(const fw::CDC&, const fw::CRect&) override {}
-    void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}
-    void SetPixel(const fw::CDC&, fw::CPoint, fw::COLORREF) override {}
     fw::CSize TextExtent(const fw::CDC& dc, const fw::CString& text) override { return m_measure.TextExtent(dc, text); }
     fw::TEXTMETRIC TextMetrics(const fw::CDC& dc) override { return m_measure.TextMetrics(dc); }
     int DeviceCaps(int index) const override { return m_measure.DeviceCaps(index); }

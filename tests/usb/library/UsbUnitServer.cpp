@@ -18,9 +18,10 @@ namespace {
 
 constexpr size_t kPacket = 64;
 
-bool SendAll(int fd, const std::vector<uint8_t>& bytes, size_t count)
+// Bytes `from` to `count` of the reply.
+bool SendAll(int fd, const std::vector<uint8_t>& bytes, size_t count, size_t from = 0)
 {
-    size_t sent = 0;
+    size_t sent = from;
     while (sent < count) {
         const ssize_t n = ::send(fd, bytes.data() + sent, count - sent, MSG_NOSIGNAL);
         if (n <= 0)
@@ -110,8 +111,16 @@ void UsbUnitServer::Serve(int fd)
                 SendAll(fd, plan.bytes, plan.bytes.size() / 2);
                 return;
             }
-            if (!SendAll(fd, plan.bytes, plan.bytes.size()))
+            // A reply split by a fault: its first part, a pause in which
+            // the unit's transfer ends early, then the rest.
+            const size_t first = plan.splitAt > 0 && plan.splitAt < plan.bytes.size() ? plan.splitAt : plan.bytes.size();
+            if (!SendAll(fd, plan.bytes, first))
                 return;
+            if (first < plan.bytes.size()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(plan.splitPauseMs));
+                if (!SendAll(fd, plan.bytes, plan.bytes.size(), first))
+                    return;
+            }
         }
     }
 }

@@ -45,6 +45,9 @@ bool IsMapped(const char* file)
     return true;
 }
 
+// Current values as a unit answers "MDT".
+constexpr const char* kValues = "100,200,300,400,500,600,700,800";
+
 // A control unit that answers "STA3" with its serial number behind three
 // characters, as the USB link reads it.
 struct Unit {
@@ -69,6 +72,9 @@ struct Unit {
             for (char c : std::string("OK\r\n"))
                 bytes.push_back(static_cast<uint8_t>(c));
             return kivemu::Reply::Block(bytes);
+        });
+        unit.AddCommand("MDT", [](const kivemu::Command&, kivemu::DeviceState&) {
+            return kivemu::Reply::Line(kValues);
         });
         // A reply line longer than the link's reply, then "OK".
         unit.AddCommand("LONG", [](const kivemu::Command&, kivemu::DeviceState&) {
@@ -97,6 +103,16 @@ protected:
         for (Unit* u : units)
             endpoints += (endpoints.empty() ? "" : ",") + u->server->Endpoint();
         setenv(usbio::kLoopbackVariable, endpoints.c_str(), 1);
+    }
+
+    // A link opened on the unit alone, its slot 0 on the unit.
+    std::unique_ptr<CKiv406UsbInterface> OpenedOn(Unit& unit)
+    {
+        Plug({&unit});
+        auto link = std::make_unique<CKiv406UsbInterface>();
+        link->Open();
+        link->MapSlot(0, 0);
+        return link;
     }
 
     fw::test::ServiceScope services;
@@ -214,6 +230,30 @@ TEST_P(UsbLink, ReopenedLibraryKeepsTheLinksReplyTimeout)
     // The library's own default is 30 s.
     EXPECT_LT(waited, std::chrono::seconds(15));
     link.Close();
+}
+
+// A reply whose transfer ends early, padded with NUL bytes as the unit
+// pads its packets, goes on in the next transfer: the line is read whole,
+// never taken as the values it has so far.
+TEST_P(UsbLink, AReplySplitAcrossTransfersIsReadWhole)
+{
+    Unit unit(5);
+    const auto link = OpenedOn(unit);
+    const std::string values = kValues;
+    struct Split {
+        const char* name;
+        size_t at;
+    };
+    for (const Split& split : {Split{"insideANumber", 5}, Split{"afterAComma", 4}, Split{"beforeTheCr", values.size()},
+                               Split{"betweenCrAndLf", values.size() + 1}}) {
+        // Longer than the pause after which the loopback ends a transfer.
+        unit.unit.GetFaults().SplitReply("MDT", split.at, 150);
+        link->SendAndRead(0, "MDT", "CR LF");
+        EXPECT_EQ(link->GetReply(), values) << split.name;
+        link->SendAndRead(0, "STA3", "CR LF");
+        EXPECT_EQ(link->GetReply(), "SNO00005") << split.name << ": the next reply is its own";
+    }
+    link->Close();
 }
 
 TEST_P(UsbLink, EachCommandGetsItsOwnReply)

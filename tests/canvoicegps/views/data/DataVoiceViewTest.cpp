@@ -179,6 +179,25 @@ TEST_F(DataVoiceView, AFolderWithoutRecordingsOffersNothingToPlay)
     EXPECT_FALSE(Enabled(cancmd::kVoiceStop));
 }
 
+// A recording cut inside its sound still has its row; the row names the
+// file and says that it cannot be played, and a click says so again
+// instead of playing nothing.
+TEST_F(DataVoiceView, ARecordingWithDamagedSoundSaysInItsRowThatItCannotBePlayed)
+{
+    const std::string recording = kivtest::VoiceRecording("250312140000", 30, 400);
+    Put("B1D.wav", recording.substr(0, recording.size() - 200));
+    Open();
+    ASSERT_EQ(doc->GetVoiceList().GetMaxIndex(), 4);
+    EXPECT_EQ(Cell(0, 4), "B1D.wav は壊れているため再生できません。");
+    EXPECT_EQ(Cell(2, 4), "15") << "its start time is read as any other's";
+    EXPECT_EQ(Cell(0, 3), "B1C") << "a whole recording shows its title";
+    services.prompt.ExpectText("B1D.wav は壊れているため再生できません。", fw::IDOK);
+    page->OnCellButton(0, 4);
+    EXPECT_FALSE(page->IsPlaying());
+    EXPECT_TRUE(player.played.empty());
+    EXPECT_EQ(services.prompt.Problems(), "");
+}
+
 TEST_F(DataVoiceView, PlaysFromTheDocumentFolderAndASecondClickOnlyStops)
 {
     Open();

@@ -30,18 +30,6 @@
 namespace {
 
 class PanelWindowTest : public transferdlgtest::TransferDialogTest {
-protected:
-    bool Pump(const std::function<bool()>& done)
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < limit) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            fw::PumpPosted();
-            if (done())
-                return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(PanelWindowTest, ThePanelPollsShowsTheMonitoredValuesAndFetchesAManualMeasurement)

@@ -24,18 +24,6 @@ public:
 };
 
 class AlarmResetTest : public transferdlgtest::TransferDialogTest {
-protected:
-    bool Pump(const std::function<bool()>& done)
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < limit) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            fw::PumpPosted();
-            if (done())
-                return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(AlarmResetTest, ResetClearsTheLatchedAlarmsOnceAndAnEmptyListDoesNothing)

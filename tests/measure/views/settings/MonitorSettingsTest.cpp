@@ -54,17 +54,6 @@ protected:
                 tank->SetName(fw::CString());
     }
 
-    bool Pump(const std::function<bool()>& done)
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < limit) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            fw::PumpPosted();
-            if (done())
-                return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(MonitorSettingsTest, TheListsMoveChannelsAndTheDialogGivesBackEverySetting)

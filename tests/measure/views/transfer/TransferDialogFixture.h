@@ -32,6 +32,7 @@
 #include "tests/support/link/ContinueQuestionStub.h"
 #include "tests/support/link/SystemTestSupport.h"
 #include "tests/support/ui/DialogFixture.h"
+#include "tests/support/ui/UiTestSupport.h"
 #include "tests/support/measure/PanelProgramStub.h"
 #include "tests/support/project/ProjectHostStub.h"
 
@@ -182,14 +183,18 @@ protected:
     static int RunLoop(fw::CDialog& d, const std::function<bool()>& cancelWhen = {})
     {
         auto& dlg = static_cast<CCFUpdateDlg&>(d);
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!dlg.IsEnded() && std::chrono::steady_clock::now() < limit) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (cancelWhen && cancelWhen())
-                dlg.OnCancel();
-        }
+        uitest::PumpEventsUntil(
+            [&] {
+                if (cancelWhen && cancelWhen())
+                    dlg.OnCancel();
+                return dlg.IsEnded();
+            },
+            std::chrono::seconds(60));
         return dlg.GetResult();
     }
+
+    // Runs the event loop until `done` holds or 20 s passed.
+    static bool Pump(const std::function<bool()>& done) { return uitest::PumpEventsUntil(done, std::chrono::seconds(20)); }
 
     int RunDialog(int mode, bool deleteAfter = false, std::function<bool(CCFUpdateDlg&)> cancelWhen = {})
     {

@@ -3,6 +3,7 @@
 // a running copy, and nothing to copy never shows the dialog.
 
 #include "tests/measure/views/transfer/TransferDialogFixture.h"
+#include "tests/support/ui/UiTestSupport.h"
 
 #include "measure/model/voice/VoiceCopyRun.h"
 #include "measure/views/voice/VoiceUpdateDlg.h"
@@ -42,10 +43,7 @@ protected:
             ++shown;
             if (escAfterMs >= 0)
                 QTimer::singleShot(escAfterMs, dlg.Dialog(), [&dlg] { dlg.OnCancel(); });
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!dlg.IsEnded() && std::chrono::steady_clock::now() < limit) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            }
+            uitest::PumpEventsUntil([&] { return dlg.IsEnded(); }, std::chrono::seconds(30));
             if (auto* overall = dlg.GetDlgItemAs<fw::CProgressCtrl>(CVoiceUpdateDlg::kIdOverallProgress))
                 overallPos = overall->GetPos();
             caption = dlg.GetDlgItemText(CVoiceUpdateDlg::kIdCaption).str();

@@ -11,6 +11,7 @@
 #include "framework/core/RecordingSink.h"
 #include "grid/model/DrawCell.h"
 #include "grid/views/GridPane.h"
+#include "tests/support/DrawSinkStub.h"
 
 #include <string>
 #include <vector>
@@ -19,32 +20,19 @@ namespace prjview {
 namespace {
 
 // Notes each text with the box it fills and its font's weight.
-class CaptionSink final : public fw::IDrawSink {
+class CaptionSink final : public kivtest::DrawSinkStub {
 public:
     struct Caption {
         std::string text;
         fw::CRect box;
         int weight;
     };
-    void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override {}
-    void Polyline(const fw::CDC&, std::span<const fw::CPoint>) override {}
-    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
-    void Rectangle(const fw::CDC&, const fw::CRect&) override {}
-    void Ellipse(const fw::CDC&, const fw::CRect&) override {}
-    void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}
     void Text(const fw::CDC& dc, fw::CPoint, const fw::CString& text, const fw::CRect*, const fw::CRect* clip) override
     {
         captions.push_back({text.str(), clip ? *clip : fw::CRect(), dc.GetCurrentFont().Info().lfWeight});
     }
-    void SetPixel(const fw::CDC&, fw::CPoint, fw::COLORREF) override {}
-    fw::CSize TextExtent(const fw::CDC& dc, const fw::CString& text) override { return m_measure.TextExtent(dc, text); }
-    fw::TEXTMETRIC TextMetrics(const fw::CDC& dc) override { return m_measure.TextMetrics(dc); }
-    int DeviceCaps(int index) const override { return m_measure.DeviceCaps(index); }
 
     std::vector<Caption> captions;
-
-private:
-    fw::RecordingSink m_measure;
 };
 
 class ChannelHeaderTest : public ProjectWindowFixture {

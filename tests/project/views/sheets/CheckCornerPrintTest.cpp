@@ -20,6 +20,7 @@
 #include "project/views/pages/PageHints.h"
 #include "project/views/pages/PrjCheckView.h"
 #include "project/views/PrjDataTrgView.h"
+#include "tests/support/DrawSinkStub.h"
 
 #include <string>
 #include <vector>
@@ -33,31 +34,18 @@ std::string Rc(int l, int t, int r, int b)
 }
 
 // A printer that notes the background each text is drawn on.
-class BackgroundSink final : public fw::IDrawSink {
+class BackgroundSink final : public kivtest::DrawSinkStub {
 public:
-    void Line(const fw::CDC&, fw::CPoint, fw::CPoint) override {}
-    void Polyline(const fw::CDC&, std::span<const fw::CPoint>) override {}
-    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
-    void Rectangle(const fw::CDC&, const fw::CRect&) override {}
-    void Ellipse(const fw::CDC&, const fw::CRect&) override {}
-    void FillRect(const fw::CDC&, const fw::CRect&, const fw::CBrush&) override {}
+    BackgroundSink() : DrawSinkStub(6000, 6000, 600, true) {}
     void Text(const fw::CDC& dc, fw::CPoint, const fw::CString& text, const fw::CRect* opaque, const fw::CRect*) override
     {
         if (opaque && !text.IsEmpty() && dc.GetBkColor() != fw::RGB(255, 255, 255))
             grey.push_back(text.str());
         texts += opaque ? 1 : 0;
     }
-    void SetPixel(const fw::CDC&, fw::CPoint, fw::COLORREF) override {}
-    fw::CSize TextExtent(const fw::CDC& dc, const fw::CString& text) override { return m_measure.TextExtent(dc, text); }
-    fw::TEXTMETRIC TextMetrics(const fw::CDC& dc) override { return m_measure.TextMetrics(dc); }
-    int DeviceCaps(int index) const override { return m_measure.DeviceCaps(index); }
-    bool IsPrinting() const override { return true; }
 
     std::vector<std::string> grey;
     int texts = 0;
-
-private:
-    fw::RecordingSink m_measure{6000, 6000, 600, true};
 };
 
 class CheckCornerPrintTest : public HistoryPageFixture {

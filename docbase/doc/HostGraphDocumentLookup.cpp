@@ -1,4 +1,4 @@
-#include "docbase/doc/GraphDocumentLookup.h"
+#include "docbase/doc/HostGraphDocumentLookup.h"
 
 #include "docbase/doc/DataDocHost.h"
 #include "docbase/doc/ZELDataDoc.h"

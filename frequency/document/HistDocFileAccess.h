@@ -4,7 +4,7 @@
 
 #include "frequency/model/HistFileAccess.h"
 
-class CHistFileAccess final : public IHistFileAccess {
+class CHistDocFileAccess final : public IHistFileAccess {
 public:
     bool CreateFile(const fw::CString& folder, const fw::CString& name, const fw::CString& title,
                     CHistCountArray* analyses, const fw::CString& cardFileName, fw::CString& path,

@@ -1,8 +1,7 @@
 // The card's frequency files are chosen in the card-file selection grid
 // with two row-header columns; the marks are the selection grid's own.
-#ifdef KIV_FREQUENCY_VIEWS
 
-#include "frequency/graph/CFHistFileSelGrid.h"
+#include "measure/views/transfer/CFHistFileSelGrid.h"
 #include "grid/model/GridStyle.h"
 
 #include <gtest/gtest.h>
@@ -20,5 +19,3 @@ TEST(CFHistFileSelGrid, RowHeaderHasTwoColumns)
 }
 
 } // namespace
-
-#endif

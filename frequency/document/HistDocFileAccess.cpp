@@ -1,4 +1,4 @@
-#include "frequency/document/HistFileAccess.h"
+#include "frequency/document/HistDocFileAccess.h"
 
 #include "common/base/TextFile.h"
 #include "framework/core/Archive.h"
@@ -20,7 +20,7 @@ HistFileHeader HeaderOf(const CHistDoc& doc)
 
 } // namespace
 
-bool CHistFileAccess::CreateFile(const fw::CString& folder, const fw::CString& name, const fw::CString& title,
+bool CHistDocFileAccess::CreateFile(const fw::CString& folder, const fw::CString& name, const fw::CString& title,
                                  CHistCountArray* analyses, const fw::CString& cardFileName, fw::CString& path,
                                  HistFileHeader& header)
 {
@@ -32,7 +32,7 @@ bool CHistFileAccess::CreateFile(const fw::CString& folder, const fw::CString& n
     return saved && !path.IsEmpty();
 }
 
-bool CHistFileAccess::ReadHeader(const fw::CString& path, HistFileHeader& header)
+bool CHistDocFileAccess::ReadHeader(const fw::CString& path, HistFileHeader& header)
 {
     try {
         fw::CFile file;
@@ -49,7 +49,7 @@ bool CHistFileAccess::ReadHeader(const fw::CString& path, HistFileHeader& header
     }
 }
 
-bool CHistFileAccess::ReplaceTitle(const fw::CString& path, const fw::CString& title)
+bool CHistDocFileAccess::ReplaceTitle(const fw::CString& path, const fw::CString& title)
 {
     fw::CFile file;
     fw::CFileException error;
