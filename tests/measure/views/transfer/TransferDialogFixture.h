@@ -191,13 +191,17 @@ protected:
         return dlg.GetResult();
     }
 
-    int RunDialog(int mode, bool deleteAfter = false, std::function<bool(CCFUpdateDlg&)> cancelWhen = {})
+    // `atShow` looks at the dialog as it first shows, before its loop runs.
+    int RunDialog(int mode, bool deleteAfter = false, std::function<bool(CCFUpdateDlg&)> cancelWhen = {},
+                  std::function<void(CCFUpdateDlg&)> atShow = {})
     {
         vectors.clear();
         for (Files& list : lists)
             vectors.push_back(&list);
-        dialogs.On(CCFUpdateDlg::kTemplateId, [this, cancelWhen](fw::CDialog& d) {
+        dialogs.On(CCFUpdateDlg::kTemplateId, [this, cancelWhen, atShow](fw::CDialog& d) {
             auto& dlg = static_cast<CCFUpdateDlg&>(d);
+            if (atShow)
+                atShow(dlg);
             const int result = RunLoop(d, cancelWhen ? std::function<bool()>([&] { return cancelWhen(dlg); })
                                                      : std::function<bool()>());
             posts = dlg.GetProgressPosts();
