@@ -121,6 +121,14 @@ bool CMeterInterfacePrf::HasCanUnit() const
     return false;
 }
 
+int CMeterInterfacePrf::CountOutputUnits() const
+{
+    int count = 0;
+    for (int i = 0; i < m_count; ++i)
+        count += m_unitTypes[i].CountOutputUnits();
+    return count;
+}
+
 int CMeterInterfacePrf::GetMeterTypes(std::vector<int>& types) const
 {
     types.assign(m_count, kTypeKiv406);

@@ -40,6 +40,8 @@ public:
     // USB entries compare by serial number, LAN entries by address and port.
     bool IsEqual(const CMeterInterfacePrf& other) const;
     bool HasCanUnit() const;
+    // Voltage-output units over the control units of the profile.
+    int CountOutputUnits() const;
     int GetMeterTypes(std::vector<int>& types) const;
 
     static fw::CString GetModelName(int type);

@@ -89,6 +89,10 @@ public:
     CHistCountArray* GetHistCounts() const { return m_hist.get(); }
     void SetSaveMode(int mode);
     int GetSaveMode() const { return m_saveMode; }
+    // The units count frequency analyses with the record, as settled when
+    // the panel opened; without it there is no frequency data to choose.
+    void SetFrequencyRecording(bool on) { m_frequencyRecording = on; }
+    bool IsFrequencyRecording() const { return m_frequencyRecording; }
     void DeleteBoxes();
     void UpdateCanUnitFlags();
     bool HasCanUnit(int box) const;
@@ -331,6 +335,7 @@ private:
     int32_t m_changeFlag = 0;
     std::unique_ptr<CHistCountArray> m_hist;
     int32_t m_saveMode = 1;
+    bool m_frequencyRecording = false;
     int32_t m_programValue = 0;
     std::array<bool, kMaxBoxes> m_canFlags{};
     CGpsDataTankList m_gpsTanks;

@@ -67,7 +67,7 @@ int FinishRecordImport(CKIV5980Doc& project, const CKIV5980Doc::ImportRecord& re
             break;
         default:
             if (!folder.IsEmpty())
-                history.SetDataFileName(history.GetLastIndex(), folder);
+                project.SetStepDataFile(history.GetLastIndex(), folder);
             break;
         }
     }

@@ -11,7 +11,7 @@ struct ITransferProgress {
     // Progress of the current item in percent, with the message id of the
     // transfer's kind.
     virtual void ShowProgress(unsigned messageId, unsigned percent) = 0;
-    // The item being transferred, and the file set (0-based).
+    // The item being transferred, and the file sets completed so far.
     virtual void ShowItem(const fw::CString& caption) = 0;
-    virtual void ShowFileSet(int index) = 0;
+    virtual void ShowFileSetsDone(int done) = 0;
 };

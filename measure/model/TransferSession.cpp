@@ -110,9 +110,16 @@ bool CTransferSession::PrepareFirst()
     return GetFileSetCount() > 0 && m_main->Prepare();
 }
 
+fw::CString CTransferSession::GetItemCaption() const
+{
+    fw::CString caption;
+    if (m_main)
+        m_main->GetCaption(caption);
+    return caption;
+}
+
 int CTransferSession::RunFileSet()
 {
-    m_progress.ShowFileSet(m_fileIndex);
     const CTransferRun::Result result =
         m_mode == kCardFolder ? m_run.RunFromFolder(*m_main, *m_second) : m_run.RunThroughUnits(*m_main);
     if (m_cancel || result == CTransferRun::kCancelled)
@@ -173,7 +180,8 @@ int CTransferSession::Run()
             result = CompleteFileSet();
         if (result != kAllDone)
             return result;
-        if (++m_fileIndex >= GetFileSetCount())
+        m_progress.ShowFileSetsDone(++m_fileIndex);
+        if (m_fileIndex >= GetFileSetCount())
             return kAllDone;
         if (!PrepareNext())
             return kStopped;

@@ -55,6 +55,9 @@ public:
     // interface thread, before the dialog shows). False: the run ends with
     // kStopped and nothing is transferred.
     bool PrepareFirst();
+    // The item the run is at, as its caption names it (the first one once
+    // prepared), so the window shows it before the first chunk arrives.
+    fw::CString GetItemCaption() const;
     // Every file set from the prepared one on (on the transfer thread):
     // kAllDone, kStopped, kFailed or a result of the project's step.
     int Run();

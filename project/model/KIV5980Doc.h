@@ -141,6 +141,8 @@ public:
     bool BeginImportBoxArray(const CMeterInterfacePrf& profile, const CADSetPrf& adSettings);
     void EndImportBoxArray();
     void AppendHistoryStep(const ImportRecord& record);
+    // The folder of a step's saved data, shown on the history page at once.
+    void SetStepDataFile(int step, const fw::CString& folder);
 
     bool CanAddStep() const { return m_history.GetLastIndex() < kMaxHistorySteps - 1; }
     bool CanAddVoice() const { return m_voiceList.GetMaxIndex() < kMaxHistorySteps - 1; }

@@ -149,6 +149,12 @@ void CKIV5980Doc::RefreshHistoryChannels(bool intoLastStep)
     }
 }
 
+void CKIV5980Doc::SetStepDataFile(int step, const fw::CString& folder)
+{
+    m_history.SetDataFileName(step, folder);
+    NotifyHistoryChanged();
+}
+
 void CKIV5980Doc::SetLastStep(int step)
 {
     m_history.SetLastIndex(step);

@@ -241,13 +241,10 @@ void CProjectFrame::RefreshPageFlags()
     if (!doc)
         return;
     const CMeterInterfacePrf& profile = doc->GetBoxArray().GetProfile();
-    bool output = false;
     bool digital = false;
-    for (int i = 0; i < profile.GetCount(); ++i) {
-        output = output || profile.m_unitTypes[static_cast<size_t>(i)].CountOutputUnits() > 0;
+    for (int i = 0; i < profile.GetCount(); ++i)
         digital = digital || profile.m_unitTypes[static_cast<size_t>(i)].CountOf(kDigitalUnit) > 0;
-    }
-    m_bOutput = output;
+    m_bOutput = profile.CountOutputUnits() > 0;
     if (!m_bOutput && GetLastPage(kGroupChannel) == kPageOutput) {
         SetLastPage(kGroupChannel, kPageInput);
         if (GetCurrentGroup() == kGroupChannel)

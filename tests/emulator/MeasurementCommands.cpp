@@ -49,8 +49,34 @@ std::vector<int> SelectedChannels(const DeviceState& s)
     return {unique.begin(), unique.end()};
 }
 
+void StartRecording(MeasureDevice& m, const MeterDevice& meter, DeviceState& s)
+{
+    m.phase = Phase::Recording;
+    m.triggered = true;
+    m.triggeredAt = m.clock->Now();
+    // The analyses count while the unit records ("STA10" 3).
+    if (s.analysisState == kAnalysesIdle && !CountingAnalyses(m, meter).empty())
+        s.analysisState = kAnalysesCounting;
+    if (m.clockRuns)
+        m.startTime = ClockNow(m.clockOffset);
+    s.state = 3;
+}
+
+bool RunsFree(const MeasureDevice& m)
+{
+    return m.freeRun && !m.halted && m.phase != Phase::Standby;
+}
+
+// A card that holds no further recording ends a free run.
+bool CardIsFull(const DeviceState& s)
+{
+    constexpr int kCardFull = 60, kCardLow = 5;
+    return s.cardStatus == kCardFull || s.cardStatus == kCardLow;
+}
+
 void EndRecording(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
 {
+    const bool next = RunsFree(m) && (m.freeRunRecords <= 0 || ++m.freeRunRecorded < m.freeRunRecords);
     m.phase = Phase::Standby;
     s.state = 1;
     if (meter.programValue > 0)
@@ -86,6 +112,11 @@ void EndRecording(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
         }
     }
     UpdateCardStatus(meter, s);
+    if (next && !CardIsFull(s)) {
+        m.recorded = 0;
+        m.elapsedSeconds = 0;
+        StartRecording(m, meter, s);
+    }
 }
 
 // The recording time follows the unit's clock while the unit records and
@@ -156,15 +187,7 @@ void Step(MeasureDevice& m, MeterDevice& meter, DeviceState& s)
             s.state = 2;
             break;
         }
-        m.phase = Phase::Recording;
-        m.triggered = true;
-        m.triggeredAt = m.clock->Now();
-        // The analyses count while the unit records ("STA10" 3).
-        if (s.analysisState == kAnalysesIdle && !CountingAnalyses(m, meter).empty())
-            s.analysisState = kAnalysesCounting;
-        if (m.clockRuns)
-            m.startTime = ClockNow(m.clockOffset);
-        s.state = 3;
+        StartRecording(m, meter, s);
         break;
     case Phase::Recording: {
         // A recording started by a test's script has no length of its own.
@@ -199,10 +222,21 @@ int RecordingLength(const MeasureDevice& m, const MeterDevice& meter, const Devi
     return longest > 0 ? longest : m.dataCount;
 }
 
+// The trigger letter the program set with "CFM" ('S' single, 'C'
+// continuous, 'F' free run).
+char TriggerLetter(const DeviceState& s)
+{
+    const auto it = s.settings.find("CFM");
+    return it == s.settings.end() || it->second.empty() ? 'S' : it->second[0];
+}
+
 void Arm(MeasureDevice& m, const MeterDevice& meter, DeviceState& s, const std::string& word)
 {
     const bool program = word == "PRN";
     m.startWord = word;
+    m.freeRun = word == "TRG" && TriggerLetter(s) == 'F';
+    m.halted = false;
+    m.freeRunRecorded = 0;
     m.recordingLength = RecordingLength(m, meter, s);
     m.phase = Phase::Waiting;
     m.countdown = program ? m.programPolls : m.triggerPolls;
@@ -291,6 +325,7 @@ void SetClock(MeasureDevice& m)
 Reply StartOrHalt(const std::string& word, MeasureDevice& m, MeterDevice& meter, DeviceState& s)
 {
     if (word == "HLT") {
+        m.halted = true;
         if (meter.programValue > 0)
             meter.programValue = 0;
         if (m.phase == Phase::Waiting || m.phase == Phase::Recording)
@@ -301,7 +336,9 @@ Reply StartOrHalt(const std::string& word, MeasureDevice& m, MeterDevice& meter,
     if (m.phase != Phase::Standby)
         return Reply::Error(kErrMeasuring);
     Arm(m, meter, s, word);
-    if (program)
+    // A unit that tells a status word goes on telling it, 0 once the run is
+    // over: the program keeps the last one it was told.
+    if (program || (m.freeRun && meter.programValue < 0))
         meter.programValue = 0;
     return Ok();
 }
@@ -319,8 +356,9 @@ void AddStartCommands(ControlUnit& unit, const MeterPtr& meter, const MeasurePtr
     unit.AddCommand("STA1", [meter, m](const Command&, DeviceState& s) {
         Step(*m, *meter, s);
         std::string line = std::to_string(s.state) + "," + std::to_string(s.cardStatus);
-        if (meter->programValue >= 0)
-            line += "," + std::to_string(meter->programValue);
+        const int status = RunsFree(*m) && meter->programValue <= 0 ? kStatusFreeRun : meter->programValue;
+        if (status >= 0)
+            line += "," + std::to_string(status);
         return Reply::Line(line);
     });
 }

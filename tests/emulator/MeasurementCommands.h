@@ -18,6 +18,11 @@
 //   --> writing (4) for `writingPolls` polls once the data count set with
 //   "MRY" (else `dataCount`) samples are in (or after "HLT") --> standby,
 //   and the next queued recorded files appear in the unit's file list.
+// A unit started with the trigger letter 'F' ("CFMF", then "TRG") runs
+// free: once a record's files are in its list it records the next one at
+// once (recording, 3), each with its own start time, and says so with the
+// status word 256, until "HLT" ends the record under way and the free run,
+// or its card is full; the status word is 0 from then on.
 //
 // Install on a unit with MeasureEmulator, which also installs the meter
 // commands (channel settings, file list, frequency settings) and shares
@@ -39,6 +44,9 @@ namespace kivemu {
 // The third "STA1" number while a program measurement runs: the program
 // bit of the unit's status word (data trigger 64, free run 256, re-armed 512).
 constexpr int kStatusProgramActive = 128;
+// The status word while the unit runs free: from "TRG" with the trigger
+// letter 'F' ("CFMF") until "HLT".
+constexpr int kStatusFreeRun = 256;
 
 struct MeasureDevice {
     enum class Phase { Standby, Waiting, Recording, Writing };
@@ -94,6 +102,12 @@ struct MeasureDevice {
     UnitClock::Duration triggeredAt{};  // the clock's reading at the trigger
     bool triggered = false;
     bool programRun = false;
+    bool freeRun = false;   // the run records one after another ...
+    bool halted = false;    // ... until "HLT"
+    // A free run that the unit ends by itself after this many records, as
+    // one stopped at the unit; 0: only "HLT" ends it.
+    int freeRunRecords = 0;
+    int freeRunRecorded = 0;
     std::string startWord;  // "TRG", "DTG" or "PRN" of the run under way
 
     // Other settings the unit keeps.

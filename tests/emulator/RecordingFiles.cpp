@@ -46,8 +46,11 @@ std::string UnitText(const std::string& index)
     return i >= 0 && i < static_cast<int>(std::size(kUnits)) && !index.empty() ? kUnits[i] : " ";
 }
 
-std::string TriggerType(const std::string& word)
+std::string TriggerType(const MeasureDevice& m)
 {
+    const std::string& word = m.startWord;
+    if (m.freeRun)
+        return "FREERUN";
     if (word == "DTG")
         return "DATA";
     if (word == "PRN")
@@ -391,7 +394,7 @@ RecordingFiles MakeRecordingFiles(const MeasureDevice& m, const MeterDevice& met
     if (HoldsUnitOfType(s, channels, kCanVoiceGpsType))
         key("CH_COMMENT", SlotItems(s, channels));
     key("BIT_LENGTH", bits);
-    key("TRIGGER_TYPE", TriggerType(m.startWord));
+    key("TRIGGER_TYPE", TriggerType(m));
 
     files.data.resize(layout.rowBytes * static_cast<size_t>(m.recorded));
     for (size_t i = 0; i < files.data.size(); ++i)

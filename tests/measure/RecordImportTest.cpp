@@ -3,6 +3,8 @@
 
 #include "measure/model/RecordImport.h"
 
+#include "common/resources/UpdateHintIds.h"
+#include "framework/core/Document.h"
 #include "framework/core/testing/ServiceScope.h"
 #include "project/model/MMAObject.h"
 #include "tests/support/project/SmallProject.h"
@@ -11,6 +13,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -91,6 +95,41 @@ TEST(RecordImport, FinishedRecordingsBecomeStepsAndDataAsTheSavingOptionsSay)
             EXPECT_TRUE(fs::is_regular_file(project.DataFolder() / folder / (folder + ".kivd"))) << row.name;
         }
     }
+}
+
+// The history page repaints at each history hint: the last hint of a saved
+// record must come after its step was given its folder, or the page shows
+// the step without its file name until it is drawn for another reason.
+TEST(RecordImport, TheLastHistoryHintOfASavedRecordCarriesItsFolder)
+{
+    class StepNames final : public fw::IDocumentView {
+    public:
+        explicit StepNames(CKIV5980Doc& doc) : m_doc(doc) {}
+        fw::CView* AsView() override { return nullptr; }
+        void OnDocumentUpdate(fw::CView*, intptr_t hint, fw::CObject*) override
+        {
+            if (hint == kHintHistoryChanged)
+                seen.push_back(m_doc.GetHistory().GetDataFileName(m_doc.GetHistory().GetLastIndex()).str());
+        }
+        std::vector<std::string> seen;
+
+    private:
+        CKIV5980Doc& m_doc;
+    };
+    fw::test::ServiceScope services;
+    kivtest::SmallProject project(OneUnit());
+    ASSERT_NE(project.Get(), nullptr);
+    StepNames page(project.Doc());
+    project.Doc().AddView(&page);
+    CKIV5980Doc::ImportRecord record;
+    record.path = "/card/KIV00001.DAT";
+    record.startTime = 45000.25;
+    record.interval = 1000;
+
+    EXPECT_EQ(FinishRecordImport(project.Doc(), record, false), 1);
+    project.Doc().RemoveView(&page);
+    ASSERT_FALSE(page.seen.empty());
+    EXPECT_EQ(page.seen.back(), "D230315060000");
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include "docbase/resources/MeasureCommandIds.h"
 #include "framework/core/StandardCommands.h"
+#include "framework/ui/CmdUI.h"
+#include "framework/ui/MDIFrameWnd.h"
 #include "measure/views/panel/KeisokuPanelWnd.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/model/MMAObject.h"
@@ -17,6 +19,9 @@
 #include "tests/road/RoadDriver.h"
 #include "tests/road/RoadEmulator.h"
 #include "tests/road/RoadRun.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
 
 #include <gtest/gtest.h>
 
@@ -29,9 +34,13 @@
 namespace road {
 namespace {
 
-// Ten seconds at 10 ms: the free run and the program measurement need a
-// measuring time of at least that.
-constexpr int kSamples = 1000;
+// Ten seconds at 10 ms from the first sample to the last: the free run and
+// the program measurement need a measuring time of at least that, and a
+// user sees them greyed at any shorter one.
+constexpr int kSamples = 1001;
+// A free run records one record after another: ten times as long a record
+// leaves the user a recording run between fetches in which to stop it.
+constexpr int kFreeRunSamples = 10001;
 
 // Words that change what a unit does or holds. A unit waiting for its
 // trigger is sent none of them but by the mode's own commands, which the
@@ -80,7 +89,22 @@ struct ModeCase {
     // How the mode's start questions are answered to arm it.
     Answer arming;
     Fire fire;
+    // What ends it: its own command where the panel offers it while the
+    // mode runs, else 計測停止 (the start button).
+    unsigned end;
+    int samples;
 };
+
+// The main frame's rule for a command, as its menu item shows it.
+bool Offered(unsigned id)
+{
+    return OnGui([id] {
+        fw::CCmdUI ui;
+        ui.m_nID = id;
+        fw::CMDIFrameWnd* main = MainFrame();
+        return main && main->OnCmdMsg(id, fw::CN_UPDATE_COMMAND_UI, &ui, nullptr) && ui.m_bEnabled;
+    });
+}
 
 void FireRecord(const ModeCase& mode, Emulator& emulator)
 {
@@ -88,10 +112,13 @@ void FireRecord(const ModeCase& mode, Emulator& emulator)
         emulator.ReleaseTrigger();
         return;
     }
-    Invoke(std::string("starting ") + mode.name, [] {
+    // 計測開始 where it is offered, as the user clicks it; the run then
+    // opens a fetch window of its own for each record, which nobody answers.
+    ASSERT_TRUE(Offered(ID_START)) << mode.name << ": 計測開始 offered to start the waiting run";
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
         if (CKeisokuPanelWnd* panel = Panel())
             panel->ExecuteCommand(ID_START);
-    }, Answer::Default);
+    }, Qt::QueuedConnection);
 }
 
 std::vector<std::string> EmulatorArguments(const ModeCase& mode)
@@ -121,13 +148,12 @@ TEST_P(ArmedWalkRoad, EveryCommandLeavesTheArmedUnitAloneThenTheTriggerIsFetched
     ASSERT_GT(emulator.Port(), 0);
     SeedEmulatorProfile(emulator);
     const int code = RunRoad({"--no-start-page"}, [&] {
-        fw::CMDIChildWnd* window = PanelOnFirstProject(kSamples);
+        fw::CMDIChildWnd* window = PanelOnFirstProject(mode.samples);
         if (!window)
             return;
-        Invoke(std::string("arming ") + mode.name, [id = mode.id] {
-            if (CKeisokuPanelWnd* panel = Panel())
-                panel->ExecuteCommand(id);
-        }, mode.arming);
+        // As a user reaches it: through its menu item, which the panel
+        // enables for a record this long.
+        ASSERT_TRUE(InvokeMenuCommand(window, mode.id, mode.arming)) << mode.name << " offered by the 計測 menu";
         ASSERT_TRUE(WaitFor(PanelArmed, 30, std::string("the panel armed in ") + mode.name));
 
         const size_t mark = emulator.Received().size();
@@ -155,16 +181,20 @@ TEST_P(ArmedWalkRoad, EveryCommandLeavesTheArmedUnitAloneThenTheTriggerIsFetched
             });
         }, 90, std::string("the record of ") + mode.name + " to come home");
         if (fetched) {
-            const auto [samples, channels] = LastRecordCounts(kSamples);
-            EXPECT_EQ(samples, kSamples) << mode.name << ": the record's sample count";
+            const auto [samples, channels] = LastRecordCounts(mode.samples);
+            EXPECT_EQ(samples, mode.samples) << mode.name << ": the record's sample count";
             EXPECT_GT(channels, 0) << mode.name << ": every channel holds every sample";
         }
-        // The mode ends by its own command, as the user ends it.
-        for (int round = 0; round < 2 && OnGui([&] { return Panel() && mode.on(Panel()->KeisokuPanel()); }); ++round)
-            Invoke(std::string("ending ") + mode.name, [id = mode.id] {
-                if (CKeisokuPanelWnd* panel = Panel())
-                    panel->ExecuteCommand(id);
-            }, Answer::Confirm);
+        // The mode ends as the user ends it, between the fetches of a run
+        // that goes on by itself (a fetch's window keeps the menus shut).
+        for (int round = 0; round < 2 && OnGui([&] { return Panel() && mode.on(Panel()->KeisokuPanel()); }); ++round) {
+            WaitFor([] {
+                return OnGui([] {
+                    return !Panel() || Panel()->KeisokuPanel().State().phase != EPanelPhase::Fetching;
+                });
+            }, 30, std::string("a record of ") + mode.name + " to be fetched before its end");
+            EXPECT_TRUE(InvokeMenuCommand(window, mode.end, Answer::Confirm)) << mode.name << ": its end offered";
+        }
     });
     EXPECT_EQ(code, 0) << "exit code";
 }
@@ -176,11 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
     // the start button (待機), which the unit's trigger then follows.
     ::testing::Combine(
         ::testing::Values(ModeCase{"DataTrigger", ID_DATA_TRIGGER, [](CKeisokuPanel& p) { return p.IsDataTrigger(); },
-                                   Answer::Default, Fire::Trigger},
+                                   Answer::Default, Fire::Trigger, ID_DATA_TRIGGER, kSamples},
                           ModeCase{"Program", ID_PROGRAM, [](CKeisokuPanel& p) { return p.GetProgram() != 0; },
-                                   Answer::Confirm, Fire::Trigger},
+                                   Answer::Confirm, Fire::Trigger, ID_START, kSamples},
                           ModeCase{"FreeRun", ID_FREE_RUN, [](CKeisokuPanel& p) { return p.GetFreeRun() != 0; },
-                                   Answer::Wait, Fire::StartButton}),
+                                   Answer::Wait, Fire::StartButton, ID_START, kFreeRunSamples}),
         ::testing::Values(AnswerCase{"Default", Answer::Default, "default"},
                           AnswerCase{"Confirm", Answer::Confirm, "確認/OK"})),
     [](const auto& info) {

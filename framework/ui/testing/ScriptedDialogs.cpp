@@ -19,6 +19,12 @@ ScriptedDialogs& ScriptedDialogs::On(unsigned templateId, Script script)
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::Every(unsigned templateId, Script script)
+{
+    m_every[templateId] = std::move(script);
+    return *this;
+}
+
 int ScriptedDialogs::RunModal(CDialog& dialog)
 {
     const unsigned id = dialog.GetTemplateId();
@@ -29,12 +35,16 @@ int ScriptedDialogs::RunModal(CDialog& dialog)
     if (dialog.IsEnded())
         return dialog.GetResult();
     auto it = m_scripts.find(id);
-    if (it == m_scripts.end() || it->second.empty()) {
+    Script script;
+    if (it != m_scripts.end() && !it->second.empty()) {
+        script = std::move(it->second.front());
+        it->second.erase(it->second.begin());
+    } else if (auto every = m_every.find(id); every != m_every.end()) {
+        script = every->second;
+    } else {
         m_problems.push_back("unexpected dialog " + std::to_string(id));
         return IDCANCEL;
     }
-    Script script = std::move(it->second.front());
-    it->second.erase(it->second.begin());
     int result = IDCANCEL;
     dialog.Guard([&] { result = script(dialog); });
     return dialog.IsEnded() ? dialog.GetResult() : result;

@@ -26,6 +26,9 @@ public:
 
     // Scripts are used once each, in the order given for their id.
     ScriptedDialogs& On(unsigned templateId, Script script);
+    // A script for every dialog of the id that no script given with On is
+    // left for (a window that comes back as often as a run asks for it).
+    ScriptedDialogs& Every(unsigned templateId, Script script);
     int RunModal(CDialog& dialog) override;
 
     const std::vector<unsigned>& Shown() const { return m_shown; }
@@ -33,6 +36,7 @@ public:
 
 private:
     std::map<unsigned, std::vector<Script>> m_scripts;
+    std::map<unsigned, Script> m_every;
     std::vector<unsigned> m_shown;
     std::vector<std::string> m_problems;
     IDialogRunner* m_previous;

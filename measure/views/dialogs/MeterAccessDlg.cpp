@@ -169,7 +169,7 @@ bool CMeterAccessDlg::ReadSettings()
 bool CMeterAccessDlg::SettleRecording()
 {
     const int load = m_system.GetMaxLoadClass();
-    m_bFrequencyRecording = load != 0;
+    m_system.SetFrequencyRecording(load != 0);
     if (load == 0) {
         m_system.SetSaveMode(1);
     } else {
@@ -193,7 +193,7 @@ bool CMeterAccessDlg::SettleRecording()
             if (fw::AfxMessageBox(text, fw::MB_OKCANCEL | fw::MB_ICONEXCLAMATION) != fw::IDOK)
                 return false;
             m_system.SetSaveMode(1);
-            m_bFrequencyRecording = false;
+            m_system.SetFrequencyRecording(false);
         }
     }
     if (!m_system.SendSaveMode())

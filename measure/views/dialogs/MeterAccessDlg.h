@@ -66,8 +66,6 @@ public:
 
     fw::CString m_strVersion;
     int m_nMode = kSendSettings;
-    // Frequency data are recorded (cleared when only waveform data can be).
-    bool m_bFrequencyRecording = false;
 
 private:
     bool PassesFirmwareGates();

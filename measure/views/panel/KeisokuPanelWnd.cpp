@@ -18,6 +18,7 @@
 #include "measure/views/panel/MeasureCommands.h"
 #include "measure/views/panel/MeasureBar.h"
 #include "measure/views/panel/ProgramPanelSettings.h"
+#include "measure/views/transfer/ReadUnitData.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/model/ProjectHost.h"
 
@@ -103,9 +104,7 @@ CKeisokuPanelWnd::CKeisokuPanelWnd(CKIV5980Doc& doc, CArarmFrame* alarms) : m_vi
             dialog->EndDialog(fw::IDCANCEL);
     };
     m_views.updateStartButton = [this] { UpdateStartButton(); };
-    m_views.selectDeleteCardFiles = [this] {
-        return cardcommands::SelectDeleteCardFiles(Document().GetBoxArray(), LatestCaptions(), this);
-    };
+    m_views.selectDeleteCardFiles = [this] { return SelectDeleteCardFiles(); };
     if (m_alarms)
         m_alarms->SetDocument(&doc);
 }
@@ -417,41 +416,28 @@ void CKeisokuPanelWnd::BetweenPolls(const std::function<bool()>& operation)
     m_panel->StartPolling();
 }
 
-std::array<fw::CString, 3> CKeisokuPanelWnd::LatestCaptions()
+bool CKeisokuPanelWnd::SelectDeleteCardFiles()
 {
-    constexpr unsigned kIdsLastMeasured = 556;  // "最終計測日時　%s"
-    constexpr unsigned kIdsLastRecorded = 818;  // "最終録音日時　%s"
-    std::array<fw::CString, 3> captions;
-    CKIV5980Doc& doc = Document();
-    const int step = doc.GetHistory().GetLastIndex();
-    if (step >= 0)
-        captions[0] = fw::Format(fw::LoadStringText(kIdsLastMeasured),
-                                 doc.GetHistory().GetStepTime(step).Format("%Y/%m/%d %H:%M:%S").c_str());
-    CHistMMAObject& freq = doc.GetFreqHistory();
-    if (freq.GetMaxIndex() >= 0)
-        captions[1] = fw::Format(fw::LoadStringText(kIdsLastMeasured),
-                                 freq.GetStartTime(freq.GetMaxIndex()).Format("%y/%m/%d %H:%M:%S").c_str());
-    CVoiceListObj& voices = doc.GetVoiceList();
-    if (voices.GetMaxIndex() >= 0)
-        captions[2] =
-            fw::Format(fw::LoadStringText(kIdsLastRecorded),
-                       fw::COleDateTime(voices.GetRecordDate(voices.GetMaxIndex())).Format("%Y/%m/%d %H:%M:%S").c_str());
-    return captions;
+    return cardcommands::SelectDeleteCardFiles(Document().GetBoxArray(), readunitdata::Captions(Document()), this);
 }
 
 void CKeisokuPanelWnd::OnReadCard()
 {
-    BetweenPolls([this] { return cardcommands::ReadCardData(Document(), LatestCaptions(), this); });
+    BetweenPolls([this] {
+        return cardcommands::ReadCardData(Document(), readunitdata::Captions(Document(), readunitdata::kIdsShortYearTime),
+                                          this);
+    });
 }
 
 void CKeisokuPanelWnd::OnDeleteCard()
 {
-    BetweenPolls(
-        [this] { return cardcommands::SelectDeleteCardFiles(Document().GetBoxArray(), LatestCaptions(), this); });
+    BetweenPolls([this] { return SelectDeleteCardFiles(); });
 }
 
 void CKeisokuPanelWnd::OnRecordData()
 {
+    if (!RecordDataAllowed())
+        return;
     BetweenPolls([this] {
         if (!cardcommands::SetRecordData(Document().GetBoxArray(), this))
             return false;
@@ -468,6 +454,8 @@ void CKeisokuPanelWnd::OnBalance()
 
 void CKeisokuPanelWnd::OnCalibrationOutput()
 {
+    if (!CalibrationOutputAllowed())
+        return;
     BetweenPolls([this] {
         cardcommands::CalibrationOutput(Document().GetBoxArray(), this);
         return true;
@@ -485,13 +473,19 @@ void CKeisokuPanelWnd::OnUpdateCardCommand(fw::CCmdUI* ui)
 }
 
 // A unit waiting for its trigger keeps the recorded-data mode it was armed
-// with.
-void CKeisokuPanelWnd::OnUpdateRecordData(fw::CCmdUI* ui)
+// with; units that count no frequency analysis record waveform data only.
+bool CKeisokuPanelWnd::RecordDataAllowed()
 {
-    ui->Enable(m_panel->IsIdle() && m_panel->GetUnitsState() != unitstate::kWaiting);
+    return m_panel->IsIdle() && m_panel->GetUnitsState() != unitstate::kWaiting &&
+           m_panel->System().IsFrequencyRecording();
 }
 
-void CKeisokuPanelWnd::OnUpdateCalibrationOutput(fw::CCmdUI* ui)
+// The calibration signal comes out of the voltage-output units alone.
+bool CKeisokuPanelWnd::CalibrationOutputAllowed()
 {
-    ui->Enable(m_panel->IsIdle() && !m_panel->System().GetBoxesInUse().empty());
+    return m_panel->IsIdle() && m_panel->System().GetProfile().CountOutputUnits() > 0;
 }
+
+void CKeisokuPanelWnd::OnUpdateRecordData(fw::CCmdUI* ui) { ui->Enable(RecordDataAllowed()); }
+
+void CKeisokuPanelWnd::OnUpdateCalibrationOutput(fw::CCmdUI* ui) { ui->Enable(CalibrationOutputAllowed()); }

@@ -127,12 +127,14 @@ private:
     bool Live(fw::CCmdUI* ui);
     bool FreeRunArmed() const { return m_panel->GetFreeRun() == CKeisokuPanel::kFreeRunArmed; }
     double MeasureSeconds();
+    // The rules of the commands that a key reaches as well as the menu.
+    bool RecordDataAllowed();
+    bool CalibrationOutputAllowed();
+    // The select-and-delete dialog with every time in full.
+    bool SelectDeleteCardFiles();
     // Polling stopped around a card or unit operation; the panel aborts
     // when the operation answers false, as it cannot go on with the units.
     void BetweenPolls(const std::function<bool()>& operation);
-    // The newest measurement, frequency and voice times as the card
-    // dialogs show them.
-    std::array<fw::CString, 3> LatestCaptions();
 
     CProjectPanelViews m_views;
     std::unique_ptr<CKeisokuPanel> m_panel;

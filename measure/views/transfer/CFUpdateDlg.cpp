@@ -37,12 +37,24 @@ void CCFUpdateDlg::BuildControls(fw::DialogBuilder& b)
 bool CCFUpdateDlg::OnInitDialog()
 {
     fw::CDialog::OnInitDialog();
+    // From the start the window tells what it fetches and how far it is:
+    // no set done yet, the first item named with nothing of it in.
     if (auto* files = GetDlgItemAs<fw::CProgressCtrl>(kIdFileProgress)) {
         files->SetRange32(0, m_fileSets);
-        files->SetPos(1);
+        files->SetPos(0);
     }
-    // The transfer starts once the dialog shows, from its event loop.
-    QTimer::singleShot(0, Dialog(), [this] { Guard([&] { StartTransfer(); }); });
+    if (m_session) {
+        const fw::CString caption = m_session->GetItemCaption();
+        ShowProgress(0, &caption, -1);
+    }
+    // The transfer starts once the dialog shows, from its event loop, and
+    // once it is painted: the run keeps the window busy at its end.
+    QTimer::singleShot(0, Dialog(), [this] {
+        Guard([&] {
+            Dialog()->repaint();
+            StartTransfer();
+        });
+    });
     return true;
 }
 
@@ -60,7 +72,7 @@ int CCFUpdateDlg::DoModal()
     m_hop = std::make_unique<CInterfaceThreadHop>();
     m_hop->SetProgressSink([this](const CInterfaceThreadHop::Progress& p) {
         ShowProgress(p.percentChanged ? p.percent : ~0u, p.captionChanged ? &p.caption : nullptr,
-                     p.fileSetChanged ? p.fileSet : -1);
+                     p.fileSetsDoneChanged ? p.fileSetsDone : -1);
     });
     m_session = std::make_unique<CTransferSession>(*m_pDoc, *m_hop, m_nMode, *m_pFiles, m_hop.get());
     m_session->SetUseFileFormat(m_bUseFileFormat);
@@ -127,7 +139,7 @@ void CCFUpdateDlg::OnCancel()
     EndDialog(CTransferSession::kStopped);
 }
 
-void CCFUpdateDlg::ShowProgress(unsigned percent, const fw::CString* caption, int fileSet)
+void CCFUpdateDlg::ShowProgress(unsigned percent, const fw::CString* caption, int fileSetsDone)
 {
     if (caption)
         SetDlgItemText(kIdCaption, *caption);
@@ -135,8 +147,8 @@ void CCFUpdateDlg::ShowProgress(unsigned percent, const fw::CString* caption, in
         if (auto* item = GetDlgItemAs<fw::CProgressCtrl>(kIdItemProgress))
             item->SetPos(static_cast<int>(percent));
     }
-    if (fileSet >= 0) {
+    if (fileSetsDone >= 0) {
         if (auto* files = GetDlgItemAs<fw::CProgressCtrl>(kIdFileProgress))
-            files->SetPos(fileSet + 1);
+            files->SetPos(fileSetsDone);
     }
 }

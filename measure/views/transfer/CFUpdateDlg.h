@@ -67,7 +67,7 @@ private:
     void OnTransferEnded(int result);
     // Interface thread: waits for the transfer thread, serving its calls.
     void StopTransfer();
-    void ShowProgress(unsigned percent, const fw::CString* caption, int fileSet);
+    void ShowProgress(unsigned percent, const fw::CString* caption, int fileSetsDone);
 
     CKIV5980Doc* m_pDoc = nullptr;
     int m_panelAnswer = fw::IDCANCEL;

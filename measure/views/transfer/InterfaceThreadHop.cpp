@@ -105,7 +105,7 @@ void CInterfaceThreadHop::DeliverProgress()
     {
         std::lock_guard lock(m_mutex);
         progress = m_progress;
-        m_progress.percentChanged = m_progress.captionChanged = m_progress.fileSetChanged = false;
+        m_progress.percentChanged = m_progress.captionChanged = m_progress.fileSetsDoneChanged = false;
         m_progressPending = false;
     }
     if (m_sink)
@@ -128,10 +128,10 @@ void CInterfaceThreadHop::ShowItem(const fw::CString& caption)
     });
 }
 
-void CInterfaceThreadHop::ShowFileSet(int index)
+void CInterfaceThreadHop::ShowFileSetsDone(int done)
 {
-    UpdateProgress([index](Progress& p) {
-        p.fileSet = index;
-        p.fileSetChanged = true;
+    UpdateProgress([done](Progress& p) {
+        p.fileSetsDone = done;
+        p.fileSetsDoneChanged = true;
     });
 }

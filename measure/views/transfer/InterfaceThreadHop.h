@@ -28,8 +28,8 @@ public:
         bool percentChanged = false;
         fw::CString caption;
         bool captionChanged = false;
-        int fileSet = 0;
-        bool fileSetChanged = false;
+        int fileSetsDone = 0;
+        bool fileSetsDoneChanged = false;
     };
     using ProgressSink = std::function<void(const Progress&)>;
 
@@ -53,7 +53,7 @@ public:
     // Progress, for the sink.
     void ShowProgress(unsigned messageId, unsigned percent) override;
     void ShowItem(const fw::CString& caption) override;
-    void ShowFileSet(int index) override;
+    void ShowFileSetsDone(int done) override;
 
 private:
     struct Task {

@@ -10,16 +10,16 @@ namespace readunitdata {
 
 namespace {
 
-fw::CString Caption(unsigned id, const fw::COleDateTime& time)
+fw::CString Caption(unsigned id, const fw::COleDateTime& time, unsigned timeId = kIdsCaptionTime)
 {
     if (time.GetStatus() != fw::COleDateTime::valid)
         return {};
-    return fw::Format(fw::LoadStringText(id).c_str(), time.Format(fw::LoadStringText(kIdsCaptionTime).c_str()));
+    return fw::Format(fw::LoadStringText(id).c_str(), time.Format(fw::LoadStringText(timeId).c_str()));
 }
 
 } // namespace
 
-std::array<fw::CString, 3> Captions(CKIV5980Doc& doc)
+std::array<fw::CString, 3> Captions(CKIV5980Doc& doc, unsigned frequencyTimeId)
 {
     std::array<fw::CString, 3> captions;
     const int step = doc.GetHistory().GetLastIndex();
@@ -27,7 +27,7 @@ std::array<fw::CString, 3> Captions(CKIV5980Doc& doc)
         captions[0] = Caption(kIdsLastMeasured, doc.GetHistory().GetStepTime(step));
     const int row = doc.GetFreqHistory().GetMaxIndex();
     if (row >= 0)
-        captions[1] = Caption(kIdsLastMeasured, doc.GetFreqHistory().GetStartTime(row));
+        captions[1] = Caption(kIdsLastMeasured, doc.GetFreqHistory().GetStartTime(row), frequencyTimeId);
     const int voice = doc.GetVoiceList().GetMaxIndex();
     if (voice >= 0)
         captions[2] = Caption(kIdsLastRecorded, fw::COleDateTime(doc.GetVoiceList().GetRecordDate(voice)));

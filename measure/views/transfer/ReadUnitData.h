@@ -22,10 +22,13 @@ namespace readunitdata {
 inline constexpr unsigned kIdsLastMeasured = 556;  // "最終計測日時　%s"
 inline constexpr unsigned kIdsLastRecorded = 818;  // "最終録音日時　%s"
 inline constexpr unsigned kIdsCaptionTime = 482;   // "%Y/%m/%d %H:%M:%S"
+inline constexpr unsigned kIdsShortYearTime = 525; // "%y/%m/%d %H:%M:%S"
 
 // The captions of the waveform, frequency and voice kinds; empty where the
-// project's history of that kind is empty.
-std::array<fw::CString, 3> Captions(CKIV5980Doc& doc);
+// project's history of that kind is empty. The card import writes the
+// frequency time with `frequencyTimeId`, every other list with the full
+// year.
+std::array<fw::CString, 3> Captions(CKIV5980Doc& doc, unsigned frequencyTimeId = kIdsCaptionTime);
 
 // The whole command; the transfer dialog's result, 0 when no waveform set
 // was transferred, -1 when the dialog was cancelled or the project could

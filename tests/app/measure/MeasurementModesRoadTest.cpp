@@ -18,6 +18,11 @@
 #include <filesystem>
 #include "measure/views/dialogs/CfSelDelDlg.h"
 #include "measure/views/dialogs/MeasureOptionDlgs.h"
+#include "docview/dialogs/StartFreerunDlg.h"
+#include "measure/views/dialogs/BalanceDlgs.h"
+#include "tests/support/project/ShortRecord.h"
+
+#include <fstream>
 
 namespace shelltest {
 namespace {
@@ -35,6 +40,22 @@ protected:
         for (size_t i = kept.size() > 20 ? kept.size() - 20 : 0; i < kept.size(); ++i)
             text += " " + kept[i];
         return text;
+    }
+    // The main frame's rule for a command, as its menu item shows it.
+    bool Enabled(unsigned id)
+    {
+        fw::CCmdUI ui;
+        ui.m_nID = id;
+        app.GetMainWnd()->OnCmdMsg(id, fw::CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_bEnabled;
+    }
+    // A command invoked as a user can: only where its item is enabled.
+    bool Invoke(unsigned id)
+    {
+        if (!Enabled(id))
+            return false;
+        app.GetMainWnd()->OnCmdMsg(id, fw::CN_COMMAND, nullptr);
+        return true;
     }
     int Count(const KivsimProcess& sim, const std::string& word) const
     {
@@ -142,7 +163,10 @@ TEST_F(MeasurementModesRoadTest, TheRecordedDataChoiceReachesTheUnitsAndTheStart
 {
     KivsimProcess sim(dir / "sim");
     ASSERT_GT(sim.Port(), 0);
-    ASSERT_NE(StartWithProject(sim), nullptr);
+    CKIV5980Doc* doc = StartWithProject(sim);
+    ASSERT_NE(doc, nullptr);
+    // An analysis counts, so there is a choice of recorded data.
+    ASSERT_TRUE(doc->GetBoxArray().GetBox(0)->GetMeter()->SetValue(0, kAttrAnalysisInput, 1, false));
     CKeisokuPanelWnd* wnd = OpenPanel();
     ASSERT_NE(wnd, nullptr);
     // The start button as the panel's window holds it.
@@ -258,6 +282,138 @@ TEST_F(MeasurementModesRoadTest, AnEndRequestWhileMeasuringClosesThePanelAndEnds
     app.m_pMainWnd = nullptr;  // the frame closed and deleted itself
     EXPECT_EQ(Stop(), 0);
 }
+
+// フリーラン... started at once (開始): the units record one record after
+// another, each step of the history a free-run record fetched while the
+// next one records, until 計測停止 ends the run with its last record.
+TEST_F(MeasurementModesRoadTest, AFreeRunStepsARecordEveryPeriodUntilItIsStopped)
+{
+    // Ten seconds a record on the units' clock, one on the wall's.
+    KivsimProcess sim(dir / "sim", {"0"}, {"--time-scale", "10"});
+    ASSERT_GT(sim.Port(), 0);
+    CKIV5980Doc* doc = StartWithProject(sim, 1001);
+    ASSERT_NE(doc, nullptr);
+    CKeisokuPanelWnd* wnd = OpenPanel();
+    ASSERT_NE(wnd, nullptr);
+    dialogs.On(CStartFreerunDlg::kTemplateId, [](fw::CDialog& d) {
+        appuitest::Click(d, CStartFreerunDlg::kIdStart);
+        return d.GetResult();
+    });
+    int transfers = 0;
+    CountTransfers(transfers, true);
+    sim.ClearLog();
+    const int before = doc->GetHistory().GetLastIndex();
+    CKeisokuPanel& panel = wnd->KeisokuPanel();
+    ASSERT_TRUE(Invoke(ID_FREE_RUN)) << "offered for a record of ten seconds: measuring " << panel.IsMeasuring()
+                                     << ", can start " << panel.CanStart() << ", automatic " << panel.IsAutoMeasuring()
+                                     << ", units mode " << panel.GetUnitsMode() << ", storage unit "
+                                     << panel.HasStorageUnit() << ", speed class " << panel.GetUnitSpeedClass();
+    ASSERT_TRUE(Pump([&] { return doc->GetHistory().GetLastIndex() >= before + 3; }, 90))
+        << "a record every period: steps " << doc->GetHistory().GetLastIndex() - before << LastCommands(sim);
+    EXPECT_EQ(panel.GetFreeRun(), CKeisokuPanel::kFreeRunRunning);
+    EXPECT_TRUE(panel.IsMeasuring()) << "the next record is under way";
+    EXPECT_GE(IndexOf(sim.Lines(), "CFMF"), 0) << "the trigger letter of a free run";
+    EXPECT_EQ(Count(sim, "TRG"), 1) << "one start, the units go on by themselves" << LastCommands(sim);
+    EXPECT_EQ(Count(sim, "HLT"), 0) << LastCommands(sim);
+    for (int step = before + 1; step <= doc->GetHistory().GetLastIndex(); ++step) {
+        fw::CString mode;
+        doc->GetHistory().GetMeasureModeText(step, mode);
+        EXPECT_EQ(mode.str(), "フリーラン計測") << "step " << step;
+        EXPECT_FALSE(doc->GetHistory().GetDataFileName(step).IsEmpty()) << "step " << step;
+    }
+
+    // 計測停止: the run's end is asked, then its last record comes home.
+    services.prompt.Expect(CKeisokuPanel::kMsgEndFreeRun, fw::IDYES);
+    const int running = doc->GetHistory().GetLastIndex();
+    ASSERT_TRUE(Invoke(ID_START)) << "計測停止 offered while the run records";
+    ASSERT_TRUE(Pump([&] { return panel.GetFreeRun() == 0 && !panel.IsMeasuring(); }, 30));
+    EXPECT_GE(IndexOf(sim.Lines(), "HLT"), 0) << LastCommands(sim);
+    EXPECT_GT(doc->GetHistory().GetLastIndex(), running) << "the record under way when stopped";
+    EXPECT_EQ(transfers, doc->GetHistory().GetLastIndex() - before);
+    const int stopped = doc->GetHistory().GetLastIndex();
+    sim.ClearLog();
+    Pump([] { return false; }, 2);
+    EXPECT_EQ(Count(sim, "TRG"), 0) << "the run stays ended";
+    EXPECT_EQ(doc->GetHistory().GetLastIndex(), stopped) << "no record after the end";
+
+    wnd->OnClose();
+    Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10);
+}
+
+// 記録データの設定 chooses among the data the units can record: it is offered
+// only where they count a frequency analysis. キャル出力 drives the signal
+// of the voltage-output units: it is offered only with one. Where a command
+// is not offered, a key that reaches it shows nothing and sends nothing.
+struct OfferRow {
+    const char* name;
+    const char* units;  // kivsim's unit types, as the project has them
+    bool analysis;
+    bool output;
+};
+
+class OfferedUnitCommandsRoadTest : public MeasurementModesRoadTest, public ::testing::WithParamInterface<OfferRow> {};
+
+TEST_P(OfferedUnitCommandsRoadTest, TheRecordedDataChoiceAndTheCalibrationOutputAreOfferedWhereTheyApply)
+{
+    const OfferRow& row = GetParam();
+    KivsimProcess sim(dir / "sim", {std::string("0:") + row.units});
+    ASSERT_GT(sim.Port(), 0);
+    SeedMeterProfile(sim);
+    std::ofstream(ProfileFile(), std::ios::app) << "UNIT0=" << row.units << "\n";
+    ASSERT_TRUE(Start());
+    CKIV5980Doc* doc = NewSavedProject();
+    ASSERT_TRUE(doc && kivtest::ApplyShortRecord(*doc, 300));
+    if (row.analysis) {
+        ASSERT_TRUE(doc->GetBoxArray().GetBox(0)->GetMeter()->SetValue(0, kAttrAnalysisInput, 1, false));
+    }
+    CKeisokuPanelWnd* wnd = OpenPanel();
+    ASSERT_NE(wnd, nullptr);
+    ASSERT_TRUE(wnd->KeisokuPanel().IsIdle());
+    EXPECT_EQ(doc->GetBoxArray().IsFrequencyRecording(), row.analysis);
+    EXPECT_EQ(Enabled(ID_RECORD_DATA), row.analysis);
+    EXPECT_EQ(Enabled(ID_CAL_OUTPUT), row.output);
+
+    // Only an offered command shows its dialog (any other is a failure).
+    int shown = 0;
+    if (row.analysis)
+        dialogs.On(CSaveModeDlg::kTemplateId, [&](fw::CDialog& d) {
+            ++shown;
+            appuitest::Click(d, fw::IDCANCEL);
+            return d.GetResult();
+        });
+    if (row.output)
+        dialogs.On(CCalOutDlg::kTemplateId, [&](fw::CDialog& d) {
+            ++shown;
+            appuitest::Click(d, CCalOutDlg::kIdPlus);  // on
+            appuitest::Click(d, CCalOutDlg::kIdPlus);  // off
+            appuitest::Click(d, fw::IDCANCEL);
+            return d.GetResult();
+        });
+    sim.ClearLog();
+    // A key reaches them as the menu does.
+    wnd->ExecuteCommand(ID_RECORD_DATA);
+    wnd->ExecuteCommand(ID_CAL_OUTPUT);
+    Pump([] { return false; }, 1);
+    EXPECT_EQ(shown, (row.analysis ? 1 : 0) + (row.output ? 1 : 0));
+    EXPECT_EQ(IndexOf(sim.Lines(), "CDO") >= 0, row.output) << "＋キャル" << LastCommands(sim);
+    if (!row.analysis) {
+        EXPECT_EQ(doc->GetBoxArray().GetSaveMode(), 1) << "waveform data only";
+        EXPECT_LT(IndexOf(sim.Lines(), "WSY"), 0) << LastCommands(sim);
+    }
+    if (!row.output) {
+        for (const std::string& line : sim.Lines())
+            for (const char* word : {"RES", "SET", "CDO", "CAL"})
+                EXPECT_NE(line.rfind(word, 0), 0u) << "the units were sent " << line;
+    }
+
+    wnd->OnClose();
+    Pump([] { return MeasureCommands().PanelWindow() == nullptr; }, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, OfferedUnitCommandsRoadTest,
+                         ::testing::Values(OfferRow{"GaugeUnitWithoutAnalysis", "1", false, false},
+                                           OfferRow{"OutputUnitAndAnAnalysis", "1,3", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace shelltest

@@ -113,13 +113,24 @@ protected:
         return MeasureCommands().PanelWindow();
     }
 
+    // Each transfer window runs its own loop and is counted: the next one,
+    // or every one from now on.
+    void CountTransfers(int& transfers, bool every = false)
+    {
+        auto run = [&transfers](fw::CDialog& d) {
+            ++transfers;
+            return RunLoop(d);
+        };
+        if (every)
+            dialogs.Every(CCFUpdateDlg::kTemplateId, run);
+        else
+            dialogs.On(CCFUpdateDlg::kTemplateId, run);
+    }
+
     // One measurement from the start button to its data at home.
     bool MeasureOnce(CKeisokuPanelWnd& wnd, CKIV5980Doc& doc, int& transfers)
     {
-        dialogs.On(CCFUpdateDlg::kTemplateId, [&](fw::CDialog& d) {
-            ++transfers;
-            return RunLoop(d);
-        });
+        CountTransfers(transfers);
         const int before = doc.GetHistory().GetLastIndex();
         wnd.ExecuteCommand(ID_START);
         return Pump([&] { return doc.GetHistory().GetLastIndex() > before && !wnd.KeisokuPanel().IsMeasuring(); });

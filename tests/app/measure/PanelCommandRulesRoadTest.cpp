@@ -7,6 +7,8 @@
 
 #include "docbase/resources/MeasureCommandIds.h"
 #include "docview/dialogs/DtgStartDlg.h"
+#include "instrument/meter/KivMeter.h"
+#include "instrument/system/BoxPropaty.h"
 #include "measure/model/poll/KeisokuPanel.h"
 
 #include <memory>
@@ -42,10 +44,13 @@ protected:
         return ui.m_bEnabled;
     }
 
+    // The project counts one frequency analysis, so that there is a choice
+    // of recorded data to offer.
     CKeisokuPanelWnd* OpenOn(const std::vector<std::string>& options)
     {
         sim = std::make_unique<KivsimProcess>(dir / "sim", std::vector<std::string>{"0"}, options);
-        if (sim->Port() <= 0 || !StartWithProject(*sim))
+        CKIV5980Doc* doc = sim->Port() > 0 ? StartWithProject(*sim) : nullptr;
+        if (!doc || !doc->GetBoxArray().GetBox(0)->GetMeter()->SetValue(0, kAttrAnalysisInput, 1, false))
             return nullptr;
         return OpenPanel();
     }

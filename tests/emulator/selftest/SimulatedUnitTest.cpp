@@ -211,6 +211,55 @@ TEST_F(SimulatedUnitTest, RecordingHoldsTheDataCountAndLeavesItsFiles)
     EXPECT_EQ(Line("FLN"), "2,1");
 }
 
+// Started with the trigger letter 'F', the unit records one record after
+// another, each a file of its own marked as free run, and tells so in its
+// status word; "HLT" ends the record under way and the run.
+TEST_F(SimulatedUnitTest, AFreeRunRecordsEveryPeriodUntilItIsHalted)
+{
+    Line("RES");
+    Line("SET1;8");
+    Line("MRY200");
+    EXPECT_EQ(Line("CFMF"), "OK");
+    EXPECT_EQ(Line("CFM?"), "F") << "the letter a program joining the run asks for";
+    EXPECT_EQ(Line("TRG"), "OK");
+    // The number of the last record on the card.
+    auto recorded = [this] {
+        const std::string files = Line("FLN");
+        return std::atoi(files.c_str() + files.find(',') + 1);
+    };
+    for (int poll = 0; poll < 40; ++poll) {
+        const std::string status = Line("STA1");
+        EXPECT_NE(status.rfind("1,", 0), 0u) << "poll " << poll << ": never back in standby while it runs";
+        EXPECT_EQ(status.substr(status.rfind(',') + 1), "256") << status;
+    }
+    const int records = recorded();
+    ASSERT_GE(records, 4) << "a record every few polls";
+    EXPECT_EQ(Line("TRG"), "ERR 010") << "it runs already";
+    for (int n = 1; n <= records; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "DATA%04d.HED", n);
+        const std::string header = Ask(name);
+        EXPECT_NE(header.find("NUM_SAMPS 200\r\n"), std::string::npos) << name;
+        EXPECT_NE(header.find("TRIGGER_TYPE FREERUN\r\n"), std::string::npos) << name;
+    }
+
+    EXPECT_EQ(Line("HLT"), "OK");
+    PollToStandby();
+    const int halted = recorded();
+    EXPECT_GE(halted, records);
+    EXPECT_EQ(Line("STA1"), "1,0,0") << "the run is over, and the status word says so";
+    for (int poll = 0; poll < 20; ++poll)
+        EXPECT_EQ(Line("STA1"), "1,0,0");
+    EXPECT_EQ(recorded(), halted) << "no record after the halt";
+
+    EXPECT_EQ(Line("CFMS"), "OK");
+    EXPECT_EQ(Line("TRG"), "OK");
+    PollToStandby();
+    for (int poll = 0; poll < 20; ++poll)
+        EXPECT_EQ(Line("STA1"), "1,0,0");
+    EXPECT_EQ(recorded(), halted + 1) << "the letter 'S' makes one record";
+}
+
 } // namespace
 
 TEST_F(SimulatedUnitTest, ACardWithRoomForOneRecordingIsFullUntilItsFilesAreDeleted)

@@ -275,6 +275,31 @@ TEST_F(Dialogs, ADialogWithoutAScriptIsCancelledAndReported)
     EXPECT_EQ(inner.Problems(), "unexpected dialog 147\n");
 }
 
+// The scripts given one by one go first; the standing one answers every
+// showing after them, and is no problem when it is never needed.
+TEST_F(Dialogs, AStandingScriptAnswersEveryShowingTheOneByOneScriptsLeave)
+{
+    std::vector<std::string> answered;
+    dialogs.On(kOptionsDialog, [&](CDialog& d) {
+        answered.push_back("once");
+        d.OnOK();
+        return 0;
+    });
+    dialogs.Every(kOptionsDialog, [&](CDialog& d) {
+        answered.push_back("every");
+        d.OnCancel();
+        return 0;
+    });
+    for (int i = 0; i < 3; ++i) {
+        OptionsDialog dlg;
+        dlg.DoModal();
+    }
+    EXPECT_EQ(answered, (std::vector<std::string>{"once", "every", "every"}));
+    test::ScriptedDialogs unused;
+    unused.Every(kOptionsDialog, [](CDialog&) { return 0; });
+    EXPECT_EQ(unused.Problems(), "");
+}
+
 TEST_F(Dialogs, TheRunningDialogIsOnTheModalStack)
 {
     OptionsDialog dlg;

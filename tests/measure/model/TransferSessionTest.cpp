@@ -30,7 +30,7 @@ public:
         items.push_back(caption.str());
         itemsAfter.push_back(percents.size());
     }
-    void ShowFileSet(int index) override { fileSets.push_back(index); }
+    void ShowFileSetsDone(int done) override { fileSets.push_back(done); }
 
     std::vector<unsigned> percents;
     std::vector<std::string> items;
@@ -131,7 +131,7 @@ TEST_F(TransferSessionTest, CardSetsBecomeStepsWithTheirDataDocuments)
     EXPECT_TRUE(TankHolds(imported, 0, 0, 0, 2, 500));
     session->Finish();
     EXPECT_EQ(&Doc().GetActiveBoxArray(), &Doc().GetBoxArray());
-    EXPECT_EQ(progress.fileSets, (std::vector<int>{0, 1}));
+    EXPECT_EQ(progress.fileSets, (std::vector<int>{1, 2})) << "each set counted once it is in";
     ASSERT_FALSE(progress.items.empty());
     EXPECT_EQ(progress.items.front(), "KIV-406(1)を更新中");
     ASSERT_FALSE(progress.percents.empty());

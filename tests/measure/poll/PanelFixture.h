@@ -40,7 +40,7 @@ class NoProgress final : public ITransferProgress {
 public:
     void ShowProgress(unsigned, unsigned) override {}
     void ShowItem(const fw::CString&) override {}
-    void ShowFileSet(int) override {}
+    void ShowFileSetsDone(int) override {}
 };
 
 // The panel's window and questions in one: what it shows is counted, its

@@ -151,6 +151,8 @@ TEST_F(SequenceRunTest, ContinuousDataTriggerRearmsAfterEachRecordUntilSwitchedO
 TEST_F(SequenceRunTest, FreeRunRecordsUntilTheUnitsStopAndThenSetsTheSingleTriggerAgain)
 {
     OpenOnCard();
+    // The units go back to standby after a record: the free run ends with it.
+    Dev(0).With([](kivemu::MeasureDevice& m, kivemu::MeterDevice&, kivemu::DeviceState&) { m.freeRunRecords = 1; });
     host.freeRunAnswer = 2;
     panel->OnFreeRun();
     EXPECT_EQ(panel->GetFreeRun(), 2);

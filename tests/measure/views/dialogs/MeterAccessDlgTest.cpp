@@ -79,7 +79,7 @@ TEST_F(MeterAccessDlgTest, SendingSetsTheClocksAndTheSettings)
     EXPECT_TRUE(Sent(0, "DTE"));
     EXPECT_TRUE(Sent(0, "TME"));
     EXPECT_EQ(system.GetSaveMode(), 1) << "no frequency analysis: waveform data only";
-    EXPECT_FALSE(dlg.m_bFrequencyRecording);
+    EXPECT_FALSE(system.IsFrequencyRecording());
 }
 
 TEST_F(MeterAccessDlgTest, SendingWhileTheUnitsMeasureIsAskedFirst)

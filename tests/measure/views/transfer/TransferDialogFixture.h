@@ -196,13 +196,17 @@ protected:
     // Runs the event loop until `done` holds or 20 s passed.
     static bool Pump(const std::function<bool()>& done) { return uitest::PumpEventsUntil(done, std::chrono::seconds(20)); }
 
-    int RunDialog(int mode, bool deleteAfter = false, std::function<bool(CCFUpdateDlg&)> cancelWhen = {})
+    // `atShow` looks at the dialog as it first shows, before its loop runs.
+    int RunDialog(int mode, bool deleteAfter = false, std::function<bool(CCFUpdateDlg&)> cancelWhen = {},
+                  std::function<void(CCFUpdateDlg&)> atShow = {})
     {
         vectors.clear();
         for (Files& list : lists)
             vectors.push_back(&list);
-        dialogs.On(CCFUpdateDlg::kTemplateId, [this, cancelWhen](fw::CDialog& d) {
+        dialogs.On(CCFUpdateDlg::kTemplateId, [this, cancelWhen, atShow](fw::CDialog& d) {
             auto& dlg = static_cast<CCFUpdateDlg&>(d);
+            if (atShow)
+                atShow(dlg);
             const int result = RunLoop(d, cancelWhen ? std::function<bool()>([&] { return cancelWhen(dlg); })
                                                      : std::function<bool()>());
             posts = dlg.GetProgressPosts();

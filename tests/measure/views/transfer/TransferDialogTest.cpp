@@ -7,6 +7,8 @@
 
 #include "common/resources/UpdateHintIds.h"
 #include "framework/core/testing/ScriptedFileDialogs.h"
+#include "frequency/model/HistFileAccess.h"
+#include "frequency/model/HistMMAObject.h"
 #include "framework/ui/CommonControls.h"
 #include "grid/views/Grid.h"
 #include "measure/views/dialogs/CardCommands.h"
@@ -48,6 +50,34 @@ TEST_F(TransferDialogTest, ChosenCardFilesBecomeOneStepAndDataDocumentEach)
     EXPECT_TRUE(Has(projectHost.hints, kHintTransferBegins));
     EXPECT_TRUE(Has(projectHost.hints, kHintTransferEnds));
     EXPECT_FALSE(doc->IsModified());
+}
+
+// From its first paint the window names the item it fetches, with none of
+// it in and no file set done; the sets fill the lower bar as they come in.
+TEST_F(TransferDialogTest, TheWindowShowsRealProgressFromItsStart)
+{
+    MakeProject(1);
+    AddCardSet(0, Spec("A0001", 3000));
+    AddCardSet(0, Spec("A0002", 500, "15:40:00"));
+    std::string shownCaption;
+    int shownItem = -1, shownSets = -1, sets = -1;
+    EXPECT_EQ(RunDialog(CTransferSession::kChosenCardFiles, false, {},
+                        [&](CCFUpdateDlg& dlg) {
+                            shownCaption = dlg.GetDlgItemText(CCFUpdateDlg::kIdCaption).str();
+                            if (auto* item = dlg.GetDlgItemAs<fw::CProgressCtrl>(CCFUpdateDlg::kIdItemProgress))
+                                shownItem = item->GetPos();
+                            if (auto* files = dlg.GetDlgItemAs<fw::CProgressCtrl>(CCFUpdateDlg::kIdFileProgress)) {
+                                int lower = 0;
+                                shownSets = files->GetPos();
+                                files->GetRange(lower, sets);
+                            }
+                        }),
+              CTransferSession::kAllDone);
+    EXPECT_EQ(shownCaption, "KIV-406(1)を更新中");
+    EXPECT_EQ(shownItem, 0);
+    EXPECT_EQ(shownSets, 0) << "no set is in yet";
+    EXPECT_EQ(sets, 2);
+    EXPECT_EQ(fileProgress, 2) << "both sets in at the end";
 }
 
 TEST_F(TransferDialogTest, CardFilesAreDeletedAfterEachSetWhenAsked)
@@ -212,6 +242,21 @@ TEST_F(TransferDialogTest, FolderDataRegisteredInTheImportDialogBecomeSteps)
 
 namespace transferdlgtest {
 namespace {
+
+// The select-and-delete dialog writes every newest time with the full year;
+// the card import writes the frequency record's with two digits.
+TEST_F(TransferDialogTest, TheCardListsCaptionTheNewestFrequencyRecordInTheirOwnTimeForm)
+{
+    MakeProject(1);
+    HistFileHeader header;
+    header.start = fw::COleDateTime(2023, 12, 24, 16, 0, 0);
+    header.stop = header.start;
+    doc->SetFreqHistoryEntry(0, "H0001.kivh", header);
+    ASSERT_EQ(doc->GetFreqHistory().GetMaxIndex(), 0);
+    EXPECT_EQ(readunitdata::Captions(*doc)[1].str(), "最終計測日時　2023/12/24 16:00:00");
+    EXPECT_EQ(readunitdata::Captions(*doc, readunitdata::kIdsShortYearTime)[1].str(),
+              "最終計測日時　23/12/24 16:00:00");
+}
 
 TEST_F(TransferDialogTest, CardFilesChosenFromTheUnitsListsBecomeSteps)
 {
