@@ -49,7 +49,9 @@ JSON
 check=""
 check_start=$SECONDS
 if command -v clang++ >/dev/null; then
-  nice -n 19 bash "$check_script" >build/fuzz-check.log 2>&1 &
+  # Every processor: at the lowest priority it takes only what the tests
+  # leave, and once they have ended it has them all.
+  KIV_JOBS=$jobs nice -n 19 bash "$check_script" >build/fuzz-check.log 2>&1 &
   check=$!
 else
   echo "clang++ not installed: the fuzz targets are not built"
