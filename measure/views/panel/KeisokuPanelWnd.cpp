@@ -393,12 +393,12 @@ bool CKeisokuPanelWnd::Live(fw::CCmdUI* ui)
     return false;
 }
 
-void CKeisokuPanelWnd::Command(const std::function<void()>& command)
+void CKeisokuPanelWnd::Command(void (CKeisokuPanel::*command)())
 {
     if (m_closing || m_panel->IsClosing())
         return;
     const fw::WorkInProgress working;
-    command();
+    (m_panel.get()->*command)();
     m_panel->Settle();
 }
 

@@ -56,45 +56,18 @@ public:
     void UpdateStartButton();
 
     // The command handlers, also reached from the main frame.
-    void OnStart()
-    {
-        Command([this] { m_panel->OnStart(); });
-    }
-    void OnMonitoring()
-    {
-        Command([this] { m_panel->ToggleMonitoring(); });
-    }
-    void OnPeakReset()
-    {
-        Command([this] { m_panel->ResetPeaks(); });
-    }
+    void OnStart() { Command(&CKeisokuPanel::OnStart); }
+    void OnMonitoring() { Command(&CKeisokuPanel::ToggleMonitoring); }
+    void OnPeakReset() { Command(&CKeisokuPanel::ResetPeaks); }
     // The monitor settings dialog; on OK the settings go to the project
     // and the application with the polling paused.
     void OnMonitorSettings();
-    void OnDataTrigger()
-    {
-        Command([this] { m_panel->OnDataTrigger(); });
-    }
-    void OnInterval()
-    {
-        Command([this] { m_panel->OnInterval(); });
-    }
-    void OnComparator()
-    {
-        Command([this] { m_panel->OnDataComparator(); });
-    }
-    void OnCycleTrigger()
-    {
-        Command([this] { m_panel->OnCycleTrigger(); });
-    }
-    void OnFreeRun()
-    {
-        Command([this] { m_panel->OnFreeRun(); });
-    }
-    void OnProgram()
-    {
-        Command([this] { m_panel->OnProgramMeasure(); });
-    }
+    void OnDataTrigger() { Command(&CKeisokuPanel::OnDataTrigger); }
+    void OnInterval() { Command(&CKeisokuPanel::OnInterval); }
+    void OnComparator() { Command(&CKeisokuPanel::OnDataComparator); }
+    void OnCycleTrigger() { Command(&CKeisokuPanel::OnCycleTrigger); }
+    void OnFreeRun() { Command(&CKeisokuPanel::OnFreeRun); }
+    void OnProgram() { Command(&CKeisokuPanel::OnProgramMeasure); }
     void OnShowProject();
     void OnAutoMenu();
     void OnUpdateAutoMenu(fw::CCmdUI* ui);
@@ -123,7 +96,7 @@ private:
     void BuildBar(fw::DialogBuilder& b);
     // A command of the panel's own; none runs once the panel closes, and
     // each leaves the panel in the phase it put it in.
-    void Command(const std::function<void()>& command);
+    void Command(void (CKeisokuPanel::*command)());
     bool Live(fw::CCmdUI* ui);
     bool FreeRunArmed() const { return m_panel->GetFreeRun() == CKeisokuPanel::kFreeRunArmed; }
     double MeasureSeconds();
