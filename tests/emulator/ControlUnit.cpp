@@ -33,13 +33,20 @@ Reply ControlUnit::Dispatch(const std::string& line)
     return (*handler)(command, m_state);
 }
 
+std::string ControlUnit::CommandWordOf(const std::string& line) const
+{
+    std::lock_guard lock(m_mutex);
+    Command command;
+    return m_commands.Find(line, command) ? command.word : std::string();
+}
+
 ReplyPlan ControlUnit::Handle(const std::string& line)
 {
     if (m_keepRecords)
         m_transcript.Add(line);
     if (m_lineLog)
         m_lineLog(line);
-    const std::vector<FaultRule> faults = m_faults.Take(line);
+    const std::vector<FaultRule> faults = m_faults.Take(line, CommandWordOf(line));
     // A command the unit refuses changes nothing in it.
     const bool refused = std::any_of(faults.begin(), faults.end(), [](const FaultRule& r) {
         return r.kind == FaultRule::Kind::ErrorReply;

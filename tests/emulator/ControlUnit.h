@@ -73,6 +73,7 @@ public:
 
 private:
     Reply Dispatch(const std::string& line);
+    std::string CommandWordOf(const std::string& line) const;
 
     mutable std::mutex m_mutex;
     CommandTable m_commands;

@@ -1,8 +1,22 @@
 #include "tests/emulator/Faults.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace kivemu {
+
+namespace {
+
+// "STA10" is a command of its own, not "STA1" with a parameter; "CFM?" is
+// the query of "CFM" and "MRY-" a form of "MRY", which a rule for the
+// shorter word is meant to hit.
+bool IsLongerNumberedWord(const std::string& commandWord, const std::string& ruleWord)
+{
+    return !ruleWord.empty() && commandWord.size() > ruleWord.size() &&
+           std::isdigit(static_cast<unsigned char>(commandWord[ruleWord.size()]));
+}
+
+} // namespace
 
 void Faults::Add(FaultRule rule)
 {
@@ -67,12 +81,14 @@ void Faults::Clear()
     m_rules.clear();
 }
 
-std::vector<FaultRule> Faults::Take(const std::string& line)
+std::vector<FaultRule> Faults::Take(const std::string& line, const std::string& commandWord)
 {
     std::lock_guard lock(m_mutex);
     std::vector<FaultRule> hits;
     for (FaultRule& rule : m_rules) {
         if (rule.remaining == 0 || line.compare(0, rule.word.size(), rule.word) != 0)
+            continue;
+        if (IsLongerNumberedWord(commandWord, rule.word))
             continue;
         if (rule.skip > 0) {
             --rule.skip;

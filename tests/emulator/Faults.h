@@ -9,7 +9,8 @@
 namespace kivemu {
 
 // One misbehaviour of the control unit, armed for the commands that start
-// with `word` (an empty word matches every command).
+// with `word` (an empty word matches every command), but not by a longer
+// numbered command that merely starts with it: "STA1" does not hit "STA10".
 struct FaultRule {
     enum class Kind {
         DelayReply,    // the reply leaves `delayMs` late
@@ -45,7 +46,9 @@ public:
 
     // The rules that hit this command line, each used up once; several
     // kinds may combine (a late "ERR", garbage before a dropped reply).
-    std::vector<FaultRule> Take(const std::string& line);
+    // The rules hitting `line`, whose command word is `commandWord` (the
+    // longest registered word starting it; empty when none does).
+    std::vector<FaultRule> Take(const std::string& line, const std::string& commandWord);
 
 private:
     std::mutex m_mutex;
