@@ -846,6 +846,19 @@ template <class T> bool CCacheDataTank<T>::CopyRange(int srcStart, int count, CD
     return CDataTank<T>::CopyRange(srcStart, count, src, dstStart);
 }
 
+// Values still read from another file become the tank's own with the moved
+// ones already in place: one copy of the file rather than a copy and then
+// a move through memory. Only where no value of the move lies in the
+// unwritten tail or beyond a cut the tank knows of.
+template <class T> bool CCacheDataTank<T>::OwnViewMoving(int64_t source, int64_t count, int64_t destination)
+{
+    const int64_t end = std::max(source, destination) + count;
+    if (!m_file.IsBorrowing() || m_fillFrom < end || m_readableEnd.load() < end)
+        return false;
+    return m_file.OwnBorrowedMoving(uint64_t(source) * sizeof(T), uint64_t(destination) * sizeof(T),
+                                    uint64_t(count) * sizeof(T));
+}
+
 template <class T> bool CCacheDataTank<T>::MoveRange(int source, int count, int destination)
 {
     this->NoteValuesChanged(destination);
@@ -860,7 +873,10 @@ template <class T> bool CCacheDataTank<T>::MoveRange(int source, int count, int 
     if (!FlushWindow())
         return false;
     int64_t chunk = 0;
-    auto buffer = AllocateBuffer(n, chunk);
+    // A chunk the processor's cache holds moves faster than one that only
+    // fits the window: the pages of a large buffer are faulted in afresh at
+    // every move, and its bytes leave the cache between read and write.
+    auto buffer = AllocateBuffer(std::min<int64_t>(n, kMoveChunkBytes / sizeof(T)), chunk);
     if (!buffer) {
         fw::AfxMessageBox(fw::kIdpOutOfMemory);
         return false;
@@ -869,6 +885,8 @@ template <class T> bool CCacheDataTank<T>::MoveRange(int source, int count, int 
     if (!OpenRaw())
         return false;
     bool ok = ReportingFileErrors([&] {
+        if (OwnViewMoving(source, n, destination))
+            return;
         if (destination > source) {
             // Back to front, so that an overlapping move reads every value
             // before it is overwritten.

@@ -53,6 +53,7 @@ public:
     static constexpr int kMaxAccessWindow = 0x100000;
     // No window or transfer buffer is larger, whatever memory would allow.
     static constexpr size_t kMaxWindowBytes = size_t{16} << 20;
+    static constexpr size_t kMoveChunkBytes = size_t{1} << 20;
     static constexpr int kDefaultWindowLength = 1000;
     // A window that ends at the end of the store grows with appends up to
     // this many values (or the window length, when larger) before it is
@@ -275,6 +276,7 @@ private:
     template <class Work> bool OnRawFile(Work&& work);
     void ReadAt(int64_t index, T* dest, int64_t count);
     void WriteAt(int64_t index, const T* src, int64_t count);
+    bool OwnViewMoving(int64_t source, int64_t count, int64_t destination);
     bool SetFileLength(int64_t count);
     bool WriteFill(int64_t start, int64_t end);
     // Writes `value` over [start, end) of the open file now.

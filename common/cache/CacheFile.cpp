@@ -435,6 +435,41 @@ void CCacheFile::OwnBorrowed()
         CopyBorrowed(m_borrowedLength);
 }
 
+bool CCacheFile::OwnBorrowedMoving(uint64_t from, uint64_t to, uint64_t bytes)
+{
+    if (!IsBorrowing() || from + bytes > m_borrowedLength || to + bytes > m_borrowedLength)
+        return false;
+    struct Part {
+        uint64_t in, out, bytes;
+    };
+    const Part parts[] = {{0, 0, to}, {from, to, bytes}, {to + bytes, to + bytes, m_borrowedLength - to - bytes}};
+    bool whole = true;
+    {
+        Use use(*this);
+        CutTo(use.Fd(), 0, m_path);
+        for (const Part& part : parts) {
+            uint64_t copied = 0;
+            if (!CopyRange(m_borrowed, m_borrowedOffset + part.in, use.Fd(), part.out, part.bytes, copied))
+                fw::ThrowFileErrno(errno, m_path);
+            whole = whole && copied == part.bytes;
+        }
+    }
+    if (!whole) {
+        // The plain copy knows how to tell and fill a cut view.
+        CopyBorrowed(m_borrowedLength);
+        return false;
+    }
+    {
+        Use use(*this);
+        while (::ftruncate(use.Fd(), static_cast<off_t>(m_borrowedLength)) != 0) {
+            if (errno != EINTR)
+                fw::ThrowFileErrno(errno, m_path);
+        }
+    }
+    ReturnBorrowed();
+    return true;
+}
+
 void CCacheFile::CopyInto(int fd, uint64_t at, uint64_t bytes, const fw::CString& target)
 {
     uint64_t copied = 0;

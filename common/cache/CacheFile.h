@@ -103,6 +103,13 @@ public:
     // is copied as far as it still reaches, and the rest of the file is
     // the missing value's bytes (see SetMissingValue).
     void OwnBorrowed();
+    // OwnBorrowed, with the `bytes` at `from` put at `to` on the way, as a
+    // move right after it would leave them: the values are copied once
+    // instead of copied and then moved. False, with nothing done, where the
+    // two places do not both lie in the view; false too, after a plain
+    // OwnBorrowed, where the viewed file turns out to be cut: the caller
+    // then moves the values itself.
+    bool OwnBorrowedMoving(uint64_t from, uint64_t to, uint64_t bytes);
     // The bytes of one value that a copy of a view puts where the viewed
     // file no longer holds the view's bytes (at most 8).
     void SetMissingValue(const void* value, size_t bytes);

@@ -301,6 +301,59 @@ TEST_F(CacheInPlaceTest, ACutChannelFileIsToldOnceAndItsLostValuesAreEmpty)
     EXPECT_EQ(services.prompt.Prompts().size(), 1u);
 }
 
+// The first change being a move (a row deleted or inserted) copies the
+// viewed values with the moved ones already in place: the tank holds what a
+// copy and then a move would give, and the document's file stays as it was.
+struct ViewMove {
+    const char* name;
+    int source, count, destination;
+};
+
+class CacheInPlaceMoveTest : public CacheInPlaceTest, public ::testing::WithParamInterface<ViewMove> {};
+
+TEST_P(CacheInPlaceMoveTest, MovesAsACopyThenAMoveWould)
+{
+    const ViewMove& move = GetParam();
+    const std::vector<float> values = Wave(40000, 3.0f);
+    const fs::path path = WriteChannelFile("CH1", values);
+    const Bytes source = ReadBytes(path);
+    CCacheFltDataTank tank;
+    LoadInPlace(tank, path);
+    ASSERT_TRUE(tank.ReadsInPlace());
+    ASSERT_TRUE(tank.MoveRange(move.source, move.count, move.destination));
+    std::vector<float> expected = values;
+    std::copy(values.begin() + move.source, values.begin() + move.source + move.count,
+              expected.begin() + move.destination);
+    EXPECT_FALSE(tank.ReadsInPlace());
+    EXPECT_EQ(Values(tank), expected);
+    EXPECT_EQ(ReadBytes(path), source);
+    EXPECT_EQ(services.prompt.Prompts().size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, CacheInPlaceMoveTest,
+    ::testing::Values(ViewMove{"OneRowDeletedNearTheStart", 11, 39989, 10}, ViewMove{"OneRowInserted", 10, 39989, 11},
+                      ViewMove{"ABlockToTheFront", 30000, 10000, 0}, ViewMove{"TheFrontToTheEnd", 0, 5000, 35000}),
+    [](const ::testing::TestParamInfo<ViewMove>& info) { return std::string(info.param.name); });
+
+// A document file cut before the move, unseen by any read: the move still
+// gives the lost values empty and tells the cut once.
+TEST_F(CacheInPlaceTest, AMoveOverAViewCutUnseenTellsTheCutOnce)
+{
+    const std::vector<float> values = Wave(3000, 4.0f);
+    const fs::path path = WriteChannelFile("CH3", values);
+    CCacheFltDataTank tank;
+    LoadInPlace(tank, path);
+    fs::resize_file(path, 8 + 100 * sizeof(float));
+    services.prompt.ExpectText("101 番目から後", 1);
+    ASSERT_TRUE(tank.MoveRange(11, 2989, 10));
+    std::vector<float> expected(values.begin(), values.begin() + 100);
+    expected.resize(values.size(), HUGE_VALF);
+    std::copy(expected.begin() + 11, expected.end(), expected.begin() + 10);
+    EXPECT_EQ(Values(tank), expected);
+    EXPECT_EQ(services.prompt.Prompts().size(), 1u);
+}
+
 // A cut met first by a change (the first write copies the viewed values,
 // as far as the file still holds them) is told the same, once.
 TEST_F(CacheInPlaceTest, ACutMetByTheFirstChangeIsToldOnce)
