@@ -545,8 +545,9 @@ protected:
     int64_t XLeafGuess(int64_t at, int64_t leafEnd, int column) const;
     // Whether the X tank's leaf `leaf` (its index in the summary's leaves)
     // holds values that never fall, learnt once for its level-1 block and
-    // kept beside the X summary.
-    bool XLeafRising(int64_t leaf);
+    // kept beside the X summary; read in place through the drawing's X
+    // cursor `xs` where it can be.
+    bool XLeafRising(CZELDataPtr* xs, int64_t leaf);
     // Learns `block`, the whole level-1 block whose first leaf is `first`
     // (its index in the summary's leaves), with `states`, its leaves'.
     void LearnRisingBlock(tRisingBlock& block, uint8_t* states, int64_t first);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
@@ -188,18 +189,60 @@ template <class T> CLinearPlot::tEvenX EvenX(const T* values, int64_t from, int6
     CLinearPlot::tEvenX even{from, static_cast<double>(values[0]), static_cast<double>(values[1]) - double(values[0])};
     const bool whole = std::trunc(even.first) == even.first && std::trunc(even.step) == even.step &&
                        std::fabs(even.first) + std::fabs(even.step) * double(count) < kExact;
-    for (int64_t k = 0; whole && k < count; ++k)
-        if (static_cast<double>(values[k]) != even.At(from + k))
-            return {};
-    return whole ? even : CLinearPlot::tEvenX{};
+    if (!whole)
+        return {};
+    // No early leave: the loop compares in vectors.
+    bool differs = false;
+    for (int64_t k = 0; k < count; ++k)
+        differs |= static_cast<double>(values[k]) != even.At(from + k);
+    return differs ? CLinearPlot::tEvenX{} : even;
 }
 
-// The state of `count` leaves from leaf `first` of `tank`, read through an
-// accessor of their own as a drawing's cursor reads them. A leaf that
-// cannot be read whole counts as one that may fall. Where `even` is given
-// (a whole level-1 block) and every leaf rises, whether the block's X, as
-// it lies in the file, is even.
-void LearnRisingLeaves(CDataTankObject& tank, int64_t first, int64_t count, uint8_t* out, CLinearPlot::tEvenX* even)
+// The states of `count` leaves from leaf `first` from their values as
+// they lie in the file (`stored`, indexed by tank index, each divided by
+// `divisor` to the cursor's value): a leaf rises where its summary leaf
+// (of `leaves`, the X summary's) is usable, so that every value is valid
+// and finite, and no value falls below the one before. A positive
+// divisor keeps the stored order. Where `even` is given (a whole level-1
+// block) and every leaf rises, whether the block's X is even.
+template <class T>
+void RisingFromStored(const T* stored, double divisor, std::span<const CValueSummary::tBlock> leaves, int64_t first,
+                      int64_t count, uint8_t* out, CLinearPlot::tEvenX* even)
+{
+    const bool ordered = divisor > 0.0 && std::isfinite(divisor);
+    bool allRising = true;
+    for (int64_t l = 0; l < count; ++l) {
+        const T* v = stored + (first + l) * kLeaf;
+        bool falls = false;
+        // No early leave: the loop compares in vectors.
+        for (int64_t i = 1; i < kLeaf; ++i)
+            falls |= v[i] < v[i - 1];
+        const bool rising = ordered && !falls && leaves[size_t(first + l)].Usable();
+        out[l] = rising ? CRisingLeaves::kRising : CRisingLeaves::kNotRising;
+        allRising = allRising && rising;
+    }
+    if (even && allRising)
+        *even = EvenX(stored + first * kLeaf, first * kLeaf, count * kLeaf);
+}
+
+// RisingFromStored over the values of the leaves where the cursor `xs`
+// reads them in place; false where it cannot.
+bool LearnRisingInPlace(CZELDataPtr* xs, int place, std::span<const CValueSummary::tBlock> leaves, int64_t first,
+                        int64_t count, uint8_t* out, CLinearPlot::tEvenX* even)
+{
+    return ReadXInPlace(xs, place, first * kLeaf, static_cast<int>(count * kLeaf), [&](const auto* stored, double divisor) {
+        RisingFromStored(stored, divisor, leaves, first, count, out, even);
+    });
+}
+
+// The state of `count` leaves from leaf `first` of `tank` (`leaves` its
+// summary's), read through an accessor of their own as a drawing's cursor
+// reads them: in place where it can, else copied. A leaf that cannot be
+// read whole counts as one that may fall. Where `even` is given (a whole
+// level-1 block) and every leaf rises, whether the block's X, as it lies
+// in the file, is even.
+void LearnRisingLeaves(CDataTankObject& tank, std::span<const CValueSummary::tBlock> leaves, int64_t first,
+                       int64_t count, uint8_t* out, CLinearPlot::tEvenX* even)
 {
     double values[kLearntLeaves * kLeaf];
     uint8_t valid[kLearntLeaves * kLeaf];
@@ -208,6 +251,8 @@ void LearnRisingLeaves(CDataTankObject& tank, int64_t first, int64_t count, uint
     const std::unique_ptr<CZELDataPoter> poter(
         tank.CreateReadingPoter(static_cast<int>(first * kLeaf), static_cast<int>(wanted)));
     const std::unique_ptr<CZELDataPtr> cursor(poter ? poter->CreateCursor() : nullptr);
+    if (cursor && LearnRisingInPlace(cursor.get(), XPlaceOf(cursor.get()), leaves, first, count, out, even))
+        return;
     while (cursor && got < wanted) {
         const int k = cursor->ReadBlock(values + got, valid + got, static_cast<int>(wanted - got));
         if (k <= 0)
@@ -224,11 +269,111 @@ void LearnRisingLeaves(CDataTankObject& tank, int64_t first, int64_t count, uint
         out[l] = rising ? CRisingLeaves::kRising : CRisingLeaves::kNotRising;
         allRising = allRising && rising;
     }
-    if (!even || !allRising)
-        return;
-    const int64_t from = first * kLeaf;
-    ReadXInPlace(cursor.get(), XPlaceOf(cursor.get()), from, static_cast<int>(wanted),
-                 [&](const auto* stored, double) { *even = EvenX(stored + from, from, wanted); });
+}
+
+// Whether stored X `v` lies in pixel column `column` or before it, the
+// way `step` goes (1 rightwards, -1 leftwards), mapped as a point is.
+template <class T> bool InOrBefore(const CLinearPlot::tPlacedAxis<T>& axis, T v, int column, int step)
+{
+    const double x = axis.OfDivided(static_cast<double>(v));
+    if (!(x == x))
+        return false;
+    if (!InDeviceRange(x))
+        return (x < 0) == (step > 0);
+    const int row = RoundDevice(x);
+    return step > 0 ? row <= column : row >= column;
+}
+
+// The largest whole stored X from `first` on (which lies in pixel column
+// `column` or before it) that does too: guessed from the mapping turned
+// round, then moved a value at a time to where the mapping itself puts
+// the column's edge, and found by halving where the guess is far off.
+// The mapping never falls as X grows, nor does InOrBefore turn true again.
+template <class T> T LastInOrBefore(const CLinearPlot::tPlacedAxis<T>& axis, T first, int column, int step)
+{
+    const CLinearPlot::tTimeToDevice& m = axis.toDevice;
+    double u = (column + 0.5 * step - m.xOffset) / m.xScale;
+    if (m.transform)
+        u = u / m.xFactor + m.xOrigin;
+    const double guess = std::floor(u * axis.divisor);
+    constexpr T kTop = std::numeric_limits<T>::max();
+    T last = first;
+    if (guess > double(first))
+        last = guess >= double(kTop) ? kTop : static_cast<T>(guess);
+    auto holds = [&](T v) { return InOrBefore(axis, v, column, step); };
+    for (int k = 0; k < 4; ++k) {
+        if (!holds(last))
+            --last;
+        else if (last < kTop && holds(T(last + 1)))
+            ++last;
+        else
+            return last;
+        if (last < first)
+            break;
+    }
+    // Halving between `first`, which holds, and the top.
+    T inside = first, outside = kTop;
+    if (holds(kTop))
+        return kTop;
+    while (outside - inside > 1) {
+        const T middle = static_cast<T>(inside + (outside - inside) / 2);
+        (holds(middle) ? inside : outside) = middle;
+    }
+    return inside;
+}
+
+// The first position of (from, to) whose stored X lies above `last`
+// (`x` indexed by position, never falling), else `to`: searched from
+// `from + width`, where a column as wide as the last one would end.
+template <class T> int64_t FirstAbove(const T* x, int64_t from, int64_t to, int64_t width, T last)
+{
+    int64_t inside = from, outside = std::min(from + std::max<int64_t>(width, 1), to);
+    const int64_t stride = std::max<int64_t>(width / 8, 1);
+    if (outside < to && x[outside] <= last) {
+        inside = outside;
+        for (int64_t step = stride;; step *= 2) {
+            outside = std::min(inside + step, to);
+            if (outside == to || x[outside] > last)
+                break;
+            inside = outside;
+        }
+    } else {
+        for (int64_t step = stride;; step *= 2) {
+            const int64_t q = std::max(outside - step, from);
+            if (q == from || x[q] <= last) {
+                inside = q;
+                break;
+            }
+            outside = q;
+        }
+    }
+    return std::upper_bound(x + inside + 1, x + outside, last) - x;
+}
+
+// The ends of the columns from column `found` on over a stretch whose
+// stored X is whole numbers that never fall (`axis` over positions up to
+// `stretchEnd`), as XStretchColumnEnds answers them: each column's last
+// stored X is had from the mapping once, and its end is a search over the
+// stored values, which compares them as they lie.
+template <class T>
+int WholeStretchColumnEnds(const CLinearPlot::tPlacedAxis<T>& axis, int step, int64_t position, int64_t stretchEnd,
+                           int firstColumn, int64_t* ends, int found, int max)
+{
+    const T* const x = axis.values + axis.xStart;
+    int k = found;
+    if (!InColumn(axis.DeviceX(position + ends[k]), firstColumn + step * k))
+        return 0;
+    for (; k < max; ++k) {
+        const int column = firstColumn + step * k;
+        const int64_t begin = position + ends[k];
+        const int64_t width = k > 0 ? ends[k] - ends[k - 1] : 1;
+        const int64_t end = FirstAbove(x, begin, stretchEnd, width, LastInOrBefore(axis, x[begin], column, step));
+        if (end >= stretchEnd || end - begin <= CLinearPlot::kPointsPerColumn ||
+            !InColumn(axis.DeviceX(end), column + step))
+            break;
+        ends[k + 1] = end - position;
+    }
+    return k - found;
 }
 
 } // namespace
@@ -297,8 +442,9 @@ void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& 
 
 void CLinearPlot::LearnRisingBlock(tRisingBlock& block, uint8_t* states, int64_t first)
 {
-    if (states[0] == CRisingLeaves::kUnknown)
-        LearnRisingLeaves(*m_summary.xSearched, first, kLearntLeaves, states, &block.even);
+    // Some of its leaves may have been learnt one by one.
+    if (std::find(states, states + kLearntLeaves, CRisingLeaves::kUnknown) != states + kLearntLeaves)
+        LearnRisingLeaves(*m_summary.xSearched, m_summary.xs->Level(0), first, kLearntLeaves, states, &block.even);
     // Rising leaves' extremes are their first and last values.
     const std::span<const CValueSummary::tBlock> leaves = m_summary.xs->Level(0).subspan(size_t(first), kLearntLeaves);
     block.rising = true;
@@ -313,7 +459,7 @@ void CLinearPlot::LearnRisingBlock(tRisingBlock& block, uint8_t* states, int64_t
     block.learnt = true;
 }
 
-bool CLinearPlot::XLeafRising(int64_t leaf)
+bool CLinearPlot::XLeafRising(CZELDataPtr* xs, int64_t leaf)
 {
     CRisingLeaves* const memory = RisingLeavesOf(*m_summary.xs);
     const int64_t whole = memory ? static_cast<int64_t>(memory->leaves.size()) : 0;
@@ -324,9 +470,15 @@ bool CLinearPlot::XLeafRising(int64_t leaf)
         // The summary's last leaves may fall short of a whole block.
         const int64_t first = leaf / kLearntLeaves * kLearntLeaves;
         const bool wholeBlock = first + kLearntLeaves <= whole;
-        LearnRisingLeaves(*m_summary.xSearched, first, wholeBlock ? kLearntLeaves : whole - first,
-                          memory->leaves.data() + first,
-                          wholeBlock ? &memory->blocks[static_cast<size_t>(first / kLearntLeaves)].even : nullptr);
+        const int64_t count = wholeBlock ? kLearntLeaves : whole - first;
+        // A column's end needs this leaf alone: where the drawing's own
+        // cursor reads it in place, it is learnt by itself, and its block
+        // is learnt whole when a stretch reaches it.
+        const std::span<const CValueSummary::tBlock> leaves = m_summary.xs->Level(0);
+        if (!LearnRisingInPlace(xs, XPlace(xs), leaves, leaf, 1, &state, nullptr))
+            LearnRisingLeaves(*m_summary.xSearched, leaves, first, count, memory->leaves.data() + first,
+                              wholeBlock ? &memory->blocks[static_cast<size_t>(first / kLearntLeaves)].even
+                                         : nullptr);
     }
     return state == CRisingLeaves::kRising;
 }
@@ -406,6 +558,13 @@ int CLinearPlot::XStretchColumnEnds(CZELDataPtr* xs, int64_t position, const tEv
     auto read = [&](const auto* values, double divisor) {
         using T = std::remove_cvref_t<decltype(*values)>;
         tPlacedAxis<T> axis{{divisor, m_summary.toDevice, xStart, xStart + from, xStart + stretchEnd, 0.0}, values};
+        if constexpr (std::is_integral_v<T>) {
+            if (divisor > 0.0 && std::isfinite(divisor) && std::isfinite(m_summary.toDevice.xScale) &&
+                m_summary.toDevice.xScale != 0.0) {
+                taken = WholeStretchColumnEnds(axis, ColumnStep(), position, stretchEnd, firstColumn, ends, found, max);
+                return;
+            }
+        }
         taken = StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
     };
     // A read cut short by the file may have left the last end found
@@ -446,7 +605,7 @@ int64_t CLinearPlot::XColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t posit
         }
         // The column ends in this leaf, or goes on past it, where its X
         // never falls.
-        if (!XLeafRising(index / kLeaf)) {
+        if (!XLeafRising(xs, index / kLeaf)) {
             endsThere = false;
             return at;
         }
