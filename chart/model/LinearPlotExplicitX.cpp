@@ -324,21 +324,27 @@ template <class T> T LastInOrBefore(const CLinearPlot::tPlacedAxis<T>& axis, T f
 
 // The first position of (from, to) whose stored X lies above `last`
 // (`x` indexed by position, never falling), else `to`: searched from
-// `from + width`, where a column as wide as the last one would end.
+// where the stamps' mean step over the last column (`width` positions
+// before `from`) puts it, in steps that widen from one, so that the
+// search reads the few places about the guess rather than halving its way
+// over the column.
 template <class T> int64_t FirstAbove(const T* x, int64_t from, int64_t to, int64_t width, T last)
 {
-    int64_t inside = from, outside = std::min(from + std::max<int64_t>(width, 1), to);
-    const int64_t stride = std::max<int64_t>(width / 8, 1);
+    double ahead = double(width);
+    if (width > 0 && x[from] > x[from - width])
+        ahead = (double(last) - double(x[from])) * double(width) / (double(x[from]) - double(x[from - width])) + 1.0;
+    ahead = std::isfinite(ahead) ? std::clamp(std::ceil(ahead), 1.0, double(to - from)) : 1.0;
+    int64_t inside = from, outside = from + static_cast<int64_t>(ahead);
     if (outside < to && x[outside] <= last) {
         inside = outside;
-        for (int64_t step = stride;; step *= 2) {
+        for (int64_t step = 1;; step *= 2) {
             outside = std::min(inside + step, to);
             if (outside == to || x[outside] > last)
                 break;
             inside = outside;
         }
     } else {
-        for (int64_t step = stride;; step *= 2) {
+        for (int64_t step = 1;; step *= 2) {
             const int64_t q = std::max(outside - step, from);
             if (q == from || x[q] <= last) {
                 inside = q;
@@ -366,7 +372,11 @@ int WholeStretchColumnEnds(const CLinearPlot::tPlacedAxis<T>& axis, int step, in
     for (; k < max; ++k) {
         const int column = firstColumn + step * k;
         const int64_t begin = position + ends[k];
-        const int64_t width = k > 0 ? ends[k] - ends[k - 1] : 1;
+        // The column before, where the values read hold it.
+        const int64_t width = k > found ? ends[k] - ends[k - 1] : 0;
+        // The stamps a few columns on are asked for now, so that their
+        // reads from memory overlap rather than each wait in its turn.
+        __builtin_prefetch(x + std::min(begin + 4 * width, stretchEnd - 1));
         const int64_t end = FirstAbove(x, begin, stretchEnd, width, LastInOrBefore(axis, x[begin], column, step));
         if (end >= stretchEnd || end - begin <= CLinearPlot::kPointsPerColumn ||
             !InColumn(axis.DeviceX(end), column + step))
