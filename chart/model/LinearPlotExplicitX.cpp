@@ -103,7 +103,20 @@ CRisingLeaves* RisingLeavesOf(const CValueSummary& summary)
 // How an X cursor's values are read where they lie in the file: a cache
 // cursor's as they are, the stamps' stored milliseconds divided by their
 // unit's factor; none for values in memory or converted otherwise.
-enum : int { kXPlaceUnknown, kXPlaceNone, kXPlaceStamps, kXPlaceFloat, kXPlaceDouble, kXPlaceLong, kXPlaceUnLong };
+enum : int {
+    kXPlaceUnknown,
+    kXPlaceNone,
+    kXPlaceStamps,
+    kXPlaceFloat,
+    kXPlaceDouble,
+    kXPlaceLong,
+    kXPlaceUnLong,
+    // A plain cursor over a tank's own array in memory.
+    kXPlaceMemoryFloat,
+    kXPlaceMemoryDouble,
+    kXPlaceMemoryLong,
+    kXPlaceMemoryUnLong
+};
 
 template <class T> bool KeptOutside(const CZELDataPtr* xs)
 {
@@ -115,6 +128,17 @@ int XPlaceOf(const CZELDataPtr* xs)
 {
     if (dynamic_cast<const CCacheTimePtr*>(xs))
         return kXPlaceStamps;
+    // Only the plain cursors' run is the tank's array: a cursor of
+    // another class may convert its values or load them a window at a time.
+    const std::type_info& type = typeid(*xs);
+    if (type == typeid(CZELFloatPtr))
+        return kXPlaceMemoryFloat;
+    if (type == typeid(CZELDoublePtr))
+        return kXPlaceMemoryDouble;
+    if (type == typeid(CZELLongPtr))
+        return kXPlaceMemoryLong;
+    if (type == typeid(CZELUnLongPtr))
+        return kXPlaceMemoryUnLong;
     return KeptOutside<float>(xs)      ? kXPlaceFloat
            : KeptOutside<double>(xs)   ? kXPlaceDouble
            : KeptOutside<int32_t>(xs)  ? kXPlaceLong
@@ -143,6 +167,21 @@ template <class T, class Read> bool ReadTypedInPlace(CZELDataPtr* xs, int64_t in
 {
     const auto& typed = static_cast<const CZELTypePtr<T>&>(*xs);
     return ReadPlaced(typed, typed.ValuesInPlaceAt(index, count), index, 1.0, read);
+}
+
+// `read(values, 1.0)` over the values of a plain cursor's array in memory,
+// indexed by tank index: its run from the read position on ends where the
+// cursor's range does. False where the run does not hold tank indexes
+// [index, index + count).
+template <class T, class Read> bool ReadLoadedInPlace(CZELDataPtr* xs, int64_t index, int count, Read& read)
+{
+    const auto& typed = static_cast<const CZELTypePtr<T>&>(*xs);
+    const std::span<const T> run = typed.LoadedRun();
+    const int64_t end = int64_t(typed.GetFirstIndex()) + typed.GetCount();
+    if (run.empty() || index < end - static_cast<int64_t>(run.size()) || index + count > end)
+        return false;
+    read(run.data() + run.size() - end, 1.0);
+    return true;
 }
 
 // Columns of at most this many points are found a stretch of X that
@@ -175,6 +214,14 @@ template <class Read> bool ReadXInPlace(CZELDataPtr* xs, int place, int64_t inde
         return ReadTypedInPlace<int32_t>(xs, index, count, read);
     case kXPlaceUnLong:
         return ReadTypedInPlace<uint32_t>(xs, index, count, read);
+    case kXPlaceMemoryFloat:
+        return ReadLoadedInPlace<float>(xs, index, count, read);
+    case kXPlaceMemoryDouble:
+        return ReadLoadedInPlace<double>(xs, index, count, read);
+    case kXPlaceMemoryLong:
+        return ReadLoadedInPlace<int32_t>(xs, index, count, read);
+    case kXPlaceMemoryUnLong:
+        return ReadLoadedInPlace<uint32_t>(xs, index, count, read);
     default:
         return false;
     }

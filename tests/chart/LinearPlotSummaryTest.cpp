@@ -803,7 +803,8 @@ TEST(SummarisedCachedLine, StampFileCutUnderTheDrawingIsTold)
 
 } // namespace
 
-// A line over an X tank of its own (stamps that rise unevenly, stamps in
+// A line over an X tank of its own (stamps that rise unevenly, stamps that
+// come as a bus's frames do, in a cached file and in memory, stamps in
 // runs of equal values, stamps that go back and forth in one stretch, an X that
 // falls back now and then, a track whose X wanders both ways) gives the
 // picture of every point at its first drawing, at a repaint, which puts out
@@ -815,17 +816,29 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
     kivtest::TempDir dir;
     SetCacheTankFolder(dir.Path().string());
     constexpr int n = 60'000;
-    CCashTimeTank stamps, equalRuns, fallingStretch, stepsBack, gaps, even;
+    CCashTimeTank stamps, equalRuns, fallingStretch, stepsBack, gaps, even, jittered;
     CCacheDblDataTank sawtooth, east, north;
     CCacheFltDataTank wave;
+    // Stamps as the bus brings frames, and the same in memory: seconds in
+    // a float tank, milliseconds in an unsigned one.
+    CFltDataTank secondsInMemory;
+    CUnLongDataTank millisecondsInMemory;
+    secondsInMemory.SetSize(n, false);
+    millisecondsInMemory.SetSize(n, false);
     ASSERT_TRUE(stamps.CreateCacheFile() && equalRuns.CreateCacheFile() && fallingStretch.CreateCacheFile() &&
                 stepsBack.CreateCacheFile() && gaps.CreateCacheFile() && even.CreateCacheFile() &&
-                sawtooth.CreateCacheFile() && east.CreateCacheFile() && north.CreateCacheFile() &&
-                wave.CreateCacheFile());
-    for (CCashTimeTank* t : {&stamps, &equalRuns, &fallingStretch, &stepsBack, &gaps, &even})
+                jittered.CreateCacheFile() && sawtooth.CreateCacheFile() && east.CreateCacheFile() &&
+                north.CreateCacheFile() && wave.CreateCacheFile());
+    for (CCashTimeTank* t : {&stamps, &equalRuns, &fallingStretch, &stepsBack, &gaps, &even, &jittered})
         t->SetTimeUnit(CCashTimeTank::kUnitSec);
     const std::vector<float> ys = Wave(n, 17);
+    std::mt19937 frames(5);
+    uint32_t frameMs = 0;
     for (int i = 0; i < n; ++i) {
+        frameMs += i == 0 ? 0 : 1 + frames() % 3;
+        jittered.SetValue(i, frameMs / 1000.0);
+        secondsInMemory.SetValue(i, frameMs / 1000.0);
+        millisecondsInMemory.SetValue(i, frameMs);
         stamps.SetValue(i, (2.0 * i + (i % 3)) / 1000.0);
         equalRuns.SetValue(i, (i / 37) * 74 / 1000.0);
         // Three stamps back by a column and more in every 50 of one stretch.
@@ -866,6 +879,11 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
         {"steps back", stepsBack, wave, {0, 45, -6, 6, 1000}, {20, 25, -5, 5, 800}, {0, 45, -6, 6, 30}},
         {"gaps", gaps, wave, {0, 520, -6, 6, 1000}, {100, 160, -5, 5, 800}, {0, 520, -6, 6, 100}},
         {"even", even, wave, {0, 1400, -6, 6, 1000}, {300, 400, -5, 5, 800}, {-10, 1410, -6, 6, 70}},
+        // Drawn right to left at the narrowest view.
+        {"jittered", jittered, wave, {0, 120, -6, 6, 1000}, {30, 40, -5, 5, 800}, {121, -1, -6, 6, 70}},
+        {"seconds in memory", secondsInMemory, wave, {0, 120, -6, 6, 1000}, {30, 40, -5, 5, 800}, {-1, 121, -6, 6, 70}},
+        {"milliseconds in memory", millisecondsInMemory, wave, {0, 120'000, -6, 6, 1000}, {30'000, 40'000, -5, 5, 800},
+         {121'000, -1'000, -6, 6, 45}},
         {"falling back", sawtooth, wave, {-2, 202, -6, 6, 900}, {100, 110, -5, 5, 700}, {-2, 202, -6, 6, 60}},
         {"track", east, north, {135.47, 135.53, 34.67, 34.73, 400}, {135.505, 135.515, 34.705, 34.715, 400},
          {135.47, 135.53, 34.67, 34.73, 150}},
