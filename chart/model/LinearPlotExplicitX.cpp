@@ -94,10 +94,20 @@ CRisingLeaves* RisingLeavesOf(const CValueSummary& summary)
     const int64_t whole = static_cast<int64_t>(summary.Level(0).size());
     if (static_cast<int64_t>(memory->leaves.size()) < whole) {
         memory->leaves.resize(static_cast<size_t>(whole), CRisingLeaves::kUnknown);
-        memory->blocks.resize(static_cast<size_t>(whole / kLearntLeaves));
         memory->reach = whole * kLeaf;
     }
     return memory;
+}
+
+// The memory's whole level-1 blocks, made as a stretch first needs them:
+// a first drawing of wide columns learns single leaves only, and clears
+// no room for the blocks of a long record.
+std::vector<CLinearPlot::tRisingBlock>& RisingBlocksOf(CRisingLeaves& memory)
+{
+    const size_t whole = memory.leaves.size() / kLearntLeaves;
+    if (memory.blocks.size() < whole)
+        memory.blocks.resize(whole);
+    return memory.blocks;
 }
 
 // How an X cursor's values are read where they lie in the file: a cache
@@ -433,6 +443,61 @@ int WholeStretchColumnEnds(const CLinearPlot::tPlacedAxis<T>& axis, int step, in
     return k - found;
 }
 
+// The first position from `at` on (before `end`, else `end`) that no
+// whole block of the X summary `xs` takes whose X all maps into pixel
+// column `column`, whatever order its values come in: the largest block
+// that starts there and fits is taken, a smaller one where it does not lie
+// in the column. Positions count from tank index `xStart`. The levels are
+// walked in place: a wide column takes a few dozen blocks.
+int64_t SkipBlocksInColumn(const CValueSummary& xs, int64_t xStart, const CLinearPlot::tTimeToDevice& toDevice,
+                           int64_t at, int64_t end, int column)
+{
+    constexpr int kLevels = CValueSummary::kLevels;
+    std::span<const CValueSummary::tBlock> levels[kLevels];
+    for (int l = 0; l < kLevels; ++l)
+        levels[l] = xs.Level(l);
+    auto inside = [&](const CValueSummary::tBlock& b) {
+        return b.Usable() && InColumn(toDevice.OfX(b.low), column) && InColumn(toDevice.OfX(b.high), column);
+    };
+    int level = 0;
+    while (at < end) {
+        const int64_t index = xStart + at;
+        while (level + 1 < kLevels && CValueSummary::OnBoundary(level + 1, index) &&
+               at + CValueSummary::BlockSize(level + 1) <= end)
+            ++level;
+        for (; level >= 0; --level) {
+            if (!CValueSummary::OnBoundary(level, index) || at + CValueSummary::BlockSize(level) > end)
+                continue;
+            const size_t i = static_cast<size_t>(index >> CValueSummary::BlockShift(level));
+            if (i < levels[level].size() && inside(levels[level][i]))
+                break;
+        }
+        if (level < 0)
+            return at;
+        at += CValueSummary::BlockSize(level);
+    }
+    return end;
+}
+
+// The summary's blocks about tank index `index`, where a column after the
+// next is likely to end, asked of memory now: a wide column's walk ends in
+// blocks no drawing has read lately, and their reads then overlap the
+// walks before them rather than each wait in its turn.
+void PrefetchColumnEnd(const CValueSummary& xs, int64_t index)
+{
+    for (int level = 0; level < 2; ++level) {
+        const std::span<const CValueSummary::tBlock> blocks = xs.Level(level);
+        const size_t i = static_cast<size_t>(index >> CValueSummary::BlockShift(level));
+        if (i >= blocks.size())
+            return;
+        // The walk comes to the block through the seven before it.
+        const CValueSummary::tBlock* at = blocks.data() + i;
+        __builtin_prefetch(at);
+        __builtin_prefetch(at - std::min<size_t>(i, 3));
+        __builtin_prefetch(at - std::min<size_t>(i, 6));
+    }
+}
+
 } // namespace
 
 bool CLinearPlot::XLineKeyOf(int n, bool transform, tXLineKey& key) const
@@ -534,7 +599,7 @@ bool CLinearPlot::XLeafRising(CZELDataPtr* xs, int64_t leaf)
         const std::span<const CValueSummary::tBlock> leaves = m_summary.xs->Level(0);
         if (!LearnRisingInPlace(xs, XPlace(xs), leaves, leaf, 1, &state, nullptr))
             LearnRisingLeaves(*m_summary.xSearched, leaves, first, count, memory->leaves.data() + first,
-                              wholeBlock ? &memory->blocks[static_cast<size_t>(first / kLearntLeaves)].even
+                              wholeBlock ? &RisingBlocksOf(*memory)[static_cast<size_t>(first / kLearntLeaves)].even
                                          : nullptr);
     }
     return state == CRisingLeaves::kRising;
@@ -547,7 +612,7 @@ int64_t CLinearPlot::GrowRisingStretch(tRisingStretch& stretch, int64_t to)
     // Blocks not whole, or a summary that keeps another reader's memory,
     // close it.
     CRisingLeaves* const memory = RisingLeavesOf(*m_summary.xs);
-    const int64_t blocks = memory ? static_cast<int64_t>(memory->blocks.size()) : 0;
+    const int64_t blocks = memory ? static_cast<int64_t>(RisingBlocksOf(*memory).size()) : 0;
     // Grown in a copy, which the blocks' memory cannot alias.
     tRisingStretch grown = stretch;
     int64_t number = (m_summary.xStart + grown.end) / kLeaf / kLearntLeaves;
@@ -638,28 +703,15 @@ int64_t CLinearPlot::XColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t posit
                                 bool& endsThere, double& endX)
 {
     const tTimeToDevice& toDevice = m_summary.toDevice;
-    auto inColumn = [&](double x) { return InColumn(toDevice.OfX(x), column); };
     endsThere = true;
     endX = NAN;
     int64_t at = position;
     while (at < end) {
-        // A whole block whose X all lies in the column, the largest that
-        // starts here, whatever order its values come in.
+        // Whole blocks whose X all lies in the column.
+        at = SkipBlocksInColumn(*m_summary.xs, m_summary.xStart, toDevice, at, end, column);
+        if (at >= end)
+            break;
         const int64_t index = m_summary.xStart + at;
-        int level = 0;
-        while (level + 1 < CValueSummary::kLevels && CValueSummary::OnBoundary(level + 1, index) &&
-               at + CValueSummary::BlockSize(level + 1) <= end)
-            ++level;
-        for (; level >= 0; --level) {
-            double low = 0, high = 0;
-            if (at + CValueSummary::BlockSize(level) <= end && BlockXRange(level, at, low, high) &&
-                inColumn(low) && inColumn(high))
-                break;
-        }
-        if (level >= 0) {
-            at += CValueSummary::BlockSize(level);
-            continue;
-        }
         // The column ends in this leaf, or goes on past it, where its X
         // never falls.
         if (!XLeafRising(xs, index / kLeaf)) {
@@ -760,6 +812,8 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
                 continue;
         }
         // Others go block by block.
+        if (width > 0)
+            PrefetchColumnEnd(*m_summary.xs, m_summary.xStart + begin + 2 * width);
         const int column = firstColumn + step * found;
         bool endsThere = true;
         double endX = NAN;
