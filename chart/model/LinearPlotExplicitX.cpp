@@ -793,6 +793,15 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
     ends[0] = 0;
     int found = 0;
     tRisingStretch stretch(position);
+    // Where the run's X lies, only to ask memory for it ahead: a hint at a
+    // place since moved costs nothing and never faults.
+    const char* xBytes = nullptr;
+    size_t xSize = 0;
+    ReadXInPlace(xs, XPlace(xs), m_summary.xStart + position, static_cast<int>(runEnd - position),
+                 [&](const auto* values, double) {
+                     xBytes = reinterpret_cast<const char*>(values);
+                     xSize = sizeof *values;
+                 });
     while (found < max) {
         const int64_t begin = position + ends[found];
         // Narrow columns where X never falls are taken a stretch at a
@@ -812,8 +821,16 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
                 continue;
         }
         // Others go block by block.
-        if (width > 0)
-            PrefetchColumnEnd(*m_summary.xs, m_summary.xStart + begin + 2 * width);
+        if (width > 0) {
+            const int64_t ahead = m_summary.xStart + std::min(begin + 2 * width, runEnd - 1);
+            PrefetchColumnEnd(*m_summary.xs, ahead);
+            // The leaf of X there, whose rise the column's end learns.
+            if (xBytes) {
+                const char* const leaf = xBytes + (ahead & ~(kLeaf - 1)) * static_cast<int64_t>(xSize);
+                for (size_t line = 0; line < kLeaf * xSize; line += 64)
+                    __builtin_prefetch(leaf + line);
+            }
+        }
         const int column = firstColumn + step * found;
         bool endsThere = true;
         double endX = NAN;
