@@ -8,6 +8,7 @@
 #include "framework/ui/ControlBar.h"
 #include "framework/ui/Accelerators.h"
 #include "framework/ui/Menu.h"
+#include "framework/ui/MenuShortcuts.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/StatusBar.h"
 #include "framework/ui/View.h"
@@ -99,6 +100,7 @@ bool CFrameWnd::Create(const CString& title, unsigned menuId)
             SetMenu(std::move(menu));
         InstallAccelerators(*this, menuId);
     }
+    UpdateMenuItemsOnTheirKeys(*this);
     if (m_mainWindow) {
         QObject::connect(m_mainWindow->menuBar(), &QMenuBar::hovered, [this](QAction* a) {
             const unsigned id = CMenu::CommandOf(a);

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QTest>
 #include <QWindow>
@@ -233,6 +234,38 @@ TEST_F(MdiWindows, ThePopupOfTheWindowCommandsListsTheOpenWindows)
     RunDeferredDeletes();
     main->OnInitMenuPopup(&popup, 0, false);
     EXPECT_EQ(menu->actions().size(), 3);
+}
+
+// A menu item's key runs what the item's update handler allows when the key
+// is pressed, not what it allowed when the menu was last opened: the undo
+// left by a command that asked first runs from its key at once.
+TEST_F(MdiWindows, AMenuItemsKeyFollowsItsUpdateNotTheLastOpenedMenu)
+{
+    CMDIChildWnd* child = OpenNew();
+    ASSERT_TRUE(child && child->GetActiveView());
+    QApplication::setActiveWindow(main->Widget());
+    QWidget* view = child->GetActiveView()->Widget();
+    QMenu* edit = main->MainWindow()->menuBar()->actions().at(1)->menu();
+    ASSERT_NE(edit, nullptr);
+    const auto item = [&](unsigned id) {
+        for (QAction* a : edit->actions()) {
+            if (CMenu::CommandOf(a) == id)
+                return a;
+        }
+        return static_cast<QAction*>(nullptr);
+    };
+    emit edit->aboutToShow();
+    ASSERT_FALSE(item(ID_EDIT_UNDO)->isEnabled()) << "the menu opened with nothing to undo";
+
+    Log().clear();
+    services.prompt.ExpectText(kClearQuestion, IDYES);
+    item(ID_EDIT_CLEAR)->trigger();
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"view clear", "view undo"}));
+
+    // Nothing is left to undo, though the item was last seen enabled.
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"view clear", "view undo"}));
 }
 
 TEST_F(MdiWindows, ControlKeysCloseAndCycleTheChildren)

@@ -3,6 +3,7 @@
 #include "framework/core/MenuResource.h"
 #include "framework/core/DC.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/Services.h"
 #include "framework/ui/MultiDocTemplate.h"
 
 namespace uitest {
@@ -31,7 +32,8 @@ void RegisterTestMenus()
                                  M::Item("終了(&X)", ID_APP_EXIT)}),
         M::Popup("編集(&E)", {M::Item("コピー(&C)\tCtrl+C", ID_EDIT_COPY), M::Item("特別", ID_SPECIAL),
                              M::Item("誰も", ID_NOBODY),
-                             M::Popup("下位", {M::Item("文書", ID_DOC_ONLY), M::Item("型", ID_TEMPLATE_ONLY)})}),
+                             M::Popup("下位", {M::Item("文書", ID_DOC_ONLY), M::Item("型", ID_TEMPLATE_ONLY)}),
+                             M::Item("元に戻す(&U)\tCtrl+Z", ID_EDIT_UNDO), M::Item("消去(&D)", ID_EDIT_CLEAR)}),
         M::Popup("ヘルプ(&H)", {M::Item("バージョン情報(&A)...", ID_APP_ABOUT)}),
     }));
 }
@@ -64,7 +66,29 @@ FW_BEGIN_COMMANDS(NoteView, CView)
     FW_ON_COMMAND(ID_EDIT_COPY, &NoteView::OnCopy)
     FW_ON_COMMAND(ID_EVERYWHERE, &NoteView::OnEverywhere)
     FW_ON_UPDATE(ID_SPECIAL, &NoteView::OnUpdateSpecial)
+    FW_ON_COMMAND(ID_EDIT_CLEAR, &NoteView::OnClear)
+    FW_ON_COMMAND(ID_EDIT_UNDO, &NoteView::OnUndo)
+    FW_ON_UPDATE(ID_EDIT_UNDO, &NoteView::OnUpdateUndo)
 FW_END_COMMANDS
+
+void NoteView::OnClear()
+{
+    if (AfxMessageBox(CString(kClearQuestion), MB_YESNO) != IDYES)
+        return;
+    Log().push_back("view clear");
+    static_cast<NoteDoc*>(GetDocument())->canUndo = true;
+}
+
+void NoteView::OnUndo()
+{
+    Log().push_back("view undo");
+    static_cast<NoteDoc*>(GetDocument())->canUndo = false;
+}
+
+void NoteView::OnUpdateUndo(CCmdUI* ui)
+{
+    ui->Enable(static_cast<NoteDoc*>(GetDocument())->canUndo);
+}
 
 void NoteView::OnDraw(CDC* dc)
 {

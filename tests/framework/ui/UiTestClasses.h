@@ -28,6 +28,8 @@ inline constexpr unsigned ID_CHILD_ONLY = 32905;
 inline constexpr unsigned ID_MAIN_ONLY = 32906;
 inline constexpr unsigned ID_FAILING = 32907;   // the main frame's handler throws
 
+inline constexpr const char* kClearQuestion = "消去しますか?";
+
 // A note with this text opens as far as its reading and then throws.
 inline constexpr const char* kNoteThatFails = "fails after reading";
 
@@ -39,6 +41,7 @@ class NoteDoc : public fw::CDocument {
     FW_DECLARE_COMMANDS()
 public:
     fw::CString text;
+    bool canUndo = false;  // set by the view's clear, spent by its undo
     void Serialize(fw::CArchive& ar) override;
     bool OnOpenDocument(const fw::CString& path) override;
 
@@ -59,6 +62,11 @@ private:
     void OnCopy() { Log().push_back("view copy"); }
     void OnEverywhere() { Log().push_back("view"); }
     void OnUpdateSpecial(fw::CCmdUI* ui) { ui->SetCheck(1); }
+    // The clear asks first, as the program's deletions do, then leaves a
+    // step to undo.
+    void OnClear();
+    void OnUndo();
+    void OnUpdateUndo(fw::CCmdUI* ui);
 };
 
 class NoteTemplate : public fw::CMultiDocTemplate {
