@@ -62,7 +62,8 @@ void CZELGraphView::OnUpdateEditClear(fw::CCmdUI* ui)
 
 void CZELGraphView::OnEditCopy()
 {
-    if (m_selection.empty())
+    // A graph, a legend or a regression formula belongs to its page.
+    if (!CanEditSelection(false, true))
         return;
     const std::vector<uint8_t> bytes = StoreDrawObjects(m_selection);
     fw::IClipboard& clipboard = fw::Clipboard();
@@ -77,6 +78,8 @@ void CZELGraphView::OnUpdateEditCopy(fw::CCmdUI* ui)
 
 void CZELGraphView::OnEditCut()
 {
+    if (!CanEditSelection(true, true))
+        return;
     OnEditCopy();
     OnEditClear();
 }

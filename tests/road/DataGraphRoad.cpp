@@ -1,7 +1,8 @@
 // What a user arranges in a data window and on graph pages: a column of the
 // channel table widened by dragging its header border stays wide after
-// saving and opening the file again; an object of a graph page copied with
-// Ctrl+C pastes into the same page and, cut with Ctrl+X, into another page;
+// saving and opening the file again; a text of a graph page copied with
+// Ctrl+C pastes into the same page and, cut with Ctrl+X, into another page,
+// while its legend stays off the clipboard;
 // a new page's graph draws its plot across the object.
 
 #include "tests/road/RoadDriver.h"
@@ -12,6 +13,7 @@
 #include "docview/graphpage/ZELGraphView.h"
 #include "framework/ui/MDIFrameWnd.h"
 #include "framework/ui/WinApp.h"
+#include "graphdoc/model/DrawTextObj.h"
 #include "graphdoc/model/GraphViewDoc.h"
 #include "graphdoc/model/objects/DrawLegObj.h"
 #include "graphdoc/model/objects/SimpleGraphObj.h"
@@ -105,31 +107,56 @@ CZELGraphView* GraphView()
     return child ? dynamic_cast<CZELGraphView*>(child->GetActiveView()) : nullptr;
 }
 
-int LegendCount()
+template <class Object> int CountOf()
 {
     return OnGui([] {
         CZELGraphView* view = GraphView();
         int count = 0;
         if (view && view->GetDocument())
             for (CDrawObj* object : view->GetDocument()->GetObjects())
-                count += dynamic_cast<CDrawLegObj*>(object) != nullptr ? 1 : 0;
+                count += dynamic_cast<Object*>(object) != nullptr ? 1 : 0;
         return view ? count : -1;
     });
 }
 
-// The middle of the page's first legend on the screen.
-QPoint LegendPoint()
+int LegendCount() { return CountOf<CDrawLegObj>(); }
+int TextCount() { return CountOf<CDrawTextObj>(); }
+
+// The middle of the page's last object of the kind on the screen.
+template <class Object> QPoint PointOf()
 {
     return OnGui([] {
         CZELGraphView* view = GraphView();
         if (!view || !view->GetDocument() || !view->Widget())
             return QPoint();
+        QPoint point;
         for (CDrawObj* object : view->GetDocument()->GetObjects())
-            if (auto* legend = dynamic_cast<CDrawLegObj*>(object)) {
-                const fw::CRect r = legend->GetPosition();
-                return view->Widget()->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            if (dynamic_cast<Object*>(object)) {
+                const fw::CRect r = object->GetPosition();
+                point = view->Widget()->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
             }
-        return QPoint();
+        return point;
+    });
+}
+
+// A text laid over the middle of the page's graph, as 文字の追加 lays one
+// where the page was last clicked: the page's objects that go to the
+// clipboard are texts and monitors, never its graph or legend.
+void AddTextOverTheGraph()
+{
+    OnGui([] {
+        CZELGraphView* view = GraphView();
+        if (!view || !view->GetDocument())
+            return;
+        for (CDrawObj* object : view->GetDocument()->GetObjects())
+            if (auto* graph = dynamic_cast<CSimpleGraphObj*>(object)) {
+                const fw::CRect r = graph->GetPosition();
+                auto* text = new CDrawTextObj(fw::CRect(r.CenterPoint(), r.CenterPoint()), "ROAD");
+                text->ResetSize();
+                view->GetDocument()->AddObject(text);
+                view->Invalidate();
+                return;
+            }
     });
 }
 
@@ -151,26 +178,36 @@ void PlotFillsTheGraph()
 
 void CopyCutAndPaste()
 {
-    const QPoint legend = LegendPoint();
+    const QPoint legend = PointOf<CDrawLegObj>();
     ASSERT_FALSE(legend.isNull()) << "the new graph page's legend";
+    // A legend belongs to its graph: Ctrl+C leaves it off the clipboard.
     Click(legend);
     Key("ctrl+c");
     Key("ctrl+v");
-    if (!WaitFor([] { return LegendCount() == 2; }, 5, "Ctrl+C, Ctrl+V to paste a second legend into the page"))
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(LegendCount(), 1) << "Ctrl+C, Ctrl+V on the legend pasted one";
+    const int texts = TextCount();
+    AddTextOverTheGraph();
+    const QPoint text = PointOf<CDrawTextObj>();
+    ASSERT_FALSE(text.isNull()) << "the text laid on the page";
+    Click(text);
+    Key("ctrl+c");
+    Key("ctrl+v");
+    if (!WaitFor([texts] { return TextCount() == texts + 2; }, 5, "Ctrl+C, Ctrl+V to paste a second text into the page"))
         return;
     const int selected = OnGui([] { return GraphView() ? int(GraphView()->GetSelection().size()) : -1; });
-    EXPECT_EQ(selected, 1) << "the pasted legend is the selection";
+    EXPECT_EQ(selected, 1) << "the pasted text is the selection";
     Key("ctrl+x");
-    if (!WaitFor([] { return LegendCount() == 1; }, 5, "Ctrl+X to take the pasted legend off the page"))
+    if (!WaitFor([texts] { return TextCount() == texts + 1; }, 5, "Ctrl+X to take the pasted text off the page"))
         return;
     const std::string first = ActiveChildTitle().toStdString();
     // The next page is made from a project of its own.
     if (!OpenGraphWindowFromANewProject())
         return;
-    const int own = LegendCount();
+    const int own = TextCount();
     Key("ctrl+v");
-    WaitFor([own] { return LegendCount() == own + 1; }, 5,
-            "Ctrl+V to paste the legend cut from " + first + " into the second page");
+    WaitFor([own] { return TextCount() == own + 1; }, 5,
+            "Ctrl+V to paste the text cut from " + first + " into the second page");
 }
 
 TEST(DataGraphRoad, ColumnWidthKeptAndObjectsPastedAcrossPages)
