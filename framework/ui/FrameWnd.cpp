@@ -244,6 +244,12 @@ void CFrameWnd::InitialUpdateFrame(CDocument* document, bool makeVisible)
         }
     }
     OnUpdateFrameTitle(true);
+    // The keyboard starts in the active view, as an activated frame gave it
+    // to its view on the platform the program replaces, rather than in the
+    // first control of the frame's bars: a table opens with its current
+    // cell marked, not inverted as a cell of a table without the focus.
+    if (CView* view = GetActiveView(); view && view->Widget())
+        view->Widget()->setFocus();
     if (makeVisible)
         ActivateFrame();
 }

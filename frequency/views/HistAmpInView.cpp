@@ -70,11 +70,15 @@ void CHistAmpInView::OnInitialUpdate()
         CZELGridStyle* layout = doc->GetLayout(0);
         SetGridStyle(layout);
         // Read-only cells show grey text on the window colour; the format
-        // column, drawn in black, stands out.
+        // column, drawn in black, stands out. Without the system text colour
+        // the cells fill their boxes with the format's own background, the
+        // format column's with the pane's: both take the window colour.
         CZELPaneStyle& sheet = layout->GetPane(kPaneSheet);
         sheet.m_format.bSysTextColor = 0;
         sheet.m_format.crText = kReadOnlyText;
+        sheet.m_format.crBack = kGridWindowColor;
         sheet.m_crBack = kGridWindowColor;
+        RaiseHistHeaderRows(*layout, kColumns);
         GetGrid()->ApplyStyle(true);
         FitColumnsToTexts();
     }

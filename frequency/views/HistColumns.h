@@ -13,6 +13,7 @@
 #include <vector>
 
 class CHistDoc;
+class CZELGridStyle;
 
 struct HistColumnSpec {
     int code;          // column of CHistDataBoxArray
@@ -29,6 +30,12 @@ bool HistHeaderCaption(std::span<const HistColumnSpec> columns, int32_t col, int
 // The same columns as groups for drawing: a column whose upper caption
 // repeats the one to its left joins that column's group.
 std::vector<gridhdr::HeaderColumn> HistHeaderColumns(std::span<const HistColumnSpec> columns);
+
+// Raises the two column-header rows of `style` until every caption of
+// `columns` shows whole in the header's font: a split column's captions
+// each in its row, a spanning one in both rows together, what the two lack
+// for it shared between them. A height is only ever raised.
+void RaiseHistHeaderRows(CZELGridStyle& style, std::span<const HistColumnSpec> columns);
 
 // The analysis name of sheet row `row`: the row header of both tables.
 void HistAnalysisName(CHistDoc* doc, int32_t row, fw::CString& text);

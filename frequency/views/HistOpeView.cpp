@@ -86,6 +86,7 @@ void CHistOpeView::OnInitialUpdate()
 {
     if (CHistDoc* doc = GetHistDoc(); doc && doc->GetLayout(1)) {
         SetGridStyle(doc->GetLayout(1));
+        RaiseHistHeaderRows(*doc->GetLayout(1), kColumns);
         FitColumnsToTexts();
     }
     CHistDataViewBase::OnInitialUpdate();

@@ -502,6 +502,91 @@ TEST_F(HistWindowFixture, InputCaptionsStandCentredInTheirCells)
     }
 }
 
+// The left edge of column `col` and the top of row `row` in `pane`.
+QPoint CellOrigin(const CZELGridPane& pane, int32_t col, int32_t row)
+{
+    int x = 0;
+    for (int32_t c = 0; c < col; ++c)
+        x += pane.GetColumnWidth(c);
+    int y = 0;
+    for (int32_t r = 0; r < row; ++r)
+        y += pane.GetRowHeight(r);
+    return {x, y};
+}
+
+// The darkest grey of a cell's inside, and the grey of its bottom-right
+// corner inside its lines (the cell's fill, past its text).
+std::pair<int, int> DarkestAndFill(const QImage& shown, const CZELGridPane& pane, int32_t col, int32_t row)
+{
+    const QPoint at = CellOrigin(pane, col, row);
+    const QRect inside(at.x() + 2, at.y() + 2, pane.GetColumnWidth(col) - 4, pane.GetRowHeight(row) - 4);
+    int darkest = 255;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+    return {darkest, qGray(shown.pixel(inside.right(), inside.bottom()))};
+}
+
+TEST_F(HistWindowFixture, InputPageShowsItsSettingsGreyOnWhiteWithTheKeyboardInTheTable)
+{
+    CHistDoc* doc = OpenRecord(histtest::FixtureRecord());
+    CHistFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    QWidget* window = frame->Widget()->window();
+    window->show();
+    QCoreApplication::processEvents();
+    // The table, not the title field, has the keyboard: its current cell
+    // shows framed, not inverted as in a table without the focus.
+    const QWidget* focus = window->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    const QWidget* view = frame->InputView()->Widget();
+    EXPECT_TRUE(focus == view || view->isAncestorOf(focus)) << focus->metaObject()->className();
+
+    CZELGridPane* sheet = frame->InputView()->GetGrid()->GetSheetPane();
+    QWidget* cells = sheet->Widget();
+    const QPoint end = CellOrigin(*sheet, sheet->ColumnCount(), sheet->RowCount());
+    cells->resize(std::max(cells->width(), end.x() + 2), std::max(cells->height(), end.y() + 2));
+    const QImage shown = cells->grab().toImage();
+    struct Cell {
+        const char* name;
+        int32_t col;
+        int darkestAtMost;
+        int darkestAtLeast;
+    };
+    const Cell rows[] = {
+        {"input range, read-only: grey text", 2, 200, 150},
+        {"display format: black text", 12, 60, 0},
+    };
+    for (const Cell& c : rows) {
+        SCOPED_TRACE(c.name);
+        const auto [darkest, fill] = DarkestAndFill(shown, *sheet, c.col, 1);
+        EXPECT_EQ(fill, 255) << "the window colour behind the text";
+        EXPECT_LE(darkest, c.darkestAtMost);
+        EXPECT_GE(darkest, c.darkestAtLeast);
+    }
+}
+
+TEST_F(HistWindowFixture, CaptionsOfBothAnalysisTablesShowWholeBesideACornerAsHighAsTheirRows)
+{
+    CHistDoc* doc = OpenRecord(histtest::FixtureRecord());
+    CHistFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    const std::pair<const char*, CHistDataViewBase*> tables[] = {{"input channels", frame->InputView()},
+                                                                  {"analyses", frame->AnalysisView()}};
+    for (const auto& [name, table] : tables) {
+        SCOPED_TRACE(name);
+        CZELGridPane* header = table->GetGrid()->GetPane(kIndexColumnHeader);
+        const QPoint end = CellOrigin(*header, header->ColumnCount(), header->RowCount());
+        header->Widget()->resize(end.x() + 2, end.y() + 2);
+        int drawn = 0;
+        const std::vector<std::string> cut = uitest::CutTexts(*header, &drawn);
+        EXPECT_GE(drawn, 13);
+        EXPECT_TRUE(cut.empty()) << uitest::Lines(cut);
+        const CZELGridPane* corner = table->GetGrid()->GetPane(kIndexCorner);
+        EXPECT_EQ(CellOrigin(*corner, 0, corner->RowCount()).y(), end.y());
+    }
+}
+
 } // namespace
 } // namespace histview_test
 
