@@ -26,11 +26,30 @@ if [ -z "$main" ]; then
   kill -KILL "$pid" 2>/dev/null
   fail "no window of the program within 30 s"
 fi
-sleep 1
-# The new project's window opens at the top left of the main window's
-# client area; its test title edit is the first line of its frame bar.
+command -v import >/dev/null || fail "ImageMagick's import is needed to find the title field"
+
+# The first run of white pixels a third of the way across the main window,
+# below the menu bar, the tool bar and the project window's title bar, is
+# the project's test title field (the first line of the window's frame bar):
+# its middle on the screen, or nothing while the window is not shown yet.
+title_field_y() {
+  import -window root -depth 8 -crop "1x$((HEIGHT / 2))+$((X + WIDTH / 3))+$Y" txt:- 2>/dev/null |
+    awk -F'[,:]' -v top="$Y" '
+      NR > 1 && /#FFFFFF/ { if (run == 0) first = $2; run++; next }
+      NR > 1 { if (run >= 8) { print top + first + int(run / 2); exit } run = 0 }'
+}
+
 eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + 300)) $((Y + 116)) click 1
+field=""
+for _ in $(seq 1 50); do
+  field=$(title_field_y)
+  [ -n "$field" ] && break
+  sleep 0.2
+done
+[ -n "$field" ] || fail "no test title field in the new project's window"
+# The window opens with the keyboard in its table; the user clicks into the
+# field before typing.
+xdotool mousemove $((X + WIDTH / 3)) "$field" click 1
 sleep 0.3
 xdotool key End
 xdotool type --delay 20 "unsaved"
