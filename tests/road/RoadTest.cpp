@@ -8,10 +8,12 @@
 #include "measure/views/panel/MeasureCommands.h"
 #include "project/model/KIV5980Doc.h"
 #include "tests/road/RoadDriver.h"
+#include "tests/road/PanelRoadSteps.h"
 #include "tests/road/RoadEmulator.h"
 #include "tests/road/RoadFiles.h"
 #include "tests/road/RoadRun.h"
 
+#include <QAbstractButton>
 #include <QMainWindow>
 #include <QRegularExpression>
 
@@ -488,6 +490,87 @@ TEST(GraphRoad, SigtermKeepsANewGraphPage)
     std::ifstream ini(ProfileFile());
     const std::string profile((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
     EXPECT_NE(profile.find(kept[0].string()), std::string::npos) << "the recent files name the kept page";
+}
+
+// The document of the first child window of the frame class.
+fw::CDocument* DocumentOf(const char* frameClass)
+{
+    for (fw::CMDIChildWnd* child : MainFrame()->Children())
+        if (std::string(child->GetRuntimeClass()->name) == frameClass)
+            return child->GetActiveDocument();
+    return nullptr;
+}
+
+// A line monitor page, saved, follows the project's live values while the
+// measurement panel polls: its line changes with every poll, but the page
+// the user saved is unchanged and closes without asking to be saved.
+TEST(GraphRoad, ALiveLineLeavesASavedPageUnchanged)
+{
+    Emulator emulator;
+    ASSERT_GT(emulator.Port(), 0);
+    SeedEmulatorProfile(emulator);
+    const std::string page = (fs::path(HomeFolder()) / "live.kivg").string();
+    const int code = RunRoad(ArgsFor(kProject), [page] {
+        if (!Reach(kGraph))
+            return;
+        const bool saved = OnGui([page] {
+            fw::CDocument* doc = DocumentOf(kGraph.frameClass);
+            return doc && doc->OnSaveDocument(fw::CString(page)) && !doc->IsModified();
+        });
+        ASSERT_TRUE(saved) << "the line monitor page saved as " << page;
+        OnGui([] {
+            for (fw::CMDIChildWnd* child : MainFrame()->Children())
+                if (std::string(child->GetRuntimeClass()->name) == kProject.frameClass)
+                    MainFrame()->MDIActivate(child);
+        });
+        if (!WaitForFrame(kProject.frameClass))
+            return;
+        ASSERT_TRUE(ShortRecord(200)) << "the project set to a short record";
+        const std::optional<TopWindow> panel = OpenPanelByF9();
+        if (!panel)
+            return;
+        const QPoint monitoring = OnGui([] {
+            CKeisokuPanelWnd* wnd = Panel();
+            if (wnd && wnd->Widget())
+                for (QAbstractButton* button : wnd->Widget()->findChildren<QAbstractButton*>())
+                    if (button->isCheckable() && button->text().contains("ﾓﾆﾀﾘﾝｸﾞ"))
+                        return button->mapToGlobal(button->rect().center());
+            return QPoint();
+        });
+        ASSERT_FALSE(monitoring.isNull()) << "the panel's ﾓﾆﾀﾘﾝｸﾞ box";
+        Click(monitoring);
+        // Several polls reach the page's line.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        Shot("live");
+        EXPECT_FALSE(OnGui([] {
+            fw::CDocument* doc = DocumentOf(kGraph.frameClass);
+            return !doc || doc->IsModified();
+        })) << "the page's live line marked it changed";
+        // A short record: its line follows the record as it is made.
+        Key("F1");
+        // A record this short may end before it is seen running.
+        Holds([] { return OnGui([] { return Panel() && Panel()->KeisokuPanel().IsMeasuring(); }); }, 10);
+        WaitFor([] { return OnGui([] { return Panel() && !Panel()->KeisokuPanel().IsMeasuring(); }); }, 60,
+                "the record to end");
+        WaitFor([] { return ModalText().isEmpty(); }, 60, "the fetch to end");
+        Shot("recorded");
+        EXPECT_FALSE(OnGui([] {
+            fw::CDocument* doc = DocumentOf(kGraph.frameClass);
+            return !doc || doc->IsModified();
+        })) << "the page's line following a record marked it changed";
+        CloseWindow(panel->wid);
+        WaitFor([&] {
+            for (const TopWindow& w : OtherWindows())
+                if (w.wid == panel->wid)
+                    return false;
+            return true;
+        }, 15, "the measurement panel to close");
+        EXPECT_FALSE(OnGui([] {
+            fw::CDocument* doc = DocumentOf(kGraph.frameClass);
+            return !doc || doc->IsModified();
+        })) << "the page marked changed once the panel closed";
+    });
+    EXPECT_EQ(code, 0) << "exit code";
 }
 
 std::string TypeName(const ::testing::TestParamInfo<const WindowType*>& info)

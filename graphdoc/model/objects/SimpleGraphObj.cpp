@@ -20,6 +20,8 @@ FW_IMPLEMENT_SERIAL(CSimpleGraphObj, CDrawGraphObj, 0)
 namespace {
 
 constexpr int32_t kFlagRedraw = 0x01;
+// A channel's name or unit changed.
+constexpr int32_t kFlagsTitles = 0x10 | 0x40;
 
 bool IsLineGraph(int type)
 {
@@ -136,12 +138,18 @@ intptr_t CSimpleGraphObj::OnUpdate(intptr_t hint, fw::CObject* hintObject)
         if (CKivDocBase* document = HintDocument(hintObject))
             OnDocumentOpened(*document);
         break;
-    case kHintDataChanged:
-        if (const auto* data = dynamic_cast<const CUpdateKivData*>(hintObject);
-            data && (data->m_changeFlags & kFlagRedraw) && dataMode == 0)
+    case kHintDataChanged: {
+        const auto* data = dynamic_cast<const CUpdateKivData*>(hintObject);
+        const int32_t flags = data ? data->m_changeFlags : 0;
+        if ((flags & kFlagRedraw) && dataMode == 0)
             Redraw();
-        MarkModified();
+        // A live graph keeps its channels, not their values: a change of
+        // the values moves its line only, and the page the user saved is
+        // unchanged. Its titles, which follow names and units, are kept.
+        if (dataMode == 0 || (flags & kFlagsTitles))
+            MarkModified();
         break;
+    }
     case kHintChannelsInserted:
     case kHintChannelsDeleted:
         if (!IsHistoryKind()) {

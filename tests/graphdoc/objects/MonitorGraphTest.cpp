@@ -9,7 +9,9 @@
 #include "common/calc/MoniSPTankData.h"
 #include "common/resources/UpdateHintIds.h"
 #include "framework/core/ServiceSlot.h"
+#include "docbase/doc/UpdateHints.h"
 #include "graphdoc/model/GraphDocClasses.h"
+#include "graphdoc/model/GraphViewDoc.h"
 #include "graphdoc/model/ProfileTanks.h"
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 #include "project/model/KIV5980Doc.h"
@@ -110,5 +112,41 @@ TEST_F(MonitorGraph, TheGraphKeepsItsChannelsPolledWhileItLives)
     }
     EXPECT_EQ(channel->GetUseCount(), before);
 }
+
+// A data change marks the page when it changes what the page keeps: a
+// recorded-data graph's plot, a live graph's titles; the values under a live
+// line move the line only.
+struct DataChangeCase {
+    const char* name;
+    int dataMode;
+    int32_t flags;
+    bool modified;
+};
+
+class MonitorGraphDataChange : public MonitorGraph, public ::testing::WithParamInterface<DataChangeCase> {};
+
+TEST_P(MonitorGraphDataChange, MarksThePageOnlyForWhatItKeeps)
+{
+    const DataChangeCase& c = GetParam();
+    CGraphViewDoc page;
+    page.m_pageSize = fw::CSize(2000, 1500);
+    auto* graph = new CSimpleGraphObj(fw::CRect(0, 0, 2000, 1500), 0, 1);
+    page.AddObject(graph);
+    Plot(*graph);
+    graph->GraphDraw().m_dataMode = c.dataMode;
+    page.SetModifiedFlag(false);
+    CUpdateKivData changed(&project);
+    changed.m_changeFlags = c.flags;
+    graph->OnUpdate(kHintDataChanged, &changed);
+    EXPECT_EQ(page.IsModified(), c.modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MonitorGraphDataChange,
+    ::testing::Values(DataChangeCase{"LiveValues", 1, 0x01, false}, DataChangeCase{"LiveCalibration", 1, 0x04, false},
+                      DataChangeCase{"LiveNoFlags", 1, 0, false}, DataChangeCase{"LiveChannelName", 1, 0x10, true},
+                      DataChangeCase{"LiveUnit", 1, 0x40, true}, DataChangeCase{"RecordedValues", 0, 0x01, true},
+                      DataChangeCase{"RecordedNoFlags", 0, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
