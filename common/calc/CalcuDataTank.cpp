@@ -249,6 +249,7 @@ bool CCalcuDataTank::SetValueText(int index, const fw::CString& text)
 {
     return m_result && m_result->SetValueText(index, text);
 }
+bool CCalcuDataTank::ReadsAsValue(const fw::CString& text) const { return !m_result || m_result->ReadsAsValue(text); }
 void CCalcuDataTank::GetValueText(int index, fw::CString& out, bool useFormat)
 {
     if (m_result)

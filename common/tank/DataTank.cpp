@@ -159,6 +159,12 @@ template <class T> void CDataTank<T>::FormatValueText(T value, fw::CString& out,
     FormatDataValue(static_cast<double>(value), useFormat ? GetFormat() : GetUnformattedCode(), out);
 }
 
+template <class T> bool CDataTank<T>::ReadsAsValue(const fw::CString& text) const
+{
+    double v;
+    return text.IsEmpty() || ParseValueText(text, v);
+}
+
 template <class T> bool CDataTank<T>::SetValueText(int index, const fw::CString& text)
 {
     if (!HasHeader() || !Grow(index + 1, true))

@@ -31,6 +31,7 @@ public:
     void* GetDataBuffer() override;
     CZELDataPoter* CreatePoter(int start, int count) override;
     bool SetValueText(int index, const fw::CString& text) override;
+    bool ReadsAsValue(const fw::CString& text) const override;
     void GetValueText(int index, fw::CString& out, bool useFormat) override;
     bool SetValue(int index, double value) override;
     double GetValue(int index) override;

@@ -312,6 +312,7 @@ bool CDataTankObject::CopyScaleTo(CDataTankObject* other) const
 }
 
 bool CDataTankObject::SetValueText(int, const fw::CString&) { return false; }
+bool CDataTankObject::ReadsAsValue(const fw::CString&) const { return true; }
 void CDataTankObject::GetValueText(int, fw::CString&, bool) {}
 void CDataTankObject::GetListValueText(int index, fw::CString& out) { GetValueText(index, out, true); }
 bool CDataTankObject::SetValue(int, double) { return false; }

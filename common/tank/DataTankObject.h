@@ -163,6 +163,9 @@ public:
     virtual bool CopyScaleTo(CDataTankObject* other) const;
 
     virtual bool SetValueText(int index, const fw::CString& text);
+    // Whether SetValueText reads the text as a value, an empty text as an
+    // empty value; a text that is no value is stored as nothing.
+    virtual bool ReadsAsValue(const fw::CString& text) const;
     // Empty text for an empty value.
     virtual void GetValueText(int index, fw::CString& out, bool useFormat);
     // The formatted text of one value as a list reads it cell by cell; a

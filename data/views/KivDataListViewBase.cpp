@@ -9,6 +9,7 @@
 #include "data/model/DataGraphAccess.h"
 #include "data/views/DataCommandIds.h"
 #include "data/views/DataSetSelect.h"
+#include "docbase/naming/NamingStrings.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "framework/core/Services.h"
 #include "framework/core/StandardCommands.h"
@@ -90,7 +91,15 @@ bool CKivDataListViewBase::GetSheetEditText(int32_t row, int32_t col, fw::CStrin
 bool CKivDataListViewBase::SetSheetText(int32_t row, int32_t col, const fw::CString& text, int fromEditor)
 {
     CDataTankObject* tank = GetColumnTank(col);
-    if (!tank || !tank->SetValueText(row, text))
+    if (!tank)
+        return false;
+    // A typed text that is no number would be stored as nothing, and the
+    // user would not know why the value went; the editor keeps it instead.
+    if (fromEditor && !tank->ReadsAsValue(text)) {
+        fw::AfxMessageBox(naming::kIdpEnterNumber, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!tank->SetValueText(row, text))
         return false;
     CKivDataDoc* doc = GetDataDoc();
     doc->SetModifiedFlag(true);
@@ -106,8 +115,9 @@ CZELGridRichWnd* CKivDataListViewBase::CreateCellEditor(CZELGridPane* pane, cons
 {
     if (!CanEdit() || !GetColumnTank(pane->GetCurrentCell().col))
         return nullptr;
-    auto editor = std::make_unique<CZELDegitEditWnd>();
-    editor->SetAllowedChars("+-.eE");
+    // Every character is taken and the whole text judged when it is stored:
+    // an editor that dropped letters stored "12" for "x1y2" without a word.
+    auto editor = std::make_unique<CZELGridRichWnd>();
     editor->CreateForMouse(pane, rect, text, 0);
     return editor.release();
 }
@@ -117,12 +127,9 @@ CZELGridRichWnd* CKivDataListViewBase::CreateCellEditorForKey(CZELGridPane* pane
 {
     if (!CanEdit() || !GetColumnTank(pane->GetCurrentCell().col))
         return nullptr;
-    // A typed lower-case e opens no editor.
-    const bool digit = ch >= '0' && ch <= '9';
-    if (!(digit || ch == 0 || ch == '+' || ch == '-' || ch == '.' || ch == 'E'))
+    if (ch != 0 && ch < 0x20)
         return nullptr;
-    auto editor = std::make_unique<CZELDegitEditWnd>();
-    editor->SetAllowedChars("+-.E");
+    auto editor = std::make_unique<CZELGridRichWnd>();
     editor->CreateForKey(pane, rect, text, ch, key, 0);
     return editor.release();
 }

@@ -243,5 +243,32 @@ TEST(DataDamageRoad, UnitsAndFormatsFromTheEditMenuThenTheCursorRange)
     EXPECT_EQ(code, 0) << "exit code";
 }
 
+// Letters typed among the digits of a value are refused with the message
+// that asks for a number; the cell keeps its value.
+TEST(DataDamageRoad, LettersTypedIntoAValueAreRefusedAndTheValueKept)
+{
+    const std::string file = MakeDataFile(HomeFolder());
+    ASSERT_FALSE(file.empty());
+    const int code = RunRoad({file}, [] {
+        if (!OpenDataWindow() || !ShowDataPage("計測データ", "データリスト", "CKivDataChDataView"))
+            return;
+        const std::string before = SheetText<CKivDataChDataView>(3, 1);
+        ASSERT_FALSE(before.empty());
+        Click(SheetPoint<CKivDataChDataView>(3, 1));
+        Type("x1y2");
+        Key("Return");
+        if (WaitFor([] { return !ModalTitle().isEmpty(); }, 10, "the refusal of x1y2")) {
+            Shot("x1y2");
+            EXPECT_EQ(MessageText().toStdString(), "数値を入力してください。");
+            Key("Return");
+        }
+        WaitFor([] { return ModalTitle().isEmpty(); }, 5, "the message to close");
+        Key("Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(SheetText<CKivDataChDataView>(3, 1), before) << "the value after x1y2 was refused";
+    });
+    EXPECT_EQ(code, 0) << "exit code";
+}
+
 } // namespace
 } // namespace road

@@ -2,6 +2,7 @@
 // value list, the marks following their samples, and one level of undo
 // and redo through the document's journal.
 
+#include "docbase/naming/NamingStrings.h"
 #include "docbase/resources/ProjectCommandIds.h"
 #include "docbase/resources/TableCommandIds.h"
 #include "tests/data/views/DataViewFixture.h"
@@ -261,6 +262,50 @@ TEST_F(DataViewFixture, ValueListSavesCommaSeparatedForCsvInAnyCaseAndTabsOtherw
     EXPECT_NE(a.find("\r\n1,0.00,0,10000,20000,"), std::string::npos) << a;
     EXPECT_NE(b.find("\r\n1\t0.00\t0\t10000\t20000\t"), std::string::npos) << b;
 }
+
+} // namespace
+} // namespace dataview
+
+namespace dataview {
+namespace {
+
+// A text typed into a value cell that is no number is refused with the
+// message that asks for a number, and the cell keeps its value; a number,
+// full-width digits among them, is stored.
+struct TypedValue {
+    const char* name;
+    const char* text;
+    bool stored;
+    double value;  // the cell's value afterwards
+};
+
+class TypedValues : public RowOperations, public ::testing::WithParamInterface<TypedValue> {};
+
+TEST_P(TypedValues, ANumberIsStoredAnythingElseIsRefusedAndTold)
+{
+    const TypedValue& c = GetParam();
+    CKivDataChDataView* view = OpenValues(10, {});
+    ASSERT_NE(view, nullptr);
+    CDataTankObject* channel = doc->GetUseTanks().GetObjectAt(0);
+    int32_t col = -1;
+    for (int32_t k = 0; k < view->GetViewStyle()->m_sheet.m_nCols && col < 0; ++k)
+        if (view->GetColumnTank(k) == channel)
+            col = k;
+    ASSERT_GE(col, 0) << "the first channel's column";
+    doc->SetModifiedFlag(false);
+    if (!c.stored)
+        services.prompt.Expect(naming::kIdpEnterNumber, fw::IDOK);
+    EXPECT_EQ(view->SetSheetText(3, col, fw::CString(c.text), 1), c.stored);
+    EXPECT_EQ(Value(0, 3), c.value);
+    EXPECT_EQ(doc->IsModified(), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedValues,
+                         ::testing::Values(TypedValue{"LettersAmongDigits", "x1y2", false, 3.0},
+                                           TypedValue{"UnitAfterTheNumber", "12V", false, 3.0},
+                                           TypedValue{"Number", "12.5", true, 12.5},
+                                           TypedValue{"FullWidthDigits", "４２", true, 42.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace dataview
