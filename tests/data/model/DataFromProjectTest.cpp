@@ -163,6 +163,23 @@ TEST_F(DataFromProjectTest, GpsFedChannelsKeepTheirSourceCodes)
     ASSERT_GE(codes.size(), 11u);
     EXPECT_EQ(codes[8], 11);
     EXPECT_EQ(codes[10], 12);
+    // A GPS-fed channel is on like any other: its unit and format take the
+    // channel table's commands, and a format with decimals shows degrees
+    // with them.
+    EXPECT_TRUE(doc.IsChannelOn(8));
+    EXPECT_TRUE(doc.IsChannelOn(10));
+    ASSERT_TRUE(doc.SetChannelTableText(CKivDataBoxPropaty::kColFormat, CKivDataBoxPropaty::kColFormat, 8,
+                                        "0.0000000", nullptr));
+    fw::CString format;
+    doc.GetBoxArray().GetChannelText(8, CKivDataBoxPropaty::kColFormat, format);
+    EXPECT_EQ(format, "0.0000000");
+    CDataTankObject* latitude = doc.GetUseTanks().GetObjectAt(8);
+    ASSERT_NE(latitude, nullptr);
+    latitude->SetSize(1, true);
+    latitude->SetValue(0, 35.6875);
+    fw::CString degrees;
+    latitude->GetValueText(0, degrees, true);
+    EXPECT_EQ(degrees, "35.6875000");
 
     CKivMeasurementDataSaver saver;
     fw::CString folder;
