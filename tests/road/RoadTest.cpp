@@ -344,6 +344,18 @@ TEST_P(PrintRoad, CtrlPWritesPdf)
     EXPECT_EQ(code, 0) << "exit code";
 }
 
+// Closes the measurement panel as its title bar's close box does.
+void ClosePanel(const TopWindow& panel)
+{
+    CloseWindow(panel.wid);
+    WaitFor([&] {
+        for (const TopWindow& w : OtherWindows())
+            if (w.wid == panel.wid)
+                return false;
+        return true;
+    }, 15, "the measurement panel to close");
+}
+
 // A user who set the connection to 127.0.0.1 and the emulator's port in an
 // earlier session opens the measurement panel (F9) with the new project,
 // answers what it asks, closes it and ends the program: exit code 0.
@@ -358,13 +370,7 @@ TEST(PanelRoad, PanelAgainstEmulatorThenExit)
         const std::optional<TopWindow> panel = OpenPanelByF9();
         if (!panel)
             return;
-        CloseWindow(panel->wid);
-        WaitFor([&] {
-            for (const TopWindow& w : OtherWindows())
-                if (w.wid == panel->wid)
-                    return false;
-            return true;
-        }, 15, "the measurement panel to close");
+        ClosePanel(*panel);
     });
     EXPECT_EQ(code, 0) << "exit code after the panel was used";
     EXPECT_GT(fs::last_write_time(ProfileFile()), seeded) << "the profile was not written at the end";
@@ -501,6 +507,15 @@ fw::CDocument* DocumentOf(const char* frameClass)
     return nullptr;
 }
 
+// Whether the graph page would ask to be saved (true when it is gone).
+bool PageChanged()
+{
+    return OnGui([] {
+        fw::CDocument* doc = DocumentOf(kGraph.frameClass);
+        return !doc || doc->IsModified();
+    });
+}
+
 // A line monitor page, saved, follows the project's live values while the
 // measurement panel polls: its line changes with every poll, but the page
 // the user saved is unchanged and closes without asking to be saved.
@@ -542,10 +557,7 @@ TEST(GraphRoad, ALiveLineLeavesASavedPageUnchanged)
         // Several polls reach the page's line.
         std::this_thread::sleep_for(std::chrono::seconds(3));
         Shot("live");
-        EXPECT_FALSE(OnGui([] {
-            fw::CDocument* doc = DocumentOf(kGraph.frameClass);
-            return !doc || doc->IsModified();
-        })) << "the page's live line marked it changed";
+        EXPECT_FALSE(PageChanged()) << "the page's live line marked it changed";
         // A short record: its line follows the record as it is made.
         Key("F1");
         // A record this short may end before it is seen running.
@@ -554,21 +566,9 @@ TEST(GraphRoad, ALiveLineLeavesASavedPageUnchanged)
                 "the record to end");
         WaitFor([] { return ModalText().isEmpty(); }, 60, "the fetch to end");
         Shot("recorded");
-        EXPECT_FALSE(OnGui([] {
-            fw::CDocument* doc = DocumentOf(kGraph.frameClass);
-            return !doc || doc->IsModified();
-        })) << "the page's line following a record marked it changed";
-        CloseWindow(panel->wid);
-        WaitFor([&] {
-            for (const TopWindow& w : OtherWindows())
-                if (w.wid == panel->wid)
-                    return false;
-            return true;
-        }, 15, "the measurement panel to close");
-        EXPECT_FALSE(OnGui([] {
-            fw::CDocument* doc = DocumentOf(kGraph.frameClass);
-            return !doc || doc->IsModified();
-        })) << "the page marked changed once the panel closed";
+        EXPECT_FALSE(PageChanged()) << "the page's line following a record marked it changed";
+        ClosePanel(*panel);
+        EXPECT_FALSE(PageChanged()) << "the page marked changed once the panel closed";
     });
     EXPECT_EQ(code, 0) << "exit code";
 }
