@@ -339,19 +339,26 @@ const std::filesystem::path& SavedGpsRecord(int samples)
     return it->second;
 }
 
-// The process' resident memory now, in MiB.
-double ResidentMiB()
+// The process' resident memory now, in MiB: all of it ("VmRSS:"), or its
+// anonymous part ("RssAnon:") or its mapped files' ("RssFile:").
+double ResidentMiB(const char* field = "VmRSS:")
 {
     std::ifstream status("/proc/self/status");
     std::string word;
     while (status >> word)
-        if (word == "VmRSS:") {
+        if (word == field) {
             double kib = 0;
             status >> kib;
             return kib / 1024.0;
         }
     return 0.0;
 }
+
+struct Resident {
+    double all = 0, anonymous = 0, files = 0;
+    static Resident Now() { return {ResidentMiB(), ResidentMiB("RssAnon:"), ResidentMiB("RssFile:")}; }
+    Resident operator-(const Resident& o) const { return {all - o.all, anonymous - o.anonymous, files - o.files}; }
+};
 
 struct Times {
     double cpu = 0, wall = 0;
@@ -360,9 +367,9 @@ struct Times {
 // From the file to the painted page: the record opened, the page made,
 // shown and painted. `resident` is the memory the open page holds beyond
 // what the process held before.
-bool OpenPageOnce(const std::filesystem::path& record, Times& times, double& resident)
+bool OpenPageOnce(const std::filesystem::path& record, Times& times, Resident& resident)
 {
-    const double residentBefore = ResidentMiB();
+    const Resident residentBefore = Resident::Now();
     const double cpuBefore = ProcessSeconds();
     const double wallBefore = WallSeconds();
     auto doc = std::make_unique<CKivDataDoc>();
@@ -382,7 +389,7 @@ bool OpenPageOnce(const std::filesystem::path& record, Times& times, double& res
         benchmark::DoNotOptimize(shown.cacheKey());
         times.cpu = ProcessSeconds() - cpuBefore;
         times.wall = WallSeconds() - wallBefore;
-        resident = ResidentMiB() - residentBefore;
+        resident = Resident::Now() - residentBefore;
         if (const char* save = std::getenv("KIV_BENCH_GPS_PAGE_PNG"))
             shown.save(save);
         doc->RemoveView(page);
@@ -448,10 +455,10 @@ void BM_GpsPageOpen(benchmark::State& state)
         state.SkipWithError("the record was not saved");
         return;
     }
-    std::vector<double> pageCpu, pageWall, floorCpu, floorWall, resident;
+    std::vector<double> pageCpu, pageWall, floorCpu, floorWall, resident, anonymous, files;
     for (auto _ : state) {
         Times page, plain;
-        double held = 0;
+        Resident held;
         const bool pageFirst = pageCpu.size() % 2 == 0;
         if (!pageFirst)
             plain = PlainPage(record, samples);
@@ -466,7 +473,9 @@ void BM_GpsPageOpen(benchmark::State& state)
         pageWall.push_back(page.wall);
         floorCpu.push_back(plain.cpu);
         floorWall.push_back(plain.wall);
-        resident.push_back(held);
+        resident.push_back(held.all);
+        anonymous.push_back(held.anonymous);
+        files.push_back(held.files);
     }
     state.counters["page_wall_ms"] = benchmain::Median(pageWall) * 1e3;
     state.counters["page_cpu_ms"] = benchmain::Median(pageCpu) * 1e3;
@@ -475,6 +484,8 @@ void BM_GpsPageOpen(benchmark::State& state)
     state.counters["x_floor_wall"] = benchmain::MedianRatio(pageWall, floorWall);
     state.counters["x_floor_cpu"] = benchmain::MedianRatio(pageCpu, floorCpu);
     state.counters["page_mib"] = benchmain::Median(resident);
+    state.counters["page_anon_mib"] = benchmain::Median(anonymous);
+    state.counters["page_file_mib"] = benchmain::Median(files);
 }
 BENCHMARK(BM_GpsPageOpen)
     ->ArgName("samples")

@@ -194,6 +194,7 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
                 std::vector<fw::CPoint> line;
                 std::vector<size_t> pieceEnds;
                 m_capture = rememberable || xRememberable ? &line : nullptr;
+                m_captureLimit = CaptureLimit(rec);
                 m_capturePieceEnds = xRememberable ? &pieceEnds : nullptr;
                 m_captureOnly = false;
                 m_captureBroken = false;
@@ -522,10 +523,31 @@ void CLinearPlot::PutDenseColumn(const tDenseColumn& column)
     m_columnLast = column.last;
 }
 
+size_t CLinearPlot::CaptureLimit(const OGPRecord* rec)
+{
+    const fw::CRect& plot = rec->m_plotRect;
+    const size_t width = static_cast<size_t>(std::abs(plot.Width())) + 1;
+    const size_t height = static_cast<size_t>(std::abs(plot.Height())) + 1;
+    // A line whose X rises keeps at most a column's few vertices, however
+    // low its plot.
+    return std::max(width * height, width * (kPointsPerColumn + 2));
+}
+
 void CLinearPlot::FlushPiece(fw::CDC& dc)
 {
     if (m_piece.empty())
         return;
+    if (m_capture && m_capturePieceEnds && !m_captureOnly && m_capture->size() + m_piece.size() > m_captureLimit) {
+        // A line that needs more vertices than its plot has pixels (a track
+        // going round many times) is not kept: what a repaint would put out
+        // again must not grow with the samples.
+        m_captureBroken = true;
+        std::vector<fw::CPoint>().swap(*m_capture);
+        m_capture = nullptr;
+        if (m_capturePieceEnds)
+            std::vector<size_t>().swap(*m_capturePieceEnds);
+        m_capturePieceEnds = nullptr;
+    }
     if (m_capture) {
         if (m_pieceJoined && !m_capture->empty())
             m_capture->insert(m_capture->end(), m_piece.begin() + 1, m_piece.end());

@@ -504,6 +504,8 @@ protected:
     bool XLineKeyOf(int n, bool transform, tXLineKey& key) const;
     bool DrawRememberedXLine(fw::CDC& dc, const tXLineKey& key);
     void RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& line, std::vector<size_t>&& pieceEnds);
+    // The pixels of the plot of `rec`, the bound of a kept line's vertices.
+    static size_t CaptureLimit(const OGPRecord* rec);
     // Puts out a whole line in pieces of at most kMaxPiece vertices, each
     // vertex `xOffset` columns right of its point.
     void PutLine(fw::CDC& dc, std::span<const fw::CPoint> line, int xOffset = 0);
@@ -663,6 +665,9 @@ protected:
     // that the line can be put out again in the pieces it was drawn in:
     // where two pieces join, the device caps them as it did.
     std::vector<size_t>* m_capturePieceEnds = nullptr;
+    // The most vertices a kept line may have: one for each pixel of its
+    // plot.
+    size_t m_captureLimit = SIZE_MAX;
     bool m_captureOnly = false;
     bool m_captureBroken = false;
     bool m_pieceJoined = false;

@@ -108,19 +108,21 @@ void AppendNumber(double value, std::chars_format form, int precision, std::stri
     // zero) or a negative zero would show "-0".
     if (*first == '-' && IsZeroText(first + 1, last))
         ++first;
+    // Appended by pointer and length: a pair of pointers would take the
+    // string's general replace on every cell.
     if (form == std::chars_format::fixed) {
-        text.append(first, last);
+        text.append(first, static_cast<size_t>(last - first));
         return;
     }
-    const char* e = std::find(first, last, 'e');
-    if (e == last || last - e != 4) {
-        text.append(first, last);
+    // "e+dd": one leading zero makes the three digits of the original
+    // runtime.
+    if (last - first >= 4 && last[-4] == 'e') {
+        text.append(first, static_cast<size_t>(last - 2 - first));
+        const char digits[3] = {'0', last[-2], last[-1]};
+        text.append(digits, 3);
         return;
     }
-    // "e+dd": one leading zero makes the three digits of the original runtime.
-    text.append(first, e + 2);
-    text += '0';
-    text.append(e + 2, last);
+    text.append(first, static_cast<size_t>(last - first));
 }
 
 } // namespace

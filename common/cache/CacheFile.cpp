@@ -575,10 +575,16 @@ bool CCacheFile::CopyMapped(uint64_t offset, void* dest, size_t bytes)
         offset - m_map.from > m_map.bytes || bytes > m_map.bytes - (offset - m_map.from))
         return false;
     const char* const from = static_cast<const char*>(m_map.base) + m_map.lead + (offset - m_map.from);
-    if (fw::GuardMappedRead([&] { std::memcpy(dest, from, bytes); }))
-        return true;
-    Unmap();
-    return false;
+    if (!fw::GuardMappedRead([&] { std::memcpy(dest, from, bytes); })) {
+        Unmap();
+        return false;
+    }
+    // Copies touch the mapping's pages as in-place reads do, and count
+    // against the same budget.
+    NoteTouched(offset, bytes);
+    if (m_map.touched > kMappedTouchBudget)
+        Unmap();
+    return true;
 }
 
 const void* CCacheFile::MappedAt(uint64_t offset, size_t bytes, uint64_t near, uint64_t nearBytes)

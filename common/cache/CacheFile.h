@@ -74,7 +74,7 @@ public:
     // measurement can set it against the reads it spares.
     static void AllowMapping(bool allow);
     static constexpr uint64_t kMaxMapBytes = uint64_t{128} << 20;
-    static constexpr uint64_t kMappedTouchBudget = uint64_t{64} << 20;
+    static constexpr uint64_t kMappedTouchBudget = uint64_t{8} << 20;
     // Also after a read through the mapping faulted (the file cut under
     // it): the next MappedAt maps anew where the file still holds the bytes.
     void Unmap();

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -74,21 +75,29 @@ public:
     }
     void Read(int first, int count)
     {
+        m_plainAscii = true;
         for (size_t c = 0; c < m_headers.size(); ++c) {
             m_headers[c].Clear();
             m_sheet.GetRowHeaderTexts(first, count, static_cast<int>(c), m_headers[c]);
-            m_plainHeaders[c] = CExportTextWriter::IsPlainField(m_headers[c].AllText(), m_separator);
+            m_plainHeaders[c] = Check(m_headers[c]);
         }
         for (size_t c = 0; c < m_cells.size(); ++c) {
             m_cells[c].Clear();
             m_sheet.GetCellTexts(first, count, m_columns[c], m_cells[c]);
-            m_plainCells[c] = CExportTextWriter::IsPlainField(m_cells[c].AllText(), m_separator);
+            m_plainCells[c] = Check(m_cells[c]);
         }
     }
+    // Every cell of the block stands as it is and is ASCII: its rows need
+    // no conversion.
+    bool IsPlainAscii() const { return m_plainAscii; }
     // Row k of the block: its row-header cells, separated, then a
     // separator and a cell for each column.
     void AppendRow(std::string& line, int k) const
     {
+        if (m_plainAscii) {
+            AppendPlainRow(line, static_cast<size_t>(k));
+            return;
+        }
         for (size_t c = 0; c < m_headers.size(); ++c) {
             if (c)
                 line += m_separator;
@@ -101,6 +110,38 @@ public:
     }
 
 private:
+    bool Check(const CTextColumn& column)
+    {
+        const bool plainAscii = CExportTextWriter::IsPlainAsciiField(column.AllText(), m_separator);
+        m_plainAscii = m_plainAscii && plainAscii;
+        return plainAscii || CExportTextWriter::IsPlainField(column.AllText(), m_separator);
+    }
+    // The row's cells copied in one pass into room made once: a row of
+    // numbers is many short cells.
+    void AppendPlainRow(std::string& line, size_t k) const
+    {
+        size_t bytes = m_cells.size() + (m_headers.empty() ? 0 : m_headers.size() - 1);
+        for (const CTextColumn& column : m_headers)
+            bytes += column.Cell(k).size();
+        for (const CTextColumn& column : m_cells)
+            bytes += column.Cell(k).size();
+        const size_t at = line.size();
+        line.resize(at + bytes);
+        char* p = line.data() + at;
+        auto put = [&p](std::string_view cell) {
+            std::memcpy(p, cell.data(), cell.size());
+            p += cell.size();
+        };
+        for (size_t c = 0; c < m_headers.size(); ++c) {
+            if (c)
+                *p++ = m_separator;
+            put(m_headers[c].Cell(k));
+        }
+        for (const CTextColumn& column : m_cells) {
+            *p++ = m_separator;
+            put(column.Cell(k));
+        }
+    }
     void Put(std::string& line, const CTextColumn& column, bool plain, int k) const
     {
         const std::string_view cell = column.Cell(static_cast<size_t>(k));
@@ -115,6 +156,7 @@ private:
     char m_separator;
     std::vector<CTextColumn> m_headers, m_cells;
     std::vector<char> m_plainHeaders, m_plainCells;
+    bool m_plainAscii = false;
 };
 
 // Sheet rows first..last (from 0), a line each: `start` begins the line of
@@ -129,8 +171,9 @@ void WriteSheetRows(CExportTextWriter& out, CRowBlock& block, int first, int las
         for (int k = 0; k < count; ++k) {
             std::string& line = out.BeginLine();
             start(line, from + k);
+            const size_t cellsFrom = line.size();
             block.AppendRow(line, k);
-            out.EndLine();
+            out.EndLine(block.IsPlainAscii() ? cellsFrom : std::string::npos);
         }
     }
 }

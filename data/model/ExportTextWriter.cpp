@@ -3,6 +3,7 @@
 #include "framework/core/Cp932.h"
 #include "framework/core/File.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -29,6 +30,17 @@ bool IsAscii(std::string_view s)
     return true;
 }
 
+bool IsPlainFieldByChar(std::string_view text, char separator)
+{
+    const char third = separator == ',' ? ',' : '\t';
+    const char fourth = separator == ',' ? '"' : '\t';
+    for (char c : text) {
+        if (c == '\r' || c == '\n' || c == third || c == fourth)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CExportTextWriter::CExportTextWriter(fw::CFile& file) : m_file(file)
@@ -49,10 +61,11 @@ void CExportTextWriter::WriteLine(std::string_view utf8)
         Flush();
 }
 
-void CExportTextWriter::EndLine()
+void CExportTextWriter::EndLine(size_t asciiFrom)
 {
     const std::string_view line = std::string_view(m_buffer).substr(m_lineStart);
-    if (!IsAscii(line)) {
+    const size_t unknown = asciiFrom >= m_lineStart ? std::min(asciiFrom, m_buffer.size()) - m_lineStart : line.size();
+    if (!IsAscii(line.substr(0, unknown))) {
         std::string converted = fw::cp932::ToCp932(line);
         m_buffer.resize(m_lineStart);
         m_buffer.append(converted);
@@ -79,13 +92,38 @@ std::string CExportTextWriter::Field(std::string_view text, char separator)
 
 bool CExportTextWriter::IsPlainField(std::string_view text, char separator)
 {
-    const char third = separator == ',' ? ',' : '\t';
-    const char fourth = separator == ',' ? '"' : '\t';
-    for (char c : text) {
-        if (c == '\r' || c == '\n' || c == third || c == fourth)
+    return IsPlainAsciiField(text, separator) || IsPlainFieldByChar(text, separator);
+}
+
+bool CExportTextWriter::IsPlainAsciiField(std::string_view text, char separator)
+{
+    // Eight bytes at a time, as the columns of numbers are long: a byte
+    // equal to one of the four marks becomes zero after the XOR, and
+    // (v - 0x01..) & ~v & 0x80.. finds a zero byte without a false one.
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    const uint64_t marks[4] = {kOnes * '\r', kOnes * '\n', kOnes * uint8_t(separator == ',' ? ',' : '\t'),
+                               kOnes * uint8_t(separator == ',' ? '"' : '\t')};
+    auto clean = [&](uint64_t word) {
+        uint64_t found = word & kHighs;
+        for (const uint64_t mark : marks) {
+            const uint64_t v = word ^ mark;
+            found |= (v - kOnes) & ~v & kHighs;
+        }
+        return found == 0;
+    };
+    const char* p = text.data();
+    size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (!clean(word))
             return false;
     }
-    return true;
+    uint64_t tail = 0;
+    std::memcpy(&tail, p, n);
+    // The bytes past the text are zeros, none of the marks.
+    return clean(tail);
 }
 
 void CExportTextWriter::AppendField(std::string& line, std::string_view text, char separator)

@@ -28,7 +28,9 @@ public:
         m_lineStart = m_buffer.size();
         return m_buffer;
     }
-    void EndLine();
+    // `asciiFrom`: where in the string the caller knows the rest of the
+    // line to be ASCII, which needs no look.
+    void EndLine(size_t asciiFrom = std::string::npos);
     // Writes what is buffered; errors throw.
     void Flush();
 
@@ -41,6 +43,9 @@ public:
     // Whether AppendField would append `text` unchanged: a check once over
     // many cells' texts.
     static bool IsPlainField(std::string_view text, char separator);
+    // Whether `text` is plain and ASCII; false for some plain texts too.
+    static bool IsPlainAsciiField(std::string_view text, char separator);
+
 
 private:
     fw::CFile& m_file;

@@ -927,3 +927,35 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
                          DrawnFromPoints(xs, yv, 0, n, milliseconds)),
               "");
 }
+
+// A track that goes round its circuit many times needs more vertices than
+// its plot has pixels: its line is drawn as every point would draw it, at
+// the first drawing and again at a repaint, and is not kept beside the
+// summary, so that what the drawing holds does not grow with the samples
+// (a track of fewer vertices is kept, as the test above shows).
+TEST(SummarisedCachedLine, ATrackOfManyLapsGivesThePictureOfEveryPointAndIsNotKept)
+{
+    kivtest::TempDir dir;
+    SetCacheTankFolder(dir.Path().string());
+    constexpr int n = 600'000;
+    constexpr double kLap = 2 * M_PI / 2'500.0;
+    CCacheDblDataTank east, north;
+    ASSERT_TRUE(east.CreateCacheFile() && north.CreateCacheFile());
+    std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        xs[size_t(i)] = 135.5 + 0.02 * std::cos(i * kLap) + 1e-4 * std::sin(i * 1e-4) + 3e-5 * std::sin(i * 0.77);
+        ys[size_t(i)] = 34.7 + 0.015 * std::sin(i * kLap) + 3e-5 * std::cos(i * 0.91);
+        east.SetValue(i, xs[size_t(i)]);
+        north.SetValue(i, ys[size_t(i)]);
+    }
+    const View view{135.47, 135.53, 34.67, 34.73, 40};
+    const auto everyPoint = DrawnFromPoints(xs, ys, 0, n, view);
+    ASSERT_GT(everyPoint.size(), size_t(41 * 402)) << "more vertices than the plot has pixels";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first drawing" : "repaint");
+        VertexSink sink;
+        EXPECT_EQ(Difference(DrawnFromTanks(east, north, 0, n, view, sink), everyPoint), "");
+        EXPECT_LT(sink.fromSummaries, n) << "no kept line put out again";
+        EXPECT_EQ(north.GetValueSummary()->RememberedWork(), nullptr);
+    }
+}

@@ -134,6 +134,38 @@ TEST_F(TextExportTest, RowsWithCellsOutsideAsciiAreWrittenInCp932)
                         "3,0.02,2.0,2.1\r\n"));
 }
 
+// The check over a whole column of cells, eight bytes at a time, finds a
+// mark or a byte outside ASCII wherever it stands, in the words and in the
+// last few bytes, and takes a plain text of any length as plain.
+TEST(ExportTextWriterTest, PlainAsciiCheckFindsEveryMarkWhereverItStands)
+{
+    struct Case {
+        const char* name;
+        char separator;
+        std::string mark;
+        bool plain; // as AppendField sees the mark
+    };
+    const Case cases[] = {
+        {"comma in CSV", ',', ",", false},     {"quote in CSV", ',', "\"", false},
+        {"CR in CSV", ',', "\r", false},       {"LF in CSV", ',', "\n", false},
+        {"TAB in CSV", ',', "\t", true},       {"TAB in TXT", '\t', "\t", false},
+        {"comma in TXT", '\t', ",", true},     {"quote in TXT", '\t', "\"", true},
+        {"LF in TXT", '\t', "\n", false},     {"kanji", ',', "\xe6\xb8\xa9", true},
+        {"high byte", '\t', "\x80", true},
+    };
+    for (const Case& c : cases)
+        for (size_t length = 0; length <= 20; ++length)
+            for (size_t at = 0; at <= length; ++at) {
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at) + " of " + std::to_string(length));
+                const std::string plainText(length, '7');
+                EXPECT_TRUE(CExportTextWriter::IsPlainAsciiField(plainText, c.separator));
+                const std::string text = plainText.substr(0, at) + c.mark + plainText.substr(at);
+                const bool ascii = static_cast<unsigned char>(c.mark[0]) < 0x80;
+                EXPECT_EQ(CExportTextWriter::IsPlainField(text, c.separator), c.plain);
+                EXPECT_EQ(CExportTextWriter::IsPlainAsciiField(text, c.separator), c.plain && ascii);
+            }
+}
+
 TEST_F(TextExportTest, LobLayoutStopsBeforeTheFirstChannelWithoutNumber)
 {
     auto doc = MakeDocument();
