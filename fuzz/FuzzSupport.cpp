@@ -113,17 +113,18 @@ void RegisterEverything()
     (void)done;
 }
 
-void ReadObjectOf(const uint8_t* data, size_t size, const fw::CRuntimeClass* expected)
+void ReadObjectOf(const uint8_t* data, size_t size, const fw::CRuntimeClass* expected, int64_t mostValues)
 {
     RegisterEverything();
     fw::CMemFile file(std::span<const uint8_t>(data, size));
     RefusedAsDamage([&] {
         fw::CArchive ar(&file, fw::CArchive::load, 16);
+        ar.m_mostValues = mostValues;
         std::unique_ptr<fw::CObject> object(ar.ReadObject(expected));
     });
 }
 
-void ReadOneOf(const uint8_t* data, size_t size, std::initializer_list<const char*> classNames)
+void ReadOneOf(const uint8_t* data, size_t size, std::initializer_list<const char*> classNames, int64_t mostValues)
 {
     RegisterEverything();
     if (size == 0 || classNames.size() == 0)
@@ -143,7 +144,7 @@ void ReadOneOf(const uint8_t* data, size_t size, std::initializer_list<const cha
     put16(static_cast<uint16_t>(text.size()));
     bytes.insert(bytes.end(), text.begin(), text.end());
     bytes.insert(bytes.end(), data + 1, data + size);
-    ReadObjectOf(bytes.data(), bytes.size(), nullptr);
+    ReadObjectOf(bytes.data(), bytes.size(), nullptr, mostValues);
 }
 
 void ReadBodyOf(fw::CObject& object, const uint8_t* data, size_t size)

@@ -57,12 +57,14 @@ void RegisterEverything();
 
 // Reads one object of `expected` (or derived) through a loading archive
 // over the bytes, with a small buffer so that reads cross its end often,
-// and deletes it; damage ends it quietly.
-void ReadObjectOf(const uint8_t* data, size_t size, const fw::CRuntimeClass* expected);
+// and deletes it; damage ends it quietly. `mostValues` bounds its series as
+// a document's record does (fw::CArchive::m_mostValues).
+void ReadObjectOf(const uint8_t* data, size_t size, const fw::CRuntimeClass* expected, int64_t mostValues = -1);
 // The first byte picks one of the classes; the rest is that object's data
 // behind the tag of its class (name and schema as stored), so every input
 // reaches the chosen reader.
-void ReadOneOf(const uint8_t* data, size_t size, std::initializer_list<const char*> classNames);
+void ReadOneOf(const uint8_t* data, size_t size, std::initializer_list<const char*> classNames,
+               int64_t mostValues = -1);
 // Runs `object`'s Serialize over the bytes.
 void ReadBodyOf(fw::CObject& object, const uint8_t* data, size_t size);
 

@@ -38,6 +38,7 @@ set(KIV_FUZZ_TARGET_NAMES
   can_gps_file_fuzz
   lan_reply_fuzz
   usb_read_fuzz
+  kiv406_link_fuzz
   handover_fuzz
   ftp_answer_fuzz)
 set(KIV_FUZZ_TARGET_LIBRARIES kiv_graphdoc kiv_measure kiv_data kiv_project kiv_freqdoc fw_core kiv_common kiv_instrument kiv_freqmodel

@@ -7,6 +7,7 @@
 // its caller gives it, so a byte written past it is found.
 
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/ScriptedUsbDevice.h"
 
 #include "usb/UsbTransport.h"
 #include "usb/backend/UsbBackend.h"
@@ -21,67 +22,8 @@
 
 namespace {
 
-using usbio::TransferResult;
-using usbio::TransferStatus;
-
-constexpr uint8_t kTimeOut = 0xFF;
-constexpr uint8_t kUnplug = 0xFE;
-
-struct DeviceScript {
-    std::string_view in;
-    bool unplugged = false;
-};
-
-class ScriptedConnection final : public usbio::IUsbConnection {
-public:
-    explicit ScriptedConnection(DeviceScript& script) : m_script(script) {}
-
-    TransferResult BulkIn(std::span<uint8_t> data, unsigned) override
-    {
-        std::string_view& in = m_script.in;
-        if (m_script.unplugged)
-            return {TransferStatus::NoDevice, 0};
-        if (in.empty())
-            return {TransferStatus::Timeout, 0};
-        const auto length = static_cast<uint8_t>(in.front());
-        in.remove_prefix(1);
-        if (length == kTimeOut)
-            return {TransferStatus::Timeout, 0};
-        if (length == kUnplug) {
-            m_script.unplugged = true;
-            return {TransferStatus::NoDevice, 0};
-        }
-        const size_t n = std::min({size_t(length), data.size(), in.size()});
-        std::memcpy(data.data(), in.data(), n);
-        in.remove_prefix(std::min(size_t(length), in.size()));
-        return {TransferStatus::Ok, static_cast<int>(n)};
-    }
-    TransferResult BulkOut(std::span<const uint8_t> data, unsigned) override
-    {
-        if (m_script.unplugged)
-            return {TransferStatus::NoDevice, 0};
-        return {TransferStatus::Ok, static_cast<int>(data.size())};
-    }
-    int GetDescriptor(uint8_t, std::span<uint8_t>) override { return -1; }
-
-private:
-    DeviceScript& m_script;
-};
-
-class ScriptedBackend final : public usbio::IUsbBackend {
-public:
-    explicit ScriptedBackend(DeviceScript& script) : m_script(script) {}
-    int Enumerate(const std::vector<usbio::UsbId>&, int maxDevices) override { return std::min(1, maxDevices); }
-    std::unique_ptr<usbio::IUsbConnection> Open(int index) override
-    {
-        if (index != 0 || m_script.unplugged)
-            return nullptr;
-        return std::make_unique<ScriptedConnection>(m_script);
-    }
-
-private:
-    DeviceScript& m_script;
-};
+using kivfuzz::DeviceScript;
+using kivfuzz::ScriptedBackend;
 
 // A buffer of exactly `size` bytes on the heap.
 std::unique_ptr<char[]> Exactly(size_t size)

@@ -21,23 +21,15 @@ FW_IMPLEMENT_DYNCREATE(CKiv406UsbInterface, CMeterInterface)
 
 namespace {
 
-// The library's functions, looked up by name in this order.
-struct LibraryFunctions {
-    Kiv406CountDevicesFn countDevices = nullptr;
-    Kiv406CloseFn close = nullptr;
-    Kiv406ReadAFn readA = nullptr;
-    Kiv406ReadAsFn readAs = nullptr;
-    Kiv406ReadBFn readB = nullptr;
-    Kiv406WriteAFn writeA = nullptr;
-    Kiv406WriteBFn writeB = nullptr;
-    Kiv406SetReadTimeoutFn setReadTimeout = nullptr;
-    Kiv406StatusFn status = nullptr;
-};
+using LibraryFunctions = CKiv406UsbInterface::LibraryFunctions;
 
 // What every USB link of the program shares.
 struct SharedUsbState {
     fw::SharedLibrary library;
     fw::CString file = CKiv406UsbInterface::kLibraryFile;
+    // Functions served in place of the file, and whether they are in use.
+    const LibraryFunctions* served = nullptr;
+    bool serving = false;
     int references = 0;
     LibraryFunctions fn;
     std::array<int, CKiv406UsbInterface::kMaxDevices + 1> serial{};  // entry 0 unused
@@ -51,6 +43,32 @@ SharedUsbState& Shared()
 {
     static SharedUsbState state;
     return state;
+}
+
+bool ResolveAll(const fw::SharedLibrary& library, LibraryFunctions& fn);
+
+bool LibraryLoaded()
+{
+    const SharedUsbState& s = Shared();
+    return s.serving || s.library.IsLoaded();
+}
+
+// The served functions, or the file's; false when the file cannot be
+// loaded or lacks a function (then it is unloaded again and never called).
+bool LoadLibrary(SharedUsbState& s)
+{
+    if (s.served != nullptr) {
+        s.fn = *s.served;
+        s.serving = true;
+        return true;
+    }
+    if (!s.library.Load(s.file))
+        return false;
+    if (ResolveAll(s.library, s.fn))
+        return true;
+    s.fn = {};
+    s.library.Unload();
+    return false;
 }
 
 bool ResolveAll(const fw::SharedLibrary& library, LibraryFunctions& fn)
@@ -110,12 +128,17 @@ int CKiv406UsbInterface::LibraryReferences()
 
 bool CKiv406UsbInterface::IsLibraryLoaded()
 {
-    return Shared().library.IsLoaded();
+    return LibraryLoaded();
 }
 
 void CKiv406UsbInterface::SetLibraryFile(const fw::CString& file)
 {
     Shared().file = file;
+}
+
+void CKiv406UsbInterface::ServeLibrary(const LibraryFunctions* functions)
+{
+    Shared().served = functions;
 }
 
 int CKiv406UsbInterface::DeviceOf(int16_t address) const
@@ -125,7 +148,7 @@ int CKiv406UsbInterface::DeviceOf(int16_t address) const
 
 void CKiv406UsbInterface::RequireLibrary() const
 {
-    if (!Shared().library.IsLoaded())
+    if (!LibraryLoaded())
         RaiseLibraryMissing();
 }
 
@@ -149,13 +172,14 @@ void CKiv406UsbInterface::ReleaseReference()
     if (s.fn.close != nullptr)
         s.fn.close();
     s.fn = {};
+    s.serving = false;
     s.library.Unload();
 }
 
 void CKiv406UsbInterface::Open()
 {
     m_open = false;
-    if (Shared().library.IsLoaded()) {
+    if (LibraryLoaded()) {
         TakeReference();
         // Another link loaded the library with its own time-out.
         Shared().fn.setReadTimeout(static_cast<int32_t>(m_replyTimeoutS));
@@ -170,13 +194,9 @@ void CKiv406UsbInterface::LoadAndMapDevices()
 {
     SharedUsbState& s = Shared();
     m_status = statusOk;
-    if (!s.library.Load(s.file)) {
-        m_status = statusLibraryMissing;
-    } else if (!ResolveAll(s.library, s.fn)) {
+    if (!LoadLibrary(s)) {
         // An incomplete library is never called; the next Open tries again.
         m_status = statusLibraryMissing;
-        s.fn = {};
-        s.library.Unload();
     } else {
         TakeReference();
         // A library loaded afresh (a reopen after a lost link) waits with its
@@ -435,7 +455,7 @@ void CKiv406UsbInterface::SetReplyTimeout(int seconds)
 {
     m_replyTimeoutS = seconds;
     SharedUsbState& s = Shared();
-    if (s.library.IsLoaded() && s.fn.setReadTimeout != nullptr)
+    if (LibraryLoaded() && s.fn.setReadTimeout != nullptr)
         s.fn.setReadTimeout(seconds);
 }
 

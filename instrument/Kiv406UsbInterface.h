@@ -30,6 +30,7 @@
 //     another link loaded it.
 
 #include "instrument/MeterInterface.h"
+#include "usb/UsbTransport.h"
 
 #include <array>
 #include <cstdint>
@@ -37,6 +38,20 @@
 class CKiv406UsbInterface : public CMeterInterface {
     FW_DECLARE_DYNCREATE(CKiv406UsbInterface)
 public:
+    // The library's functions the link calls, looked up by name in this
+    // order.
+    struct LibraryFunctions {
+        Kiv406CountDevicesFn countDevices = nullptr;
+        Kiv406CloseFn close = nullptr;
+        Kiv406ReadAFn readA = nullptr;
+        Kiv406ReadAsFn readAs = nullptr;
+        Kiv406ReadBFn readB = nullptr;
+        Kiv406WriteAFn writeA = nullptr;
+        Kiv406WriteBFn writeB = nullptr;
+        Kiv406SetReadTimeoutFn setReadTimeout = nullptr;
+        Kiv406StatusFn status = nullptr;
+    };
+
     static constexpr int kPacketBytes = 64;
     static constexpr int kChunkBytes = kPacketBytes * 1024;
     static constexpr int kMaxDevices = 4;
@@ -86,6 +101,10 @@ public:
     // The library file to load; tests and installations with the library
     // elsewhere give a path.
     static void SetLibraryFile(const fw::CString& file);
+    // Functions served in this process in place of the library file, every
+    // one given (a fuzz target playing the devices' side); null: the file
+    // again. Taken by the next loading Open.
+    static void ServeLibrary(const LibraryFunctions* functions);
 
 private:
     int DeviceOf(int16_t address) const;

@@ -301,6 +301,9 @@ private:
     void ShowStatus(unsigned id);
     void StoreValuePart(fw::CArchive& ar, int32_t mode, bool valuesInEveryMode);
     void CheckArchiveHolds(fw::CArchive& ar, int64_t count);
+    // A count beyond the record of the document being read is told, naming
+    // the file, and refused (fw::CUserException).
+    void CheckRecordHolds(fw::CArchive& ar, int64_t count);
     void LoadValueArray(fw::CArchive& ar, int64_t count);
     // The first `bytes` of the tank's current file.
     void StoreFileBytes(fw::CArchive& ar, uint64_t bytes);

@@ -20,6 +20,9 @@ void ReportCacheFileText(const fw::CString& text);
 // A cache file that ends before the values its tank holds (cut under it):
 // %1 the file, %2 the number of the first value lost.
 inline constexpr unsigned kIdsCacheFileCut = 39610;
+// A tank counting more values than the record it belongs to: %1 the file
+// read, %2 the channel, %3 its count, %4 the record's.
+inline constexpr unsigned kIdsCountBeyondRecord = 39611;
 
 class CCacheReportScope {
 public:

@@ -14,6 +14,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
 #include "framework/core/FileSystem.h"
+#include "framework/core/Format.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 
@@ -221,10 +222,11 @@ private:
 // of a single leaf (one repeated byte) spends none, and only the tank's own
 // count tells how long it can be (such a run is kept unwritten, a tail of
 // one value, so a damaged count costs no disk).
-uint64_t ExpandedLimit(const CDataTankObject& tank, size_t valueBytes, uint64_t codedBytes)
+uint64_t ExpandedLimit(const CDataTankObject& tank, size_t valueBytes, uint64_t codedBytes, int64_t mostValues = -1)
 {
-    // No tank indexes more values than an int counts.
-    const uint64_t most = uint64_t(INT32_MAX) * valueBytes;
+    // No tank indexes more values than an int counts, nor more than the
+    // record of the document being read holds.
+    const uint64_t most = uint64_t(mostValues >= 0 ? std::min<int64_t>(mostValues, INT32_MAX) : INT32_MAX) * valueBytes;
     if (!tank.HasHeader())
         return most;
     const uint64_t claimed = uint64_t(std::max(tank.GetDataCount(), 0)) * valueBytes;
@@ -341,6 +343,16 @@ template <class T> void CCacheDataTank<T>::CheckArchiveHolds(fw::CArchive& ar, i
         fw::ThrowArchiveException(fw::CArchiveException::endOfFile, ar.m_strFileName);
 }
 
+template <class T> void CCacheDataTank<T>::CheckRecordHolds(fw::CArchive& ar, int64_t count)
+{
+    if (ar.m_mostValues < 0 || count <= ar.m_mostValues)
+        return;
+    ReportCacheFileText(fw::FormatString(kIdsCountBeyondRecord, ar.m_strFileName, this->GetName(),
+                                         fw::Format("%lld", static_cast<long long>(count)),
+                                         fw::Format("%lld", static_cast<long long>(ar.m_mostValues))));
+    fw::ThrowUserException();
+}
+
 template <class T> void CCacheDataTank<T>::LoadValueArray(fw::CArchive& ar, int64_t count)
 {
     CheckArchiveHolds(ar, count);
@@ -373,6 +385,9 @@ template <class T> void CCacheDataTank<T>::SerializeValues(fw::CArchive& ar)
         return;
     }
     ShowStatus(kIdsReading);
+    // The header's count is judged before the tank makes a file.
+    if (this->HasHeader())
+        CheckRecordHolds(ar, this->GetDataCount());
     try {
         if (!CreateCacheFile())
             fw::ThrowUserException();
@@ -384,6 +399,8 @@ template <class T> void CCacheDataTank<T>::SerializeValues(fw::CArchive& ar)
         m_storageMode = mode;
         if (mode == kCacheStoreRaw || mode == kCacheStoreCompressed)
             CheckArchiveHolds(ar, count);
+        if (mode != kCacheStoreCompressed)
+            CheckRecordHolds(ar, count);
         if (mode == kCacheStoreCompressed) {
             // Expanded as they are read: a coded stream that does not
             // decode is the damage of the file being read, and is told
@@ -454,6 +471,8 @@ template <class T> void CCacheDataTank<T>::LoadCacheFile(fw::CArchive& ar, bool 
         fw::ThrowArchiveException(fw::CArchiveException::genericException, ar.m_strFileName);
     m_storageMode = mode;
     CheckArchiveHolds(ar, count);
+    if (mode != kCacheStoreCompressed)
+        CheckRecordHolds(ar, count);
     // The file's values are replaced, unsaved window changes and values
     // read elsewhere included.
     DropWindow();
@@ -584,7 +603,7 @@ template <class T> bool CCacheDataTank<T>::ExpandFromArchive(fw::CArchive& ar, i
         const uint64_t room = free > UINT64_MAX - old ? UINT64_MAX : free + old;
         m_fillFrom = kNoFillTail;
         ArchiveSlice in(ar, uint64_t(units) * sizeof(T));
-        const uint64_t limit = ExpandedLimit(*this, sizeof(T), uint64_t(units) * sizeof(T));
+        const uint64_t limit = ExpandedLimit(*this, sizeof(T), uint64_t(units) * sizeof(T), ar.m_mostValues);
         CHuffmanFile coder;
         coder.SetLengthLimit(limit);
         coder.SetLengthUnit(sizeof(T));
@@ -701,6 +720,7 @@ template <class T> bool CCacheDataTank<T>::ExpandFile()
     template void CCacheDataTank<T>::StoreValuePart(fw::CArchive&, int32_t, bool);                \
     template void CCacheDataTank<T>::LoadValueArray(fw::CArchive&, int64_t);                      \
     template void CCacheDataTank<T>::CheckArchiveHolds(fw::CArchive&, int64_t);                   \
+    template void CCacheDataTank<T>::CheckRecordHolds(fw::CArchive&, int64_t);                    \
     template void CCacheDataTank<T>::SerializeValues(fw::CArchive&);                              \
     template void CCacheDataTank<T>::SerializeCacheFile(fw::CArchive&, bool);                     \
     template void CCacheDataTank<T>::LoadCacheFileInPlace(fw::CArchive&);                         \

@@ -192,6 +192,9 @@ void CKivDataBoxArray::SerializeSourceCodes(fw::CArchive& ar)
 
 void CKivDataBoxArray::SerializeGpsCan(fw::CArchive& ar, const fw::CString& folder)
 {
+    // GPS and CAN series are sampled apart from the record's channels: their
+    // lengths are their own.
+    fw::CMostValuesScope ownLengths(ar, -1);
     SerializeSourceCodes(ar);
     m_gpsTanks.Serialize(ar);
     m_canTanks.Serialize(ar);

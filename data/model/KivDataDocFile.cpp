@@ -21,6 +21,7 @@
 #include "project/model/GraphListArchive.h"
 #include "docbase/doc/GraphTimeList.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -267,7 +268,12 @@ void CKivDataDoc::Serialize(fw::CArchive& ar)
         fw::ThrowArchiveException(fw::CArchiveException::badIndex, ar.m_strFileName);
     m_pDefinitions.reset(static_cast<CDataSPSetTank*>(set));
     m_styles[kStyleChannel]->SetColumnCount(CKivDataBoxPropaty::kColumnCount);
-    m_boxes.Serialize(ar);
+    {
+        // The header names the record's length: no channel holds more, and
+        // a count beyond it is damage, refused before its tank makes a file.
+        fw::CMostValuesScope record(ar, std::max(m_adSet.m_nNum, 0));
+        m_boxes.Serialize(ar);
+    }
     SerializeGraphLists(ar);
 }
 

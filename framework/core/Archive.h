@@ -157,6 +157,12 @@ public:
     CString m_strFileName;
     // The document being stored or loaded, for objects that need it.
     CObject* m_pDocument = nullptr;
+    // The most values a series read through the archive may hold: the
+    // length of the record the document being loaded names, set by that
+    // document (CMostValuesScope) before its series are read. A count
+    // beyond it is damage, refused before any room is made for it.
+    // Negative where no document bounds the series.
+    int64_t m_mostValues = -1;
 
 private:
     enum class Ownership { any, owned, shared };
@@ -233,5 +239,19 @@ template <class T> void ReadElements(CArchive& ar, std::vector<T>& out, size_t c
         ar.ReadExact(out.data() + done, n * sizeof(T));
     }
 }
+
+// Bounds the series read through `ar` for the life of the scope (see
+// CArchive::m_mostValues); the bound before comes back after it.
+class CMostValuesScope {
+public:
+    CMostValuesScope(CArchive& ar, int64_t most) : m_ar(ar), m_before(ar.m_mostValues) { ar.m_mostValues = most; }
+    ~CMostValuesScope() { m_ar.m_mostValues = m_before; }
+    CMostValuesScope(const CMostValuesScope&) = delete;
+    CMostValuesScope& operator=(const CMostValuesScope&) = delete;
+
+private:
+    CArchive& m_ar;
+    int64_t m_before;
+};
 
 } // namespace fw

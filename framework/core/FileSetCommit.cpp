@@ -285,6 +285,10 @@ int CompleteFileSets(const CString& folder)
     if (finished > 0)
         SyncFolder(folder);
     RemoveStaleTemporaries(folder, kStagedTail);
+    // A journal is written unnamed and named for the moment of its rename: a
+    // writer killed in between leaves it under a temporary name, a journal
+    // that never won.
+    RemoveStaleTemporaries(folder);
     return finished;
 }
 

@@ -284,6 +284,87 @@ TEST_F(CacheTankTest, ConstantChannelLoadsWithoutWritingItsValues)
     EXPECT_LT(onDisk, uint64_t(1) << 20);
 }
 
+// A tank read as a document's channel is judged against the record the
+// document names before it makes a file: a count beyond it, the header's or
+// the values part's, is told naming the file read and refused, with no cache
+// file left behind and nothing written. The first case is a 55-byte tank
+// whose one-leaf stream claimed 2 GB, which made a cache file of that length
+// (a hole, written out whole once its path was asked for).
+TEST_F(CacheTankTest, CountBeyondTheDocumentsRecordIsRefusedBeforeAFileIsMade)
+{
+    // The tank's form behind the archive's class tag: a float tank whose
+    // header counts 1,094,925,312 values, compressed, one leaf, 2 GiB long.
+    const Bytes sparseCase = {
+        0x04, 0x04, 0x76, 0x04, 0x23, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3c, 0x43,
+        0x41, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x72, 0x72, 0x72, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x72, 0x00, 0x72, 0x00, 0x01};
+    constexpr int32_t kRecord = 1000;
+    auto prefixCounting = [](int32_t count) {
+        CCacheFltDataTank source;
+        Fill(source, 0, [](int) { return 0.0f; });
+        source.SetName("ch7");
+        source.SetDataCount(count);
+        return StoredPrefix(source);
+    };
+    auto withValues = [&](int32_t headerCount, int32_t mode, int32_t count) {
+        Bytes archive = prefixCounting(headerCount);
+        Append<int32_t>(archive, mode);
+        Append<int32_t>(archive, count);
+        return archive;
+    };
+    // A tank without a header is bounded by the record alone.
+    Bytes longStream = kivtest::StoredBytes([](fw::CArchive& ar) { ar << int32_t{0} << 0.0f << 0.0f; });
+    {
+        Bytes coded = HuffmanOf(Bytes(16, 0x42), 4);
+        const uint64_t length = uint64_t(kRecord) * 64;
+        std::memcpy(coded.data(), &length, 8);
+        Append<int32_t>(longStream, kCacheStoreCompressed);
+        Append<int32_t>(longStream, static_cast<int32_t>(coded.size() / 4));
+        longStream.insert(longStream.end(), coded.begin(), coded.end());
+    }
+    const struct {
+        const char* name;
+        Bytes archive;
+        const char* told; // a fragment of the message, after the file's name
+    } cases[] = {
+        {"the 55-byte case", sparseCase, "チャンネル「」のデータ数 1094925312 が記録のデータ数 1000 を超えています。"},
+        {"raw values", withValues(kRecord + 1, kCacheStoreRaw, kRecord + 1), "チャンネル「ch7」のデータ数 1001 が記録のデータ数 1000"},
+        {"a fill", withValues(kRecord, kCacheStoreFill, 0x7FFFFFF0), "チャンネル「ch7」のデータ数 2147483632 が記録のデータ数 1000"},
+        {"a length", withValues(kRecord, kCacheStoreLength, kRecord + 1), "チャンネル「ch7」のデータ数 1001 が記録のデータ数 1000"},
+        {"a headerless stream longer than the record", longStream, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.told)
+            services.prompt.ExpectText(fw::CString(std::string("channels.kivd\nファイルの形式が正しくありません。\n") + c.told), 1);
+        else
+            services.prompt.ExpectText("channels.kivd", 1);
+        CCacheFltDataTank tank;
+        fw::CMemFile file{std::span<const uint8_t>(c.archive)};
+        fw::CArchive ar(&file, fw::CArchive::load, 16);
+        ar.m_strFileName = "channels.kivd";
+        fw::CMostValuesScope record(ar, kRecord);
+        EXPECT_ANY_THROW(tank.Serialize(ar));
+        EXPECT_EQ(services.prompt.Problems(), "");
+        services.prompt.Reset();
+        EXPECT_EQ(CacheFiles(), std::vector<std::string>{});
+    }
+
+    // Within the record, the same forms load; outside any document the
+    // bound is gone again.
+    CCacheFltDataTank inRecord;
+    {
+        fw::CMemFile file{std::span<const uint8_t>(withValues(kRecord, kCacheStoreFill, kRecord))};
+        fw::CArchive ar(&file, fw::CArchive::load, 16);
+        {
+            fw::CMostValuesScope record(ar, kRecord);
+            inRecord.Serialize(ar);
+        }
+        EXPECT_EQ(ar.m_mostValues, -1);
+    }
+    EXPECT_EQ(inRecord.GetArraySize(), kRecord);
+}
+
 // The same for every value type, at a length that is stored again: the
 // coded form comes back byte for byte, and the values change as written
 // ones do (one value set, a fill from part way to the end).

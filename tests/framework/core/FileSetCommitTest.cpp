@@ -72,6 +72,21 @@ TEST(FileSetCommitTest, ReaderFinishesACommitWhoseWriterWasKilledAfterTheJournal
     EXPECT_EQ(ReadAll(dir / "DOC"), "new doc");
 }
 
+// A writer killed between giving its written journal a temporary name and
+// renaming it to the journal's: the journal never won, so the old set stays,
+// and neither the journal's temporary nor a staged file stays for the user
+// to meet.
+TEST(FileSetCommitTest, ReaderRemovesAJournalItsWriterWasKilledWhileNaming)
+{
+    kivtest::TempDir dir;
+    WriteAll(dir / "DOC", "old doc");
+    WriteAll(dir / ".DOC.999999-2.stage", "new doc");
+    WriteAll(dir / ".DOC.commit.999999-3.new", "FILESET 1\nR\t.DOC.999999-2.stage\tDOC\t1\n");
+    EXPECT_EQ(fw::fs::CompleteFileSets(Str(dir.Path())), 0);
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"DOC"}));
+    EXPECT_EQ(ReadAll(dir / "DOC"), "old doc");
+}
+
 TEST(FileSetCommitTest, JournalNamingFilesOutsideItsFolderIsIgnored)
 {
     kivtest::TempDir dir;

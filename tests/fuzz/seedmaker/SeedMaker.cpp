@@ -263,22 +263,46 @@ constexpr char kKiv406ReadA = 0x00;
 constexpr char kZelReadLine = 0x74;
 
 // Reply lines as a control unit sends them over USB: each padded with NUL
-// bytes to whole 64-byte packets, one transfer a packet; one read request
-// a line.
-std::string UsbLineReads(const std::string& said, char request)
-{
-    std::string requests;
+// bytes to whole 64-byte packets, one transfer a packet; at most `most`
+// lines.
+struct UsbLines {
     std::string transfers;
-    for (size_t start = 0; start < said.size() && requests.size() < 255;) {
+    size_t lines = 0;
+};
+
+UsbLines UsbLinePackets(const std::string& said, size_t most)
+{
+    UsbLines out;
+    for (size_t start = 0; start < said.size() && out.lines < most; ++out.lines) {
         const size_t end = std::min(said.find('\n', start), said.size() - 1) + 1;
         std::string line = said.substr(start, end - start);
         start = end;
         line.resize((line.size() + 63) / 64 * 64, '\0');
         for (size_t at = 0; at < line.size(); at += 64)
-            transfers += '\x40' + line.substr(at, 64);
-        requests += request;
+            out.transfers += '\x40' + line.substr(at, 64);
     }
-    return std::string(1, static_cast<char>(requests.size())) + requests + transfers;
+    return out;
+}
+
+// The same lines read one a request.
+std::string UsbLineReads(const std::string& said, char request)
+{
+    const UsbLines packets = UsbLinePackets(said, 255);
+    return std::string(1, static_cast<char>(packets.lines)) + std::string(packets.lines, request) +
+           packets.transfers;
+}
+
+// The request of kiv406_link_fuzz that sends a command and reads its reply.
+constexpr char kLinkSendAndRead = 0x00;
+
+// The USB link's exchange: `serial` answers the "STA3" of its opening, then
+// each line of `said` answers a command of the link.
+std::string UsbLinkExchange(const std::string& serial, const std::string& said)
+{
+    const UsbLines packets = UsbLinePackets(serial + said, 256);
+    const size_t requests = packets.lines - 1;
+    return std::string(1, static_cast<char>(requests)) + std::string(requests, kLinkSendAndRead) +
+           packets.transfers;
 }
 
 // The emulator's replies to a connection and poll cycles of a recording
@@ -318,6 +342,8 @@ void MakePollSeeds()
         WriteSeed("lan_reply_fuzz", name, std::string(1, '\x07') + link.said);
         WriteSeed("usb_read_fuzz", name + "_kiv406", UsbLineReads(link.said, kKiv406ReadA));
         WriteSeed("usb_read_fuzz", name + "_zelusb", UsbLineReads(link.said, kZelReadLine));
+        const std::vector<uint8_t> serial = emu.Unit(0).Handle("STA3").bytes;
+        WriteSeed("kiv406_link_fuzz", name, UsbLinkExchange(std::string(serial.begin(), serial.end()), link.said));
     }
     InstallContinueQuestion(oldQuestion);
     fw::InstallClock(oldClock);

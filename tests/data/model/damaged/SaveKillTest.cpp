@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -32,20 +33,41 @@ protected:
         return doc;
     }
 
-    // Saves in a child process killed after `delay`; false when the child
-    // ended by itself first.
-    static bool SaveKilledAfter(CKivDataDoc& doc, const fs::path& path, std::chrono::microseconds delay)
+    // Saves in a child process killed after `delay` (none: left to end);
+    // false when the child ended by itself first.
+    static bool SaveKilledAfter(CKivDataDoc& doc, const fs::path& path,
+                                std::optional<std::chrono::microseconds> delay)
     {
         const pid_t child = ::fork();
         if (child == 0) {
             const bool saved = doc.OnSaveDocument(fw::CString(path.string()));
             ::_exit(saved ? 0 : 1);
         }
-        std::this_thread::sleep_for(delay);
-        ::kill(child, SIGKILL);
+        if (delay) {
+            std::this_thread::sleep_for(*delay);
+            ::kill(child, SIGKILL);
+        }
         int status = 0;
         ::waitpid(child, &status, 0);
         return WIFSIGNALED(status);
+    }
+
+    // How long a save takes in a child as the killed ones run, the shortest
+    // of a few: a time taken in this process (the first save of a document,
+    // which also writes out its tanks) or on a busier moment would put many
+    // kills after the save's end.
+    static std::chrono::microseconds ChildSaveTime(CKivDataDoc& doc, const fs::path& pristine, const fs::path& run)
+    {
+        auto shortest = std::chrono::microseconds::max();
+        for (int i = 0; i < 3; ++i) {
+            fs::remove_all(run.parent_path());
+            fs::copy(pristine.parent_path(), run.parent_path());
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_FALSE(SaveKilledAfter(doc, run, std::nullopt));
+            shortest = std::min(shortest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now() - start));
+        }
+        return shortest;
     }
 
     // The document opened again is the old one or the new one, each value
@@ -80,27 +102,27 @@ TEST_F(SaveKillTest, KillAtAnyMomentOfASaveOverAnOlderDocumentLeavesOneWholeDocu
     auto old = MakeDocument(kRows);
     ASSERT_TRUE(old->OnSaveDocument(fw::CString(pristine.string())));
     auto newer = MakeNewer();
-    // A first save measures how long one takes (and leaves nothing unwritten
-    // in the tanks for the children).
+    // A first save leaves nothing unwritten in the tanks for the children.
     const fs::path scratch = FolderPath("SCRATCH") / "KILL.kivd";
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(newer->OnSaveDocument(fw::CString(scratch.string())));
-    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const fs::path folder = dir / "RUN";
+    const fs::path path = folder / "KILL.kivd";
+    const auto took = ChildSaveTime(*newer, pristine, path);
 
-    constexpr int kRounds = 60;
+    // Kills spread over the whole save, until as many saves were killed as
+    // there are moments; a save that ended first is checked all the same.
+    constexpr int kKills = 60;
     int killed = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        const fs::path folder = dir / "RUN";
+    for (int round = 0; killed < kKills && round < 3 * kKills; ++round) {
         fs::remove_all(folder);
         fs::copy(pristine.parent_path(), folder);
-        const fs::path path = folder / "KILL.kivd";
-        const auto delay = took * round / (kRounds - 10);
+        const auto delay = took * (round % kKills) / kKills;
         killed += SaveKilledAfter(*newer, path, delay) ? 1 : 0;
         ExpectWholeDocument(path, round);
         if (HasFailure())
             break;
     }
-    EXPECT_GT(killed, kRounds / 2);
+    EXPECT_EQ(killed, kKills);
 }
 
 } // namespace

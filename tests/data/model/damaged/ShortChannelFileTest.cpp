@@ -132,6 +132,32 @@ TEST_F(ShortChannelFileTest, DocumentClaimingRowsNoFileHoldsOpensWithTheRowsOfIt
     services.prompt.Reset();
 }
 
+// A channel's count beyond the record the document's header names is
+// damage: the document is refused, naming its file and the channel, before
+// that channel makes a cache file of the claimed length (a count alone made
+// a file of gigabytes, a hole written out whole once its path was asked for).
+TEST_F(ShortChannelFileTest, ChannelCountingMoreThanTheRecordIsRefusedNamingTheDocument)
+{
+    const fs::path path = SaveWithFormulas();
+    const std::string saved = ReadAll(path);
+    auto int32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    const std::string rows = int32(kRows);
+    // The header's record length comes first; every later count is a tank's.
+    const size_t record = saved.find(rows);
+    ASSERT_NE(record, std::string::npos);
+    std::string claimed = saved;
+    for (size_t at = saved.find(rows, record + 1); at != std::string::npos; at = saved.find(rows, at + 1))
+        claimed.replace(at, 4, int32(0x7FFFFF00));
+    WriteAll(path, claimed);
+    services.prompt.ExpectText(fw::CString(path.string() + "\nファイルの形式が正しくありません。\nチャンネル「"), fw::IDOK);
+    EXPECT_EQ(Open(path), nullptr);
+    EXPECT_EQ(services.prompt.Problems(), "");
+    uintmax_t cached = 0;
+    for (const auto& file : fs::directory_iterator(dir.Path() / "cache"))
+        cached += file.file_size();
+    EXPECT_LT(cached, uintmax_t(kRows) * 16);
+}
+
 // CH1 cut by another program while the document is open (its values read
 // where they lie): the rows it lost read as empty and the cut is told once;
 // a save names the channel and from which row it is short, writes those
