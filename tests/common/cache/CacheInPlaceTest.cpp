@@ -336,27 +336,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewMove{"ABlockToTheFront", 30000, 10000, 0}, ViewMove{"TheFrontToTheEnd", 0, 5000, 35000}),
     [](const ::testing::TestParamInfo<ViewMove>& info) { return std::string(info.param.name); });
 
-// A document file cut before the move, unseen by any read: the move still
-// gives the lost values empty and tells the cut once.
-TEST_F(CacheInPlaceTest, AMoveOverAViewCutUnseenTellsTheCutOnce)
-{
-    const std::vector<float> values = Wave(3000, 4.0f);
-    const fs::path path = WriteChannelFile("CH3", values);
-    CCacheFltDataTank tank;
-    LoadInPlace(tank, path);
-    fs::resize_file(path, 8 + 100 * sizeof(float));
-    services.prompt.ExpectText("101 番目から後", 1);
-    ASSERT_TRUE(tank.MoveRange(11, 2989, 10));
-    std::vector<float> expected(values.begin(), values.begin() + 100);
-    expected.resize(values.size(), HUGE_VALF);
-    std::copy(expected.begin() + 11, expected.end(), expected.begin() + 10);
-    EXPECT_EQ(Values(tank), expected);
-    EXPECT_EQ(services.prompt.Prompts().size(), 1u);
-}
+// A cut met first by a change (the first write, or the first move of a
+// row deleted, copies the viewed values as far as the file still holds
+// them) is told the same, once, and the lost values are empty.
+struct FirstChange {
+    const char* name;
+    bool (*make)(CCacheFltDataTank&);
+    void (*expect)(std::vector<float>&);
+};
 
-// A cut met first by a change (the first write copies the viewed values,
-// as far as the file still holds them) is told the same, once.
-TEST_F(CacheInPlaceTest, ACutMetByTheFirstChangeIsToldOnce)
+class CacheInPlaceCutChangeTest : public CacheInPlaceTest, public ::testing::WithParamInterface<FirstChange> {};
+
+TEST_P(CacheInPlaceCutChangeTest, ACutMetByTheFirstChangeIsToldOnce)
 {
     const std::vector<float> values = Wave(3000, 2.0f);
     const fs::path path = WriteChannelFile("CH2", values);
@@ -364,16 +355,30 @@ TEST_F(CacheInPlaceTest, ACutMetByTheFirstChangeIsToldOnce)
     LoadInPlace(tank, path);
     fs::resize_file(path, 8 + 100 * sizeof(float));
     services.prompt.ExpectText("101 番目から後", 1);
-    const float five = 5.0f;
-    ASSERT_TRUE(tank.WriteValues(2999, 1, &five));
+    ASSERT_TRUE(GetParam().make(tank));
     EXPECT_FALSE(tank.ReadsInPlace());
     std::vector<float> expected(values.begin(), values.begin() + 100);
     expected.resize(values.size(), HUGE_VALF);
-    expected[2999] = 5.0f;
+    GetParam().expect(expected);
     EXPECT_EQ(Values(tank), expected);
     EXPECT_EQ(tank.GetReadableCount(), 100);
     EXPECT_EQ(services.prompt.Prompts().size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CacheInPlaceCutChangeTest,
+    ::testing::Values(
+        FirstChange{"AWriteAtTheEnd",
+                    [](CCacheFltDataTank& tank) {
+                        const float five = 5.0f;
+                        return tank.WriteValues(2999, 1, &five);
+                    },
+                    [](std::vector<float>& expected) { expected[2999] = 5.0f; }},
+        FirstChange{"ARowDeleted", [](CCacheFltDataTank& tank) { return tank.MoveRange(11, 2989, 10); },
+                    [](std::vector<float>& expected) {
+                        std::copy(expected.begin() + 11, expected.end(), expected.begin() + 10);
+                    }}),
+    [](const ::testing::TestParamInfo<FirstChange>& info) { return std::string(info.param.name); });
 
 // The views keep descriptors of their own under a bound; beyond it, tanks
 // copy their values as before.
