@@ -3,9 +3,11 @@
 
 #include "app/shell/ProgramClasses.h"
 #include "app/shell/ProgramComposition.h"
+#include "common/cache/CacheDataTank.h"
 #include "framework/core/Archive.h"
 #include "framework/core/File.h"
 #include "framework/core/Object.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,13 @@ TEST(ProgramClasses, ListNamesEachClassOnce)
 TEST(ProgramClasses, RegisteredClassesCarryTheirSchemaAndRoundTripByName)
 {
     ComposeProgram();
+    // The cache tanks keep their values in a folder that an earlier test
+    // may have set and removed.
+    kivtest::TempDir cache;
+    CCacheDataTank<float>::SetTempFolder(cache.Path().c_str());
+    CCacheDataTank<double>::SetTempFolder(cache.Path().c_str());
+    CCacheDataTank<int32_t>::SetTempFolder(cache.Path().c_str());
+    CCacheDataTank<uint32_t>::SetTempFolder(cache.Path().c_str());
     std::string missing;
     for (const ProgramClassInfo& info : ProgramClassList()) {
         SCOPED_TRACE(info.name);
