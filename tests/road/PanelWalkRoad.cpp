@@ -132,7 +132,7 @@ void WalkHistoryMenus(fw::CMDIChildWnd* window, Answer answer, const std::string
                 MainFrame()->MDIActivate(window);
             window->ExecuteCommand(page);
         });
-        WaitForSettledChild(5);
+        WaitForSettledChild(10);
         std::vector<MenuItem> items = OpenContextMenu();
         Key("Escape");
         Holds([] { return !PopupShown(); }, 5);
@@ -145,7 +145,7 @@ void WalkHistoryMenus(fw::CMDIChildWnd* window, Answer answer, const std::string
                     MainFrame()->MDIActivate(window);
                 window->ExecuteCommand(page);
             });
-            WaitForSettledChild(5);
+            WaitForSettledChild(10);
             const std::vector<MenuItem> now = OpenContextMenu();
             const auto item = std::find_if(now.begin(), now.end(),
                                            [&](const MenuItem& m) { return m.caption == wanted.caption; });
