@@ -49,13 +49,16 @@ protected:
 
     // The editor of the name cell on `row`, opened as F2 opens it, with the
     // keyboard focus the edit commands need.
+    // The editor of the row's name cell, opened in the active window; none
+    // where it ended before it had the keyboard.
     CZELGridRichWnd* OpenEditor(int row)
     {
+        Activate(*window);
         page->GetGrid()->SetSelection({row, kColName, row, kColName}, {row, kColName}, {row, kColName}, false);
         frame->ExecuteCommand(tablecmd::kEditCell);
         CZELGridRichWnd* editor = page->GetGrid()->GetSheetPane()->GetEditor();
-        if (editor)
-            FocusEditor(*window, *editor);
+        if (editor && !FocusEditor(*window, *editor))
+            editor = page->GetGrid()->GetSheetPane()->GetEditor();
         return editor;
     }
     static void Key(CZELGridRichWnd& editor, Qt::Key key, const QString& text)

@@ -8,6 +8,7 @@
 #include "tests/support/link/SystemTestSupport.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <filesystem>
@@ -24,17 +25,26 @@ void ProjectWindowFixture::SetUpTestSuite()
     RegisterGridClasses();
 }
 
+void ProjectWindowFixture::Activate(QWidget& window)
+{
+    window.raise();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+}
+
 bool ProjectWindowFixture::FocusEditor(QWidget& window, CZELGridRichWnd& editor)
 {
-    for (int attempt = 0; attempt < 5 && !editor.HasKeyboardFocus(); ++attempt) {
-        window.raise();
-        window.activateWindow();
-        QApplication::setActiveWindow(&window);
-        QApplication::processEvents();
-        editor.Widget()->setFocus();
+    // A cell editor ends when the keyboard leaves it, so the window taking
+    // the focus from another one may end it here.
+    const QPointer<QWidget> alive = editor.Widget();
+    for (int attempt = 0; attempt < 5 && alive && !editor.HasKeyboardFocus(); ++attempt) {
+        Activate(window);
+        if (alive)
+            editor.Widget()->setFocus();
         QApplication::processEvents();
     }
-    return editor.HasKeyboardFocus();
+    return alive && editor.HasKeyboardFocus();
 }
 
 ProjectWindowFixture::ProjectWindowFixture() : m_oldHost(InstallDataDocHost(&host))

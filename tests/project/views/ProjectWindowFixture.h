@@ -53,8 +53,11 @@ protected:
     CPrjChView* ChannelPage(CKIV5980Doc* doc) const;
     std::string PathOf(const std::string& name) const { return (dir / name).string(); }
     static std::string ReadAll(const std::string& path);
+    // Raises `window` and makes it the active one, as a user's click would.
+    static void Activate(QWidget& window);
     // Gives the open cell editor of `window` the keyboard focus, raising the
-    // window as a user's click would; false where the display gives none.
+    // window; false where the display gives none or the editor ended on the
+    // way (it was open in a window that did not have the focus).
     static bool FocusEditor(QWidget& window, CZELGridRichWnd& editor);
 
     fw::test::ServiceScope services;
