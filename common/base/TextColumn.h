@@ -19,6 +19,9 @@ public:
         m_text.append(cell);
         EndCell();
     }
+    // Cells written end to end elsewhere, copied in one piece: `ends[i]`
+    // is where cell i ends in `texts`.
+    void AppendCells(std::string_view texts, const uint32_t* ends, size_t count);
     size_t Count() const { return m_ends.size(); }
     std::string_view Cell(size_t i) const
     {

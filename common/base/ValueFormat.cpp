@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -93,39 +94,53 @@ bool IsZeroText(const char* p, const char* last)
 }
 
 // printf's "%.*f", "%.*e" or "%.*g" of a finite value, exponents widened
-// to three digits, appended straight to `text`: exports format every cell
-// here, and reading a pattern per value would cost more than the digits.
-void AppendNumber(double value, std::chars_format form, int precision, std::string& text)
+// to three digits, appended straight to `text`.
+void AppendNumber(double value, CNumberForm form, std::string& text)
 {
-    // The longest fixed text: 309 integer digits, the point, 15 decimals.
-    char buffer[352];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, form, precision);
-    if (error != std::errc())
-        return;
-    const char* first = buffer;
-    const char* last = end;
-    // A zero has no sign: a mean of symmetric values (a few ulps below
-    // zero) or a negative zero would show "-0".
-    if (*first == '-' && IsZeroText(first + 1, last))
-        ++first;
-    // Appended by pointer and length: a pair of pointers would take the
-    // string's general replace on every cell.
-    if (form == std::chars_format::fixed) {
-        text.append(first, static_cast<size_t>(last - first));
-        return;
-    }
-    // "e+dd": one leading zero makes the three digits of the original
-    // runtime.
-    if (last - first >= 4 && last[-4] == 'e') {
-        text.append(first, static_cast<size_t>(last - 2 - first));
-        const char digits[3] = {'0', last[-2], last[-1]};
-        text.append(digits, 3);
-        return;
-    }
-    text.append(first, static_cast<size_t>(last - first));
+    char buffer[kNumberTextRoom];
+    text.append(buffer, static_cast<size_t>(PutNumber(buffer, value, form) - buffer));
 }
 
 } // namespace
+
+CNumberForm NumberFormOf(int16_t code)
+{
+    if (code >= 0 && code <= 15)
+        return {std::chars_format::fixed, code, true};
+    if (code > kFormatExponentBase && code <= kFormatExponentBase + 7)
+        return {std::chars_format::scientific, code - kFormatExponentBase, true};
+    if (code == kFormatGeneral18)
+        return {std::chars_format::general, 18, true};
+    if (code >= kFormatDateFirst && code <= kFormatDateLast)
+        return {std::chars_format::general, 0, false};
+    return {std::chars_format::general, 6, true};
+}
+
+char* PutNumber(char* at, double value, CNumberForm form)
+{
+    // Written where the caller keeps its cells, so that an export copies
+    // each number once; reading a pattern per value would cost more than
+    // the digits.
+    const auto [end, error] = std::to_chars(at, at + kNumberTextRoom - 1, value, form.form, form.precision);
+    if (error != std::errc())
+        return at;
+    char* last = end;
+    // A zero has no sign: a mean of symmetric values (a few ulps below
+    // zero) or a negative zero would show "-0".
+    if (*at == '-' && IsZeroText(at + 1, last)) {
+        std::memmove(at, at + 1, static_cast<size_t>(last - at - 1));
+        --last;
+    }
+    // "e+dd": one leading zero makes the three digits of the original
+    // runtime.
+    if (form.form != std::chars_format::fixed && last - at >= 4 && last[-4] == 'e') {
+        last[0] = last[-1];
+        last[-1] = last[-2];
+        last[-2] = '0';
+        ++last;
+    }
+    return last;
+}
 
 void FormatDataValue(double value, int16_t code, fw::CString& out)
 {
@@ -137,18 +152,14 @@ void AppendDataValue(double value, int16_t code, std::string& out)
 {
     if (!std::isfinite(value))
         return;
-    if (code >= 0 && code <= 15)
-        AppendNumber(value, std::chars_format::fixed, code, out);
-    else if (code > kFormatExponentBase && code <= kFormatExponentBase + 7)
-        AppendNumber(value, std::chars_format::scientific, code - kFormatExponentBase, out);
-    else if (code == kFormatGeneral18)
-        AppendNumber(value, std::chars_format::general, 18, out);
-    else if (code >= kFormatDateFirst && code <= kFormatDateLast) {
-        fw::CString date;
-        FormatDate(value, code, date);
-        out.append(date.view());
-    } else
-        AppendNumber(value, std::chars_format::general, 6, out);
+    const CNumberForm form = NumberFormOf(code);
+    if (form.number) {
+        AppendNumber(value, form, out);
+        return;
+    }
+    fw::CString date;
+    FormatDate(value, code, date);
+    out.append(date.view());
 }
 
 void FormatGeneral(double value, fw::CString& out, int precision)

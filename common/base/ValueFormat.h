@@ -8,6 +8,7 @@
 #include "common/base/ValueParse.h" // the readers of the same texts
 #include "framework/core/CString.h"
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,21 @@ inline constexpr int16_t kFormatDateLast = 114;
 void FormatDataValue(double value, int16_t code, fw::CString& out);
 // The same text appended to `out`: a run of cells formatted into one buffer.
 void AppendDataValue(double value, int16_t code, std::string& out);
+// A display-format code resolved once for a run of values: its number form
+// and precision; `number` is false for the date codes, whose texts only
+// AppendDataValue makes.
+struct CNumberForm {
+    std::chars_format form;
+    int precision;
+    bool number;
+};
+CNumberForm NumberFormOf(int16_t code);
+// Room PutNumber may use: 309 integer digits, the point, 15 decimals, and
+// the exponent's third digit.
+inline constexpr size_t kNumberTextRoom = 352;
+// The text AppendDataValue makes of a finite `value` in a number form,
+// written at `at` (kNumberTextRoom bytes of room); returns its end.
+char* PutNumber(char* at, double value, CNumberForm form);
 // "%.*g"; empty when not finite.
 void FormatGeneral(double value, fw::CString& out, int precision);
 // A printf pattern with one '*' precision and one double; empty when not finite.

@@ -14,6 +14,9 @@
 #include "common/tank/ZELDataPtr.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <typeinfo>
 
@@ -39,6 +42,29 @@ bool ShowsFormattedValues(const CDataTankObject& tank)
            type == typeid(CCacheUnLongDataTank);
 }
 
+// A block of values, in the one number form of their column, written into
+// a buffer of the block and copied to the column in one piece: a cell at a
+// time, each number would be copied twice.
+void AppendNumberRun(const double* values, const uint8_t* valid, int count, CNumberForm form, CTextColumn& out)
+{
+    char texts[16384];
+    uint32_t ends[256];
+    char* p = texts;
+    int done = 0;
+    for (int k = 0; k < count; ++k) {
+        const int cell = k - done;
+        if (texts + sizeof texts - p < static_cast<std::ptrdiff_t>(kNumberTextRoom) || cell == std::ssize(ends)) {
+            out.AppendCells(std::string_view(texts, static_cast<size_t>(p - texts)), ends, static_cast<size_t>(cell));
+            p = texts;
+            done = k;
+        }
+        if (valid[k] && std::isfinite(values[k]))
+            p = PutNumber(p, values[k], form);
+        ends[k - done] = static_cast<uint32_t>(p - texts);
+    }
+    out.AppendCells(std::string_view(texts, static_cast<size_t>(p - texts)), ends, static_cast<size_t>(count - done));
+}
+
 // The values through a cursor, which marks the empty ones invalid as the
 // tank's own text leaves them out; a cached tank's windows follow the run.
 void AppendThroughCursor(CDataTankObject& tank, int first, int count, CTextColumn& out)
@@ -51,6 +77,7 @@ void AppendThroughCursor(CDataTankObject& tank, int first, int count, CTextColum
         std::unique_ptr<CZELDataPtr> cursor(poter ? poter->CreateCursor() : nullptr);
         if (cursor) {
             const int16_t code = tank.GetFormat();
+            const CNumberForm form = NumberFormOf(code);
             constexpr int kChunk = 256;
             double chunk[kChunk];
             uint8_t valid[kChunk];
@@ -59,10 +86,14 @@ void AppendThroughCursor(CDataTankObject& tank, int first, int count, CTextColum
                 const int got = cursor->ReadBlock(chunk, valid, std::min(kChunk, values - at));
                 if (got <= 0)
                     break;
-                for (int k = 0; k < got; ++k) {
-                    if (valid[k])
-                        AppendDataValue(chunk[k], code, text);
-                    out.EndCell();
+                if (form.number) {
+                    AppendNumberRun(chunk, valid, got, form, out);
+                } else {
+                    for (int k = 0; k < got; ++k) {
+                        if (valid[k])
+                            AppendDataValue(chunk[k], code, text);
+                        out.EndCell();
+                    }
                 }
                 at += got;
             }
