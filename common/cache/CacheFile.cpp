@@ -459,13 +459,7 @@ bool CCacheFile::OwnBorrowedMoving(uint64_t from, uint64_t to, uint64_t bytes)
         CopyBorrowed(m_borrowedLength);
         return false;
     }
-    {
-        Use use(*this);
-        while (::ftruncate(use.Fd(), static_cast<off_t>(m_borrowedLength)) != 0) {
-            if (errno != EINTR)
-                fw::ThrowFileErrno(errno, m_path);
-        }
-    }
+    // The three parts end where the view did: the file has its length.
     ReturnBorrowed();
     return true;
 }
