@@ -288,6 +288,9 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
     m_pieceThinned = false;
     m_drawnRanges.clear();
     m_rangeHint = 0;
+    m_putVertices = 0;
+    m_segmentsOnce = false;
+    m_drawnSegments.Clear(SegmentsKept());
     bool keepPiece = false;
     for (;;) {
         fw::CPoint previous;
@@ -363,6 +366,13 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
     // A part of a line drawn apart keeps the whole drawing's ranges.
     if (m_summary.ys && !m_drawnRanges.empty() && !m_captureOnly)
         m_summary.ys->RememberRanges(m_drawnRanges);
+    m_drawnSegments.Clear(0);
+}
+
+size_t CLinearPlot::SegmentsKept() const
+{
+    // Bounded by the pixels, as the kept line is.
+    return m_captureLimit == SIZE_MAX ? 0 : std::min(2 * m_captureLimit, size_t(1) << 20);
 }
 
 bool CLinearPlot::ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, bool transform)
@@ -563,8 +573,13 @@ void CLinearPlot::FlushPiece(fw::CDC& dc)
     }
     if (m_piece.size() == 1)
         dc.SetPixel(m_piece.front().x, m_piece.front().y, GetColorRef());
+    else if (m_segmentsOnce)
+        m_drawnSegments.Put(dc, std::span<const fw::CPoint>(m_piece.data(), m_piece.size()));
     else
         dc.Polyline(m_piece.data(), static_cast<int>(m_piece.size()));
+    m_putVertices += m_piece.size();
+    if (!m_segmentsOnce && m_putVertices > m_captureLimit && SegmentsKept() > 0)
+        m_segmentsOnce = CDrawnSegments::Applies(dc);
     dc.MoveTo(m_piece.back());
 }
 

@@ -12,6 +12,7 @@
 // stroked here, their phase running on from segment to segment and,
 // unless restarted, from one call to the next.
 
+#include "chart/model/DrawnSegments.h"
 #include "chart/model/PlotData.h"
 #include "chart/model/SeriesStyle.h"
 #include "common/tank/ValueSummary.h"
@@ -506,6 +507,8 @@ protected:
     void RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& line, std::vector<size_t>&& pieceEnds);
     // The pixels of the plot of `rec`, the bound of a kept line's vertices.
     static size_t CaptureLimit(const OGPRecord* rec);
+    // How many segments a line that goes over itself keeps to put each out once.
+    size_t SegmentsKept() const;
     // Puts out a whole line in pieces of at most kMaxPiece vertices, each
     // vertex `xOffset` columns right of its point.
     void PutLine(fw::CDC& dc, std::span<const fw::CPoint> line, int xOffset = 0);
@@ -671,6 +674,12 @@ protected:
     bool m_captureOnly = false;
     bool m_captureBroken = false;
     bool m_pieceJoined = false;
+    // A solid line that has put out more vertices than its plot has pixels
+    // goes round over itself: from then on each of its segments is put out
+    // once.
+    CDrawnSegments m_drawnSegments;
+    size_t m_putVertices = 0;
+    bool m_segmentsOnce = false;
     fw::CPoint m_capturePosition;
 
     // The pending solid piece and the pixel column being gathered. A

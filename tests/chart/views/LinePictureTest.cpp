@@ -6,10 +6,12 @@
 // end, or a thinned segment reaches far beyond the plot, a single pixel may
 // differ.
 
+#include "chart/model/DrawnSegments.h"
 #include "chart/model/GrRecord.h"
 #include "chart/model/LinearPlot.h"
 #include "chart/model/OGPRecord.h"
 #include "common/base/ZelException.h"
+#include "common/tank/DblDataTank.h"
 #include "common/tank/FltDataTank.h"
 #include "common/tank/TimeDataTank.h"
 #include "common/tank/ZELDataPoter.h"
@@ -25,6 +27,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -179,6 +182,93 @@ TEST_F(LinePicture, PaintsWhatEverySamplePaints)
             const Difference d = Compare(drawn, EverySample(xs, ys, c.start, c.count, c.view));
             EXPECT_LE(d.count, c.endPixels) << d.first;
         }
+    }
+}
+
+// A line that goes over its own pixels again and again, put out a segment
+// once with the point before it, paints what the whole line paints: random
+// walks kept in a small square (most segments come again, round every kind
+// of corner) and in a wide one (few do), with steps of one pixel and of
+// several, a thin and a one-pixel pen, the line put out in joined pieces as
+// the plot puts them out.
+TEST(DrawnSegments, PaintTheWholeLinesPixels)
+{
+    struct Case {
+        const char* name;
+        int area, step, penWidth;
+        bool mostlyRepeated;
+    };
+    const Case cases[] = {
+        {"small square, pixel steps, thin pen", 6, 1, 0, true},
+        {"small square, pixel steps, one-pixel pen", 8, 1, 1, true},
+        {"small square, long steps", 10, 3, 0, false},
+        {"wide square, pixel steps", 60, 1, 0, false},
+        {"wide square, long steps, one-pixel pen", 90, 4, 1, false},
+    };
+    const View view{0, 1, 0, 1, 120};
+    for (const Case& c : cases)
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE(std::string(c.name) + ", walk " + std::to_string(seed));
+            std::mt19937 random(seed);
+            std::vector<fw::CPoint> line;
+            int x = c.area / 2, y = c.area / 2;
+            for (int i = 0; i < 4'000; ++i) {
+                if (random() % 300 == 0) {
+                    x = int(random() % unsigned(c.area));
+                    y = int(random() % unsigned(c.area));
+                } else {
+                    x = std::clamp(x + int(random() % unsigned(2 * c.step + 1)) - c.step, 0, c.area - 1);
+                    y = std::clamp(y + int(random() % unsigned(2 * c.step + 1)) - c.step, 0, c.area - 1);
+                }
+                line.push_back({10 + x, 10 + y});
+            }
+            auto paint = [&](bool once) {
+                QImage image = Blank(view);
+                fw::CImageDC dc(image);
+                fw::CPen pen(fw::PS_SOLID, c.penWidth, fw::RGB(0, 0, 0));
+                dc.SelectObject(&pen);
+                CDrawnSegments segments;
+                segments.Clear(size_t(1) << 20);
+                EXPECT_TRUE(CDrawnSegments::Applies(dc));
+                // Pieces of 500 segments, each starting where the last ended.
+                for (size_t from = 0; from + 1 < line.size(); from += 500) {
+                    const std::span<const fw::CPoint> piece(line.data() + from,
+                                                            std::min<size_t>(501, line.size() - from));
+                    if (once)
+                        segments.Put(dc, piece);
+                    else
+                        dc.Polyline(piece.data(), static_cast<int>(piece.size()));
+                }
+                if (once && c.mostlyRepeated) {
+                    EXPECT_LT(segments.Count(), line.size() / 2);
+                }
+                return image;
+            };
+            const Difference d = Compare(paint(true), paint(false));
+            ASSERT_EQ(d.count, 0) << d.first;
+        }
+}
+
+// A GPS track driven round its circuit many times has more vertices than
+// its plot has pixels: its segments are put out once each, and its picture
+// is still that of every sample.
+TEST(LinePictureOfATrack, ManyLapsPaintWhatEverySamplePaints)
+{
+    constexpr int n = 600'000;
+    constexpr double kLap = 2 * M_PI / 2'500.0;
+    std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+    CDblDataTank east, north;
+    east.SetSize(n, false);
+    north.SetSize(n, false);
+    for (int i = 0; i < n; ++i) {
+        xs[size_t(i)] = 135.5 + 0.02 * std::cos(i * kLap) + 1e-4 * std::sin(i * 1e-4) + 3e-5 * std::sin(i * 0.77);
+        ys[size_t(i)] = 34.7 + 0.015 * std::sin(i * kLap) + 3e-5 * std::cos(i * 0.91);
+        east.SetValue(i, xs[size_t(i)]);
+        north.SetValue(i, ys[size_t(i)]);
+    }
+    for (const View& view : {View{135.47, 135.53, 34.67, 34.73, 300}, View{135.49, 135.51, 34.68, 34.72, 250}}) {
+        const Difference d = Compare(ThroughTheTanks(east, north, 0, n, view), EverySample(xs, ys, 0, n, view));
+        EXPECT_EQ(d.count, 0) << d.first;
     }
 }
 

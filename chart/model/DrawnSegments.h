@@ -1,0 +1,60 @@
+#pragma once
+
+// The segments of a line already put out, so that a line that goes over
+// the same pixels again and again (a track driven round many times) puts
+// each of its segments out once.
+//
+// A thin solid line's pixels are those of its segments, each a function of
+// its two ends and of the segment before it: the device steps round a
+// corner from the way the last segment went. So a segment is known by its
+// point before as well, and a run of new segments is put out with that
+// point first and the next known segment after it, so that its ends are
+// drawn as they were in the whole line. A picture put out this way equals
+// the whole line's, pixel for pixel.
+
+#include "framework/core/DC.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class CDrawnSegments {
+public:
+    // Forgets every segment and gives back the memory; at most `most`
+    // segments are kept from now on, and past them every new one is put
+    // out.
+    void Clear(size_t most);
+
+    // Whether a line may be put out in runs of new segments on this
+    // device: a solid pen one pixel wide at most that paints over what is
+    // there.
+    static bool Applies(const fw::CDC& dc);
+
+    // Puts out the segments of `line` not put out before as polylines on
+    // `dc`. A line's first segment is known as a line's start, its last
+    // is never kept: the device ends it without its last pixel.
+    void Put(fw::CDC& dc, std::span<const fw::CPoint> line);
+
+    size_t Count() const { return m_count; }
+
+private:
+    struct tKey {
+        uint64_t ends = 0;
+        uint64_t before = 0;
+    };
+    static tKey KeyOf(const fw::CPoint* before, const fw::CPoint& from, const fw::CPoint& to);
+    // True when the key was not there; it is there afterwards unless the
+    // set is full.
+    bool Insert(const tKey& key);
+    bool Contains(const tKey& key) const;
+    size_t SlotOf(const tKey& key) const;
+    void Grow();
+    void PutRun(fw::CDC& dc);
+
+    std::vector<tKey> m_slots;
+    size_t m_count = 0;
+    size_t m_most = 0;
+    std::vector<fw::CPoint> m_line;
+    std::vector<fw::CPoint> m_run;
+};
