@@ -3,26 +3,15 @@
 #include "framework/core/Gdi.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
-// Marks a used slot; no key has it set otherwise.
-constexpr uint64_t kUsed = uint64_t(1) << 63;
-constexpr uint64_t kHasBefore = uint64_t(1) << 62;
+constexpr uint64_t kHasBefore = uint64_t(1) << 32;
 
 uint64_t Packed(const fw::CPoint& p)
 {
     return (uint64_t(uint16_t(p.x)) << 16) | uint16_t(p.y);
-}
-
-uint64_t Mixed(uint64_t v)
-{
-    v ^= v >> 33;
-    v *= 0xff51afd7ed558ccdULL;
-    v ^= v >> 33;
-    v *= 0xc4ceb9fe1a85ec53ULL;
-    v ^= v >> 33;
-    return v;
 }
 
 } // namespace
@@ -30,10 +19,10 @@ uint64_t Mixed(uint64_t v)
 void CDrawnSegments::Clear(size_t most)
 {
     m_most = most;
-    std::vector<tKey>().swap(m_slots);
-    std::vector<fw::CPoint>().swap(m_line);
+    std::vector<uint32_t>().swap(m_slots);
+    std::vector<tKey>().swap(m_keys);
     std::vector<fw::CPoint>().swap(m_run);
-    m_count = 0;
+    m_next = 0;
 }
 
 bool CDrawnSegments::Applies(const fw::CDC& dc)
@@ -44,48 +33,53 @@ bool CDrawnSegments::Applies(const fw::CDC& dc)
 
 CDrawnSegments::tKey CDrawnSegments::KeyOf(const fw::CPoint* before, const fw::CPoint& from, const fw::CPoint& to)
 {
-    tKey key;
-    key.ends = (Packed(from) << 32) | Packed(to);
-    key.before = kUsed | (before ? kHasBefore | Packed(*before) : 0);
-    return key;
+    return {(Packed(from) << 32) | Packed(to), before ? kHasBefore | Packed(*before) : 0};
 }
 
 size_t CDrawnSegments::SlotOf(const tKey& key) const
 {
     const size_t mask = m_slots.size() - 1;
-    size_t slot = Mixed(key.ends ^ (key.before * 0x9E3779B97F4A7C15ULL)) & mask;
-    while (m_slots[slot].before != 0 && (m_slots[slot].ends != key.ends || m_slots[slot].before != key.before))
+    size_t slot = static_cast<size_t>(((key.ends ^ (key.before * 0x9E3779B97F4A7C15ULL)) * 0xff51afd7ed558ccdULL) >>
+                                      m_shift);
+    while (m_slots[slot] != 0 && !(m_keys[m_slots[slot] - 1] == key))
         slot = (slot + 1) & mask;
     return slot;
 }
 
-bool CDrawnSegments::Contains(const tKey& key) const
+bool CDrawnSegments::Known(const tKey& key)
 {
-    return !m_slots.empty() && m_slots[SlotOf(key)].before != 0;
+    // A track driven round again meets its segments in the order it first
+    // put them out: the one after the last met is looked at first.
+    if (m_next < m_keys.size() && m_keys[m_next] == key) {
+        ++m_next;
+        return true;
+    }
+    if (m_slots.empty())
+        return false;
+    const uint32_t at = m_slots[SlotOf(key)];
+    if (at == 0)
+        return false;
+    m_next = at;
+    return true;
 }
 
-bool CDrawnSegments::Insert(const tKey& key)
+void CDrawnSegments::Keep(const tKey& key)
 {
-    if (m_count >= m_most)
-        return !Contains(key);
-    if ((m_count + 1) * 2 > m_slots.size())
+    if (m_keys.size() >= m_most)
+        return;
+    if ((m_keys.size() + 1) * 2 > m_slots.size())
         Grow();
-    tKey& slot = m_slots[SlotOf(key)];
-    if (slot.before != 0)
-        return false;
-    slot = key;
-    ++m_count;
-    return true;
+    m_keys.push_back(key);
+    m_slots[SlotOf(key)] = static_cast<uint32_t>(m_keys.size());
+    m_next = m_keys.size();
 }
 
 void CDrawnSegments::Grow()
 {
-    std::vector<tKey> old;
-    old.swap(m_slots);
-    m_slots.assign(std::max<size_t>(1024, old.size() * 2), tKey{});
-    for (const tKey& key : old)
-        if (key.before != 0)
-            m_slots[SlotOf(key)] = key;
+    m_slots.assign(std::max<size_t>(1024, m_slots.size() * 2), 0);
+    m_shift = 64 - std::countr_zero(m_slots.size());
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        m_slots[SlotOf(m_keys[i])] = static_cast<uint32_t>(i + 1);
 }
 
 void CDrawnSegments::PutRun(fw::CDC& dc)
@@ -97,32 +91,41 @@ void CDrawnSegments::PutRun(fw::CDC& dc)
 
 void CDrawnSegments::Put(fw::CDC& dc, std::span<const fw::CPoint> line)
 {
-    // A point repeated draws nothing between its copies.
-    m_line.clear();
-    for (const fw::CPoint& p : line)
-        if (m_line.empty() || p != m_line.back())
-            m_line.push_back(p);
-    if (m_line.size() < 2) {
+    // A point repeated draws nothing between its copies: the line's last
+    // segment is the one that reaches the first of its last point's copies.
+    size_t end = line.size();
+    while (end > 1 && line[end - 1] == line[end - 2])
+        --end;
+    if (end < 2) {
         dc.Polyline(line.data(), static_cast<int>(line.size()));
         return;
     }
     m_run.clear();
-    const size_t last = m_line.size() - 1;
-    for (size_t i = 1; i <= last; ++i) {
-        const fw::CPoint* before = i >= 2 ? &m_line[i - 2] : nullptr;
-        const tKey key = KeyOf(before, m_line[i - 1], m_line[i]);
-        const bool isNew = i == last ? !Contains(key) : Insert(key);
-        if (isNew) {
+    const fw::CPoint* before = nullptr;
+    const fw::CPoint* from = &line[0];
+    for (size_t i = 1; i < end; ++i) {
+        const fw::CPoint& to = line[i];
+        if (to == *from)
+            continue;
+        const tKey key = KeyOf(before, *from, to);
+        const bool known = Known(key);
+        // The line's last segment is drawn without its last pixel: it is
+        // never kept for the same segment inside a line.
+        if (!known && i + 1 < end)
+            Keep(key);
+        if (!known) {
             if (m_run.empty()) {
                 if (before)
                     m_run.push_back(*before);
-                m_run.push_back(m_line[i - 1]);
+                m_run.push_back(*from);
             }
-            m_run.push_back(m_line[i]);
+            m_run.push_back(to);
         } else if (!m_run.empty()) {
-            m_run.push_back(m_line[i]);
+            m_run.push_back(to);
             PutRun(dc);
         }
+        before = from;
+        from = &to;
     }
     PutRun(dc);
 }

@@ -36,25 +36,28 @@ public:
     // is never kept: the device ends it without its last pixel.
     void Put(fw::CDC& dc, std::span<const fw::CPoint> line);
 
-    size_t Count() const { return m_count; }
+    size_t Count() const { return m_keys.size(); }
 
 private:
     struct tKey {
         uint64_t ends = 0;
         uint64_t before = 0;
+        bool operator==(const tKey&) const = default;
     };
     static tKey KeyOf(const fw::CPoint* before, const fw::CPoint& from, const fw::CPoint& to);
-    // True when the key was not there; it is there afterwards unless the
-    // set is full.
-    bool Insert(const tKey& key);
-    bool Contains(const tKey& key) const;
+    bool Known(const tKey& key);
+    // Keeps a new key unless the most are kept.
+    void Keep(const tKey& key);
     size_t SlotOf(const tKey& key) const;
     void Grow();
     void PutRun(fw::CDC& dc);
 
-    std::vector<tKey> m_slots;
-    size_t m_count = 0;
+    // The keys in the order they were kept, and the open table of their
+    // places in it, each one more than its index (0 is an empty slot).
+    std::vector<tKey> m_keys;
+    std::vector<uint32_t> m_slots;
+    int m_shift = 64;
+    size_t m_next = 0;
     size_t m_most = 0;
-    std::vector<fw::CPoint> m_line;
     std::vector<fw::CPoint> m_run;
 };
