@@ -57,6 +57,7 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -64,6 +65,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +77,47 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// Every call that waits for files to reach the disk, counted on its way to
+// the C library: the program is linked into this executable, so its calls
+// land here first.
+namespace {
+std::atomic<int64_t> g_syncCalls{0};
+
+template <typename Call>
+Call RealCall(const char* name)
+{
+    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+}
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = RealCall<int (*)(int)>("fsync");
+    ++g_syncCalls;
+    return real(fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto real = RealCall<int (*)(int)>("fdatasync");
+    ++g_syncCalls;
+    return real(fd);
+}
+
+extern "C" int syncfs(int fd) noexcept
+{
+    static const auto real = RealCall<int (*)(int)>("syncfs");
+    ++g_syncCalls;
+    return real(fd);
+}
+
+extern "C" void sync() noexcept
+{
+    static const auto real = RealCall<void (*)()>("sync");
+    ++g_syncCalls;
+    real();
+}
 
 namespace {
 
@@ -291,7 +334,9 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
     double documentCpu = 0;
     int64_t documentBytes = 0;
     std::vector<double> walls;
+    int64_t syncs = 0;
     for (auto _ : state) {
+        const int64_t syncsBefore = g_syncCalls.load();
         const double wallStart = WallSeconds();
         const double start = ProcessCpuSeconds();
         CCFMeterUpdate transfer(host);
@@ -305,6 +350,7 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
             std::abort();
         const double end = ProcessCpuSeconds();
         walls.push_back(WallSeconds() - wallStart);
+        syncs += g_syncCalls.load() - syncsBefore;
         cpu += end - start;
         documentCpu += end - stored;
         state.PauseTiming();
@@ -316,6 +362,9 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
     ReportCpuRate(state, bytes, cpu);
     state.SetBytesProcessed(bytes);
     state.counters["document_MiB"] = static_cast<double>(documentBytes) / (1024.0 * 1024.0);
+    // Waits for the disk a fetch asks for: one stored file set, one sync
+    // pass over its files (the folder's names synced beside it).
+    state.counters["syncs_per_fetch"] = static_cast<double>(syncs) / static_cast<double>(state.iterations());
     // The processor time of writing the data document, of the whole.
     state.counters["document_share"] = cpu > 0 ? documentCpu / cpu : 0.0;
     system.CloseMeters();

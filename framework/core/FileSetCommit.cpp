@@ -60,30 +60,66 @@ bool Exists(const std::string& path)
 // The files waited for at once: a sync sleeps on the disk, not on a core.
 constexpr unsigned kSyncThreads = 16;
 
-void SyncFile(const std::string& path)
+// A file written for the set and the name its user knows it by.
+struct Written {
+    CString path;
+    CString target;
+};
+
+void SyncFile(const Written& file)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
+    const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // A name staged but never written has nothing to rename either.
+        if (errno == ENOENT)
+            return;
+        ThrowFileErrno(errno, file.target);
+    }
+    const int synced = ::fdatasync(fd);
+    const int error = errno;
     ::close(fd);
+    if (synced != 0 && error != EINVAL && error != EROFS)
+        ThrowFileErrno(error, file.target);
 }
 
-// Every file on the disk before this returns. A set has a file per channel:
-// synced one after another, each waits for a journal commit of its own;
-// with all writes started first and the syncs waited for from several
-// threads at once, the file system commits them together.
-void SyncFiles(const std::vector<std::string>& paths)
+// The one sync pass of a commit: every file on the disk before this
+// returns, each synced once. Synced one after another, each would wait for
+// a journal commit of the file system of its own; with all writes started
+// first and the syncs waited for from several threads at once, the file
+// system commits them together. A write the disk lost throws, naming its
+// file, and nothing of the set is renamed.
+void SyncFiles(const std::vector<Written>& files)
 {
-    for (const std::string& path : paths) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    for (const Written& file : files) {
+        const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         ::close(fd);
     }
     RunInParallel(
-        paths.size(), kSyncThreads, [&](std::size_t i) { SyncFile(paths[i]); }, [](std::size_t) {});
+        files.size(), kSyncThreads, [&](std::size_t i) { SyncFile(files[i]); }, [](std::size_t) {});
+}
+
+// The journal under a name of its writer, not yet the journal's: a writer
+// killed before the journal wins leaves a temporary that the next reader of
+// the folder removes. The name carries this process's id, so no live writer
+// shares it.
+CString WriteJournalTemporary(const CString& folder, const std::string& journalName, const std::string& text)
+{
+    const CString path =
+        PathJoin(folder, Format("%s.%d-%u.new", journalName, static_cast<int>(::getpid()), NextTemporaryNumber()));
+    CFile file;
+    OpenStagedFile(file, path, PathJoin(folder, CString(journalName)));
+    try {
+        file.Write(text.data(), text.size());
+        file.Close();
+    } catch (...) {
+        file.Abort();
+        ::unlink(path.c_str());
+        throw;
+    }
+    return path;
 }
 
 // Renames and removals of a journal, done again as often as asked: what is
@@ -226,14 +262,26 @@ CFileSetCommit::Result CFileSetCommit::Commit()
             return Result::nameTaken;
         }
     }
-    std::vector<std::string> staged;
-    for (const Entry& e : m_entries)
-        staged.push_back(PathJoin(m_folder, CString(e.staged)).str());
-    SyncFiles(staged);
-    const std::string text = JournalText();
+    // One sync pass makes the staged files and the journal's text durable
+    // together; only then does the journal take its name, the moment the
+    // new set wins, and that name is on the disk before the first rename.
     const CString journalPath = PathJoin(m_folder, CString(JournalName(m_setName)));
+    const std::string text = JournalText();
     try {
-        AtomicReplace(journalPath, [&](CFile& file) { file.Write(text.data(), text.size()); });
+        const CString pending = WriteJournalTemporary(m_folder, JournalName(m_setName), text);
+        try {
+            std::vector<Written> files;
+            for (const Entry& e : m_entries)
+                files.push_back({PathJoin(m_folder, CString(e.staged)), PathJoin(m_folder, CString(e.name))});
+            files.push_back({pending, journalPath});
+            SyncFiles(files);
+            if (::rename(pending.c_str(), journalPath.c_str()) != 0)
+                ThrowFileErrno(errno, journalPath);
+        } catch (...) {
+            ::unlink(pending.c_str());
+            throw;
+        }
+        SyncFolder(m_folder);
     } catch (...) {
         Discard();
         throw;
@@ -245,8 +293,9 @@ CFileSetCommit::Result CFileSetCommit::Commit()
     m_entries.clear();
     m_drops.clear();
     Apply(m_folder, journal);
+    // Its removal needs no sync of its own: a journal that outlives a crash
+    // only repeats what is done, and the folder's next sync carries it.
     ::unlink(journalPath.c_str());
-    SyncFolder(m_folder);
     return Result::committed;
 }
 
