@@ -252,7 +252,7 @@ void CKivDataBoxArray::SaveOrLoadChannelFile(fw::CArchive& ar, const fw::CString
     channel.m_strFileName = path;
     cached->SerializeCacheFile(channel, m_bCompress);
     channel.Close();
-    file.Close();
+    fw::fs::CloseStagedFile(file);
     const int readable = cached->GetReadableCount();
     if (readable < cached->GetDataCount())
         m_cutOnSave.push_back(fw::Format(kTextCutChannel, fw::fs::FileNameOf(path), cached->GetName(), readable + 1));

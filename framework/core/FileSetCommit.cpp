@@ -315,6 +315,13 @@ void OpenStagedFile(CFile& file, const CString& staged, const CString& target)
     file.SetFilePath(target);
 }
 
+void CloseStagedFile(CFile& file)
+{
+    if (file.IsOpen())
+        ::sync_file_range(file.GetHandle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    file.Close();
+}
+
 int CompleteFileSets(const CString& folder)
 {
     int finished = 0;

@@ -66,6 +66,11 @@ private:
 // knows only `target`, the file the staged one becomes: a failed open and
 // any later write error name it, never the hidden staged name.
 void OpenStagedFile(CFile& file, const CString& staged, const CString& target);
+// Closes a staged file its writer is done with and starts its bytes on
+// their way to the disk: the files of a set written one after another then
+// reach the disk while the next ones are written, and the commit's sync
+// pass waits for what is left rather than for all of them.
+void CloseStagedFile(CFile& file);
 
 // Finishes every commit in `folder` whose journal its writer left, then
 // removes staged files whose writer no longer runs; answers how many
