@@ -550,7 +550,7 @@ OpenRun OpenOnce(const fs::path& path, unsigned threads, bool scan)
     const auto start = Clock::now();
     const double cpuBefore = ProcessCpuMs();
     auto doc = std::make_unique<CKivDataDoc>();
-    doc->GetBoxArray().SetLoadThreads(threads);
+    doc->GetBoxArray().SetFileThreads(threads);
     if (!doc->OnOpenDocument(fw::CString(path.string()))) {
         run.error = "the document did not open";
         return run;

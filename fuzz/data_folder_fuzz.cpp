@@ -34,7 +34,7 @@ KIV_FUZZ_TARGET(data_folder_fuzz)
     doc->m_bAutoDelete = false;
     // One thread reads the files and takes the statistics: the same
     // readers, without starting a thread per core for every input.
-    doc->GetBoxArray().SetLoadThreads(1);
+    doc->GetBoxArray().SetFileThreads(1);
     kivfuzz::RefusedAsDamage([&] { doc->OnOpenDocument(fw::CString(folder + "/data.kivd")); });
     return 0;
 }

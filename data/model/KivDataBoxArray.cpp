@@ -122,27 +122,68 @@ void CKivDataBoxArray::SerializeChannelFiles(fw::CArchive& ar, const fw::CString
         const fw::CString name = ChannelFileName(i);
         if (name.IsEmpty())
             continue;
-        if (ar.IsStoring())
-            SaveOrLoadChannelFile(ar, fw::fs::PathJoin(folder, name), tank);
-        else
-            files.emplace_back(fw::fs::PathJoin(folder, name), tank);
+        files.emplace_back(fw::fs::PathJoin(folder, name), tank);
     }
-    if (ar.IsStoring())
+    if (ar.IsStoring()) {
+        SaveChannelFiles(ar, files);
         return;
+    }
     // Each file fills its own tank, and expanding a compressed one keeps a
-    // core busy: the files are read side by side, unless one tank is listed
-    // twice (then its last file wins, as when read in turn).
-    std::set<CDataTankObject*> tanks;
-    for (const auto& file : files)
-        tanks.insert(file.second);
-    const unsigned threads =
-        tanks.size() < files.size() ? 1 : GetLoadThreads();
+    // core busy: the files are read side by side.
     std::vector<int> expected(files.size());
     fw::RunInParallel(
-        files.size(), threads,
+        files.size(), ThreadsFor(files),
         [&](size_t i) { expected[i] = ReadChannelFile(ar, files[i].first, CachedTank(files[i].second)); },
         [&](size_t i) { NoteChannelFileRead(files[i].first, CachedTank(files[i].second), expected[i]); });
     BoundRowsToTheFiles(ar);
+}
+
+unsigned CKivDataBoxArray::ThreadsFor(const std::vector<std::pair<fw::CString, CDataTankObject*>>& files) const
+{
+    std::set<CDataTankObject*> tanks;
+    for (const auto& file : files)
+        tanks.insert(file.second);
+    return tanks.size() < files.size() ? 1 : GetFileThreads();
+}
+
+void CKivDataBoxArray::SaveChannelFiles(fw::CArchive& ar,
+                                        const std::vector<std::pair<fw::CString, CDataTankObject*>>& files)
+{
+    if (files.empty())
+        return;
+    if (!m_save)
+        StartSave(fw::fs::FolderOf(files.front().first), fw::CString());
+    // Staged in the list's order here, so that the set is the same however
+    // the files are written; a failed save removes them all.
+    std::vector<fw::CString> staged;
+    for (const auto& file : files)
+        staged.push_back(m_save->Stage(fw::fs::FileNameOf(file.first)));
+    // Writing a file is copying its values into the page cache, a core's
+    // work: written side by side, the save takes a fraction of the time.
+    fw::RunInParallel(
+        files.size(), ThreadsFor(files),
+        [&](size_t i) { WriteChannelFile(ar, staged[i], files[i].first, CachedTank(files[i].second), m_bCompress); },
+        [&](size_t i) { NoteCutOnSave(files[i].first, CachedTank(files[i].second)); });
+}
+
+void CKivDataBoxArray::WriteChannelFile(fw::CArchive& ar, const fw::CString& staged, const fw::CString& path,
+                                        CCashCalcuDataTank* cached, bool compress)
+{
+    fw::CFile file;
+    fw::fs::OpenStagedFile(file, staged, path);
+    fw::CArchive channel(&file, fw::CArchive::store, 4096);
+    channel.m_pDocument = ar.m_pDocument;
+    channel.m_strFileName = path;
+    cached->SerializeCacheFile(channel, compress);
+    channel.Close();
+    fw::fs::CloseStagedFile(file);
+}
+
+void CKivDataBoxArray::NoteCutOnSave(const fw::CString& path, CCashCalcuDataTank* cached)
+{
+    const int readable = cached->GetReadableCount();
+    if (readable < cached->GetDataCount())
+        m_cutOnSave.push_back(fw::Format(kTextCutChannel, fw::fs::FileNameOf(path), cached->GetName(), readable + 1));
 }
 
 void CKivDataBoxArray::BoundRowsToTheFiles(fw::CArchive& ar)
@@ -242,20 +283,10 @@ void CKivDataBoxArray::SaveOrLoadChannelFile(fw::CArchive& ar, const fw::CString
         NoteChannelFileRead(path, cached, expected);
         return;
     }
-    const fw::CString folder = fw::fs::FolderOf(path);
     if (!m_save)
-        StartSave(folder, fw::CString());
-    fw::CFile file;
-    fw::fs::OpenStagedFile(file, m_save->Stage(fw::fs::FileNameOf(path)), path);
-    fw::CArchive channel(&file, fw::CArchive::store, 4096);
-    channel.m_pDocument = ar.m_pDocument;
-    channel.m_strFileName = path;
-    cached->SerializeCacheFile(channel, m_bCompress);
-    channel.Close();
-    fw::fs::CloseStagedFile(file);
-    const int readable = cached->GetReadableCount();
-    if (readable < cached->GetDataCount())
-        m_cutOnSave.push_back(fw::Format(kTextCutChannel, fw::fs::FileNameOf(path), cached->GetName(), readable + 1));
+        StartSave(fw::fs::FolderOf(path), fw::CString());
+    WriteChannelFile(ar, m_save->Stage(fw::fs::FileNameOf(path)), path, cached, m_bCompress);
+    NoteCutOnSave(path, cached);
 }
 
 int CKivDataBoxArray::ReadChannelFile(fw::CArchive& ar, const fw::CString& path, CCashCalcuDataTank* cached)

@@ -85,10 +85,11 @@ public:
     std::vector<int16_t>& GetSourceCodes() { return m_sourceCodes; }
     CMarkerList& GetMarkers() { return m_markers; }
     void SetCompressFiles(bool on) { m_bCompress = on; }
-    // How many threads read the channel files of a load and scan their
-    // values: 0 (the default) one per core, 1 one after another.
-    void SetLoadThreads(unsigned threads) { m_loadThreads = threads; }
-    unsigned GetLoadThreads() const { return m_loadThreads == 0 ? fw::CoreCount() : m_loadThreads; }
+    // How many threads read or write the channel files of a load or a save
+    // and scan their values: 0 (the default) one per core, 1 one after
+    // another.
+    void SetFileThreads(unsigned threads) { m_fileThreads = threads; }
+    unsigned GetFileThreads() const { return m_fileThreads == 0 ? fw::CoreCount() : m_fileThreads; }
     // The folder of the channel files; the archive's file when empty.
     void SetFolder(const fw::CString& folder) { m_folder = folder; }
     // Deletes the marks `keep` refuses; the others stay in their order.
@@ -98,6 +99,17 @@ public:
 
 private:
     void SerializeChannelFiles(fw::CArchive& ar, const fw::CString& folder);
+    // The staged files of the save, one per tank, written side by side
+    // unless a tank is listed twice.
+    void SaveChannelFiles(fw::CArchive& ar, const std::vector<std::pair<fw::CString, CDataTankObject*>>& files);
+    // Writes the tank's values to `staged`, the save's file for `path`;
+    // touches nothing else of this object.
+    static void WriteChannelFile(fw::CArchive& ar, const fw::CString& staged, const fw::CString& path,
+                                 CCashCalcuDataTank* cached, bool compress);
+    void NoteCutOnSave(const fw::CString& path, CCashCalcuDataTank* cached);
+    // Threads for `files` (a path and a tank each): one when a tank is
+    // listed twice, as its file then must be the last one of them.
+    unsigned ThreadsFor(const std::vector<std::pair<fw::CString, CDataTankObject*>>& files) const;
     // Fills the tank from its file; touches nothing else of this object, so
     // that files are read side by side. Answers the count the tank named
     // before.
@@ -149,5 +161,5 @@ private:
     int m_listedChannels = -1;
     std::vector<int> m_listedIndexes;
     bool m_bCompress = false;
-    unsigned m_loadThreads = 0;
+    unsigned m_fileThreads = 0;
 };

@@ -319,7 +319,7 @@ void CKivDataDoc::OnDocumentLoaded()
     m_boxes.RebuildChannelMap();
     // Reading the channel files leaves the tanks without their statistics;
     // the values themselves are what the views show them from.
-    m_boxes.GetTankList().UpdateAllStatistics(m_boxes.GetLoadThreads());
+    m_boxes.GetTankList().UpdateAllStatistics(m_boxes.GetFileThreads());
     RebuildChannels();
     // The document's own formulas over its own values: results they cannot
     // store were told when the formulas were made, and opening the file

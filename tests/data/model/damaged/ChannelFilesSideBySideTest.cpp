@@ -36,7 +36,7 @@ protected:
         services.prompt.Reset();
         Outcome outcome;
         auto doc = std::make_unique<CKivDataDoc>();
-        doc->GetBoxArray().SetLoadThreads(threads);
+        doc->GetBoxArray().SetFileThreads(threads);
         outcome.opened = doc->OnOpenDocument(fw::CString(path.string()));
         for (const auto& record : services.prompt.Prompts())
             outcome.messages.push_back(record.text.str());
