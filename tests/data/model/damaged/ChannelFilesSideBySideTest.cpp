@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,34 @@ TEST_F(ChannelFilesSideBySideTest, EveryThreadCountReadsWhatOneThreadReads)
             EXPECT_FALSE(inTurn.messages.empty());
         }
         fs::remove_all(path.parent_path());
+    }
+}
+
+// A save writes its channel files side by side: the folder it leaves holds
+// the files, and the channel files the bytes, that a save writing them in
+// turn leaves. (The document itself carries the time of its save.)
+TEST_F(ChannelFilesSideBySideTest, EveryThreadCountWritesTheBytesOneThreadWrites)
+{
+    const auto saved = [&](bool compress, unsigned threads) {
+        auto doc = MakeDocument(kRows);
+        doc->GetBoxArray().SetCompressFiles(compress);
+        doc->GetBoxArray().SetFileThreads(threads);
+        const fs::path path = FolderPath("DOC") / "DOC.kivd";
+        EXPECT_TRUE(doc->OnSaveDocument(fw::CString(path.string())));
+        doc.reset();
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(path.parent_path()))
+            files[entry.path().filename().string()] = entry.path() == path ? "" : ReadAll(entry.path());
+        fs::remove_all(path.parent_path());
+        return files;
+    };
+    for (const bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "compressed" : "raw");
+        const auto inTurn = saved(compress, 1);
+        const auto sideBySide = saved(compress, 8);
+        EXPECT_GT(inTurn.size(), 3u);
+        EXPECT_TRUE(inTurn.contains("CH2"));
+        EXPECT_EQ(sideBySide, inTurn);
     }
 }
 
