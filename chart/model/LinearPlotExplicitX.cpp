@@ -567,6 +567,11 @@ void CLinearPlot::LearnRisingBlock(tRisingBlock& block, uint8_t* states, int64_t
     // Some of its leaves may have been learnt one by one.
     if (std::find(states, states + kLearntLeaves, CRisingLeaves::kUnknown) != states + kLearntLeaves)
         LearnRisingLeaves(*m_summary.xSearched, m_summary.xs->Level(0), first, kLearntLeaves, states, &block.even);
+    TakeRisingLeaves(block, states, first);
+}
+
+void CLinearPlot::TakeRisingLeaves(tRisingBlock& block, const uint8_t* states, int64_t first) const
+{
     // Rising leaves' extremes are their first and last values.
     const std::span<const CValueSummary::tBlock> leaves = m_summary.xs->Level(0).subspan(size_t(first), kLearntLeaves);
     block.rising = true;
@@ -593,10 +598,21 @@ bool CLinearPlot::XLeafRising(CZELDataPtr* xs, int64_t leaf)
         const int64_t first = leaf / kLearntLeaves * kLearntLeaves;
         const bool wholeBlock = first + kLearntLeaves <= whole;
         const int64_t count = wholeBlock ? kLearntLeaves : whole - first;
-        // A column's end needs this leaf alone: where the drawing's own
-        // cursor reads it in place, it is learnt by itself, and its block
-        // is learnt whole when a stretch reaches it.
+        // A column's end needs this leaf alone, but its whole block lies in
+        // the page the leaf is read from: where the drawing's own cursor
+        // reads the block in place, it is learnt with the leaf, so that a
+        // column that ends there later finds its end without a read where
+        // the block's X is even. Else the leaf is learnt by itself, and its
+        // block when a stretch reaches it.
         const std::span<const CValueSummary::tBlock> leaves = m_summary.xs->Level(0);
+        tRisingBlock* const block =
+            wholeBlock ? &RisingBlocksOf(*memory)[static_cast<size_t>(first / kLearntLeaves)] : nullptr;
+        if (block && !block->learnt &&
+            LearnRisingInPlace(xs, XPlace(xs), leaves, first, kLearntLeaves, memory->leaves.data() + first,
+                               &block->even)) {
+            TakeRisingLeaves(*block, memory->leaves.data() + first, first);
+            return state == CRisingLeaves::kRising;
+        }
         if (!LearnRisingInPlace(xs, XPlace(xs), leaves, leaf, 1, &state, nullptr))
             LearnRisingLeaves(*m_summary.xSearched, leaves, first, count, memory->leaves.data() + first,
                               wholeBlock ? &RisingBlocksOf(*memory)[static_cast<size_t>(first / kLearntLeaves)].even
@@ -735,6 +751,14 @@ int64_t CLinearPlot::XLeafColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t a
     // A copy through the cursor would cost more than the few values the
     // search reads.
     const int64_t guess = XLeafGuess(at, leafEnd, column);
+    // Where the leaf's block was learnt even, its X is computed.
+    if (const tEvenX* even = EvenXAt(xStart + at)) {
+        const double divisor = StoredDivisor(xs, XPlace(xs));
+        auto deviceX = [&](int64_t q) { return toDevice.OfX(even->At(xStart + q) / divisor); };
+        const int64_t found = ColumnEnd(deviceX, at, guess, leafEnd, column);
+        endX = found < leafEnd ? deviceX(found) : NAN;
+        return found;
+    }
     int64_t found = leafEnd;
     double foundX = NAN;
     auto search = [&](const auto* values, double divisor) {
@@ -749,6 +773,19 @@ int64_t CLinearPlot::XLeafColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t a
     endX = NAN;
     auto deviceX = [&](int64_t q) { return toDevice.OfX(xs->GetAt(static_cast<int>(q - cursorAt))); };
     return ColumnEnd(deviceX, at, guess, leafEnd, column);
+}
+
+const CLinearPlot::tEvenX* CLinearPlot::EvenXAt(int64_t index) const
+{
+    const CValueSummary::CReaderMemory* const kept = m_summary.xs->RememberedWork();
+    if (!kept || typeid(*kept) != typeid(CRisingLeaves))
+        return nullptr;
+    const auto& blocks = static_cast<const CRisingLeaves*>(kept)->blocks;
+    const size_t number = static_cast<size_t>(index / kLeaf / kLearntLeaves);
+    if (index < 0 || number >= blocks.size())
+        return nullptr;
+    const tRisingBlock& block = blocks[number];
+    return block.learnt && block.rising && block.even.Holds() ? &block.even : nullptr;
 }
 
 int CLinearPlot::XPlace(const CZELDataPtr* xs)
