@@ -391,6 +391,17 @@ template <class T> int64_t FirstAbove(const T* x, int64_t from, int64_t to, int6
     if (width > 0 && x[from] > x[from - width])
         ahead = (double(last) - double(x[from])) * double(width) / (double(x[from]) - double(x[from - width])) + 1.0;
     ahead = std::isfinite(ahead) ? std::clamp(std::ceil(ahead), 1.0, double(to - from)) : 1.0;
+    // Where the guess brackets it, counted: the values about the guess at
+    // or below `last` come first, and a count takes no branch that the
+    // values decide, as the steps of a search each do.
+    constexpr int64_t kMargin = 32;
+    const int64_t low = from + static_cast<int64_t>(ahead) - kMargin, high = low + 2 * kMargin;
+    if (low > from && high <= to && x[low - 1] <= last && x[high - 1] > last) {
+        int64_t below = 0;
+        for (int64_t i = low; i < high; ++i)
+            below += x[i] <= last;
+        return low + below;
+    }
     int64_t inside = from, outside = from + static_cast<int64_t>(ahead);
     if (outside < to && x[outside] <= last) {
         inside = outside;
