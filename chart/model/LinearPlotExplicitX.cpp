@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -248,11 +249,60 @@ template <class T> CLinearPlot::tEvenX EvenX(const T* values, int64_t from, int6
                        std::fabs(even.first) + std::fabs(even.step) * double(count) < kExact;
     if (!whole)
         return {};
-    // No early leave: the loop compares in vectors.
+    if constexpr (std::is_integral_v<T>) {
+        // Whole numbers in the values' own type, a vector at a time, where
+        // every sum of the step lies in the type's range and the values
+        // come a whole number of vectors.
+        using U = std::make_unsigned_t<T>;
+        typedef U Lanes __attribute__((vector_size(16)));
+        constexpr int64_t kLanes = 16 / sizeof(U);
+        const double top = even.first + even.step * double(count - 1);
+        if (even.step >= 0 && top <= double(std::numeric_limits<T>::max()) && count % kLanes == 0) {
+            const U step = static_cast<U>(static_cast<T>(even.step));
+            Lanes expected, differs{};
+            for (int64_t lane = 0; lane < kLanes; ++lane)
+                expected[lane] = static_cast<U>(static_cast<U>(values[0]) + step * static_cast<U>(lane));
+            const U stride = static_cast<U>(step * static_cast<U>(kLanes));
+            for (int64_t k = 0; k < count; k += kLanes) {
+                Lanes v;
+                std::memcpy(&v, values + k, sizeof v);
+                differs |= v != expected;
+                expected += stride;
+            }
+            for (int64_t lane = 0; lane < kLanes; ++lane)
+                if (differs[lane])
+                    return {};
+            return even;
+        }
+    }
     bool differs = false;
     for (int64_t k = 0; k < count; ++k)
         differs |= static_cast<double>(values[k]) != even.At(from + k);
     return differs ? CLinearPlot::tEvenX{} : even;
+}
+
+// Whether a value of the leaf at `v` falls below the one before it: the
+// pairs a vector at a time while both lie in the leaf, the last few one
+// by one. No early leave.
+template <class T> bool FallsInLeaf(const T* v)
+{
+    typedef T Lanes __attribute__((vector_size(16)));
+    constexpr int64_t kLanes = 16 / sizeof(T);
+    using Mask = decltype(Lanes{} < Lanes{});
+    Mask falls{};
+    int64_t i = 0;
+    for (; i + kLanes < kLeaf; i += kLanes) {
+        Lanes a, b;
+        std::memcpy(&a, v + i, sizeof a);
+        std::memcpy(&b, v + i + 1, sizeof b);
+        falls |= b < a;
+    }
+    bool any = false;
+    for (int64_t lane = 0; lane < kLanes; ++lane)
+        any |= falls[lane] != 0;
+    for (++i; i < kLeaf; ++i)
+        any |= v[i] < v[i - 1];
+    return any;
 }
 
 // The states of `count` leaves from leaf `first` from their values as
@@ -269,12 +319,7 @@ void RisingFromStored(const T* stored, double divisor, std::span<const CValueSum
     const bool ordered = divisor > 0.0 && std::isfinite(divisor);
     bool allRising = true;
     for (int64_t l = 0; l < count; ++l) {
-        const T* v = stored + (first + l) * kLeaf;
-        bool falls = false;
-        // No early leave: the loop compares in vectors.
-        for (int64_t i = 1; i < kLeaf; ++i)
-            falls |= v[i] < v[i - 1];
-        const bool rising = ordered && !falls && leaves[size_t(first + l)].Usable();
+        const bool rising = ordered && !FallsInLeaf(stored + (first + l) * kLeaf) && leaves[size_t(first + l)].Usable();
         out[l] = rising ? CRisingLeaves::kRising : CRisingLeaves::kNotRising;
         allRising = allRising && rising;
     }
