@@ -959,3 +959,56 @@ TEST(SummarisedCachedLine, ATrackOfManyLapsGivesThePictureOfEveryPointAndIsNotKe
         EXPECT_EQ(north.GetValueSummary()->RememberedWork(), nullptr);
     }
 }
+
+// Columns of thousands of stamps each, as a long record of a bus drawn
+// whole: each column's end is searched for in the leaf it lies in, and the
+// block of that leaf is learnt and kept beside the stamps' summary, so that
+// a later drawing whose column ends in an even block computes its end. The
+// picture is that of every point at each of a row of zooms, each new, over
+// even and over jittered stamps in a cached file, left to right and right
+// to left.
+TEST(SummarisedCachedLine, WideColumnsOverStampsGiveThePictureOfEveryPointAsTheirBlocksAreLearnt)
+{
+    kivtest::TempDir dir;
+    SetCacheTankFolder(dir.Path().string());
+    constexpr int n = 400'000;
+    CCashTimeTank even, jittered;
+    CCacheFltDataTank wave;
+    ASSERT_TRUE(even.CreateCacheFile() && jittered.CreateCacheFile() && wave.CreateCacheFile());
+    even.SetTimeUnit(CCashTimeTank::kUnitSec);
+    jittered.SetTimeUnit(CCashTimeTank::kUnitSec);
+    const std::vector<float> ys = Wave(n, 23);
+    std::mt19937 frames(11);
+    uint32_t frameMs = 0;
+    for (int i = 0; i < n; ++i) {
+        frameMs += i == 0 ? 0 : 1 + frames() % 3;
+        even.SetValue(i, 2.0 * i / 1000.0);
+        jittered.SetValue(i, frameMs / 1000.0);
+        wave.SetValue(i, ys[size_t(i)]);
+    }
+    std::vector<double> yv(ys.begin(), ys.end());
+    for (CCashTimeTank* stamps : {&even, &jittered}) {
+        SCOPED_TRACE(stamps == &even ? "even" : "jittered");
+        std::vector<double> xs(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            xs[size_t(i)] = stamps->GetValue(i);
+        const double end = xs.back();
+        // From 5,000 to 13,000 stamps a column, each view new.
+        const View views[] = {
+            {0, end, -6, 6, 60},
+            {end * 0.1, end * 0.9, -6, 6, 55},
+            {end * 0.05, end * 0.95, -6, 6, 70},
+            {end * 0.2, end * 0.7, -6, 6, 40},
+            {end * 0.9, end * 0.1, -6, 6, 64},
+            {end, 0, -6, 6, 31},
+        };
+        for (const View& view : views) {
+            SCOPED_TRACE(std::to_string(view.x0) + " to " + std::to_string(view.x1) + " over " +
+                         std::to_string(view.width));
+            VertexSink sink;
+            const auto drawn = DrawnFromTanks(*stamps, wave, 0, n, view, sink);
+            EXPECT_EQ(Difference(drawn, DrawnFromPoints(xs, yv, 0, n, view)), "");
+            EXPECT_GT(drawn.size(), size_t(view.width));
+        }
+    }
+}
