@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <random>
 
 namespace {
 
@@ -26,13 +26,17 @@ TEST(ReplyPace, TriesBothWaysFirstThenKeepsTheFasterAndNowAndThenTheOther)
     EXPECT_FALSE(pace.NextAsleepAtOnce());
     pace.Note(false, 25us);
     EXPECT_FALSE(pace.PrefersAsleep());
-    int asleepWaits = 0;
-    for (unsigned k = 0; k < 10 * CReplyPace::kOtherWayEvery; ++k) {
+    // Over whole cycles of contest and run the slower way gets its share
+    // of the waits and no more; it is still tried.
+    const unsigned waits = 2 * CReplyPace::kOtherWayEvery * CReplyPace::kContestReplies;
+    int asleepWaits = 1;
+    for (unsigned k = 2; k < waits; ++k) {
         const bool asleepAtOnce = pace.NextAsleepAtOnce();
         asleepWaits += asleepAtOnce ? 1 : 0;
         pace.Note(asleepAtOnce, asleepAtOnce ? 40us : 25us);
     }
-    EXPECT_EQ(asleepWaits, 10);
+    EXPECT_GT(asleepWaits, 0);
+    EXPECT_LE(asleepWaits, static_cast<int>(waits / CReplyPace::kOtherWayEvery));
     EXPECT_FALSE(pace.PrefersAsleep());
 }
 
@@ -59,9 +63,6 @@ TEST(ReplyPace, ChoosesByTheTimesOfBothWays)
 
 TEST(ReplyPace, KeepsTheFasterWayThroughLateWakeUps)
 {
-    GTEST_SKIP() << "one late reply lifts the awake mean above the asleep one for hundreds of waits "
-                    "(1947 of 2048 waits asleep here); capping a late time hides the slowness of looking "
-                    "awake on a loaded machine, so the way to tell the two apart is still open";
     // Looking awake is prompt, but one reply in forty is woken late, as on
     // a busy machine: even so looking is faster on the whole (16.7 µs
     // against 28 µs), and only the trials go asleep.
@@ -76,6 +77,48 @@ TEST(ReplyPace, KeepsTheFasterWayThroughLateWakeUps)
     }
     EXPECT_LE(asleepWaits, waits / static_cast<int>(CReplyPace::kOtherWayEvery) + 2);
     EXPECT_FALSE(pace.PrefersAsleep());
+}
+
+// Replies timed as a unit and a machine give them, at random but the same
+// each run: each way's usual time, and a share of its replies woken late.
+struct Times {
+    std::chrono::microseconds usual;
+    double lateShare = 0;
+    std::chrono::microseconds late{};
+};
+
+TEST(ReplyPace, SpendsFewWaitsTheSlowerWayOverLongRuns)
+{
+    struct Case {
+        const char* what;
+        Times asleep, awake;
+        bool asleepFaster;
+    } cases[] = {
+        {"a prompt unit on an idle machine", {28us}, {12us}, false},
+        {"a slow unit: both ways sleep alike", {20000us}, {19000us}, true},
+        {"a prompt unit, looking woken late now and then", {28us, 0.01, 150us}, {12us, 0.02, 200us}, false},
+        {"a prompt unit, looking woken late too often", {28us, 0.01, 150us}, {12us, 0.15, 200us}, true},
+        {"a busy machine: looking holds the peer up", {30us, 0.02, 200us}, {70us, 0.05, 200us}, true},
+        {"a busy machine: looking is held up in bursts", {30us, 0.02, 200us}, {12us, 0.4, 150us}, true},
+    };
+    const int waits = 512 * static_cast<int>(CReplyPace::kOtherWayEvery);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 random(107);
+        const auto timeOf = [&random](const Times& t) {
+            const bool late = static_cast<double>(random()) < t.lateShare * static_cast<double>(std::mt19937::max());
+            return late ? t.late : t.usual;
+        };
+        CReplyPace pace;
+        int slowerWaits = 0;
+        for (int k = 0; k < waits; ++k) {
+            const bool asleepAtOnce = pace.NextAsleepAtOnce();
+            slowerWaits += asleepAtOnce != c.asleepFaster ? 1 : 0;
+            pace.Note(asleepAtOnce, timeOf(asleepAtOnce ? c.asleep : c.awake));
+        }
+        EXPECT_LE(slowerWaits, waits / static_cast<int>(CReplyPace::kOtherWayEvery));
+        EXPECT_EQ(pace.PrefersAsleep(), c.asleepFaster);
+    }
 }
 
 TEST(ReplyPace, FollowsAChangeOfPaceAndForgetsOnReset)
