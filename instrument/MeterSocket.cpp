@@ -215,6 +215,11 @@ void CMeterSocket::RaiseReadFailure(CZELSocket& connection, const fw::SocketErro
 
 int CMeterSocket::ReceiveRaw(int16_t address)
 {
+    return ReceiveWithin(address, 0);
+}
+
+int CMeterSocket::ReceiveWithin(int16_t address, int waitMs)
+{
     CZELSocket& connection = Connection(address);
     if (address != m_lastReadAddress) {
         DropBuffered();
@@ -229,7 +234,7 @@ int CMeterSocket::ReceiveRaw(int16_t address)
     size_t got = 0;
     fw::SocketError error;
     const auto free = std::span<uint8_t>(m_receive).subspan(m_byteCount);
-    switch (connection.Socket().Receive(free, got, error)) {
+    switch (connection.Socket().Receive(free, got, error, waitMs)) {
     case fw::TcpSocket::Io::Ok:
         m_byteCount += static_cast<int>(got);
         return static_cast<int>(got);
@@ -240,7 +245,7 @@ int CMeterSocket::ReceiveRaw(int16_t address)
     }
 }
 
-void CMeterSocket::WaitOrTimeOut(CZELSocket& connection, ReplyWait& wait)
+int CMeterSocket::NextWaitMs(ReplyWait& wait)
 {
     // The clocks are read only once a wait is needed: a reply that is
     // there already costs no look at them.
@@ -252,11 +257,11 @@ void CMeterSocket::WaitOrTimeOut(CZELSocket& connection, ReplyWait& wait)
     }
     if (!wait.asleepAtOnce && now - wait.began < kAwakeWait) {
         PauseBriefly();
-        return;
+        return 0;
     }
     if (!beginning && TimedOut(m_clock() - wait.since, m_replyTimeoutS))
         throw CZelException(kErrNoReply, kMsgCommFailure);
-    connection.Socket().WaitReadable(kPollSliceMs);
+    return kPollSliceMs;
 }
 
 void CMeterSocket::NoteBytesCame(int16_t address, ReplyWait& wait)
@@ -299,7 +304,7 @@ void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
 {
     SetReplyText({});
     try {
-        CZELSocket& connection = Connection(address);
+        Connection(address);  // raises for a slot without a unit
         if (address != m_lastReadAddress) {
             DropBuffered();
             m_lastReadAddress = address;
@@ -308,19 +313,22 @@ void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
         ReplyWait wait;
         wait.asleepAtOnce = m_paces[static_cast<size_t>(address)].NextAsleepAtOnce();
         // Right after its command a slot's reply is not there yet: a wait
-        // that sleeps at once goes to sleep without a vain look first.
+        // that sleeps at once sleeps in its first receive, without a vain
+        // look first.
+        int waitMs = 0;
         if (m_lastSentAddress == address && m_readPosition >= m_byteCount && wait.asleepAtOnce)
-            WaitOrTimeOut(connection, wait);
+            waitMs = NextWaitMs(wait);
         m_lastSentAddress = -1;
         for (;;) {
             if (m_readPosition >= m_byteCount) {
                 EmptyBuffer();
-                if (ReceiveRaw(address) == 0) {
-                    WaitOrTimeOut(connection, wait);
+                if (ReceiveWithin(address, waitMs) == 0) {
+                    waitMs = NextWaitMs(wait);
                     continue;
                 }
             }
             NoteBytesCame(address, wait);
+            waitMs = 0;
             if (TakeLineBytes())
                 break;
         }
@@ -365,22 +373,24 @@ int CMeterSocket::ReadAtLeast(int16_t address, std::span<uint8_t> buffer, size_t
         wait.asleepAtOnce = longBlock || m_paces[static_cast<size_t>(address)].PrefersAsleep();
         wait.paced = !longBlock;
         // Right after its command a long block has not come yet: the wait
-        // goes to sleep without a vain look first.
+        // sleeps in its first receive without a vain look first.
+        int waitMs = 0;
         if (longBlock && total == 0 && m_lastSentAddress == address)
-            WaitOrTimeOut(connection, wait);
+            waitMs = NextWaitMs(wait);
         m_lastSentAddress = -1;
         // A word is never split between two reads, so that each swaps whole.
         const auto more = [&] { return total < least || (swap && total % 2 != 0 && total < buffer.size()); };
         while (more()) {
             size_t got = 0;
             fw::SocketError error;
-            switch (connection.Socket().Receive(buffer.subspan(total), got, error)) {
+            switch (connection.Socket().Receive(buffer.subspan(total), got, error, waitMs)) {
             case fw::TcpSocket::Io::Ok:
                 total += got;
                 NoteBytesCame(address, wait);
+                waitMs = 0;
                 break;
             case fw::TcpSocket::Io::WouldBlock:
-                WaitOrTimeOut(connection, wait);
+                waitMs = NextWaitMs(wait);
                 break;
             default:
                 RaiseReadFailure(connection, error);

@@ -120,11 +120,13 @@ private:
     // whole 16-bit words) are there, taking what more has come up to the
     // whole buffer; the bytes read.
     int ReadAtLeast(int16_t address, std::span<uint8_t> buffer, size_t least, bool swap);
-    // Waits up to one poll slice for bytes, raising 10001 once the reply
-    // time-out has passed since the wait began. Unless the wait sleeps at
-    // once, its first moments (kAwakeWait) are spent awake: the caller
-    // looks again at once.
-    void WaitOrTimeOut(CZELSocket& connection, ReplyWait& wait);
+    // How long the next receive of a wait may sleep for bytes: one poll
+    // slice, or 0 in the first moments (kAwakeWait) of a wait that looks
+    // awake first, after a pause. Raises 10001 once the reply time-out has
+    // passed since the wait began.
+    int NextWaitMs(ReplyWait& wait);
+    // ReceiveRaw, sleeping up to `waitMs` in the receive for bytes to come.
+    int ReceiveWithin(int16_t address, int waitMs);
     // Bytes came: a wait that was under way ends; the first bytes of a
     // reply to a command time the way its wait went.
     void NoteBytesCame(int16_t address, ReplyWait& wait);

@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace fw {
@@ -62,7 +64,7 @@ TcpSocket::~TcpSocket()
     Close();
 }
 
-TcpSocket::TcpSocket(TcpSocket&& other) noexcept : m_fd(other.m_fd.load())
+TcpSocket::TcpSocket(TcpSocket&& other) noexcept : m_fd(other.m_fd.load()), m_receiveWaitMs(other.m_receiveWaitMs)
 {
     other.m_fd = -1;
 }
@@ -72,6 +74,7 @@ TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept
     if (this != &other) {
         Close();
         m_fd = other.m_fd.load();
+        m_receiveWaitMs = other.m_receiveWaitMs;
         other.m_fd = -1;
     }
     return *this;
@@ -131,6 +134,15 @@ bool TcpSocket::Connect(uint32_t ipv4Host, uint16_t port, int timeoutMs, SocketE
         ::close(fd);
         return false;
     }
+    // From here on a receive sleeps only when asked to, and never longer
+    // than asked; every other call passes MSG_DONTWAIT.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        error = MakeError(errno);
+        ::close(fd);
+        return false;
+    }
+    m_receiveWaitMs = 0;
     m_fd = fd;
     error = {};
     return true;
@@ -145,7 +157,7 @@ TcpSocket::Io TcpSocket::Send(std::span<const uint8_t> data, int timeoutMs, Sock
     const int64_t deadline = NowMs() + timeoutMs;
     size_t done = 0;
     while (done < data.size()) {
-        const ssize_t sent = ::send(m_fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+        const ssize_t sent = ::send(m_fd, data.data() + done, data.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent >= 0) {
             done += static_cast<size_t>(sent);
             continue;
@@ -183,7 +195,7 @@ int TcpSocket::WaitReadable(int timeoutMs) const
     return 1;
 }
 
-TcpSocket::Io TcpSocket::Receive(std::span<uint8_t> buffer, size_t& received, SocketError& error)
+TcpSocket::Io TcpSocket::Receive(std::span<uint8_t> buffer, size_t& received, SocketError& error, int waitMs)
 {
     received = 0;
     if (m_fd < 0) {
@@ -192,8 +204,12 @@ TcpSocket::Io TcpSocket::Receive(std::span<uint8_t> buffer, size_t& received, So
     }
     if (buffer.empty())
         return Io::WouldBlock;
+    if (waitMs > 0 && !SetReceiveWait(waitMs)) {
+        error = MakeError(errno);
+        return Io::Error;
+    }
     for (;;) {
-        const ssize_t got = ::recv(m_fd, buffer.data(), buffer.size(), 0);
+        const ssize_t got = ::recv(m_fd, buffer.data(), buffer.size(), waitMs > 0 ? 0 : MSG_DONTWAIT);
         if (got > 0) {
             received = static_cast<size_t>(got);
             return Io::Ok;
@@ -202,13 +218,26 @@ TcpSocket::Io TcpSocket::Receive(std::span<uint8_t> buffer, size_t& received, So
             error = SocketError{0, PeerClosedText()};
             return Io::Closed;
         }
-        if (errno == EINTR)
+        // A signal during a wait ends it early, as the wait's end would:
+        // the caller looks at its own time-out either way.
+        if (errno == EINTR && waitMs <= 0)
             continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
             return Io::WouldBlock;
         error = MakeError(errno);
         return Io::Error;
     }
+}
+
+bool TcpSocket::SetReceiveWait(int waitMs)
+{
+    if (waitMs == m_receiveWaitMs)
+        return true;
+    const timeval limit{waitMs / 1000, (waitMs % 1000) * 1000};
+    if (::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0)
+        return false;
+    m_receiveWaitMs = waitMs;
+    return true;
 }
 
 size_t TcpSocket::DrainPending()
@@ -216,7 +245,7 @@ size_t TcpSocket::DrainPending()
     size_t dropped = 0;
     uint8_t scratch[4096];
     while (m_fd >= 0) {
-        const ssize_t got = ::recv(m_fd, scratch, sizeof scratch, 0);
+        const ssize_t got = ::recv(m_fd, scratch, sizeof scratch, MSG_DONTWAIT);
         if (got > 0) {
             dropped += static_cast<size_t>(got);
             continue;

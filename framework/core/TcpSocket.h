@@ -1,8 +1,9 @@
 #pragma once
 
-// A plain IPv4 TCP client socket for the instrument links. It stays
-// non-blocking for its whole life: the links measure their own time-outs
-// and must never sit in a kernel call they cannot leave. POSIX sockets (not
+// A plain IPv4 TCP client socket for the instrument links. No call sits in
+// the kernel longer than it was given: sends and looks never wait there, a
+// receive asked to wait sleeps at most its time (Interrupt ends it sooner).
+// The links measure their own time-outs. POSIX sockets (not
 // Qt's) because worker threads read the link too.
 
 #include "framework/core/CString.h"
@@ -54,16 +55,23 @@ public:
     // 1 when bytes (or the peer's close) wait to be read, 0 after the wait,
     // -1 on an error or a closed socket.
     int WaitReadable(int timeoutMs) const;
-    // Takes what has arrived, without waiting: Ok with `received` > 0,
-    // WouldBlock when nothing is there, Closed when the peer closed, Error.
-    Io Receive(std::span<uint8_t> buffer, size_t& received, SocketError& error);
+    // Takes what has arrived: Ok with `received` > 0, WouldBlock when
+    // nothing is there, Closed when the peer closed, Error. With `waitMs`
+    // it first sleeps up to that long for bytes to come, in the receive
+    // itself: a wait for a reply then costs one system call, not a poll and
+    // a receive.
+    Io Receive(std::span<uint8_t> buffer, size_t& received, SocketError& error, int waitMs = 0);
     // Throws away every byte that has already arrived (a reply that came
     // after its reader gave up) and returns how many.
     size_t DrainPending();
 
 private:
+    // The socket's receive time limit, set only when a wait asks for another.
+    bool SetReceiveWait(int waitMs);
+
     // Read by Interrupt from another thread.
     std::atomic<int> m_fd{-1};
+    int m_receiveWaitMs = 0;  // 0: none set, a receive could sleep for ever
 };
 
 } // namespace fw
