@@ -8,16 +8,18 @@
 //
 // LinkOfPlainClient is the comparison that counts: the link and a plain C
 // client make the same exchange (the same command and reply bytes) with the
-// same minimal peer (bench/support's LinePeer, a thread that only answers),
-// timed the same way, in turns in one run, medians of several rounds. The
-// plain client is timed twice, sleeping in recv() at once and waiting awake
-// for the first moments of the reply before it sleeps (as the link does);
-// the floor is the faster of the two, so the link is never measured against
-// a client slower than plain code needs to be. link_of_floor is the link's
-// round trips per second as a fraction of the floor's.
+// same minimal peer (one thread that only answers, the same for all, see
+// SharedPeer), timed the same way in short stretches taken in turns, so
+// that the machine's load weighs on all alike; medians of several rounds.
+// The plain client is timed twice, sleeping in recv() at once and waiting
+// awake for the first moments of the reply before it sleeps (as the link
+// may); the floor is the faster of the two, so the link is never measured
+// against a client slower than plain code needs to be. link_of_floor is the
+// link's round trips per second as a fraction of the floor's;
+// worst_round_link_of_floor the same for the round where the link did
+// worst against that round's floor.
 
 #include "bench/support/BenchMain.h"
-#include "bench/support/LinePeer.h"
 #include "bench/support/Median.h"
 #include "instrument/MeterSocket.h"
 #include "tests/emulator/Emulator.h"
@@ -27,10 +29,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -131,105 +135,214 @@ BENCHMARK(SocketEchoPair)->UseRealTime();
 constexpr int kTrips = 20000;
 constexpr int kWarmUpTrips = 2000;
 constexpr int kRounds = 5;
+// Each round's trips are made in stretches of this many, the three clients
+// in turns, so that a change of the machine's load within a round weighs
+// on all of them alike.
+constexpr int kStretchTrips = 500;
 
-// Microseconds per round trip of `trip` (false when a reply was wrong)
-// after a warm-up; negative when a reply was wrong.
-template <class Trip>
-double MicrosPerTrip(Trip trip)
-{
-    bool right = true;
-    for (int k = 0; k < kWarmUpTrips; ++k)
-        right = trip() && right;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int k = 0; k < kTrips; ++k)
-        right = trip() && right;
-    const double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-    return right ? micros / kTrips : -1;
-}
-
-double LinkMicros()
-{
-    benchpeer::LinePeer peer({{kCommand, std::string(kValues) + "\r\n"}});
-    CMeterSocket link;
-    link.SetSlot(0, kLoopback, peer.AddPort());
-    link.SetReplyTimeout(1);
-    try {
-        link.Open();
-        return MicrosPerTrip([&link] {
-            link.SendAndRead(0, kCommand, "CR LF");
-            return link.GetReply() == kValues;
-        });
-    } catch (const std::exception&) {
-        return -1;
+// The peer of the comparison: one sleeping thread answers the link and both
+// plain clients, each command line with the reply. The clients take turns,
+// so none waits for another; with a thread per connection each client's
+// replies would come from a thread the scheduler placed on its own, on a
+// busy machine a core as busy as it happens to be, and the comparison
+// would weigh the places of three threads more than the clients.
+class SharedPeer {
+public:
+    SharedPeer()
+    {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(kLoopback);
+        socklen_t len = sizeof addr;
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(m_listener, 8) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { Serve(); });
     }
-}
+    ~SharedPeer()
+    {
+        m_stopping = true;
+        if (m_listener >= 0)
+            ::shutdown(m_listener, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    SharedPeer(const SharedPeer&) = delete;
+    SharedPeer& operator=(const SharedPeer&) = delete;
+
+    // The port every client connects to; 0 when there is none.
+    uint16_t Port() const { return m_port; }
+
+private:
+    void Serve()
+    {
+        const std::string line = std::string(kCommand) + "\r\n";
+        const std::string reply = std::string(kValues) + "\r\n";
+        std::vector<pollfd> fds{{m_listener, POLLIN, 0}};
+        std::vector<std::string> pending(1);
+        char buffer[512];
+        while (!m_stopping) {
+            if (::poll(fds.data(), fds.size(), 100) <= 0)
+                continue;
+            if (fds[0].revents != 0) {
+                const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd < 0)
+                    break;
+                const int one = 1;
+                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                fds.push_back({fd, POLLIN, 0});
+                pending.emplace_back();
+            }
+            for (size_t k = 1; k < fds.size(); ++k) {
+                if (fds[k].fd < 0 || fds[k].revents == 0)
+                    continue;
+                const ssize_t got = ::recv(fds[k].fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (got <= 0) {
+                    ::close(fds[k].fd);
+                    fds[k].fd = -1;
+                    continue;
+                }
+                std::string& have = pending[k];
+                have.append(buffer, static_cast<size_t>(got));
+                size_t at = 0;
+                while (have.size() - at >= line.size()) {
+                    ::send(fds[k].fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+                    at += line.size();
+                }
+                have.erase(0, at);
+            }
+        }
+        for (size_t k = 1; k < fds.size(); ++k)
+            if (fds[k].fd >= 0)
+                ::close(fds[k].fd);
+    }
+
+    int m_listener = -1;
+    uint16_t m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+};
 
 // The plain client: one send() of the line, then recv() until the reply
 // line is in. `awake` looks with non-blocking recv() for the link's awake
 // moment before it sleeps in a blocking one.
-double PlainMicros(bool awake)
-{
-    benchpeer::LinePeer peer({{kCommand, std::string(kValues) + "\r\n"}});
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(kLoopback);
-    addr.sin_port = htons(peer.AddPort());
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    if (fd < 0 || ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0 ||
-        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
+class PlainClient {
+public:
+    PlainClient(uint16_t port, bool awake) : m_awake(awake)
+    {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(kLoopback);
+        addr.sin_port = htons(port);
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int one = 1;
+        if (m_fd >= 0 && (::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0 ||
+                          ::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
     }
-    const std::string command = std::string(kCommand) + "\r\n";
-    const std::string reply = std::string(kValues) + "\r\n";
-    char buffer[256];
-    const double micros = MicrosPerTrip([&] {
-        ::send(fd, command.data(), command.size(), MSG_NOSIGNAL);
+    ~PlainClient()
+    {
+        if (m_fd >= 0) {
+            ::shutdown(m_fd, SHUT_RDWR);
+            ::close(m_fd);
+        }
+    }
+    PlainClient(const PlainClient&) = delete;
+    PlainClient& operator=(const PlainClient&) = delete;
+
+    bool Connected() const { return m_fd >= 0; }
+
+    // One round trip; false when the reply was wrong.
+    bool Trip()
+    {
+        ::send(m_fd, m_command.data(), m_command.size(), MSG_NOSIGNAL);
         size_t have = 0;
         const auto began = std::chrono::steady_clock::now();
-        while (have < reply.size()) {
-            const bool looking = awake && std::chrono::steady_clock::now() - began < CMeterSocket::kAwakeWait;
-            const ssize_t got = ::recv(fd, buffer + have, sizeof buffer - have, looking ? MSG_DONTWAIT : 0);
+        while (have < m_reply.size()) {
+            const bool looking = m_awake && std::chrono::steady_clock::now() - began < CMeterSocket::kAwakeWait;
+            const ssize_t got = ::recv(m_fd, m_buffer + have, sizeof m_buffer - have, looking ? MSG_DONTWAIT : 0);
             if (got > 0)
                 have += static_cast<size_t>(got);
             else if (got == 0 || !looking)
                 return false;
         }
-        return std::memcmp(buffer, reply.data(), have) == 0;
-    });
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
-    return micros;
-}
+        return std::memcmp(m_buffer, m_reply.data(), have) == 0;
+    }
+
+private:
+    const bool m_awake;
+    const std::string m_command = std::string(kCommand) + "\r\n";
+    const std::string m_reply = std::string(kValues) + "\r\n";
+    char m_buffer[256];
+    int m_fd = -1;
+};
 
 void LinkOfPlainClient(benchmark::State& state)
 {
-    std::vector<double> link, asleep, awake;
-    for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
-            link.push_back(LinkMicros());
-            asleep.push_back(PlainMicros(false));
-            awake.push_back(PlainMicros(true));
+    SharedPeer peer;
+    CMeterSocket link;
+    link.SetSlot(0, kLoopback, peer.Port());
+    link.SetReplyTimeout(1);
+    PlainClient asleepClient(peer.Port(), false);
+    PlainClient awakeClient(peer.Port(), true);
+    bool right = asleepClient.Connected() && awakeClient.Connected();
+    const auto linkTrip = [&link] {
+        link.SendAndRead(0, kCommand, "CR LF");
+        return link.GetReply() == kValues;
+    };
+    // Microseconds of a stretch of `trips` round trips.
+    const auto stretch = [&right](int trips, auto&& trip) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < trips; ++k)
+            right = trip() && right;
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    };
+    std::vector<double> linkUs, asleepUs, awakeUs;
+    try {
+        link.Open();
+        stretch(kWarmUpTrips, linkTrip);
+        stretch(kWarmUpTrips, [&] { return asleepClient.Trip(); });
+        stretch(kWarmUpTrips, [&] { return awakeClient.Trip(); });
+        for (auto _ : state) {
+            for (int round = 0; round < kRounds; ++round) {
+                double linkTotal = 0, asleepTotal = 0, awakeTotal = 0;
+                for (int done = 0; done < kTrips; done += kStretchTrips) {
+                    linkTotal += stretch(kStretchTrips, linkTrip);
+                    asleepTotal += stretch(kStretchTrips, [&] { return asleepClient.Trip(); });
+                    awakeTotal += stretch(kStretchTrips, [&] { return awakeClient.Trip(); });
+                }
+                linkUs.push_back(linkTotal / kTrips);
+                asleepUs.push_back(asleepTotal / kTrips);
+                awakeUs.push_back(awakeTotal / kTrips);
+            }
         }
+    } catch (const std::exception&) {
+        right = false;
     }
-    for (const std::vector<double>* runs : {&link, &asleep, &awake}) {
-        if (*std::min_element(runs->begin(), runs->end()) <= 0) {
-            state.SkipWithError("a connection could not be made or a reply was wrong");
-            return;
-        }
+    if (!right) {
+        state.SkipWithError("a connection could not be made or a reply was wrong");
+        return;
     }
-    const double linkUs = benchmain::Median(link);
-    const double floorUs = std::min(benchmain::Median(asleep), benchmain::Median(awake));
-    state.counters["link_us"] = linkUs;
-    state.counters["plain_asleep_us"] = benchmain::Median(asleep);
-    state.counters["plain_awake_us"] = benchmain::Median(awake);
+    const double linkMedian = benchmain::Median(linkUs);
+    const double floorUs = std::min(benchmain::Median(asleepUs), benchmain::Median(awakeUs));
+    state.counters["link_us"] = linkMedian;
+    state.counters["plain_asleep_us"] = benchmain::Median(asleepUs);
+    state.counters["plain_awake_us"] = benchmain::Median(awakeUs);
     state.counters["floor_us"] = floorUs;
-    state.counters["link_of_floor"] = floorUs / linkUs;
+    state.counters["link_of_floor"] = floorUs / linkMedian;
+    // The worst round, each round's link against its own floor.
+    double worst = 1e300;
+    for (size_t r = 0; r < linkUs.size(); ++r)
+        worst = std::min(worst, std::min(asleepUs[r], awakeUs[r]) / linkUs[r]);
+    state.counters["worst_round_link_of_floor"] = worst;
 }
 BENCHMARK(LinkOfPlainClient)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 } // namespace
 
 int main(int argc, char** argv)
