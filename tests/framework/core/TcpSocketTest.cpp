@@ -7,6 +7,7 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -183,6 +184,70 @@ TEST(TcpSocket, ConnectGivesUpAfterItsTimeOut)
     EXPECT_EQ(error.code, ETIMEDOUT);
     EXPECT_GE(took, std::chrono::milliseconds(290));
     EXPECT_LT(took, std::chrono::milliseconds(2000));
+}
+
+TEST(TcpSocket, AReceiveThatWaitsTakesBytesThatComeDuringItsWaitAndGivesUpAfterIt)
+{
+    using namespace std::chrono_literals;
+    Listener listener;
+    TcpSocket s;
+    SocketError error;
+    ASSERT_TRUE(s.Connect(kLoopback, listener.Port(), 1000, error));
+    ASSERT_GE(listener.Accept(), 0);
+    std::vector<uint8_t> buf(8);
+    size_t got = 0;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.Receive(buf, got, error, 150), TcpSocket::Io::WouldBlock);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 140ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
+
+    std::thread late([&listener] {
+        std::this_thread::sleep_for(50ms);
+        listener.Write("OK\r\n");
+    });
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.Receive(buf, got, error, 5000), TcpSocket::Io::Ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
+    late.join();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buf.data()), got), "OK\r\n");
+    // A look after the wait still never waits.
+    EXPECT_EQ(s.Receive(buf, got, error), TcpSocket::Io::WouldBlock);
+}
+
+TEST(TcpSocket, InterruptEndsAReceiveThatWaits)
+{
+    using namespace std::chrono_literals;
+    Listener listener;
+    TcpSocket s;
+    SocketError error;
+    ASSERT_TRUE(s.Connect(kLoopback, listener.Port(), 1000, error));
+    ASSERT_GE(listener.Accept(), 0);
+    std::thread other([&s] {
+        std::this_thread::sleep_for(50ms);
+        s.Interrupt();
+    });
+    std::vector<uint8_t> buf(8);
+    size_t got = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.Receive(buf, got, error, 10000), TcpSocket::Io::Closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
+    other.join();
+}
+
+TEST(TcpSocket, ASendThePeerDoesNotTakeGivesUpAfterItsTimeOut)
+{
+    using namespace std::chrono_literals;
+    Listener listener;
+    TcpSocket s;
+    SocketError error;
+    ASSERT_TRUE(s.Connect(kLoopback, listener.Port(), 1000, error));
+    ASSERT_GE(listener.Accept(), 0);
+    // Far more than the socket buffers of both ends hold; the peer reads
+    // nothing.
+    const std::vector<uint8_t> block(64 << 20, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.Send(block, 300, error), TcpSocket::Io::TimedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3000ms);
 }
 
 } // namespace
