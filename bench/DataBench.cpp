@@ -32,6 +32,7 @@
 #include "grid/model/GridClasses.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QWidget>
 
@@ -909,9 +910,12 @@ void BM_OpenAndPaintInThisProcess(benchmark::State& state)
     }
     Env();
     {
-        // The program's main window has been painted before a user opens a record.
+        // The program's main window, its menus and status line in text, has
+        // been painted before a user opens a record: the fonts are loaded.
         QWidget shown;
         shown.resize(1600, 1000);
+        auto* status = new QLabel(QStringLiteral("Ready"), &shown);
+        status->move(4, 980);
         benchmark::DoNotOptimize(shown.grab().cacheKey());
     }
     Timed timed;

@@ -126,13 +126,17 @@ struct Relay {
     std::atomic<std::size_t> turn{0};
     std::exception_ptr failure; // written by the thread that stopped it
 
-    // False when the job stopped before piece i's turn came. The turn
-    // mostly comes within a take's time, tens of microseconds: the thread
-    // watches for it that long before it sleeps, as a sleeper wakes only
-    // when the scheduler comes round to it.
+    // False when the job stopped before piece i's turn came. The thread
+    // watches for its turn a moment, then waits as the atomic's wait does
+    // (a few yields of its core, then sleep). Watching for a whole take's
+    // time cost more than it saved: on a busy machine the thread whose turn
+    // it is has often been stopped by the scheduler, and the watcher holds
+    // a core the stopped thread, or the open's other work, is waiting for;
+    // a long record's statistics pass spent a quarter of its processor
+    // time watching.
     bool AwaitTurn(std::size_t i)
     {
-        constexpr int kWatches = 2000;
+        constexpr int kWatches = 50;
         for (int watch = 0;; ++watch) {
             const std::size_t at = turn.load(std::memory_order_acquire);
             if (at == i)
