@@ -17,9 +17,11 @@
 // opened: the summaries read, nothing kept from an earlier drawing), a
 // zoom through 16 views at about 100, 1,000 and 10,000 samples a column
 // (where the record is at least twice as long as a view),
-// and a pan of 16 steps of 100 columns at 1,000 samples a column, each
-// view new to the plot; and the zoom over an X that is a plain float
-// array in memory (a float tank), against the scan alone.
+// and a pan by exactly 100 pixel columns at one scale (1,000 samples a
+// column on average), 8 views to the right and back, each drawing moved
+// from the last, against the scan of the whole new view; and the zoom over
+// an X that is a plain float array in memory (a float tank), against the
+// scan alone.
 
 #include "bench/support/BenchMain.h"
 #include "bench/support/Clocks.h"
@@ -142,8 +144,12 @@ void ForgetDrawings(CDataTankObject& tank)
     }
 }
 
+// The samples drawn and the X range shown (in seconds); a view given by
+// its samples alone shows the range of its first and last sample's X on
+// each axis.
 struct View {
     int start, count;
+    double xFrom = NAN, xTo = NAN;
 };
 
 enum class Axis { Stamps, Time };
@@ -162,7 +168,10 @@ double DrawViews(Channel& c, const std::vector<View>& views, Axis axis, bool fir
         OGPRecord rec;
         GrInitRecord(&rec);
         GrSetPlotRect(0, 0, kColumns - 1, 600, &rec);
-        GrSetXRange(x.GetValue(v.start), x.GetValue(v.start + v.count - 1), &rec);
+        if (std::isnan(v.xFrom))
+            GrSetXRange(x.GetValue(v.start), x.GetValue(v.start + v.count - 1), &rec);
+        else
+            GrSetXRange(v.xFrom, v.xTo, &rec);
         GrSetYRange(-6, 6, &rec);
         if (first) {
             ForgetDrawings(x);
@@ -179,29 +188,32 @@ double DrawViews(Channel& c, const std::vector<View>& views, Axis axis, bool fir
 }
 
 // Where each pixel column of the view ends among the samples `xs` holds
-// from v.start on: a binary search for each column's right edge in X.
-template <class X> void ColumnEnds(const X* xs, View v, std::vector<size_t>& ends)
+// from v.start on: a binary search for each column's right edge in X
+// (`perSecond` X units a second, where the view gives its X range).
+template <class X> void ColumnEnds(const X* xs, View v, double perSecond, std::vector<size_t>& ends)
 {
-    const double x0 = double(xs[v.start]);
-    const double span = double(xs[v.start + v.count - 1]) - x0;
+    const bool ranged = !std::isnan(v.xFrom);
+    const double x0 = ranged ? v.xFrom * perSecond : double(xs[v.start]);
+    const double span = ranged ? (v.xTo - v.xFrom) * perSecond : double(xs[v.start + v.count - 1]) - x0;
     const X* from = xs + v.start;
     const X* to = from + v.count;
     ends.resize(kColumns);
     for (int col = 0; col < kColumns; ++col) {
-        const double edge = x0 + span * (col + 1) / kColumns;
+        const double edge = x0 + span * (col + 0.5) / (kColumns - 1);
         const X* end = col + 1 == kColumns ? to : std::upper_bound(from, to, X(edge));
         ends[size_t(col)] = size_t(end - (xs + v.start));
         from = end;
     }
 }
 
-template <class X> double ScanViews(const std::vector<float>& ys, const X* xs, const std::vector<View>& views)
+template <class X>
+double ScanViews(const std::vector<float>& ys, const X* xs, const std::vector<View>& views, double perSecond)
 {
     std::vector<size_t> ends;
     std::vector<float> low, high;
     const double begin = ThreadSeconds();
     for (const View& v : views) {
-        ColumnEnds(xs, v, ends);
+        ColumnEnds(xs, v, perSecond, ends);
         benchmain::ScanColumnExtremes(std::span<const float>(ys).subspan(size_t(v.start), size_t(v.count)), ends, low,
                                       high);
         benchmark::DoNotOptimize(low.data());
@@ -212,11 +224,49 @@ template <class X> double ScanViews(const std::vector<float>& ys, const X* xs, c
 
 using benchmain::Median;
 
+// The views as drawn over `axis`: those given by their X range hold the
+// samples whose X lies in it.
+std::vector<View> OnAxis(const Channel& c, const std::vector<View>& views, Axis axis)
+{
+    std::vector<View> out;
+    for (View v : views) {
+        if (!std::isnan(v.xFrom)) {
+            const auto ms = [&](int i) { return axis == Axis::Stamps ? double(c.ms[size_t(i)]) : i * kStepMs; };
+            int first = 0, end = c.n;
+            for (int half = end; half > 0;) {
+                const int step = half / 2;
+                if (ms(first + step) < v.xFrom * 1000.0) {
+                    first += step + 1;
+                    half -= step + 1;
+                } else {
+                    half = step;
+                }
+            }
+            end = first;
+            for (int half = c.n - first; half > 0;) {
+                const int step = half / 2;
+                if (ms(end + step) <= v.xTo * 1000.0) {
+                    end += step + 1;
+                    half -= step + 1;
+                } else {
+                    half = step;
+                }
+            }
+            v.start = first;
+            v.count = end - first;
+        }
+        out.push_back(v);
+    }
+    return out;
+}
+
 // Each turn draws the views over the stamps, along the time axis and
 // scans them, in an order that turns round each time; the iteration time
 // is the explicit X's.
 void Measure(benchmark::State& state, Channel& c, const std::vector<View>& views, bool first)
 {
+    const std::vector<View> stampViews = OnAxis(c, views, Axis::Stamps);
+    const std::vector<View> timeViews = OnAxis(c, views, Axis::Time);
     size_t vertices = 0, axisVertices = 0;
     // Drawn once before: the zooms and pans follow a first drawing.
     DrawViews(c, {{0, c.n}}, Axis::Stamps, true, vertices);
@@ -228,13 +278,13 @@ void Measure(benchmark::State& state, Channel& c, const std::vector<View>& views
         for (int k = 0; k < 3; ++k) {
             switch ((turn + k) % 3) {
             case 0:
-                s = DrawViews(c, views, Axis::Stamps, first, vertices);
+                s = DrawViews(c, stampViews, Axis::Stamps, first, vertices);
                 break;
             case 1:
-                a = DrawViews(c, views, Axis::Time, first, axisVertices);
+                a = DrawViews(c, timeViews, Axis::Time, first, axisVertices);
                 break;
             default:
-                f = ScanViews(c.ys, c.ms.data(), views);
+                f = ScanViews(c.ys, c.ms.data(), stampViews, 1000.0);
                 break;
             }
         }
@@ -270,13 +320,20 @@ std::vector<View> ZoomViews(int n, int perColumn)
     return views;
 }
 
-// 16 steps of 100 columns to the right at 1,000 samples a column.
+// Steps of exactly 100 pixel columns at 1,000 samples a column (2 s a
+// column, a power of two that every sum of columns keeps exact), 8 to the
+// right and back, so that each drawing is a pan of the one before, the
+// last of the first; each view's samples those whose X it shows.
 std::vector<View> PanViews(int n)
 {
+    constexpr double kColumnSeconds = 1000 * kStepMs / 1000.0;
+    const double from = std::floor(n / 3 * kStepMs / 1000.0);
     std::vector<View> views;
-    const int count = 1000 * kColumns;
-    for (int k = 0; k < kViews; ++k)
-        views.push_back({std::min(n / 3 + k * 100 * 1000, n - count), count});
+    for (int k = 0; k < kViews; ++k) {
+        const int step = k < kViews / 2 ? k : kViews - k;
+        const double x0 = from + step * 100 * kColumnSeconds;
+        views.push_back({0, 0, x0, x0 + (kColumns - 1) * kColumnSeconds});
+    }
     return views;
 }
 
@@ -335,7 +392,7 @@ void ZoomOverFloatX(benchmark::State& state, int n)
         double s = 0, f = 0;
         if (drawFirst)
             s = draw();
-        f = ScanViews(c.ys, seconds.data(), views);
+        f = ScanViews(c.ys, seconds.data(), views, 1.0);
         if (!drawFirst)
             s = draw();
         state.SetIterationTime(s / double(views.size()));

@@ -71,6 +71,30 @@ inline bool InDeviceRange(const tDeviceQuad& v)
 // Whether device X `x` rounds to pixel column `column`.
 inline bool InColumn(double x, int column) { return InDeviceRange(x) && RoundDevice(x) == column; }
 
+// Pixel columns a drawing moves from the last stay where the device rounding is a plain rounding and far
+// inside the 16-bit range.
+inline constexpr int kMovedColumnLow = 0;
+inline constexpr int kMovedColumnHigh = 32000;
+// Beyond the drift worked out from the two mappings, for the rounding of
+// the device conversions themselves (a few units in the last place of
+// values below 2^15).
+inline constexpr double kConversionSlack = 1e-9;
+
+// How far device X `x` lies inside pixel column `column` (at least 0):
+// the rounding takes (column - 0.50000001, column + 0.49999999].
+inline double InsideColumn(double x, int column)
+{
+    const double d = x - column;
+    return std::max(std::min(d + 0.50000001, 0.49999999 - d), 0.0);
+}
+
+// How far device X `x` lies outside pixel column `column` (0 inside it).
+inline double OutsideColumn(double x, int column)
+{
+    const double d = x - column;
+    return std::max(std::max(-0.50000001 - d, d - 0.49999999), 0.0);
+}
+
 // The first index from `position` on, before `end` (else `end`), whose
 // device X (`deviceX` of the index, only growing or only falling with it,
 // so that a column's indexes follow one another) lies outside pixel column

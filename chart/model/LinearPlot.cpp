@@ -182,6 +182,9 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
             tXLineKey xKey;
             const bool xRememberable = xc && !rememberable && XLineKeyOf(n, transform, xKey);
             const bool xDrawn = xRememberable && DrawRememberedXLine(dc, xKey);
+            m_shifted = {};
+            if (xRememberable && !xDrawn)
+                ShiftKeptXColumns(xc.get(), xKey);
             const eRemembered remembered =
                 rememberable ? DrawRemembered(dc, xc.get(), ys, key, rec) : eRemembered::kNotDrawn;
             if (remembered == eRemembered::kCursorsSpent) {
@@ -205,10 +208,11 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
                               : DrawPolyline(dc, n, xc.get(), yc.get(), rec);
                 m_capture = nullptr;
                 m_capturePieceEnds = nullptr;
+                m_shifted = {};
                 if (rememberable && !m_captureBroken && line.size() > 1)
                     RememberLine(key, std::move(line));
-                else if (xRememberable && !m_captureBroken && line.size() > 1)
-                    RememberXLine(xKey, std::move(line), std::move(pieceEnds));
+                else if (xRememberable)
+                    RememberXLine(xKey, std::move(line), std::move(pieceEnds), !m_captureBroken && line.size() > 1);
             }
         }
     } catch (const fw::CException&) {
@@ -218,6 +222,7 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
     m_capture = nullptr;
     m_capturePieceEnds = nullptr;
     m_captureOnly = false;
+    m_shifted = {};
     EndDraw(dc);
 }
 
@@ -287,6 +292,7 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
     m_columnTotal = 0;
     m_pieceThinned = false;
     m_drawnRanges.clear();
+    m_drawnXColumns.clear();
     m_rangeHint = 0;
     m_putVertices = 0;
     m_segmentsOnce = false;

@@ -20,11 +20,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
 class CDataTankObject;
 class CRememberedLine;
+class CRememberedXLine;
 class CTimeDataTank;
 class CZELDataPoter;
 class CZELDataPtr;
@@ -275,6 +277,16 @@ public:
         uint32_t vertex = 0;
     };
 
+    // A pixel column of a line over an X tank of its own: its Y tank
+    // indexes [begin, end), its pixel column, and the least distance of
+    // its end points from its edges and of the points beside them beyond
+    // them (NaN until a drawing at the same scale first asks).
+    struct tXColumn {
+        int64_t begin = 0, end = 0;
+        int x = 0;
+        double margin = NAN;
+    };
+
     // What is learnt of a level-1 block of an X tank (LinearPlotExplicitX.cpp).
     struct tRisingBlock;
 
@@ -503,8 +515,30 @@ protected:
     // again without reading a value, whatever order the X values come in
     // (a track).
     bool XLineKeyOf(int n, bool transform, tXLineKey& key) const;
+    // A drawing over the same X at the same scale as the line kept, moved
+    // by whole pixel columns (LinearPlotShiftedX.cpp): the kept columns
+    // whose end points lie far enough inside their pixel columns that the
+    // new mapping cannot round them elsewhere serve as this drawing's,
+    // moved, without a search in X; their ranges the Y summary remembers.
+    // `xs` the drawing's X cursor, read for the margins not known yet.
+    void ShiftKeptXColumns(CZELDataPtr* xs, const tXLineKey& key);
+    // The margins of the kept columns not known yet that lie in the run of
+    // the drawing `now`.
+    void FindMargins(CZELDataPtr* xs, CRememberedXLine& memory, const tXLineKey& now);
+    // The end (a position) of the kept column that starts at `position`
+    // and lands in pixel column `column`, and its margin less the drift;
+    // -1 where there is none.
+    int64_t ShiftedColumnEnd(int64_t position, int column, double& margin);
+    // The first `count` columns of a dense run over an X tank of its own
+    // (Y tank index yFirst + ends[j] on, pixel column firstColumn on),
+    // kept with this drawing's line.
+    void KeepXColumns(int64_t yFirst, const int64_t* ends, int firstColumn, int count);
     bool DrawRememberedXLine(fw::CDC& dc, const tXLineKey& key);
-    void RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& line, std::vector<size_t>&& pieceEnds);
+    // Keeps the line (where `whole`, as drawn) and this drawing's dense
+    // columns, which a drawing moved by whole columns takes even where the
+    // line breaks.
+    void RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& line, std::vector<size_t>&& pieceEnds,
+                       bool whole);
     // The pixels of the plot of `rec`, the bound of a kept line's vertices.
     static size_t CaptureLimit(const OGPRecord* rec);
     // How many segments a line that goes over itself keeps to put each out once.
@@ -544,6 +578,11 @@ protected:
     // How the X cursor `xs` is read where its values lie (kept for the
     // cursor last asked).
     int XPlace(const CZELDataPtr* xs);
+    // `use` given the X values of tank indexes [index, index + count) as
+    // the cursor `xs` hands them out, read where they lie (the value at a
+    // tank index); false where they cannot be had so.
+    using XValueAt = std::function<double(int64_t)>;
+    bool ReadXValues(CZELDataPtr* xs, int64_t index, int count, const std::function<void(const XValueAt&)>& use);
     // Where that search starts: the column's edge placed between the
     // leaf's first and last X (from the X summary) as if its values were
     // evenly spaced, within [at, leafEnd].
@@ -660,6 +699,20 @@ protected:
     // index order, and where its search for the next one starts.
     CValueSummary::tRanges m_drawnRanges;
     size_t m_rangeHint = 0;
+    // Over an X tank of its own: this drawing's dense columns, kept with
+    // its line for a drawing moved by whole columns, and the margins of
+    // the columns XColumnEnds last answered (NaN where searched).
+    std::vector<tXColumn> m_drawnXColumns;
+    double m_runMargins[kDenseRun] = {};
+    // The kept columns this drawing moves (ShiftKeptXColumns): `count` of
+    // them at `columns`, each `shift` pixel columns on, its points moved
+    // by at most `drift` more; `hint` where the next is looked for.
+    struct tShiftedColumns {
+        const tXColumn* columns = nullptr;
+        size_t count = 0, hint = 0;
+        int shift = 0;
+        double drift = 0.0;
+    } m_shifted;
     // A column was taken to its end along the time axis: the next one
     // reads only its first few points before it is taken too.
     bool m_columnTaken = false;

@@ -650,10 +650,13 @@ __attribute__((always_inline)) inline int CLinearPlot::DenseColumnRun(CZELDataPt
         if (j + kAhead < count)
             dense.Prefetch(ends[j + kAhead + 1]);
         tDenseColumn column{firstColumn + step * j, static_cast<int>(ends[j + 1] - ends[j])};
-        if (!dense.Column(ends[j], ends[j + 1], shared, column.first, column.low, column.high, column.last))
+        if (!dense.Column(ends[j], ends[j + 1], shared, column.first, column.low, column.high, column.last)) {
+            KeepXColumns(m_summary.yStart + position, ends, firstColumn, j);
             return j;
+        }
         out.Set(j, column);
     }
+    KeepXColumns(m_summary.yStart + position, ends, firstColumn, count);
     return count;
 }
 
@@ -824,6 +827,7 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideColumnRun(CZELData
     const tColumnPlacing placing{firstColumn, ColumnStep(), m_yScale, m_yOffset};
     const int put = PutRanges(placing, ends, ranges, found, out);
     m_drawnRanges.resize(kept + static_cast<size_t>(put));
+    KeepXColumns(yFirst, ends, firstColumn, put);
     return put;
 }
 

@@ -1,11 +1,7 @@
 // A line over an X tank of its own (a CAN signal over its time stamps, a
-// GPS item over the list's time channel, a track).
-//
-// The last line drawn is kept beside the Y tank's summary: a repaint that
-// maps the same points the same way puts it out again and reads no value.
-// What keys the line is which values were drawn and how they were mapped;
-// an edit of either tank (or a time tank's new unit) shows in its summary's
-// truncations, and an edit of Y also drops the memory itself.
+// GPS item over the list's time channel, a track): where its pixel columns
+// end in X. The line and columns kept for a repaint or a pan are in
+// LinearPlotRememberedX.cpp.
 
 #include "chart/model/LinearPlot.h"
 
@@ -22,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -60,21 +57,6 @@ public:
     // Each whole level-1 block, learnt with its leaves.
     std::vector<CLinearPlot::tRisingBlock> blocks;
 };
-
-class CRememberedXLine final : public CValueSummary::CReaderMemory {
-public:
-    CLinearPlot::tXLineKey key;
-    std::vector<fw::CPoint> points;
-    std::vector<size_t> pieceEnds; // each piece's last vertex
-};
-
-bool SameKey(const CLinearPlot::tXLineKey& a, const CLinearPlot::tXLineKey& b)
-{
-    return a.yStart == b.yStart && a.xStart == b.xStart && a.count == b.count && a.xs == b.xs && a.xCount == b.xCount &&
-           a.xTruncations == b.xTruncations && a.yTruncations == b.yTruncations && a.xScale == b.xScale &&
-           a.xOffset == b.xOffset && a.yScale == b.yScale && a.yOffset == b.yOffset && a.transform == b.transform &&
-           a.xFactor == b.xFactor && a.xOrigin == b.xOrigin;
-}
 
 // The memory of which leaves rise that `summary` (an X tank's) keeps,
 // made where it keeps none and grown to its whole leaves; nullptr where it
@@ -556,68 +538,6 @@ void PrefetchColumnEnd(const CValueSummary& xs, int64_t index)
 
 } // namespace
 
-bool CLinearPlot::XLineKeyOf(int n, bool transform, tXLineKey& key) const
-{
-    const tSeriesSummary& s = m_summary;
-    // Both runs must lie inside what the summaries have seen, so that any
-    // change of a drawn value shows in their truncations.
-    if (!s.ys || !s.xs || s.timeAxis || n < 2 || s.xStart < 0 || s.yStart < 0 || s.xStart + n > s.xs->Count() ||
-        s.yStart + n > s.ys->Count())
-        return false;
-    key.yStart = s.yStart;
-    key.xStart = s.xStart;
-    key.count = n;
-    key.xs = s.xs;
-    key.xCount = s.xs->Count();
-    key.xTruncations = s.xs->Truncations();
-    key.yTruncations = s.ys->Truncations();
-    key.xScale = m_xScale;
-    key.xOffset = m_xOffset;
-    key.yScale = m_yScale;
-    key.yOffset = m_yOffset;
-    key.transform = transform;
-    key.xFactor = transform ? m_xFactor : 0.0;
-    key.xOrigin = transform ? m_xOrigin : 0.0;
-    return std::isfinite(m_xScale) && std::isfinite(m_xOffset) && std::isfinite(m_yScale) && std::isfinite(m_yOffset);
-}
-
-bool CLinearPlot::DrawRememberedXLine(fw::CDC& dc, const tXLineKey& key)
-{
-    auto* memory = dynamic_cast<CRememberedXLine*>(m_summary.ys->RememberedWork());
-    if (!memory || !SameKey(memory->key, key))
-        return false;
-    // The pieces as they were drawn: each after the first starts where the
-    // last ended.
-    const std::vector<fw::CPoint>& points = memory->points;
-    size_t from = 0;
-    for (const size_t last : memory->pieceEnds) {
-        const int count = static_cast<int>(last - from + 1);
-        if (count == 1)
-            dc.SetPixel(points[last].x, points[last].y, GetColorRef());
-        else
-            dc.Polyline(points.data() + from, count);
-        from = last;
-    }
-    dc.MoveTo(points.back());
-    m_penUp = 0;
-    m_fromSummaries = key.count;
-    return true;
-}
-
-void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& line,
-                                std::vector<size_t>&& pieceEnds)
-{
-    if (pieceEnds.empty() || pieceEnds.back() + 1 != line.size())
-        return;
-    auto memory = std::make_unique<CRememberedXLine>();
-    memory->key = key;
-    memory->points = std::move(line);
-    memory->pieceEnds = std::move(pieceEnds);
-    memory->reach = key.yStart + key.count;
-    m_summary.ys->RememberWork(std::move(memory));
-}
-
-
 void CLinearPlot::LearnRisingBlock(tRisingBlock& block, uint8_t* states, int64_t first)
 {
     // Some of its leaves may have been learnt one by one.
@@ -844,6 +764,14 @@ const CLinearPlot::tEvenX* CLinearPlot::EvenXAt(int64_t index) const
     return block.learnt && block.rising && block.even.Holds() ? &block.even : nullptr;
 }
 
+bool CLinearPlot::ReadXValues(CZELDataPtr* xs, int64_t index, int count,
+                              const std::function<void(const XValueAt&)>& use)
+{
+    return ReadXInPlace(xs, XPlace(xs), index, count, [&](const auto* values, double divisor) {
+        use([values, divisor](int64_t at) { return static_cast<double>(values[at]) / divisor; });
+    });
+}
+
 int CLinearPlot::XPlace(const CZELDataPtr* xs)
 {
     if (m_summary.xPlaced != xs) {
@@ -897,6 +825,15 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
                  });
     while (found < max) {
         const int64_t begin = position + ends[found];
+        // A kept column moved here needs no search.
+        if (m_shifted.columns) {
+            const int64_t end = ShiftedColumnEnd(begin, firstColumn + step * found, m_runMargins[found]);
+            if (end > begin && end < runEnd) {
+                ends[found + 1] = end - position;
+                ++found;
+                continue;
+            }
+        }
         // Narrow columns where X never falls are taken a stretch at a
         // time, their ends guessed and checked as along a time axis.
         const int64_t width = found > 0 ? ends[found] - ends[found - 1] : 0;
@@ -909,6 +846,7 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
             const int64_t stretchEnd = std::min(runEnd, GrowRisingStretch(stretch, std::min(runEnd, begin + reach)));
             const int taken =
                 XStretchColumnEnds(xs, position, stretch.even, stretchEnd, firstColumn, ends, found, max);
+            std::fill_n(m_runMargins + found, taken, NAN);
             found += taken;
             if (taken > 0)
                 continue;
@@ -934,6 +872,7 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
             !InColumn(std::isnan(endX) ? deviceX(end) : endX, column + step))
             break;
         ends[found + 1] = end - position;
+        m_runMargins[found] = NAN;
         ++found;
     }
     return found;

@@ -70,15 +70,6 @@ public:
 
 namespace {
 
-// Columns moved stay where the device rounding is a plain rounding and far
-// inside the 16-bit range.
-constexpr int kMovedColumnLow = 0;
-constexpr int kMovedColumnHigh = 32000;
-// Beyond the drift worked out from the two mappings, for the rounding of
-// the device conversions themselves (a few units in the last place of
-// values below 2^15).
-constexpr double kConversionSlack = 1e-9;
-
 // The room left on each side of a line laid out anew: enough for a few
 // hundred one-column pans before the next copy.
 constexpr size_t kSideVertices = 1024;
@@ -165,14 +156,6 @@ bool SameSamplesAndRows(const CLinearPlot::tLineKey& a, const CLinearPlot::tLine
     scaledAsA.xOffset = a.time.xOffset;
     return a.yStart - a.xStart == b.yStart - b.xStart && a.time == scaledAsA && a.timeCount == b.timeCount &&
            a.yScale == b.yScale && a.yOffset == b.yOffset && a.truncations == b.truncations;
-}
-
-// How far device X `x` lies inside pixel column `column` (at least 0):
-// the rounding takes (column - 0.50000001, column + 0.49999999].
-double InsideColumn(double x, int column)
-{
-    const double d = x - column;
-    return std::max(std::min(d + 0.50000001, 0.49999999 - d), 0.0);
 }
 
 // Copies `bytes` (a multiple of 16) adding `add` to each 16 bytes taken as

@@ -11,18 +11,23 @@
 #include "chart/model/LinearPlot.h"
 #include "chart/model/OGPRecord.h"
 #include "common/base/ZelException.h"
+#include "common/cache/CacheClasses.h"
+#include "common/cache/CacheTanks.h"
+#include "common/calc/CashTimeTank.h"
 #include "common/tank/DblDataTank.h"
 #include "common/tank/FltDataTank.h"
 #include "common/tank/TimeDataTank.h"
 #include "common/tank/ZELDataPoter.h"
 #include "common/tank/ZELDataPtr.h"
 #include "framework/ui/QPainterSink.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/chart/PlotRecord.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -102,12 +107,14 @@ QImage EverySample(const std::vector<double>& xs, const std::vector<double>& ys,
     return image;
 }
 
-QImage ThroughTheTanks(CDataTankObject& xs, CDataTankObject& ys, int start, int count, const View& view)
+// `reading`: Y through the accessor a graph reads a long record with.
+QImage ThroughTheTanks(CDataTankObject& xs, CDataTankObject& ys, int start, int count, const View& view,
+                       bool reading = false)
 {
     QImage out = Blank(view);
     fw::CImageDC dc(out);
     std::unique_ptr<CZELDataPoter> px(xs.CreatePoter(start, count));
-    std::unique_ptr<CZELDataPoter> py(ys.CreatePoter(start, count));
+    std::unique_ptr<CZELDataPoter> py(reading ? ys.CreateReadingPoter(start, count) : ys.CreatePoter(start, count));
     OGPRecord rec = Record(view);
     CLinearPlot plot;
     plot.DrawSeries(dc, px.get(), py.get(), &rec, 1);
@@ -269,6 +276,107 @@ TEST(LinePictureOfATrack, ManyLapsPaintWhatEverySamplePaints)
     for (const View& view : {View{135.47, 135.53, 34.67, 34.73, 300}, View{135.49, 135.51, 34.68, 34.72, 250}}) {
         const Difference d = Compare(ThroughTheTanks(east, north, 0, n, view), EverySample(xs, ys, 0, n, view));
         EXPECT_EQ(d.count, 0) << d.first;
+    }
+}
+
+// A graph panned along a long record, its channel in a cache file: by
+// whole pixel columns at one scale it moves the columns it shares with the
+// view before and finds only the new ones; by a part of a column it draws
+// anew. Left or right, over even stamps, uneven ones (as a bus's frames
+// come) or a time axis, the picture is that of every sample, and that of
+// the same view drawn afresh.
+TEST(PannedLinePicture, PaintsWhatEverySamplePaints)
+{
+    kivtest::TempDir dir;
+    SetCacheTankFolder(dir.Path().string());
+    constexpr int n = 600'000;
+    constexpr int kThinnedPixels = 4;
+    std::vector<double> ys(static_cast<size_t>(n));
+    CCacheFltDataTank yTank;
+    ASSERT_TRUE(yTank.CreateCacheFile());
+    for (int i = 0; i < n; ++i) {
+        const float v = static_cast<float>(std::sin(i * 3e-4) * 4.0 + ((int64_t(i) * 7919) % 101) * 0.01);
+        ys[size_t(i)] = v;
+        yTank.SetValue(i, v);
+    }
+    // A missing value inside a column the pans move.
+    ys[170'003] = HUGE_VAL;
+    yTank.SetValue(170'003, HUGE_VAL);
+    ASSERT_TRUE(yTank.CloseCacheFile());
+
+    struct Axis {
+        const char* name;
+        // The milliseconds from sample i - 1 to sample i; none: a time axis.
+        int (*gap)(int);
+    };
+    const Axis axes[] = {
+        {"even stamps", [](int) { return 2; }},
+        {"uneven stamps", [](int i) { return 1 + int((uint32_t(i) * 2654435761u >> 16) % 3); }},
+        {"time axis", nullptr},
+    };
+    for (const Axis& axis : axes) {
+        SCOPED_TRACE(axis.name);
+        CCashTimeTank stamps;
+        CTimeDataTank time;
+        CDataTankObject* x = &time;
+        if (axis.gap) {
+            ASSERT_TRUE(stamps.CreateCacheFile());
+            stamps.SetTimeUnit(CCashTimeTank::kUnitSec);
+            int ms = 0;
+            for (int i = 0; i < n; ++i) {
+                ms += i == 0 ? 0 : axis.gap(i);
+                stamps.SetValue(i, ms / 1000.0);
+            }
+            ASSERT_TRUE(stamps.CloseCacheFile());
+            x = &stamps;
+        } else {
+            time.SetInterval(0.002);
+            time.SetDataCount(n);
+        }
+        // X as the drawing's cursor hands it out.
+        std::vector<double> xs(static_cast<size_t>(n));
+        {
+            std::unique_ptr<CZELDataPoter> all(x->CreatePoter(0, n));
+            std::unique_ptr<CZELDataPtr> cursor(all->CreateCursor());
+            for (double& v : xs)
+                ASSERT_TRUE(cursor->ReadNext(v));
+        }
+        // The samples whose X the view shows, drawn after the views before
+        // it, afresh and point by point. A line thinned to four vertices a
+        // column, drawn afresh, differs from every point in a few pixels
+        // of these views, which move with the samples as the view pans; the
+        // pan must add none.
+        auto expectPictureOfEveryPoint = [&](const View& view) {
+            const int first = int(std::lower_bound(xs.begin(), xs.end(), view.x0) - xs.begin());
+            const int count = int(std::upper_bound(xs.begin(), xs.end(), view.x1) - xs.begin()) - first;
+            const QImage panned = ThroughTheTanks(*x, yTank, first, count, view, true);
+            const Difference d = Compare(panned, EverySample(xs, ys, first, count, view));
+            EXPECT_LE(d.count, kThinnedPixels) << d.first;
+            yTank.GetValueSummary()->RememberWork(nullptr);
+            const Difference afresh = Compare(panned, ThroughTheTanks(*x, yTank, first, count, view, true));
+            EXPECT_EQ(afresh.count, 0) << afresh.first;
+        };
+        // About 150 samples a pixel column, 0.3 s, no stamp on an edge of
+        // one (where the drawing of every point rounds its own way).
+        constexpr int kWidth = 700;
+        const double column = 0.3;
+        View view{250.0007, 250.0007 + column * (kWidth - 1), -6, 6, kWidth};
+        expectPictureOfEveryPoint(view);
+        struct Step {
+            const char* name;
+            double columns;
+        };
+        const Step steps[] = {
+            {"right", 100},   {"right again", 100}, {"left", -1},         {"far left", -250},
+            {"a part right", 0.37}, {"right", 100},  {"left", -100},      {"a part left", -0.5},
+            {"one right", 1}, {"beyond the view", 2.0 * kWidth},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            view.x0 += step.columns * column;
+            view.x1 += step.columns * column;
+            expectPictureOfEveryPoint(view);
+        }
     }
 }
 

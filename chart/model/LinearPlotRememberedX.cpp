@@ -1,0 +1,240 @@
+// The last line drawn over an X tank of its own, kept beside the Y tank's
+// summary with its dense pixel columns: a repaint that maps the same points
+// the same way puts the line out again and reads no value, and a drawing
+// moved by whole pixel columns at the same scale (a pan, a scroll) takes
+// the columns both share as they were, moved, and searches X only for the
+// new ones. What keys the line is which values were drawn and how they
+// were mapped; an edit of either tank (or a time tank's new unit) shows in
+// its summary's truncations, and an edit of Y also drops the memory itself.
+
+#include "chart/model/LinearPlot.h"
+
+#include "chart/model/DeviceRound.h"
+#include "common/tank/ValueSummary.h"
+#include "common/tank/ZELDataPtr.h"
+#include "framework/core/DC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CRememberedXLine final : public CValueSummary::CReaderMemory {
+public:
+    CLinearPlot::tXLineKey key;
+    std::vector<fw::CPoint> points;
+    std::vector<size_t> pieceEnds; // each piece's last vertex
+    // The line's dense columns in index order.
+    std::vector<CLinearPlot::tXColumn> columns;
+};
+
+namespace {
+
+bool SameKey(const CLinearPlot::tXLineKey& a, const CLinearPlot::tXLineKey& b)
+{
+    return a.yStart == b.yStart && a.xStart == b.xStart && a.count == b.count && a.xs == b.xs && a.xCount == b.xCount &&
+           a.xTruncations == b.xTruncations && a.yTruncations == b.yTruncations && a.xScale == b.xScale &&
+           a.xOffset == b.xOffset && a.yScale == b.yScale && a.yOffset == b.yOffset && a.transform == b.transform &&
+           a.xFactor == b.xFactor && a.xOrigin == b.xOrigin;
+}
+
+// The same X values against the same Y values, transformed alike: only
+// the runs and the mapping may differ.
+bool SameSamples(const CLinearPlot::tXLineKey& a, const CLinearPlot::tXLineKey& b)
+{
+    return a.yStart - a.xStart == b.yStart - b.xStart && a.xs == b.xs && a.xCount == b.xCount &&
+           a.xTruncations == b.xTruncations && a.yTruncations == b.yTruncations && a.transform == b.transform &&
+           a.xFactor == b.xFactor && a.xOrigin == b.xOrigin;
+}
+
+// X as the line's drawing mapped it (no time axis: origin and step unused).
+CLinearPlot::tTimeToDevice MappingOf(const CLinearPlot::tXLineKey& key)
+{
+    return {0.0, 0.0, key.transform, key.xFactor, key.xOrigin, key.xScale, key.xOffset};
+}
+
+// How far the new mapping moves the kept columns' points from where the
+// old one had them, `shift` whole columns and at most `drift` more: the
+// difference of two affine maps is largest at the ends of the columns'
+// span. False where it is too far to tell.
+bool MoveBetween(const CLinearPlot::tXLineKey& was, const CLinearPlot::tXLineKey& key,
+                 const std::vector<CLinearPlot::tXColumn>& columns, int& shift, double& drift)
+{
+    const double ends[] = {columns.front().x - 0.5, columns.back().x + 0.5};
+    double moved[2];
+    for (int k = 0; k < 2; ++k) {
+        // The transformed X at that device X, mapped anew.
+        const double x = (ends[k] - was.xOffset) / was.xScale;
+        moved[k] = key.xScale * x + key.xOffset - ends[k];
+        if (!std::isfinite(moved[k]) || std::fabs(moved[k]) > kMovedColumnHigh)
+            return false;
+    }
+    shift = static_cast<int>(std::lround(moved[0]));
+    drift = std::max(std::fabs(moved[0] - shift), std::fabs(moved[1] - shift)) + kConversionSlack;
+    return true;
+}
+
+// Whether `columns` (some) go one way across the plot, none twice, so
+// that they are bound by its pixel columns: a track that goes round many
+// times keeps none.
+bool EachColumnOnce(const std::vector<CLinearPlot::tXColumn>& columns)
+{
+    if (columns.empty())
+        return false;
+    const int step = columns.back().x > columns.front().x ? 1 : -1;
+    for (size_t i = 1; i < columns.size(); ++i)
+        if ((columns[i].x - columns[i - 1].x) * step <= 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool CLinearPlot::XLineKeyOf(int n, bool transform, tXLineKey& key) const
+{
+    const tSeriesSummary& s = m_summary;
+    // Both runs must lie inside what the summaries have seen, so that any
+    // change of a drawn value shows in their truncations.
+    if (!s.ys || !s.xs || s.timeAxis || n < 2 || s.xStart < 0 || s.yStart < 0 || s.xStart + n > s.xs->Count() ||
+        s.yStart + n > s.ys->Count())
+        return false;
+    key.yStart = s.yStart;
+    key.xStart = s.xStart;
+    key.count = n;
+    key.xs = s.xs;
+    key.xCount = s.xs->Count();
+    key.xTruncations = s.xs->Truncations();
+    key.yTruncations = s.ys->Truncations();
+    key.xScale = m_xScale;
+    key.xOffset = m_xOffset;
+    key.yScale = m_yScale;
+    key.yOffset = m_yOffset;
+    key.transform = transform;
+    key.xFactor = transform ? m_xFactor : 0.0;
+    key.xOrigin = transform ? m_xOrigin : 0.0;
+    return std::isfinite(m_xScale) && std::isfinite(m_xOffset) && std::isfinite(m_yScale) && std::isfinite(m_yOffset);
+}
+
+bool CLinearPlot::DrawRememberedXLine(fw::CDC& dc, const tXLineKey& key)
+{
+    auto* memory = dynamic_cast<CRememberedXLine*>(m_summary.ys->RememberedWork());
+    if (!memory || memory->points.empty() || !SameKey(memory->key, key))
+        return false;
+    // The pieces as they were drawn: each after the first starts where the
+    // last ended.
+    const std::vector<fw::CPoint>& points = memory->points;
+    size_t from = 0;
+    for (const size_t last : memory->pieceEnds) {
+        const int count = static_cast<int>(last - from + 1);
+        if (count == 1)
+            dc.SetPixel(points[last].x, points[last].y, GetColorRef());
+        else
+            dc.Polyline(points.data() + from, count);
+        from = last;
+    }
+    dc.MoveTo(points.back());
+    m_penUp = 0;
+    m_fromSummaries = key.count;
+    return true;
+}
+
+void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& line,
+                                std::vector<size_t>&& pieceEnds, bool whole)
+{
+    whole = whole && !pieceEnds.empty() && pieceEnds.back() + 1 == line.size();
+    if (!whole && !EachColumnOnce(m_drawnXColumns))
+        return;
+    auto memory = std::make_unique<CRememberedXLine>();
+    memory->key = key;
+    if (whole) {
+        memory->points = std::move(line);
+        memory->pieceEnds = std::move(pieceEnds);
+    }
+    memory->columns = std::move(m_drawnXColumns);
+    memory->reach = key.yStart + key.count;
+    m_summary.ys->RememberWork(std::move(memory));
+}
+
+void CLinearPlot::FindMargins(CZELDataPtr* xs, CRememberedXLine& memory, const tXLineKey& now)
+{
+    // The margins a drawing at the same scale first needs, from the X
+    // values at both ends of each column and beside them, read in one
+    // pass over where they lie: later drawings moved by whole columns
+    // carry them.
+    std::vector<tXColumn>& columns = memory.columns;
+    const auto unknown = [](const tXColumn& c) { return std::isnan(c.margin); };
+    const auto first = std::find_if(columns.begin(), columns.end(), unknown);
+    if (first == columns.end())
+        return;
+    const auto last = std::find_if(columns.rbegin(), columns.rend(), unknown).base() - 1;
+    const tXLineKey& was = memory.key;
+    const int64_t toX = was.xStart - was.yStart;
+    // Only the drawing's own run can be read where it lies; the columns
+    // beyond it are not drawn now.
+    const int64_t from = std::max<int64_t>(first->begin + toX - 1, now.xStart);
+    const int64_t to = std::min<int64_t>(last->end + toX + 1, now.xStart + now.count);
+    const tTimeToDevice old = MappingOf(was);
+    if (to > from && to - from <= std::numeric_limits<int>::max()) {
+        ReadXValues(xs, from, static_cast<int>(to - from), [&](const XValueAt& xAt) {
+            for (auto c = first; c <= last; ++c) {
+                const int64_t b = c->begin + toX, e = c->end + toX;
+                if (!unknown(*c) || c->x < kMovedColumnLow || c->x > kMovedColumnHigh || b - 1 < from || e >= to)
+                    continue;
+                c->margin = std::min({OutsideColumn(old.OfX(xAt(b - 1)), c->x), InsideColumn(old.OfX(xAt(b)), c->x),
+                                      InsideColumn(old.OfX(xAt(e - 1)), c->x), OutsideColumn(old.OfX(xAt(e)), c->x)});
+            }
+        });
+    }
+    // Those the values could not be had for are not moved.
+    for (auto c = first; c <= last; ++c)
+        if (unknown(*c))
+            c->margin = 0.0;
+}
+
+void CLinearPlot::ShiftKeptXColumns(CZELDataPtr* xs, const tXLineKey& key)
+{
+    m_shifted = {};
+    auto* memory = dynamic_cast<CRememberedXLine*>(m_summary.ys->RememberedWork());
+    if (!memory || memory->columns.empty() || !SameSamples(memory->key, key))
+        return;
+    const tXLineKey& was = memory->key;
+    int shift = 0;
+    double drift = 0.0;
+    // No column lies further inside its pixel column than half of it: a
+    // zoom or a scroll by part of a column moves none, and reads nothing
+    // for them.
+    if (!MoveBetween(was, key, memory->columns, shift, drift) || !(drift < 0.5))
+        return;
+    FindMargins(xs, *memory, key);
+    m_shifted = {memory->columns.data(), memory->columns.size(), 0, shift, drift};
+}
+
+int64_t CLinearPlot::ShiftedColumnEnd(int64_t position, int column, double& margin)
+{
+    tShiftedColumns& s = m_shifted;
+    const int64_t begin = m_summary.yStart + position;
+    // Asked in index order: the next kept column is at the hint or after it.
+    const tXColumn* const end = s.columns + s.count;
+    const tXColumn* at = s.columns + s.hint;
+    if (at < end && at->begin < begin)
+        at = std::lower_bound(at, end, begin, [](const tXColumn& c, int64_t b) { return c.begin < b; });
+    s.hint = static_cast<size_t>(at - s.columns);
+    if (at == end || at->begin != begin || at->x + s.shift != column || !(at->margin > s.drift) ||
+        column < kMovedColumnLow || column > kMovedColumnHigh)
+        return -1;
+    margin = at->margin - s.drift;
+    ++s.hint;
+    return at->end - m_summary.yStart;
+}
+
+void CLinearPlot::KeepXColumns(int64_t yFirst, const int64_t* ends, int firstColumn, int count)
+{
+    if (!m_summary.xSearched)
+        return;
+    const int step = ColumnStep();
+    for (int j = 0; j < count; ++j)
+        m_drawnXColumns.push_back({yFirst + ends[j], yFirst + ends[j + 1], firstColumn + step * j, m_runMargins[j]});
+}
