@@ -5,6 +5,14 @@
 // it comes from: where a dense column ends a line before a gap or at its
 // end, or a thinned segment reaches far beyond the plot, a single pixel may
 // differ.
+//
+// Qt paints the lowest pixel a line turns back up at inside one polyline,
+// but not where one polyline ends there coming down and the next starts
+// there going up. A line of sparse points goes out in batches of 500 points
+// and is compared with every sample drawn in the same batches; a line of
+// thinned columns goes out in one piece, and is compared with every sample
+// drawn as one line (its batches would end at samples of its own, on a
+// column's lowest point now and then).
 
 #include "chart/model/DrawnSegments.h"
 #include "chart/model/GrRecord.h"
@@ -35,6 +43,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,10 +67,12 @@ QImage Blank(const View& v)
     return image;
 }
 
-// Every sample a vertex: polylines of 500 points joined end to start, broken
-// where a point is missing or beyond the device range, a lone point a pixel.
+// Every sample a vertex: polylines of `batch` points joined end to start,
+// broken where a point is missing or beyond the device range, a lone point
+// a pixel.
+constexpr int kOneLine = std::numeric_limits<int>::max();
 QImage EverySample(const std::vector<double>& xs, const std::vector<double>& ys, int start, int count,
-                   const View& view)
+                   const View& view, int batch = CLinearPlot::kBatch)
 {
     QImage image = Blank(view);
     fw::CImageDC dc(image);
@@ -99,7 +110,7 @@ QImage EverySample(const std::vector<double>& xs, const std::vector<double>& ys,
             continue;
         }
         piece.emplace_back(dx, dy);
-        if ((i - start + 1) % CLinearPlot::kBatch == 0)
+        if ((i - start + 1) % batch == 0)
             flush();
     }
     flush();
@@ -121,19 +132,25 @@ QImage ThroughTheTanks(CDataTankObject& xs, CDataTankObject& ys, int start, int 
     return out;
 }
 
-// The pixels that differ, the first few named.
+// The pixels that differ, the first few named; those in the pixel columns
+// `ends` (a line's first and last) counted apart.
 struct Difference {
     int count = 0;
+    int atEnds = 0;
     std::string first;
 };
 
-Difference Compare(const QImage& a, const QImage& b)
+Difference Compare(const QImage& a, const QImage& b, std::pair<int, int> ends = {-1, -1})
 {
     Difference d;
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y) && ++d.count <= 4)
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) == b.pixel(x, y))
+                continue;
+            ++(x == ends.first || x == ends.second ? d.atEnds : d.count);
+            if (d.count + d.atEnds <= 4)
                 d.first += " " + std::to_string(x) + "," + std::to_string(y);
+        }
     return d;
 }
 
@@ -171,22 +188,23 @@ TEST_F(LinePicture, PaintsWhatEverySamplePaints)
         const char* name;
         int start, count;
         View view;
+        int batch; // the points of a polyline of the line the program puts out
         int endPixels; // pixels where Qt caps or clips a thinned column its own way
     };
     const Case cases[] = {
-        {"whole channel", 0, kCount, {0, kCount - 1.0, -6, 6, 1000}, 0},
-        {"scrolled off the block grid", 33'345, 40'001, {33'345, 73'345, -6, 6, 800}, 0},
-        {"zoomed into the gaps", 140'000, 120'000, {140'000, 260'000, -5, 5, 600}, 1},
-        {"lines leaving the plot", 0, kCount, {0, kCount - 1.0, -2, 2, 700}, 2},
-        {"a few samples a column", 20'000, 3'000, {20'000, 23'000, -6, 6, 1000}, 1},
-        {"one sample a column", 90'000, 900, {90'000, 90'899, -6, 6, 900}, 0},
+        {"whole channel", 0, kCount, {0, kCount - 1.0, -6, 6, 1000}, kOneLine, 0},
+        {"scrolled off the block grid", 33'345, 40'001, {33'345, 73'345, -6, 6, 800}, kOneLine, 0},
+        {"zoomed into the gaps", 140'000, 120'000, {140'000, 260'000, -5, 5, 600}, kOneLine, 0},
+        {"lines leaving the plot", 0, kCount, {0, kCount - 1.0, -2, 2, 700}, kOneLine, 1},
+        {"a few samples a column", 20'000, 3'000, {20'000, 23'000, -6, 6, 1000}, CLinearPlot::kBatch, 1},
+        {"one sample a column", 90'000, 900, {90'000, 90'899, -6, 6, 900}, CLinearPlot::kBatch, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Drawn twice: the first draw builds the summaries, the second reads them.
         for (int round = 0; round < 2; ++round) {
             const QImage drawn = ThroughTheTanks(xTank, yTank, c.start, c.count, c.view);
-            const Difference d = Compare(drawn, EverySample(xs, ys, c.start, c.count, c.view));
+            const Difference d = Compare(drawn, EverySample(xs, ys, c.start, c.count, c.view, c.batch));
             EXPECT_LE(d.count, c.endPixels) << d.first;
         }
     }
@@ -290,7 +308,6 @@ TEST(PannedLinePicture, PaintsWhatEverySamplePaints)
     kivtest::TempDir dir;
     SetCacheTankFolder(dir.Path().string());
     constexpr int n = 600'000;
-    constexpr int kThinnedPixels = 4;
     std::vector<double> ys(static_cast<size_t>(n));
     CCacheFltDataTank yTank;
     ASSERT_TRUE(yTank.CreateCacheFile());
@@ -341,25 +358,28 @@ TEST(PannedLinePicture, PaintsWhatEverySamplePaints)
             for (double& v : xs)
                 ASSERT_TRUE(cursor->ReadNext(v));
         }
-        // The samples whose X the view shows, drawn after the views before
-        // it, afresh and point by point. A line thinned to four vertices a
-        // column, drawn afresh, differs from every point in a few pixels
-        // of these views, which move with the samples as the view pans; the
-        // pan must add none.
-        auto expectPictureOfEveryPoint = [&](const View& view) {
-            const int first = int(std::lower_bound(xs.begin(), xs.end(), view.x0) - xs.begin());
-            const int count = int(std::upper_bound(xs.begin(), xs.end(), view.x1) - xs.begin()) - first;
-            const QImage panned = ThroughTheTanks(*x, yTank, first, count, view, true);
-            const Difference d = Compare(panned, EverySample(xs, ys, first, count, view));
-            EXPECT_LE(d.count, kThinnedPixels) << d.first;
-            yTank.GetValueSummary()->RememberWork(nullptr);
-            const Difference afresh = Compare(panned, ThroughTheTanks(*x, yTank, first, count, view, true));
-            EXPECT_EQ(afresh.count, 0) << afresh.first;
-        };
         // About 150 samples a pixel column, 0.3 s, no stamp on an edge of
         // one (where the drawing of every point rounds its own way).
         constexpr int kWidth = 700;
         const double column = 0.3;
+        // The samples whose X the view shows, drawn after the views before
+        // it, afresh and point by point. Where the line starts or ends on
+        // its column's lowest point, a sample inside the column may lie on
+        // that pixel too, which Qt paints where the line turns there and a
+        // thinned column cannot know of: a pixel at either end may differ.
+        auto expectPictureOfEveryPoint = [&](const View& view) {
+            const int first = int(std::lower_bound(xs.begin(), xs.end(), view.x0) - xs.begin());
+            const int count = int(std::upper_bound(xs.begin(), xs.end(), view.x1) - xs.begin()) - first;
+            const auto columnOf = [&](int i) { return int(std::lround((xs[size_t(i)] - view.x0) / column)); };
+            const QImage panned = ThroughTheTanks(*x, yTank, first, count, view, true);
+            const Difference d = Compare(panned, EverySample(xs, ys, first, count, view, kOneLine),
+                                         {columnOf(first), columnOf(first + count - 1)});
+            EXPECT_EQ(d.count, 0) << d.first;
+            EXPECT_LE(d.atEnds, 2) << d.first;
+            yTank.GetValueSummary()->RememberWork(nullptr);
+            const Difference afresh = Compare(panned, ThroughTheTanks(*x, yTank, first, count, view, true));
+            EXPECT_EQ(afresh.count, 0) << afresh.first;
+        };
         View view{250.0007, 250.0007 + column * (kWidth - 1), -6, 6, kWidth};
         expectPictureOfEveryPoint(view);
         struct Step {
