@@ -100,9 +100,12 @@ std::span<uint8_t> CChunkRing::Claim(size_t bytes, std::chrono::milliseconds wai
     if (bytes == 0 || bytes > m_slotBytes)
         return {};
     // A store that kept the worker waiting once is not waited for again
-    // before it has taken something.
+    // before it has taken something. Nor is it asked to wake the worker
+    // then: a wait of no time still goes to sleep and back, a system call
+    // per chunk, and on a busy machine the worker may not get its
+    // processor back for milliseconds.
     const auto free = [this] { return m_count < m_slots.size(); };
-    if (!m_freed.wait_for(lock, m_storeAway ? std::chrono::milliseconds(0) : wait, free)) {
+    if (!free() && (m_storeAway || !m_freed.wait_for(lock, wait, free))) {
         m_storeAway = true;
         return {};
     }
