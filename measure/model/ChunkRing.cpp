@@ -11,7 +11,7 @@ namespace {
 // costly one; a transfer of a few megabytes would pay a thousand of them.
 struct SpareMemory {
     std::mutex lock;
-    std::unique_ptr<uint8_t[]> memory;
+    CChunkRing::Memory memory;
     size_t bytes = 0;
 };
 
@@ -24,7 +24,7 @@ SpareMemory& Spare()
 
 // The spare memory when it holds `bytes`; else new memory, never touched
 // until a chunk arrives.
-std::unique_ptr<uint8_t[]> TakeMemory(size_t bytes, size_t& got)
+CChunkRing::Memory TakeMemory(size_t bytes, size_t& got)
 {
     SpareMemory& spare = Spare();
     {
@@ -35,10 +35,10 @@ std::unique_ptr<uint8_t[]> TakeMemory(size_t bytes, size_t& got)
         }
     }
     got = bytes;
-    return std::unique_ptr<uint8_t[]>(new uint8_t[bytes]);
+    return CChunkRing::NewMemory(bytes);
 }
 
-void GiveMemory(std::unique_ptr<uint8_t[]> memory, size_t bytes)
+void GiveMemory(CChunkRing::Memory memory, size_t bytes)
 {
     SpareMemory& spare = Spare();
     std::lock_guard lock(spare.lock);

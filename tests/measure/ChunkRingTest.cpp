@@ -65,3 +65,17 @@ TEST(ChunkRingTest, AFullRingWaitsForTheStoreOnlyUntilItStaysAway)
     ring.Drop(ring.Peek(10, 20));
     EXPECT_FALSE(ring.Claim(1000, seconds(30)).empty());
 }
+
+// The chunks are received straight into the slots; the kernel's copy into
+// them is fastest when they start on a page, as slots of whole pages do.
+TEST(ChunkRingTest, SlotsOfWholePagesStartOnAPage)
+{
+    CChunkRing ring;
+    ring.Reset(15 * 4096, 4 * 15 * 4096);
+    for (unsigned k = 0; k < 4; ++k) {
+        const std::span<uint8_t> slot = ring.Claim(15 * 4096);
+        ASSERT_FALSE(slot.empty());
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(slot.data()) % 4096, 0u) << "slot " << k;
+        ring.Commit(k * 10, 10, slot.size());
+    }
+}
