@@ -388,6 +388,22 @@ BENCHMARK(BM_MemoryTransferOverLoopback)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+// The worker's half of a fetch: its chunks go into the slots of the ring
+// and the file; the store's half frees the slots it took, here at once,
+// as a store that keeps up does. Left full, the ring would keep the worker
+// waiting for a store that never comes, and then send it to a buffer of
+// its own, as no fetch does.
+class ChunksWithoutStore final : public CCFMeterUpdate {
+public:
+    using CCFMeterUpdate::CCFMeterUpdate;
+    bool TransferChunk() override
+    {
+        const bool more = CCFMeterUpdate::TransferChunk();
+        m_ring.Clear();
+        return more;
+    }
+};
+
 // The worker's half alone: "ADR" and "BDT" chunks over loopback into the
 // temporary file, without the store into the tanks.
 void BM_MemoryChunksOverLoopback(benchmark::State& state)
@@ -412,7 +428,7 @@ void BM_MemoryChunksOverLoopback(benchmark::State& state)
     BenchHost host(system);
     const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
-        CCFMeterUpdate transfer(host);
+        ChunksWithoutStore transfer(host);
         if (!transfer.Prepare())
             std::abort();
         while (transfer.TransferChunk()) {

@@ -11,7 +11,7 @@ namespace {
 // costly one; a transfer of a few megabytes would pay a thousand of them.
 struct SpareMemory {
     std::mutex lock;
-    std::unique_ptr<uint8_t[]> memory;
+    CChunkRing::Memory memory;
     size_t bytes = 0;
 };
 
@@ -24,7 +24,7 @@ SpareMemory& Spare()
 
 // The spare memory when it holds `bytes`; else new memory, never touched
 // until a chunk arrives.
-std::unique_ptr<uint8_t[]> TakeMemory(size_t bytes, size_t& got)
+CChunkRing::Memory TakeMemory(size_t bytes, size_t& got)
 {
     SpareMemory& spare = Spare();
     {
@@ -35,10 +35,10 @@ std::unique_ptr<uint8_t[]> TakeMemory(size_t bytes, size_t& got)
         }
     }
     got = bytes;
-    return std::unique_ptr<uint8_t[]>(new uint8_t[bytes]);
+    return CChunkRing::NewMemory(bytes);
 }
 
-void GiveMemory(std::unique_ptr<uint8_t[]> memory, size_t bytes)
+void GiveMemory(CChunkRing::Memory memory, size_t bytes)
 {
     SpareMemory& spare = Spare();
     std::lock_guard lock(spare.lock);
@@ -100,9 +100,12 @@ std::span<uint8_t> CChunkRing::Claim(size_t bytes, std::chrono::milliseconds wai
     if (bytes == 0 || bytes > m_slotBytes)
         return {};
     // A store that kept the worker waiting once is not waited for again
-    // before it has taken something.
+    // before it has taken something. Nor is it asked to wake the worker
+    // then: a wait of no time still goes to sleep and back, a system call
+    // per chunk, and on a busy machine the worker may not get its
+    // processor back for milliseconds.
     const auto free = [this] { return m_count < m_slots.size(); };
-    if (!m_freed.wait_for(lock, m_storeAway ? std::chrono::milliseconds(0) : wait, free)) {
+    if (!free() && (m_storeAway || !m_freed.wait_for(lock, wait, free))) {
         m_storeAway = true;
         return {};
     }

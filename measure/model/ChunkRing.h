@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -37,6 +38,17 @@ public:
     // How long a worker waits for a free slot before it reads its chunk
     // into a buffer of its own.
     static constexpr std::chrono::milliseconds kSlotWait{100};
+
+    // The ring's memory starts on a page: the kernel copies each chunk
+    // from its own page-aligned buffers, and into memory that starts just
+    // past a page, where a large allocation puts it, that copy took about
+    // twice as long as into page-aligned memory.
+    static constexpr std::align_val_t kMemoryAlignment{4096};
+    struct FreeMemory {
+        void operator()(uint8_t* memory) const { ::operator delete[](memory, kMemoryAlignment); }
+    };
+    using Memory = std::unique_ptr<uint8_t[], FreeMemory>;
+    static Memory NewMemory(size_t bytes) { return Memory(new (kMemoryAlignment) uint8_t[bytes]); }
 
     CChunkRing() = default;
     // The memory goes back as Release gives it.
@@ -79,7 +91,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_freed;
-    std::unique_ptr<uint8_t[]> m_memory;
+    Memory m_memory;
     size_t m_memoryBytes = 0;
     size_t m_slotBytes = 0;
     std::vector<Slot> m_slots;
