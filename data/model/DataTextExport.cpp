@@ -87,6 +87,8 @@ public:
             m_sheet.GetCellTexts(first, count, m_columns[c], m_cells[c]);
             m_plainCells[c] = Check(m_cells[c]);
         }
+        if (m_plainAscii)
+            SumRowBytes(static_cast<size_t>(count));
     }
     // Every cell of the block stands as it is and is ASCII: its rows need
     // no conversion.
@@ -119,17 +121,27 @@ private:
         m_plainAscii = m_plainAscii && plainAscii;
         return plainAscii || CExportTextWriter::IsPlainField(column.AllText(), m_separator);
     }
+    // The length of each row's cells and separators, summed a column at a
+    // time: a row at a time it would read from every column's lengths at
+    // once, and wait on each.
+    void SumRowBytes(size_t rows)
+    {
+        m_rowBytes.assign(rows, static_cast<uint32_t>(m_cells.size() + (m_headers.empty() ? 0 : m_headers.size() - 1)));
+        auto add = [&](const CTextColumn& column) {
+            for (size_t k = 0; k < rows; ++k)
+                m_rowBytes[k] += static_cast<uint32_t>(column.Cell(k).size());
+        };
+        for (const CTextColumn& column : m_headers)
+            add(column);
+        for (const CTextColumn& column : m_cells)
+            add(column);
+    }
     // The row's cells copied into room made once: a row of numbers is many
     // short cells.
     void AppendPlainRow(std::string& line, size_t k) const
     {
-        size_t bytes = m_cells.size() + (m_headers.empty() ? 0 : m_headers.size() - 1);
-        for (const CTextColumn& column : m_headers)
-            bytes += column.Cell(k).size();
-        for (const CTextColumn& column : m_cells)
-            bytes += column.Cell(k).size();
         const size_t at = line.size();
-        line.resize(at + bytes);
+        line.resize(at + m_rowBytes[k]);
         char* p = line.data() + at;
         for (size_t c = 0; c < m_headers.size(); ++c) {
             if (c)
@@ -181,6 +193,7 @@ private:
     char m_separator;
     std::vector<CTextColumn> m_headers, m_cells;
     std::vector<char> m_plainHeaders, m_plainCells;
+    std::vector<uint32_t> m_rowBytes;
     bool m_plainAscii = false;
 };
 
