@@ -335,7 +335,8 @@ constexpr int kExportTurns = 5;
 // turns: `of_floor`, the export's pace over the floor's in processor time
 // (bytes per second of each, so the export's header lines count for it),
 // `of_floor_wall` the same in wall time (both files in memory, see
-// ExportDir), export_ms and
+// ExportDir), `of_floor_paired` the median of the turns' own processor-time
+// paces, export_ms and
 // floor_ms (processor time), and the growth of the peak memory.
 void ValueListExport(benchmark::State& state, bool fixedOnly)
 {
@@ -378,6 +379,12 @@ void ValueListExport(benchmark::State& state, bool fixedOnly)
     const double sizes = static_cast<double>(ours_text.size()) / static_cast<double>(floor_text.size());
     state.counters["of_floor"] = Median(floorCpu) / Median(oursCpu) * sizes;
     state.counters["of_floor_wall"] = Median(floorWall) / Median(oursWall) * sizes;
+    // Each turn's export against the floor run right after it: a load that
+    // changes from turn to turn moves both.
+    std::vector<double> paired;
+    for (size_t i = 0; i < oursCpu.size(); ++i)
+        paired.push_back(floorCpu[i] / std::max(oursCpu[i], 1e-9) * sizes);
+    state.counters["of_floor_paired"] = Median(paired);
     state.counters["export_ms"] = Median(oursCpu) * 1e3;
     state.counters["floor_ms"] = Median(floorCpu) * 1e3;
     fs::remove_all(out);
