@@ -46,6 +46,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <sys/resource.h>
+#include <sys/statfs.h>
+#include <linux/magic.h>
 
 #include <charconv>
 #include <chrono>
@@ -77,6 +79,23 @@ fs::path BenchDir()
     static const fs::path dir = [] {
         fs::path d = fs::temp_directory_path() / ("kiv-databench-" + std::to_string(::getpid()));
         fs::create_directories(d / "cache");
+        return d;
+    }();
+    return dir;
+}
+
+// Where the export and its floor write: a file system in memory where
+// there is one, so that both are timed at making their bytes rather than
+// at what the disk's write-back charges whichever runs while it works
+// (the export's file is also made safe before it gets its name).
+fs::path ExportDir()
+{
+    static const fs::path dir = [] {
+        struct statfs shm {};
+        if (::statfs("/dev/shm", &shm) != 0 || shm.f_type != TMPFS_MAGIC)
+            return BenchDir();
+        fs::path d = fs::path("/dev/shm") / ("kiv-databench-" + std::to_string(::getpid()));
+        fs::create_directories(d);
         return d;
     }();
     return dir;
@@ -315,8 +334,9 @@ constexpr int kExportTurns = 5;
 // into a new file as the export makes one. Counters, medians over the
 // turns: `of_floor`, the export's pace over the floor's in processor time
 // (bytes per second of each, so the export's header lines count for it),
-// `of_floor_wall` the same in wall time (the export's file is made safe on
-// the disk before it gets its name, the floor's is not), export_ms and
+// `of_floor_wall` the same in wall time (both files in memory, see
+// ExportDir), `of_floor_paired` the median of the turns' own processor-time
+// paces, export_ms and
 // floor_ms (processor time), and the growth of the peak memory.
 void ValueListExport(benchmark::State& state, bool fixedOnly)
 {
@@ -325,9 +345,9 @@ void ValueListExport(benchmark::State& state, bool fixedOnly)
     ExportDocument& document = fixedOnly ? fixed : mixed;
     const Layout& layout = kLayouts[state.range(0)];
     state.SetLabel(layout.name);
-    const fs::path out = BenchDir() / "export";
+    const fs::path out = ExportDir() / "export";
     const fs::path written = out / layout.file;
-    const fs::path plain = BenchDir() / "plain.txt";
+    const fs::path plain = ExportDir() / "plain.txt";
     PlainValues();
     const int64_t before = PeakKiB();
     std::vector<double> oursCpu, floorCpu, oursWall, floorWall;
@@ -359,6 +379,12 @@ void ValueListExport(benchmark::State& state, bool fixedOnly)
     const double sizes = static_cast<double>(ours_text.size()) / static_cast<double>(floor_text.size());
     state.counters["of_floor"] = Median(floorCpu) / Median(oursCpu) * sizes;
     state.counters["of_floor_wall"] = Median(floorWall) / Median(oursWall) * sizes;
+    // Each turn's export against the floor run right after it: a load that
+    // changes from turn to turn moves both.
+    std::vector<double> paired;
+    for (size_t i = 0; i < oursCpu.size(); ++i)
+        paired.push_back(floorCpu[i] / std::max(oursCpu[i], 1e-9) * sizes);
+    state.counters["of_floor_paired"] = Median(paired);
     state.counters["export_ms"] = Median(oursCpu) * 1e3;
     state.counters["floor_ms"] = Median(floorCpu) * 1e3;
     fs::remove_all(out);
@@ -382,7 +408,7 @@ void BM_ValueListExportFloor(benchmark::State& state)
 {
     const Layout& layout = kLayouts[state.range(0)];
     state.SetLabel(layout.name);
-    const fs::path plain = BenchDir() / "plain.txt";
+    const fs::path plain = ExportDir() / "plain.txt";
     PlainValues();
     for (auto _ : state) {
         WritePlainLines(plain, layout, false);
@@ -1118,5 +1144,6 @@ int main(int argc, char** argv)
     const int status = benchmain::Run(argc, argv, benchmain::Options(benchmain::App::Widgets));
     // The saved documents take hundreds of megabytes of the temporary folder.
     fs::remove_all(BenchDir());
+    fs::remove_all(ExportDir());
     return status;
 }

@@ -19,9 +19,10 @@ public:
         m_text.append(cell);
         EndCell();
     }
-    // Cells written end to end elsewhere, copied in one piece: `ends[i]`
-    // is where cell i ends in `texts`.
-    void AppendCells(std::string_view texts, const uint32_t* ends, size_t count);
+    // Texts of numbers (ASCII digits, sign, point and exponent) written end
+    // to end elsewhere, copied in one piece: `ends[i]` is where cell i ends
+    // in `texts`.
+    void AppendNumbers(std::string_view texts, const uint32_t* ends, size_t count);
     size_t Count() const { return m_ends.size(); }
     std::string_view Cell(size_t i) const
     {
@@ -30,8 +31,12 @@ public:
     }
     // Every cell's text, for a check that covers the whole column at once.
     std::string_view AllText() const { return m_text; }
+    // Whether every byte came through AppendNumbers: a column of numbers
+    // needs no look for marks or bytes outside ASCII.
+    bool OnlyNumbers() const { return m_numberBytes == m_text.size(); }
 
 private:
     std::string m_text;
     std::vector<uint32_t> m_ends;
+    size_t m_numberBytes = 0;
 };

@@ -54,7 +54,7 @@ void AppendNumberRun(const double* values, const uint8_t* valid, int count, CNum
     for (int k = 0; k < count; ++k) {
         const int cell = k - done;
         if (texts + sizeof texts - p < static_cast<std::ptrdiff_t>(kNumberTextRoom) || cell == std::ssize(ends)) {
-            out.AppendCells(std::string_view(texts, static_cast<size_t>(p - texts)), ends, static_cast<size_t>(cell));
+            out.AppendNumbers(std::string_view(texts, static_cast<size_t>(p - texts)), ends, static_cast<size_t>(cell));
             p = texts;
             done = k;
         }
@@ -62,7 +62,7 @@ void AppendNumberRun(const double* values, const uint8_t* valid, int count, CNum
             p = PutNumber(p, values[k], form);
         ends[k - done] = static_cast<uint32_t>(p - texts);
     }
-    out.AppendCells(std::string_view(texts, static_cast<size_t>(p - texts)), ends, static_cast<size_t>(count - done));
+    out.AppendNumbers(std::string_view(texts, static_cast<size_t>(p - texts)), ends, static_cast<size_t>(count - done));
 }
 
 // The values through a cursor, which marks the empty ones invalid as the
@@ -107,6 +107,22 @@ void AppendTimes(CTimeDataTank& time, int first, int count, CTextColumn& out)
 {
     const int n = time.GetDataCount();
     const int16_t code = time.GetFormat();
+    const CNumberForm form = NumberFormOf(code);
+    if (form.number) {
+        // Seconds, as most lists show them: in runs like the channels'.
+        constexpr int kChunk = 256;
+        double chunk[kChunk];
+        uint8_t valid[kChunk];
+        for (int at = first; at < first + count; at += kChunk) {
+            const int got = std::min(kChunk, first + count - at);
+            for (int k = 0; k < got; ++k) {
+                valid[k] = at + k < n;
+                chunk[k] = valid[k] ? time.TimeAt(at + k, n) : 0.0;
+            }
+            AppendNumberRun(chunk, valid, got, form, out);
+        }
+        return;
+    }
     std::string& text = out.Text();
     for (int i = first; i < first + count; ++i) {
         if (i < n)

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -86,6 +87,8 @@ public:
             m_sheet.GetCellTexts(first, count, m_columns[c], m_cells[c]);
             m_plainCells[c] = Check(m_cells[c]);
         }
+        if (m_plainAscii)
+            SumRowBytes(static_cast<size_t>(count));
     }
     // Every cell of the block stands as it is and is ASCII: its rows need
     // no conversion.
@@ -112,35 +115,69 @@ public:
 private:
     bool Check(const CTextColumn& column)
     {
-        const bool plainAscii = CExportTextWriter::IsPlainAsciiField(column.AllText(), m_separator);
+        // Number texts hold none of the marks: their columns take no look.
+        const bool plainAscii =
+            column.OnlyNumbers() || CExportTextWriter::IsPlainAsciiField(column.AllText(), m_separator);
         m_plainAscii = m_plainAscii && plainAscii;
         return plainAscii || CExportTextWriter::IsPlainField(column.AllText(), m_separator);
     }
-    // The row's cells copied in one pass into room made once: a row of
-    // numbers is many short cells.
+    // The length of each row's cells and separators, summed a column at a
+    // time: a row at a time it would read from every column's lengths at
+    // once, and wait on each.
+    void SumRowBytes(size_t rows)
+    {
+        m_rowBytes.assign(rows, static_cast<uint32_t>(m_cells.size() + (m_headers.empty() ? 0 : m_headers.size() - 1)));
+        auto add = [&](const CTextColumn& column) {
+            for (size_t k = 0; k < rows; ++k)
+                m_rowBytes[k] += static_cast<uint32_t>(column.Cell(k).size());
+        };
+        for (const CTextColumn& column : m_headers)
+            add(column);
+        for (const CTextColumn& column : m_cells)
+            add(column);
+    }
+    // The row's cells copied into room made once: a row of numbers is many
+    // short cells.
     void AppendPlainRow(std::string& line, size_t k) const
     {
-        size_t bytes = m_cells.size() + (m_headers.empty() ? 0 : m_headers.size() - 1);
-        for (const CTextColumn& column : m_headers)
-            bytes += column.Cell(k).size();
-        for (const CTextColumn& column : m_cells)
-            bytes += column.Cell(k).size();
         const size_t at = line.size();
-        line.resize(at + bytes);
+        line.resize(at + m_rowBytes[k]);
         char* p = line.data() + at;
-        auto put = [&p](std::string_view cell) {
-            std::memcpy(p, cell.data(), cell.size());
-            p += cell.size();
-        };
         for (size_t c = 0; c < m_headers.size(); ++c) {
             if (c)
                 *p++ = m_separator;
-            put(m_headers[c].Cell(k));
+            p = PutCell(p, m_headers[c].Cell(k));
         }
         for (const CTextColumn& column : m_cells) {
             *p++ = m_separator;
-            put(column.Cell(k));
+            p = PutCell(p, column.Cell(k));
         }
+    }
+    // A number is a few bytes: two overlapping word copies cost less than
+    // a call to copy them.
+    static char* PutCell(char* to, std::string_view cell)
+    {
+        const char* from = cell.data();
+        const size_t n = cell.size();
+        if (n >= 8 && n <= 16) {
+            uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + n - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + n - 8, &tail, 8);
+        } else if (n >= 4 && n < 8) {
+            uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + n - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+        } else if (n > 16) {
+            std::memcpy(to, from, n);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                to[i] = from[i];
+        }
+        return to + n;
     }
     void Put(std::string& line, const CTextColumn& column, bool plain, int k) const
     {
@@ -156,6 +193,7 @@ private:
     char m_separator;
     std::vector<CTextColumn> m_headers, m_cells;
     std::vector<char> m_plainHeaders, m_plainCells;
+    std::vector<uint32_t> m_rowBytes;
     bool m_plainAscii = false;
 };
 

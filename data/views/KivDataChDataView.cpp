@@ -150,11 +150,18 @@ void CKivDataChDataView::GetSheetTexts(int32_t col, int32_t first, int32_t count
 void CKivDataChDataView::GetRowHeaderTexts(int32_t col, int32_t first, int32_t count, CTextColumn& out)
 {
     if (col == 0) {
-        std::string& text = out.Text();
-        for (int32_t row = first; row < first + count; ++row) {
-            char number[16];
-            text.append(number, std::to_chars(number, number + sizeof number, row + 1).ptr);
-            out.EndCell();
+        // Written as a run of numbers, which an export takes as they are.
+        constexpr int32_t kChunk = 256;
+        char texts[kChunk * 12];
+        uint32_t ends[kChunk];
+        for (int32_t at = first; at < first + count; at += kChunk) {
+            const int32_t got = std::min(kChunk, first + count - at);
+            char* p = texts;
+            for (int32_t k = 0; k < got; ++k) {
+                p = std::to_chars(p, p + 12, at + k + 1).ptr;
+                ends[k] = static_cast<uint32_t>(p - texts);
+            }
+            out.AppendNumbers(std::string_view(texts, static_cast<size_t>(p - texts)), ends, static_cast<size_t>(got));
         }
         return;
     }

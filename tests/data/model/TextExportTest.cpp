@@ -1,5 +1,6 @@
 #include "tests/data/model/DataFixture.h"
 
+#include "common/base/TextColumn.h"
 #include "common/base/ValueFormat.h"
 #include "data/model/DataTextExport.h"
 #include "data/model/ExportTextWriter.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace datatest {
 namespace {
@@ -132,6 +134,76 @@ TEST_F(TextExportTest, RowsWithCellsOutsideAsciiAreWrittenInCp932)
                         "1,0,0.0,0.1\r\n"
                         "2,0.01,1.0,温度\r\n"
                         "3,0.02,2.0,2.1\r\n"));
+}
+
+// Cells of every length from empty to past two words, over more rows than
+// one read holds, with a first column that comes as a run of numbers; a
+// few rows hold a cell that needs quoting or blanks, or a row header
+// outside ASCII, beside plain cells in the same read.
+class MixedCellSheet : public FakeSheet {
+public:
+    using FakeSheet::FakeSheet;
+    static constexpr int kQuoted = 4097, kTabbed = 5000, kKanji = 10;
+    fw::CString GetRowHeaderText(int row, int col) const override
+    {
+        return row == kKanji && col == 1 ? fw::CString("温度") : FakeSheet::GetRowHeaderText(row, col);
+    }
+    void GetCellText(int row, int col, fw::CString& text) const override
+    {
+        if (row == kQuoted && col == 2)
+            text = "a,b\"c";
+        else if (row == kTabbed && col == 1)
+            text = "x\ty";
+        else
+            text = fw::CString(std::string(static_cast<size_t>(row * 7 + col * 3) % 41, char('0' + (row + col) % 10)));
+    }
+    void GetCellTexts(int row, int count, int col, CTextColumn& out) const override
+    {
+        if (col != 0) {
+            FakeSheet::GetCellTexts(row, count, col, out);
+            return;
+        }
+        std::string texts;
+        std::vector<uint32_t> ends;
+        fw::CString text;
+        for (int r = row; r < row + count; ++r) {
+            GetCellText(r, col, text);
+            texts += text.str();
+            ends.push_back(static_cast<uint32_t>(texts.size()));
+        }
+        out.AppendNumbers(texts, ends.data(), ends.size());
+    }
+};
+
+TEST_F(TextExportTest, RowsOfMixedCellsEqualTheirCellsFieldByField)
+{
+    auto doc = MakeDocument();
+    constexpr int kRows = 9000;
+    MixedCellSheet sheet(3, kRows);
+    CDataTextExport exporter(*doc, sheet);
+    tTextConvParam options;
+    options.columns = {0, 1, 2};
+    options.firstRow = 1;
+    options.lastRow = kRows;
+    options.bTitle = options.bName = options.bUnit = false;
+    for (const bool csv : {true, false}) {
+        SCOPED_TRACE(csv ? "CSV" : "TXT");
+        const char sep = csv ? ',' : '\t';
+        std::string expected;
+        fw::CString text;
+        for (int r = 0; r < kRows; ++r) {
+            std::string line = CExportTextWriter::Field(sheet.GetRowHeaderText(r, 0).str(), sep) + sep +
+                               CExportTextWriter::Field(sheet.GetRowHeaderText(r, 1).str(), sep);
+            for (int c = 0; c < 3; ++c) {
+                sheet.GetCellText(r, c, text);
+                line += sep + CExportTextWriter::Field(text.str(), sep);
+            }
+            expected += Sjis(line) + "\r\n";
+        }
+        const std::string written = Export([&](CExportTextWriter& out) { exporter.WriteCsvText(out, csv, options); });
+        ASSERT_GE(written.size(), expected.size());
+        EXPECT_EQ(written.substr(written.size() - expected.size()), expected);
+    }
 }
 
 // The check over a whole column of cells, eight bytes at a time, finds a
