@@ -1,6 +1,6 @@
 // Text exports of measurement data and the per-channel files of a data
 // document, each beside the plain writing of the same bytes. The exports
-// stream: the writer's buffer is flushed every 64 KiB, so memory does not
+// stream: the writer's buffer is flushed every MiB, so memory does not
 // grow with the row count.
 
 #include "bench/support/BenchMain.h"
