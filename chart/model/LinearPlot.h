@@ -597,9 +597,10 @@ protected:
     void LearnRisingBlock(tRisingBlock& block, uint8_t* states, int64_t first);
     // The rest of LearnRisingBlock once every leaf's state is known.
     void TakeRisingLeaves(tRisingBlock& block, const uint8_t* states, int64_t first) const;
-    // The even X of the learnt level-1 block that holds X tank index
-    // `index`, or nullptr where none is known.
-    const tEvenX* EvenXAt(int64_t index) const;
+    // The even X of the learnt level-1 block or leaf that holds X tank
+    // index `index` (stored values, which `divisor` divides to the
+    // cursor's), or none where none is known.
+    tEvenX EvenXAt(int64_t index, double divisor) const;
     // Positions from a column's start over which X never falls, learnt a
     // level-1 block at a time as the columns of one run reach further.
     struct tRisingStretch {

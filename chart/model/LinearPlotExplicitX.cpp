@@ -37,6 +37,9 @@ constexpr int64_t kLearntLeaves = CValueSummary::BlockSize(1) / kLeaf;
 
 struct CLinearPlot::tRisingBlock {
     bool learnt = false;
+    // A column ended in one of its leaves: the next that ends in another
+    // learns it whole.
+    bool visited = false;
     // Its leaves never fall, nor fall from one to the next, and hold only
     // usable values, from `low` to `high`.
     bool rising = false;
@@ -52,7 +55,10 @@ namespace {
 // the X summary, which forgets it when one of the values changes.
 class CRisingLeaves final : public CValueSummary::CReaderMemory {
 public:
-    enum : uint8_t { kUnknown, kRising, kNotRising };
+    // A leaf that rises by one whole step throughout, from the stored
+    // values its summary leaf's extremes are (EvenLeafX), is kRisingEven.
+    enum : uint8_t { kUnknown, kRising, kRisingEven, kNotRising };
+    static bool Rises(uint8_t state) { return state == kRising || state == kRisingEven; }
     std::vector<uint8_t> leaves;
     // Each whole level-1 block, learnt with its leaves.
     std::vector<CLinearPlot::tRisingBlock> blocks;
@@ -319,6 +325,34 @@ bool LearnRisingInPlace(CZELDataPtr* xs, int place, std::span<const CValueSummar
     });
 }
 
+// The even X a leaf (`leaf`, of the X summary, from tank index `from`)
+// holds if it holds any: its stored extremes, read back from the summary
+// through `divisor`, a whole step apart. Had from the summary alone, so
+// that a leaf found to hold it is kept as a state, not as values.
+CLinearPlot::tEvenX EvenLeafX(const CValueSummary::tBlock& leaf, int64_t from, double divisor)
+{
+    const double first = std::nearbyint(leaf.low * divisor), last = std::nearbyint(leaf.high * divisor);
+    return {from, first, (last - first) / double(kLeaf - 1)};
+}
+
+// The state of leaf `leaf` read in place through the cursor `xs`, as
+// LearnRisingInPlace learns it, and whether its X is even: the leaf's
+// values are read anyway for a column that ends there, and a column that
+// ends there again computes its end. False where it cannot be read so.
+bool LearnRisingLeafInPlace(CZELDataPtr* xs, int place, std::span<const CValueSummary::tBlock> leaves, int64_t leaf,
+                            uint8_t& state)
+{
+    return ReadXInPlace(xs, place, leaf * kLeaf, static_cast<int>(kLeaf), [&](const auto* stored, double divisor) {
+        RisingFromStored(stored, divisor, leaves, leaf, 1, &state, nullptr);
+        if (state != CRisingLeaves::kRising)
+            return;
+        const CLinearPlot::tEvenX found = EvenX(stored + leaf * kLeaf, leaf * kLeaf, kLeaf);
+        const CLinearPlot::tEvenX kept = EvenLeafX(leaves[size_t(leaf)], leaf * kLeaf, divisor);
+        if (found.Holds() && found.first == kept.first && found.step == kept.step)
+            state = CRisingLeaves::kRisingEven;
+    });
+}
+
 // The state of `count` leaves from leaf `first` of `tank` (`leaves` its
 // summary's), read through an accessor of their own as a drawing's cursor
 // reads them: in place where it can, else copied. A leaf that cannot be
@@ -554,7 +588,7 @@ void CLinearPlot::TakeRisingLeaves(tRisingBlock& block, const uint8_t* states, i
     double last = -HUGE_VAL;
     for (int64_t l = 0; block.rising && l < kLearntLeaves; ++l) {
         const CValueSummary::tBlock& at = leaves[size_t(l)];
-        block.rising = states[l] == CRisingLeaves::kRising && at.Usable() && at.low >= last;
+        block.rising = CRisingLeaves::Rises(states[l]) && at.Usable() && at.low >= last;
         last = at.high;
     }
     block.low = leaves.front().low;
@@ -574,27 +608,30 @@ bool CLinearPlot::XLeafRising(CZELDataPtr* xs, int64_t leaf)
         const int64_t first = leaf / kLearntLeaves * kLearntLeaves;
         const bool wholeBlock = first + kLearntLeaves <= whole;
         const int64_t count = wholeBlock ? kLearntLeaves : whole - first;
-        // A column's end needs this leaf alone, but its whole block lies in
-        // the page the leaf is read from: where the drawing's own cursor
-        // reads the block in place, it is learnt with the leaf, so that a
-        // column that ends there later finds its end without a read where
-        // the block's X is even. Else the leaf is learnt by itself, and its
-        // block when a stretch reaches it.
+        // A column's end needs this leaf alone, which is learnt by itself
+        // (with whether its X is even) the first time a column ends in its
+        // block. The second time, in another leaf, the whole block is
+        // learnt where the drawing's own cursor reads it in place, so that
+        // a column that ends there later finds its end without a read where
+        // the block's X is even: a first drawing's columns each end in
+        // a block of their own, and would wait on its whole page.
         const std::span<const CValueSummary::tBlock> leaves = m_summary.xs->Level(0);
         tRisingBlock* const block =
             wholeBlock ? &RisingBlocksOf(*memory)[static_cast<size_t>(first / kLearntLeaves)] : nullptr;
-        if (block && !block->learnt &&
+        if (block && !block->learnt && block->visited &&
             LearnRisingInPlace(xs, XPlace(xs), leaves, first, kLearntLeaves, memory->leaves.data() + first,
                                &block->even)) {
             TakeRisingLeaves(*block, memory->leaves.data() + first, first);
-            return state == CRisingLeaves::kRising;
+            return CRisingLeaves::Rises(state);
         }
-        if (!LearnRisingInPlace(xs, XPlace(xs), leaves, leaf, 1, &state, nullptr))
+        if (block)
+            block->visited = true;
+        if (!LearnRisingLeafInPlace(xs, XPlace(xs), leaves, leaf, state))
             LearnRisingLeaves(*m_summary.xSearched, leaves, first, count, memory->leaves.data() + first,
                               wholeBlock ? &RisingBlocksOf(*memory)[static_cast<size_t>(first / kLearntLeaves)].even
                                          : nullptr);
     }
-    return state == CRisingLeaves::kRising;
+    return CRisingLeaves::Rises(state);
 }
 
 int64_t CLinearPlot::GrowRisingStretch(tRisingStretch& stretch, int64_t to)
@@ -727,10 +764,10 @@ int64_t CLinearPlot::XLeafColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t a
     // A copy through the cursor would cost more than the few values the
     // search reads.
     const int64_t guess = XLeafGuess(at, leafEnd, column);
-    // Where the leaf's block was learnt even, its X is computed.
-    if (const tEvenX* even = EvenXAt(xStart + at)) {
-        const double divisor = StoredDivisor(xs, XPlace(xs));
-        auto deviceX = [&](int64_t q) { return toDevice.OfX(even->At(xStart + q) / divisor); };
+    // Where the leaf or its block was learnt even, its X is computed.
+    const double divisor = StoredDivisor(xs, XPlace(xs));
+    if (const tEvenX even = EvenXAt(xStart + at, divisor); even.Holds()) {
+        auto deviceX = [&](int64_t q) { return toDevice.OfX(even.At(xStart + q) / divisor); };
         const int64_t found = ColumnEnd(deviceX, at, guess, leafEnd, column);
         endX = found < leafEnd ? deviceX(found) : NAN;
         return found;
@@ -751,17 +788,22 @@ int64_t CLinearPlot::XLeafColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t a
     return ColumnEnd(deviceX, at, guess, leafEnd, column);
 }
 
-const CLinearPlot::tEvenX* CLinearPlot::EvenXAt(int64_t index) const
+CLinearPlot::tEvenX CLinearPlot::EvenXAt(int64_t index, double divisor) const
 {
     const CValueSummary::CReaderMemory* const kept = m_summary.xs->RememberedWork();
-    if (!kept || typeid(*kept) != typeid(CRisingLeaves))
-        return nullptr;
-    const auto& blocks = static_cast<const CRisingLeaves*>(kept)->blocks;
+    if (!kept || typeid(*kept) != typeid(CRisingLeaves) || index < 0)
+        return {};
+    const auto& memory = *static_cast<const CRisingLeaves*>(kept);
     const size_t number = static_cast<size_t>(index / kLeaf / kLearntLeaves);
-    if (index < 0 || number >= blocks.size())
-        return nullptr;
-    const tRisingBlock& block = blocks[number];
-    return block.learnt && block.rising && block.even.Holds() ? &block.even : nullptr;
+    if (number < memory.blocks.size()) {
+        const tRisingBlock& block = memory.blocks[number];
+        if (block.learnt && block.rising && block.even.Holds())
+            return block.even;
+    }
+    const size_t leaf = static_cast<size_t>(index / kLeaf);
+    if (leaf >= memory.leaves.size() || memory.leaves[leaf] != CRisingLeaves::kRisingEven)
+        return {};
+    return EvenLeafX(m_summary.xs->Level(0)[leaf], int64_t(leaf) * kLeaf, divisor);
 }
 
 bool CLinearPlot::ReadXValues(CZELDataPtr* xs, int64_t index, int count,
