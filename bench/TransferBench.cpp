@@ -240,7 +240,7 @@ struct FloorTimes {
     double cpu = 0;  // processor time of the whole process
     double wall = 0; // elapsed
 };
-FloorTimes FloorSeconds(int64_t total, int channels, int64_t documentBytes);
+FloorTimes FloorSeconds(int64_t total, int channels, int64_t documentBytes, bool durable = false);
 double WallSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -381,6 +381,13 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
     state.counters["of_floor_wall"] = wall > 0 ? floor.wall / wall : 0.0;
     state.counters["fetch_wall_ms"] = wall * 1e3;
     state.counters["floor_wall_ms"] = floor.wall * 1e3;
+    // The same floor with its files made durable as the fetch's are, each
+    // synced and then their folder: what a plain store that says "stored"
+    // only once its bytes are on the disk waits for.
+    const FloorTimes durable = FloorSeconds(total, kChannels, documentBytes, true);
+    state.counters["of_durable_floor"] = durable.cpu / (cpu / static_cast<double>(state.iterations()));
+    state.counters["of_durable_floor_wall"] = wall > 0 ? durable.wall / wall : 0.0;
+    state.counters["durable_floor_wall_ms"] = durable.wall * 1e3;
 }
 BENCHMARK(BM_MemoryTransferOverLoopback)
     ->Arg(200000)
@@ -583,8 +590,10 @@ public:
         std::filesystem::remove_all(m_folder, ec);
     }
     // `total` bytes fetched; with `channels` above 0, rows of that many
-    // 16-bit columns, and `documentBytes` written to the channels' files.
-    void Move(int64_t total, int channels = 0, int64_t documentBytes = 0)
+    // 16-bit columns, and `documentBytes` written to the channels' files,
+    // with `durable` each synced and then the folder, as a store that
+    // reports them stored must.
+    void Move(int64_t total, int channels = 0, int64_t documentBytes = 0, bool durable = false)
     {
         const size_t rowBytes = static_cast<size_t>(channels) * 2;
         const size_t rows = channels > 0 ? static_cast<size_t>(total) / rowBytes : 0;
@@ -620,11 +629,11 @@ public:
             row += chunkRows;
         }
         if (channels > 0)
-            WriteChannelFiles(columns, documentBytes);
+            WriteChannelFiles(columns, documentBytes, durable);
     }
 
 private:
-    void WriteChannelFiles(const std::vector<std::vector<float>>& columns, int64_t documentBytes)
+    void WriteChannelFiles(const std::vector<std::vector<float>>& columns, int64_t documentBytes, bool durable)
     {
         const int64_t each = documentBytes / static_cast<int64_t>(columns.size());
         for (size_t c = 0; c < columns.size(); ++c) {
@@ -634,7 +643,14 @@ private:
                 each, static_cast<int64_t>(columns[c].size() * sizeof(float))));
             if (fd < 0 || !WriteFully(fd, reinterpret_cast<const char*>(columns[c].data()), bytes))
                 std::abort();
+            if (durable)
+                ::fdatasync(fd);
             ::close(fd);
+        }
+        if (durable) {
+            const int folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY);
+            ::fsync(folder);
+            ::close(folder);
         }
     }
 
@@ -648,16 +664,16 @@ private:
 // The floor's processor and wall time for `total` bytes (and a document of
 // `documentBytes` over `channels` files): the medians of seven runs, as one
 // run of a tenth of a second swings by a tenth on a virtual machine.
-FloorTimes FloorSeconds(int64_t total, int channels, int64_t documentBytes)
+FloorTimes FloorSeconds(int64_t total, int channels, int64_t documentBytes, bool durable)
 {
     PlainSocketAndFile floor;
     // The first run sizes the buffers; a program keeps its own from fetch to fetch.
-    floor.Move(total, channels, documentBytes);
+    floor.Move(total, channels, documentBytes, durable);
     std::vector<double> cpus, walls;
     for (int k = 0; k < 7; ++k) {
         const double wall = WallSeconds();
         const double start = ProcessCpuSeconds();
-        floor.Move(total, channels, documentBytes);
+        floor.Move(total, channels, documentBytes, durable);
         cpus.push_back(ProcessCpuSeconds() - start);
         walls.push_back(WallSeconds() - wall);
     }
