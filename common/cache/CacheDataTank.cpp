@@ -987,8 +987,19 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
             // A piece just read is still in the core's second-level cache
             // when it is scanned, and few enough reads are made for it.
             constexpr int kPiece = int((size_t{256} << 10) / sizeof(T));
-            const auto pieceAt = [&](size_t i) { return int64_t(i) * kPiece; };
-            const auto length = [&](size_t i) { return static_cast<int>(std::min<int64_t>(kPiece, n - pieceAt(i))); };
+            // The threads hand the sums on once a stretch of pieces rather
+            // than once a piece: on a busy machine the thread whose turn
+            // comes next has often been stopped, and every hand-over then
+            // waited for the scheduler to run it again. The sums read a
+            // stretch from the shared cache, a little slower than a piece
+            // from the core's own.
+            constexpr int kStretchPieces = 8;
+            constexpr int64_t kStretch = int64_t(kPiece) * kStretchPieces;
+            const auto stretchAt = [&](size_t i) { return int64_t(i) * kStretch; };
+            const auto pieces = [&](size_t i) { return int((std::min(kStretch, n - stretchAt(i)) + kPiece - 1) / kPiece); };
+            const auto length = [&](size_t i, int p) {
+                return static_cast<int>(std::min<int64_t>(kPiece, n - stretchAt(i) - int64_t(p) * kPiece));
+            };
             // The calling thread's buffer stays for the next tank it reads;
             // the other threads come and go with this pass.
             threads = std::max(threads, 1u);
@@ -997,30 +1008,38 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
             const auto bufferOf = [&](unsigned worker) {
                 std::unique_ptr<T[]>& buffer = worker == 0 ? own : buffers[worker];
                 if (!buffer) {
-                    buffer = std::make_unique_for_overwrite<T[]>(kPiece);
+                    buffer = std::make_unique_for_overwrite<T[]>(size_t(kStretch));
                     // Taken in one call: the threads of an open would fault
                     // its pages in one at a time, each fault waiting for the
                     // others' changes to the process's memory map.
-                    fw::PrefaultPages(buffer.get(), sizeof(T) * kPiece);
+                    fw::PrefaultPages(buffer.get(), sizeof(T) * size_t(kStretch));
                 }
                 return buffer.get();
             };
             CValueSummary* summary = this->SummaryToFill(n);
             CValueStatistics stats;
-            std::vector<CLeafExtremes> leaves(threads);
-            // Each thread reads a piece and finds its leaves' extremes; the
-            // sums take the pieces in order on whichever thread read each,
-            // while the others read the next ones: the same sums, bit for
-            // bit, as one thread reading them all.
+            std::vector<CLeafExtremes> leaves(size_t(threads) * kStretchPieces);
+            const auto leavesOf = [&](unsigned worker, int p) -> CLeafExtremes& {
+                return leaves[size_t(worker) * kStretchPieces + size_t(p)];
+            };
+            // Each thread reads a stretch and finds its leaves' extremes;
+            // the sums take the stretches in order on whichever thread read
+            // each, while the others read the next ones: the same sums, bit
+            // for bit, as one thread reading them all.
             const bool read = OnRawFile([&] {
                 fw::RunInRelay(
-                    size_t((n + kPiece - 1) / kPiece), threads,
+                    size_t((n + kStretch - 1) / kStretch), threads,
                     [&](size_t i, unsigned worker) {
-                        ReadAt(pieceAt(i), bufferOf(worker), length(i));
-                        CValueStatistics::FindLeafExtremes(bufferOf(worker), length(i), leaves[worker]);
+                        for (int p = 0; p < pieces(i); ++p) {
+                            T* values = bufferOf(worker) + int64_t(p) * kPiece;
+                            ReadAt(stretchAt(i) + int64_t(p) * kPiece, values, length(i, p));
+                            CValueStatistics::FindLeafExtremes(values, length(i, p), leavesOf(worker, p));
+                        }
                     },
                     [&](size_t i, unsigned worker) {
-                        stats.TakeWithLeafExtremes(bufferOf(worker), length(i), leaves[worker], summary);
+                        for (int p = 0; p < pieces(i); ++p)
+                            stats.TakeWithLeafExtremes(bufferOf(worker) + int64_t(p) * kPiece, length(i, p),
+                                                       leavesOf(worker, p), summary);
                     });
             });
             if (!read)

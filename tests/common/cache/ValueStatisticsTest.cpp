@@ -211,6 +211,16 @@ TEST_P(ValueStatisticsTest, RunsOfAnyLengthGiveTheSameBits)
     cache.ReleaseWindow();
     ExpectSame(InOnePass(cache), want, "cache tank, one pass");
     ExpectSame(ByCursor(cache), want, "cache tank, cursor copies");
+    // Threads reading stretches of the file side by side, the last one short.
+    for (const unsigned threads : {2u, 3u}) {
+        SCOPED_TRACE(threads);
+        CCacheFltDataTank shared;
+        Fill(shared, kCount, [&](int i) { return values[size_t(i)]; });
+        shared.ReleaseWindow();
+        Found found;
+        found.found = shared.ReadStatistics(found.max, found.min, found.average, threads);
+        ExpectSame(found, want, "cache tank, threads side by side");
+    }
 }
 
 // The documented order written out plainly: position p adds to lane
