@@ -992,35 +992,41 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
             // comes next has often been stopped, and every hand-over then
             // waited for the scheduler to run it again. The sums read a
             // stretch from the shared cache, a little slower than a piece
-            // from the core's own.
-            constexpr int kStretchPieces = 8;
-            constexpr int64_t kStretch = int64_t(kPiece) * kStretchPieces;
-            const auto stretchAt = [&](size_t i) { return int64_t(i) * kStretch; };
-            const auto pieces = [&](size_t i) { return int((std::min(kStretch, n - stretchAt(i)) + kPiece - 1) / kPiece); };
+            // from the core's own: a pass on one thread, which hands over
+            // nothing, takes each piece as it reads it.
+            threads = std::max(threads, 1u);
+            const int stretchPieces = threads > 1 ? 8 : 1;
+            const int64_t stretch = int64_t(kPiece) * stretchPieces;
+            const auto stretchAt = [&](size_t i) { return int64_t(i) * stretch; };
+            const auto pieces = [&](size_t i) { return int((std::min(stretch, n - stretchAt(i)) + kPiece - 1) / kPiece); };
             const auto length = [&](size_t i, int p) {
                 return static_cast<int>(std::min<int64_t>(kPiece, n - stretchAt(i) - int64_t(p) * kPiece));
             };
             // The calling thread's buffer stays for the next tank it reads;
             // the other threads come and go with this pass.
-            threads = std::max(threads, 1u);
             std::vector<std::unique_ptr<T[]>> buffers(threads);
             thread_local std::unique_ptr<T[]> own;
+            thread_local int64_t ownLength = 0;
+            if (ownLength < stretch) {
+                own.reset();
+                ownLength = stretch;
+            }
             const auto bufferOf = [&](unsigned worker) {
                 std::unique_ptr<T[]>& buffer = worker == 0 ? own : buffers[worker];
                 if (!buffer) {
-                    buffer = std::make_unique_for_overwrite<T[]>(size_t(kStretch));
+                    buffer = std::make_unique_for_overwrite<T[]>(size_t(stretch));
                     // Taken in one call: the threads of an open would fault
                     // its pages in one at a time, each fault waiting for the
                     // others' changes to the process's memory map.
-                    fw::PrefaultPages(buffer.get(), sizeof(T) * size_t(kStretch));
+                    fw::PrefaultPages(buffer.get(), sizeof(T) * size_t(stretch));
                 }
                 return buffer.get();
             };
             CValueSummary* summary = this->SummaryToFill(n);
             CValueStatistics stats;
-            std::vector<CLeafExtremes> leaves(size_t(threads) * kStretchPieces);
+            std::vector<CLeafExtremes> leaves(size_t(threads) * size_t(stretchPieces));
             const auto leavesOf = [&](unsigned worker, int p) -> CLeafExtremes& {
-                return leaves[size_t(worker) * kStretchPieces + size_t(p)];
+                return leaves[size_t(worker) * size_t(stretchPieces) + size_t(p)];
             };
             // Each thread reads a stretch and finds its leaves' extremes;
             // the sums take the stretches in order on whichever thread read
@@ -1028,7 +1034,7 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
             // for bit, as one thread reading them all.
             const bool read = OnRawFile([&] {
                 fw::RunInRelay(
-                    size_t((n + kStretch - 1) / kStretch), threads,
+                    size_t((n + stretch - 1) / stretch), threads,
                     [&](size_t i, unsigned worker) {
                         for (int p = 0; p < pieces(i); ++p) {
                             T* values = bufferOf(worker) + int64_t(p) * kPiece;
