@@ -584,7 +584,7 @@ void CLinearPlot::FlushPiece(fw::CDC& dc)
     else
         dc.Polyline(m_piece.data(), static_cast<int>(m_piece.size()));
     m_putVertices += m_piece.size();
-    if (!m_segmentsOnce && m_putVertices > m_captureLimit && SegmentsKept() > 0)
+    if (!m_segmentsOnce && m_putVertices > m_captureLimit)
         m_segmentsOnce = CDrawnSegments::Applies(dc);
     dc.MoveTo(m_piece.back());
 }

@@ -33,14 +33,6 @@ public:
 
 namespace {
 
-bool SameKey(const CLinearPlot::tXLineKey& a, const CLinearPlot::tXLineKey& b)
-{
-    return a.yStart == b.yStart && a.xStart == b.xStart && a.count == b.count && a.xs == b.xs && a.xCount == b.xCount &&
-           a.xTruncations == b.xTruncations && a.yTruncations == b.yTruncations && a.xScale == b.xScale &&
-           a.xOffset == b.xOffset && a.yScale == b.yScale && a.yOffset == b.yOffset && a.transform == b.transform &&
-           a.xFactor == b.xFactor && a.xOrigin == b.xOrigin;
-}
-
 // The same X values against the same Y values, transformed alike: only
 // the runs and the mapping may differ.
 bool SameSamples(const CLinearPlot::tXLineKey& a, const CLinearPlot::tXLineKey& b)
@@ -48,6 +40,13 @@ bool SameSamples(const CLinearPlot::tXLineKey& a, const CLinearPlot::tXLineKey& 
     return a.yStart - a.xStart == b.yStart - b.xStart && a.xs == b.xs && a.xCount == b.xCount &&
            a.xTruncations == b.xTruncations && a.yTruncations == b.yTruncations && a.transform == b.transform &&
            a.xFactor == b.xFactor && a.xOrigin == b.xOrigin;
+}
+
+// The same samples over the same runs, mapped alike.
+bool SameKey(const CLinearPlot::tXLineKey& a, const CLinearPlot::tXLineKey& b)
+{
+    return SameSamples(a, b) && a.yStart == b.yStart && a.count == b.count && a.xScale == b.xScale &&
+           a.xOffset == b.xOffset && a.yScale == b.yScale && a.yOffset == b.yOffset;
 }
 
 // X as the line's drawing mapped it (no time axis: origin and step unused).
