@@ -1,5 +1,6 @@
 #include "common/calc/ListValueTexts.h"
 
+#include "common/base/NumberRun.h"
 #include "common/base/TextColumn.h"
 #include "common/base/ValueFormat.h"
 #include "common/cache/CacheTanks.h"
@@ -65,42 +66,67 @@ void AppendNumberRun(const double* values, const uint8_t* valid, int count, CNum
     out.AppendNumbers(std::string_view(texts, static_cast<size_t>(p - texts)), ends, static_cast<size_t>(count - done));
 }
 
-// The values through a cursor, which marks the empty ones invalid as the
-// tank's own text leaves them out; a cached tank's windows follow the run.
+// The tank whose values and format the list shows: a calculated channel
+// shows its result's.
+CDataTankObject& ShownTank(CDataTankObject& tank)
+{
+    CDataTankObject* shown = &tank;
+    while (typeid(*shown) == typeid(CCashCalcuDataTank)) {
+        CDataTankObject* result = static_cast<CCashCalcuDataTank*>(shown)->GetResultTank();
+        if (!result)
+            break;
+        shown = result;
+    }
+    return *shown;
+}
+
+// The values of a run through a cursor, which marks the empty ones invalid
+// as the tank's own text leaves them out, handed to `take(values, valid,
+// n)` a block at a time; a cached tank's windows follow the run. Returns
+// how many values from `first` were read: the cells after them have texts
+// as the tank says.
+template <class Take>
+int ReadThroughCursor(CDataTankObject& tank, int first, int count, Take&& take)
+{
+    const int values = tank.HasHeader() ? std::min(first + count, tank.GetDataCount()) : first;
+    int at = first;
+    if (first < 0 || values <= first)
+        return 0;
+    std::unique_ptr<CZELDataPoter> poter(tank.CreatePoter(first, values - first));
+    std::unique_ptr<CZELDataPtr> cursor(poter ? poter->CreateCursor() : nullptr);
+    if (!cursor)
+        return 0;
+    constexpr int kChunk = 256;
+    double chunk[kChunk];
+    uint8_t valid[kChunk];
+    while (at < values) {
+        const int got = cursor->ReadBlock(chunk, valid, std::min(kChunk, values - at));
+        if (got <= 0)
+            break;
+        take(chunk, valid, got);
+        at += got;
+    }
+    return at - first;
+}
+
 void AppendThroughCursor(CDataTankObject& tank, int first, int count, CTextColumn& out)
 {
-    const int end = first + count;
-    const int values = tank.HasHeader() ? std::min(end, tank.GetDataCount()) : first;
-    int at = first;
-    if (first >= 0 && values > first) {
-        std::unique_ptr<CZELDataPoter> poter(tank.CreatePoter(first, values - first));
-        std::unique_ptr<CZELDataPtr> cursor(poter ? poter->CreateCursor() : nullptr);
-        if (cursor) {
-            const int16_t code = tank.GetFormat();
-            const CNumberForm form = NumberFormOf(code);
-            constexpr int kChunk = 256;
-            double chunk[kChunk];
-            uint8_t valid[kChunk];
-            std::string& text = out.Text();
-            while (at < values) {
-                const int got = cursor->ReadBlock(chunk, valid, std::min(kChunk, values - at));
-                if (got <= 0)
-                    break;
-                if (form.number) {
-                    AppendNumberRun(chunk, valid, got, form, out);
-                } else {
-                    for (int k = 0; k < got; ++k) {
-                        if (valid[k])
-                            AppendDataValue(chunk[k], code, text);
-                        out.EndCell();
-                    }
-                }
-                at += got;
-            }
+    const int16_t code = tank.GetFormat();
+    const CNumberForm form = NumberFormOf(code);
+    std::string& text = out.Text();
+    const int read = ReadThroughCursor(tank, first, count, [&](const double* values, const uint8_t* valid, int n) {
+        if (form.number) {
+            AppendNumberRun(values, valid, n, form, out);
+            return;
         }
-    }
+        for (int k = 0; k < n; ++k) {
+            if (valid[k])
+                AppendDataValue(values[k], code, text);
+            out.EndCell();
+        }
+    });
     // Beyond the values, or where the cursor stopped: as the tank says.
-    AppendCellByCell(tank, at, end - at, out);
+    AppendCellByCell(tank, first + read, count - read, out);
 }
 
 void AppendTimes(CTimeDataTank& time, int first, int count, CTextColumn& out)
@@ -136,18 +162,38 @@ void AppendTimes(CTimeDataTank& time, int first, int count, CTextColumn& out)
 void AppendListValueTexts(CDataTankObject& tank, int first, int count, CTextColumn& out)
 {
     count = std::max(count, 0);
-    const std::type_info& type = typeid(tank);
-    if (type == typeid(CCashCalcuDataTank)) {
-        // The list shows the result tank's texts.
-        if (CDataTankObject* result = static_cast<CCashCalcuDataTank&>(tank).GetResultTank())
-            AppendListValueTexts(*result, first, count, out);
-        else
-            AppendCellByCell(tank, first, count, out);
-    } else if (type == typeid(CTimeDataTank)) {
-        AppendTimes(static_cast<CTimeDataTank&>(tank), first, count, out);
-    } else if (ShowsFormattedValues(tank)) {
-        AppendThroughCursor(tank, first, count, out);
-    } else {
-        AppendCellByCell(tank, first, count, out);
+    CDataTankObject& shown = ShownTank(tank);
+    if (typeid(shown) == typeid(CTimeDataTank))
+        AppendTimes(static_cast<CTimeDataTank&>(shown), first, count, out);
+    else if (ShowsFormattedValues(shown))
+        AppendThroughCursor(shown, first, count, out);
+    else
+        AppendCellByCell(shown, first, count, out);
+}
+
+bool ReadListNumbers(CDataTankObject& tank, int first, int count, CNumberRun& out)
+{
+    count = std::max(count, 0);
+    CDataTankObject& shown = ShownTank(tank);
+    out.form = NumberFormOf(shown.GetFormat());
+    if (!out.form.number)
+        return false;
+    out.values.resize(static_cast<size_t>(count));
+    double* into = out.values.data();
+    if (typeid(shown) == typeid(CTimeDataTank)) {
+        const auto& time = static_cast<const CTimeDataTank&>(shown);
+        const int n = time.GetDataCount();
+        // Past the last sample the time is not finite: no text.
+        for (int k = 0; k < count; ++k)
+            into[k] = time.TimeAt(first + k, n);
+        return true;
     }
+    if (!ShowsFormattedValues(shown))
+        return false;
+    const int read = ReadThroughCursor(shown, first, count, [&](const double* values, const uint8_t* valid, int n) {
+        for (int k = 0; k < n; ++k)
+            into[k] = valid[k] ? values[k] : HUGE_VAL;
+        into += n;
+    });
+    return read == count;
 }

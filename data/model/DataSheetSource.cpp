@@ -17,6 +17,10 @@ void IDataSheetSource::GetRowHeaderTexts(int row, int count, int col, CTextColum
         out.Append(GetRowHeaderText(r, col).view());
 }
 
+bool IDataSheetSource::GetCellNumbers(int, int, int, CNumberRun&) const { return false; }
+
+bool IDataSheetSource::GetRowHeaderNumbers(int, int, int, CNumberRun&) const { return false; }
+
 std::vector<fw::CString> IDataSheetSource::GetMeasurementLines(char separator) const
 {
     return {GetRecordText(separator), GetTimingText(separator)};

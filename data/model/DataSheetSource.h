@@ -9,6 +9,7 @@
 #include <vector>
 
 class CTextColumn;
+struct CNumberRun;
 
 class IDataSheetSource {
 public:
@@ -30,6 +31,13 @@ public:
     // many rows reads a run of a column at once. Cell by cell here.
     virtual void GetCellTexts(int row, int count, int col, CTextColumn& out) const;
     virtual void GetRowHeaderTexts(int row, int count, int col, CTextColumn& out) const;
+    // The values behind the same `count` cells, where the column shows
+    // each as PutNumber writes it in one number form and a cell without a
+    // finite value empty: a writer formats them straight into its lines.
+    // False where a cell may have a text of its own (GetCellTexts then),
+    // as every column has here.
+    virtual bool GetCellNumbers(int row, int count, int col, CNumberRun& out) const;
+    virtual bool GetRowHeaderNumbers(int row, int count, int col, CNumberRun& out) const;
     // The channel index a sheet column shows.
     virtual int GetColumnChannel(int col) const = 0;
     // The measurement fields of the data frame, joined by `separator`.

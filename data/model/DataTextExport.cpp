@@ -13,6 +13,7 @@
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 
+#include "common/base/NumberRun.h"
 #include "common/base/TextColumn.h"
 
 #include <algorithm>
@@ -55,16 +56,23 @@ std::string WithoutTabs(std::string text)
     return text;
 }
 
+// A value as its cell shows it: nothing where it is not finite.
+char* PutShownNumber(char* at, double value, CNumberForm form)
+{
+    return std::isfinite(value) ? PutNumber(at, value, form) : at;
+}
+
 // The cells of a block of sheet rows, read a column run at a time so that
-// a long export costs a few calls per run instead of several per cell. The
-// block holds about the same number of cells whatever the column count, so
-// memory stays flat.
+// a long export costs a few calls per run instead of several per cell. A
+// column of numbers comes as its values, formatted straight into each
+// row's line; any other as its cells' texts. The block holds about the
+// same number of cells whatever the column count, so memory stays flat.
 class CRowBlock {
 public:
     CRowBlock(const IDataSheetSource& sheet, const std::vector<int>& columns, bool rowHeaders, char separator)
         : m_sheet(sheet), m_columns(columns), m_separator(separator),
           m_headers(rowHeaders ? static_cast<size_t>(std::max(sheet.GetRowHeaderColumns(), 0)) : 0),
-          m_cells(columns.size()), m_plainHeaders(m_headers.size()), m_plainCells(columns.size())
+          m_cells(columns.size())
     {
     }
 
@@ -77,81 +85,104 @@ public:
     void Read(int first, int count)
     {
         m_plainAscii = true;
+        m_numberRoom = m_cells.size() + m_headers.size();
+        m_textColumns.clear();
+        m_numberColumns.clear();
         for (size_t c = 0; c < m_headers.size(); ++c) {
-            m_headers[c].Clear();
-            m_sheet.GetRowHeaderTexts(first, count, static_cast<int>(c), m_headers[c]);
-            m_plainHeaders[c] = Check(m_headers[c]);
+            Column& column = m_headers[c];
+            column.numbers = m_sheet.GetRowHeaderNumbers(first, count, static_cast<int>(c), column.run);
+            if (!column.numbers) {
+                column.texts.Clear();
+                m_sheet.GetRowHeaderTexts(first, count, static_cast<int>(c), column.texts);
+            }
+            Take(column);
         }
         for (size_t c = 0; c < m_cells.size(); ++c) {
-            m_cells[c].Clear();
-            m_sheet.GetCellTexts(first, count, m_columns[c], m_cells[c]);
-            m_plainCells[c] = Check(m_cells[c]);
+            Column& column = m_cells[c];
+            column.numbers = m_sheet.GetCellNumbers(first, count, m_columns[c], column.run);
+            if (!column.numbers) {
+                column.texts.Clear();
+                m_sheet.GetCellTexts(first, count, m_columns[c], column.texts);
+            }
+            Take(column);
         }
-        if (m_plainAscii)
-            SumRowBytes(static_cast<size_t>(count));
+        LayValuesByRow(static_cast<size_t>(count));
     }
-    // Every cell of the block stands as it is and is ASCII: its rows need
-    // no conversion.
+    // Every cell of the block is ASCII as it stands: its rows need no
+    // conversion.
     bool IsPlainAscii() const { return m_plainAscii; }
-    // Row k of the block: its row-header cells, separated, then a
-    // separator and a cell for each column.
-    void AppendRow(std::string& line, int k) const
+    // The most row k of the block can take.
+    size_t RowRoom(size_t k) const
     {
-        if (m_plainAscii) {
-            AppendPlainRow(line, static_cast<size_t>(k));
-            return;
-        }
+        size_t room = m_numberRoom;
+        for (const Column* column : m_textColumns)
+            room += 2 * column->texts.Cell(k).size() + 2;
+        return room;
+    }
+    // Row k of the block at `at`: its row-header cells, separated, then a
+    // separator and a cell for each column; returns the end.
+    char* PutRow(char* at, size_t k) const
+    {
         for (size_t c = 0; c < m_headers.size(); ++c) {
             if (c)
-                line += m_separator;
-            Put(line, m_headers[c], m_plainHeaders[c], k);
+                *at++ = m_separator;
+            at = Put(at, m_headers[c], k);
         }
-        for (size_t c = 0; c < m_cells.size(); ++c) {
-            line += m_separator;
-            Put(line, m_cells[c], m_plainCells[c], k);
+        for (const Column& column : m_cells) {
+            *at++ = m_separator;
+            at = Put(at, column, k);
         }
+        return at;
     }
 
 private:
-    bool Check(const CTextColumn& column)
+    struct Column {
+        bool numbers = false;
+        CNumberRun run;
+        CTextColumn texts;
+        bool plain = false; // texts that stand as they are
+        size_t slot = 0;    // of a column of numbers, among them
+    };
+
+    void Take(Column& column)
     {
+        if (column.numbers) {
+            m_numberRoom += kNumberTextRoom;
+            column.slot = m_numberColumns.size();
+            m_numberColumns.push_back(&column);
+            return;
+        }
+        m_textColumns.push_back(&column);
         // Number texts hold none of the marks: their columns take no look.
-        const bool plainAscii =
-            column.OnlyNumbers() || CExportTextWriter::IsPlainAsciiField(column.AllText(), m_separator);
+        const CTextColumn& texts = column.texts;
+        const bool plainAscii = texts.OnlyNumbers() || CExportTextWriter::IsPlainAsciiField(texts.AllText(), m_separator);
         m_plainAscii = m_plainAscii && plainAscii;
-        return plainAscii || CExportTextWriter::IsPlainField(column.AllText(), m_separator);
+        column.plain = plainAscii || CExportTextWriter::IsPlainField(texts.AllText(), m_separator);
     }
-    // The length of each row's cells and separators, summed a column at a
-    // time: a row at a time it would read from every column's lengths at
-    // once, and wait on each.
-    void SumRowBytes(size_t rows)
+    // The values of a row side by side: the row's cells are put out one
+    // after another, and a column at a time each would be read from a
+    // different place of the block.
+    void LayValuesByRow(size_t rows)
     {
-        m_rowBytes.assign(rows, static_cast<uint32_t>(m_cells.size() + (m_headers.empty() ? 0 : m_headers.size() - 1)));
-        auto add = [&](const CTextColumn& column) {
+        const size_t width = m_numberColumns.size();
+        m_rowValues.resize(rows * width);
+        for (size_t j = 0; j < width; ++j) {
+            const double* from = m_numberColumns[j]->run.values.data();
+            double* to = m_rowValues.data() + j;
             for (size_t k = 0; k < rows; ++k)
-                m_rowBytes[k] += static_cast<uint32_t>(column.Cell(k).size());
-        };
-        for (const CTextColumn& column : m_headers)
-            add(column);
-        for (const CTextColumn& column : m_cells)
-            add(column);
+                to[k * width] = from[k];
+        }
     }
-    // The row's cells copied into room made once: a row of numbers is many
-    // short cells.
-    void AppendPlainRow(std::string& line, size_t k) const
+    char* Put(char* at, const Column& column, size_t k) const
     {
-        const size_t at = line.size();
-        line.resize(at + m_rowBytes[k]);
-        char* p = line.data() + at;
-        for (size_t c = 0; c < m_headers.size(); ++c) {
-            if (c)
-                *p++ = m_separator;
-            p = PutCell(p, m_headers[c].Cell(k));
-        }
-        for (const CTextColumn& column : m_cells) {
-            *p++ = m_separator;
-            p = PutCell(p, column.Cell(k));
-        }
+        if (column.numbers)
+            return PutShownNumber(at, m_rowValues[k * m_numberColumns.size() + column.slot], column.run.form);
+        const std::string_view cell = column.texts.Cell(k);
+        if (column.plain)
+            return PutCell(at, cell);
+        std::string field;
+        CExportTextWriter::AppendField(field, cell, m_separator);
+        return PutCell(at, field);
     }
     // A number is a few bytes: two overlapping word copies cost less than
     // a call to copy them.
@@ -179,39 +210,32 @@ private:
         }
         return to + n;
     }
-    void Put(std::string& line, const CTextColumn& column, bool plain, int k) const
-    {
-        const std::string_view cell = column.Cell(static_cast<size_t>(k));
-        if (plain)
-            line.append(cell);
-        else
-            CExportTextWriter::AppendField(line, cell, m_separator);
-    }
 
     const IDataSheetSource& m_sheet;
     const std::vector<int>& m_columns;
     char m_separator;
-    std::vector<CTextColumn> m_headers, m_cells;
-    std::vector<char> m_plainHeaders, m_plainCells;
-    std::vector<uint32_t> m_rowBytes;
+    std::vector<Column> m_headers, m_cells;
+    std::vector<const Column*> m_textColumns, m_numberColumns;
+    std::vector<double> m_rowValues;
+    // Room of the number cells and the separators of a row.
+    size_t m_numberRoom = 0;
     bool m_plainAscii = false;
 };
 
-// Sheet rows first..last (from 0), a line each: `start` begins the line of
-// a row, the block adds its cells.
+// Sheet rows first..last (from 0), a line each: `start(at, row)` begins
+// the line of a row in at most `startRoom` bytes and returns its end, the
+// block adds its cells.
 template <class Start>
-void WriteSheetRows(CExportTextWriter& out, CRowBlock& block, int first, int last, Start&& start)
+void WriteSheetRows(CExportTextWriter& out, CRowBlock& block, int first, int last, size_t startRoom, Start&& start)
 {
     const int step = block.BlockRows();
     for (int from = first; from <= last; from += step) {
         const int count = std::min(step, last - from + 1);
         block.Read(from, count);
         for (int k = 0; k < count; ++k) {
-            std::string& line = out.BeginLine();
-            start(line, from + k);
-            const size_t cellsFrom = line.size();
-            block.AppendRow(line, k);
-            out.EndLine(block.IsPlainAscii() ? cellsFrom : std::string::npos);
+            char* line = out.BeginLine(startRoom + block.RowRoom(static_cast<size_t>(k)));
+            char* end = block.PutRow(start(line, from + k), static_cast<size_t>(k));
+            out.EndLine(end, block.IsPlainAscii());
         }
     }
 }
@@ -284,7 +308,7 @@ void CDataTextExport::WriteCsvText(CExportTextWriter& out, bool csv, const tText
             WriteHeaderRow(out, r, sep, options);
     }
     CRowBlock block(m_sheet, options.columns, true, sep);
-    WriteSheetRows(out, block, options.firstRow - 1, options.lastRow - 1, [](std::string&, int) {});
+    WriteSheetRows(out, block, options.firstRow - 1, options.lastRow - 1, 0, [](char* at, int) { return at; });
 }
 
 void CDataTextExport::WriteLobText(CExportTextWriter& out, const tTextConvParam& options) const
@@ -326,10 +350,9 @@ void CDataTextExport::WriteLobText(CExportTextWriter& out, const tTextConvParam&
         out.WriteLine(line);
     }
     CRowBlock block(m_sheet, columns, false, ',');
-    WriteSheetRows(out, block, options.firstRow - 1, options.lastRow - 1, [](std::string& line, int r) {
-        char number[16];
-        line.append(number, std::to_chars(number, number + sizeof number, r + 1).ptr);
-    });
+    constexpr size_t kNumberRoom = 16;
+    WriteSheetRows(out, block, options.firstRow - 1, options.lastRow - 1, kNumberRoom,
+                   [](char* at, int r) { return std::to_chars(at, at + kNumberRoom, r + 1).ptr; });
 }
 
 fw::CString CDataTextExport::DadispDataPath(const fw::CString& headerPath)
@@ -437,8 +460,9 @@ void CDataTextExport::WriteDadispData(CExportTextWriter& out, const tTextConvPar
         out.WriteLine(line);
     }
     CRowBlock block(m_sheet, options.columns, false, ',');
-    WriteSheetRows(out, block, options.firstRow - 1, options.lastRow - 1, [&](std::string& line, int r) {
-        AppendDataValue(r < ad.m_nNum ? r * interval : HUGE_VAL, kTimeFormat, line);
+    const CNumberForm time = NumberFormOf(kTimeFormat);
+    WriteSheetRows(out, block, options.firstRow - 1, options.lastRow - 1, kNumberTextRoom, [&](char* at, int r) {
+        return PutShownNumber(at, r < ad.m_nNum ? r * interval : HUGE_VAL, time);
     });
 }
 

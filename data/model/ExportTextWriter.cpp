@@ -11,6 +11,9 @@ namespace {
 
 // Large enough that writes are few, small enough to stay bounded.
 constexpr size_t kFlushBytes = 1 << 20;
+// Room past the flush mark, so that a line of usual length never makes
+// the buffer grow.
+constexpr size_t kLineRoom = 1 << 16;
 
 bool IsAscii(std::string_view s)
 {
@@ -45,42 +48,45 @@ bool IsPlainFieldByChar(std::string_view text, char separator)
 
 CExportTextWriter::CExportTextWriter(fw::CFile& file) : m_file(file)
 {
-    m_buffer.reserve(kFlushBytes + 4096);
+    m_buffer.resize(kFlushBytes + kLineRoom);
 }
 
 CExportTextWriter::~CExportTextWriter() = default;
 
 void CExportTextWriter::WriteLine(std::string_view utf8)
 {
-    if (IsAscii(utf8))
-        m_buffer.append(utf8);
-    else
-        m_buffer.append(fw::cp932::ToCp932(utf8));
-    m_buffer.append("\r\n");
-    if (m_buffer.size() >= kFlushBytes)
+    char* at = BeginLine(utf8.size());
+    if (!utf8.empty())
+        std::memcpy(at, utf8.data(), utf8.size());
+    EndLine(at + utf8.size(), false);
+}
+
+void CExportTextWriter::EndLine(char* end, bool ascii)
+{
+    size_t lineEnd = static_cast<size_t>(end - m_buffer.data());
+    const std::string_view line(m_buffer.data() + m_used, lineEnd - m_used);
+    if (!ascii && !IsAscii(line)) {
+        const std::string converted = fw::cp932::ToCp932(line);
+        if (m_buffer.size() - m_used < converted.size() + kLineEnd)
+            Grow(converted.size() + kLineEnd);
+        std::memcpy(m_buffer.data() + m_used, converted.data(), converted.size());
+        lineEnd = m_used + converted.size();
+    }
+    m_buffer[lineEnd] = '\r';
+    m_buffer[lineEnd + 1] = '\n';
+    m_used = lineEnd + kLineEnd;
+    if (m_used >= kFlushBytes)
         Flush();
 }
 
-void CExportTextWriter::EndLine(size_t asciiFrom)
-{
-    const std::string_view line = std::string_view(m_buffer).substr(m_lineStart);
-    const size_t unknown = asciiFrom >= m_lineStart ? std::min(asciiFrom, m_buffer.size()) - m_lineStart : line.size();
-    if (!IsAscii(line.substr(0, unknown))) {
-        std::string converted = fw::cp932::ToCp932(line);
-        m_buffer.resize(m_lineStart);
-        m_buffer.append(converted);
-    }
-    m_buffer.append("\r\n");
-    if (m_buffer.size() >= kFlushBytes)
-        Flush();
-}
+void CExportTextWriter::Grow(size_t room) { m_buffer.resize(std::max(m_buffer.size(), m_used + room)); }
 
 void CExportTextWriter::Flush()
 {
-    if (m_buffer.empty())
+    if (m_used == 0)
         return;
-    m_file.Write(m_buffer.data(), m_buffer.size());
-    m_buffer.clear();
+    m_file.Write(m_buffer.data(), m_used);
+    m_used = 0;
 }
 
 std::string CExportTextWriter::Field(std::string_view text, char separator)

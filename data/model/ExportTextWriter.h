@@ -21,16 +21,17 @@ public:
 
     // The text of one line (no line end inside).
     void WriteLine(std::string_view utf8);
-    // A line built in place, without a copy: append its text to the string
-    // given, then EndLine.
-    std::string& BeginLine()
+    // A line built in place, without a copy: its text is written from the
+    // pointer given, into at most `room` bytes, and closed by EndLine.
+    char* BeginLine(size_t room)
     {
-        m_lineStart = m_buffer.size();
-        return m_buffer;
+        if (m_buffer.size() - m_used < room + kLineEnd)
+            Grow(room + kLineEnd);
+        return m_buffer.data() + m_used;
     }
-    // `asciiFrom`: where in the string the caller knows the rest of the
-    // line to be ASCII, which needs no look.
-    void EndLine(size_t asciiFrom = std::string::npos);
+    // The line's text ends at `end`; `ascii`: the caller knows it to be
+    // ASCII, which then needs no look.
+    void EndLine(char* end, bool ascii);
     // Writes what is buffered; errors throw.
     void Flush();
 
@@ -48,7 +49,12 @@ public:
 
 
 private:
+    static constexpr size_t kLineEnd = 2;
+    void Grow(size_t room);
+
     fw::CFile& m_file;
+    // Sized ahead of the lines written into it: its first m_used bytes
+    // are the text.
     std::string m_buffer;
-    size_t m_lineStart = 0;
+    size_t m_used = 0;
 };

@@ -50,6 +50,16 @@ void CDataListSheetSource::GetRowHeaderTexts(int row, int count, int col, CTextC
     m_view.GetRowHeaderTexts(col, row, count, out);
 }
 
+bool CDataListSheetSource::GetCellNumbers(int row, int count, int col, CNumberRun& out) const
+{
+    return m_view.GetSheetNumbers(col, row, count, out);
+}
+
+bool CDataListSheetSource::GetRowHeaderNumbers(int row, int count, int col, CNumberRun& out) const
+{
+    return m_view.GetRowHeaderNumbers(col, row, count, out);
+}
+
 int CDataListSheetSource::GetColumnChannel(int col) const
 {
     CDataTankObject* tank = m_view.GetColumnTank(col);

@@ -21,6 +21,8 @@ public:
     void GetCellText(int row, int col, fw::CString& text) const override;
     void GetCellTexts(int row, int count, int col, CTextColumn& out) const override;
     void GetRowHeaderTexts(int row, int count, int col, CTextColumn& out) const override;
+    bool GetCellNumbers(int row, int count, int col, CNumberRun& out) const override;
+    bool GetRowHeaderNumbers(int row, int count, int col, CNumberRun& out) const override;
     int GetColumnChannel(int col) const override;
     fw::CString GetRecordText(char separator) const override;
     fw::CString GetTimingText(char separator) const override;

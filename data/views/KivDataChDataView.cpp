@@ -175,6 +175,22 @@ void CKivDataChDataView::GetRowHeaderTexts(int32_t col, int32_t first, int32_t c
         out.EndCell();
 }
 
+bool CKivDataChDataView::GetSheetNumbers(int32_t col, int32_t first, int32_t count, CNumberRun& out)
+{
+    CDataTankObject* tank = GetColumnTank(col);
+    return tank && ReadListNumbers(*tank, first, count, out);
+}
+
+bool CKivDataChDataView::GetRowHeaderNumbers(int32_t col, int32_t first, int32_t count, CNumberRun& out)
+{
+    // The row numbers are whole numbers, which the texts give faster.
+    if (col == 0)
+        return false;
+    CKivDataDoc* doc = GetDataDoc();
+    CDataTankObject* time = doc ? doc->GetBoxArray().GetTankList().GetTimeTank() : nullptr;
+    return time && ReadListNumbers(*time, first, count, out);
+}
+
 int32_t CKivDataChDataView::GetLastUsedRow(int32_t firstCol, int32_t lastCol)
 {
     if (!m_pColumns)

@@ -22,6 +22,8 @@ public:
     // Runs of a column from its tank at once.
     void GetSheetTexts(int32_t col, int32_t first, int32_t count, CTextColumn& out) override;
     void GetRowHeaderTexts(int32_t col, int32_t first, int32_t count, CTextColumn& out) override;
+    bool GetSheetNumbers(int32_t col, int32_t first, int32_t count, CNumberRun& out) override;
+    bool GetRowHeaderNumbers(int32_t col, int32_t first, int32_t count, CNumberRun& out) override;
     int32_t GetLastUsedRow(int32_t firstCol, int32_t lastCol) override;
     bool CanInsertRows() override { return WholeRowsSelected(); }
     bool CanDeleteRows() override { return WholeRowsSelected(); }

@@ -78,6 +78,10 @@ void CKivDataListViewBase::GetRowHeaderTexts(int32_t col, int32_t first, int32_t
     }
 }
 
+bool CKivDataListViewBase::GetSheetNumbers(int32_t, int32_t, int32_t, CNumberRun&) { return false; }
+
+bool CKivDataListViewBase::GetRowHeaderNumbers(int32_t, int32_t, int32_t, CNumberRun&) { return false; }
+
 // ---- cells -------------------------------------------------------------------------------------------
 
 bool CKivDataListViewBase::GetSheetEditText(int32_t row, int32_t col, fw::CString& text)

@@ -11,6 +11,7 @@
 #include "data/views/KivDataViewBase.h"
 
 class CTextColumn;
+struct CNumberRun;
 class CUseTankList;
 class CDataTankList;
 struct tTextConvParam;
@@ -50,6 +51,10 @@ public:
     // row `first` on, a cell each, for the text exports; cell by cell here.
     virtual void GetSheetTexts(int32_t col, int32_t first, int32_t count, CTextColumn& out);
     virtual void GetRowHeaderTexts(int32_t col, int32_t first, int32_t count, CTextColumn& out);
+    // The values behind those cells where the column shows them all in one
+    // number form (IDataSheetSource::GetCellNumbers); false here.
+    virtual bool GetSheetNumbers(int32_t col, int32_t first, int32_t count, CNumberRun& out);
+    virtual bool GetRowHeaderNumbers(int32_t col, int32_t first, int32_t count, CNumberRun& out);
     // 1-based rows of a whole-row selection; false in the base.
     virtual bool GetSelectedRows(int32_t& first, int32_t& last) { return false; }
     virtual void SelectRows(int32_t first, int32_t last) {}

@@ -59,15 +59,59 @@ protected:
         return line;
     }
 
+    // The value list of a data file of kRows samples.
+    CKivDataChDataView* OpenList()
+    {
+        doc = OpenData(kRows);
+        if (!doc)
+            return nullptr;
+        FrameOf(doc)->OnDataView(prjcmd::kPageDataList);
+        return ViewOf<CKivDataChDataView>(doc);
+    }
+
+    // Each layout's sample lines, exported whole, against the rows the
+    // list shows cell by cell.
+    void ExpectEveryLayoutWritesTheShownRows(CKivDataChDataView* view)
+    {
+        struct Layout {
+            const char* name;
+            int32_t page, format;
+            const char* file;
+            int headers; // row-header cells the list's own lines begin with
+            char separator;
+        };
+        const Layout layouts[] = {
+            {"TXT", tTextConvParam::kPageList, tTextConvParam::kTxt, "list_1_1.TXT", 2, '\t'},
+            {"CSV", tTextConvParam::kPageList, tTextConvParam::kCsv, "list_1_1.CSV", 2, ','},
+            {"LOB-5950", tTextConvParam::kPageLob, tTextConvParam::kCsv, "list_1_1.CSV", 0, ','},
+            {"DADiSP", tTextConvParam::kPageDadisp, tTextConvParam::kHed, "list_1_1.DAT", 0, ','},
+        };
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(layout.name);
+            std::filesystem::remove_all(dir / "out");
+            std::filesystem::create_directories(dir / "out");
+            tTextConvParam options;
+            options.page = layout.page;
+            options.format = layout.format;
+            ASSERT_TRUE(view->WriteSplitText(fw::CString((dir / "out" / "list.KIVD").string()), options));
+            const std::vector<std::string> lines = Lines(dir / "out" / layout.file);
+            ASSERT_GE(lines.size(), size_t(kRows));
+            for (int r = 0; r < kRows; ++r) {
+                std::string line = lines[lines.size() - kRows + size_t(r)];
+                // LOB-5950 and DADiSP begin a line with a number of their own.
+                if (layout.headers == 0)
+                    line.erase(0, line.find(','));
+                ASSERT_EQ(line, ShownRow(view, r, layout.headers, layout.separator)) << "row " << r;
+            }
+        }
+    }
+
     CKivDataDoc* doc = nullptr;
 };
 
 TEST_F(ValueListExport, EveryLayoutWritesTheCellsTheListShows)
 {
-    doc = OpenData(kRows);
-    ASSERT_NE(doc, nullptr);
-    FrameOf(doc)->OnDataView(prjcmd::kPageDataList);
-    CKivDataChDataView* view = ViewOf<CKivDataChDataView>(doc);
+    CKivDataChDataView* view = OpenList();
     ASSERT_NE(view, nullptr);
     // Fixed, exponent and general forms, and values the list shows empty.
     CUseTankList& tanks = doc->GetUseTanks();
@@ -80,37 +124,24 @@ TEST_F(ValueListExport, EveryLayoutWritesTheCellsTheListShows)
     tanks.GetObjectAt(0)->SetValue(7, -0.0004);
     tanks.GetObjectAt(1)->SetValue(8, 1.5e-120);
 
-    struct Layout {
-        const char* name;
-        int32_t page, format;
-        const char* file;
-        int headers; // row-header cells the list's own lines begin with
-        char separator;
-    };
-    const Layout layouts[] = {
-        {"TXT", tTextConvParam::kPageList, tTextConvParam::kTxt, "list_1_1.TXT", 2, '\t'},
-        {"CSV", tTextConvParam::kPageList, tTextConvParam::kCsv, "list_1_1.CSV", 2, ','},
-        {"LOB-5950", tTextConvParam::kPageLob, tTextConvParam::kCsv, "list_1_1.CSV", 0, ','},
-        {"DADiSP", tTextConvParam::kPageDadisp, tTextConvParam::kHed, "list_1_1.DAT", 0, ','},
-    };
-    for (const Layout& layout : layouts) {
-        SCOPED_TRACE(layout.name);
-        std::filesystem::remove_all(dir / "out");
-        std::filesystem::create_directories(dir / "out");
-        tTextConvParam options;
-        options.page = layout.page;
-        options.format = layout.format;
-        ASSERT_TRUE(view->WriteSplitText(fw::CString((dir / "out" / "list.KIVD").string()), options));
-        const std::vector<std::string> lines = Lines(dir / "out" / layout.file);
-        ASSERT_GE(lines.size(), size_t(kRows));
-        for (int r = 0; r < kRows; ++r) {
-            std::string line = lines[lines.size() - kRows + size_t(r)];
-            // LOB-5950 and DADiSP begin a line with a number of their own.
-            if (layout.headers == 0)
-                line.erase(0, line.find(','));
-            ASSERT_EQ(line, ShownRow(view, r, layout.headers, layout.separator)) << "row " << r;
-        }
-    }
+    ExpectEveryLayoutWritesTheShownRows(view);
+}
+
+// Columns the list does not show as plain numbers (dates, and a channel's
+// cells past its last value) are read as texts beside the columns read as
+// values, in the same run of rows, and a run may end inside a channel.
+TEST_F(ValueListExport, TextColumnsBesideNumberColumnsKeepTheirCells)
+{
+    CKivDataChDataView* view = OpenList();
+    ASSERT_NE(view, nullptr);
+    CUseTankList& tanks = doc->GetUseTanks();
+    ASSERT_GE(tanks.GetSize(), 3);
+    tanks.GetObjectAt(0)->SetFormat(kFormatDateFirst);
+    tanks.GetObjectAt(0)->SetValue(3, 1.7e9);
+    tanks.GetObjectAt(1)->SetDataCount(kRows - 2500);
+    ASSERT_EQ(tanks.GetObjectAt(1)->GetDataCount(), kRows - 2500);
+    tanks.GetObjectAt(2)->SetFormat(2);
+    ExpectEveryLayoutWritesTheShownRows(view);
 }
 
 } // namespace
