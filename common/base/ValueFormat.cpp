@@ -7,9 +7,11 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 namespace {
 
@@ -93,6 +95,71 @@ bool IsZeroText(const char* p, const char* last)
     return true;
 }
 
+constexpr uint64_t kPowersOfTen[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
+                                     100000000ull, 1000000000ull, 10000000000ull, 100000000000ull,
+                                     1000000000000ull, 10000000000000ull, 100000000000000ull,
+                                     1000000000000000ull};
+
+// The `width` last decimal digits of `digits`, leading zeros kept, at `at`.
+char* PutDigits(char* at, uint64_t digits, int width)
+{
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    char* const end = at + width;
+    char* p = end;
+    for (; p - at >= 2; digits /= 100) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (digits % 100), 2);
+    }
+    if (p != at)
+        *at = static_cast<char>('0' + digits % 10);
+    return end;
+}
+
+// "%.*f" of a finite value below 2^52 whose decimals shown, as a whole
+// number, fit 64 bits; null for any other, which to_chars writes. The
+// value is m * 2^-s exactly: m * 10^decimals (below 2^103) shifted right
+// by s, rounded half to even on the exact remainder as printf rounds, is
+// the number shown. A few times faster than to_chars, whose fixed form
+// serves every magnitude: a value list of measured channels is mostly
+// such numbers. A zero shows no sign.
+char* PutFixed(char* at, double value, int decimals)
+{
+    if (decimals < 0 || decimals >= static_cast<int>(std::size(kPowersOfTen)))
+        return nullptr;
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+    uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+    if (biased != 0)
+        mantissa |= uint64_t{1} << 52;
+    const int shift = 1075 - std::max(biased, 1);
+    if (shift <= 0 || biased == 0x7ff)
+        return nullptr;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPowersOfTen[decimals];
+    uint64_t shown = 0;
+    // Below 2^-75 the value shows as zero at any decimals.
+    if (shift < 128) {
+        unsigned __int128 whole = scaled >> shift;
+        const unsigned __int128 rest = scaled - (whole << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        if (rest > half || (rest == half && (whole & 1) != 0))
+            ++whole;
+        if (whole >> 64)
+            return nullptr;
+        shown = static_cast<uint64_t>(whole);
+    }
+    if ((bits >> 63) != 0 && shown != 0)
+        *at++ = '-';
+    const uint64_t unit = kPowersOfTen[decimals];
+    at = std::to_chars(at, at + 20, shown / unit).ptr;
+    if (decimals == 0)
+        return at;
+    *at++ = '.';
+    return PutDigits(at, shown % unit, decimals);
+}
+
 // printf's "%.*f", "%.*e" or "%.*g" of a finite value, exponents widened
 // to three digits, appended straight to `text`.
 void AppendNumber(double value, CNumberForm form, std::string& text)
@@ -121,6 +188,9 @@ char* PutNumber(char* at, double value, CNumberForm form)
     // Written where the caller keeps its cells, so that an export copies
     // each number once; reading a pattern per value would cost more than
     // the digits.
+    if (form.form == std::chars_format::fixed)
+        if (char* end = PutFixed(at, value, form.precision))
+            return end;
     const auto [end, error] = std::to_chars(at, at + kNumberTextRoom - 1, value, form.form, form.precision);
     if (error != std::errc())
         return at;

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 #include <limits>
@@ -135,6 +138,53 @@ TEST(ValueFormat, NumbersMatchPrintfByteForByte)
             FormatDataValue(value, code, out);
             EXPECT_EQ(out.str(), PrintfText(value, code)) << "value " << PrintfText(value, kFormatGeneral18)
                                                          << " code " << code;
+        }
+    }
+}
+
+// Fixed decimals are worked out from the value's bits rather than by
+// to_chars where the shown number fits 64 bits: every family of values
+// where that arithmetic could go wrong, at every decimal count.
+TEST(ValueFormat, FixedDecimalsMatchPrintfOverManyValues)
+{
+    std::mt19937_64 random(107);
+    auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    auto below = [&](uint64_t n) { return static_cast<int>(random() % n); };
+    struct Family {
+        const char* name;
+        std::function<double(int decimals)> value;
+    };
+    const Family families[] = {
+        {"measured magnitudes", [&](int) { return static_cast<double>(static_cast<float>(uniform(-1e4, 1e4))); }},
+        {"any bits",
+         [&](int) {
+             double value;
+             const uint64_t bits = random();
+             std::memcpy(&value, &bits, sizeof value);
+             return std::isfinite(value) ? value : 1.0;
+         }},
+        // (2k+1) / 2^m is an exact half at fewer than m decimals.
+        {"exact halves", [&](int decimals) { return std::ldexp(2.0 * below(1 << 20) + 1.0, -(decimals + 1 + below(3))); }},
+        {"one step beside a half",
+         [&](int decimals) {
+             const double half = (below(100000) + 0.5) / static_cast<double>(std::pow(10.0, decimals));
+             return std::nextafter(half, below(2) ? 0.0 : 1e300);
+         }},
+        {"shown number near 2^64",
+         [&](int decimals) { return 18446744073709551616.0 / std::pow(10.0, decimals) * uniform(0.999999, 1.000001); }},
+        {"near 2^52", [&](int) { return std::ldexp(1.0, 52) + uniform(-4.0, 4.0); }},
+        {"tiny and below normal", [&](int) { return std::ldexp(static_cast<double>(random() >> 11), -below(1100)); }},
+    };
+    for (const Family& family : families) {
+        for (int16_t decimals = 0; decimals <= 15; ++decimals) {
+            for (int i = 0; i < 4000; ++i) {
+                const double magnitude = family.value(decimals);
+                const double value = i % 2 ? -magnitude : magnitude;
+                fw::CString out;
+                FormatDataValue(value, decimals, out);
+                ASSERT_EQ(out.str(), PrintfText(value, decimals))
+                    << family.name << ": " << PrintfText(value, kFormatGeneral18) << " at " << decimals << " decimals";
+            }
         }
     }
 }
