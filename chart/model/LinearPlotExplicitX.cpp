@@ -21,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -884,7 +885,27 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
         return 0;
     const tTimeToDevice& toDevice = m_summary.toDevice;
     auto deviceX = [&](int64_t q) { return toDevice.OfX(xs->GetAt(static_cast<int>(q - position))); };
-    const double first = deviceX(position);
+    // Where the run's X lies, to ask memory for it ahead (a hint at a place
+    // since moved costs nothing and never faults), and its first value
+    // where the summary holds it usable: the cursor would copy a window of
+    // values for it.
+    const char* xBytes = nullptr;
+    size_t xSize = 0;
+    double first = NAN;
+    const int64_t firstIndex = m_summary.xStart + position;
+    const std::span<const CValueSummary::tBlock> xLeaves = m_summary.xs->Level(0);
+    const bool firstUsable =
+        firstIndex >= 0 && firstIndex / kLeaf < static_cast<int64_t>(xLeaves.size()) &&
+        xLeaves[static_cast<size_t>(firstIndex / kLeaf)].Usable();
+    ReadXInPlace(xs, XPlace(xs), firstIndex, static_cast<int>(runEnd - position),
+                 [&](const auto* values, double divisor) {
+                     xBytes = reinterpret_cast<const char*>(values);
+                     xSize = sizeof *values;
+                     if (firstUsable)
+                         first = toDevice.OfX(static_cast<double>(values[firstIndex]) / divisor);
+                 });
+    if (std::isnan(first))
+        first = deviceX(position);
     if (!InDeviceRange(first))
         return 0;
     firstColumn = RoundDevice(first);
@@ -892,15 +913,6 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
     ends[0] = 0;
     int found = 0;
     tRisingStretch stretch(position);
-    // Where the run's X lies, only to ask memory for it ahead: a hint at a
-    // place since moved costs nothing and never faults.
-    const char* xBytes = nullptr;
-    size_t xSize = 0;
-    ReadXInPlace(xs, XPlace(xs), m_summary.xStart + position, static_cast<int>(runEnd - position),
-                 [&](const auto* values, double) {
-                     xBytes = reinterpret_cast<const char*>(values);
-                     xSize = sizeof *values;
-                 });
     while (found < max) {
         const int64_t begin = position + ends[found];
         // Kept columns moved here need no search.
