@@ -504,13 +504,19 @@ int WholeStretchColumnEnds(const CLinearPlot::tPlacedAxis<T>& axis, int step, in
         const int64_t begin = position + ends[k];
         // The column before, where the values read hold it.
         const int64_t width = k > found ? ends[k] - ends[k - 1] : 0;
-        // The stamps about where a column a few on likely ends, as many as
-        // its search reads, are asked for now, so that their reads from
-        // memory overlap rather than each wait in its turn.
-        constexpr int64_t kAhead = 4, kAbout = 40, kLine = 64 / sizeof(T);
+        // The stamps a few columns on are asked for now, so that their
+        // reads from memory overlap rather than each wait in its turn;
+        // where columns lie further apart than the processor foresees
+        // (half a page), all those about the likely end that its search
+        // reads.
+        constexpr int64_t kAhead = 4, kAbout = 40, kLine = 64 / sizeof(T), kFarApart = 2048 / sizeof(T);
         const int64_t ahead = begin + kAhead * width;
-        for (int64_t q = ahead - kAbout; q <= ahead + kAbout; q += kLine)
-            __builtin_prefetch(x + std::clamp(q, begin, stretchEnd - 1));
+        if (width > kFarApart) {
+            for (int64_t q = ahead - kAbout; q <= ahead + kAbout; q += kLine)
+                __builtin_prefetch(x + std::clamp(q, begin, stretchEnd - 1));
+        } else {
+            __builtin_prefetch(x + std::min(ahead, stretchEnd - 1));
+        }
         const int64_t end = FirstAbove(x, begin, stretchEnd, width, LastInOrBefore(axis, x[begin], column, step));
         if (end >= stretchEnd || end - begin <= CLinearPlot::kPointsPerColumn ||
             !InColumn(axis.DeviceX(end), column + step))
