@@ -525,10 +525,11 @@ protected:
     // The margins of the kept columns not known yet that lie in the run of
     // the drawing `now`.
     void FindMargins(CZELDataPtr* xs, CRememberedXLine& memory, const tXLineKey& now);
-    // The end (a position) of the kept column that starts at `position`
-    // and lands in pixel column `column`, and its margin less the drift;
-    // -1 where there is none.
-    int64_t ShiftedColumnEnd(int64_t position, int column, double& margin);
+    // The kept columns that serve as columns `found` on of a run from
+    // `position` (ends as XColumnEnds writes them, pixel column
+    // firstColumn on, each ending before `runEnd`), at most up to `max`:
+    // their ends and margins less the drift written; answers how many.
+    int ShiftedColumnEnds(int64_t position, int64_t runEnd, int firstColumn, int64_t* ends, int found, int max);
     // The first `count` columns of a dense run over an X tank of its own
     // (Y tank index yFirst + ends[j] on, pixel column firstColumn on),
     // kept with this drawing's line.

@@ -774,6 +774,11 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideRanges(const CZELT
     int found = 0;
     if (leavesUsable && !lookUp)
         found = NarrowColumnsInPlace<fw::kVectorBytes<Wide>>(inPlace - yFirst, yFirst, ends, count, ranges);
+    // The columns a moved drawing adds come together at one end, in values
+    // no drawing read lately: after one that is not remembered, the end
+    // leaves of those a few on are asked of memory early too.
+    const bool prefetchNew = inPlace && lookUp && !prefetch;
+    bool lastNew = false;
     for (; found < count; ++found) {
         if (prefetch && found + kAhead + 1 <= count)
             PrefetchLeaf(inPlace - yFirst, yFirst, yFirst + ends[found + kAhead + 1]);
@@ -781,10 +786,18 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideRanges(const CZELT
         CValueSummary::tRange& range = ranges[found];
         const CValueSummary::tRange* const known =
             found == 0 ? first : lookUp ? summary.FindRange(a, b, m_rangeHint) : nullptr;
-        if (known)
+        if (known) {
             range = *known;
-        else if (inPlace ? !ColumnInPlace<Wide>(ys, inPlace - yFirst, leavesUsable, a, b, range)
-                         : !ReadOutsideColumn(ys, a, b, range))
+            lastNew = false;
+            continue;
+        }
+        if (prefetchNew) {
+            for (int j = lastNew ? kAhead + 1 : 1; j <= kAhead + 1 && found + j <= count; ++j)
+                PrefetchLeaf(inPlace - yFirst, yFirst, yFirst + ends[found + j]);
+            lastNew = true;
+        }
+        if (inPlace ? !ColumnInPlace<Wide>(ys, inPlace - yFirst, leavesUsable, a, b, range)
+                    : !ReadOutsideColumn(ys, a, b, range))
             break;
     }
     return found;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -504,8 +505,18 @@ int WholeStretchColumnEnds(const CLinearPlot::tPlacedAxis<T>& axis, int step, in
         // The column before, where the values read hold it.
         const int64_t width = k > found ? ends[k] - ends[k - 1] : 0;
         // The stamps a few columns on are asked for now, so that their
-        // reads from memory overlap rather than each wait in its turn.
-        __builtin_prefetch(x + std::min(begin + 4 * width, stretchEnd - 1));
+        // reads from memory overlap rather than each wait in its turn;
+        // where columns lie further apart than the processor foresees
+        // (half a page), all those about the likely end that its search
+        // reads.
+        constexpr int64_t kAhead = 4, kAbout = 40, kLine = 64 / sizeof(T), kFarApart = 2048 / sizeof(T);
+        const int64_t ahead = begin + kAhead * width;
+        if (width > kFarApart) {
+            for (int64_t q = ahead - kAbout; q <= ahead + kAbout; q += kLine)
+                __builtin_prefetch(x + std::clamp(q, begin, stretchEnd - 1));
+        } else {
+            __builtin_prefetch(x + std::min(ahead, stretchEnd - 1));
+        }
         const int64_t end = FirstAbove(x, begin, stretchEnd, width, LastInOrBefore(axis, x[begin], column, step));
         if (end >= stretchEnd || end - begin <= CLinearPlot::kPointsPerColumn ||
             !InColumn(axis.DeviceX(end), column + step))
@@ -513,6 +524,30 @@ int WholeStretchColumnEnds(const CLinearPlot::tPlacedAxis<T>& axis, int step, in
         ends[k + 1] = end - position;
     }
     return k - found;
+}
+
+// The margins of the columns a stretch found, `taken` from column `found`
+// on (column k over positions [ends[k], ends[k + 1]) from `position`), as
+// FindMargins finds them from the X values at and beside each column's
+// ends, into `margins`, where `moved` (a drawing moved by whole columns,
+// whose next is likely moved too): the values were just read. NaN,
+// found later where a drawing needs it, for the rest and for the first
+// column, whose point before it the stretch does not hold.
+template <class Axis>
+void StretchMargins(const Axis& axis, bool moved, int64_t position, const int64_t* ends, int firstColumn, int step,
+                    int found, int taken, double* margins)
+{
+    std::fill_n(margins + found, taken, NAN);
+    if (!moved)
+        return;
+    for (int k = found + 1; k < found + taken; ++k) {
+        const int column = firstColumn + step * k;
+        if (column < kMovedColumnLow || column > kMovedColumnHigh)
+            continue;
+        const int64_t b = position + ends[k], e = position + ends[k + 1];
+        margins[k] = std::min({OutsideColumn(axis.DeviceX(b - 1), column), InsideColumn(axis.DeviceX(b), column),
+                               InsideColumn(axis.DeviceX(e - 1), column), OutsideColumn(axis.DeviceX(e), column)});
+    }
 }
 
 // The first position from `at` on (before `end`, else `end`) that no
@@ -699,24 +734,32 @@ int CLinearPlot::XStretchColumnEnds(CZELDataPtr* xs, int64_t position, const tEv
     const int64_t from = position + ends[found];
     if (stretchEnd <= from + 1)
         return 0;
+    // A drawing moved by whole columns keeps the margins of the columns it
+    // found for the next, which would read their X again.
+    const bool moved = m_shifted.columns != nullptr;
     if (even.Holds()) {
         // Computed: no value is read.
         tEvenAxis axis{{StoredDivisor(xs, place), m_summary.toDevice, xStart, xStart + from, xStart + stretchEnd, 0.0},
                        even};
-        return StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
+        const int taken = StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
+        StretchMargins(axis, moved, position, ends, firstColumn, ColumnStep(), found, taken, m_runMargins);
+        return taken;
     }
     int taken = 0;
     auto read = [&](const auto* values, double divisor) {
         using T = std::remove_cvref_t<decltype(*values)>;
         tPlacedAxis<T> axis{{divisor, m_summary.toDevice, xStart, xStart + from, xStart + stretchEnd, 0.0}, values};
+        taken = 0;
         if constexpr (std::is_integral_v<T>) {
             if (divisor > 0.0 && std::isfinite(divisor) && std::isfinite(m_summary.toDevice.xScale) &&
-                m_summary.toDevice.xScale != 0.0) {
+                m_summary.toDevice.xScale != 0.0)
                 taken = WholeStretchColumnEnds(axis, ColumnStep(), position, stretchEnd, firstColumn, ends, found, max);
-                return;
-            }
+            else
+                taken = StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
+        } else {
+            taken = StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
         }
-        taken = StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
+        StretchMargins(axis, moved, position, ends, firstColumn, ColumnStep(), found, taken, m_runMargins);
     };
     // A read cut short by the file may have left the last end found
     // written over.
@@ -848,7 +891,27 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
         return 0;
     const tTimeToDevice& toDevice = m_summary.toDevice;
     auto deviceX = [&](int64_t q) { return toDevice.OfX(xs->GetAt(static_cast<int>(q - position))); };
-    const double first = deviceX(position);
+    // Where the run's X lies, to ask memory for it ahead (a hint at a place
+    // since moved costs nothing and never faults), and its first value
+    // where the summary holds it usable: the cursor would copy a window of
+    // values for it.
+    const char* xBytes = nullptr;
+    size_t xSize = 0;
+    double first = NAN;
+    const int64_t firstIndex = m_summary.xStart + position;
+    const std::span<const CValueSummary::tBlock> xLeaves = m_summary.xs->Level(0);
+    const bool firstUsable =
+        firstIndex >= 0 && firstIndex / kLeaf < static_cast<int64_t>(xLeaves.size()) &&
+        xLeaves[static_cast<size_t>(firstIndex / kLeaf)].Usable();
+    ReadXInPlace(xs, XPlace(xs), firstIndex, static_cast<int>(runEnd - position),
+                 [&](const auto* values, double divisor) {
+                     xBytes = reinterpret_cast<const char*>(values);
+                     xSize = sizeof *values;
+                     if (firstUsable)
+                         first = toDevice.OfX(static_cast<double>(values[firstIndex]) / divisor);
+                 });
+    if (std::isnan(first))
+        first = deviceX(position);
     if (!InDeviceRange(first))
         return 0;
     firstColumn = RoundDevice(first);
@@ -856,25 +919,14 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
     ends[0] = 0;
     int found = 0;
     tRisingStretch stretch(position);
-    // Where the run's X lies, only to ask memory for it ahead: a hint at a
-    // place since moved costs nothing and never faults.
-    const char* xBytes = nullptr;
-    size_t xSize = 0;
-    ReadXInPlace(xs, XPlace(xs), m_summary.xStart + position, static_cast<int>(runEnd - position),
-                 [&](const auto* values, double) {
-                     xBytes = reinterpret_cast<const char*>(values);
-                     xSize = sizeof *values;
-                 });
     while (found < max) {
         const int64_t begin = position + ends[found];
-        // A kept column moved here needs no search.
+        // Kept columns moved here need no search.
         if (m_shifted.columns) {
-            const int64_t end = ShiftedColumnEnd(begin, firstColumn + step * found, m_runMargins[found]);
-            if (end > begin && end < runEnd) {
-                ends[found + 1] = end - position;
-                ++found;
+            const int taken = ShiftedColumnEnds(position, runEnd, firstColumn, ends, found, max);
+            found += taken;
+            if (taken > 0)
                 continue;
-            }
         }
         // Narrow columns where X never falls are taken a stretch at a
         // time, their ends guessed and checked as along a time axis.
@@ -888,7 +940,6 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
             const int64_t stretchEnd = std::min(runEnd, GrowRisingStretch(stretch, std::min(runEnd, begin + reach)));
             const int taken =
                 XStretchColumnEnds(xs, position, stretch.even, stretchEnd, firstColumn, ends, found, max);
-            std::fill_n(m_runMargins + found, taken, NAN);
             found += taken;
             if (taken > 0)
                 continue;

@@ -154,6 +154,11 @@ void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& 
     }
     memory->columns = std::move(m_drawnXColumns);
     memory->reach = key.yStart + key.count;
+    // The next drawing gathers its columns in the room of those it replaces.
+    if (auto* replaced = dynamic_cast<CRememberedXLine*>(m_summary.ys->RememberedWork())) {
+        m_drawnXColumns = std::move(replaced->columns);
+        m_drawnXColumns.clear();
+    }
     m_summary.ys->RememberWork(std::move(memory));
 }
 
@@ -211,22 +216,30 @@ void CLinearPlot::ShiftKeptXColumns(CZELDataPtr* xs, const tXLineKey& key)
     m_shifted = {memory->columns.data(), memory->columns.size(), 0, shift, drift};
 }
 
-int64_t CLinearPlot::ShiftedColumnEnd(int64_t position, int column, double& margin)
+int CLinearPlot::ShiftedColumnEnds(int64_t position, int64_t runEnd, int firstColumn, int64_t* ends, int found,
+                                   int max)
 {
     tShiftedColumns& s = m_shifted;
-    const int64_t begin = m_summary.yStart + position;
+    const int64_t first = m_summary.yStart + position;
     // Asked in index order: the next kept column is at the hint or after it.
-    const tXColumn* const end = s.columns + s.count;
+    const tXColumn* const stop = s.columns + s.count;
     const tXColumn* at = s.columns + s.hint;
-    if (at < end && at->begin < begin)
-        at = std::lower_bound(at, end, begin, [](const tXColumn& c, int64_t b) { return c.begin < b; });
+    if (at < stop && at->begin < first + ends[found])
+        at = std::lower_bound(at, stop, first + ends[found],
+                              [](const tXColumn& c, int64_t b) { return c.begin < b; });
+    // The columns a drawing kept follow one another: a run of them lands
+    // column after column, each starting where the last ended.
+    const int step = ColumnStep();
+    int k = found;
+    for (int column = firstColumn + step * k; k < max && at < stop; ++k, ++at, column += step) {
+        if (at->begin != first + ends[k] || at->x + s.shift != column || !(at->margin > s.drift) ||
+            column < kMovedColumnLow || column > kMovedColumnHigh || at->end - first >= runEnd - position)
+            break;
+        m_runMargins[k] = at->margin - s.drift;
+        ends[k + 1] = at->end - first;
+    }
     s.hint = static_cast<size_t>(at - s.columns);
-    if (at == end || at->begin != begin || at->x + s.shift != column || !(at->margin > s.drift) ||
-        column < kMovedColumnLow || column > kMovedColumnHigh)
-        return -1;
-    margin = at->margin - s.drift;
-    ++s.hint;
-    return at->end - m_summary.yStart;
+    return k - found;
 }
 
 void CLinearPlot::KeepXColumns(int64_t yFirst, const int64_t* ends, int firstColumn, int count)
@@ -234,6 +247,9 @@ void CLinearPlot::KeepXColumns(int64_t yFirst, const int64_t* ends, int firstCol
     if (!m_summary.xSearched)
         return;
     const int step = ColumnStep();
+    const size_t kept = m_drawnXColumns.size();
+    m_drawnXColumns.resize(kept + static_cast<size_t>(std::max(count, 0)));
+    tXColumn* const out = m_drawnXColumns.data() + kept;
     for (int j = 0; j < count; ++j)
-        m_drawnXColumns.push_back({yFirst + ends[j], yFirst + ends[j + 1], firstColumn + step * j, m_runMargins[j]});
+        out[j] = {yFirst + ends[j], yFirst + ends[j + 1], firstColumn + step * j, m_runMargins[j]};
 }

@@ -363,11 +363,13 @@ TEST(PannedLinePicture, PaintsWhatEverySamplePaints)
         constexpr int kWidth = 700;
         const double column = 0.3;
         // The samples whose X the view shows, drawn after the views before
-        // it, afresh and point by point. Where the line starts or ends on
+        // it, afresh (unless `chained`: each moved drawing then follows the
+        // moved one before, and takes what that one kept) and point by
+        // point. Where the line starts or ends on
         // its column's lowest point, a sample inside the column may lie on
         // that pixel too, which Qt paints where the line turns there and a
         // thinned column cannot know of: a pixel at either end may differ.
-        auto expectPictureOfEveryPoint = [&](const View& view) {
+        auto expectPictureOfEveryPoint = [&](const View& view, bool chained) {
             const int first = int(std::lower_bound(xs.begin(), xs.end(), view.x0) - xs.begin());
             const int count = int(std::upper_bound(xs.begin(), xs.end(), view.x1) - xs.begin()) - first;
             const auto columnOf = [&](int i) { return int(std::lround((xs[size_t(i)] - view.x0) / column)); };
@@ -376,12 +378,12 @@ TEST(PannedLinePicture, PaintsWhatEverySamplePaints)
                                          {columnOf(first), columnOf(first + count - 1)});
             EXPECT_EQ(d.count, 0) << d.first;
             EXPECT_LE(d.atEnds, 2) << d.first;
+            if (chained)
+                return;
             yTank.GetValueSummary()->RememberWork(nullptr);
             const Difference afresh = Compare(panned, ThroughTheTanks(*x, yTank, first, count, view, true));
             EXPECT_EQ(afresh.count, 0) << afresh.first;
         };
-        View view{250.0007, 250.0007 + column * (kWidth - 1), -6, 6, kWidth};
-        expectPictureOfEveryPoint(view);
         struct Step {
             const char* name;
             double columns;
@@ -391,11 +393,17 @@ TEST(PannedLinePicture, PaintsWhatEverySamplePaints)
             {"a part right", 0.37}, {"right", 100},  {"left", -100},      {"a part left", -0.5},
             {"one right", 1}, {"beyond the view", 2.0 * kWidth},
         };
-        for (const Step& step : steps) {
-            SCOPED_TRACE(step.name);
-            view.x0 += step.columns * column;
-            view.x1 += step.columns * column;
-            expectPictureOfEveryPoint(view);
+        for (const bool chained : {false, true}) {
+            SCOPED_TRACE(chained ? "each from the moved one before" : "each after one drawn afresh");
+            yTank.GetValueSummary()->RememberWork(nullptr);
+            View view{250.0007, 250.0007 + column * (kWidth - 1), -6, 6, kWidth};
+            expectPictureOfEveryPoint(view, chained);
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.name);
+                view.x0 += step.columns * column;
+                view.x1 += step.columns * column;
+                expectPictureOfEveryPoint(view, chained);
+            }
         }
     }
 }
