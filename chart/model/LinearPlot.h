@@ -289,6 +289,13 @@ public:
 
     // What is learnt of a level-1 block of an X tank (LinearPlotExplicitX.cpp).
     struct tRisingBlock;
+    // X values of a file copied out of it, as the columns' ends read them
+    // where the columns lie far apart (LinearPlotExplicitX.cpp).
+    struct tXCopy {
+        const CZELDataPtr* cursor = nullptr;
+        int64_t from = 0, count = 0;
+        std::vector<uint64_t> room;
+    };
 
 protected:
     // The shared loop of the four line drawers.
@@ -328,6 +335,10 @@ protected:
         // read where they lie in the file (LinearPlotExplicitX.cpp).
         const CZELDataPtr* xPlaced = nullptr;
         int xPlace = 0;
+        // Whether a column's end copies the X values it reads rather than
+        // reading them where they lie: where the columns lie far apart,
+        // each would map a page of its own, and unmap it again.
+        bool xCopied = false;
         // X values, and along a time axis its indexes, to device X.
         tTimeToDevice toDevice;
     };
@@ -400,6 +411,9 @@ protected:
     // most this many points on average; wider ones are read a few places
     // each.
     static constexpr int64_t kInPlacePointsPerColumn = 32768;
+    // Over an X tank of its own, columns of more points than this on
+    // average copy the X values their ends read (tSeriesSummary::xCopied).
+    static constexpr int64_t kCopiedXPointsPerColumn = 4096;
     // The ends of the whole columns from `position` on that end before
     // `runEnd`, as offsets from `position` (so that a reader indexes the
     // loaded run from its own start): ends[0] is 0, ends[i + 1] the first
@@ -578,6 +592,9 @@ protected:
     // How the X cursor `xs` is read where its values lie (kept for the
     // cursor last asked).
     int XPlace(const CZELDataPtr* xs);
+    // Where a column's end copies the X values it reads, the room they
+    // are copied into; else nullptr.
+    tXCopy* XCopy();
     // `use` given the X values of tank indexes [index, index + count) as
     // the cursor `xs` hands them out, read where they lie (the value at a
     // tank index); false where they cannot be had so.
@@ -704,6 +721,8 @@ protected:
     // its line for a drawing moved by whole columns, and the margins of
     // the columns XColumnEnds last answered (NaN where searched).
     std::vector<tXColumn> m_drawnXColumns;
+    // The X values a column's end last copied (m_summary.xCopied).
+    tXCopy m_xCopy;
     double m_runMargins[kDenseRun] = {};
     // The kept columns this drawing moves (ShiftKeptXColumns): `count` of
     // them at `columns`, each `shift` pixel columns on, its points moved
