@@ -721,8 +721,6 @@ protected:
     // its line for a drawing moved by whole columns, and the margins of
     // the columns XColumnEnds last answered (NaN where searched).
     std::vector<tXColumn> m_drawnXColumns;
-    // The X values a column's end last copied (m_summary.xCopied).
-    tXCopy m_xCopy;
     double m_runMargins[kDenseRun] = {};
     // The kept columns this drawing moves (ShiftKeptXColumns): `count` of
     // them at `columns`, each `shift` pixel columns on, its points moved
@@ -769,4 +767,6 @@ protected:
     fw::CPoint m_column[kPointsPerColumn];
     int m_columnTotal = 0;
     double m_columnLow = 0.0, m_columnHigh = 0.0, m_columnLast = 0.0;
+    // The X values a column's end last copied (m_summary.xCopied).
+    tXCopy m_xCopy;
 };
