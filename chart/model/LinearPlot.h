@@ -289,6 +289,13 @@ public:
 
     // What is learnt of a level-1 block of an X tank (LinearPlotExplicitX.cpp).
     struct tRisingBlock;
+    // X values of a file copied out of it, as the columns' ends read them
+    // where the columns lie far apart (LinearPlotExplicitX.cpp).
+    struct tXCopy {
+        const CZELDataPtr* cursor = nullptr;
+        int64_t from = 0, count = 0;
+        std::vector<uint64_t> room;
+    };
 
 protected:
     // The shared loop of the four line drawers.
@@ -328,6 +335,10 @@ protected:
         // read where they lie in the file (LinearPlotExplicitX.cpp).
         const CZELDataPtr* xPlaced = nullptr;
         int xPlace = 0;
+        // Whether a column's end copies the X values it reads rather than
+        // reading them where they lie: where the columns lie far apart,
+        // each would map a page of its own, and unmap it again.
+        bool xCopied = false;
         // X values, and along a time axis its indexes, to device X.
         tTimeToDevice toDevice;
     };
@@ -400,6 +411,9 @@ protected:
     // most this many points on average; wider ones are read a few places
     // each.
     static constexpr int64_t kInPlacePointsPerColumn = 32768;
+    // Over an X tank of its own, columns of more points than this on
+    // average copy the X values their ends read (tSeriesSummary::xCopied).
+    static constexpr int64_t kCopiedXPointsPerColumn = 4096;
     // The ends of the whole columns from `position` on that end before
     // `runEnd`, as offsets from `position` (so that a reader indexes the
     // loaded run from its own start): ends[0] is 0, ends[i + 1] the first
@@ -579,6 +593,9 @@ protected:
     // How the X cursor `xs` is read where its values lie (kept for the
     // cursor last asked).
     int XPlace(const CZELDataPtr* xs);
+    // Where a column's end copies the X values it reads, the room they
+    // are copied into; else nullptr.
+    tXCopy* XCopy();
     // `use` given the X values of tank indexes [index, index + count) as
     // the cursor `xs` hands them out, read where they lie (the value at a
     // tank index); false where they cannot be had so.
@@ -751,4 +768,6 @@ protected:
     fw::CPoint m_column[kPointsPerColumn];
     int m_columnTotal = 0;
     double m_columnLow = 0.0, m_columnHigh = 0.0, m_columnLast = 0.0;
+    // The X values a column's end last copied (m_summary.xCopied).
+    tXCopy m_xCopy;
 };

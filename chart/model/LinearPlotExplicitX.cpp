@@ -38,9 +38,6 @@ constexpr int64_t kLearntLeaves = CValueSummary::BlockSize(1) / kLeaf;
 
 struct CLinearPlot::tRisingBlock {
     bool learnt = false;
-    // A column ended in one of its leaves: the next that ends in another
-    // learns it whole.
-    bool visited = false;
     // Its leaves never fall, nor fall from one to the next, and hold only
     // usable values, from `low` to `high`.
     bool rising = false;
@@ -117,6 +114,9 @@ enum : int {
     kXPlaceMemoryLong,
     kXPlaceMemoryUnLong
 };
+
+// Whether X read as `place` lies in a file, not in memory.
+bool PlacedInFile(int place) { return place >= kXPlaceStamps && place <= kXPlaceUnLong; }
 
 template <class T> bool KeptOutside(const CZELDataPtr* xs)
 {
@@ -197,10 +197,59 @@ double StoredDivisor(const CZELDataPtr* xs, int place)
     return place == kXPlaceStamps ? static_cast<const CCacheTimePtr&>(*xs).GetFactor() : 1.0;
 }
 
-// ReadPlaced over the X values of tank indexes [index, index + count), as
-// `place` (XPlaceOf the cursor) reads them.
-template <class Read> bool ReadXInPlace(CZELDataPtr* xs, int place, int64_t index, int count, Read&& read)
+// `read(values, divisor)` as ReadPlaced hands them out, over the X values
+// of tank indexes [index, index + count) copied into `copy` through the
+// cursor `xs` as `place` reads them (a file's values: stamps, or those of
+// another cache cursor), unless `copy` holds them already; false where
+// they cannot be copied so.
+template <class Read>
+bool ReadXCopied(CLinearPlot::tXCopy& copy, CZELDataPtr* xs, int place, int64_t index, int count, Read& read)
 {
+    auto copied = [&](auto* room, auto&& fill) {
+        using T = std::remove_cvref_t<decltype(*room)>;
+        if (copy.cursor != xs || index < copy.from || index + count > copy.from + copy.count) {
+            copy.cursor = nullptr;
+            copy.room.resize((size_t(count) * sizeof(T) + sizeof(uint64_t) - 1) / sizeof(uint64_t));
+            if (!fill(reinterpret_cast<T*>(copy.room.data())))
+                return false;
+            copy.cursor = xs;
+            copy.from = index;
+            copy.count = count;
+        }
+        read(reinterpret_cast<const T*>(copy.room.data()) - copy.from, StoredDivisor(xs, place));
+        return true;
+    };
+    auto typed = [&](auto* none) {
+        using T = std::remove_cvref_t<decltype(*none)>;
+        return copied(none, [&](T* out) { return static_cast<const CZELTypePtr<T>&>(*xs).ReadValuesAt(index, count, out); });
+    };
+    switch (place) {
+    case kXPlaceStamps:
+        return copied(static_cast<uint32_t*>(nullptr), [&](uint32_t* out) {
+            return static_cast<const CCacheTimePtr&>(*xs).StoredValuesAt(index, count, out);
+        });
+    case kXPlaceFloat:
+        return typed(static_cast<float*>(nullptr));
+    case kXPlaceDouble:
+        return typed(static_cast<double*>(nullptr));
+    case kXPlaceLong:
+        return typed(static_cast<int32_t*>(nullptr));
+    case kXPlaceUnLong:
+        return typed(static_cast<uint32_t*>(nullptr));
+    default:
+        return false;
+    }
+}
+
+// ReadPlaced over the X values of tank indexes [index, index + count), as
+// `place` (XPlaceOf the cursor) reads them; copied into `copy` where one
+// is given and the values lie in a file.
+template <class Read>
+bool ReadXInPlace(CZELDataPtr* xs, int place, int64_t index, int count, Read&& read,
+                  CLinearPlot::tXCopy* copy = nullptr)
+{
+    if (copy && PlacedInFile(place))
+        return ReadXCopied(*copy, xs, place, index, count, read);
     switch (place) {
     case kXPlaceStamps: {
         const auto& stamps = static_cast<const CCacheTimePtr&>(*xs);
@@ -319,11 +368,12 @@ void RisingFromStored(const T* stored, double divisor, std::span<const CValueSum
 // RisingFromStored over the values of the leaves where the cursor `xs`
 // reads them in place; false where it cannot.
 bool LearnRisingInPlace(CZELDataPtr* xs, int place, std::span<const CValueSummary::tBlock> leaves, int64_t first,
-                        int64_t count, uint8_t* out, CLinearPlot::tEvenX* even)
+                        int64_t count, uint8_t* out, CLinearPlot::tEvenX* even, CLinearPlot::tXCopy* copy = nullptr)
 {
-    return ReadXInPlace(xs, place, first * kLeaf, static_cast<int>(count * kLeaf), [&](const auto* stored, double divisor) {
-        RisingFromStored(stored, divisor, leaves, first, count, out, even);
-    });
+    return ReadXInPlace(
+        xs, place, first * kLeaf, static_cast<int>(count * kLeaf),
+        [&](const auto* stored, double divisor) { RisingFromStored(stored, divisor, leaves, first, count, out, even); },
+        copy);
 }
 
 // The even X a leaf (`leaf`, of the X summary, from tank index `from`)
@@ -336,22 +386,26 @@ CLinearPlot::tEvenX EvenLeafX(const CValueSummary::tBlock& leaf, int64_t from, d
     return {from, first, (last - first) / double(kLeaf - 1)};
 }
 
-// The state of leaf `leaf` read in place through the cursor `xs`, as
-// LearnRisingInPlace learns it, and whether its X is even: the leaf's
-// values are read anyway for a column that ends there, and a column that
-// ends there again computes its end. False where it cannot be read so.
+// The state of leaf `leaf` read in place through the cursor `xs` (or
+// copied into `copy`), as LearnRisingInPlace learns it, and whether its X
+// is even: the leaf's values are read anyway for a column that ends there,
+// and a column that ends there again computes its end. False where it
+// cannot be read so.
 bool LearnRisingLeafInPlace(CZELDataPtr* xs, int place, std::span<const CValueSummary::tBlock> leaves, int64_t leaf,
-                            uint8_t& state)
+                            uint8_t& state, CLinearPlot::tXCopy* copy)
 {
-    return ReadXInPlace(xs, place, leaf * kLeaf, static_cast<int>(kLeaf), [&](const auto* stored, double divisor) {
-        RisingFromStored(stored, divisor, leaves, leaf, 1, &state, nullptr);
-        if (state != CRisingLeaves::kRising)
-            return;
-        const CLinearPlot::tEvenX found = EvenX(stored + leaf * kLeaf, leaf * kLeaf, kLeaf);
-        const CLinearPlot::tEvenX kept = EvenLeafX(leaves[size_t(leaf)], leaf * kLeaf, divisor);
-        if (found.Holds() && found.first == kept.first && found.step == kept.step)
-            state = CRisingLeaves::kRisingEven;
-    });
+    return ReadXInPlace(
+        xs, place, leaf * kLeaf, static_cast<int>(kLeaf),
+        [&](const auto* stored, double divisor) {
+            RisingFromStored(stored, divisor, leaves, leaf, 1, &state, nullptr);
+            if (state != CRisingLeaves::kRising)
+                return;
+            const CLinearPlot::tEvenX found = EvenX(stored + leaf * kLeaf, leaf * kLeaf, kLeaf);
+            const CLinearPlot::tEvenX kept = EvenLeafX(leaves[size_t(leaf)], leaf * kLeaf, divisor);
+            if (found.Holds() && found.first == kept.first && found.step == kept.step)
+                state = CRisingLeaves::kRisingEven;
+        },
+        copy);
 }
 
 // The state of `count` leaves from leaf `first` of `tank` (`leaves` its
@@ -649,19 +703,23 @@ bool CLinearPlot::XLeafRising(CZELDataPtr* xs, int64_t leaf)
         // learnt where the drawing's own cursor reads it in place, so that
         // a column that ends there later finds its end without a read where
         // the block's X is even: a first drawing's columns each end in
-        // a block of their own, and would wait on its whole page.
+        // a block of their own, and would wait on its whole page. A block
+        // one of whose leaves is known was visited; the blocks are made
+        // only then, so that such a drawing clears no room for them.
         const std::span<const CValueSummary::tBlock> leaves = m_summary.xs->Level(0);
+        const uint8_t* const states = memory->leaves.data() + first;
+        const bool visited = wholeBlock && std::any_of(states, states + kLearntLeaves, [](uint8_t s) {
+                                 return s != CRisingLeaves::kUnknown;
+                             });
         tRisingBlock* const block =
-            wholeBlock ? &RisingBlocksOf(*memory)[static_cast<size_t>(first / kLearntLeaves)] : nullptr;
-        if (block && !block->learnt && block->visited &&
+            visited ? &RisingBlocksOf(*memory)[static_cast<size_t>(first / kLearntLeaves)] : nullptr;
+        if (block && !block->learnt &&
             LearnRisingInPlace(xs, XPlace(xs), leaves, first, kLearntLeaves, memory->leaves.data() + first,
-                               &block->even)) {
+                               &block->even, XCopy())) {
             TakeRisingLeaves(*block, memory->leaves.data() + first, first);
             return CRisingLeaves::Rises(state);
         }
-        if (block)
-            block->visited = true;
-        if (!LearnRisingLeafInPlace(xs, XPlace(xs), leaves, leaf, state))
+        if (!LearnRisingLeafInPlace(xs, XPlace(xs), leaves, leaf, state, XCopy()))
             LearnRisingLeaves(*m_summary.xSearched, leaves, first, count, memory->leaves.data() + first,
                               wholeBlock ? &RisingBlocksOf(*memory)[static_cast<size_t>(first / kLearntLeaves)].even
                                          : nullptr);
@@ -822,7 +880,7 @@ int64_t CLinearPlot::XLeafColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t a
         found = ColumnEnd(deviceX, at, guess, leafEnd, column);
         foundX = found < leafEnd ? deviceX(found) : NAN;
     };
-    if (ReadXInPlace(xs, XPlace(xs), xStart + at, static_cast<int>(leafEnd - at), search)) {
+    if (ReadXInPlace(xs, XPlace(xs), xStart + at, static_cast<int>(leafEnd - at), search, XCopy())) {
         endX = foundX;
         return found;
     }
@@ -856,6 +914,8 @@ bool CLinearPlot::ReadXValues(CZELDataPtr* xs, int64_t index, int count,
         use([values, divisor](int64_t at) { return static_cast<double>(values[at]) / divisor; });
     });
 }
+
+CLinearPlot::tXCopy* CLinearPlot::XCopy() { return m_summary.xCopied ? &m_xCopy : nullptr; }
 
 int CLinearPlot::XPlace(const CZELDataPtr* xs)
 {
@@ -903,13 +963,16 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
     const bool firstUsable =
         firstIndex >= 0 && firstIndex / kLeaf < static_cast<int64_t>(xLeaves.size()) &&
         xLeaves[static_cast<size_t>(firstIndex / kLeaf)].Usable();
-    ReadXInPlace(xs, XPlace(xs), firstIndex, static_cast<int>(runEnd - position),
-                 [&](const auto* values, double divisor) {
-                     xBytes = reinterpret_cast<const char*>(values);
-                     xSize = sizeof *values;
-                     if (firstUsable)
-                         first = toDevice.OfX(static_cast<double>(values[firstIndex]) / divisor);
-                 });
+    // A drawing that copies its stamps' leaves leaves them unmapped.
+    m_xCopy.cursor = nullptr;
+    if (!m_summary.xCopied)
+        ReadXInPlace(xs, XPlace(xs), firstIndex, static_cast<int>(runEnd - position),
+                     [&](const auto* values, double divisor) {
+                         xBytes = reinterpret_cast<const char*>(values);
+                         xSize = sizeof *values;
+                         if (firstUsable)
+                             first = toDevice.OfX(static_cast<double>(values[firstIndex]) / divisor);
+                     });
     if (std::isnan(first))
         first = deviceX(position);
     if (!InDeviceRange(first))

@@ -24,6 +24,7 @@ constexpr double kDenseColumn = 32.0;
 void CLinearPlot::FindSummaries(CZELDataPoter* xs, CZELDataPoter* ys, bool transform)
 {
     m_summary = {};
+    m_xCopy.cursor = nullptr;
     CDataTankObject* yTank = ys->GetTank();
     CDataTankObject* xTank = xs->GetTank();
     if (!yTank || !xTank)
@@ -63,8 +64,10 @@ void CLinearPlot::FindSummaries(CZELDataPoter* xs, CZELDataPoter* ys, bool trans
     if (m_summary.timeAxis) {
         if (dense(TimeDeviceX(0), TimeDeviceX(last)))
             m_summary.xPerPoint = (TimeDeviceX(last) - TimeDeviceX(0)) / double(last);
-    } else if (dense(XLeafDeviceX(found.xStart), XLeafDeviceX(found.xStart + last))) {
+    } else if (const double from = XLeafDeviceX(found.xStart), to = XLeafDeviceX(found.xStart + last);
+               dense(from, to)) {
         m_summary.xSearched = xTank;
+        m_summary.xCopied = std::fabs(to - from) * double(kCopiedXPointsPerColumn) < double(last);
     }
 }
 

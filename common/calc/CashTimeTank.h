@@ -87,6 +87,12 @@ public:
     {
         return CCacheUnLongPtr::ValuesInPlaceAt(index, count);
     }
+    // The same stored milliseconds copied into `out`, as the unsigned
+    // cursor's ReadValuesAt copies them.
+    bool StoredValuesAt(int64_t index, int count, uint32_t* out) const
+    {
+        return CCacheUnLongPtr::ReadValuesAt(index, count, out);
+    }
 
 private:
     double m_factor = 1.0;

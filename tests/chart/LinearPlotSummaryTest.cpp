@@ -764,41 +764,50 @@ TEST(SummarisedCachedLine, ChannelFileCutUnderTheDrawingIsToldAndTheProgramGoesO
 
 // Stamps read where they lie in their document's file, the file then cut
 // under the drawing: the search for the pixel columns' ends over them does
-// not end the program, and the failure is told naming the file.
+// not end the program, and the failure is told naming the file. Columns of
+// thousands of stamps read them where they lie; wider ones copy the few
+// each end reads.
 TEST(SummarisedCachedLine, StampFileCutUnderTheDrawingIsTold)
 {
-    fw::test::ServiceScope services;
-    kivtest::TempDir dir;
-    SetCacheTankFolder(dir.Path().string());
-    constexpr int n = 400'000;
-    const std::filesystem::path file = dir.Path() / "STAMPS";
-    CCashTimeTank stamps;
-    ASSERT_NO_FATAL_FAILURE(StoreAndLoadInPlace(file, n, [](int i) { return 2.0 * i; }, stamps));
-    ASSERT_TRUE(stamps.ReadsInPlace());
-    stamps.SetTimeUnit(CCashTimeTank::kUnitSec);
-    CCacheFltDataTank wave;
-    ASSERT_TRUE(wave.CreateCacheFile());
-    const std::vector<float> ys = Wave(n, 3);
-    std::vector<double> xs(size_t{n});
-    for (int i = 0; i < n; ++i) {
-        wave.SetValue(i, ys[size_t(i)]);
-        xs[size_t(i)] = stamps.GetValue(i);
-    }
-    auto draw = [&](double from, double to) {
-        VertexSink sink;
-        const View view{from, to, -6, 6, 100};
-        return Difference(DrawnFromTanks(stamps, wave, 0, n, view, sink), DrawnFromPoints(xs, ys, 0, n, view));
+    struct Columns {
+        const char* name;
+        int width;
     };
-    EXPECT_EQ(draw(200, 600), "");
-    EXPECT_EQ(draw(201, 599), "");
-    EXPECT_TRUE(services.prompt.Prompts().empty());
+    for (const Columns columns : {Columns{"2,000 stamps a column", 100}, Columns{"5,000 stamps a column", 40}}) {
+        SCOPED_TRACE(columns.name);
+        fw::test::ServiceScope services;
+        kivtest::TempDir dir;
+        SetCacheTankFolder(dir.Path().string());
+        constexpr int n = 400'000;
+        const std::filesystem::path file = dir.Path() / "STAMPS";
+        CCashTimeTank stamps;
+        ASSERT_NO_FATAL_FAILURE(StoreAndLoadInPlace(file, n, [](int i) { return 2.0 * i; }, stamps));
+        ASSERT_TRUE(stamps.ReadsInPlace());
+        stamps.SetTimeUnit(CCashTimeTank::kUnitSec);
+        CCacheFltDataTank wave;
+        ASSERT_TRUE(wave.CreateCacheFile());
+        const std::vector<float> ys = Wave(n, 3);
+        std::vector<double> xs(size_t{n});
+        for (int i = 0; i < n; ++i) {
+            wave.SetValue(i, ys[size_t(i)]);
+            xs[size_t(i)] = stamps.GetValue(i);
+        }
+        auto draw = [&](double from, double to) {
+            VertexSink sink;
+            const View view{from, to, -6, 6, columns.width};
+            return Difference(DrawnFromTanks(stamps, wave, 0, n, view, sink), DrawnFromPoints(xs, ys, 0, n, view));
+        };
+        EXPECT_EQ(draw(200, 600), "");
+        EXPECT_EQ(draw(201, 599), "");
+        EXPECT_TRUE(services.prompt.Prompts().empty());
 
-    // Cut inside the drawn stamps, whose leaves were learnt before.
-    std::filesystem::resize_file(file, 8 + 200'000 * sizeof(uint32_t));
-    draw(202, 598);
-    const auto told = services.prompt.Prompts();
-    ASSERT_FALSE(told.empty());
-    EXPECT_NE(told.front().text.str().find(file.string()), std::string::npos) << told.front().text.str();
+        // Cut inside the drawn stamps, whose leaves were learnt before.
+        std::filesystem::resize_file(file, 8 + 200'000 * sizeof(uint32_t));
+        draw(202, 598);
+        const auto told = services.prompt.Prompts();
+        ASSERT_FALSE(told.empty());
+        EXPECT_NE(told.front().text.str().find(file.string()), std::string::npos) << told.front().text.str();
+    }
 }
 
 } // namespace
