@@ -311,8 +311,8 @@ private:
     // The count values that follow in `ar`, left where they are in its file
     // and read there; false when they cannot be (the caller copies them).
     bool BorrowValues(fw::CArchive& ar, int64_t count);
-    // Values still read where they were loaded from copied into the tank's
-    // own file (a failure is shown).
+    // Values still read where they were loaded from, or held in memory,
+    // put into the tank's own file (a failure is shown).
     bool OwnValues();
     // `count` copies of `value`.
     void StoreRepeated(fw::CArchive& ar, T value, int64_t count);

@@ -110,8 +110,38 @@ size_t ReadFullyAt(int fd, uint64_t offset, void* dest, size_t bytes, const fw::
     return done;
 }
 
+// Writes all `bytes` at `offset` of `fd`; CFileException naming `name` on failure.
+void WriteFullyAt(int fd, uint64_t offset, const void* src, size_t bytes, const fw::CString& name)
+{
+    const auto* p = static_cast<const char*>(src);
+    size_t done = 0;
+    while (done < bytes) {
+        const ssize_t put = ::pwrite(fd, p + done, bytes - done, static_cast<off_t>(offset + done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            fw::ThrowFileErrno(errno, name);
+        }
+        if (put == 0)
+            fw::ThrowFileErrno(ENOSPC, name);
+        done += size_t(put);
+    }
+}
+
 // Views held by every cache file of the process.
 std::atomic<int> g_borrows{0};
+
+// Bytes held in memory by every cache file of the process, and their bound
+// (0: an eighth of the machine's memory).
+std::atomic<uint64_t> g_heldBytes{0};
+std::atomic<uint64_t> g_heldLimit{0};
+
+uint64_t MachineMemoryShare()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && page > 0 ? uint64_t(pages) * uint64_t(page) / 8 : 0;
+}
 
 // Copies `bytes` from `from` at `in` to `to` at `out`, in the kernel where
 // it can (a copy on the same file system may then share the blocks);
@@ -212,6 +242,7 @@ CCacheFile::~CCacheFile()
     Drop();
     ReturnBorrowed();
     Unmap();
+    FreeHeld();
 }
 
 int CCacheFile::GetDescriptorLimit()
@@ -294,12 +325,14 @@ void CCacheFile::SetPath(const fw::CString& path)
     Unmap();
     Drop();
     ReturnBorrowed();
+    // Bytes held for the old file were its owner's to write first.
+    DiscardHeld();
     m_path = path;
 }
 
 bool CCacheFile::Open(fw::CFileException& err)
 {
-    if (IsBorrowing())
+    if (IsBorrowing() || m_held.holding)
         return true;
     try {
         Use use(*this);
@@ -330,6 +363,8 @@ size_t CCacheFile::ReadAt(uint64_t offset, void* dest, size_t bytes)
     // drawing's first and last points) near them.
     if (CopyMapped(offset, dest, bytes))
         return bytes;
+    if (m_held.holding)
+        return ReadHeld(offset, dest, bytes);
     if (IsBorrowing())
         return ReadBorrowed(offset, dest, bytes);
     Use use(*this);
@@ -338,28 +373,32 @@ size_t CCacheFile::ReadAt(uint64_t offset, void* dest, size_t bytes)
 
 void CCacheFile::WriteAt(uint64_t offset, const void* src, size_t bytes)
 {
+    if (m_held.holding) {
+        if (Reserve(offset + bytes)) {
+            WriteHeld(offset, src, bytes);
+            return;
+        }
+        Spill();
+    }
     if (IsBorrowing())
         OwnBorrowed();
     Use use(*this);
-    const auto* p = static_cast<const char*>(src);
-    size_t done = 0;
-    while (done < bytes) {
-        const ssize_t put = ::pwrite(use.Fd(), p + done, bytes - done, static_cast<off_t>(offset + done));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            fw::ThrowFileErrno(errno, m_path);
-        }
-        if (put == 0)
-            fw::ThrowFileErrno(ENOSPC, m_path);
-        done += size_t(put);
-    }
+    WriteFullyAt(use.Fd(), offset, src, bytes, m_path);
 }
 
 void CCacheFile::SetLength(uint64_t length)
 {
     // A page of a mapping beyond a cut end faults the process.
     Unmap();
+    if (m_held.holding) {
+        // The whole length is reserved, so that its zeros can be read in place.
+        if (Reserve(length)) {
+            m_held.length = length;
+            m_held.filled = std::min(m_held.filled, length);
+            return;
+        }
+        Spill();
+    }
     // Viewed bytes beyond the new end are never copied.
     if (IsBorrowing())
         CopyBorrowed(std::min(length, m_borrowedLength));
@@ -378,6 +417,8 @@ uint64_t CCacheFile::GetLength()
 {
     if (IsBorrowing())
         return m_borrowedLength;
+    if (m_held.holding)
+        return m_held.length;
     Use use(*this);
     struct stat st {};
     if (::fstat(use.Fd(), &st) != 0)
@@ -400,6 +441,7 @@ int CCacheFile::GetBorrowsHeld() { return g_borrows.load(); }
 bool CCacheFile::Borrow(int fd, const fw::CString& source, uint64_t offset, uint64_t length)
 {
     ReturnBorrowed();
+    DiscardHeld();
     Unmap();
     if (g_borrows.fetch_add(1) >= GetBorrowLimit()) {
         g_borrows.fetch_sub(1);
@@ -472,6 +514,9 @@ void CCacheFile::CopyInto(int fd, uint64_t at, uint64_t bytes, const fw::CString
             throw fw::CFileException(fw::CFileException::endOfFile, -1, m_path);
         if (!CopyRange(m_borrowed, m_borrowedOffset, fd, at, bytes, copied))
             fw::ThrowFileErrno(errno, target);
+    } else if (m_held.holding) {
+        CopyHeldInto(fd, at, bytes, target);
+        return;
     } else {
         Use use(*this);
         if (!CopyRange(use.Fd(), 0, fd, at, bytes, copied))
@@ -587,6 +632,12 @@ const void* CCacheFile::MappedAt(uint64_t offset, size_t bytes, uint64_t near, u
         Unmap();
         return nullptr;
     }
+    if (m_held.holding) {
+        if (bytes == 0 || offset > m_held.length || bytes > m_held.length - offset)
+            return nullptr;
+        FillHeld(offset + bytes);
+        return m_held.block + offset;
+    }
     const bool inside = m_map.base && offset >= m_map.from && offset - m_map.from + bytes <= m_map.bytes;
     if (!inside || m_map.touched > kMappedTouchBudget) {
         if (!Map(offset, bytes, near, nearBytes))
@@ -676,4 +727,121 @@ bool CCacheFile::CreateUnique(const fw::CString& folder, const char* prefix, fw:
         return false;
     }
     return true;
+}
+
+// --- bytes held in memory ----------------------------------------------------------
+
+void CCacheFile::SetHeldLimit(uint64_t bytes) { g_heldLimit = bytes; }
+
+uint64_t CCacheFile::GetHeldLimit()
+{
+    const uint64_t set = g_heldLimit.load();
+    if (set != 0)
+        return set;
+    static const uint64_t share = MachineMemoryShare();
+    return share;
+}
+
+uint64_t CCacheFile::GetHeldBytes() { return g_heldBytes.load(); }
+
+void CCacheFile::HoldInMemory()
+{
+    if (IsBorrowing() || m_held.holding)
+        return;
+    m_held = tHeld{};
+    m_held.holding = true;
+}
+
+bool CCacheFile::Reserve(uint64_t bytes)
+{
+    if (bytes <= m_held.capacity)
+        return true;
+    if (bytes > SIZE_MAX)
+        return false;
+    const uint64_t limit = GetHeldLimit();
+    // Grown by half again at least, so that appends move the block rarely.
+    const uint64_t roomy = std::max(bytes, m_held.capacity + m_held.capacity / 2);
+    for (const uint64_t size : {roomy, bytes}) {
+        const uint64_t more = size - m_held.capacity;
+        uint64_t held = g_heldBytes.load();
+        bool claimed = false;
+        while (!claimed && held + more <= limit)
+            claimed = g_heldBytes.compare_exchange_weak(held, held + more);
+        if (!claimed)
+            continue;
+        void* block = std::realloc(m_held.block, size_t(size));
+        if (!block) {
+            g_heldBytes -= more;
+            continue;
+        }
+        m_held.block = static_cast<char*>(block);
+        m_held.capacity = size;
+        return true;
+    }
+    return false;
+}
+
+void CCacheFile::FreeHeld()
+{
+    std::free(m_held.block);
+    g_heldBytes -= m_held.capacity;
+    m_held = tHeld{};
+}
+
+void CCacheFile::DiscardHeld() { FreeHeld(); }
+
+size_t CCacheFile::ReadHeld(uint64_t offset, void* dest, size_t bytes) const
+{
+    if (offset >= m_held.length)
+        return 0;
+    const size_t n = size_t(std::min<uint64_t>(bytes, m_held.length - offset));
+    const size_t written = offset < m_held.filled ? size_t(std::min<uint64_t>(n, m_held.filled - offset)) : 0;
+    std::memcpy(dest, m_held.block + offset, written);
+    std::memset(static_cast<char*>(dest) + written, 0, n - written);
+    return n;
+}
+
+void CCacheFile::FillHeld(uint64_t end)
+{
+    if (end <= m_held.filled)
+        return;
+    std::memset(m_held.block + m_held.filled, 0, size_t(end - m_held.filled));
+    m_held.filled = end;
+}
+
+void CCacheFile::WriteHeld(uint64_t offset, const void* src, size_t bytes)
+{
+    FillHeld(offset);
+    std::memcpy(m_held.block + offset, src, bytes);
+    m_held.filled = std::max(m_held.filled, offset + bytes);
+    m_held.length = std::max(m_held.length, offset + bytes);
+}
+
+void CCacheFile::Spill()
+{
+    if (!m_held.holding)
+        return;
+    {
+        Use use(*this);
+        WriteFullyAt(use.Fd(), 0, m_held.block, size_t(m_held.filled), m_path);
+        while (::ftruncate(use.Fd(), static_cast<off_t>(m_held.length)) != 0) {
+            if (errno != EINTR)
+                fw::ThrowFileErrno(errno, m_path);
+        }
+    }
+    FreeHeld();
+}
+
+void CCacheFile::CopyHeldInto(int fd, uint64_t at, uint64_t bytes, const fw::CString& target)
+{
+    if (bytes > m_held.length)
+        throw fw::CFileException(fw::CFileException::endOfFile, -1, m_path);
+    const uint64_t written = std::min(bytes, m_held.filled);
+    WriteFullyAt(fd, at, m_held.block, size_t(written), target);
+    static const std::vector<char> zeros(size_t{64} << 10);
+    for (uint64_t done = written; done < bytes;) {
+        const size_t n = size_t(std::min<uint64_t>(zeros.size(), bytes - done));
+        WriteFullyAt(fd, at + done, zeros.data(), n, target);
+        done += n;
+    }
 }
