@@ -678,6 +678,21 @@ template <class T> bool CCacheDataTank<T>::WriteValues(int64_t index, int count,
     return true;
 }
 
+template <class T> T* CCacheDataTank<T>::ValuesToWrite(int64_t index, int count)
+{
+    if (index < 0 || count <= 0 || index + count > m_storeCount || !m_file.IsHeld() || m_fillFrom < index + count ||
+        (index <= m_winEnd && index + count > m_winStart))
+        return nullptr;
+    this->NoteValuesChanged(index);
+    return static_cast<T*>(m_file.HeldRun(uint64_t(index) * sizeof(T), size_t(count) * sizeof(T)));
+}
+
+template <class T> void CCacheDataTank<T>::WroteValues(const T* made, int64_t index, int count, bool takeStatistics)
+{
+    if (takeStatistics)
+        TakeAppended(index, count, made);
+}
+
 template <class T> void CCacheDataTank<T>::TakeAppended(int64_t index, int count, const T* src)
 {
     tKeptStatistics& k = m_kept;

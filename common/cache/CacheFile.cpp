@@ -441,7 +441,7 @@ int CCacheFile::GetBorrowsHeld() { return g_borrows.load(); }
 bool CCacheFile::Borrow(int fd, const fw::CString& source, uint64_t offset, uint64_t length)
 {
     ReturnBorrowed();
-    DiscardHeld();
+    FreeHeld();
     Unmap();
     if (g_borrows.fetch_add(1) >= GetBorrowLimit()) {
         g_borrows.fetch_sub(1);
@@ -748,8 +748,8 @@ void CCacheFile::HoldInMemory()
 {
     if (IsBorrowing() || m_held.holding)
         return;
-    m_held = tHeld{};
     m_held.holding = true;
+    m_held.length = m_held.filled = 0;
 }
 
 bool CCacheFile::Reserve(uint64_t bytes)
@@ -788,7 +788,13 @@ void CCacheFile::FreeHeld()
     m_held = tHeld{};
 }
 
-void CCacheFile::DiscardHeld() { FreeHeld(); }
+void CCacheFile::DiscardHeld()
+{
+    // The block stays for the file's next hold: a tank made anew for each
+    // record then stores into pages it has, as a program keeps its buffers.
+    m_held.holding = false;
+    m_held.length = m_held.filled = 0;
+}
 
 size_t CCacheFile::ReadHeld(uint64_t offset, void* dest, size_t bytes) const
 {
@@ -815,6 +821,16 @@ void CCacheFile::WriteHeld(uint64_t offset, const void* src, size_t bytes)
     std::memcpy(m_held.block + offset, src, bytes);
     m_held.filled = std::max(m_held.filled, offset + bytes);
     m_held.length = std::max(m_held.length, offset + bytes);
+}
+
+void* CCacheFile::HeldRun(uint64_t offset, size_t bytes)
+{
+    if (!m_held.holding || !Reserve(offset + bytes))
+        return nullptr;
+    FillHeld(offset);
+    m_held.filled = std::max(m_held.filled, offset + bytes);
+    m_held.length = std::max(m_held.length, offset + bytes);
+    return m_held.block + offset;
 }
 
 void CCacheFile::Spill()

@@ -101,10 +101,17 @@ public:
     // allows; the file must be empty and no view.
     void HoldInMemory();
     bool IsHeld() const { return m_held.holding; }
+    // The room of `bytes` at `offset` in the held block, counted as the
+    // file's from now on: the caller writes every one of them before its
+    // next call on the file. nullptr where no bytes are held or the bound
+    // has no room for them (the caller then writes them with WriteAt).
+    void* HeldRun(uint64_t offset, size_t bytes);
     // The held bytes written to the file, which holds them from then on;
     // CFileException when they cannot be (they stay held then).
     void Spill();
     // The held bytes go unwritten: the owner removes or replaces the file.
+    // Their room stays for the next hold (it counts against the bound until
+    // a spill, a view or the end of the file frees it).
     void DiscardHeld();
     // The bound of the bytes held by every cache file, and those held now.
     // A measurement or a test may set another bound (0: the default).

@@ -62,6 +62,11 @@ struct FileColumn {
     CCacheDataTank<float>* floats = nullptr;
     CCacheDataTank<double>* doubles = nullptr;
     size_t buffer = 0;  // where its values wait in the buffer of their type
+    // Where the values of the slice being stored are made: in the tank
+    // (`inPlace`) or in the buffer.
+    float* floatPlace = nullptr;
+    double* doublePlace = nullptr;
+    bool inPlace = false;
 };
 
 // The converted value of one sample: coefficient x (shift + scale x raw),
@@ -142,6 +147,25 @@ template <class Value> int WriteColumn(CCacheDataTank<Value>& tank, int at, int 
 {
     const int room = std::max(0, std::min(count, tank.GetArraySize() - at));
     return room > 0 && tank.WriteValues(at, room, values, true) ? room : 0;
+}
+
+// Where a column's `count` values from `at` are made: in place in its tank
+// where the tank holds its values in memory, so that they are written once;
+// else in the column's part of the buffer.
+template <class Value> Value* PlaceOfColumn(CCacheDataTank<Value>& tank, int at, int count, Value* buffer, bool& inPlace)
+{
+    Value* place = tank.ValuesToWrite(at, count);
+    inPlace = place != nullptr;
+    return inPlace ? place : buffer;
+}
+
+// The values made for a column handed to its tank; the values it took.
+template <class Value> int FinishColumn(CCacheDataTank<Value>& tank, int at, int count, const Value* values, bool inPlace)
+{
+    if (!inPlace)
+        return WriteColumn(tank, at, count, values);
+    tank.WroteValues(values, at, count, true);
+    return count;
 }
 
 } // namespace
@@ -351,6 +375,15 @@ int CBoxPropaty::StoreSamples(int firstRow, int count, int rowSize, std::span<co
     for (int start = 0; start < count; start += sliceRows) {
         const int n = std::min(sliceRows, count - start);
         const auto slice = samples.subspan(static_cast<size_t>(start) * stride);
+        const int at = firstRow + start;
+        for (FileColumn& c : columns) {
+            if (c.done != start)
+                continue;
+            if (c.floats)
+                c.floatPlace = PlaceOfColumn(*c.floats, at, n, floats.data() + c.buffer, c.inPlace);
+            else if (c.doubles)
+                c.doublePlace = PlaceOfColumn(*c.doubles, at, n, doubles.data() + c.buffer, c.inPlace);
+        }
         for (int block = 0; block < n; block += kBlockRows) {
             const uint8_t* rows = slice.data() + static_cast<size_t>(block) * stride;
             const int m = std::min(kBlockRows, n - block);
@@ -358,20 +391,19 @@ int CBoxPropaty::StoreSamples(int firstRow, int count, int rowSize, std::span<co
                 if (c.done != start)
                     continue;
                 if (c.floats)
-                    ConvertNarrowColumn(rows, stride, m, c, floats.data() + c.buffer + static_cast<size_t>(block));
+                    ConvertNarrowColumn(rows, stride, m, c, c.floatPlace + block);
                 else if (c.doubles)
-                    ConvertColumn<int32_t>(rows, stride, m, c, doubles.data() + c.buffer + static_cast<size_t>(block));
+                    ConvertColumn<int32_t>(rows, stride, m, c, c.doublePlace + block);
             }
         }
-        const int at = firstRow + start;
         for (FileColumn& c : columns) {
             // A channel whose tank stopped taking values stays where it stopped.
             if (c.done != start)
                 continue;
             if (c.floats)
-                c.done += WriteColumn(*c.floats, at, n, floats.data() + c.buffer);
+                c.done += FinishColumn(*c.floats, at, n, c.floatPlace, c.inPlace);
             else if (c.doubles)
-                c.done += WriteColumn(*c.doubles, at, n, doubles.data() + c.buffer);
+                c.done += FinishColumn(*c.doubles, at, n, c.doublePlace, c.inPlace);
             else
                 c.done += StoreChannelSamples(c.channel, at, n, rowSize, c.offset, c.wide, slice);
         }

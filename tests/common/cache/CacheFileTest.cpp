@@ -161,13 +161,23 @@ TEST_F(CacheFileHeldTest, CopiedIntoAnotherFileAsTheFileWouldBe)
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
 
-TEST_F(CacheFileHeldTest, BytesOfAFileGivenUpAreFreedUnwritten)
+TEST_F(CacheFileHeldTest, BytesOfAFileGivenUpAreNeitherWrittenNorSeenByItsNextFile)
 {
     file.WriteAt(0, "gone", 4);
-    file.SetPath(fw::CString((dir / "~WW0003.tmp").string()));
+    const std::filesystem::path next = dir / "~WW0003.tmp";
+    std::ofstream(next, std::ios::binary);
+    file.SetPath(fw::CString(next.string()));
     EXPECT_FALSE(file.IsHeld());
-    EXPECT_EQ(CCacheFile::GetHeldBytes(), 0u);
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    file.HoldInMemory();
+    EXPECT_EQ(file.GetLength(), 0u);
+    file.SetLength(4);
+    EXPECT_EQ(ReadBack(), std::string(4, '\0'));
+    // A view frees the room: its bytes are the viewed file's.
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_TRUE(file.Borrow(fd, fw::CString(path.string()), 0, 0));
+    ::close(fd);
+    EXPECT_EQ(CCacheFile::GetHeldBytes(), 0u);
 }
 
 } // namespace
