@@ -680,10 +680,14 @@ template <class T> bool CCacheDataTank<T>::WriteValues(int64_t index, int count,
 
 template <class T> T* CCacheDataTank<T>::ValuesToWrite(int64_t index, int count)
 {
-    if (index < 0 || count <= 0 || index + count > m_storeCount || !m_file.IsHeld() || m_fillFrom < index + count ||
+    // An unwritten fill before the values would have to be written first.
+    if (index < 0 || count <= 0 || index + count > m_storeCount || !m_file.IsHeld() || m_fillFrom < index ||
         (index <= m_winEnd && index + count > m_winStart))
         return nullptr;
     this->NoteValuesChanged(index);
+    // A fill from here on goes on after the values.
+    if (m_fillFrom < index + count)
+        m_fillFrom = index + count >= m_storeCount ? kNoFillTail : index + count;
     return static_cast<T*>(m_file.HeldRun(uint64_t(index) * sizeof(T), size_t(count) * sizeof(T)));
 }
 

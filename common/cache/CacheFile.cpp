@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <memory>
 #include <string>
@@ -131,9 +133,7 @@ void WriteFullyAt(int fd, uint64_t offset, const void* src, size_t bytes, const 
 // Views held by every cache file of the process.
 std::atomic<int> g_borrows{0};
 
-// Bytes held in memory by every cache file of the process, and their bound
-// (0: an eighth of the machine's memory).
-std::atomic<uint64_t> g_heldBytes{0};
+// The bound of the bytes held in memory (0: an eighth of the machine's memory).
 std::atomic<uint64_t> g_heldLimit{0};
 
 uint64_t MachineMemoryShare()
@@ -142,6 +142,86 @@ uint64_t MachineMemoryShare()
     const long page = ::sysconf(_SC_PAGESIZE);
     return pages > 0 && page > 0 ? uint64_t(pages) * uint64_t(page) / 8 : 0;
 }
+
+// The memory of held bytes: the blocks files hold, and the blocks of files
+// that went, kept for the files that follow them (a record's tanks are made
+// anew for each record, of the same lengths), so that those store into
+// pages the process has rather than into new ones; all under the bound.
+class HeldMemory {
+public:
+    static HeldMemory& Get()
+    {
+        static HeldMemory memory;
+        return memory;
+    }
+
+    // A block of at least `bytes` (at most four times as many) in place of
+    // `old` (`oldBytes`, whose first `keep` bytes go along): a kept block,
+    // or `old` grown. nullptr, `old` unchanged, where the bound has no room.
+    char* Grow(char* old, uint64_t oldBytes, uint64_t keep, uint64_t bytes, uint64_t& got)
+    {
+        std::lock_guard guard(m_lock);
+        if (const auto it = m_kept.lower_bound(bytes); it != m_kept.end() && it->first / 4 <= bytes) {
+            char* block = it->second;
+            got = it->first;
+            m_kept.erase(it);
+            m_keptBytes -= got;
+            m_live += got;
+            if (keep > 0)
+                std::memcpy(block, old, size_t(keep));
+            std::free(old);
+            m_live -= oldBytes;
+            return block;
+        }
+        const uint64_t more = bytes - oldBytes;
+        const uint64_t limit = CCacheFile::GetHeldLimit();
+        // Kept blocks make room for held bytes, the largest first.
+        while (m_live + m_keptBytes + more > limit && !m_kept.empty())
+            FreeKept(std::prev(m_kept.end()));
+        if (m_live + m_keptBytes + more > limit)
+            return nullptr;
+        auto* block = static_cast<char*>(std::realloc(old, size_t(bytes)));
+        if (!block)
+            return nullptr;
+        m_live += more;
+        got = bytes;
+        return block;
+    }
+
+    // A file's block given up: kept for the next files (`keep`) or freed.
+    void GiveBack(char* block, uint64_t bytes, bool keep)
+    {
+        std::lock_guard guard(m_lock);
+        m_live -= bytes;
+        if (keep && m_kept.size() < kKeptBlocks) {
+            m_kept.emplace(bytes, block);
+            m_keptBytes += bytes;
+            return;
+        }
+        std::free(block);
+    }
+
+    uint64_t Live()
+    {
+        std::lock_guard guard(m_lock);
+        return m_live;
+    }
+
+private:
+    static constexpr size_t kKeptBlocks = 4096;
+
+    void FreeKept(std::multimap<uint64_t, char*>::iterator it)
+    {
+        std::free(it->second);
+        m_keptBytes -= it->first;
+        m_kept.erase(it);
+    }
+
+    std::mutex m_lock;
+    uint64_t m_live = 0;
+    uint64_t m_keptBytes = 0;
+    std::multimap<uint64_t, char*> m_kept;
+};
 
 // Copies `bytes` from `from` at `in` to `to` at `out`, in the kernel where
 // it can (a copy on the same file system may then share the blocks);
@@ -242,7 +322,7 @@ CCacheFile::~CCacheFile()
     Drop();
     ReturnBorrowed();
     Unmap();
-    FreeHeld();
+    FreeHeld(true);
 }
 
 int CCacheFile::GetDescriptorLimit()
@@ -742,7 +822,7 @@ uint64_t CCacheFile::GetHeldLimit()
     return share;
 }
 
-uint64_t CCacheFile::GetHeldBytes() { return g_heldBytes.load(); }
+uint64_t CCacheFile::GetHeldBytes() { return HeldMemory::Get().Live(); }
 
 void CCacheFile::HoldInMemory()
 {
@@ -758,33 +838,23 @@ bool CCacheFile::Reserve(uint64_t bytes)
         return true;
     if (bytes > SIZE_MAX)
         return false;
-    const uint64_t limit = GetHeldLimit();
     // Grown by half again at least, so that appends move the block rarely.
     const uint64_t roomy = std::max(bytes, m_held.capacity + m_held.capacity / 2);
     for (const uint64_t size : {roomy, bytes}) {
-        const uint64_t more = size - m_held.capacity;
-        uint64_t held = g_heldBytes.load();
-        bool claimed = false;
-        while (!claimed && held + more <= limit)
-            claimed = g_heldBytes.compare_exchange_weak(held, held + more);
-        if (!claimed)
-            continue;
-        void* block = std::realloc(m_held.block, size_t(size));
-        if (!block) {
-            g_heldBytes -= more;
-            continue;
+        uint64_t got = 0;
+        if (char* block = HeldMemory::Get().Grow(m_held.block, m_held.capacity, m_held.filled, size, got)) {
+            m_held.block = block;
+            m_held.capacity = got;
+            return true;
         }
-        m_held.block = static_cast<char*>(block);
-        m_held.capacity = size;
-        return true;
     }
     return false;
 }
 
-void CCacheFile::FreeHeld()
+void CCacheFile::FreeHeld(bool keep)
 {
-    std::free(m_held.block);
-    g_heldBytes -= m_held.capacity;
+    if (m_held.block)
+        HeldMemory::Get().GiveBack(m_held.block, m_held.capacity, keep);
     m_held = tHeld{};
 }
 

@@ -29,7 +29,8 @@
 // than into these files first and copied from them. The bytes go to the
 // file (Spill) once they would outgrow the bound, or when the owner is
 // about to hand the file to code that uses it by name; from then on the
-// file holds them, as any other.
+// file holds them, as any other. The memory of a file that goes is kept,
+// within the same bound, for the files that follow it.
 
 #include "framework/core/CString.h"
 #include "framework/core/Exceptions.h"
@@ -111,7 +112,7 @@ public:
     void Spill();
     // The held bytes go unwritten: the owner removes or replaces the file.
     // Their room stays for the next hold (it counts against the bound until
-    // a spill, a view or the end of the file frees it).
+    // a spill or a view frees it, or the file's end passes it on).
     void DiscardHeld();
     // The bound of the bytes held by every cache file, and those held now.
     // A measurement or a test may set another bound (0: the default).
@@ -220,7 +221,8 @@ private:
     };
     // Room for `bytes` in the block under the bound; false when there is none.
     bool Reserve(uint64_t bytes);
-    void FreeHeld();
+    // The block goes, kept for the files that follow (`keep`) or freed.
+    void FreeHeld(bool keep = false);
     size_t ReadHeld(uint64_t offset, void* dest, size_t bytes) const;
     void WriteHeld(uint64_t offset, const void* src, size_t bytes);
     // Zeros written over the block's bytes up to `end`.

@@ -180,4 +180,23 @@ TEST_F(CacheFileHeldTest, BytesOfAFileGivenUpAreNeitherWrittenNorSeenByItsNextFi
     EXPECT_EQ(CCacheFile::GetHeldBytes(), 0u);
 }
 
+// The memory of a file that went serves the next one, which sees none of
+// its bytes.
+TEST_F(CacheFileHeldTest, TheNextFileReadsZerosWhereTheFileBeforeItHeldBytes)
+{
+    const std::string secret(3000, 's');
+    {
+        CCacheFile before;
+        before.SetPath(fw::CString(path.string()));
+        before.HoldInMemory();
+        before.WriteAt(0, secret.data(), secret.size());
+        ASSERT_TRUE(before.IsHeld());
+    }
+    file.SetLength(secret.size());
+    ASSERT_TRUE(file.IsHeld());
+    EXPECT_EQ(ReadBack(), std::string(secret.size(), '\0'));
+    file.WriteAt(10, "x", 1);
+    EXPECT_EQ(ReadBack(), std::string(10, '\0') + "x" + std::string(secret.size() - 11, '\0'));
+}
+
 } // namespace
