@@ -11,6 +11,8 @@
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/DataPropaty.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -123,6 +125,15 @@ void ConvertNarrowRawNarrow(const int32_t* raw, int count, const FileColumn& c, 
     ConvertNarrowRaw(raw, count, c, out);
 }
 
+// 16-bit samples widened into `raw` converted, in the widest vectors usable.
+void ConvertWidenedSamples(const int32_t* raw, int count, const FileColumn& c, float* out)
+{
+    if (fw::WideVectorsUsable())
+        ConvertNarrowRawWide(raw, count, c, out);
+    else
+        ConvertNarrowRawNarrow(raw, count, c, out);
+}
+
 // A column of 16-bit samples of at most kBlockRows rows into floats: the
 // samples picked out of the rows first, then converted in vectors.
 void ConvertNarrowColumn(const uint8_t* rows, size_t rowSize, int count, const FileColumn& c, float* out)
@@ -134,10 +145,61 @@ void ConvertNarrowColumn(const uint8_t* rows, size_t rowSize, int count, const F
         std::memcpy(&s, p, sizeof s);
         raw[r] = s;
     }
-    if (fw::WideVectorsUsable())
-        ConvertNarrowRawWide(raw, count, c, out);
-    else
-        ConvertNarrowRawNarrow(raw, count, c, out);
+    ConvertWidenedSamples(raw, count, c, out);
+}
+
+// Whether the eight columns from `c` are 16-bit samples side by side in the
+// rows, each going into a float tank: they are picked out of the rows
+// together.
+bool EightSideBySide(const FileColumn* c, int start)
+{
+    for (int k = 0; k < 8; ++k)
+        if (!c[k].floats || c[k].done != start || c[k].offset != c[0].offset + 2 * k)
+            return false;
+    return true;
+}
+
+// Eight side-by-side columns of 16-bit samples of at most kBlockRows rows
+// into floats: eight rows at a time are turned from rows of the eight
+// channels into the channels' runs of eight samples (a transpose in
+// registers), where one sample at a time would be read from each row; then
+// each column is converted as ConvertNarrowColumn converts it.
+void ConvertEightNarrowColumns(const uint8_t* rows, size_t rowSize, int count, const FileColumn* c, int at)
+{
+    alignas(32) int32_t raw[8][kBlockRows];
+    const uint8_t* p = rows + c[0].offset;
+    int r = 0;
+    for (; r + 8 <= count; r += 8, p += 8 * rowSize) {
+        __m128i a[8];
+        for (int k = 0; k < 8; ++k)
+            a[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k * rowSize));
+        const __m128i t0 = _mm_unpacklo_epi16(a[0], a[1]), t1 = _mm_unpackhi_epi16(a[0], a[1]);
+        const __m128i t2 = _mm_unpacklo_epi16(a[2], a[3]), t3 = _mm_unpackhi_epi16(a[2], a[3]);
+        const __m128i t4 = _mm_unpacklo_epi16(a[4], a[5]), t5 = _mm_unpackhi_epi16(a[4], a[5]);
+        const __m128i t6 = _mm_unpacklo_epi16(a[6], a[7]), t7 = _mm_unpackhi_epi16(a[6], a[7]);
+        const __m128i u0 = _mm_unpacklo_epi32(t0, t2), u1 = _mm_unpackhi_epi32(t0, t2);
+        const __m128i u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
+        const __m128i u4 = _mm_unpacklo_epi32(t4, t6), u5 = _mm_unpackhi_epi32(t4, t6);
+        const __m128i u6 = _mm_unpacklo_epi32(t5, t7), u7 = _mm_unpackhi_epi32(t5, t7);
+        // Channel k's samples of the eight rows.
+        const __m128i v[8] = {_mm_unpacklo_epi64(u0, u4), _mm_unpackhi_epi64(u0, u4), _mm_unpacklo_epi64(u1, u5),
+                              _mm_unpackhi_epi64(u1, u5), _mm_unpacklo_epi64(u2, u6), _mm_unpackhi_epi64(u2, u6),
+                              _mm_unpacklo_epi64(u3, u7), _mm_unpackhi_epi64(u3, u7)};
+        for (int k = 0; k < 8; ++k) {
+            // Each 16-bit sample widened with its sign.
+            _mm_store_si128(reinterpret_cast<__m128i*>(&raw[k][r]), _mm_srai_epi32(_mm_unpacklo_epi16(v[k], v[k]), 16));
+            _mm_store_si128(reinterpret_cast<__m128i*>(&raw[k][r + 4]),
+                            _mm_srai_epi32(_mm_unpackhi_epi16(v[k], v[k]), 16));
+        }
+    }
+    for (; r < count; ++r, p += rowSize)
+        for (int k = 0; k < 8; ++k) {
+            int16_t s;
+            std::memcpy(&s, p + 2 * k, sizeof s);
+            raw[k][r] = s;
+        }
+    for (int k = 0; k < 8; ++k)
+        ConvertWidenedSamples(raw[k], count, c[k], c[k].floatPlace + at);
 }
 
 // Values of `count` rows of a column written to its tank's file at `at`,
@@ -387,13 +449,18 @@ int CBoxPropaty::StoreSamples(int firstRow, int count, int rowSize, std::span<co
         for (int block = 0; block < n; block += kBlockRows) {
             const uint8_t* rows = slice.data() + static_cast<size_t>(block) * stride;
             const int m = std::min(kBlockRows, n - block);
-            for (const FileColumn& c : columns) {
-                if (c.done != start)
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const FileColumn& c = columns[i];
+                if (i + 8 <= columns.size() && EightSideBySide(&c, start)) {
+                    ConvertEightNarrowColumns(rows, stride, m, &c, block);
+                    i += 7;
+                } else if (c.done != start) {
                     continue;
-                if (c.floats)
+                } else if (c.floats) {
                     ConvertNarrowColumn(rows, stride, m, c, c.floatPlace + block);
-                else if (c.doubles)
+                } else if (c.doubles) {
                     ConvertColumn<int32_t>(rows, stride, m, c, c.doublePlace + block);
+                }
             }
         }
         for (FileColumn& c : columns) {
