@@ -713,9 +713,11 @@ const void* CCacheFile::MappedAt(uint64_t offset, size_t bytes, uint64_t near, u
         return nullptr;
     }
     if (m_held.holding) {
-        if (bytes == 0 || offset > m_held.length || bytes > m_held.length - offset)
+        // Only bytes written are read in place: a reader never writes the
+        // zeros beyond them, so that it may read beside the one writer
+        // (a transfer storing while a window paints).
+        if (bytes == 0 || offset > m_held.filled || bytes > m_held.filled - offset)
             return nullptr;
-        FillHeld(offset + bytes);
         return m_held.block + offset;
     }
     const bool inside = m_map.base && offset >= m_map.from && offset - m_map.from + bytes <= m_map.bytes;

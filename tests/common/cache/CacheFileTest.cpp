@@ -105,10 +105,11 @@ TEST_F(CacheFileHeldTest, BytesStayInMemoryUntilSpilledAndThenAreTheFilesExactly
     EXPECT_GE(CCacheFile::GetHeldBytes(), 8u);
     const std::string expected("\0\0abc\0\0\0", 8);
     EXPECT_EQ(ReadBack(), expected);
-    // Read in place, the zeros not yet written are there too.
-    const auto* inPlace = static_cast<const char*>(file.MappedAt(0, 8, 0, 8));
+    // Read in place where they were written; the zeros beyond are read.
+    const auto* inPlace = static_cast<const char*>(file.MappedAt(0, 5, 0, 8));
     ASSERT_NE(inPlace, nullptr);
-    EXPECT_EQ(std::string(inPlace, 8), expected);
+    EXPECT_EQ(std::string(inPlace, 5), expected.substr(0, 5));
+    EXPECT_EQ(file.MappedAt(0, 8, 0, 8), nullptr);
     file.Spill();
     EXPECT_FALSE(file.IsHeld());
     EXPECT_EQ(FileBytes(path), expected);
