@@ -83,8 +83,10 @@ template <class T> std::unique_ptr<T[]> CCacheDataTank<T>::AllocateBuffer(int64_
 
 template <class T> bool CCacheDataTank<T>::RemoveFile(const fw::CString& path, bool report)
 {
-    if (path == m_file.GetPath())
+    if (path == m_file.GetPath()) {
         m_file.Drop();
+        m_file.DiscardHeld();
+    }
     try {
         fw::CFile::Remove(path);
         return true;
@@ -314,6 +316,8 @@ template <class T> const fw::CString& CCacheDataTank<T>::GetFilePath() const
 
 template <class T> bool CCacheDataTank<T>::OwnValues()
 {
+    if (m_file.IsHeld())
+        return ReportingFileErrors([&] { m_file.Spill(); });
     if (!m_file.IsBorrowing())
         return true;
     return ReportingFileErrors([&] { m_file.OwnBorrowed(); });
@@ -411,7 +415,13 @@ template <class T> bool CCacheDataTank<T>::CreateCacheFile()
     m_fillFrom = kNoFillTail;
     m_readableEnd = kNoFillTail;
     m_cutTold = false;
-    return CreateTempFile();
+    if (!CreateTempFile())
+        return false;
+    // A new tank's values stay in memory while the process can hold them:
+    // a record stored into it and then saved is written once, into its
+    // document's files.
+    m_file.HoldInMemory();
+    return true;
 }
 
 template <class T> bool CCacheDataTank<T>::OpenCacheFile() { return OpenRaw(); }
@@ -666,6 +676,25 @@ template <class T> bool CCacheDataTank<T>::WriteValues(int64_t index, int count,
     if (takeStatistics)
         TakeAppended(index, count, src);
     return true;
+}
+
+template <class T> T* CCacheDataTank<T>::ValuesToWrite(int64_t index, int count)
+{
+    // An unwritten fill before the values would have to be written first.
+    if (index < 0 || count <= 0 || index + count > m_storeCount || !m_file.IsHeld() || m_fillFrom < index ||
+        (index <= m_winEnd && index + count > m_winStart))
+        return nullptr;
+    this->NoteValuesChanged(index);
+    // A fill from here on goes on after the values.
+    if (m_fillFrom < index + count)
+        m_fillFrom = index + count >= m_storeCount ? kNoFillTail : index + count;
+    return static_cast<T*>(m_file.HeldRun(uint64_t(index) * sizeof(T), size_t(count) * sizeof(T)));
+}
+
+template <class T> void CCacheDataTank<T>::WroteValues(const T* made, int64_t index, int count, bool takeStatistics)
+{
+    if (takeStatistics)
+        TakeAppended(index, count, made);
 }
 
 template <class T> void CCacheDataTank<T>::TakeAppended(int64_t index, int count, const T* src)

@@ -165,6 +165,16 @@ public:
     // asks for them to be taken as the values go (`takeStatistics`), with
     // the summary beside them: reading them then reads nothing back.
     bool WriteValues(int64_t index, int count, const T* src, bool takeStatistics = false);
+    // Where `count` values from `index` are to be written in place, for a
+    // writer that makes them there rather than in a buffer of its own to be
+    // copied: the values must be in store and held in memory, outside the
+    // window and any unwritten fill. The writer makes every one of them and
+    // then calls WroteValues. nullptr where they cannot be: the writer then
+    // hands them to WriteValues.
+    T* ValuesToWrite(int64_t index, int count);
+    // The values made at ValuesToWrite's place (`made`), taken as
+    // WriteValues takes its own.
+    void WroteValues(const T* made, int64_t index, int count, bool takeStatistics = false);
 
     // Values from this index on could not be read: the file ended before
     // them (cut under the tank by someone else). They read as the empty
@@ -311,8 +321,8 @@ private:
     // The count values that follow in `ar`, left where they are in its file
     // and read there; false when they cannot be (the caller copies them).
     bool BorrowValues(fw::CArchive& ar, int64_t count);
-    // Values still read where they were loaded from copied into the tank's
-    // own file (a failure is shown).
+    // Values still read where they were loaded from, or held in memory,
+    // put into the tank's own file (a failure is shown).
     bool OwnValues();
     // `count` copies of `value`.
     void StoreRepeated(fw::CArchive& ar, T value, int64_t count);

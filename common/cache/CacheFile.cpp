@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <memory>
 #include <string>
@@ -110,8 +112,116 @@ size_t ReadFullyAt(int fd, uint64_t offset, void* dest, size_t bytes, const fw::
     return done;
 }
 
+// Writes all `bytes` at `offset` of `fd`; CFileException naming `name` on failure.
+void WriteFullyAt(int fd, uint64_t offset, const void* src, size_t bytes, const fw::CString& name)
+{
+    const auto* p = static_cast<const char*>(src);
+    size_t done = 0;
+    while (done < bytes) {
+        const ssize_t put = ::pwrite(fd, p + done, bytes - done, static_cast<off_t>(offset + done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            fw::ThrowFileErrno(errno, name);
+        }
+        if (put == 0)
+            fw::ThrowFileErrno(ENOSPC, name);
+        done += size_t(put);
+    }
+}
+
 // Views held by every cache file of the process.
 std::atomic<int> g_borrows{0};
+
+// The bound of the bytes held in memory (0: an eighth of the machine's memory).
+std::atomic<uint64_t> g_heldLimit{0};
+
+uint64_t MachineMemoryShare()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && page > 0 ? uint64_t(pages) * uint64_t(page) / 8 : 0;
+}
+
+// The memory of held bytes: the blocks files hold, and the blocks of files
+// that went, kept for the files that follow them (a record's tanks are made
+// anew for each record, of the same lengths), so that those store into
+// pages the process has rather than into new ones; all under the bound.
+class HeldMemory {
+public:
+    static HeldMemory& Get()
+    {
+        static HeldMemory memory;
+        return memory;
+    }
+
+    // A block of at least `bytes` (at most four times as many) in place of
+    // `old` (`oldBytes`, whose first `keep` bytes go along): a kept block,
+    // or `old` grown. nullptr, `old` unchanged, where the bound has no room.
+    char* Grow(char* old, uint64_t oldBytes, uint64_t keep, uint64_t bytes, uint64_t& got)
+    {
+        std::lock_guard guard(m_lock);
+        if (const auto it = m_kept.lower_bound(bytes); it != m_kept.end() && it->first / 4 <= bytes) {
+            char* block = it->second;
+            got = it->first;
+            m_kept.erase(it);
+            m_keptBytes -= got;
+            m_live += got;
+            if (keep > 0)
+                std::memcpy(block, old, size_t(keep));
+            std::free(old);
+            m_live -= oldBytes;
+            return block;
+        }
+        const uint64_t more = bytes - oldBytes;
+        const uint64_t limit = CCacheFile::GetHeldLimit();
+        // Kept blocks make room for held bytes, the largest first.
+        while (m_live + m_keptBytes + more > limit && !m_kept.empty())
+            FreeKept(std::prev(m_kept.end()));
+        if (m_live + m_keptBytes + more > limit)
+            return nullptr;
+        auto* block = static_cast<char*>(std::realloc(old, size_t(bytes)));
+        if (!block)
+            return nullptr;
+        m_live += more;
+        got = bytes;
+        return block;
+    }
+
+    // A file's block given up: kept for the next files (`keep`) or freed.
+    void GiveBack(char* block, uint64_t bytes, bool keep)
+    {
+        std::lock_guard guard(m_lock);
+        m_live -= bytes;
+        if (keep && m_kept.size() < kKeptBlocks) {
+            m_kept.emplace(bytes, block);
+            m_keptBytes += bytes;
+            return;
+        }
+        std::free(block);
+    }
+
+    uint64_t Live()
+    {
+        std::lock_guard guard(m_lock);
+        return m_live;
+    }
+
+private:
+    static constexpr size_t kKeptBlocks = 4096;
+
+    void FreeKept(std::multimap<uint64_t, char*>::iterator it)
+    {
+        std::free(it->second);
+        m_keptBytes -= it->first;
+        m_kept.erase(it);
+    }
+
+    std::mutex m_lock;
+    uint64_t m_live = 0;
+    uint64_t m_keptBytes = 0;
+    std::multimap<uint64_t, char*> m_kept;
+};
 
 // Copies `bytes` from `from` at `in` to `to` at `out`, in the kernel where
 // it can (a copy on the same file system may then share the blocks);
@@ -212,6 +322,7 @@ CCacheFile::~CCacheFile()
     Drop();
     ReturnBorrowed();
     Unmap();
+    FreeHeld(true);
 }
 
 int CCacheFile::GetDescriptorLimit()
@@ -294,12 +405,14 @@ void CCacheFile::SetPath(const fw::CString& path)
     Unmap();
     Drop();
     ReturnBorrowed();
+    // Bytes held for the old file were its owner's to write first.
+    DiscardHeld();
     m_path = path;
 }
 
 bool CCacheFile::Open(fw::CFileException& err)
 {
-    if (IsBorrowing())
+    if (IsBorrowing() || m_held.holding)
         return true;
     try {
         Use use(*this);
@@ -330,6 +443,8 @@ size_t CCacheFile::ReadAt(uint64_t offset, void* dest, size_t bytes)
     // drawing's first and last points) near them.
     if (CopyMapped(offset, dest, bytes))
         return bytes;
+    if (m_held.holding)
+        return ReadHeld(offset, dest, bytes);
     if (IsBorrowing())
         return ReadBorrowed(offset, dest, bytes);
     Use use(*this);
@@ -338,28 +453,32 @@ size_t CCacheFile::ReadAt(uint64_t offset, void* dest, size_t bytes)
 
 void CCacheFile::WriteAt(uint64_t offset, const void* src, size_t bytes)
 {
+    if (m_held.holding) {
+        if (Reserve(offset + bytes)) {
+            WriteHeld(offset, src, bytes);
+            return;
+        }
+        Spill();
+    }
     if (IsBorrowing())
         OwnBorrowed();
     Use use(*this);
-    const auto* p = static_cast<const char*>(src);
-    size_t done = 0;
-    while (done < bytes) {
-        const ssize_t put = ::pwrite(use.Fd(), p + done, bytes - done, static_cast<off_t>(offset + done));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            fw::ThrowFileErrno(errno, m_path);
-        }
-        if (put == 0)
-            fw::ThrowFileErrno(ENOSPC, m_path);
-        done += size_t(put);
-    }
+    WriteFullyAt(use.Fd(), offset, src, bytes, m_path);
 }
 
 void CCacheFile::SetLength(uint64_t length)
 {
     // A page of a mapping beyond a cut end faults the process.
     Unmap();
+    if (m_held.holding) {
+        // The whole length is reserved, so that its zeros can be read in place.
+        if (Reserve(length)) {
+            m_held.length = length;
+            m_held.filled = std::min(m_held.filled, length);
+            return;
+        }
+        Spill();
+    }
     // Viewed bytes beyond the new end are never copied.
     if (IsBorrowing())
         CopyBorrowed(std::min(length, m_borrowedLength));
@@ -378,6 +497,8 @@ uint64_t CCacheFile::GetLength()
 {
     if (IsBorrowing())
         return m_borrowedLength;
+    if (m_held.holding)
+        return m_held.length;
     Use use(*this);
     struct stat st {};
     if (::fstat(use.Fd(), &st) != 0)
@@ -400,6 +521,7 @@ int CCacheFile::GetBorrowsHeld() { return g_borrows.load(); }
 bool CCacheFile::Borrow(int fd, const fw::CString& source, uint64_t offset, uint64_t length)
 {
     ReturnBorrowed();
+    FreeHeld();
     Unmap();
     if (g_borrows.fetch_add(1) >= GetBorrowLimit()) {
         g_borrows.fetch_sub(1);
@@ -472,6 +594,9 @@ void CCacheFile::CopyInto(int fd, uint64_t at, uint64_t bytes, const fw::CString
             throw fw::CFileException(fw::CFileException::endOfFile, -1, m_path);
         if (!CopyRange(m_borrowed, m_borrowedOffset, fd, at, bytes, copied))
             fw::ThrowFileErrno(errno, target);
+    } else if (m_held.holding) {
+        CopyHeldInto(fd, at, bytes, target);
+        return;
     } else {
         Use use(*this);
         if (!CopyRange(use.Fd(), 0, fd, at, bytes, copied))
@@ -587,6 +712,14 @@ const void* CCacheFile::MappedAt(uint64_t offset, size_t bytes, uint64_t near, u
         Unmap();
         return nullptr;
     }
+    if (m_held.holding) {
+        // Only bytes written are read in place: a reader never writes the
+        // zeros beyond them, so that it may read beside the one writer
+        // (a transfer storing while a window paints).
+        if (bytes == 0 || offset > m_held.filled || bytes > m_held.filled - offset)
+            return nullptr;
+        return m_held.block + offset;
+    }
     const bool inside = m_map.base && offset >= m_map.from && offset - m_map.from + bytes <= m_map.bytes;
     if (!inside || m_map.touched > kMappedTouchBudget) {
         if (!Map(offset, bytes, near, nearBytes))
@@ -676,4 +809,127 @@ bool CCacheFile::CreateUnique(const fw::CString& folder, const char* prefix, fw:
         return false;
     }
     return true;
+}
+
+// --- bytes held in memory ----------------------------------------------------------
+
+void CCacheFile::SetHeldLimit(uint64_t bytes) { g_heldLimit = bytes; }
+
+uint64_t CCacheFile::GetHeldLimit()
+{
+    const uint64_t set = g_heldLimit.load();
+    if (set != 0)
+        return set;
+    static const uint64_t share = MachineMemoryShare();
+    return share;
+}
+
+uint64_t CCacheFile::GetHeldBytes() { return HeldMemory::Get().Live(); }
+
+void CCacheFile::HoldInMemory()
+{
+    if (IsBorrowing() || m_held.holding)
+        return;
+    m_held.holding = true;
+    m_held.length = m_held.filled = 0;
+}
+
+bool CCacheFile::Reserve(uint64_t bytes)
+{
+    if (bytes <= m_held.capacity)
+        return true;
+    if (bytes > SIZE_MAX)
+        return false;
+    // Grown by half again at least, so that appends move the block rarely.
+    const uint64_t roomy = std::max(bytes, m_held.capacity + m_held.capacity / 2);
+    for (const uint64_t size : {roomy, bytes}) {
+        uint64_t got = 0;
+        if (char* block = HeldMemory::Get().Grow(m_held.block, m_held.capacity, m_held.filled, size, got)) {
+            m_held.block = block;
+            m_held.capacity = got;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCacheFile::FreeHeld(bool keep)
+{
+    if (m_held.block)
+        HeldMemory::Get().GiveBack(m_held.block, m_held.capacity, keep);
+    m_held = tHeld{};
+}
+
+void CCacheFile::DiscardHeld()
+{
+    // The block stays for the file's next hold: a tank made anew for each
+    // record then stores into pages it has, as a program keeps its buffers.
+    m_held.holding = false;
+    m_held.length = m_held.filled = 0;
+}
+
+size_t CCacheFile::ReadHeld(uint64_t offset, void* dest, size_t bytes) const
+{
+    if (offset >= m_held.length)
+        return 0;
+    const size_t n = size_t(std::min<uint64_t>(bytes, m_held.length - offset));
+    const size_t written = offset < m_held.filled ? size_t(std::min<uint64_t>(n, m_held.filled - offset)) : 0;
+    std::memcpy(dest, m_held.block + offset, written);
+    std::memset(static_cast<char*>(dest) + written, 0, n - written);
+    return n;
+}
+
+void CCacheFile::FillHeld(uint64_t end)
+{
+    if (end <= m_held.filled)
+        return;
+    std::memset(m_held.block + m_held.filled, 0, size_t(end - m_held.filled));
+    m_held.filled = end;
+}
+
+void CCacheFile::WriteHeld(uint64_t offset, const void* src, size_t bytes)
+{
+    FillHeld(offset);
+    std::memcpy(m_held.block + offset, src, bytes);
+    m_held.filled = std::max(m_held.filled, offset + bytes);
+    m_held.length = std::max(m_held.length, offset + bytes);
+}
+
+void* CCacheFile::HeldRun(uint64_t offset, size_t bytes)
+{
+    if (!m_held.holding || !Reserve(offset + bytes))
+        return nullptr;
+    FillHeld(offset);
+    m_held.filled = std::max(m_held.filled, offset + bytes);
+    m_held.length = std::max(m_held.length, offset + bytes);
+    return m_held.block + offset;
+}
+
+void CCacheFile::Spill()
+{
+    if (!m_held.holding)
+        return;
+    {
+        Use use(*this);
+        WriteFullyAt(use.Fd(), 0, m_held.block, size_t(m_held.filled), m_path);
+        while (::ftruncate(use.Fd(), static_cast<off_t>(m_held.length)) != 0) {
+            if (errno != EINTR)
+                fw::ThrowFileErrno(errno, m_path);
+        }
+    }
+    FreeHeld();
+}
+
+void CCacheFile::CopyHeldInto(int fd, uint64_t at, uint64_t bytes, const fw::CString& target)
+{
+    if (bytes > m_held.length)
+        throw fw::CFileException(fw::CFileException::endOfFile, -1, m_path);
+    const uint64_t written = std::min(bytes, m_held.filled);
+    WriteFullyAt(fd, at, m_held.block, size_t(written), target);
+    static const std::vector<char> zeros(size_t{64} << 10);
+    for (uint64_t done = written; done < bytes;) {
+        const size_t n = size_t(std::min<uint64_t>(zeros.size(), bytes - done));
+        WriteFullyAt(fd, at + done, zeros.data(), n, target);
+        done += n;
+    }
 }

@@ -21,6 +21,16 @@
 // thus costs no copy of the values it only reads. These descriptors stay
 // for as long as the view does (the name may name other bytes by then), so
 // they are not in the shared set but under a bound of their own.
+//
+// A new file may hold its bytes in memory instead (HoldInMemory), while the
+// bytes held by every cache file of the process stay under a bound (an
+// eighth of the machine's memory): a record that fits is stored into its
+// tanks and then written once, into the document's channel files, rather
+// than into these files first and copied from them. The bytes go to the
+// file (Spill) once they would outgrow the bound, or when the owner is
+// about to hand the file to code that uses it by name; from then on the
+// file holds them, as any other. The memory of a file that goes is kept,
+// within the same bound, for the files that follow it.
 
 #include "framework/core/CString.h"
 #include "framework/core/Exceptions.h"
@@ -86,6 +96,29 @@ public:
     // `target`) at `at`, copied inside the kernel where the two files allow
     // it; CFileException when they cannot all be copied.
     void CopyInto(int fd, uint64_t at, uint64_t bytes, const fw::CString& target);
+
+    // --- bytes held in memory --------------------------------------------------
+    // The file's bytes are kept in memory from now on, as long as the bound
+    // allows; the file must be empty and no view.
+    void HoldInMemory();
+    bool IsHeld() const { return m_held.holding; }
+    // The room of `bytes` at `offset` in the held block, counted as the
+    // file's from now on: the caller writes every one of them before its
+    // next call on the file. nullptr where no bytes are held or the bound
+    // has no room for them (the caller then writes them with WriteAt).
+    void* HeldRun(uint64_t offset, size_t bytes);
+    // The held bytes written to the file, which holds them from then on;
+    // CFileException when they cannot be (they stay held then).
+    void Spill();
+    // The held bytes go unwritten: the owner removes or replaces the file.
+    // Their room stays for the next hold (it counts against the bound until
+    // a spill or a view frees it, or the file's end passes it on).
+    void DiscardHeld();
+    // The bound of the bytes held by every cache file, and those held now.
+    // A measurement or a test may set another bound (0: the default).
+    static void SetHeldLimit(uint64_t bytes);
+    static uint64_t GetHeldLimit();
+    static uint64_t GetHeldBytes();
 
     // --- a view of another file's bytes -------------------------------------
     // The file's content becomes the `length` bytes from `offset` on of the
@@ -176,6 +209,26 @@ private:
     bool CopyMapped(uint64_t offset, void* dest, size_t bytes);
     void NoteTouched(uint64_t offset, size_t bytes);
     tMapping m_map;
+
+    // The held bytes: `length` is the file's length, of which the first
+    // `filled` bytes are in the block, the rest zeros not yet written.
+    struct tHeld {
+        bool holding = false;
+        char* block = nullptr;
+        uint64_t capacity = 0;
+        uint64_t length = 0;
+        uint64_t filled = 0;
+    };
+    // Room for `bytes` in the block under the bound; false when there is none.
+    bool Reserve(uint64_t bytes);
+    // The block goes, kept for the files that follow (`keep`) or freed.
+    void FreeHeld(bool keep = false);
+    size_t ReadHeld(uint64_t offset, void* dest, size_t bytes) const;
+    void WriteHeld(uint64_t offset, const void* src, size_t bytes);
+    // Zeros written over the block's bytes up to `end`.
+    void FillHeld(uint64_t end);
+    void CopyHeldInto(int fd, uint64_t at, uint64_t bytes, const fw::CString& target);
+    tHeld m_held;
 
     fw::CString m_path;
     int m_fd = -1;

@@ -11,6 +11,8 @@
 #include "instrument/meter/KivMeter.h"
 #include "instrument/system/DataPropaty.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -62,6 +64,11 @@ struct FileColumn {
     CCacheDataTank<float>* floats = nullptr;
     CCacheDataTank<double>* doubles = nullptr;
     size_t buffer = 0;  // where its values wait in the buffer of their type
+    // Where the values of the slice being stored are made: in the tank
+    // (`inPlace`) or in the buffer.
+    float* floatPlace = nullptr;
+    double* doublePlace = nullptr;
+    bool inPlace = false;
 };
 
 // The converted value of one sample: coefficient x (shift + scale x raw),
@@ -118,6 +125,15 @@ void ConvertNarrowRawNarrow(const int32_t* raw, int count, const FileColumn& c, 
     ConvertNarrowRaw(raw, count, c, out);
 }
 
+// 16-bit samples widened into `raw` converted, in the widest vectors usable.
+void ConvertWidenedSamples(const int32_t* raw, int count, const FileColumn& c, float* out)
+{
+    if (fw::WideVectorsUsable())
+        ConvertNarrowRawWide(raw, count, c, out);
+    else
+        ConvertNarrowRawNarrow(raw, count, c, out);
+}
+
 // A column of 16-bit samples of at most kBlockRows rows into floats: the
 // samples picked out of the rows first, then converted in vectors.
 void ConvertNarrowColumn(const uint8_t* rows, size_t rowSize, int count, const FileColumn& c, float* out)
@@ -129,10 +145,61 @@ void ConvertNarrowColumn(const uint8_t* rows, size_t rowSize, int count, const F
         std::memcpy(&s, p, sizeof s);
         raw[r] = s;
     }
-    if (fw::WideVectorsUsable())
-        ConvertNarrowRawWide(raw, count, c, out);
-    else
-        ConvertNarrowRawNarrow(raw, count, c, out);
+    ConvertWidenedSamples(raw, count, c, out);
+}
+
+// Whether the eight columns from `c` are 16-bit samples side by side in the
+// rows, each going into a float tank: they are picked out of the rows
+// together.
+bool EightSideBySide(const FileColumn* c, int start)
+{
+    for (int k = 0; k < 8; ++k)
+        if (!c[k].floats || c[k].done != start || c[k].offset != c[0].offset + 2 * k)
+            return false;
+    return true;
+}
+
+// Eight side-by-side columns of 16-bit samples of at most kBlockRows rows
+// into floats: eight rows at a time are turned from rows of the eight
+// channels into the channels' runs of eight samples (a transpose in
+// registers), where one sample at a time would be read from each row; then
+// each column is converted as ConvertNarrowColumn converts it.
+void ConvertEightNarrowColumns(const uint8_t* rows, size_t rowSize, int count, const FileColumn* c, int at)
+{
+    alignas(32) int32_t raw[8][kBlockRows];
+    const uint8_t* p = rows + c[0].offset;
+    int r = 0;
+    for (; r + 8 <= count; r += 8, p += 8 * rowSize) {
+        __m128i a[8];
+        for (int k = 0; k < 8; ++k)
+            a[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k * rowSize));
+        const __m128i t0 = _mm_unpacklo_epi16(a[0], a[1]), t1 = _mm_unpackhi_epi16(a[0], a[1]);
+        const __m128i t2 = _mm_unpacklo_epi16(a[2], a[3]), t3 = _mm_unpackhi_epi16(a[2], a[3]);
+        const __m128i t4 = _mm_unpacklo_epi16(a[4], a[5]), t5 = _mm_unpackhi_epi16(a[4], a[5]);
+        const __m128i t6 = _mm_unpacklo_epi16(a[6], a[7]), t7 = _mm_unpackhi_epi16(a[6], a[7]);
+        const __m128i u0 = _mm_unpacklo_epi32(t0, t2), u1 = _mm_unpackhi_epi32(t0, t2);
+        const __m128i u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
+        const __m128i u4 = _mm_unpacklo_epi32(t4, t6), u5 = _mm_unpackhi_epi32(t4, t6);
+        const __m128i u6 = _mm_unpacklo_epi32(t5, t7), u7 = _mm_unpackhi_epi32(t5, t7);
+        // Channel k's samples of the eight rows.
+        const __m128i v[8] = {_mm_unpacklo_epi64(u0, u4), _mm_unpackhi_epi64(u0, u4), _mm_unpacklo_epi64(u1, u5),
+                              _mm_unpackhi_epi64(u1, u5), _mm_unpacklo_epi64(u2, u6), _mm_unpackhi_epi64(u2, u6),
+                              _mm_unpacklo_epi64(u3, u7), _mm_unpackhi_epi64(u3, u7)};
+        for (int k = 0; k < 8; ++k) {
+            // Each 16-bit sample widened with its sign.
+            _mm_store_si128(reinterpret_cast<__m128i*>(&raw[k][r]), _mm_srai_epi32(_mm_unpacklo_epi16(v[k], v[k]), 16));
+            _mm_store_si128(reinterpret_cast<__m128i*>(&raw[k][r + 4]),
+                            _mm_srai_epi32(_mm_unpackhi_epi16(v[k], v[k]), 16));
+        }
+    }
+    for (; r < count; ++r, p += rowSize)
+        for (int k = 0; k < 8; ++k) {
+            int16_t s;
+            std::memcpy(&s, p + 2 * k, sizeof s);
+            raw[k][r] = s;
+        }
+    for (int k = 0; k < 8; ++k)
+        ConvertWidenedSamples(raw[k], count, c[k], c[k].floatPlace + at);
 }
 
 // Values of `count` rows of a column written to its tank's file at `at`,
@@ -142,6 +209,25 @@ template <class Value> int WriteColumn(CCacheDataTank<Value>& tank, int at, int 
 {
     const int room = std::max(0, std::min(count, tank.GetArraySize() - at));
     return room > 0 && tank.WriteValues(at, room, values, true) ? room : 0;
+}
+
+// Where a column's `count` values from `at` are made: in place in its tank
+// where the tank holds its values in memory, so that they are written once;
+// else in the column's part of the buffer.
+template <class Value> Value* PlaceOfColumn(CCacheDataTank<Value>& tank, int at, int count, Value* buffer, bool& inPlace)
+{
+    Value* place = tank.ValuesToWrite(at, count);
+    inPlace = place != nullptr;
+    return inPlace ? place : buffer;
+}
+
+// The values made for a column handed to its tank; the values it took.
+template <class Value> int FinishColumn(CCacheDataTank<Value>& tank, int at, int count, const Value* values, bool inPlace)
+{
+    if (!inPlace)
+        return WriteColumn(tank, at, count, values);
+    tank.WroteValues(values, at, count, true);
+    return count;
 }
 
 } // namespace
@@ -351,27 +437,40 @@ int CBoxPropaty::StoreSamples(int firstRow, int count, int rowSize, std::span<co
     for (int start = 0; start < count; start += sliceRows) {
         const int n = std::min(sliceRows, count - start);
         const auto slice = samples.subspan(static_cast<size_t>(start) * stride);
+        const int at = firstRow + start;
+        for (FileColumn& c : columns) {
+            if (c.done != start)
+                continue;
+            if (c.floats)
+                c.floatPlace = PlaceOfColumn(*c.floats, at, n, floats.data() + c.buffer, c.inPlace);
+            else if (c.doubles)
+                c.doublePlace = PlaceOfColumn(*c.doubles, at, n, doubles.data() + c.buffer, c.inPlace);
+        }
         for (int block = 0; block < n; block += kBlockRows) {
             const uint8_t* rows = slice.data() + static_cast<size_t>(block) * stride;
             const int m = std::min(kBlockRows, n - block);
-            for (const FileColumn& c : columns) {
-                if (c.done != start)
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const FileColumn& c = columns[i];
+                if (i + 8 <= columns.size() && EightSideBySide(&c, start)) {
+                    ConvertEightNarrowColumns(rows, stride, m, &c, block);
+                    i += 7;
+                } else if (c.done != start) {
                     continue;
-                if (c.floats)
-                    ConvertNarrowColumn(rows, stride, m, c, floats.data() + c.buffer + static_cast<size_t>(block));
-                else if (c.doubles)
-                    ConvertColumn<int32_t>(rows, stride, m, c, doubles.data() + c.buffer + static_cast<size_t>(block));
+                } else if (c.floats) {
+                    ConvertNarrowColumn(rows, stride, m, c, c.floatPlace + block);
+                } else if (c.doubles) {
+                    ConvertColumn<int32_t>(rows, stride, m, c, c.doublePlace + block);
+                }
             }
         }
-        const int at = firstRow + start;
         for (FileColumn& c : columns) {
             // A channel whose tank stopped taking values stays where it stopped.
             if (c.done != start)
                 continue;
             if (c.floats)
-                c.done += WriteColumn(*c.floats, at, n, floats.data() + c.buffer);
+                c.done += FinishColumn(*c.floats, at, n, c.floatPlace, c.inPlace);
             else if (c.doubles)
-                c.done += WriteColumn(*c.doubles, at, n, doubles.data() + c.buffer);
+                c.done += FinishColumn(*c.doubles, at, n, c.doublePlace, c.inPlace);
             else
                 c.done += StoreChannelSamples(c.channel, at, n, rowSize, c.offset, c.wide, slice);
         }

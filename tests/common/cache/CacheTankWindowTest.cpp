@@ -134,6 +134,28 @@ TEST_F(CacheTankTest, FileHoldsTheRawValuesInIndexOrder)
     EXPECT_EQ(Values(tank), expected);
 }
 
+// A record that fits stays in memory: its file stays empty until the
+// tank's path is handed out, to be read by name, and then holds every value.
+TEST_F(CacheTankTest, ValuesThatFitAreWrittenToTheFileOnlyWhenItIsAskedFor)
+{
+    CCacheFltDataTank tank;
+    ASSERT_TRUE(tank.CreateCacheFile());
+    const std::vector<float> expected = {1.5f, -2.0f, 0.0f, 7.25f, 1e30f};
+    ASSERT_TRUE(tank.SetSize(static_cast<int>(expected.size()) + 2, false));
+    ASSERT_TRUE(tank.WriteValues(0, static_cast<int>(expected.size()), expected.data()));
+    const std::vector<std::string> files = CacheFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(dir / files.front()), 0u);
+    std::vector<float> whole = expected;
+    whole.resize(expected.size() + 2, 0.0f);
+    EXPECT_EQ(Values(tank), whole);
+    EXPECT_EQ(ReadBytes(tank.GetFilePath().str()), RawBytes(whole));
+    // Written on from where the file took them over.
+    ASSERT_TRUE(tank.WriteValues(5, 1, &expected[3]));
+    whole[5] = expected[3];
+    EXPECT_EQ(ReadBytes(tank.GetFilePath().str()), RawBytes(whole));
+}
+
 TEST_F(CacheTankTest, AppendsKeepTheWindowBounded)
 {
     CCacheFltDataTank tank;

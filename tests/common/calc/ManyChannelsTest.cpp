@@ -109,6 +109,12 @@ INSTANTIATE_TEST_SUITE_P(Channels, ManyChannelsTest,
 
 TEST_F(CalcTest, LostChannelFilesAreToldOncePerRecalculation)
 {
+    // The tanks keep their values in their files (no room in memory), and
+    // those files go: values held in memory would lose nothing.
+    CCacheFile::SetHeldLimit(1);
+    struct Restore {
+        ~Restore() { CCacheFile::SetHeldLimit(0); }
+    } restore;
     DataSet data(20, 50);
     Build(data, 20, 200);
     // Every file goes, and with it every descriptor.

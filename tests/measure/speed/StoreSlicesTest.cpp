@@ -1,10 +1,12 @@
 // Rows stored into the channel tanks many at once are stored a slice of rows
 // at a time: the tanks must end with exactly the values a store in small
-// pieces gives, and each value is its sample converted as one sample alone
-// would be, on either vector width.
+// pieces gives, whether the tanks hold their values in memory or in their
+// files, and each value is its sample converted as one sample alone would
+// be, on either vector width.
 
 #include "canvoicegps/Kiv463Unit.h"
 #include "common/cache/CacheClasses.h"
+#include "common/cache/CacheFile.h"
 #include "common/cache/CacheTanks.h"
 #include "common/calc/CalcClasses.h"
 #include "common/resources/ProgramStrings.h"
@@ -82,7 +84,11 @@ TEST(StoreSlices, ManyRowsAtOnceStoreWhatSmallPiecesStore)
     kivtest::TempDir folder;
     SetCacheTankFolder(folder.Path().string());
     struct Restore {
-        ~Restore() { SetCacheTankFolder(std::filesystem::temp_directory_path().string()); }
+        ~Restore()
+        {
+            SetCacheTankFolder(std::filesystem::temp_directory_path().string());
+            CCacheFile::SetHeldLimit(0);
+        }
     } restore;
     std::vector<uint8_t> rows = kivemu::RecordedRows(std::vector<int>(kChannels, 2), 0, kRows);
     // No-value samples among them.
@@ -91,8 +97,10 @@ TEST(StoreSlices, ManyRowsAtOnceStoreWhatSmallPiecesStore)
     CBoxArray whole;
     CBoxArray pieces;
     Build(whole);
-    Build(pieces);
     ASSERT_EQ(whole.StoreSamples(0, 0, kRows, kRowBytes, rows), kRows);
+    // The pieces go through the tanks' files: no room in memory.
+    CCacheFile::SetHeldLimit(1);
+    Build(pieces);
     constexpr int kPiece = 1000;
     for (int r = 0; r < kRows; r += kPiece) {
         const auto piece = std::span<const uint8_t>(rows).subspan(static_cast<size_t>(r) * kRowBytes);
@@ -106,6 +114,13 @@ TEST(StoreSlices, ManyRowsAtOnceStoreWhatSmallPiecesStore)
         for (int r = 0; r < kRows; ++r)
             ASSERT_EQ(std::bit_cast<uint64_t>(a->GetValue(r)), std::bit_cast<uint64_t>(b->GetValue(r)))
                 << "channel " << ch << " row " << r;
+        // The statistics taken as the values went in are those read back.
+        double maxA = 0, minA = 0, averageA = 0, maxB = 0, minB = 0, averageB = 0;
+        ASSERT_TRUE(a->ReadStatistics(maxA, minA, averageA));
+        ASSERT_TRUE(b->ReadStatistics(maxB, minB, averageB));
+        EXPECT_EQ(maxA, maxB) << "channel " << ch;
+        EXPECT_EQ(minA, minB) << "channel " << ch;
+        EXPECT_DOUBLE_EQ(averageA, averageB) << "channel " << ch;
     }
 }
 
