@@ -4,6 +4,7 @@
 #include "common/cache/CachePoters.h"
 #include "common/tank/ValueStatistics.h"
 #include "framework/core/AllocLimit.h"
+#include "framework/core/CopyPhase.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/FileSystem.h"
 #include "framework/core/ParallelRun.h"
@@ -1016,65 +1017,47 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
             // A piece just read is still in the core's second-level cache
             // when it is scanned, and few enough reads are made for it.
             constexpr int kPiece = int((size_t{256} << 10) / sizeof(T));
-            // The threads hand the sums on once a stretch of pieces rather
-            // than once a piece: on a busy machine the thread whose turn
-            // comes next has often been stopped, and every hand-over then
-            // waited for the scheduler to run it again. The sums read a
-            // stretch from the shared cache, a little slower than a piece
-            // from the core's own: a pass on one thread, which hands over
-            // nothing, takes each piece as it reads it.
+            const auto length = [&](size_t i) { return static_cast<int>(std::min<int64_t>(kPiece, n - int64_t(i) * kPiece)); };
+            // A relay's pieces lie in slots between their read and their
+            // sums. The first slot's buffer is the calling thread's and
+            // stays for the next tank it reads; the others come and go
+            // with this pass. Each piece starts at the same place in a
+            // cache line of the file, the tank's first value's.
             threads = std::max(threads, 1u);
-            const int stretchPieces = threads > 1 ? 8 : 1;
-            const int64_t stretch = int64_t(kPiece) * stretchPieces;
-            const auto stretchAt = [&](size_t i) { return int64_t(i) * stretch; };
-            const auto pieces = [&](size_t i) { return int((std::min(stretch, n - stretchAt(i)) + kPiece - 1) / kPiece); };
-            const auto length = [&](size_t i, int p) {
-                return static_cast<int>(std::min<int64_t>(kPiece, n - stretchAt(i) - int64_t(p) * kPiece));
-            };
-            // The calling thread's buffer stays for the next tank it reads;
-            // the other threads come and go with this pass.
-            std::vector<std::unique_ptr<T[]>> buffers(threads);
+            const unsigned slots = fw::RelaySlots(threads);
+            constexpr size_t kBufferLength = size_t(kPiece) + fw::kCopyPhaseSlack / sizeof(T);
+            std::vector<std::unique_ptr<T[]>> buffers(slots);
             thread_local std::unique_ptr<T[]> own;
-            thread_local int64_t ownLength = 0;
-            if (ownLength < stretch) {
-                own.reset();
-                ownLength = stretch;
-            }
-            const auto bufferOf = [&](unsigned worker) {
-                std::unique_ptr<T[]>& buffer = worker == 0 ? own : buffers[worker];
+            std::unique_ptr<T[]>& callersOwn = own;
+            const uint64_t phase = m_file.GetReadPhase();
+            const auto bufferOf = [&](unsigned slot) {
+                std::unique_ptr<T[]>& buffer = slot == 0 ? callersOwn : buffers[slot];
                 if (!buffer) {
-                    buffer = std::make_unique_for_overwrite<T[]>(size_t(stretch));
+                    buffer = std::make_unique_for_overwrite<T[]>(kBufferLength);
                     // Taken in one call: the threads of an open would fault
                     // its pages in one at a time, each fault waiting for the
                     // others' changes to the process's memory map.
-                    fw::PrefaultPages(buffer.get(), sizeof(T) * size_t(stretch));
+                    fw::PrefaultPages(buffer.get(), sizeof(T) * kBufferLength);
                 }
-                return buffer.get();
+                return fw::InCopyPhase(buffer.get(), phase);
             };
             CValueSummary* summary = this->SummaryToFill(n);
             CValueStatistics stats;
-            std::vector<CLeafExtremes> leaves(size_t(threads) * size_t(stretchPieces));
-            const auto leavesOf = [&](unsigned worker, int p) -> CLeafExtremes& {
-                return leaves[size_t(worker) * size_t(stretchPieces) + size_t(p)];
-            };
-            // Each thread reads a stretch and finds its leaves' extremes;
-            // the sums take the stretches in order on whichever thread read
-            // each, while the others read the next ones: the same sums, bit
-            // for bit, as one thread reading them all.
+            std::vector<CLeafExtremes> leaves(slots);
+            // Threads read pieces and find their leaves' extremes; the sums
+            // take the pieces in order, while the others read the next
+            // ones: the same sums, bit for bit, as one thread reading them
+            // all.
             const bool read = OnRawFile([&] {
                 fw::RunInRelay(
-                    size_t((n + stretch - 1) / stretch), threads,
-                    [&](size_t i, unsigned worker) {
-                        for (int p = 0; p < pieces(i); ++p) {
-                            T* values = bufferOf(worker) + int64_t(p) * kPiece;
-                            ReadAt(stretchAt(i) + int64_t(p) * kPiece, values, length(i, p));
-                            CValueStatistics::FindLeafExtremes(values, length(i, p), leavesOf(worker, p));
-                        }
+                    size_t((n + kPiece - 1) / kPiece), threads,
+                    [&](size_t i, unsigned slot) {
+                        T* values = bufferOf(slot);
+                        ReadAt(int64_t(i) * kPiece, values, length(i));
+                        CValueStatistics::FindLeafExtremes(values, length(i), leaves[slot]);
                     },
-                    [&](size_t i, unsigned worker) {
-                        for (int p = 0; p < pieces(i); ++p)
-                            stats.TakeWithLeafExtremes(bufferOf(worker) + int64_t(p) * kPiece, length(i, p),
-                                                       leavesOf(worker, p), summary);
+                    [&](size_t i, unsigned slot) {
+                        stats.TakeWithLeafExtremes(bufferOf(slot), length(i), leaves[slot], summary);
                     });
             });
             if (!read)

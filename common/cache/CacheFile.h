@@ -127,6 +127,9 @@ public:
     // be spared for it: the caller then copies the bytes itself.
     bool Borrow(int fd, const fw::CString& source, uint64_t offset, uint64_t length);
     bool IsBorrowing() const { return m_borrowed >= 0; }
+    // The offset in the file read that the file's byte 0 comes from, for a
+    // reader that places its buffer for the kernel's copy (InCopyPhase).
+    uint64_t GetReadPhase() const { return IsBorrowing() ? m_borrowedOffset : 0; }
     // The file the values are read from, for messages: the viewed file's
     // name while viewing, else this file's.
     const fw::CString& ReadSource() const { return IsBorrowing() ? m_borrowedPath : m_path; }

@@ -233,13 +233,14 @@ void CDataTankList::UpdateAllStatistics(unsigned threads)
     std::vector<Statistics> found(unique.size());
     const unsigned all = threads == 0 ? fw::CoreCount() : threads;
     // Fewer tanks than threads: each shares its own pass among the threads
-    // left over, two at most. A third mostly waits for its turn, and on a
-    // busy machine one that is not running holds up the others; every
-    // core a time axis took slowed the channels beside it more than it
-    // sped the axis.
-    constexpr unsigned kMostPerTank = 2;
+    // left over, two at most on a machine with cores to spare; a third
+    // read beside the others' memory more than it added. On a busy
+    // machine each thread runs a share of a core, and a third share of
+    // one is worth its reading: no thread of a pass waits for another
+    // that is not running, so each share adds to the pass.
+    const unsigned mostPerTank = fw::CoresBusy() ? 3 : 2;
     const unsigned perTank =
-        std::clamp<unsigned>(static_cast<unsigned>(all / std::max<size_t>(unique.size(), 1)), 1, kMostPerTank);
+        std::clamp<unsigned>(static_cast<unsigned>(all / std::max<size_t>(unique.size(), 1)), 1, mostPerTank);
     fw::RunInParallel(
         unique.size(), all,
         [&](size_t i) {

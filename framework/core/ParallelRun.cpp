@@ -3,10 +3,14 @@
 #include "framework/core/PromptHold.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -81,6 +85,21 @@ unsigned CoreCount()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+bool CoresBusy()
+{
+    // The fourth field of /proc/loadavg counts the threads running or
+    // ready to run now, the caller among them.
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    if (!f)
+        return false;
+    double lastMinute = 0, five = 0, fifteen = 0;
+    long runnable = 0;
+    const int read = std::fscanf(f, "%lf %lf %lf %ld", &lastMinute, &five, &fifteen, &runnable);
+    std::fclose(f);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return read == 4 && online > 0 && runnable - 1 >= online;
+}
+
 void RunInParallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
                    const std::function<void(std::size_t)>& finish)
 {
@@ -108,86 +127,113 @@ void RunInParallel(std::size_t count, unsigned threads, const std::function<void
 
 namespace {
 
-// The pieces of a relay, each taken when the turn comes to it.
-struct Relay {
-    static constexpr std::size_t kStopped = ~std::size_t{0};
-
-    Relay(std::size_t count, const std::function<void(std::size_t, unsigned)>& fetch,
+// The pieces of a relay. Pieces [turn, next) are in their slots, piece i
+// in slot i % slots: fetched, being fetched or being taken.
+class Relay {
+public:
+    Relay(std::size_t count, unsigned slots, const std::function<void(std::size_t, unsigned)>& fetch,
           const std::function<void(std::size_t, unsigned)>& take)
-        : count(count), fetch(fetch), take(take)
+        : m_count(count), m_slots(slots), m_fetch(fetch), m_take(take), m_fetched(slots)
     {
     }
 
-    const std::size_t count;
-    const std::function<void(std::size_t, unsigned)>& fetch;
-    const std::function<void(std::size_t, unsigned)>& take;
-    // The piece whose take is next, moved on only by the thread whose turn
-    // it is; kStopped once a piece failed.
-    std::atomic<std::size_t> turn{0};
-    std::exception_ptr failure; // written by the thread that stopped it
-
-    // False when the job stopped before piece i's turn came. The thread
-    // watches for its turn a moment, then waits as the atomic's wait does
-    // (a few yields of its core, then sleep). Watching for a whole take's
-    // time cost more than it saved: on a busy machine the thread whose turn
-    // it is has often been stopped by the scheduler, and the watcher holds
-    // a core the stopped thread, or the open's other work, is waiting for;
-    // a long record's statistics pass spent a quarter of its processor
-    // time watching.
-    bool AwaitTurn(std::size_t i)
+    // Fetches and takes until no piece is left to begin or the job stopped.
+    // A thread whose piece's turn has not come goes on to the next piece;
+    // on a busy machine the one whose turn it is has often been stopped by
+    // the scheduler, and a thread that waited for it would idle on a core
+    // it holds, as would every thread after it.
+    void Run()
     {
-        constexpr int kWatches = 50;
-        for (int watch = 0;; ++watch) {
-            const std::size_t at = turn.load(std::memory_order_acquire);
-            if (at == i)
-                return true;
-            if (at == kStopped)
-                return false;
-            if (watch < kWatches)
-                Pause();
-            else
-                turn.wait(at, std::memory_order_acquire);
+        std::unique_lock lock(m_lock);
+        while (!m_stopped) {
+            if (!m_taking && m_turn < m_count && m_fetched[m_turn % m_slots].done) {
+                TakeFetched(lock);
+                continue;
+            }
+            if (m_next < m_count && m_next < m_turn + m_slots) {
+                FetchNext(lock);
+                continue;
+            }
+            if (m_next == m_count)
+                return; // what is fetched is taken by whoever takes, or by its fetcher
+            m_slotFreed.wait(lock);
         }
     }
 
-    static void Pause()
+    const std::exception_ptr& Failure() const { return m_failure; }
+
+private:
+    struct Fetched {
+        bool done = false;
+        std::exception_ptr failure;
+    };
+
+    void FetchNext(std::unique_lock<std::mutex>& lock)
     {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
+        const std::size_t i = m_next++;
+        lock.unlock();
+        std::exception_ptr failed;
+        try {
+            m_fetch(i, static_cast<unsigned>(i % m_slots));
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        lock.lock();
+        m_fetched[i % m_slots] = {true, failed};
     }
 
-    // The pieces of `worker`, one of `workers`.
-    void Run(unsigned worker, unsigned workers)
+    // The pieces from the turn on that are fetched, in order, by this
+    // thread alone; a failed one (fetched or taken) stops the job there.
+    void TakeFetched(std::unique_lock<std::mutex>& lock)
     {
-        for (std::size_t i = worker; i < count; i += workers) {
-            std::exception_ptr failed;
-            try {
-                fetch(i, worker);
-            } catch (...) {
-                failed = std::current_exception();
-            }
-            // A failed fetch stops the job at its turn: the takes before it run.
-            if (!AwaitTurn(i))
-                return;
+        m_taking = true;
+        while (m_turn < m_count && m_fetched[m_turn % m_slots].done && !m_stopped) {
+            const std::size_t i = m_turn;
+            Fetched& piece = m_fetched[i % m_slots];
+            std::exception_ptr failed = piece.failure;
             if (!failed) {
+                lock.unlock();
                 try {
-                    take(i, worker);
+                    m_take(i, static_cast<unsigned>(i % m_slots));
                 } catch (...) {
                     failed = std::current_exception();
                 }
+                lock.lock();
             }
-            if (failed)
-                failure = failed;
-            turn.store(failed ? kStopped : i + 1, std::memory_order_release);
-            turn.notify_all();
-            if (failed)
-                return;
+            piece = {};
+            if (failed) {
+                m_failure = failed;
+                m_stopped = true;
+            } else {
+                ++m_turn;
+            }
+            m_slotFreed.notify_all();
         }
+        m_taking = false;
     }
+
+    const std::size_t m_count;
+    const unsigned m_slots;
+    const std::function<void(std::size_t, unsigned)>& m_fetch;
+    const std::function<void(std::size_t, unsigned)>& m_take;
+    std::mutex m_lock;
+    std::condition_variable m_slotFreed;
+    std::vector<Fetched> m_fetched; // by slot
+    std::size_t m_next = 0; // the next piece to fetch
+    std::size_t m_turn = 0; // the next piece to take
+    bool m_taking = false;  // a thread is taking pieces
+    bool m_stopped = false;
+    std::exception_ptr m_failure;
 };
 
 } // namespace
+
+unsigned RelaySlots(unsigned threads)
+{
+    // Room for each thread to read two pieces ahead of the one taking:
+    // the others read on while that one is held up.
+    return threads <= 1 ? 1 : 3 * threads + 2;
+}
 
 void RunInRelay(std::size_t count, unsigned threads, const std::function<void(std::size_t, unsigned)>& fetch,
                 const std::function<void(std::size_t, unsigned)>& take)
@@ -200,10 +246,10 @@ void RunInRelay(std::size_t count, unsigned threads, const std::function<void(st
         }
         return;
     }
-    Relay relay(count, fetch, take);
-    RunOnThreads(most, [&relay](unsigned worker, unsigned workers) { relay.Run(worker, workers); });
-    if (relay.failure)
-        std::rethrow_exception(relay.failure);
+    Relay relay(count, RelaySlots(static_cast<unsigned>(most)), fetch, take);
+    RunOnThreads(most, [&relay](unsigned, unsigned) { relay.Run(); });
+    if (relay.Failure())
+        std::rethrow_exception(relay.Failure());
 }
 
 } // namespace fw

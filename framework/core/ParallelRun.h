@@ -15,6 +15,11 @@ namespace fw {
 // set given to taskset), at least one.
 unsigned CoreCount();
 
+// Whether the machine's other work keeps every core busy now: as many
+// threads beside the caller running or ready to run as the machine has
+// cores. False where the system does not tell.
+bool CoresBusy();
+
 // Runs work(0) .. work(count - 1) on up to `threads` threads (1 runs them
 // on the calling thread). Once all have ended, for each piece in order:
 // its held messages are shown, then finish(i) runs on the calling thread.
@@ -26,16 +31,23 @@ void RunInParallel(std::size_t count, unsigned threads, const std::function<void
 
 // Pieces 0 .. count - 1 of a job whose results must be taken in order (a
 // running sum), on up to `threads` threads: each piece is first fetched,
-// fetch(i, worker), then taken, take(i, worker), on the same thread once
-// take(i - 1) has ended. The takes thus run one after another in order,
-// as on one thread, while the next pieces are fetched beside them, each
-// where its take finds it in the core's cache. `worker` (below `threads`;
-// 0 is the calling thread) names the thread, for what its pieces share (a
-// buffer): a worker's pieces run one after another. Neither step may ask
-// the user. The first piece that threw ends the job at its turn (the takes
-// before it have run, none after it does) and is rethrown on the calling
-// thread once every thread has ended.
+// fetch(i, slot), then taken, take(i, slot), once take(i - 1) has ended.
+// The takes thus run one after another in order, as on one thread, while
+// the next pieces are fetched beside them. No thread waits for another's
+// turn: each fetches the next piece not yet begun, and the thread that
+// finds the piece whose turn has come fetched (by itself, often still in
+// its core's cache, or by one that went on to another) takes it and the
+// fetched ones after it, while the others fetch on. A thread waits only
+// when every slot holds a piece not yet taken. `slot` (below
+// RelaySlots(threads)) names where a piece lies between its fetch and its
+// take (a buffer): a slot's pieces run one after another. Neither step
+// may ask the user. The first piece that threw ends the job at its turn
+// (the takes before it have run, none after it does) and is rethrown on
+// the calling thread once every thread has ended.
 void RunInRelay(std::size_t count, unsigned threads, const std::function<void(std::size_t, unsigned)>& fetch,
                 const std::function<void(std::size_t, unsigned)>& take);
+
+// The slots a relay on `threads` threads uses.
+unsigned RelaySlots(unsigned threads);
 
 } // namespace fw

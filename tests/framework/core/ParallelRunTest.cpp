@@ -8,6 +8,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -89,10 +90,10 @@ TEST(ParallelRun, TheFirstFailedPieceEndsItAfterTheMessagesBeforeIt)
     }
 }
 
-// A relay's takes run one after another in piece order, each on the thread
-// that fetched its piece; the first piece that fails ends it, and no take
-// after it runs.
-TEST(ParallelRun, ARelayTakesThePiecesInOrderWhereTheyWereFetched)
+// A relay's takes run one after another in piece order, each after its
+// piece's fetch and in the same slot, which holds no other piece until
+// then; the first piece that fails ends it, and no take after it runs.
+TEST(ParallelRun, ARelayTakesThePiecesInOrderInTheSlotsTheyWereFetchedInto)
 {
     struct Case {
         size_t count;
@@ -101,31 +102,40 @@ TEST(ParallelRun, ARelayTakesThePiecesInOrderWhereTheyWereFetched)
         bool failInTake;
     };
     const Case cases[] = {{0, 4, 0, false}, {1, 4, 1, false}, {50, 1, 50, false}, {50, 2, 50, false},
-                          {50, 3, 50, false}, {50, 3, 20, false}, {50, 2, 33, true}};
+                          {50, 3, 50, false}, {50, 3, 20, false}, {50, 2, 33, true}, {200, 8, 200, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " pieces on " << c.threads << " threads, failing at " << c.failing);
-        std::vector<std::thread::id> fetchedOn(c.count);
-        std::vector<unsigned> workerOf(c.count);
+        const unsigned slots = RelaySlots(c.threads);
+        std::mutex lock;
+        std::vector<int> holder(slots, -1); // the piece in each slot
+        std::vector<unsigned> slotOf(c.count);
         std::vector<size_t> taken; // only ever touched by the take in turn
-        std::set<std::thread::id> takers;
-        bool sameThread = true;
+        std::set<std::thread::id> fetchers;
+        bool slotsKept = true;
         bool failed = false;
         try {
             RunInRelay(
                 c.count, c.threads,
-                [&](size_t i, unsigned worker) {
+                [&](size_t i, unsigned slot) {
+                    {
+                        std::lock_guard guard(lock);
+                        slotsKept = slotsKept && slot < slots && holder[slot] == -1;
+                        if (slot < slots)
+                            holder[slot] = int(i);
+                        slotOf[i] = slot;
+                        fetchers.insert(std::this_thread::get_id());
+                    }
                     // Fetches of scrambled lengths: the turns still come in order.
                     std::this_thread::sleep_for(std::chrono::microseconds((i * 7919) % 300));
                     if (i == c.failing && !c.failInTake)
                         throw std::runtime_error("failed " + std::to_string(i));
-                    fetchedOn[i] = std::this_thread::get_id();
-                    workerOf[i] = worker;
                 },
-                [&](size_t i, unsigned worker) {
+                [&](size_t i, unsigned slot) {
                     if (i == c.failing && c.failInTake)
                         throw std::runtime_error("failed " + std::to_string(i));
-                    sameThread = sameThread && fetchedOn[i] == std::this_thread::get_id() && workerOf[i] == worker;
-                    takers.insert(std::this_thread::get_id());
+                    std::lock_guard guard(lock);
+                    slotsKept = slotsKept && slot == slotOf[i] && holder[slot] == int(i);
+                    holder[slot] = -1;
                     taken.push_back(i);
                 });
         } catch (const std::runtime_error& e) {
@@ -137,9 +147,34 @@ TEST(ParallelRun, ARelayTakesThePiecesInOrderWhereTheyWereFetched)
         for (size_t i = 0; i < std::min(c.count, c.failing); ++i)
             order.push_back(i);
         EXPECT_EQ(taken, order);
-        EXPECT_TRUE(sameThread);
-        EXPECT_EQ(takers.size(), std::min<size_t>({c.threads, c.count, c.failing}));
+        EXPECT_TRUE(slotsKept);
+        EXPECT_LE(fetchers.size(), std::min<size_t>(c.threads, c.count));
     }
+}
+
+// A thread held up in its take (stopped by a busy machine's scheduler)
+// does not hold up the fetches: the others fetch on into the free slots.
+TEST(ParallelRun, ARelayFetchesOnWhileATakeIsHeldUp)
+{
+    constexpr unsigned kThreads = 3;
+    std::mutex lock;
+    size_t highest = 0; // the highest piece fetched
+    size_t highestWhileHeld = 0;
+    RunInRelay(
+        20, kThreads,
+        [&](size_t i, unsigned) {
+            std::lock_guard guard(lock);
+            highest = std::max(highest, i);
+        },
+        [&](size_t i, unsigned) {
+            if (i != 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::lock_guard guard(lock);
+            highestWhileHeld = highest;
+        });
+    // Every slot is filled while piece 0 is taken.
+    EXPECT_EQ(highestWhileHeld, RelaySlots(kThreads) - 1);
 }
 
 TEST(ParallelRun, AHeldBoxIsAnsweredWithItsDefaultAndShownLater)
