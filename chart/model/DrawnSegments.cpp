@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -14,6 +15,14 @@ uint64_t Packed(const fw::CPoint& p)
     return (uint64_t(uint16_t(p.x)) << 16) | uint16_t(p.y);
 }
 
+// A point's two coordinates as one word, to compare at once.
+uint64_t Whole(const fw::CPoint& p)
+{
+    uint64_t word;
+    std::memcpy(&word, &p, sizeof word);
+    return word;
+}
+
 } // namespace
 
 void CDrawnSegments::Clear(size_t most)
@@ -22,6 +31,8 @@ void CDrawnSegments::Clear(size_t most)
     std::vector<uint32_t>().swap(m_slots);
     std::vector<tKey>().swap(m_keys);
     std::vector<fw::CPoint>().swap(m_run);
+    std::vector<fw::CPoint>().swap(m_points);
+    std::vector<tKey>().swap(m_pointKeys);
     m_next = 0;
 }
 
@@ -31,22 +42,43 @@ bool CDrawnSegments::Applies(const fw::CDC& dc)
     return dc.GetROP2() == fw::R2_COPYPEN && pen.Style() == fw::PS_SOLID && pen.Width() <= 1;
 }
 
-CDrawnSegments::tKey CDrawnSegments::KeyOf(const fw::CPoint* before, const fw::CPoint& from, const fw::CPoint& to)
+inline CDrawnSegments::tKey CDrawnSegments::KeyOf(const fw::CPoint* before, const fw::CPoint& from, const fw::CPoint& to)
 {
     return {(Packed(from) << 32) | Packed(to), before ? kHasBefore | Packed(*before) : 0};
 }
 
-size_t CDrawnSegments::SlotOf(const tKey& key) const
+inline size_t CDrawnSegments::HomeOf(const tKey& key) const
+{
+    return static_cast<size_t>(((key.ends ^ (key.before * 0x9E3779B97F4A7C15ULL)) * 0xff51afd7ed558ccdULL) >> m_shift);
+}
+
+inline size_t CDrawnSegments::SlotOf(const tKey& key) const
 {
     const size_t mask = m_slots.size() - 1;
-    size_t slot = static_cast<size_t>(((key.ends ^ (key.before * 0x9E3779B97F4A7C15ULL)) * 0xff51afd7ed558ccdULL) >>
-                                      m_shift);
+    size_t slot = HomeOf(key);
     while (m_slots[slot] != 0 && !(m_keys[m_slots[slot] - 1] == key))
         slot = (slot + 1) & mask;
     return slot;
 }
 
-bool CDrawnSegments::Known(const tKey& key)
+void CDrawnSegments::Prefetch(size_t segment)
+{
+    // Each look-up that misses the guess reads a slot and then the key it
+    // names, both anywhere in tables larger than the core's cache: the
+    // slot of a segment further on is fetched first, and the key of a
+    // nearer one once its slot is there. Hints only: a table grown since
+    // fetches in vain.
+    const size_t segments = m_pointKeys.size();
+    if (segment + kFetchSlotAhead < segments)
+        __builtin_prefetch(&m_slots[HomeOf(m_pointKeys[segment + kFetchSlotAhead])]);
+    if (segment + kFetchKeyAhead < segments) {
+        const uint32_t at = m_slots[HomeOf(m_pointKeys[segment + kFetchKeyAhead])];
+        if (at != 0)
+            __builtin_prefetch(&m_keys[at - 1]);
+    }
+}
+
+inline bool CDrawnSegments::Known(const tKey& key)
 {
     // A track driven round again meets its segments in the order it first
     // put them out: the one after the last met is looked at first.
@@ -100,32 +132,47 @@ void CDrawnSegments::Put(fw::CDC& dc, std::span<const fw::CPoint> line)
         dc.Polyline(line.data(), static_cast<int>(line.size()));
         return;
     }
-    m_run.clear();
-    const fw::CPoint* before = nullptr;
-    const fw::CPoint* from = &line[0];
+    // The line without its repeats: segment j goes from point j to j + 1
+    // after point j - 1; and the segments' keys.
+    // Without a branch a point, each compared whole: a track repeats
+    // about every other one.
+    m_points.resize(end);
+    fw::CPoint* points = m_points.data();
+    points[0] = line[0];
+    uint64_t last = Whole(line[0]);
+    size_t kept = 1;
     for (size_t i = 1; i < end; ++i) {
-        const fw::CPoint& to = line[i];
-        if (to == *from)
-            continue;
-        const tKey key = KeyOf(before, *from, to);
+        const uint64_t point = Whole(line[i]);
+        points[kept] = line[i];
+        kept += point != last ? 1 : 0;
+        last = point;
+    }
+    m_points.resize(kept);
+    const size_t segments = m_points.size() - 1;
+    m_pointKeys.resize(segments);
+    for (size_t j = 0; j < segments; ++j)
+        m_pointKeys[j] = KeyOf(j > 0 ? &m_points[j - 1] : nullptr, m_points[j], m_points[j + 1]);
+    m_run.clear();
+    for (size_t j = 0; j < segments; ++j) {
+        if (!m_slots.empty())
+            Prefetch(j);
+        const tKey& key = m_pointKeys[j];
         const bool known = Known(key);
         // The line's last segment is drawn without its last pixel: it is
         // never kept for the same segment inside a line.
-        if (!known && i + 1 < end)
+        if (!known && j + 1 < segments)
             Keep(key);
         if (!known) {
             if (m_run.empty()) {
-                if (before)
-                    m_run.push_back(*before);
-                m_run.push_back(*from);
+                if (j > 0)
+                    m_run.push_back(m_points[j - 1]);
+                m_run.push_back(m_points[j]);
             }
-            m_run.push_back(to);
+            m_run.push_back(m_points[j + 1]);
         } else if (!m_run.empty()) {
-            m_run.push_back(to);
+            m_run.push_back(m_points[j + 1]);
             PutRun(dc);
         }
-        before = from;
-        from = &to;
     }
     PutRun(dc);
 }

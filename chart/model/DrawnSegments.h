@@ -48,7 +48,12 @@ private:
     bool Known(const tKey& key);
     // Keeps a new key unless the most are kept.
     void Keep(const tKey& key);
+    // The slot a key's search starts at, and the slot it ends at (the
+    // key's, or the empty one where it would go).
+    size_t HomeOf(const tKey& key) const;
     size_t SlotOf(const tKey& key) const;
+    // Fetches ahead what the look-ups of later segments of m_points read.
+    void Prefetch(size_t segment);
     void Grow();
     void PutRun(fw::CDC& dc);
 
@@ -60,4 +65,10 @@ private:
     size_t m_next = 0;
     size_t m_most = 0;
     std::vector<fw::CPoint> m_run;
+    // The line being put, without its repeated points.
+    std::vector<fw::CPoint> m_points;
+    // Their segments' keys, and how far ahead of its look-up a segment's
+    // slot and key are fetched.
+    std::vector<tKey> m_pointKeys;
+    static constexpr size_t kFetchSlotAhead = 16, kFetchKeyAhead = 8;
 };
