@@ -471,25 +471,36 @@ bool CLinearPlot::ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, b
 void CLinearPlot::MapBlock(bool transform)
 {
     // The mapping and its checks are those of MapDataPoint and
-    // AdjustDevicePoint, in one loop without a branch a point: a value
+    // AdjustDevicePoint, two points at a time without a branch: a value
     // that is not finite maps outside the device range. Device Y replaces
-    // Y; the pixel column and row go beside it.
+    // Y; the pixel column and row go beside it. A block of an odd count
+    // maps one more lane, past its count, for nothing.
+    static_assert(kBlock % 2 == 0);
     const double xScale = m_xScale, xOffset = m_xOffset, yScale = m_yScale, yOffset = m_yOffset;
-    const double origin = transform ? m_xOrigin : 0.0, factor = transform ? m_xFactor : 1.0;
+    const double origin = m_xOrigin, factor = m_xFactor;
     const int count = m_blockCount;
-    bool all = true;
-    for (int k = 0; k < count; ++k) {
-        const double x = transform ? (m_blockX[k] - origin) * factor : m_blockX[k];
-        const double dx = xScale * x + xOffset;
-        const double dy = yOffset - yScale * m_blockY[k];
-        const bool ok = (m_validX[k] & m_validY[k]) != 0 && InDeviceRange(dx) && InDeviceRange(dy);
-        m_blockColumn[k] = RoundDevice(ok ? dx : 0.0);
-        m_blockRow[k] = RoundDevice(ok ? dy : 0.0);
-        m_blockY[k] = dy;
-        m_validX[k] = ok;
-        all = all && ok;
+    tDeviceMask all = {-1, -1};
+    for (int k = 0; k < count; k += 2) {
+        tDevicePair x, y;
+        std::memcpy(&x, m_blockX + k, sizeof x);
+        std::memcpy(&y, m_blockY + k, sizeof y);
+        if (transform)
+            x = (x - origin) * factor;
+        const tDevicePair dx = xScale * x + xOffset;
+        const tDevicePair dy = yOffset - yScale * y;
+        const tDeviceMask valid = {(m_validX[k] & m_validY[k]) != 0 ? -1LL : 0LL,
+                                   (m_validX[k + 1] & m_validY[k + 1]) != 0 ? -1LL : 0LL};
+        const tDeviceMask ok = (dx >= -32768.0) & (dx <= 32767.0) & (dy >= -32768.0) & (dy <= 32767.0) & valid;
+        const tRowPair columns = RoundDevicePair(reinterpret_cast<tDevicePair>(reinterpret_cast<tDeviceMask>(dx) & ok));
+        const tRowPair rows = RoundDevicePair(reinterpret_cast<tDevicePair>(reinterpret_cast<tDeviceMask>(dy) & ok));
+        std::memcpy(m_blockColumn + k, &columns, sizeof columns);
+        std::memcpy(m_blockRow + k, &rows, sizeof rows);
+        std::memcpy(m_blockY + k, &dy, sizeof dy);
+        m_validX[k] = ok[0] != 0;
+        m_validX[k + 1] = ok[1] != 0;
+        all &= ok;
     }
-    m_blockMapped = all ? count : NextUnmapped(0);
+    m_blockMapped = BothLanes(all) ? count : NextUnmapped(0);
 }
 
 int CLinearPlot::NextUnmapped(int from) const
