@@ -32,7 +32,6 @@ void CDrawnSegments::Clear(size_t most)
     std::vector<tKey>().swap(m_keys);
     std::vector<fw::CPoint>().swap(m_run);
     std::vector<fw::CPoint>().swap(m_points);
-    std::vector<tKey>().swap(m_pointKeys);
     m_next = 0;
 }
 
@@ -61,18 +60,26 @@ inline size_t CDrawnSegments::SlotOf(const tKey& key) const
     return slot;
 }
 
-void CDrawnSegments::Prefetch(size_t segment)
+inline CDrawnSegments::tKey CDrawnSegments::SegmentKey(size_t segment) const
+{
+    return KeyOf(segment > 0 ? &m_points[segment - 1] : nullptr, m_points[segment], m_points[segment + 1]);
+}
+
+void CDrawnSegments::FetchAhead(size_t segment, size_t segments)
 {
     // Each look-up that misses the guess reads a slot and then the key it
     // names, both anywhere in tables larger than the core's cache: the
     // slot of a segment further on is fetched first, and the key of a
     // nearer one once its slot is there. Hints only: a table grown since
     // fetches in vain.
-    const size_t segments = m_pointKeys.size();
-    if (segment + kFetchSlotAhead < segments)
-        __builtin_prefetch(&m_slots[HomeOf(m_pointKeys[segment + kFetchSlotAhead])]);
-    if (segment + kFetchKeyAhead < segments) {
-        const uint32_t at = m_slots[HomeOf(m_pointKeys[segment + kFetchKeyAhead])];
+    if (segment + kFetchSlotAhead < segments) {
+        tKey& far = m_ahead[(segment + kFetchSlotAhead) % kAhead];
+        far = SegmentKey(segment + kFetchSlotAhead);
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[HomeOf(far)]);
+    }
+    if (segment + kFetchKeyAhead < segments && !m_slots.empty()) {
+        const uint32_t at = m_slots[HomeOf(m_ahead[(segment + kFetchKeyAhead) % kAhead])];
         if (at != 0)
             __builtin_prefetch(&m_keys[at - 1]);
     }
@@ -133,7 +140,7 @@ void CDrawnSegments::Put(fw::CDC& dc, std::span<const fw::CPoint> line)
         return;
     }
     // The line without its repeats: segment j goes from point j to j + 1
-    // after point j - 1; and the segments' keys.
+    // after point j - 1.
     // Without a branch a point, each compared whole: a track repeats
     // about every other one.
     m_points.resize(end);
@@ -149,14 +156,12 @@ void CDrawnSegments::Put(fw::CDC& dc, std::span<const fw::CPoint> line)
     }
     m_points.resize(kept);
     const size_t segments = m_points.size() - 1;
-    m_pointKeys.resize(segments);
-    for (size_t j = 0; j < segments; ++j)
-        m_pointKeys[j] = KeyOf(j > 0 ? &m_points[j - 1] : nullptr, m_points[j], m_points[j + 1]);
+    for (size_t j = 0; j < std::min(segments, kFetchSlotAhead); ++j)
+        m_ahead[j % kAhead] = SegmentKey(j);
     m_run.clear();
     for (size_t j = 0; j < segments; ++j) {
-        if (!m_slots.empty())
-            Prefetch(j);
-        const tKey& key = m_pointKeys[j];
+        FetchAhead(j, segments);
+        const tKey key = m_ahead[j % kAhead];
         const bool known = Known(key);
         // The line's last segment is drawn without its last pixel: it is
         // never kept for the same segment inside a line.

@@ -52,8 +52,11 @@ private:
     // key's, or the empty one where it would go).
     size_t HomeOf(const tKey& key) const;
     size_t SlotOf(const tKey& key) const;
-    // Fetches ahead what the look-ups of later segments of m_points read.
-    void Prefetch(size_t segment);
+    // The key of segment `segment` of m_points.
+    tKey SegmentKey(size_t segment) const;
+    // Keys the segment kFetchSlotAhead after `segment` of the `segments`
+    // of m_points, and fetches what the look-ups of later segments read.
+    void FetchAhead(size_t segment, size_t segments);
     void Grow();
     void PutRun(fw::CDC& dc);
 
@@ -67,8 +70,8 @@ private:
     std::vector<fw::CPoint> m_run;
     // The line being put, without its repeated points.
     std::vector<fw::CPoint> m_points;
-    // Their segments' keys, and how far ahead of its look-up a segment's
-    // slot and key are fetched.
-    std::vector<tKey> m_pointKeys;
-    static constexpr size_t kFetchSlotAhead = 16, kFetchKeyAhead = 8;
+    // How far ahead of its look-up a segment's slot and key are fetched,
+    // and the keys of the segments up to the furthest, by segment.
+    static constexpr size_t kFetchSlotAhead = 16, kFetchKeyAhead = 8, kAhead = 32;
+    tKey m_ahead[kAhead];
 };
