@@ -128,6 +128,27 @@ void CDrawnSegments::PutRun(fw::CDC& dc)
     m_run.clear();
 }
 
+size_t CDrawnSegments::TakeDistinct(std::span<const fw::CPoint> line, size_t from)
+{
+    // Without a branch a point, each compared whole: a track repeats
+    // about every other one.
+    size_t kept = m_points.size();
+    m_points.resize(kWindow);
+    fw::CPoint* points = m_points.data();
+    size_t i = from;
+    if (kept == 0)
+        points[kept++] = line[i++];
+    uint64_t last = Whole(points[kept - 1]);
+    for (; i < line.size() && kept < kWindow; ++i) {
+        const uint64_t point = Whole(line[i]);
+        points[kept] = line[i];
+        kept += point != last ? 1 : 0;
+        last = point;
+    }
+    m_points.resize(kept);
+    return i;
+}
+
 void CDrawnSegments::Put(fw::CDC& dc, std::span<const fw::CPoint> line)
 {
     // A point repeated draws nothing between its copies: the line's last
@@ -139,45 +160,47 @@ void CDrawnSegments::Put(fw::CDC& dc, std::span<const fw::CPoint> line)
         dc.Polyline(line.data(), static_cast<int>(line.size()));
         return;
     }
-    // The line without its repeats: segment j goes from point j to j + 1
-    // after point j - 1.
-    // Without a branch a point, each compared whole: a track repeats
-    // about every other one.
-    m_points.resize(end);
-    fw::CPoint* points = m_points.data();
-    points[0] = line[0];
-    uint64_t last = Whole(line[0]);
-    size_t kept = 1;
-    for (size_t i = 1; i < end; ++i) {
-        const uint64_t point = Whole(line[i]);
-        points[kept] = line[i];
-        kept += point != last ? 1 : 0;
-        last = point;
-    }
-    m_points.resize(kept);
-    const size_t segments = m_points.size() - 1;
-    for (size_t j = 0; j < std::min(segments, kFetchSlotAhead); ++j)
-        m_ahead[j % kAhead] = SegmentKey(j);
+    // The line without its repeats, a window at a time (a buffer as long
+    // as the line would be given back to the system after every line):
+    // segment j of a window goes from its point j to j + 1 after point
+    // j - 1. A window after the first starts with the last two points of
+    // the one before, its first segment their next. Past the trimmed
+    // end's repeats there is always another point to take.
+    const std::span<const fw::CPoint> trimmed = line.first(end);
     m_run.clear();
-    for (size_t j = 0; j < segments; ++j) {
-        FetchAhead(j, segments);
-        const tKey key = m_ahead[j % kAhead];
-        const bool known = Known(key);
-        // The line's last segment is drawn without its last pixel: it is
-        // never kept for the same segment inside a line.
-        if (!known && j + 1 < segments)
-            Keep(key);
-        if (!known) {
-            if (m_run.empty()) {
-                if (j > 0)
-                    m_run.push_back(m_points[j - 1]);
-                m_run.push_back(m_points[j]);
+    m_points.clear();
+    size_t taken = 0;
+    size_t first = 0;
+    for (;;) {
+        taken = TakeDistinct(trimmed, taken);
+        const bool lastWindow = taken >= end;
+        const size_t segments = m_points.size() - 1;
+        for (size_t j = first; j < std::min(segments, first + kFetchSlotAhead); ++j)
+            m_ahead[j % kAhead] = SegmentKey(j);
+        for (size_t j = first; j < segments; ++j) {
+            FetchAhead(j, segments);
+            const tKey key = m_ahead[j % kAhead];
+            const bool known = Known(key);
+            // The line's last segment is drawn without its last pixel: it
+            // is never kept for the same segment inside a line.
+            if (!known && !(lastWindow && j + 1 == segments))
+                Keep(key);
+            if (!known) {
+                if (m_run.empty()) {
+                    if (j > 0)
+                        m_run.push_back(m_points[j - 1]);
+                    m_run.push_back(m_points[j]);
+                }
+                m_run.push_back(m_points[j + 1]);
+            } else if (!m_run.empty()) {
+                m_run.push_back(m_points[j + 1]);
+                PutRun(dc);
             }
-            m_run.push_back(m_points[j + 1]);
-        } else if (!m_run.empty()) {
-            m_run.push_back(m_points[j + 1]);
-            PutRun(dc);
         }
+        if (lastWindow)
+            break;
+        m_points.erase(m_points.begin(), m_points.end() - 2);
+        first = 1;
     }
     PutRun(dc);
 }
