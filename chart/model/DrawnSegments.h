@@ -48,7 +48,18 @@ private:
     bool Known(const tKey& key);
     // Keeps a new key unless the most are kept.
     void Keep(const tKey& key);
+    // The slot a key's search starts at, and the slot it ends at (the
+    // key's, or the empty one where it would go).
+    size_t HomeOf(const tKey& key) const;
     size_t SlotOf(const tKey& key) const;
+    // Appends the distinct points of `line` from `from` on to m_points
+    // until it holds a window of them; the index of the first point left.
+    size_t TakeDistinct(std::span<const fw::CPoint> line, size_t from);
+    // The key of segment `segment` of m_points.
+    tKey SegmentKey(size_t segment) const;
+    // Keys the segment kFetchSlotAhead after `segment` of the `segments`
+    // of m_points, and fetches what the look-ups of later segments read.
+    void FetchAhead(size_t segment, size_t segments);
     void Grow();
     void PutRun(fw::CDC& dc);
 
@@ -60,4 +71,11 @@ private:
     size_t m_next = 0;
     size_t m_most = 0;
     std::vector<fw::CPoint> m_run;
+    // A window of the line being put, without its repeated points.
+    static constexpr size_t kWindow = 4096;
+    std::vector<fw::CPoint> m_points;
+    // How far ahead of its look-up a segment's slot and key are fetched,
+    // and the keys of the segments up to the furthest, by segment.
+    static constexpr size_t kFetchSlotAhead = 16, kFetchKeyAhead = 8, kAhead = 32;
+    tKey m_ahead[kAhead];
 };

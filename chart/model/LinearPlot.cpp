@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -384,12 +385,10 @@ size_t CLinearPlot::SegmentsKept() const
 bool CLinearPlot::ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, bool transform)
 {
     // The column lives in locals here, so that the loop keeps it in
-    // registers; the mapping and its checks are those of MapDataPoint and
-    // AdjustDevicePoint.
+    // registers.
     int column = m_columnTotal > 0 ? m_column[0].x : 0;
     int total = m_columnTotal;
     double low = m_columnLow, high = m_columnHigh, last = m_columnLast;
-    const double xScale = m_xScale, xOffset = m_xOffset, yScale = m_yScale, yOffset = m_yOffset;
     bool usable = true;
     while (left > 0 && usable) {
         if (m_blockPos == m_blockCount) {
@@ -424,44 +423,40 @@ bool CLinearPlot::ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, b
                 usable = false;
                 break;
             }
+            MapBlock(transform);
         }
         const int end = m_blockPos + std::min(left, m_blockCount - m_blockPos);
+        const int mapped = std::min(end, m_blockMapped);
         int k = m_blockPos;
-        for (; k < end; ++k) {
-            double x = m_blockX[k];
-            const double y = m_blockY[k];
-            if (!m_validX[k] || !m_validY[k] || !std::isfinite(x) || !std::isfinite(y)) {
-                usable = false;
-                ++k;
-                break;
-            }
-            if (transform)
-                x = (x - m_xOrigin) * m_xFactor;
-            const double dx = xScale * x + xOffset;
-            const double dy = yOffset - yScale * y;
-            if (!(dx >= -32768.0 && dx <= 32767.0 && dy >= -32768.0 && dy <= 32767.0)) {
-                usable = false;
-                ++k;
-                break;
-            }
-            const int px = RoundDevice(dx);
-            if (total >= kPointsPerColumn && px == column) {
+        for (; k < mapped; ++k) {
+            const int px = m_blockColumn[k];
+            const double dy = m_blockY[k];
+            if (px == column && total > 0) {
+                if (total < kPointsPerColumn)
+                    m_column[total] = {px, m_blockRow[k]};
                 low = dy < low ? dy : low;
                 high = dy > high ? dy : high;
                 last = dy;
                 ++total;
                 continue;
             }
-            m_columnTotal = total;
-            m_columnLow = low;
-            m_columnHigh = high;
-            m_columnLast = last;
-            AddColumnPoint(px, dy);
-            column = m_column[0].x;
-            total = m_columnTotal;
-            low = m_columnLow;
-            high = m_columnHigh;
-            last = m_columnLast;
+            if (total > 0) {
+                m_columnTotal = total;
+                m_columnLow = low;
+                m_columnHigh = high;
+                m_columnLast = last;
+                CloseColumn();
+            }
+            m_column[0] = {px, m_blockRow[k]};
+            column = px;
+            total = 1;
+            low = high = last = dy;
+        }
+        if (k < end) {
+            // A point that cannot be mapped ends the line here.
+            usable = false;
+            ++k;
+            m_blockMapped = NextUnmapped(k);
         }
         left -= k - m_blockPos;
         m_blockPos = k;
@@ -471,6 +466,48 @@ bool CLinearPlot::ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, b
     m_columnHigh = high;
     m_columnLast = last;
     return usable;
+}
+
+void CLinearPlot::MapBlock(bool transform)
+{
+    // The mapping and its checks are those of MapDataPoint and
+    // AdjustDevicePoint, two points at a time without a branch: a value
+    // that is not finite maps outside the device range. Device Y replaces
+    // Y; the pixel column and row go beside it. A block of an odd count
+    // maps one more lane, past its count, for nothing.
+    static_assert(kBlock % 2 == 0);
+    const double xScale = m_xScale, xOffset = m_xOffset, yScale = m_yScale, yOffset = m_yOffset;
+    const double origin = m_xOrigin, factor = m_xFactor;
+    const int count = m_blockCount;
+    tDeviceMask all = {-1, -1};
+    for (int k = 0; k < count; k += 2) {
+        tDevicePair x, y;
+        std::memcpy(&x, m_blockX + k, sizeof x);
+        std::memcpy(&y, m_blockY + k, sizeof y);
+        if (transform)
+            x = (x - origin) * factor;
+        const tDevicePair dx = xScale * x + xOffset;
+        const tDevicePair dy = yOffset - yScale * y;
+        const tDeviceMask valid = {(m_validX[k] & m_validY[k]) != 0 ? -1LL : 0LL,
+                                   (m_validX[k + 1] & m_validY[k + 1]) != 0 ? -1LL : 0LL};
+        const tDeviceMask ok = (dx >= -32768.0) & (dx <= 32767.0) & (dy >= -32768.0) & (dy <= 32767.0) & valid;
+        const tRowPair columns = RoundDevicePair(reinterpret_cast<tDevicePair>(reinterpret_cast<tDeviceMask>(dx) & ok));
+        const tRowPair rows = RoundDevicePair(reinterpret_cast<tDevicePair>(reinterpret_cast<tDeviceMask>(dy) & ok));
+        std::memcpy(m_blockColumn + k, &columns, sizeof columns);
+        std::memcpy(m_blockRow + k, &rows, sizeof rows);
+        std::memcpy(m_blockY + k, &dy, sizeof dy);
+        m_validX[k] = ok[0] != 0;
+        m_validX[k + 1] = ok[1] != 0;
+        all &= ok;
+    }
+    m_blockMapped = BothLanes(all) ? count : NextUnmapped(0);
+}
+
+int CLinearPlot::NextUnmapped(int from) const
+{
+    while (from < m_blockCount && m_validX[from])
+        ++from;
+    return from;
 }
 
 bool CLinearPlot::TakeSummarised(CZELDataPtr* xs, CZELDataPtr* ys, int& left)
@@ -515,7 +552,10 @@ void CLinearPlot::CloseColumn()
 {
     m_pieceThinned = m_pieceThinned || m_columnTotal > kPointsPerColumn;
     if (m_columnTotal <= kPointsPerColumn) {
-        m_piece.insert(m_piece.end(), m_column, m_column + m_columnTotal);
+        // Most columns of a line that goes to and fro hold a point or two.
+        const size_t at = m_piece.size();
+        m_piece.resize(at + static_cast<size_t>(m_columnTotal));
+        std::copy_n(m_column, m_columnTotal, m_piece.data() + at);
     } else {
         // All these points share one pixel column: its first, lowest,
         // highest and last cover every pixel the full line would.

@@ -312,6 +312,12 @@ protected:
     // block at a time and maps up to `left` points (counting down) into
     // the pixel column; false at a point that breaks the line.
     bool ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, bool transform);
+    // Maps the block just read: each point's pixel column, its device Y
+    // in place of its Y, and how many points from the first map into the
+    // device range.
+    void MapBlock(bool transform);
+    // The first point of the block from `from` on that does not map.
+    int NextUnmapped(int from) const;
     // The block summaries of the series' tanks, kept while a plain solid
     // line is drawn (LinearPlotSummary.cpp): a pixel column that already
     // holds more than four points takes whole blocks that lie in it from
@@ -706,6 +712,11 @@ protected:
     double m_blockY[kBlock] = {};
     uint8_t m_validX[kBlock] = {};
     uint8_t m_validY[kBlock] = {};
+    // After MapBlock: each point's pixel column and row, whether it mapped (in
+    // m_validX) and the first point that did not after the read position.
+    int m_blockColumn[kBlock] = {};
+    int m_blockRow[kBlock] = {};
+    int m_blockMapped = 0;
     int m_blockPos = 0;
     int m_blockCount = 0;
     int m_unread = 0;

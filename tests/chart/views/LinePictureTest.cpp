@@ -222,6 +222,11 @@ TEST(DrawnSegments, PaintTheWholeLinesPixels)
         const char* name;
         int area, step, penWidth;
         bool mostlyRepeated;
+        // The walk's points, put out in pieces of `piece` segments: a
+        // piece longer than the window of points looked up at a time goes
+        // on across windows.
+        int points = 4'000;
+        size_t piece = 500;
     };
     const Case cases[] = {
         {"small square, pixel steps, thin pen", 6, 1, 0, true},
@@ -229,6 +234,8 @@ TEST(DrawnSegments, PaintTheWholeLinesPixels)
         {"small square, long steps", 10, 3, 0, false},
         {"wide square, pixel steps", 60, 1, 0, false},
         {"wide square, long steps, one-pixel pen", 90, 4, 1, false},
+        {"small square, pixel steps, one piece over many windows", 6, 1, 0, true, 12'000, 12'000},
+        {"wide square, long steps, one piece over many windows", 90, 4, 1, false, 12'000, 12'000},
     };
     const View view{0, 1, 0, 1, 120};
     for (const Case& c : cases)
@@ -237,7 +244,7 @@ TEST(DrawnSegments, PaintTheWholeLinesPixels)
             std::mt19937 random(seed);
             std::vector<fw::CPoint> line;
             int x = c.area / 2, y = c.area / 2;
-            for (int i = 0; i < 4'000; ++i) {
+            for (int i = 0; i < c.points; ++i) {
                 if (random() % 300 == 0) {
                     x = int(random() % unsigned(c.area));
                     y = int(random() % unsigned(c.area));
@@ -255,10 +262,10 @@ TEST(DrawnSegments, PaintTheWholeLinesPixels)
                 CDrawnSegments segments;
                 segments.Clear(size_t(1) << 20);
                 EXPECT_TRUE(CDrawnSegments::Applies(dc));
-                // Pieces of 500 segments, each starting where the last ended.
-                for (size_t from = 0; from + 1 < line.size(); from += 500) {
+                // Pieces, each starting where the last ended.
+                for (size_t from = 0; from + 1 < line.size(); from += c.piece) {
                     const std::span<const fw::CPoint> piece(line.data() + from,
-                                                            std::min<size_t>(501, line.size() - from));
+                                                            std::min<size_t>(c.piece + 1, line.size() - from));
                     if (once)
                         segments.Put(dc, piece);
                     else
