@@ -155,6 +155,14 @@ public:
         return memory;
     }
 
+    // The kept blocks go with the process's statics: a leak checker that
+    // looks after them finds none unfreed.
+    ~HeldMemory()
+    {
+        for (const auto& [bytes, block] : m_kept)
+            std::free(block);
+    }
+
     // A block of at least `bytes` (at most four times as many) in place of
     // `old` (`oldBytes`, whose first `keep` bytes go along): a kept block,
     // or `old` grown. nullptr, `old` unchanged, where the bound has no room.
