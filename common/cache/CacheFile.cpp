@@ -462,8 +462,8 @@ size_t CCacheFile::ReadAt(uint64_t offset, void* dest, size_t bytes)
 void CCacheFile::WriteAt(uint64_t offset, const void* src, size_t bytes)
 {
     if (m_held.holding) {
-        if (Reserve(offset + bytes)) {
-            WriteHeld(offset, src, bytes);
+        if (void* room = HeldRun(offset, bytes)) {
+            std::memcpy(room, src, bytes);
             return;
         }
         Spill();
@@ -652,12 +652,8 @@ void CCacheFile::WriteMissing(int fd, uint64_t from, uint64_t to)
         std::memcpy(block.data() + i * m_missingBytes, m_missing, m_missingBytes);
     for (uint64_t at = from; at < to;) {
         const size_t n = size_t(std::min<uint64_t>(block.size(), to - at));
-        const ssize_t put = ::pwrite(fd, block.data(), n, static_cast<off_t>(at));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            fw::ThrowFileErrno(put < 0 ? errno : ENOSPC, m_path);
-        at += uint64_t(put);
+        WriteFullyAt(fd, at, block.data(), n, m_path);
+        at += n;
     }
 }
 
@@ -893,14 +889,6 @@ void CCacheFile::FillHeld(uint64_t end)
         return;
     std::memset(m_held.block + m_held.filled, 0, size_t(end - m_held.filled));
     m_held.filled = end;
-}
-
-void CCacheFile::WriteHeld(uint64_t offset, const void* src, size_t bytes)
-{
-    FillHeld(offset);
-    std::memcpy(m_held.block + offset, src, bytes);
-    m_held.filled = std::max(m_held.filled, offset + bytes);
-    m_held.length = std::max(m_held.length, offset + bytes);
 }
 
 void* CCacheFile::HeldRun(uint64_t offset, size_t bytes)

@@ -227,7 +227,6 @@ private:
     // The block goes, kept for the files that follow (`keep`) or freed.
     void FreeHeld(bool keep = false);
     size_t ReadHeld(uint64_t offset, void* dest, size_t bytes) const;
-    void WriteHeld(uint64_t offset, const void* src, size_t bytes);
     // Zeros written over the block's bytes up to `end`.
     void FillHeld(uint64_t end);
     void CopyHeldInto(int fd, uint64_t at, uint64_t bytes, const fw::CString& target);
