@@ -11,6 +11,7 @@
 #include "framework/ui/QtServices.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdlib>
@@ -69,6 +70,11 @@ RunEnd RunProgram(int limitMs, const std::function<void(CKIV5980App&)>& drive, c
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* frame = dynamic_cast<fw::CFrameWnd*>(app.GetMainWnd());
         if (!frame || !frame->IsWindowVisible())
+            return;
+        // The start shows the main window before it has opened what the
+        // command line names, and turns events while it waits for a file
+        // read ahead: a user plays once the program's loop runs.
+        if (QThread::currentThread()->loopLevel() == 0)
             return;
         poll.stop();
         drive(app);

@@ -36,7 +36,7 @@ struct RunEnd {
 };
 
 // The program's own run; `drive` plays the user once the main window
-// shows and ends the run itself. A run still going after `limitMs` is
+// shows and the program's loop runs, and ends the run itself. A run still going after `limitMs` is
 // ended as hung.
 RunEnd RunProgram(int limitMs, const std::function<void(CKIV5980App&)>& drive,
                   const std::vector<std::string>& files = {});
