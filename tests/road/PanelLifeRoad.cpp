@@ -162,7 +162,13 @@ TEST_P(ExitDuringARecord, AsksOnceAndLosesNothingWithoutAWord)
         // The record stopped by F1 is fetched: no record goes without a word.
         Key("F1");
         WaitFor([] { return !Measuring(); }, 60, "the record to end");
-        WaitFor([] { return ModalText().isEmpty(); }, 60, "the fetch to end");
+        // The fetch's window shows only once it has run a while: until the
+        // phase moves on, no window does not mean no fetch.
+        WaitFor([] {
+            return OnGui([] {
+                return !Panel() || Panel()->KeisokuPanel().State().phase != EPanelPhase::Fetching;
+            }) && ModalText().isEmpty();
+        }, 60, "the fetch to end");
         EXPECT_EQ(Watch().Count("取り込まれていません"), 0);
     });
     EXPECT_EQ(code, 0) << "exit code";

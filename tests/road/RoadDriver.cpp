@@ -137,6 +137,11 @@ bool Holds(const std::function<bool()>& ready, double seconds)
 
 bool WaitFor(const std::function<bool()>& ready, double seconds, const std::string& what)
 {
+    // The limits are written for a session with the machine to itself; in
+    // CI four sessions and the test programs share two processors. A wait
+    // that is met returns at once, so the longer limit costs only the runs
+    // that fail anyway.
+    seconds *= 3 * Slowness();
     if (Holds(ready, seconds))
         return true;
     ADD_FAILURE() << "waited " << seconds << " s in vain for: " << what;
