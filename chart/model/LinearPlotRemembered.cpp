@@ -98,8 +98,14 @@ std::unique_ptr<CZELDataPtr> EndCursor(CRememberedLine::tEndValues& end, CCacheD
     if (from < end.first || to > end.first + end.count) {
         if (to - from > kEndValues)
             return nullptr;
-        const int64_t a = std::max<int64_t>(from - kEndValues, 0);
-        const int64_t b = std::min<int64_t>(to + kEndValues, tank.GetDataCount());
+        // The values about the end too where the view is dragged along (it
+        // lies near those kept): a view paged on further than they reach
+        // reads its end alone, as the next page moves as far again.
+        const bool dragged =
+            end.count > 0 && from >= end.first - kEndValues && to <= end.first + end.count + kEndValues;
+        const int64_t around = dragged ? kEndValues : 0;
+        const int64_t a = std::max<int64_t>(from - around, 0);
+        const int64_t b = std::min<int64_t>(to + around, tank.GetDataCount());
         end.bytes.clear();
         end.count = 0;
         if (b < to || b - a > std::numeric_limits<int>::max())
