@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <system_error>
 
 namespace fw {
 
@@ -34,6 +35,13 @@ QImage BufferImage(QSize size)
                       FreePrefaulted(*block);
                   },
                   new tPrefaultedBlock(block));
+}
+
+QImage WhiteBufferImage(QSize size)
+{
+    QImage image = BufferImage(size);
+    image.fill(Qt::white);
+    return image;
 }
 
 class ViewWidget : public WndBridge<QWidget> {
@@ -123,11 +131,27 @@ QImage& CView::BackBuffer()
     QWidget* surface = PaintSurface();
     const QSize size = surface ? surface->size() : QSize(1, 1);
     if (m_backBuffer.size() != size) {
-        m_backBuffer = BufferImage(size.expandedTo(QSize(1, 1)));
-        m_backBuffer.fill(Qt::white);
+        QImage coming = m_comingBuffer.valid() ? m_comingBuffer.get() : QImage();
+        const QSize wanted = size.expandedTo(QSize(1, 1));
+        m_backBuffer = coming.size() == wanted ? std::move(coming) : WhiteBufferImage(wanted);
         m_bufferFresh = true;
     }
     return m_backBuffer;
+}
+
+void CView::PrepareBackBuffer()
+{
+    // Only the first buffer: the kernel's zeroing of fresh pages for it is
+    // what delays a window's first paint, while a buffer made again for a
+    // new size replaces one and is one of many paints of a resize.
+    QWidget* surface = PaintSurface();
+    if (!m_backBuffer.isNull() || m_comingBuffer.valid() || !surface || surface->size().isEmpty())
+        return;
+    try {
+        m_comingBuffer = std::async(std::launch::async, WhiteBufferImage, surface->size());
+    } catch (const std::system_error&) {
+        // No thread to spare: the first paint makes the buffer itself.
+    }
 }
 
 void CView::Invalidate(bool erase)

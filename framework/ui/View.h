@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QRegion>
 
+#include <future>
+
 namespace fw {
 
 class CDC;
@@ -59,6 +61,9 @@ public:
     // stays on screen as it did on Windows.
     virtual QWidget* PaintSurface() const { return Widget(); }
     QImage& BackBuffer();
+    // The view got its size: its first buffer is made for it on a thread
+    // of its own while the window is laid out and painted around it.
+    void PrepareBackBuffer();
     void Invalidate(bool erase = true) override;
     void InvalidateRect(const CRect* rect, bool erase = true) override;
     // For the paint event: which part of `area` OnPaint must draw anew
@@ -100,6 +105,7 @@ protected:
 private:
     CFrameWnd* m_frame = nullptr;
     QImage m_backBuffer;
+    std::future<QImage> m_comingBuffer;
     QRegion m_invalid;
     bool m_bufferFresh = true;  // found at creation; frames outlive their views
 };

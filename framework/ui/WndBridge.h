@@ -5,6 +5,7 @@
 
 #include "framework/ui/BackingStorePrefault.h"
 #include "framework/ui/QtText.h"
+#include "framework/ui/View.h"
 #include "framework/ui/Wnd.h"
 
 #include <QCloseEvent>
@@ -55,6 +56,8 @@ protected:
         if (this->isWindow() && this->isVisible())
             PrefaultBackingStore(*this);
         Base::resizeEvent(e);
+        if (auto* view = dynamic_cast<CView*>(m_owner))
+            view->PrepareBackBuffer();
         m_owner->Guard([&] { m_owner->OnSize(0, e->size().width(), e->size().height()); });
     }
     void mousePressEvent(QMouseEvent* e) override

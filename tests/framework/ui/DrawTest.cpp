@@ -5,6 +5,7 @@
 #include "tests/framework/ui/UiTestClasses.h"
 
 #include <QImage>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPicture>
 #include <QPrintPreviewWidget>
@@ -306,6 +307,28 @@ TEST(ViewPainting, TheViewsOnDrawPaintsItsWidget)
     const QImage shot = view->Widget()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::red));
     EXPECT_EQ(shot.pixelColor(40, 40), QColor(Qt::white));
+    app.CloseAllDocuments(true);
+    delete main;
+}
+
+TEST(ViewPainting, AViewResizedBeforeItsFirstPaintPaintsAllOfItsNewSize)
+{
+    uitest::TestApp app;
+    uitest::MainFrame* main = app.MakeMainFrame();
+    auto* doc = app.notes->OpenDocumentFile(CString());
+    ASSERT_NE(doc, nullptr);
+    POSITION pos = doc->GetFirstViewPosition();
+    CView* view = doc->GetNextView(pos);
+    // Its first buffer is begun for the size it had first.
+    view->Widget()->resize(30, 20);
+    QResizeEvent first(QSize(30, 20), QSize());
+    QCoreApplication::sendEvent(view->Widget(), &first);
+    view->Widget()->resize(60, 60);
+    const QImage shot = view->Widget()->grab().toImage();
+    EXPECT_EQ(view->BackBuffer().size(), QSize(60, 60));
+    EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(55, 55), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(55, 5), QColor(Qt::white));
     app.CloseAllDocuments(true);
     delete main;
 }
