@@ -97,6 +97,9 @@ public:
         return helpers;
     }
 
+    // The idle helpers end with the process's statics.
+    ~Helpers() { ForgetAfterFork(); }
+
     // Up to `count` helpers: idle ones, then new ones (fewer when the
     // system makes no more threads). Jobs at once, or a job's piece that
     // runs a job of its own, each take helpers of their own.
@@ -106,6 +109,7 @@ public:
         taken.reserve(count);
         {
             std::lock_guard guard(m_lock);
+            ForgetAfterFork();
             while (taken.size() < count && !m_idle.empty()) {
                 taken.push_back(std::move(m_idle.back()));
                 m_idle.pop_back();
@@ -130,8 +134,22 @@ public:
     }
 
 private:
+    // A process forked from the one that made the helpers has none of their
+    // threads (a child that saves a document, then ends): their objects are
+    // left unended, as nothing could end them.
+    void ForgetAfterFork()
+    {
+        if (::getpid() == m_process)
+            return;
+        for (std::unique_ptr<Helper>& helper : m_idle)
+            (void)helper.release();
+        m_idle.clear();
+        m_process = ::getpid();
+    }
+
     std::mutex m_lock;
     std::vector<std::unique_ptr<Helper>> m_idle;
+    pid_t m_process = ::getpid();
 };
 
 // run(worker, workers) on the calling thread (worker 0) and on up to
