@@ -689,7 +689,8 @@ template <class T> T* CCacheDataTank<T>::ValuesToWrite(int64_t index, int count)
     // A fill from here on goes on after the values.
     if (m_fillFrom < index + count)
         m_fillFrom = index + count >= m_storeCount ? kNoFillTail : index + count;
-    return static_cast<T*>(m_file.HeldRun(uint64_t(index) * sizeof(T), size_t(count) * sizeof(T)));
+    return static_cast<T*>(
+        m_file.HeldRun(uint64_t(index) * sizeof(T), size_t(count) * sizeof(T), uint64_t(m_storeCount) * sizeof(T)));
 }
 
 template <class T> void CCacheDataTank<T>::WroteValues(const T* made, int64_t index, int count, bool takeStatistics)

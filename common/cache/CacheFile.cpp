@@ -1,5 +1,7 @@
 #include "common/cache/CacheFile.h"
 
+#include "common/cache/HeldArena.h"
+
 #include "framework/core/FileSystem.h"
 #include "framework/core/MappedReadGuard.h"
 
@@ -160,7 +162,7 @@ public:
     ~HeldMemory()
     {
         for (const auto& [bytes, block] : m_kept)
-            std::free(block);
+            Release(block, bytes);
     }
 
     // A block of at least `bytes` (at most four times as many) in place of
@@ -177,7 +179,7 @@ public:
             m_live += got;
             if (keep > 0)
                 std::memcpy(block, old, size_t(keep));
-            std::free(old);
+            Release(old, oldBytes);
             m_live -= oldBytes;
             return block;
         }
@@ -188,11 +190,9 @@ public:
             FreeKept(std::prev(m_kept.end()));
         if (m_live + m_keptBytes + more > limit)
             return nullptr;
-        auto* block = static_cast<char*>(std::realloc(old, size_t(bytes)));
-        if (!block)
-            return nullptr;
-        m_live += more;
-        got = bytes;
+        char* block = Regrow(old, oldBytes, keep, bytes, got);
+        if (block)
+            m_live += got - oldBytes;
         return block;
     }
 
@@ -206,7 +206,7 @@ public:
             m_keptBytes += bytes;
             return;
         }
-        std::free(block);
+        Release(block, bytes);
     }
 
     uint64_t Live()
@@ -218,9 +218,48 @@ public:
 private:
     static constexpr size_t kKeptBlocks = 4096;
 
+    // `old` (`oldBytes`, whose first `keep` bytes go along) grown to at
+    // least `bytes` (`got`): in the arena where it has room, else on the
+    // heap. nullptr, `old` unchanged, where neither has.
+    char* Regrow(char* old, uint64_t oldBytes, uint64_t keep, uint64_t bytes, uint64_t& got)
+    {
+        if (!old || m_arena.Holds(old)) {
+            if (old && m_arena.Extend(old, oldBytes, bytes, got))
+                return old;
+            if (char* block = m_arena.Allocate(bytes, got)) {
+                if (keep > 0)
+                    std::memcpy(block, old, size_t(keep));
+                Release(old, oldBytes);
+                return block;
+            }
+        }
+        if (old && m_arena.Holds(old)) {
+            auto* block = static_cast<char*>(std::malloc(size_t(bytes)));
+            if (!block)
+                return nullptr;
+            if (keep > 0)
+                std::memcpy(block, old, size_t(keep));
+            Release(old, oldBytes);
+            got = bytes;
+            return block;
+        }
+        auto* block = static_cast<char*>(std::realloc(old, size_t(bytes)));
+        if (block)
+            got = bytes;
+        return block;
+    }
+
+    void Release(char* block, uint64_t bytes)
+    {
+        if (m_arena.Holds(block))
+            m_arena.Free(block, bytes);
+        else
+            std::free(block);
+    }
+
     void FreeKept(std::multimap<uint64_t, char*>::iterator it)
     {
-        std::free(it->second);
+        Release(it->second, it->first);
         m_keptBytes -= it->first;
         m_kept.erase(it);
     }
@@ -229,6 +268,9 @@ private:
     uint64_t m_live = 0;
     uint64_t m_keptBytes = 0;
     std::multimap<uint64_t, char*> m_kept;
+    // As long as the machine's bound; a bound set higher takes the rest
+    // from the heap.
+    CHeldArena m_arena{MachineMemoryShare()};
 };
 
 // Copies `bytes` from `from` at `in` to `to` at `out`, in the kernel where
@@ -838,14 +880,16 @@ void CCacheFile::HoldInMemory()
     m_held.length = m_held.filled = 0;
 }
 
-bool CCacheFile::Reserve(uint64_t bytes)
+bool CCacheFile::Reserve(uint64_t bytes, uint64_t whole)
 {
     if (bytes <= m_held.capacity)
         return true;
     if (bytes > SIZE_MAX)
         return false;
     // Grown by half again at least, so that appends move the block rarely.
-    const uint64_t roomy = std::max(bytes, m_held.capacity + m_held.capacity / 2);
+    uint64_t roomy = std::max(bytes, m_held.capacity + m_held.capacity / 2);
+    if (whole <= SIZE_MAX)
+        roomy = std::max(roomy, whole);
     for (const uint64_t size : {roomy, bytes}) {
         uint64_t got = 0;
         if (char* block = HeldMemory::Get().Grow(m_held.block, m_held.capacity, m_held.filled, size, got)) {
@@ -891,9 +935,9 @@ void CCacheFile::FillHeld(uint64_t end)
     m_held.filled = end;
 }
 
-void* CCacheFile::HeldRun(uint64_t offset, size_t bytes)
+void* CCacheFile::HeldRun(uint64_t offset, size_t bytes, uint64_t whole)
 {
-    if (!m_held.holding || !Reserve(offset + bytes))
+    if (!m_held.holding || !Reserve(offset + bytes, whole))
         return nullptr;
     FillHeld(offset);
     m_held.filled = std::max(m_held.filled, offset + bytes);

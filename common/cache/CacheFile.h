@@ -30,7 +30,9 @@
 // file (Spill) once they would outgrow the bound, or when the owner is
 // about to hand the file to code that uses it by name; from then on the
 // file holds them, as any other. The memory of a file that goes is kept,
-// within the same bound, for the files that follow it.
+// within the same bound, for the files that follow it. The blocks lie in
+// one range of addresses that the kernel may back with huge pages
+// (CHeldArena).
 
 #include "framework/core/CString.h"
 #include "framework/core/Exceptions.h"
@@ -106,7 +108,10 @@ public:
     // file's from now on: the caller writes every one of them before its
     // next call on the file. nullptr where no bytes are held or the bound
     // has no room for them (the caller then writes them with WriteAt).
-    void* HeldRun(uint64_t offset, size_t bytes);
+    // `whole`: the length the file is to reach, given room at once where
+    // the bound has it, so that the block is not grown and copied on the
+    // way (and a kept block of that length serves).
+    void* HeldRun(uint64_t offset, size_t bytes, uint64_t whole = 0);
     // The held bytes written to the file, which holds them from then on;
     // CFileException when they cannot be (they stay held then).
     void Spill();
@@ -223,7 +228,7 @@ private:
         uint64_t filled = 0;
     };
     // Room for `bytes` in the block under the bound; false when there is none.
-    bool Reserve(uint64_t bytes);
+    bool Reserve(uint64_t bytes, uint64_t whole = 0);
     // The block goes, kept for the files that follow (`keep`) or freed.
     void FreeHeld(bool keep = false);
     size_t ReadHeld(uint64_t offset, void* dest, size_t bytes) const;

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -34,41 +35,156 @@ void RunPiece(std::size_t index, Piece& piece, const std::function<void(std::siz
     }
 }
 
-// run(worker, workers) on the calling thread (worker 0) and on up to
-// `most` - 1 helpers (workers: as many as were made), joined before it
-// answers. The helpers begin once all are made: one already at work
-// (mapping its buffers, faulting in pages) holds the process's memory map
-// against the making of the next thread, and the last ones started late.
-void RunOnThreads(std::size_t most, const std::function<void(unsigned, unsigned)>& run)
-{
-    std::atomic<bool> begun{false};
-    unsigned workers = 1;
-    std::vector<std::jthread> helpers;
+// A thread kept from job to job (Helpers), which runs the tasks it is given.
+class Helper {
+public:
+    Helper() : m_thread([this] { Serve(); }) {}
+    ~Helper()
     {
-        // Lets the helpers go as this scope ends, however the making ended.
-        struct Begin {
-            std::atomic<bool>& begun;
-            unsigned& workers;
-            const std::vector<std::jthread>& helpers;
-            ~Begin()
-            {
-                workers = static_cast<unsigned>(helpers.size() + 1);
-                begun = true;
-                begun.notify_all();
+        {
+            std::lock_guard guard(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+
+    void Give(std::function<void()> task)
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_task = std::move(task);
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void Serve()
+    {
+        std::unique_lock guard(m_lock);
+        for (;;) {
+            m_wake.wait(guard, [this] { return m_task || m_stop; });
+            if (!m_task)
+                return;
+            const std::function<void()> task = std::move(m_task);
+            m_task = nullptr;
+            guard.unlock();
+            task();
+            guard.lock();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::function<void()> m_task;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// The helpers idle between jobs. A thread made for a job maps its stack,
+// and one that ends gives it back: the C library keeps a few stacks for
+// the next threads and unmaps the others, and every unmapping stops each
+// core the process runs on to flush its address translations. A saved
+// document (its files written, then made durable) made and ended a core's
+// worth of threads twice, interrupting the link's threads every time.
+class Helpers {
+public:
+    static Helpers& Get()
+    {
+        static Helpers helpers;
+        return helpers;
+    }
+
+    // The idle helpers end with the process's statics.
+    ~Helpers() { ForgetAfterFork(); }
+
+    // Up to `count` helpers: idle ones, then new ones (fewer when the
+    // system makes no more threads). Jobs at once, or a job's piece that
+    // runs a job of its own, each take helpers of their own.
+    std::vector<std::unique_ptr<Helper>> Take(std::size_t count)
+    {
+        std::vector<std::unique_ptr<Helper>> taken;
+        taken.reserve(count);
+        {
+            std::lock_guard guard(m_lock);
+            ForgetAfterFork();
+            while (taken.size() < count && !m_idle.empty()) {
+                taken.push_back(std::move(m_idle.back()));
+                m_idle.pop_back();
             }
-        } begin{begun, workers, helpers};
-        helpers.reserve(most > 0 ? most - 1 : 0);
-        for (unsigned w = 1; w < most; ++w) {
+        }
+        while (taken.size() < count) {
             try {
-                helpers.emplace_back([&run, &begun, &workers, w] {
-                    begun.wait(false);
-                    run(w, workers);
-                });
+                taken.push_back(std::make_unique<Helper>());
             } catch (const std::system_error&) {
                 break; // fewer threads take the same pieces
             }
         }
+        return taken;
     }
+
+    void GiveBack(std::vector<std::unique_ptr<Helper>>& helpers)
+    {
+        std::lock_guard guard(m_lock);
+        for (std::unique_ptr<Helper>& helper : helpers)
+            m_idle.push_back(std::move(helper));
+        helpers.clear();
+    }
+
+private:
+    // A process forked from the one that made the helpers has none of their
+    // threads (a child that saves a document, then ends): their objects are
+    // left unended, as nothing could end them.
+    void ForgetAfterFork()
+    {
+        if (::getpid() == m_process)
+            return;
+        for (std::unique_ptr<Helper>& helper : m_idle)
+            (void)helper.release();
+        m_idle.clear();
+        m_process = ::getpid();
+    }
+
+    std::mutex m_lock;
+    std::vector<std::unique_ptr<Helper>> m_idle;
+    pid_t m_process = ::getpid();
+};
+
+// run(worker, workers) on the calling thread (worker 0) and on up to
+// `most` - 1 helpers (workers: as many as were found), ended before it
+// answers. The helpers begin once all are found: one already at work
+// (mapping its buffers, faulting in pages) would hold the process's
+// memory map against the making of the next thread.
+void RunOnThreads(std::size_t most, const std::function<void(unsigned, unsigned)>& run)
+{
+    // Waits for the helpers' part however the caller's ended: they use
+    // what lives here.
+    struct Job {
+        std::vector<std::unique_ptr<Helper>> helpers;
+        std::mutex lock;
+        std::condition_variable ended;
+        std::size_t running = 0;
+        ~Job()
+        {
+            std::unique_lock guard(lock);
+            ended.wait(guard, [this] { return running == 0; });
+            guard.unlock();
+            Helpers::Get().GiveBack(helpers);
+        }
+    } job;
+    job.helpers = Helpers::Get().Take(most > 0 ? most - 1 : 0);
+    const auto workers = static_cast<unsigned>(job.helpers.size() + 1);
+    job.running = job.helpers.size();
+    for (unsigned w = 1; w < workers; ++w)
+        job.helpers[w - 1]->Give([&run, &job, w, workers] {
+            run(w, workers);
+            // Told under the lock: the caller's Job outlives the telling.
+            std::lock_guard guard(job.lock);
+            if (--job.running == 0)
+                job.ended.notify_all();
+        });
     run(0, workers);
 }
 

@@ -213,12 +213,20 @@ template <class Value> int WriteColumn(CCacheDataTank<Value>& tank, int at, int 
 
 // Where a column's `count` values from `at` are made: in place in its tank
 // where the tank holds its values in memory, so that they are written once;
-// else in the column's part of the buffer.
-template <class Value> Value* PlaceOfColumn(CCacheDataTank<Value>& tank, int at, int count, Value* buffer, bool& inPlace)
+// else at `offset` in the buffer, which is made `values` long as the first
+// column needs it (so that no column's place in it moves after): a store
+// whose columns all go in place touches none of its pages.
+template <class Value>
+Value* PlaceOfColumn(CCacheDataTank<Value>& tank, int at, int count, std::vector<Value>& buffer, size_t values,
+                     size_t offset, bool& inPlace)
 {
     Value* place = tank.ValuesToWrite(at, count);
     inPlace = place != nullptr;
-    return inPlace ? place : buffer;
+    if (inPlace)
+        return place;
+    if (buffer.size() < values)
+        buffer.resize(values);
+    return buffer.data() + offset;
 }
 
 // The values made for a column handed to its tank; the values it took.
@@ -425,10 +433,6 @@ int CBoxPropaty::StoreSamples(int firstRow, int count, int rowSize, std::span<co
     // Kept from store to store, so that no page of them is filled twice.
     thread_local std::vector<float> floats;
     thread_local std::vector<double> doubles;
-    if (floats.size() < floatValues)
-        floats.resize(floatValues);
-    if (doubles.size() < doubleValues)
-        doubles.resize(doubleValues);
 
     // Each channel reads its column down the rows; taking the rows a slice
     // at a time keeps the slice in the processor's cache for all channels
@@ -442,9 +446,9 @@ int CBoxPropaty::StoreSamples(int firstRow, int count, int rowSize, std::span<co
             if (c.done != start)
                 continue;
             if (c.floats)
-                c.floatPlace = PlaceOfColumn(*c.floats, at, n, floats.data() + c.buffer, c.inPlace);
+                c.floatPlace = PlaceOfColumn(*c.floats, at, n, floats, floatValues, c.buffer, c.inPlace);
             else if (c.doubles)
-                c.doublePlace = PlaceOfColumn(*c.doubles, at, n, doubles.data() + c.buffer, c.inPlace);
+                c.doublePlace = PlaceOfColumn(*c.doubles, at, n, doubles, doubleValues, c.buffer, c.inPlace);
         }
         for (int block = 0; block < n; block += kBlockRows) {
             const uint8_t* rows = slice.data() + static_cast<size_t>(block) * stride;

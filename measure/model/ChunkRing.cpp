@@ -1,5 +1,7 @@
 #include "measure/model/ChunkRing.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -35,7 +37,11 @@ CChunkRing::Memory TakeMemory(size_t bytes, size_t& got)
         }
     }
     got = bytes;
-    return CChunkRing::NewMemory(bytes);
+    CChunkRing::Memory memory = CChunkRing::NewMemory(bytes);
+    // In huge pages where the system gives them: the first ring of the
+    // process then costs a few faults rather than a thousand.
+    ::madvise(memory.get(), bytes, MADV_HUGEPAGE);
+    return memory;
 }
 
 void GiveMemory(CChunkRing::Memory memory, size_t bytes)

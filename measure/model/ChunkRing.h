@@ -42,8 +42,9 @@ public:
     // The ring's memory starts on a page: the kernel copies each chunk
     // from its own page-aligned buffers, and into memory that starts just
     // past a page, where a large allocation puts it, that copy took about
-    // twice as long as into page-aligned memory.
-    static constexpr std::align_val_t kMemoryAlignment{4096};
+    // twice as long as into page-aligned memory. A huge page, so that the
+    // ring lies in whole ones.
+    static constexpr std::align_val_t kMemoryAlignment{size_t{2} << 20};
     struct FreeMemory {
         void operator()(uint8_t* memory) const { ::operator delete[](memory, kMemoryAlignment); }
     };

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <latch>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -195,6 +198,37 @@ TEST(ParallelRun, AHeldBoxIsAnsweredWithItsDefaultAndShownLater)
     // Outside the hold the prompt is the installed one again.
     EXPECT_EQ(AfxMessageBox(CString("now")), IDOK);
     EXPECT_EQ(services.prompt.Prompts().size(), 2u);
+}
+
+// The threads of a job wait for the next one; a piece that runs a job of
+// its own, while the outer job holds its helpers, gets helpers of its own.
+// Each piece waits for all four to begin, so that four threads run them;
+// the system's thread numbers tell the threads apart (a new thread may
+// have an ended one's identifier in the library).
+TEST(ParallelRun, JobsAfterTheFirstRunOnItsThreadsAndAPieceMayRunAJob)
+{
+    std::mutex lock;
+    const auto run = [&](std::set<pid_t>& ids, const std::function<void(size_t)>& then) {
+        std::latch begun(4);
+        RunInParallel(
+            4, 4,
+            [&](size_t i) {
+                begun.arrive_and_wait();
+                {
+                    std::lock_guard guard(lock);
+                    ids.insert(::gettid());
+                }
+                then(i);
+            },
+            [](size_t) {});
+    };
+    std::set<pid_t> first, later;
+    run(first, [](size_t) {});
+    std::vector<int> inner(4, 0);
+    run(later, [&](size_t i) { RunInParallel(3, 3, [](size_t) {}, [&](size_t) { ++inner[i]; }); });
+    EXPECT_EQ(first.size(), 4u);
+    EXPECT_EQ(later, first);
+    EXPECT_EQ(inner, std::vector<int>(4, 3));
 }
 
 // A program started on part of the machine (a container's share, a set given
