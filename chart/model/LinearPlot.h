@@ -645,6 +645,11 @@ protected:
     // else over X where it lies in the file. Answers how many were found.
     int XStretchColumnEnds(CZELDataPtr* xs, int64_t position, const tEvenX& even, int64_t stretchEnd,
                            int firstColumn, int64_t* ends, int found, int max);
+    // XStretchColumnEnds over the stretch from column `found` on that the
+    // X summary's order runs tell never falls (even where they tell so),
+    // up to `runEnd`; 0 where they tell nothing there.
+    int KnownStretchColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, int firstColumn, int64_t* ends,
+                               int found, int max);
     // StretchColumnEnds over `axis` from column `found` on, as
     // XStretchColumnEnds answers them.
     template <class Axis>

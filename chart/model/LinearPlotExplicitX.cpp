@@ -510,10 +510,11 @@ template <class T> int64_t FirstAbove(const T* x, int64_t from, int64_t to, int6
     // Where the guess brackets it, counted: the values about the guess at
     // or below `last` come first, and a count takes no branch that the
     // values decide, as the steps of a search each do.
-    constexpr int64_t kMargin = 32;
+    constexpr int64_t kMargin = 16;
     const int64_t low = from + static_cast<int64_t>(ahead) - kMargin, high = low + 2 * kMargin;
     if (low > from && high <= to && x[low - 1] <= last && x[high - 1] > last) {
-        int64_t below = 0;
+        // Counted in lanes of the values' width.
+        int below = 0;
         for (int64_t i = low; i < high; ++i)
             below += x[i] <= last;
         return low + below;
@@ -687,6 +688,9 @@ void CLinearPlot::TakeRisingLeaves(tRisingBlock& block, const uint8_t* states, i
 
 bool CLinearPlot::XLeafRising(CZELDataPtr* xs, int64_t leaf)
 {
+    // The summary's pass learnt it.
+    if (leaf >= 0 && m_summary.xs->RisingRunAt(leaf * kLeaf))
+        return true;
     CRisingLeaves* const memory = RisingLeavesOf(*m_summary.xs);
     const int64_t whole = memory ? static_cast<int64_t>(memory->leaves.size()) : 0;
     if (leaf < 0 || leaf >= whole)
@@ -829,6 +833,33 @@ int CLinearPlot::XStretchColumnEnds(CZELDataPtr* xs, int64_t position, const tEv
     return taken;
 }
 
+int CLinearPlot::KnownStretchColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, int firstColumn,
+                                        int64_t* ends, int found, int max)
+{
+    const CValueSummary& summary = *m_summary.xs;
+    const int64_t index = m_summary.xStart + position + ends[found];
+    const CValueSummary::tOrderRun* const rising = summary.RisingRunAt(index);
+    if (!rising)
+        return 0;
+    // Where X is even, computed to the even run's end; else read up to
+    // the next even run, which is computed in its turn.
+    tEvenX even;
+    int64_t to = rising->to;
+    const CValueSummary::tOrderRun* const evenRun = summary.EvenRunAt(index);
+    if (evenRun && summary.StoredDivisor() == StoredDivisor(xs, XPlace(xs))) {
+        even = {evenRun->from, evenRun->first, evenRun->step};
+        to = evenRun->to;
+    } else {
+        if (const CValueSummary::tOrderRun* next = summary.EvenRunAfter(index))
+            to = std::min(to, next->from);
+        // Read no further than the columns still wanted reach.
+        const int64_t width = found > 0 ? ends[found] - ends[found - 1] : kLeaf;
+        to = std::min(to, index + 2 * std::max(width, kLeaf) * (max - found + 1));
+    }
+    const int64_t stretchEnd = std::min(runEnd, to - m_summary.xStart);
+    return XStretchColumnEnds(xs, position, even, stretchEnd, firstColumn, ends, found, max);
+}
+
 int64_t CLinearPlot::XColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t position, int64_t end, int column,
                                 bool& endsThere, double& endX)
 {
@@ -891,6 +922,9 @@ int64_t CLinearPlot::XLeafColumnEnd(CZELDataPtr* xs, int64_t cursorAt, int64_t a
 
 CLinearPlot::tEvenX CLinearPlot::EvenXAt(int64_t index, double divisor) const
 {
+    if (const CValueSummary::tOrderRun* run = m_summary.xs->EvenRunAt(index);
+        run && m_summary.xs->StoredDivisor() == divisor)
+        return {run->from, run->first, run->step};
     const CValueSummary::CReaderMemory* const kept = m_summary.xs->RememberedWork();
     if (!kept || typeid(*kept) != typeid(CRisingLeaves) || index < 0)
         return {};
@@ -982,11 +1016,20 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
     ends[0] = 0;
     int found = 0;
     tRisingStretch stretch(position);
+    const bool knownOrder = XPlace(xs) != kXPlaceNone && m_summary.xs->RisingRunAt(firstIndex);
     while (found < max) {
         const int64_t begin = position + ends[found];
         // Kept columns moved here need no search.
         if (m_shifted.columns) {
             const int taken = ShiftedColumnEnds(position, runEnd, firstColumn, ends, found, max);
+            found += taken;
+            if (taken > 0)
+                continue;
+        }
+        // Columns of any width where the summary tells that X never falls
+        // are taken a stretch at a time, as along a time axis.
+        if (knownOrder) {
+            const int taken = KnownStretchColumnEnds(xs, position, runEnd, firstColumn, ends, found, max);
             found += taken;
             if (taken > 0)
                 continue;

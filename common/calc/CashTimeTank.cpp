@@ -239,9 +239,11 @@ int CCacheTimePtr::ReadBlock(double* values, uint8_t* valid, int n)
 
 int CCacheTimePtr::SummariseNext(CValueSummary& into, int n)
 {
-    // The typed summary would keep the stored milliseconds.
-    if (m_factor == 1.0)
-        return CCacheUnLongPtr::SummariseNext(into, n);
+    // The stored milliseconds summarised as this cursor reads them, the
+    // summary told how the stamps rise, so that a line drawn over them
+    // finds its columns without reading them to learn it.
+    if (m_factor > 0.0 && std::isfinite(m_factor))
+        return SummariseStored(into, n, m_factor);
     return CZELDataPtr::SummariseNext(into, n);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -319,15 +320,51 @@ template <class T> CValueSummary::tBlock CValueSummary::Extremes(const T* values
 
 template <class T> void CValueSummary::AppendRun(const T* values, int n, bool checkFinite, T marker)
 {
+    AppendRunDivided(values, n, checkFinite, marker, 1.0, false);
+}
+
+template <class T>
+void CValueSummary::AppendStored(const T* values, int n, bool checkFinite, T marker, double divisor)
+{
+    if (divisor != m_storedDivisor) {
+        m_risingRuns.clear();
+        m_evenRuns.clear();
+        m_orderedTo = -1;
+        m_storedDivisor = divisor;
+    }
+    AppendRunDivided(values, n, checkFinite, marker, divisor, true);
+}
+
+namespace {
+
+// A block of stored values as read divided by `divisor`: a positive
+// divisor keeps their order, so that the extremes stay extremes.
+CValueSummary::tBlock Divided(CValueSummary::tBlock block, double divisor)
+{
+    block.low /= divisor;
+    block.high /= divisor;
+    block.last /= divisor;
+    return block;
+}
+
+} // namespace
+
+template <class T>
+void CValueSummary::AppendRunDivided(const T* values, int n, bool checkFinite, T marker, double divisor, bool ordered)
+{
     // The running leaf filled first, then whole leaves straight into the
     // levels: a long first reading pays the scan and little more, even when
     // it comes in pieces that do not end on a leaf.
     constexpr int leaf = static_cast<int>(BlockSize(0));
+    const bool divided = divisor != 1.0;
     auto fillRunningLeaf = [&] {
         const int k = static_cast<int>(std::min<int64_t>(n, leaf - m_running[0].filled));
-        TakeIntoLeaf(Extremes(values, k, checkFinite, marker), k);
+        const tBlock part = Extremes(values, k, checkFinite, marker);
+        TakeIntoLeaf(divided ? Divided(part, divisor) : part, k);
         values += k;
         n -= k;
+        // A leaf not seen whole in one call is not learnt.
+        m_orderedTo = -1;
     };
     if (m_running[0].filled != 0 && n > 0)
         fillRunningLeaf();
@@ -342,6 +379,12 @@ template <class T> void CValueSummary::AppendRun(const T* values, int n, bool ch
                 LeafBlocksOf<T, true>(values + i, leaves, marker, blocks);
             else
                 LeafBlocksOf<T, false>(values + i, leaves, marker, blocks);
+            if (divided) {
+                for (int l = 0; l < leaves; ++l)
+                    blocks[l] = Divided(blocks[l], divisor);
+            }
+            if (ordered)
+                LearnOrder(values + i, leaves, blocks, m_count + i);
             AddLeaves(blocks, leaves);
         }
         m_count += whole;
@@ -352,11 +395,84 @@ template <class T> void CValueSummary::AppendRun(const T* values, int n, bool ch
         fillRunningLeaf();
 }
 
+namespace {
+
+// Whether a value of the leaf at `v` falls below the one before it, and
+// whether one differs from the one before by other than the first step:
+// in unsigned lanes, where a difference of values that never fall is the
+// true one. No early leave.
+template <class T> void LeafOrder(const T* v, bool& falls, bool& uneven)
+{
+    using U = typename std::conditional_t<std::is_integral_v<T>, std::make_unsigned<T>, std::type_identity<T>>::type;
+    const U step = static_cast<U>(static_cast<U>(v[1]) - static_cast<U>(v[0]));
+    bool fell = false, differs = false;
+    for (int i = 1; i < kLeafValues; ++i) {
+        fell |= v[i] < v[i - 1];
+        differs |= static_cast<U>(static_cast<U>(v[i]) - static_cast<U>(v[i - 1])) != step;
+    }
+    falls = fell;
+    uneven = differs || !std::is_integral_v<T>;
+}
+
+} // namespace
+
+template <class T> void CValueSummary::LearnOrder(const T* v, int leaves, const tBlock* blocks, int64_t at)
+{
+    constexpr double kExact = 0x1p52;
+    for (int l = 0; l < leaves; ++l, at += kLeafValues) {
+        const T* x = v + int64_t(l) * kLeafValues;
+        bool falls = true, uneven = true;
+        if (blocks[l].Usable())
+            LeafOrder(x, falls, uneven);
+        if (falls) {
+            m_orderedTo = -1;
+            continue;
+        }
+        const double first = static_cast<double>(x[0]), last = static_cast<double>(x[kLeafValues - 1]);
+        const bool goesOn = m_orderedTo == at && first >= m_lastStored;
+        if (goesOn)
+            m_risingRuns.back().to = at + kLeafValues;
+        else
+            m_risingRuns.push_back({at, at + kLeafValues, first, 0.0});
+        const double step = static_cast<double>(x[1]) - first;
+        if (!uneven && std::fabs(first) + std::fabs(last) < kExact) {
+            tOrderRun* const even = goesOn && !m_evenRuns.empty() ? &m_evenRuns.back() : nullptr;
+            if (even && even->to == at && even->step == step && first - m_lastStored == step)
+                even->to = at + kLeafValues;
+            else
+                m_evenRuns.push_back({at, at + kLeafValues, first, step});
+        }
+        m_orderedTo = at + kLeafValues;
+        m_lastStored = last;
+    }
+}
+
+const CValueSummary::tOrderRun* CValueSummary::RunAt(const std::vector<tOrderRun>& runs, int64_t index)
+{
+    const auto after =
+        std::upper_bound(runs.begin(), runs.end(), index, [](int64_t at, const tOrderRun& r) { return at < r.from; });
+    if (after == runs.begin() || index >= std::prev(after)->to)
+        return nullptr;
+    return &*std::prev(after);
+}
+
+const CValueSummary::tOrderRun* CValueSummary::EvenRunAfter(int64_t index) const
+{
+    const auto after = std::upper_bound(m_evenRuns.begin(), m_evenRuns.end(), index,
+                                        [](int64_t at, const tOrderRun& r) { return at < r.from; });
+    return after == m_evenRuns.end() ? nullptr : &*after;
+}
+
 template void CValueSummary::AppendRun<float>(const float*, int, bool, float);
 template void CValueSummary::AppendRun<double>(const double*, int, bool, double);
 template void CValueSummary::AppendRun<int16_t>(const int16_t*, int, bool, int16_t);
 template void CValueSummary::AppendRun<int32_t>(const int32_t*, int, bool, int32_t);
 template void CValueSummary::AppendRun<uint32_t>(const uint32_t*, int, bool, uint32_t);
+template void CValueSummary::AppendStored<float>(const float*, int, bool, float, double);
+template void CValueSummary::AppendStored<double>(const double*, int, bool, double, double);
+template void CValueSummary::AppendStored<int16_t>(const int16_t*, int, bool, int16_t, double);
+template void CValueSummary::AppendStored<int32_t>(const int32_t*, int, bool, int32_t, double);
+template void CValueSummary::AppendStored<uint32_t>(const uint32_t*, int, bool, uint32_t, double);
 template CValueSummary::tBlock CValueSummary::Extremes<float>(const float*, int, bool, float);
 template CValueSummary::tBlock CValueSummary::Extremes<double>(const double*, int, bool, double);
 template CValueSummary::tBlock CValueSummary::Extremes<int16_t>(const int16_t*, int, bool, int16_t);
@@ -453,6 +569,14 @@ void CValueSummary::Truncate(int64_t index)
         m_running[level] = {};
     }
     m_count = keep;
+    // The order runs end on leaf boundaries, which `keep` is too.
+    for (std::vector<tOrderRun>* runs : {&m_risingRuns, &m_evenRuns}) {
+        while (!runs->empty() && runs->back().from >= keep)
+            runs->pop_back();
+        if (!runs->empty())
+            runs->back().to = std::min(runs->back().to, keep);
+    }
+    m_orderedTo = -1;
 }
 
 bool CValueSummary::WholeBlockAt(int level, int64_t index, size_t& i) const

@@ -92,6 +92,28 @@ public:
     // many of them.
     std::span<const tBlock> Level(int level) const { return m_levels[level].Span(); }
 
+    // Stretches [from, to) of whole leaves over which the values, as an
+    // appender of AppendStored stored them (each the summary's value times
+    // StoredDivisor), are all usable and never fall, nor fall from one leaf
+    // to the next; and within those, stretches over which they rise by one
+    // whole step, the value at index i exactly first + (i - from) * step.
+    // A reader that searches the values as an X finds its way by them
+    // without reading the values to learn their order.
+    struct tOrderRun {
+        int64_t from = 0, to = 0;
+        double first = 0.0, step = 0.0;
+    };
+    // AppendRun over values stored as `values`, each read as it divided by
+    // `divisor` (finite, positive), learning the runs above from the whole
+    // leaves that one call holds.
+    template <class T> void AppendStored(const T* values, int n, bool checkFinite, T marker, double divisor);
+    double StoredDivisor() const { return m_storedDivisor; }
+    // The run that holds `index`, or nullptr.
+    const tOrderRun* RisingRunAt(int64_t index) const { return RunAt(m_risingRuns, index); }
+    const tOrderRun* EvenRunAt(int64_t index) const { return RunAt(m_evenRuns, index); }
+    // The first even run that starts after `index`, or nullptr.
+    const tOrderRun* EvenRunAfter(int64_t index) const;
+
     // The extremes and last of n values (n > 0) of a tank's own array,
     // usable when all are valid as AppendRun takes them.
     template <class T> static tBlock Extremes(const T* values, int n, bool checkFinite, T marker);
@@ -153,6 +175,14 @@ public:
     CReaderMemory* RememberedWork() const { return m_work.get(); }
 
 private:
+    // AppendRun, each block's values divided by `divisor`, and the order
+    // runs learnt where `ordered`.
+    template <class T>
+    void AppendRunDivided(const T* values, int n, bool checkFinite, T marker, double divisor, bool ordered);
+    // The order of `leaves` whole leaves from v on, just appended as
+    // `blocks` from tank index `at`, taken into the runs.
+    template <class T> void LearnOrder(const T* v, int leaves, const tBlock* blocks, int64_t at);
+    static const tOrderRun* RunAt(const std::vector<tOrderRun>& runs, int64_t index);
     struct tRunning {
         tBlock block;
         int64_t filled = 0;
@@ -188,6 +218,12 @@ private:
     // memory, not in the process's memory.
     fw::CSpillArray<tBlock> m_levels[kLevels];
     tRunning m_running[kLevels];
+    std::vector<tOrderRun> m_risingRuns, m_evenRuns;
+    double m_storedDivisor = 1.0;
+    // Where the last leaf whose order was learnt ends, and its last stored
+    // value; -1 where the next leaf cannot go on from it.
+    int64_t m_orderedTo = -1;
+    double m_lastStored = 0.0;
     mutable tRanges m_ranges;
     mutable std::unique_ptr<CReaderMemory> m_work;
 };

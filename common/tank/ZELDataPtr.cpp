@@ -546,6 +546,22 @@ template <class T> int CZELTypePtr<T>::SummariseNext(CValueSummary& into, int n)
     return taken;
 }
 
+template <class T> int CZELTypePtr<T>::SummariseStored(CValueSummary& into, int n, double divisor)
+{
+    const uint64_t truncations = into.Truncations();
+    bool stopped = false;
+    int taken = 0;
+    ForEachRun(std::max(n, 0), [&](const T* first, const T* last) {
+        stopped = stopped || into.Truncations() != truncations;
+        if (stopped)
+            return;
+        const int count = static_cast<int>(last - first);
+        into.AppendStored(first, count, m_checkFinite, m_emptyMarker, divisor);
+        taken += count;
+    });
+    return taken;
+}
+
 template <class T> int CZELTypePtr<T>::ReadExtremes(CValueSummary::tBlock& out, int n)
 {
     int taken = 0;

@@ -209,6 +209,9 @@ protected:
     // Walks `count` values on from the read position, run by run as far as
     // there are values, handing each run [first, last) to visit.
     template <class Visit> void ForEachRun(int64_t count, Visit&& visit);
+    // SummariseNext for values read as the stored ones divided by `divisor`
+    // (finite, positive), the summary told how they lie as stored.
+    int SummariseStored(CValueSummary& into, int n, double divisor);
     // The statistics of the finite values of `count` values from `start`
     // (float and double cursors), filling the summary to fill on the way.
     bool TakeFiniteStatistics(int start, int count, CValueStatistics& into);

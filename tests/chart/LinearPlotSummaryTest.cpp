@@ -976,28 +976,39 @@ TEST(SummarisedCachedLine, ATrackOfManyLapsGivesThePictureOfEveryPointAndIsNotKe
 // picture is that of every point at each of a row of zooms, each new, over
 // even and over jittered stamps in a cached file, left to right and right
 // to left.
+//
+// The stamps' summary tells where they rise, and where by one step, so
+// that the columns over such stretches are found as along a time axis: a
+// third record mixes stretches at two steps, jittered ones and a clock set
+// back, whose columns are found from the stamps' order runs in turn.
 TEST(SummarisedCachedLine, WideColumnsOverStampsGiveThePictureOfEveryPointAsTheirBlocksAreLearnt)
 {
     kivtest::TempDir dir;
     SetCacheTankFolder(dir.Path().string());
     constexpr int n = 400'000;
-    CCashTimeTank even, jittered;
+    CCashTimeTank even, jittered, mixed;
     CCacheFltDataTank wave;
-    ASSERT_TRUE(even.CreateCacheFile() && jittered.CreateCacheFile() && wave.CreateCacheFile());
-    even.SetTimeUnit(CCashTimeTank::kUnitSec);
-    jittered.SetTimeUnit(CCashTimeTank::kUnitSec);
+    ASSERT_TRUE(even.CreateCacheFile() && jittered.CreateCacheFile() && mixed.CreateCacheFile() &&
+                wave.CreateCacheFile());
+    for (CCashTimeTank* stamps : {&even, &jittered, &mixed})
+        stamps->SetTimeUnit(CCashTimeTank::kUnitSec);
     const std::vector<float> ys = Wave(n, 23);
-    std::mt19937 frames(11);
-    uint32_t frameMs = 0;
+    std::mt19937 frames(11), mixedFrames(13);
+    uint32_t frameMs = 0, mixedMs = 0;
     for (int i = 0; i < n; ++i) {
         frameMs += i == 0 ? 0 : 1 + frames() % 3;
         even.SetValue(i, 2.0 * i / 1000.0);
         jittered.SetValue(i, frameMs / 1000.0);
+        if (i > 0)
+            mixedMs += i < 100'000 ? 2 : i < 150'000 ? 3 : i < 250'000 ? 1 + mixedFrames() % 3 : 2;
+        if (i == 300'000)
+            mixedMs -= 5'000;
+        mixed.SetValue(i, mixedMs / 1000.0);
         wave.SetValue(i, ys[size_t(i)]);
     }
     std::vector<double> yv(ys.begin(), ys.end());
-    for (CCashTimeTank* stamps : {&even, &jittered}) {
-        SCOPED_TRACE(stamps == &even ? "even" : "jittered");
+    for (CCashTimeTank* stamps : {&even, &jittered, &mixed}) {
+        SCOPED_TRACE(stamps == &even ? "even" : stamps == &jittered ? "jittered" : "mixed");
         std::vector<double> xs(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
             xs[size_t(i)] = stamps->GetValue(i);

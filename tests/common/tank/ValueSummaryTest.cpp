@@ -179,6 +179,89 @@ TEST(ValueSummary, TruncatedAndRefilledEqualsFresh)
     ExpectBlocksOf(s, values);
 }
 
+// Stamps summarised as stored (whole milliseconds read as seconds) keep
+// the blocks of the values as read, and tell the stretches of whole leaves
+// over which they never fall and those over which they rise by one step,
+// exactly: a run at one step, one at another, a leaf of jitter, a fall
+// from one leaf to the next, a missing stamp. A leaf that comes in pieces
+// tells nothing, but what is told holds.
+TEST(ValueSummary, StoredStampsTellWhereTheyRiseAndWhereEvenly)
+{
+    constexpr int64_t kLeaf = CValueSummary::BlockSize(0);
+    constexpr uint32_t kMissing = 0xFFFFFFFFu;
+    std::vector<uint32_t> stored;
+    auto leaves = [&](int count, uint32_t from, uint32_t step) {
+        for (int64_t i = 0; i < count * kLeaf; ++i)
+            stored.push_back(from + static_cast<uint32_t>(i) * step);
+    };
+    leaves(4, 0, 2);
+    leaves(2, stored.back() + 3, 3);
+    leaves(1, stored.back() + 1, 1);
+    for (int64_t i = 1; i < kLeaf; i += 3)
+        ++stored[stored.size() - size_t(i)];
+    leaves(1, stored.back() - 50, 2);
+    leaves(1, stored.back() + 2, 2);
+    stored[stored.size() - 9] = kMissing;
+    leaves(2, stored.back() + 5, 5);
+    stored.push_back(stored.back() + 5);
+    const int n = static_cast<int>(stored.size());
+    Values read;
+    for (uint32_t v : stored) {
+        read.v.push_back(v / 1000.0);
+        read.valid.push_back(v != kMissing);
+    }
+    using tRun = CValueSummary::tOrderRun;
+    auto runsOf = [&](const CValueSummary& s, bool even) {
+        std::vector<tRun> runs;
+        for (int64_t at = 0; at < n; at += kLeaf) {
+            const tRun* r = even ? s.EvenRunAt(at) : s.RisingRunAt(at);
+            if (r && (runs.empty() || runs.back().from != r->from))
+                runs.push_back(*r);
+        }
+        return runs;
+    };
+    auto expectSound = [&](const CValueSummary& s) {
+        for (const tRun& r : runsOf(s, false))
+            for (int64_t i = r.from; i < r.to; ++i)
+                ASSERT_TRUE(read.valid[size_t(i)] && (i == r.from || stored[size_t(i)] >= stored[size_t(i - 1)])) << i;
+        for (const tRun& r : runsOf(s, true))
+            for (int64_t i = r.from; i < r.to; ++i)
+                ASSERT_EQ(double(stored[size_t(i)]), r.first + double(i - r.from) * r.step) << i;
+    };
+    CValueSummary whole;
+    whole.AppendStored(stored.data(), n, false, kMissing, 1000.0);
+    ExpectBlocksOf(whole, read);
+    EXPECT_EQ(whole.StoredDivisor(), 1000.0);
+    auto fromTo = [](const std::vector<tRun>& runs) {
+        std::vector<std::pair<int64_t, int64_t>> out;
+        for (const tRun& r : runs)
+            out.emplace_back(r.from / kLeaf, r.to / kLeaf);
+        return out;
+    };
+    using Leaves = std::vector<std::pair<int64_t, int64_t>>;
+    EXPECT_EQ(fromTo(runsOf(whole, false)), (Leaves{{0, 7}, {7, 8}, {9, 11}}));
+    EXPECT_EQ(fromTo(runsOf(whole, true)), (Leaves{{0, 4}, {4, 6}, {7, 8}, {9, 11}}));
+    EXPECT_EQ(whole.EvenRunAt(0)->step, 2.0);
+    EXPECT_EQ(whole.EvenRunAt(5 * kLeaf + 7)->step, 3.0);
+    EXPECT_EQ(whole.EvenRunAt(6 * kLeaf), nullptr);
+    ASSERT_NE(whole.EvenRunAfter(6 * kLeaf), nullptr);
+    EXPECT_EQ(whole.EvenRunAfter(6 * kLeaf)->from, 7 * kLeaf);
+    EXPECT_EQ(whole.RisingRunAt(n - 1), nullptr) << "the running leaf is not whole";
+    expectSound(whole);
+    // Cut within the last run and summarised again: as fresh.
+    whole.Truncate(10 * kLeaf + 3);
+    const int64_t from = whole.Count();
+    whole.AppendStored(stored.data() + from, static_cast<int>(n - from), false, kMissing, 1000.0);
+    ExpectBlocksOf(whole, read);
+    expectSound(whole);
+    EXPECT_EQ(fromTo(runsOf(whole, true)).front(), (std::pair<int64_t, int64_t>{0, 4}));
+    CValueSummary inPieces;
+    for (int at = 0; at < n; at += 300)
+        inPieces.AppendStored(stored.data() + at, std::min(300, n - at), false, kMissing, 1000.0);
+    ExpectBlocksOf(inPieces, read);
+    expectSound(inPieces);
+}
+
 // A long record's summary (here 2^25 values, some 19 MiB of blocks) costs
 // the process a window of memory, not its length, and reads back whole.
 TEST(ValueSummary, ALongRecordsSummaryDoesNotStayInTheProcesssMemory)
