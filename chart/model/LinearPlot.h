@@ -337,6 +337,12 @@ protected:
     // its cursors from `from`, with the line's state before that point
     // read from them where it is not this line's (`first` false).
     void StartPart(const CLinearPlot& line, tSpreadPart& part, bool first);
+    // The mapping of `line` to pixels, and the vertices it keeps.
+    void TakeMapping(const CLinearPlot& line);
+    // The first batch boundary of `at` from `from` on at which the line
+    // has no dense pixel column open, the four points before it read
+    // through cursors that have read up to `read` (moved on to there).
+    int SparseBoundary(CZELDataPtr& xs, CZELDataPtr& ys, int64_t& read, int from, const tBatches& at);
     void DrawDashed(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys, OGPRecord* rec, bool steps,
                     bool transform);
     // Reads the next point of both cursors and maps it; false (and the

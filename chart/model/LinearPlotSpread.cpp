@@ -78,11 +78,31 @@ bool CLinearPlot::SpreadRest(fw::CDC& dc, tBatches& at)
     CSharedReads shared(m_xAccessor->GetTank(), m_yAccessor->GetTank());
     if (!shared.Holds())
         return false;
+    // Where the parts meet: batch boundaries with no dense column open.
+    std::vector<int> starts{at.done};
+    {
+        CLinearPlot probe;
+        probe.TakeMapping(*this);
+        const std::unique_ptr<CZELDataPtr> xs(m_xAccessor->CreateCursor()), ys(m_yAccessor->CreateCursor());
+        if (!xs || !ys)
+            return false;
+        int64_t read = 0;
+        for (int k = 1; k < count; ++k) {
+            const int nominal = at.done + int(int64_t(batches) * k / count) * at.batch;
+            const int start = probe.SparseBoundary(*xs, *ys, read, std::max(nominal, starts.back() + at.batch), at);
+            if (start >= at.n)
+                break;
+            starts.push_back(start);
+        }
+    }
+    if (starts.size() < 2)
+        return false;
+    starts.push_back(at.n);
     std::vector<std::unique_ptr<tSpreadPart>> parts;
-    for (int k = 0; k < count; ++k) {
+    for (size_t k = 0; k + 1 < starts.size(); ++k) {
         auto part = std::make_unique<tSpreadPart>();
-        part->from = at.done + int(int64_t(batches) * k / count) * at.batch;
-        part->to = std::min(at.n, at.done + int(int64_t(batches) * (k + 1) / count) * at.batch);
+        part->from = starts[k];
+        part->to = starts[k + 1];
         part->xs.reset(m_xAccessor->CreateCursor());
         part->ys.reset(m_yAccessor->CreateCursor());
         part->at = at;
@@ -150,7 +170,7 @@ void CLinearPlot::EndPart(fw::CDC& dc, tBatches& at)
     at.keepPiece = at.carried = false;
 }
 
-void CLinearPlot::StartPart(const CLinearPlot& line, tSpreadPart& part, bool first)
+void CLinearPlot::TakeMapping(const CLinearPlot& line)
 {
     m_xScale = line.m_xScale;
     m_yScale = line.m_yScale;
@@ -159,6 +179,32 @@ void CLinearPlot::StartPart(const CLinearPlot& line, tSpreadPart& part, bool fir
     m_xFactor = line.m_xFactor;
     m_xOrigin = line.m_xOrigin;
     m_captureLimit = line.m_captureLimit;
+}
+
+int CLinearPlot::SparseBoundary(CZELDataPtr& xs, CZELDataPtr& ys, int64_t& read, int from, const tBatches& at)
+{
+    // The column open at a boundary holds the points before it that map
+    // into one pixel column with no gap between them: dense where the
+    // last four do.
+    for (; from < at.n; from += at.batch) {
+        const int before = std::min(from, kPointsPerColumn);
+        xs.SkipValues(from - before - read);
+        ys.SkipValues(from - before - read);
+        read = from;
+        m_blockCount = std::min(xs.ReadBlock(m_blockX, m_validX, before), ys.ReadBlock(m_blockY, m_validY, before));
+        if (m_blockCount < kPointsPerColumn)
+            return from;
+        MapBlock(at.transform);
+        if (m_blockMapped < kPointsPerColumn ||
+            std::any_of(m_blockColumn + 1, m_blockColumn + kPointsPerColumn, [&](int x) { return x != m_blockColumn[0]; }))
+            return from;
+    }
+    return from;
+}
+
+void CLinearPlot::StartPart(const CLinearPlot& line, tSpreadPart& part, bool first)
+{
+    TakeMapping(line);
     m_drawnSegments.Clear(SegmentsKept());
     m_segmentsOnce = true;
     // Every point read: the summaries learn as they are read, on the
