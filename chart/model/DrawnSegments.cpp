@@ -132,14 +132,17 @@ size_t CDrawnSegments::TakeDistinct(std::span<const fw::CPoint> line, size_t fro
 {
     // Without a branch a point, each compared whole: a track repeats
     // about every other one.
+    // Room for as many as may come (a short line, a run put out again,
+    // clears no window).
     size_t kept = m_points.size();
-    m_points.resize(kWindow);
+    const size_t room = std::min(kWindow, kept + (line.size() - from));
+    m_points.resize(room);
     fw::CPoint* points = m_points.data();
     size_t i = from;
     if (kept == 0)
         points[kept++] = line[i++];
     uint64_t last = Whole(points[kept - 1]);
-    for (; i < line.size() && kept < kWindow; ++i) {
+    for (; i < line.size() && kept < room; ++i) {
         const uint64_t point = Whole(line[i]);
         points[kept] = line[i];
         kept += point != last ? 1 : 0;

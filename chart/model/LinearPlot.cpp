@@ -202,6 +202,8 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
                 m_capturePieceEnds = xRememberable ? &pieceEnds : nullptr;
                 m_captureOnly = false;
                 m_captureBroken = false;
+                m_xAccessor = xs;
+                m_yAccessor = ys;
                 if (steps)
                     transform ? DrawStepsX(dc, n, xc.get(), yc.get(), rec) : DrawSteps(dc, n, xc.get(), yc.get(), rec);
                 else
@@ -224,6 +226,7 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
     m_capturePieceEnds = nullptr;
     m_captureOnly = false;
     m_shifted = {};
+    m_xAccessor = m_yAccessor = nullptr;
     EndDraw(dc);
 }
 
@@ -279,11 +282,14 @@ bool CLinearPlot::NextPoint(CZELDataPtr* xs, CZELDataPtr* ys, OGPRecord* rec, bo
 void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys, OGPRecord* rec, bool steps,
                             bool transform)
 {
-    const int batch = steps ? kStepBatch : kBatch;
+    tBatches at;
+    at.n = n;
+    at.batch = steps ? kStepBatch : kBatch;
+    at.left = std::min(n, at.batch);
     // Subclasses map through their own MapDataPoint and AdjustDevicePoint.
-    const bool inlineMapping = !steps && typeid(*this) == typeid(CLinearPlot);
-    int left = std::min(n, batch);
-    int done = 0;
+    at.inlineMapping = !steps && typeid(*this) == typeid(CLinearPlot);
+    at.transform = transform;
+    at.steps = steps;
     m_blockPos = m_blockCount = 0;
     m_unread = n;
     m_seriesCount = n;
@@ -298,11 +304,21 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
     m_putVertices = 0;
     m_segmentsOnce = false;
     m_drawnSegments.Clear(SegmentsKept());
-    bool keepPiece = false;
+    while (DrawBatch(dc, at, xs, ys, rec))
+        if (m_segmentsOnce && StartsAfresh(at) && SpreadRest(dc, at))
+            break;
+    // A part of a line drawn apart keeps the whole drawing's ranges.
+    if (m_summary.ys && !m_drawnRanges.empty() && !m_captureOnly)
+        m_summary.ys->RememberRanges(m_drawnRanges);
+    m_drawnSegments.Clear(0);
+}
+
+bool CLinearPlot::DrawBatch(fw::CDC& dc, tBatches& at, CZELDataPtr* xs, CZELDataPtr* ys, OGPRecord* rec)
+{
     for (;;) {
         fw::CPoint previous;
         bool hasPrevious = false;
-        if (!keepPiece) {
+        if (!at.keepPiece) {
             m_piece.clear();
             m_pieceThinned = false;
             m_pieceJoined = !m_penUp;
@@ -313,21 +329,21 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
             }
         }
         bool gap = false;
-        while (left > 0) {
-            if (inlineMapping) {
-                if (!ReadPlainPoints(xs, ys, left, transform)) {
+        while (at.left > 0) {
+            if (at.inlineMapping) {
+                if (!ReadPlainPoints(xs, ys, at.left, at.transform)) {
                     gap = true;
                     break;
                 }
                 continue;
             }
-            --left;
+            --at.left;
             fw::CPoint p;
-            if (!NextPoint(xs, ys, rec, transform, p)) {
+            if (!NextPoint(xs, ys, rec, at.transform, p)) {
                 gap = true;
                 break;
             }
-            if (steps && hasPrevious)
+            if (at.steps && hasPrevious)
                 AddVertex({p.x, previous.y});
             AddVertex(p);
             previous = p;
@@ -338,13 +354,13 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
         // piece of thinned columns goes on into the next batch, so that
         // joining pieces costs no vertex either. A line of sparse points
         // keeps its batches.
-        const bool more = inlineMapping && !gap && done + batch < n;
+        const bool more = at.inlineMapping && !gap && at.done + at.batch < at.n;
         const bool denseColumn = m_columnTotal >= kPointsPerColumn;
-        keepPiece = more && (denseColumn || m_pieceThinned) && m_piece.size() < kMaxPiece;
-        const bool carry = keepPiece || (more && denseColumn);
-        if (!carry)
+        at.keepPiece = more && (denseColumn || m_pieceThinned) && m_piece.size() < kMaxPiece;
+        at.carried = at.keepPiece || (more && denseColumn);
+        if (!at.carried)
             CloseColumn();
-        if (!keepPiece)
+        if (!at.keepPiece)
             FlushPiece(dc);
         // Only a piece that holds a point may be continued: a batch that
         // ended in a gap must not join the next batch across it.
@@ -354,26 +370,29 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
             m_penUp = 0;
         if (gap)
             continue;
-        done += batch;
-        if (done >= n)
-            break;
-        left = done + batch < n ? batch : n - done;
+        at.done += at.batch;
+        if (at.done >= at.n)
+            return false;
+        const int batch = at.batch, n = at.n;
+        at.left = at.done + batch < n ? batch : n - at.done;
         // Points taken from the summaries beyond the batch they started in
         // count against the batches they fall in. A batch inside them would
         // end with the column still open and nothing new to draw.
-        while (m_takenBeyond >= left && done + batch < n) {
-            m_takenBeyond -= left;
-            done += batch;
-            left = done + batch < n ? batch : n - done;
+        while (m_takenBeyond >= at.left && at.done + batch < n) {
+            m_takenBeyond -= at.left;
+            at.done += batch;
+            at.left = at.done + batch < n ? batch : n - at.done;
         }
-        const int alreadyTaken = std::min(m_takenBeyond, left);
-        left -= alreadyTaken;
+        const int alreadyTaken = std::min(m_takenBeyond, at.left);
+        at.left -= alreadyTaken;
         m_takenBeyond -= alreadyTaken;
+        return true;
     }
-    // A part of a line drawn apart keeps the whole drawing's ranges.
-    if (m_summary.ys && !m_drawnRanges.empty() && !m_captureOnly)
-        m_summary.ys->RememberRanges(m_drawnRanges);
-    m_drawnSegments.Clear(0);
+}
+
+bool CLinearPlot::StartsAfresh(const tBatches& at) const
+{
+    return !at.carried && m_takenBeyond == 0 && !m_columnTaken && at.left == std::min(at.batch, at.n - at.done);
 }
 
 size_t CLinearPlot::SegmentsKept() const

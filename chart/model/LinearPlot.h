@@ -66,6 +66,9 @@ public:
     virtual void SetSymbolHollow() { m_symbolFilled = 0; }
     // x becomes (x - origin) * factor before mapping while factor > 0.
     virtual void SetXTransform(double factor, double origin);
+    // The threads a long line that goes over itself may be drawn on: 0,
+    // as at first, every core; 1 draws it on the calling thread alone.
+    void SetSpreadThreads(unsigned threads) { m_spreadThreads = threads; }
     // Draws the smaller count of the two accessors' values. `restart`
     // starts a dashed line afresh instead of continuing the last one.
     virtual void DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, OGPRecord* rec, int restart);
@@ -303,6 +306,43 @@ protected:
                   bool transform);
     void DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys, OGPRecord* rec, bool steps,
                    bool transform);
+    // Where a solid line is in its batches: `done` points of its `n` are
+    // behind the batch being drawn, of which `left` are still to read.
+    // After a batch, `carried` where its piece or its open pixel column
+    // goes on into the next.
+    struct tBatches {
+        int n = 0, batch = 0, done = 0, left = 0;
+        bool keepPiece = false, carried = false;
+        bool inlineMapping = false, transform = false, steps = false;
+    };
+    // Draws the batch from `done` on; false once the line is drawn.
+    bool DrawBatch(fw::CDC& dc, tBatches& at, CZELDataPtr* xs, CZELDataPtr* ys, OGPRecord* rec);
+    // Between two batches, whether the next starts afresh: a new piece, no
+    // pixel column open and every one of its points still to read.
+    bool StartsAfresh(const tBatches& at) const;
+    // A line that goes over itself, from a batch on that starts afresh,
+    // drawn the rest of the way in parts on threads of their own
+    // (LinearPlotSpread.cpp): each part reads through cursors of its own
+    // and puts its segments out once into a recording, which is put out
+    // here afterwards through this line's segments. A part starts as the
+    // line would at its first batch where the part before it ends afresh
+    // there; where it does not, the part before draws on over it instead.
+    // False, nothing drawn, where the line is not drawn so.
+    bool SpreadRest(fw::CDC& dc, tBatches& at);
+    struct tSpreadPart;
+    // At the end of a part, the piece ended where it may be, so that the
+    // next part starts afresh.
+    void EndPart(fw::CDC& dc, tBatches& at);
+    // A part's plot: this line's mapping, pen and segments put out once,
+    // its cursors from `from`, with the line's state before that point
+    // read from them where it is not this line's (`first` false).
+    void StartPart(const CLinearPlot& line, tSpreadPart& part, bool first);
+    // The mapping of `line` to pixels, and the vertices it keeps.
+    void TakeMapping(const CLinearPlot& line);
+    // The first batch boundary of `at` from `from` on at which the line
+    // has no dense pixel column open, the four points before it read
+    // through cursors that have read up to `read` (moved on to there).
+    int SparseBoundary(CZELDataPtr& xs, CZELDataPtr& ys, int64_t& read, int from, const tBatches& at);
     void DrawDashed(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys, OGPRecord* rec, bool steps,
                     bool transform);
     // Reads the next point of both cursors and maps it; false (and the
@@ -773,6 +813,11 @@ protected:
     CDrawnSegments m_drawnSegments;
     size_t m_putVertices = 0;
     bool m_segmentsOnce = false;
+    // The accessors of the series being drawn, which make the cursors of
+    // a line drawn in parts; the threads it may take (0: every core).
+    CZELDataPoter* m_xAccessor = nullptr;
+    CZELDataPoter* m_yAccessor = nullptr;
+    unsigned m_spreadThreads = 0;
     fw::CPoint m_capturePosition;
 
     // The pending solid piece and the pixel column being gathered. A

@@ -1070,6 +1070,28 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
     return CDataTank<T>::ReadStatistics(max, min, average, threads);
 }
 
+template <class T> bool CCacheDataTank<T>::BeginSharedReads()
+{
+    // Each read then only reads the file where it lies: it neither writes
+    // the window back nor opens and closes the file under the others.
+    if (!FlushWindow())
+        return false;
+    const bool wasOpen = m_open;
+    if (!OpenRaw())
+        return false;
+    m_openedForSharing = !wasOpen;
+    m_file.ShareReads(true);
+    return true;
+}
+
+template <class T> void CCacheDataTank<T>::EndSharedReads()
+{
+    m_file.ShareReads(false);
+    if (m_openedForSharing)
+        CloseRaw();
+    m_openedForSharing = false;
+}
+
 template <class T> void CCacheDataTank<T>::EndAccess()
 {
     if (m_pinned > 0)

@@ -76,6 +76,10 @@ public:
     // neither loaded nor held; a short one as CreatePoter gives it.
     CZELDataPoter* CreateReadingPoter(int start, int count) override;
     void EndAccess() override;
+    // The window written back and the file held open while the readers
+    // read it, beside its mapping (kept for the reader of this thread).
+    bool BeginSharedReads() override;
+    void EndSharedReads() override;
     // Float and double tanks read their file in short pieces, into a buffer
     // that stays in the core's cache while the statistics and the summary
     // take it, instead of a window as long as the tank.
@@ -220,6 +224,8 @@ protected:
     int32_t m_winStart = 0;
     int32_t m_winEnd = -1;
     bool m_open = false;
+    // The file was opened for shared reads, and is closed when they end.
+    bool m_openedForSharing = false;
     bool m_dirty = false;
     int32_t m_placement = kWindowAroundIndex;
     int32_t m_windowLength = kDefaultWindowLength;

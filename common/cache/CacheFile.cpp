@@ -491,7 +491,7 @@ size_t CCacheFile::ReadAt(uint64_t offset, void* dest, size_t bytes)
 {
     // A reader that sees most values in place reads the few others (a
     // drawing's first and last points) near them.
-    if (CopyMapped(offset, dest, bytes))
+    if (m_sharedReads == 0 && CopyMapped(offset, dest, bytes))
         return bytes;
     if (m_held.holding)
         return ReadHeld(offset, dest, bytes);
@@ -754,6 +754,8 @@ bool CCacheFile::CopyMapped(uint64_t offset, void* dest, size_t bytes)
 
 const void* CCacheFile::MappedAt(uint64_t offset, size_t bytes, uint64_t near, uint64_t nearBytes)
 {
+    if (m_sharedReads > 0)
+        return nullptr;
     if (!g_mappingAllowed.load(std::memory_order_relaxed)) {
         Unmap();
         return nullptr;

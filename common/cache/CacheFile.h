@@ -90,6 +90,10 @@ public:
     // Also after a read through the mapping faulted (the file cut under
     // it): the next MappedAt maps anew where the file still holds the bytes.
     void Unmap();
+    // Readers on several threads at once from `on` until it is turned off:
+    // ReadAt then reads beside the mapping, which a read through it may
+    // give up under another, and MappedAt maps nothing.
+    void ShareReads(bool on) { m_sharedReads += on ? 1 : -1; }
     // All of them, or CFileException.
     void WriteAt(uint64_t offset, const void* src, size_t bytes);
     void SetLength(uint64_t length);
@@ -217,6 +221,7 @@ private:
     bool CopyMapped(uint64_t offset, void* dest, size_t bytes);
     void NoteTouched(uint64_t offset, size_t bytes);
     tMapping m_map;
+    int m_sharedReads = 0;
 
     // The held bytes: `length` is the file's length, of which the first
     // `filled` bytes are in the block, the rest zeros not yet written.

@@ -27,6 +27,10 @@ public:
     // cursor's range, the position left where it is.
     double GetAt(int index) override;
 
+    void LimitCopies(int64_t values) override
+    {
+        m_copyLength = std::min(m_copyLength, std::max(values, kFirstCopy));
+    }
     bool KeepsValuesOutside() const override { return true; }
     bool ReadValuesAt(int64_t index, int count, T* out) const override;
     const T* ValuesInPlaceAt(int64_t index, int count) const override;

@@ -30,6 +30,8 @@ public:
     bool SetSize(int n, bool fill) override;
     void* GetDataBuffer() override;
     CZELDataPoter* CreatePoter(int start, int count) override;
+    // Cursors over values in memory only read them.
+    bool BeginSharedReads() override { return ValuesInMemory(); }
     bool SetValueText(int index, const fw::CString& text) override;
     bool ReadsAsValue(const fw::CString& text) const override;
     void GetValueText(int index, fw::CString& out, bool useFormat) override;

@@ -120,6 +120,13 @@ public:
     virtual CZELDataPoter* CreateReadingPoter(int start, int count) { return CreatePoter(start, count); }
     // Called by an accessor of this tank when it is destroyed.
     virtual void EndAccess();
+    // Readers on other threads, each through a cursor of its own made on
+    // the calling thread, while the tank does not change: true where its
+    // cursors may read so from now until EndSharedReads, false (nothing
+    // to end) where they must not (they compute their values, or share a
+    // window of them).
+    virtual bool BeginSharedReads() { return false; }
+    virtual void EndSharedReads() {}
     // The maximum, minimum and average of all values, as GetTankMaxMinAverage
     // gives them from index 0 (false, average HUGE_VAL, when no value is
     // valid), in one pass that also builds the value summary when none has

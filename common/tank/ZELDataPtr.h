@@ -62,6 +62,10 @@ public:
     // Moves the read position n values on without handing them out; window
     // cursors load only the window they land in.
     void SkipValues(int64_t n) { Skip(n); }
+    // A reader that goes on through the values in order, beside others:
+    // a cursor that copies its values reads at most `values` at a time, so
+    // that each copy is still in the core's cache when it is read.
+    virtual void LimitCopies(int64_t) {}
     // A summary that the next MaxMinAverage appends the values it reads to,
     // when the summary ends where the range starts and the cursor can do it
     // in the same pass (float and double cursors); else it is left alone.

@@ -119,8 +119,9 @@ QImage EverySample(const std::vector<double>& xs, const std::vector<double>& ys,
 }
 
 // `reading`: Y through the accessor a graph reads a long record with.
+// `threads`: those a line that goes over itself may be drawn on (0 every core).
 QImage ThroughTheTanks(CDataTankObject& xs, CDataTankObject& ys, int start, int count, const View& view,
-                       bool reading = false)
+                       bool reading = false, unsigned threads = 0)
 {
     QImage out = Blank(view);
     fw::CImageDC dc(out);
@@ -128,6 +129,7 @@ QImage ThroughTheTanks(CDataTankObject& xs, CDataTankObject& ys, int start, int 
     std::unique_ptr<CZELDataPoter> py(reading ? ys.CreateReadingPoter(start, count) : ys.CreatePoter(start, count));
     OGPRecord rec = Record(view);
     CLinearPlot plot;
+    plot.SetSpreadThreads(threads);
     plot.DrawSeries(dc, px.get(), py.get(), &rec, 1);
     return out;
 }
@@ -283,7 +285,9 @@ TEST(DrawnSegments, PaintTheWholeLinesPixels)
 
 // A GPS track driven round its circuit many times has more vertices than
 // its plot has pixels: its segments are put out once each, and its picture
-// is still that of every sample.
+// is still that of every sample, whether the line is drawn on one thread
+// or the rest of it in parts on several (the parts ending and starting
+// inside turns, where the track stands still for a while, and in gaps).
 TEST(LinePictureOfATrack, ManyLapsPaintWhatEverySamplePaints)
 {
     constexpr int n = 600'000;
@@ -295,13 +299,26 @@ TEST(LinePictureOfATrack, ManyLapsPaintWhatEverySamplePaints)
     for (int i = 0; i < n; ++i) {
         xs[size_t(i)] = 135.5 + 0.02 * std::cos(i * kLap) + 1e-4 * std::sin(i * 1e-4) + 3e-5 * std::sin(i * 0.77);
         ys[size_t(i)] = 34.7 + 0.015 * std::sin(i * kLap) + 3e-5 * std::cos(i * 0.91);
+    }
+    // Stops (one position held for hundreds of samples) and a few gaps.
+    for (int stop = 150'000; stop < n; stop += 97'000)
+        for (int i = stop; i < stop + 700; ++i) {
+            xs[size_t(i)] = xs[size_t(stop)];
+            ys[size_t(i)] = ys[size_t(stop)];
+        }
+    for (int gap = 200'321; gap < n; gap += 131'000)
+        xs[size_t(gap)] = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 0; i < n; ++i) {
         east.SetValue(i, xs[size_t(i)]);
         north.SetValue(i, ys[size_t(i)]);
     }
-    for (const View& view : {View{135.47, 135.53, 34.67, 34.73, 300}, View{135.49, 135.51, 34.68, 34.72, 250}}) {
-        const Difference d = Compare(ThroughTheTanks(east, north, 0, n, view), EverySample(xs, ys, 0, n, view));
-        EXPECT_EQ(d.count, 0) << d.first;
-    }
+    for (const View& view : {View{135.47, 135.53, 34.67, 34.73, 300}, View{135.49, 135.51, 34.68, 34.72, 250}})
+        for (const unsigned threads : {1u, 3u, 8u}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            const Difference d = Compare(ThroughTheTanks(east, north, 0, n, view, false, threads),
+                                         EverySample(xs, ys, 0, n, view));
+            EXPECT_EQ(d.count, 0) << d.first;
+        }
 }
 
 // A graph panned along a long record, its channel in a cache file: by

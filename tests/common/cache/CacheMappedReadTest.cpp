@@ -7,7 +7,12 @@
 
 #include "tests/common/cache/CacheTestSupport.h"
 
+#include "common/tank/ZELDataPoter.h"
+#include "common/tank/ZELDataPtr.h"
+
 #include <filesystem>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -113,6 +118,47 @@ TEST_F(CacheTankTest, ReadsInsideTheMappingAreTheValuesAndACutUnderItIsTold)
     EXPECT_EQ(read, std::vector<float>(16, HUGE_VALF));
     ASSERT_TRUE(tank.ReadValues(250'000, 16, read.data()));
     EXPECT_EQ(read, std::vector<float>(16, HUGE_VALF));
+}
+
+// Cursors on several threads at once, while the tank is held for shared
+// reads, each read every value as the tank holds it, though a mapping was
+// made before (its touch budget given up under one reader would unmap it
+// under another), and no mapping is made meanwhile; the tank reads as
+// before once they end.
+TEST_F(CacheTankTest, SharedReadsOnThreadsReadBesideTheMapping)
+{
+    constexpr int n = 400'000;
+    CCacheFltDataTank tank;
+    Fill(tank, n, [](int i) { return float(i % 1000) - 0.5f; });
+    ASSERT_TRUE(tank.CloseCacheFile());
+    ASSERT_NE(tank.ValuesInPlace(1000, 64, 0, n), nullptr);
+    std::unique_ptr<CZELDataPoter> values(tank.CreateReadingPoter(0, n));
+    ASSERT_TRUE(tank.BeginSharedReads());
+    EXPECT_EQ(tank.ValuesInPlace(1000, 64, 0, n), nullptr);
+    constexpr int kReaders = 4;
+    std::vector<std::unique_ptr<CZELDataPtr>> cursors;
+    for (int r = 0; r < kReaders; ++r) {
+        cursors.emplace_back(values->CreateCursor());
+        cursors.back()->LimitCopies(4096);
+        cursors.back()->SkipValues(int64_t(r) * n / kReaders);
+    }
+    std::vector<int> wrong(kReaders, 0);
+    {
+        std::vector<std::jthread> readers;
+        for (int r = 0; r < kReaders; ++r)
+            readers.emplace_back([&, r] {
+                std::vector<double> read(256);
+                std::vector<uint8_t> valid(256);
+                for (int at = r * n / kReaders; at < (r + 1) * n / kReaders; at += 256) {
+                    const int got = cursors[size_t(r)]->ReadBlock(read.data(), valid.data(), 256);
+                    for (int i = 0; i < got; ++i)
+                        wrong[size_t(r)] += !valid[size_t(i)] || read[size_t(i)] != float((at + i) % 1000) - 0.5f;
+                }
+            });
+    }
+    tank.EndSharedReads();
+    EXPECT_EQ(wrong, std::vector<int>(kReaders, 0));
+    EXPECT_EQ(InPlaceDiffers(tank, 1000, 64), "");
 }
 
 } // namespace
