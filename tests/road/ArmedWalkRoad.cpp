@@ -186,15 +186,22 @@ TEST_P(ArmedWalkRoad, EveryCommandLeavesTheArmedUnitAloneThenTheTriggerIsFetched
             EXPECT_GT(channels, 0) << mode.name << ": every channel holds every sample";
         }
         // The mode ends as the user ends it, between the fetches of a run
-        // that goes on by itself (a fetch's window keeps the menus shut).
-        for (int round = 0; round < 2 && OnGui([&] { return Panel() && mode.on(Panel()->KeisokuPanel()); }); ++round) {
+        // that goes on by itself (a fetch's window keeps the menus shut). On
+        // a slow machine the next record's fetch may come between the wait
+        // and the menu, as it would for a user, who tries again.
+        const auto modeOn = [&] { return OnGui([&] { return Panel() && mode.on(Panel()->KeisokuPanel()); }); };
+        const bool goesOn = modeOn();
+        bool offered = false;
+        for (int round = 0; round < 6 && modeOn(); ++round) {
             WaitFor([] {
                 return OnGui([] {
                     return !Panel() || Panel()->KeisokuPanel().State().phase != EPanelPhase::Fetching;
                 });
             }, 30, std::string("a record of ") + mode.name + " to be fetched before its end");
-            EXPECT_TRUE(InvokeMenuCommand(window, mode.end, Answer::Confirm)) << mode.name << ": its end offered";
+            offered = InvokeMenuCommand(window, mode.end, Answer::Confirm) || offered;
         }
+        EXPECT_TRUE(offered || !goesOn) << mode.name << ": its end offered";
+        EXPECT_FALSE(modeOn()) << mode.name << ": ended by its menu command";
     });
     EXPECT_EQ(code, 0) << "exit code";
 }
