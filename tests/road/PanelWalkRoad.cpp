@@ -145,6 +145,10 @@ void WalkHistoryMenus(fw::CMDIChildWnd* window, Answer answer, const std::string
                     MainFrame()->MDIActivate(window);
                 window->ExecuteCommand(page);
             });
+            // Where the focus goes when the last item's message closes is
+            // the window manager's choice (often the panel); the user picks
+            // the main window again before the next right click.
+            Xdo("windowactivate --sync " + std::to_string(MainWindowId()));
             WaitForSettledChild(10);
             const std::vector<MenuItem> now = OpenContextMenu();
             const auto item = std::find_if(now.begin(), now.end(),
