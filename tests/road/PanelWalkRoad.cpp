@@ -132,6 +132,7 @@ void WalkHistoryMenus(fw::CMDIChildWnd* window, Answer answer, const std::string
                 MainFrame()->MDIActivate(window);
             window->ExecuteCommand(page);
         });
+        Xdo("windowactivate --sync " + std::to_string(MainWindowId()));
         WaitForSettledChild(10);
         std::vector<MenuItem> items = OpenContextMenu();
         Key("Escape");
