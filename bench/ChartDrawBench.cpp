@@ -34,7 +34,6 @@
 #include "common/tank/ZELDataPtr.h"
 #include "framework/core/DC.h"
 #include "framework/core/DrawSink.h"
-#include "framework/core/VectorWidth.h"
 
 #include <benchmark/benchmark.h>
 
@@ -195,8 +194,8 @@ void ScrolledViews(benchmark::internal::Benchmark* b)
 }
 
 // The same loop in the vector width the tank's and the plot's scans use
-// where the processor has it: the program would otherwise outrun its floor
-// by the width alone.
+// where the processor has it (AVX2): the program would otherwise outrun its
+// floor by the width alone.
 [[gnu::target("avx2")]] void ScanColumnsWide(std::span<const float> ys, std::vector<float>& low,
                                              std::vector<float>& high)
 {
@@ -205,7 +204,7 @@ void ScrolledViews(benchmark::internal::Benchmark* b)
 
 void ScanColumns(std::span<const float> ys, std::vector<float>& low, std::vector<float>& high)
 {
-    if (fw::WideVectorsUsable())
+    if (benchmain::Avx2Usable())
         ScanColumnsWide(ys, low, high);
     else
         ScanColumnsPlainly(ys, low, high);

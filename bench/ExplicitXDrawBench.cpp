@@ -5,10 +5,11 @@
 // either even (2 ms apart) or uneven as a bus's frames come (1, 2 or 3 ms
 // apart in no order, the same mean).
 //
-// Each case is timed against two floors in the same run, drawing and floors
-// in alternating order, by processor time:
+// Each case is timed in the same run against the program's own time axis
+// and against the floor, in alternating order, by processor time:
 //   `x_time`  the explicit X over the same plot drawing the same Y along a
-//             time axis of the same interval and the same views;
+//             time axis of the same interval and the same views (the
+//             program against itself, not a floor);
 //   `x_scan`  the explicit X over a plain column scan of the same samples
 //             in memory: each column's index range located in the stamps by
 //             a binary search, its Y extremes taken eight lanes at a time

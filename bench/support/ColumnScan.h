@@ -1,10 +1,11 @@
 #pragma once
 
 // The floor of a line drawn into pixel columns: each column's lowest and
-// highest value over a plain array in memory, eight lanes at a time
-// (AVX2 where the processor has it). The columns are given by where each
-// ends in the array, so that a caller over an X of its own finds them by
-// a search in X and a caller over a time axis by a division.
+// highest value over a plain array in memory, in eight lanes the compiler
+// turns into vector registers (256 bits wide where the processor has
+// AVX2). The columns are given by where each ends in the array, so that a
+// caller over an X of its own finds them by a search in X and a caller over
+// a time axis by a division.
 
 #include <cstddef>
 #include <span>
@@ -16,5 +17,8 @@ namespace benchmain {
 // column); a column without values keeps its low above its high.
 void ScanColumnExtremes(std::span<const float> ys, std::span<const size_t> ends, std::vector<float>& low,
                         std::vector<float>& high);
+
+// Whether the processor runs the floors' loops built for AVX2.
+bool Avx2Usable();
 
 } // namespace benchmain
