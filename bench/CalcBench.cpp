@@ -116,6 +116,8 @@ struct Bench {
     std::unique_ptr<CKivSPTankData> list;
     std::vector<std::vector<float>> sources;  // in memory, for the in-memory loop
     std::vector<std::vector<float>> expected; // the answer
+    // The tanks' files, found before the floor is timed: it opens them by name.
+    std::vector<std::string> sourceFiles, resultFiles;
 
     explicit Bench(Shape s) : shape(s)
     {
@@ -158,11 +160,11 @@ struct Bench {
     void PlainFileLoop()
     {
         std::vector<int> in;
-        for (int c = 0; c < kMeasured; ++c)
-            in.push_back(::open(CacheOf(*list, c).GetFilePath().c_str(), O_RDONLY));
+        for (const std::string& path : sourceFiles)
+            in.push_back(::open(path.c_str(), O_RDONLY));
         std::vector<int> out;
-        for (int k = 1; k <= shape.formulas; ++k)
-            out.push_back(::open(CacheOf(*list, 499 + k).GetFilePath().c_str(), O_RDWR));
+        for (const std::string& path : resultFiles)
+            out.push_back(::open(path.c_str(), O_RDWR));
         std::vector<std::vector<float>> src(kMeasured, std::vector<float>(kPlainBlock));
         std::vector<std::vector<float>> r(size_t(shape.formulas), std::vector<float>(kPlainBlock));
         const int reads = shape.single ? 2 : 3;
@@ -203,6 +205,17 @@ struct Bench {
         for (int k = 1; k <= shape.formulas; ++k)
             CacheOf(*list, 499 + k).WriteValues(0, shape.steps, zero.data());
     }
+
+    // Where the tanks keep their values, once every result has been written.
+    void FindFiles()
+    {
+        sourceFiles.clear();
+        for (int c = 0; c < kMeasured; ++c)
+            sourceFiles.push_back(CacheOf(*list, c).GetFilePath().str());
+        resultFiles.clear();
+        for (int k = 1; k <= shape.formulas; ++k)
+            resultFiles.push_back(CacheOf(*list, 499 + k).GetFilePath().str());
+    }
 };
 
 enum class Way { Recalculate, PlainFiles, InMemory };
@@ -211,8 +224,10 @@ void Run(benchmark::State& state, Shape shape, Way way)
 {
     Bench bench(shape);
     std::vector<std::vector<float>> memory(size_t(shape.formulas), std::vector<float>(size_t(shape.steps)));
-    if (way != Way::InMemory)
+    if (way != Way::InMemory) {
         bench.Clear();
+        bench.FindFiles();
+    }
     for (auto _ : state) {
         switch (way) {
         case Way::Recalculate:

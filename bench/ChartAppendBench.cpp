@@ -80,8 +80,9 @@ void BM_AppendPoll(benchmark::State& state)
     series->SetDrawRange(0, drawn - 1);
     graph->DrawAllSeries(dc, kRect);
     const PollSamples poll(drawn);
-    const benchmain::PlainMapping mapping{0, double(drawn + kPoll), -1, 1, kRect};
-    std::vector<fw::CPoint> points;
+    const benchmain::PlainRect pixels{kRect.left, kRect.top, kRect.right, kRect.bottom};
+    const benchmain::PlainMapping mapping{0, double(drawn + kPoll), -1, 1, pixels};
+    std::vector<benchmain::PlainPoint> points;
     double ours = 0, plain = 0;
     for (auto _ : state) {
         const double begin = ThreadSeconds();

@@ -77,8 +77,9 @@ void BM_ListGraphPoll(benchmark::State& state)
         xs.push_back(static_cast<float>(i));
         ys.push_back(static_cast<float>(std::sin(i * 1e-3)));
     }
-    const benchmain::PlainMapping mapping{0, double(drawn + kPoll), -1, 1, kRowRect};
-    std::vector<fw::CPoint> points;
+    const benchmain::PlainRect pixels{kRowRect.left, kRowRect.top, kRowRect.right, kRowRect.bottom};
+    const benchmain::PlainMapping mapping{0, double(drawn + kPoll), -1, 1, pixels};
+    std::vector<benchmain::PlainPoint> points;
     double ours = 0, plain = 0;
     for (auto _ : state) {
         const double begin = ThreadSeconds();

@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #ifdef KIV_BENCH_FFTW
@@ -189,6 +190,61 @@ void BM_TransformProgram(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * length);
 }
 
+// The textbook radix-2 transform of n complex values (n a power of two),
+// forward and scaled by 1/n: the indexes put in bit-reversed order, then
+// butterflies of spans 1, 2, 4 ... with their twiddles turned on by one
+// rotation a step.
+void TextbookFft(double* re, double* im, int n)
+{
+    for (int i = 0, j = 0; i < n - 1; ++i) {
+        if (i <= j) {
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
+        }
+        int k = n / 2;
+        for (; k <= j; k /= 2)
+            j -= k;
+        j += k;
+    }
+    double angle = kPi;
+    for (int span = 1; span <= n / 2; span *= 2, angle *= 0.5) {
+        const double c = std::cos(angle);
+        const double s = -std::sin(angle);
+        double ur = 1.0, ui = 0.0;
+        for (int first = 0; first < span; ++first) {
+            for (int k = first; k < n; k += 2 * span) {
+                const double tr = re[k + span] * ur - im[k + span] * ui;
+                const double ti = re[k + span] * ui + im[k + span] * ur;
+                re[k + span] = re[k] - tr;
+                im[k + span] = im[k] - ti;
+                re[k] += tr;
+                im[k] += ti;
+            }
+            const double next = ur * c - ui * s;
+            ui = ur * s + ui * c;
+            ur = next;
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        re[k] /= n;
+        im[k] /= n;
+    }
+}
+
+// Whether `power` holds the program's one-sided power spectrum of `signal`
+// (to rounding), so that the baseline is known to do the same work.
+bool SameSpectrum(const std::vector<double>& signal, const std::vector<double>& power)
+{
+    std::vector<double> program(signal);
+    if (!PowerSpectrum(program.data(), static_cast<int>(program.size())))
+        return false;
+    const double peak = *std::max_element(program.begin(), program.begin() + program.size() / 2);
+    for (size_t k = 0; k < program.size() / 2; ++k)
+        if (std::abs(program[k] - power[k]) > peak * 1e-9)
+            return false;
+    return true;
+}
+
 // The baseline: the textbook radix-2 transform over two arrays, then the
 // same one-sided power.
 void BM_TransformRadix2(benchmark::State& state)
@@ -199,12 +255,14 @@ void BM_TransformRadix2(benchmark::State& state)
     for (auto _ : state) {
         std::copy(signal.begin(), signal.end(), re.begin());
         std::fill(im.begin(), im.end(), 0.0);
-        ComplexFft(re.data(), im.data(), length, -1.0);
+        TextbookFft(re.data(), im.data(), length);
         re[0] = re[0] * re[0] + im[0] * im[0];
         for (int k = 1; k < length / 2; ++k)
             re[k] = 4.0 * (re[k] * re[k] + im[k] * im[k]);
         benchmark::DoNotOptimize(re.data());
     }
+    if (!SameSpectrum(signal, re))
+        state.SkipWithError("the textbook transform's spectrum is not the program's");
     state.SetItemsProcessed(state.iterations() * length);
 }
 

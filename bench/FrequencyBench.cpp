@@ -22,6 +22,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -160,6 +163,17 @@ std::string SavedFile(CHistDoc& doc)
     return doc.GetPathName().str();
 }
 
+bool WriteAll(int fd, const std::vector<char>& bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put <= 0)
+            return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
 // Baseline: the same number of bytes written and synced as one block.
 void BM_WriteSameBytesRaw(benchmark::State& state)
 {
@@ -170,11 +184,12 @@ void BM_WriteSameBytesRaw(benchmark::State& state)
     const std::vector<char> bytes(std::filesystem::file_size(path), 'x');
     const auto raw = BenchFolder() / "raw.bin";
     for (auto _ : state) {
-        fw::CFile file;
-        file.Open(fw::CString(raw.string()), fw::CFile::modeCreate | fw::CFile::modeWrite);
-        file.Write(bytes.data(), bytes.size());
-        file.Flush();
-        file.Close();
+        const int fd = ::open(raw.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const bool written = fd >= 0 && WriteAll(fd, bytes) && ::fdatasync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!written)
+            state.SkipWithError("the raw file could not be written");
     }
     std::filesystem::remove(raw);
     std::filesystem::remove(path);

@@ -7,9 +7,10 @@
 // its own tanks saved and loaded; one poll of a monitor graph of 4 channels x 10^6 samples that
 // appends the poll's new samples to its kept picture. Each beside its
 // floor: a plain column scan of the same points (each pixel column's
-// extremes, AVX2 where the processor has it), the texts alone, copying the
-// points to 16-bit pairs, writing and reading the same bytes raw, and the
-// poll's new points mapped plainly to their pixels.
+// extremes, AVX2 where the processor has it), the texts' calls of the sink
+// made again plainly, copying the points to 16-bit pairs, writing and
+// reading the same bytes raw, and the poll's new points mapped plainly to
+// their pixels.
 
 #include "bench/support/BenchMain.h"
 #include "bench/support/ColumnScan.h"
@@ -212,8 +213,9 @@ void BM_PageCachedRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_PageCachedRepaint)->Unit(benchmark::kMicrosecond);
 
-// Floor of the repaint: the texts alone.
-void BM_TextsAlone(benchmark::State& state)
+// The program's own texts of the page drawn alone (not a floor): what the
+// repaint takes beyond them is the graph's picture.
+void BM_TextObjectsAlone(benchmark::State& state)
 {
     Page& page = SharedPage();
     fw::CDC dc(&g_sink);
@@ -223,6 +225,104 @@ void BM_TextsAlone(benchmark::State& state)
                 object->Draw(&dc);
         }
     }
+}
+BENCHMARK(BM_TextObjectsAlone)->Unit(benchmark::kMicrosecond);
+
+// What a drawing asks of its sink, taken down call by call so that plain
+// code can ask the same again.
+class CallRecorder final : public fw::IDrawSink {
+public:
+    enum class Kind { line, rectangle, fill, text, extent };
+    struct Call {
+        Kind kind = Kind::line;
+        fw::CPoint from, to;
+        fw::CRect box, clip;
+        fw::CString text;
+        bool opaque = false, clipped = false;
+    };
+    void Line(const fw::CDC&, fw::CPoint from, fw::CPoint to) override
+    {
+        Call& c = Add(Kind::line);
+        c.from = from;
+        c.to = to;
+    }
+    void Polyline(const fw::CDC& dc, std::span<const fw::CPoint> p) override
+    {
+        for (size_t i = 1; i < p.size(); ++i)
+            Line(dc, p[i - 1], p[i]);
+    }
+    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
+    void Rectangle(const fw::CDC&, const fw::CRect& r) override { Add(Kind::rectangle).box = r; }
+    void Ellipse(const fw::CDC&, const fw::CRect&) override {}
+    void FillRect(const fw::CDC&, const fw::CRect& r, const fw::CBrush&) override { Add(Kind::fill).box = r; }
+    void Text(const fw::CDC&, fw::CPoint at, const fw::CString& t, const fw::CRect* opaque,
+              const fw::CRect* clip) override
+    {
+        Call& c = Add(Kind::text);
+        c.from = at;
+        c.text = t;
+        c.opaque = opaque != nullptr;
+        c.clipped = clip != nullptr;
+        if (opaque)
+            c.box = *opaque;
+        if (clip)
+            c.clip = *clip;
+    }
+    void SetPixel(const fw::CDC&, fw::CPoint, fw::COLORREF) override {}
+    fw::CSize TextExtent(const fw::CDC& dc, const fw::CString& t) override
+    {
+        Add(Kind::extent).text = t;
+        return g_sink.TextExtent(dc, t);
+    }
+    fw::TEXTMETRIC TextMetrics(const fw::CDC& dc) override { return g_sink.TextMetrics(dc); }
+    int DeviceCaps(int index) const override { return g_sink.DeviceCaps(index); }
+    std::vector<Call> calls;
+
+private:
+    Call& Add(Kind kind)
+    {
+        calls.emplace_back().kind = kind;
+        return calls.back();
+    }
+};
+
+// Floor of the repaint: the texts' calls of the sink (each text measured,
+// put in its box, framed as the page frames it) made again by plain code
+// from a list taken down once from the page, not timed.
+void BM_TextsAlone(benchmark::State& state)
+{
+    Page& page = SharedPage();
+    CallRecorder recorder;
+    fw::CDC recording(&recorder);
+    for (CDrawObj* object : page.doc.GetObjects()) {
+        if (object != page.graph)
+            object->Draw(&recording);
+    }
+    const fw::CDC dc(&g_sink);
+    const fw::CBrush brush;
+    fw::IDrawSink& sink = g_sink;
+    for (auto _ : state) {
+        for (const CallRecorder::Call& c : recorder.calls) {
+            switch (c.kind) {
+            case CallRecorder::Kind::line:
+                sink.Line(dc, c.from, c.to);
+                break;
+            case CallRecorder::Kind::rectangle:
+                sink.Rectangle(dc, c.box);
+                break;
+            case CallRecorder::Kind::fill:
+                sink.FillRect(dc, c.box, brush);
+                break;
+            case CallRecorder::Kind::text:
+                sink.Text(dc, c.from, c.text, c.opaque ? &c.box : nullptr, c.clipped ? &c.clip : nullptr);
+                break;
+            case CallRecorder::Kind::extent:
+                benchmark::DoNotOptimize(sink.TextExtent(dc, c.text));
+                break;
+            }
+        }
+    }
+    state.counters["calls"] = static_cast<double>(recorder.calls.size());
 }
 BENCHMARK(BM_TextsAlone)->Unit(benchmark::kMicrosecond);
 
@@ -501,8 +601,8 @@ BENCHMARK(BM_MonitorGraphPollAppend)->Unit(benchmark::kMicrosecond);
 void BM_PlainPollPoints(benchmark::State& state)
 {
     const Data& d = SharedData();
-    const benchmain::PlainMapping mapping{0, kPoints - 1, -6, 6, fw::CRect(0, 0, kA4.cx - 1, kA4.cy - 1)};
-    std::vector<fw::CPoint> points;
+    const benchmain::PlainMapping mapping{0, kPoints - 1, -6, 6, {0, 0, kA4.cx - 1, kA4.cy - 1}};
+    std::vector<benchmain::PlainPoint> points;
     for (auto _ : state) {
         for (int s = 0; s < kSeries; ++s)
             benchmain::MapPointsPlainly(std::span<const float>(d.xs).first(kPollSamples),

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -132,35 +133,38 @@ void BM_WheelScroll(benchmark::State& state)
 }
 BENCHMARK(BM_WheelScroll)->Unit(benchmark::kMillisecond);
 
-// The floor: the same visible cells, lines and texts drawn straight on the device.
+// The font of the grid's sheet as a painter takes it.
+QFont SheetFont()
+{
+    CZELPaneStyle pane;
+    fw::CFont font;
+    font.CreatePointFontIndirect(pane.m_format.lf);
+    return fw::QPainterSink::FontOf(font.Info());
+}
+
+// The floor: the same visible cells, lines and texts drawn straight on the
+// device with a painter, as plain Qt code draws them: the page filled, the
+// lines, and each cell's text over its filled box, clipped to the cell.
 void BM_BaselineDirectDraw(benchmark::State& state)
 {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    fw::LOGFONT lf;
-    CZELPaneStyle pane;
-    lf = pane.m_format.lf;
+    const QFont font = SheetFont();
     for (auto _ : state) {
         QPainter painter(&image);
-        fw::QPainterSink sink(&painter);
-        fw::CDC dc(&sink);
-        fw::CFont font;
-        font.CreatePointFontIndirect(lf);
-        dc.SelectObject(&font);
-        dc.FillSolidRect(fw::CRect(0, 0, kWidth, kHeight), 0xFFFFFF);
-        for (int y = 0; y < kHeight; y += 20) {
-            dc.MoveTo(0, y);
-            dc.LineTo(kWidth, y);
-        }
-        for (int x = 0; x < kWidth; x += 64) {
-            dc.MoveTo(x, 0);
-            dc.LineTo(x, kHeight);
-        }
-        fw::CString text;
+        painter.setFont(font);
+        painter.fillRect(image.rect(), Qt::white);
+        painter.setPen(Qt::black);
+        for (int y = 0; y < kHeight; y += 20)
+            painter.drawLine(0, y, kWidth, y);
+        for (int x = 0; x < kWidth; x += 64)
+            painter.drawLine(x, 0, x, kHeight);
+        const QFontMetricsF metrics(font);
         for (int y = 0; y < kHeight; y += 20)
             for (int x = 0; x < kWidth; x += 64) {
-                text.Format("%d.%03d", y, x);
-                const fw::CRect cell(x + 1, y + 1, x + 64, y + 20);
-                dc.ExtTextOut(x + 2, y + 1, fw::ETO_OPAQUE | fw::ETO_CLIPPED, &cell, text);
+                const QRect cell(x + 1, y + 1, 63, 19);
+                painter.setClipRect(cell);
+                painter.fillRect(cell, Qt::white);
+                painter.drawText(QPointF(x + 2, y + 1 + metrics.ascent()), QString::asprintf("%d.%03d", y, x));
             }
     }
 }
@@ -171,12 +175,7 @@ BENCHMARK(BM_BaselineDirectDraw)->Unit(benchmark::kMillisecond);
 void BM_BaselineNewPage(benchmark::State& state)
 {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    CZELPaneStyle pane;
-    const QFont font = fw::QPainterSink::FontOf([&] {
-        fw::CFont f;
-        f.CreatePointFontIndirect(pane.m_format.lf);
-        return f.Info();
-    }());
+    const QFont font = SheetFont();
     int firstRow = 0;
     for (auto _ : state) {
         firstRow += kHeight / 20;
