@@ -1,12 +1,16 @@
 // A channel of 10^8 floats in a cache tank: writing it value by value as
 // a recording does, and the cursor's maximum, minimum and average over all
 // of it (a sine under noise that never repeats), against
-// std::minmax_element over the same values in memory.
+// std::minmax_element over the same values in memory, and against the
+// floor: the same values' lowest and highest taken by the plain column
+// scan, eight lanes at a time (std::minmax_element takes one value at a
+// time, branching on each).
 //
 // The tank's file lives in KIV_BENCH_DIR (default: the system's temporary
 // folder); it takes 400 MB there while the benchmark runs.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/ColumnScan.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheTanks.h"
 #include "common/tank/ZELDataPoter.h"
@@ -104,14 +108,32 @@ void BM_CacheTankCursorMaxMin(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(kCount));
 }
 
-void BM_MinMaxElementInMemory(benchmark::State& state)
+std::vector<float> ValuesInMemory()
 {
     std::vector<float> values(kCount);
     for (int i = 0; i < kCount; ++i)
         values[size_t(i)] = SampleAt(i);
+    return values;
+}
+
+void BM_MinMaxElementInMemory(benchmark::State& state)
+{
+    const std::vector<float> values = ValuesInMemory();
     for (auto _ : state) {
         const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
         benchmark::DoNotOptimize(*lo + *hi);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kCount));
+}
+
+void BM_PlainMinMaxInMemory(benchmark::State& state)
+{
+    const std::vector<float> values = ValuesInMemory();
+    const size_t whole[] = {values.size()};
+    std::vector<float> low, high;
+    for (auto _ : state) {
+        benchmain::ScanColumnExtremes(values, whole, low, high);
+        benchmark::DoNotOptimize(low[0] + high[0]);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kCount));
 }
@@ -120,6 +142,7 @@ void BM_MinMaxElementInMemory(benchmark::State& state)
 
 BENCHMARK(BM_CacheTankSequentialWrite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MinMaxElementInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMinMaxInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheTankCursorMaxMin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheTankCursorMaxMinAverage)->Unit(benchmark::kMillisecond);
 
