@@ -1050,6 +1050,10 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
             // ones: the same sums, bit for bit, as one thread reading them
             // all.
             const bool read = OnRawFile([&] {
+                // The threads read the file beside a mapping a drawing made:
+                // one that gave it up (its touch budget spent) would unmap
+                // it under the others.
+                const CCacheFile::SharedReads shared(m_file, threads > 1);
                 fw::RunInRelay(
                     size_t((n + kPiece - 1) / kPiece), threads,
                     [&](size_t i, unsigned slot) {

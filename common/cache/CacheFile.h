@@ -94,6 +94,25 @@ public:
     // ReadAt then reads beside the mapping, which a read through it may
     // give up under another, and MappedAt maps nothing.
     void ShareReads(bool on) { m_sharedReads += on ? 1 : -1; }
+    // Reads shared while it lives, where `on`.
+    class SharedReads {
+    public:
+        SharedReads(CCacheFile& file, bool on) : m_file(on ? &file : nullptr)
+        {
+            if (m_file)
+                m_file->ShareReads(true);
+        }
+        ~SharedReads()
+        {
+            if (m_file)
+                m_file->ShareReads(false);
+        }
+        SharedReads(const SharedReads&) = delete;
+        SharedReads& operator=(const SharedReads&) = delete;
+
+    private:
+        CCacheFile* m_file;
+    };
     // All of them, or CFileException.
     void WriteAt(uint64_t offset, const void* src, size_t bytes);
     void SetLength(uint64_t length);

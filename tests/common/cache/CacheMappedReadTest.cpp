@@ -131,6 +131,8 @@ TEST_F(CacheTankTest, SharedReadsOnThreadsReadBesideTheMapping)
     CCacheFltDataTank tank;
     Fill(tank, n, [](int i) { return float(i % 1000) - 0.5f; });
     ASSERT_TRUE(tank.CloseCacheFile());
+    // Its values go out into its file, where a drawing reads them in place.
+    ASSERT_FALSE(tank.GetFilePath().IsEmpty());
     ASSERT_NE(tank.ValuesInPlace(1000, 64, 0, n), nullptr);
     std::unique_ptr<CZELDataPoter> values(tank.CreateReadingPoter(0, n));
     ASSERT_TRUE(tank.BeginSharedReads());
@@ -158,6 +160,26 @@ TEST_F(CacheTankTest, SharedReadsOnThreadsReadBesideTheMapping)
     }
     tank.EndSharedReads();
     EXPECT_EQ(wrong, std::vector<int>(kReaders, 0));
+    EXPECT_EQ(InPlaceDiffers(tank, 1000, 64), "");
+}
+
+// The statistics pass reads the file on several threads at once; a mapping
+// made before by a drawing is no place for them to read (the touch budget
+// one gives up would unmap it under the others).
+TEST_F(CacheTankTest, StatisticsOnThreadsReadBesideTheMapping)
+{
+    constexpr int n = 4'000'000;
+    CCacheFltDataTank tank;
+    Fill(tank, n, [](int i) { return float(i % 1000) - 0.5f; });
+    ASSERT_TRUE(tank.CloseCacheFile());
+    ASSERT_TRUE(tank.SetAt(n / 2, 5000.0f));
+    // Its values go out into its file, where a drawing reads them in place.
+    ASSERT_FALSE(tank.GetFilePath().IsEmpty());
+    ASSERT_NE(tank.ValuesInPlace(1000, 64, 0, n), nullptr);
+    double max = 0, min = 0, average = 0;
+    ASSERT_TRUE(tank.ReadStatistics(max, min, average, 4));
+    EXPECT_EQ(max, 5000.0);
+    EXPECT_EQ(min, -0.5);
     EXPECT_EQ(InPlaceDiffers(tank, 1000, 64), "");
 }
 
