@@ -14,8 +14,12 @@
 #       ThreadSanitizer (./build-tsan). The window programs are left out:
 #       their threads hand work to the interface thread through Qt's event
 #       queue, whose locks the sanitizer cannot see in an uninstrumented Qt,
-#       so every queued call would be reported as a race.
-#       KIV_TSAN_TESTS overrides the list (a ctest -R expression).
+#       so every queued call would be reported as a race. Of them only
+#       the tests whose threads touch nothing of Qt run (KIV_TSAN_WINDOW_TESTS,
+#       program:gtest filter pairs): a track drawn in parts on threads,
+#       which record its polylines for the window's thread to put out.
+#       KIV_TSAN_TESTS overrides the list (a ctest -R expression), and
+#       then runs no window program's tests but those it names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 which=${1:-both}
@@ -71,5 +75,17 @@ if [ "$which" = tsan ] || [ "$which" = both ]; then
     cmake --build build-tsan -j "$jobs" --target "${targets[@]}"
     (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$PWD/../tools/tsan.supp" \
         ctest --output-on-failure -j "$jobs" -R "$tests") || status=1
+    window_tests="chart_view_tests:LinePictureOfATrack.*"
+    if [ -n "${KIV_TSAN_TESTS:-}" ]; then
+        window_tests=""
+    fi
+    read -ra entries <<<"${KIV_TSAN_WINDOW_TESTS-$window_tests}"
+    for entry in "${entries[@]}"; do
+        program=${entry%%:*}
+        cmake --build build-tsan -j "$jobs" --target "$program"
+        (cd build-tsan && QT_QPA_PLATFORM=offscreen GTEST_FILTER="${entry#*:}" \
+            TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$PWD/../tools/tsan.supp" \
+            ctest --output-on-failure -R "^$program\$") || status=1
+    done
 fi
 exit $status

@@ -11,7 +11,8 @@ constexpr uint64_t kMiB = uint64_t{1} << 20;
 // Blocks lie side by side from the range's start; a block grows where it
 // is only into free room after it; freed neighbours join, so that a block
 // as long as both fits where they were; a freed stretch keeps no values
-// in the whole huge pages it spans.
+// in the whole huge pages it spans, and a huge page it shares with a block
+// keeps the block's.
 TEST(HeldArena, BlocksPackGrowIntoFreeRoomAndFreedNeighboursJoin)
 {
     CHeldArena arena(16 * kMiB);
@@ -32,6 +33,7 @@ TEST(HeldArena, BlocksPackGrowIntoFreeRoomAndFreedNeighboursJoin)
 
     std::memset(a, 7, 3 * kMiB);
     arena.Free(b, 2 * kMiB);
+    EXPECT_EQ(a[3 * kMiB - 1], 7) << "the huge page a block shares with a freed one went back";
     arena.Free(a, 3 * kMiB);
     char* joined = arena.Allocate(5 * kMiB, got);
     EXPECT_EQ(joined, a);

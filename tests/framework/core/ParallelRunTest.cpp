@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <latch>
@@ -229,6 +232,35 @@ TEST(ParallelRun, JobsAfterTheFirstRunOnItsThreadsAndAPieceMayRunAJob)
     EXPECT_EQ(first.size(), 4u);
     EXPECT_EQ(later, first);
     EXPECT_EQ(inner, std::vector<int>(4, 3));
+}
+
+// A child forked from a process that keeps idle helpers (one that saves a
+// document) has none of their threads: its jobs run on threads of its own
+// rather than waiting for ever for helpers that are not there.
+TEST(ParallelRun, AForkedChildRunsItsJobsOnThreadsOfItsOwn)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer starts no thread in a child of a process with threads";
+#endif
+    RunInParallel(4, 4, [](size_t) {}, [](size_t) {});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::atomic<int> ran{0};
+        RunInParallel(4, 4, [&](size_t) { ++ran; }, [](size_t) {});
+        ::_exit(ran == 4 ? 0 : 1);
+    }
+    int status = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > limit) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's job did not end";
 }
 
 // A program started on part of the machine (a container's share, a set given
