@@ -295,30 +295,45 @@ TEST(QPainterSinkDrawing, WindowsJapaneseFacesDrawWithTheirIpaStandIns)
     EXPECT_EQ(QPainterSink::FontOf(missing).families(), QStringList{QStringLiteral("No Such Face")});
 }
 
+// A new note's view in a main frame of its own; the note and the frame go
+// with it.
+struct OpenNote {
+    OpenNote() : main(app.MakeMainFrame())
+    {
+        if (CDocument* doc = app.notes->OpenDocumentFile(CString())) {
+            POSITION pos = doc->GetFirstViewPosition();
+            view = doc->GetNextView(pos);
+        }
+    }
+    ~OpenNote()
+    {
+        app.CloseAllDocuments(true);
+        delete main;
+    }
+    OpenNote(const OpenNote&) = delete;
+    OpenNote& operator=(const OpenNote&) = delete;
+
+    uitest::TestApp app;
+    uitest::MainFrame* main;
+    CView* view = nullptr;
+};
+
 TEST(ViewPainting, TheViewsOnDrawPaintsItsWidget)
 {
-    uitest::TestApp app;
-    uitest::MainFrame* main = app.MakeMainFrame();
-    auto* doc = app.notes->OpenDocumentFile(CString());
-    ASSERT_NE(doc, nullptr);
-    POSITION pos = doc->GetFirstViewPosition();
-    CView* view = doc->GetNextView(pos);
+    OpenNote note;
+    ASSERT_NE(note.view, nullptr);
+    CView* view = note.view;
     view->Widget()->resize(50, 50);
     const QImage shot = view->Widget()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::red));
     EXPECT_EQ(shot.pixelColor(40, 40), QColor(Qt::white));
-    app.CloseAllDocuments(true);
-    delete main;
 }
 
 TEST(ViewPainting, AViewResizedBeforeItsFirstPaintPaintsAllOfItsNewSize)
 {
-    uitest::TestApp app;
-    uitest::MainFrame* main = app.MakeMainFrame();
-    auto* doc = app.notes->OpenDocumentFile(CString());
-    ASSERT_NE(doc, nullptr);
-    POSITION pos = doc->GetFirstViewPosition();
-    CView* view = doc->GetNextView(pos);
+    OpenNote note;
+    ASSERT_NE(note.view, nullptr);
+    CView* view = note.view;
     // Its first buffer is begun for the size it had first.
     view->Widget()->resize(30, 20);
     QResizeEvent first(QSize(30, 20), QSize());
@@ -329,8 +344,6 @@ TEST(ViewPainting, AViewResizedBeforeItsFirstPaintPaintsAllOfItsNewSize)
     EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::red));
     EXPECT_EQ(shot.pixelColor(55, 55), QColor(Qt::white));
     EXPECT_EQ(shot.pixelColor(55, 5), QColor(Qt::white));
-    app.CloseAllDocuments(true);
-    delete main;
 }
 
 TEST(ViewPainting, APaintDCOutsidePaintingDrawsNothing)
@@ -349,11 +362,9 @@ using namespace fw;
 
 TEST(ViewPainting, ClientDrawingStaysUntilTheViewIsInvalidated)
 {
-    uitest::TestApp app;
-    uitest::MainFrame* main = app.MakeMainFrame();
-    auto* doc = app.notes->OpenDocumentFile(CString());
-    POSITION pos = doc->GetFirstViewPosition();
-    CView* view = doc->GetNextView(pos);
+    OpenNote note;
+    ASSERT_NE(note.view, nullptr);
+    CView* view = note.view;
     view->Widget()->resize(50, 50);
     view->Widget()->grab();  // the first paint fills the back buffer
     auto band = [&] {
@@ -378,8 +389,6 @@ TEST(ViewPainting, ClientDrawingStaysUntilTheViewIsInvalidated)
     shot = view->Widget()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(5, 40), QColor(Qt::white)) << "an invalidated view draws anew";
     EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::red));
-    app.CloseAllDocuments(true);
-    delete main;
 }
 
 } // namespace
