@@ -249,7 +249,7 @@ class Relay {
 public:
     Relay(std::size_t count, unsigned slots, const std::function<void(std::size_t, unsigned)>& fetch,
           const std::function<void(std::size_t, unsigned)>& take)
-        : m_count(count), m_slots(slots), m_fetch(fetch), m_take(take), m_fetched(slots)
+        : m_count(count), m_slots(slots), m_fetch(fetch), m_take(take), m_fetched(slots), m_prompts(count)
     {
     }
 
@@ -278,6 +278,15 @@ public:
 
     const std::exception_ptr& Failure() const { return m_failure; }
 
+    // What the pieces asked, in piece order, up to the one that failed:
+    // asked of the calling thread once every thread has ended.
+    void ReplayPrompts()
+    {
+        const std::size_t end = m_failure ? std::min(m_turn + 1, m_count) : m_count;
+        for (std::size_t i = 0; i < end; ++i)
+            m_prompts[i].Replay();
+    }
+
 private:
     struct Fetched {
         bool done = false;
@@ -290,6 +299,7 @@ private:
         lock.unlock();
         std::exception_ptr failed;
         try {
+            CPromptHoldScope hold(m_prompts[i]);
             m_fetch(i, static_cast<unsigned>(i % m_slots));
         } catch (...) {
             failed = std::current_exception();
@@ -310,6 +320,7 @@ private:
             if (!failed) {
                 lock.unlock();
                 try {
+                    CPromptHoldScope hold(m_prompts[i]);
                     m_take(i, static_cast<unsigned>(i % m_slots));
                 } catch (...) {
                     failed = std::current_exception();
@@ -335,6 +346,9 @@ private:
     std::mutex m_lock;
     std::condition_variable m_slotFreed;
     std::vector<Fetched> m_fetched; // by slot
+    // By piece: a piece's fetch and take run one after the other, so its
+    // list is never written by two threads at once.
+    std::vector<CHeldPrompts> m_prompts;
     std::size_t m_next = 0; // the next piece to fetch
     std::size_t m_turn = 0; // the next piece to take
     bool m_taking = false;  // a thread is taking pieces
@@ -364,6 +378,7 @@ void RunInRelay(std::size_t count, unsigned threads, const std::function<void(st
     }
     Relay relay(count, RelaySlots(static_cast<unsigned>(most)), fetch, take);
     RunOnThreads(most, [&relay](unsigned, unsigned) { relay.Run(); });
+    relay.ReplayPrompts();
     if (relay.Failure())
         std::rethrow_exception(relay.Failure());
 }

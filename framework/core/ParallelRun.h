@@ -40,10 +40,13 @@ void RunInParallel(std::size_t count, unsigned threads, const std::function<void
 // fetched ones after it, while the others fetch on. A thread waits only
 // when every slot holds a piece not yet taken. `slot` (below
 // RelaySlots(threads)) names where a piece lies between its fetch and its
-// take (a buffer): a slot's pieces run one after another. Neither step
-// may ask the user. The first piece that threw ends the job at its turn
-// (the takes before it have run, none after it does) and is rethrown on
-// the calling thread once every thread has ended.
+// take (a buffer): a slot's pieces run one after another. What a step
+// asks the user is answered with its default button and asked again of
+// the calling thread once every thread has ended, in piece order: a box
+// from a helper thread would wait on the window's thread, which may be
+// the one waiting here. The first piece that threw ends the job at its
+// turn (the takes before it have run, none after it does; what it asked
+// is asked) and is rethrown on the calling thread after that.
 void RunInRelay(std::size_t count, unsigned threads, const std::function<void(std::size_t, unsigned)>& fetch,
                 const std::function<void(std::size_t, unsigned)>& take);
 

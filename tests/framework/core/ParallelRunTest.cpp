@@ -183,6 +183,48 @@ TEST(ParallelRun, ARelayFetchesOnWhileATakeIsHeldUp)
     EXPECT_EQ(highestWhileHeld, RelaySlots(kThreads) - 1);
 }
 
+// A box asked on a helper thread would wait on the window's thread while
+// that thread waits for the relay: the steps' boxes are asked after it, of
+// the calling thread, in piece order, up to the piece that failed.
+TEST(ParallelRun, ARelaysBoxesAreAskedAfterItInPieceOrder)
+{
+    for (const size_t failing : {size_t{30}, size_t{17}}) {
+        SCOPED_TRACE(failing);
+        test::ServiceScope services;
+        std::atomic<bool> askedDuring{false};
+        const auto ask = [&](const char* step, size_t i) {
+            std::this_thread::sleep_for(std::chrono::microseconds((i * 7919) % 200));
+            AfxMessageBox(CString((std::string(step) + " " + std::to_string(i)).c_str()));
+        };
+        bool failed = false;
+        try {
+            RunInRelay(
+                30, 4,
+                [&](size_t i, unsigned) {
+                    ask("fetch", i);
+                    if (i == failing)
+                        throw std::runtime_error("failed");
+                },
+                [&](size_t i, unsigned) {
+                    if (!services.prompt.Prompts().empty())
+                        askedDuring = true;
+                    ask("take", i);
+                });
+        } catch (const std::runtime_error&) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, failing < 30);
+        EXPECT_FALSE(askedDuring);
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < 30 && i <= failing; ++i) {
+            expected.push_back("fetch " + std::to_string(i));
+            if (i != failing)
+                expected.push_back("take " + std::to_string(i));
+        }
+        EXPECT_EQ(Texts(services.prompt), expected);
+    }
+}
+
 TEST(ParallelRun, AHeldBoxIsAnsweredWithItsDefaultAndShownLater)
 {
     test::ServiceScope services;
