@@ -193,6 +193,15 @@ QRegion CView::TakeRedrawRegion(const QRect& area)
 
 void CView::OnInitialUpdate()
 {
+    // A view given its size before its first update (a page laid out in
+    // its window first) has its first buffer begun now, so that the
+    // kernel's zeroing of the buffer runs beside the update and the layout
+    // that follow rather than at the first paint. A view not sized yet
+    // begins it when it is; one on a page hidden behind another, when the
+    // page is shown: most pages of a window are never painted.
+    QWidget* surface = PaintSurface();
+    if (surface && surface->testAttribute(Qt::WA_Resized) && surface->isVisibleTo(surface->window()))
+        PrepareBackBuffer();
     OnUpdate(nullptr, 0, nullptr);
 }
 

@@ -5,7 +5,9 @@
 #include "grid/views/Grid.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace gridfit {
 
@@ -23,7 +25,24 @@ public:
     Measure(const Measure&) = delete;
     Measure& operator=(const Measure&) = delete;
 
+    // A table repeats its texts (a caption standing over several columns,
+    // one setting in many rows): each is measured once in this face.
     int32_t Width(const fw::CString& text)
+    {
+        const auto [at, fresh] = m_widths.try_emplace(text.str(), 0);
+        if (fresh)
+            at->second = MeasuredWidth(text);
+        return at->second;
+    }
+    int32_t LineHeight()
+    {
+        fw::TEXTMETRIC tm;
+        m_dc.GetTextMetrics(&tm);
+        return tm.tmHeight;
+    }
+
+private:
+    int32_t MeasuredWidth(const fw::CString& text)
     {
         int32_t widest = 0;
         std::string_view rest = text.str();
@@ -40,17 +59,11 @@ public:
         }
         return widest == 0 ? 0 : widest + kTextRoom;
     }
-    int32_t LineHeight()
-    {
-        fw::TEXTMETRIC tm;
-        m_dc.GetTextMetrics(&tm);
-        return tm.tmHeight;
-    }
 
-private:
     CDisplayIC m_dc;
     fw::CFont m_font;
     fw::CFont* m_old = nullptr;
+    std::unordered_map<std::string, int32_t> m_widths;
 };
 
 } // namespace

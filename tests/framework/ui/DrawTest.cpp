@@ -331,19 +331,48 @@ TEST(ViewPainting, TheViewsOnDrawPaintsItsWidget)
 
 TEST(ViewPainting, AViewResizedBeforeItsFirstPaintPaintsAllOfItsNewSize)
 {
-    OpenNote note;
-    ASSERT_NE(note.view, nullptr);
-    CView* view = note.view;
-    // Its first buffer is begun for the size it had first.
-    view->Widget()->resize(30, 20);
-    QResizeEvent first(QSize(30, 20), QSize());
-    QCoreApplication::sendEvent(view->Widget(), &first);
-    view->Widget()->resize(60, 60);
-    const QImage shot = view->Widget()->grab().toImage();
-    EXPECT_EQ(view->BackBuffer().size(), QSize(60, 60));
-    EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::red));
-    EXPECT_EQ(shot.pixelColor(55, 55), QColor(Qt::white));
-    EXPECT_EQ(shot.pixelColor(55, 5), QColor(Qt::white));
+    // The first buffer is begun for the size the view had first: by the
+    // resize event, or by the initial update of a view already sized.
+    const std::function<void(CView*)> beginnings[] = {
+        [](CView* view) {
+            QResizeEvent first(QSize(30, 20), QSize());
+            QCoreApplication::sendEvent(view->Widget(), &first);
+        },
+        [](CView* view) { view->OnInitialUpdate(); },
+    };
+    for (const auto& begin : beginnings) {
+        OpenNote note;
+        ASSERT_NE(note.view, nullptr);
+        CView* view = note.view;
+        view->Widget()->resize(30, 20);
+        begin(view);
+        view->Widget()->resize(60, 60);
+        const QImage shot = view->Widget()->grab().toImage();
+        EXPECT_EQ(view->BackBuffer().size(), QSize(60, 60));
+        EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::red));
+        EXPECT_EQ(shot.pixelColor(55, 55), QColor(Qt::white));
+        EXPECT_EQ(shot.pixelColor(55, 5), QColor(Qt::white));
+    }
+}
+
+TEST(ViewPainting, AViewSizedBeforeItsInitialUpdatePaintsAsOneSizedAfter)
+{
+    // The buffer begun at the initial update is the one painted into; the
+    // picture is the same as a view's that made its buffer at its paint.
+    QImage shots[2];
+    for (int sizedFirst = 0; sizedFirst < 2; ++sizedFirst) {
+        OpenNote note;
+        ASSERT_NE(note.view, nullptr);
+        CView* view = note.view;
+        if (sizedFirst)
+            view->Widget()->resize(50, 40);
+        view->OnInitialUpdate();
+        view->Widget()->resize(50, 40);
+        shots[sizedFirst] = view->Widget()->grab().toImage();
+        EXPECT_EQ(view->BackBuffer().size(), QSize(50, 40));
+    }
+    EXPECT_EQ(shots[0], shots[1]);
+    EXPECT_EQ(shots[1].pixelColor(15, 15), QColor(Qt::red));
 }
 
 TEST(ViewPainting, APaintDCOutsidePaintingDrawsNothing)
