@@ -13,6 +13,7 @@
 #include "common/tank/ZELDataPtr.h"
 #include "framework/core/DC.h"
 #include "framework/core/MappedReadGuard.h"
+#include "framework/core/VectorWidth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -541,21 +542,216 @@ template <class T> int64_t FirstAbove(const T* x, int64_t from, int64_t to, int6
     return std::upper_bound(x + inside + 1, x + outside, last) - x;
 }
 
+// The last stored X of pixel columns `column` on, `count` of them (each
+// `step` from the one before), as LastInOrBefore answers them from `first`,
+// which lies in the first column or before it: a column's edge follows
+// from the mapping alone, so that the edges of many columns are worked out
+// together, off the way each column's end waits for the one before.
+template <class T>
+__attribute__((always_inline)) inline void LanesInOrBefore(const CLinearPlot::tPlacedAxis<T>& axis,
+                                                           const tDeviceQuad& v, const tRowQuad& columns, int step,
+                                                           tDeviceQuadMask& out)
+{
+    tDeviceQuad x = v / axis.divisor;
+    axis.toDevice.MapX(x);
+    const tDeviceQuadMask inRange = (x >= -32768.0) & (x <= 32767.0);
+    const tRowQuad rows = RoundDeviceQuad(inRange ? x : tDeviceQuad{});
+    const tDeviceQuadMask before =
+        __builtin_convertvector(step > 0 ? rows <= columns : rows >= columns, tDeviceQuadMask);
+    const tDeviceQuadMask outside = step > 0 ? x < 0.0 : x >= 0.0;
+    out = (x == x) & (inRange ? before : outside);
+}
+
+template <class T>
+__attribute__((always_inline)) inline void LastsInOrBefore(const CLinearPlot::tPlacedAxis<T>& axis, T first,
+                                                           int column, int step, int count, T* out)
+{
+    const CLinearPlot::tTimeToDevice& m = axis.toDevice;
+    const tDeviceQuad lane = {0.0, 1.0, 2.0, 3.0};
+    const tRowQuad rowLane = {0, 1, 2, 3};
+    constexpr double kTop = double(std::numeric_limits<T>::max());
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const tRowQuad columns = column + step * (j + rowLane);
+        // Guessed from the mapping turned round; the guess is the answer
+        // but where a stored value lies a hair from a column's edge, and is
+        // then found as LastInOrBefore finds it.
+        tDeviceQuad u = ((double(column) + (double(j) + lane) * step) + 0.5 * step - m.xOffset) / m.xScale;
+        if (m.transform)
+            u = u / m.xFactor + m.xOrigin;
+        const tDeviceQuad scaled = u * axis.divisor;
+        // Rounded down: to the nearest whole, less one where that lies above.
+        tDeviceQuad guess = (scaled + 0x1p52) - 0x1p52;
+        guess = guess > scaled ? guess - 1.0 : guess;
+        const tDeviceQuad next = guess + 1.0;
+        tDeviceQuadMask inside, beyond;
+        LanesInOrBefore(axis, guess, columns, step, inside);
+        LanesInOrBefore(axis, next, columns, step, beyond);
+        const tDeviceQuadMask sure =
+            (guess >= double(first)) & (next <= kTop) & (scaled < 0x1p51) & (scaled > -0x1p51) & inside & ~beyond;
+        for (int l = 0; l < 4; ++l)
+            out[j + l] = sure[l] ? static_cast<T>(guess[l]) : LastInOrBefore(axis, first, columns[l], step);
+    }
+    for (; j < count; ++j)
+        out[j] = LastInOrBefore(axis, first, column + step * j, step);
+}
+
+// Where the X summary's leaves lie for a search over stored X: its whole
+// leaves, the tank index of position 0 and what divides a stored value to
+// the summary's.
+struct tXLeaves {
+    std::span<const CValueSummary::tBlock> leaves;
+    int64_t xStart = 0;
+    double divisor = 1.0;
+};
+
+// The position where stored X first lies above `last`, guessed from the
+// rough guess `rough`: the leaf there or one beside it whose first and
+// last value (a leaf that never falls) hold `last` between them, and the
+// place in it where its values, if even, would pass `last`. The stamps
+// within a leaf stray a few places from even at most, where over a column
+// or two they stray by tens. `rough` itself where the leaves do not hold
+// the place.
+__attribute__((always_inline)) inline int64_t LeafGuess(const tXLeaves& x, int64_t rough, double last)
+{
+    const int64_t leaf = (x.xStart + rough) >> CValueSummary::kLeafShift;
+    if (leaf < 1 || leaf + 1 >= static_cast<int64_t>(x.leaves.size()))
+        return rough;
+    const CValueSummary::tBlock* const at = x.leaves.data() + leaf;
+    const double target = last / x.divisor;
+    // The one before where `last` lies below this one's first value, the
+    // one after where it lies at or above this one's last.
+    const int64_t shift = (target < at->low ? -1 : 0) + (target >= at->high ? 1 : 0);
+    const CValueSummary::tBlock& in = at[shift];
+    const double t = (target - in.low) / (in.high - in.low) * double(kLeaf - 1) + 1.0;
+    if (!(t >= 0.0 && t <= double(kLeaf)))
+        return rough;
+    return ((leaf + shift) << CValueSummary::kLeafShift) - x.xStart + static_cast<int64_t>(t);
+}
+
+// The ends of up to four columns from position `from` (where the first
+// begins; `last` the four columns' last stored X and the next one's, `x`
+// indexed by position, never falling) into `out`, each guessed from the
+// stamps' mean step over the stretch (`perValue` positions a stored unit)
+// and the summary's leaf there (`leaves`), and counted over the values
+// about the guess: the four guesses wait for nothing but `from`, and the
+// counts take no branch the values decide.
+// Answers how many columns from the first are found so, `wanted` at most;
+// a column is not where its guess does not bracket its end, where it holds
+// no more than kPointsPerColumn points or where the next holds none, and
+// the caller then searches for it.
+template <int Bytes, class T>
+__attribute__((always_inline)) inline int FourColumnEnds(const T* x, const tXLeaves& leaves, int64_t from,
+                                                         int64_t stretchEnd, double perValue, const T* last,
+                                                         int wanted, int64_t* out)
+{
+    constexpr int64_t kWindow = 32;
+    typedef T Lanes __attribute__((vector_size(Bytes)));
+    constexpr int64_t kLanes = Bytes / sizeof(T);
+    const double base = static_cast<double>(x[from]);
+    const int64_t highest = stretchEnd - kWindow;
+    if (highest <= from)
+        return 0;
+    int64_t low[4];
+    bool bracketed[4];
+    for (int j = 0; j < 4; ++j) {
+        const double ahead = (static_cast<double>(last[j]) - base) * perValue;
+        const int64_t rough = ahead < double(highest - from) ? from + static_cast<int64_t>(ahead) : highest;
+        const int64_t guess = LeafGuess(leaves, rough, static_cast<double>(last[j]));
+        low[j] = std::clamp(guess - kWindow / 2, from + 1, highest);
+        bracketed[j] = (x[low[j] - 1] <= last[j]) & (x[low[j] + kWindow - 1] > last[j]);
+    }
+    int64_t begin = from;
+    int j = 0;
+    for (; j < wanted && bracketed[j]; ++j) {
+        Lanes below{};
+        const Lanes edge = last[j] - Lanes{};
+        for (int64_t i = 0; i < kWindow; i += kLanes) {
+            Lanes v;
+            std::memcpy(&v, x + low[j] + i, sizeof v);
+            below -= (Lanes)(v <= edge);
+        }
+        int64_t count = 0;
+        for (int64_t lane = 0; lane < kLanes; ++lane)
+            count += static_cast<int64_t>(below[lane]);
+        const int64_t end = low[j] + count;
+        if (end - begin <= CLinearPlot::kPointsPerColumn || !(x[end] <= last[j + 1]))
+            break;
+        out[j] = end;
+        begin = end;
+    }
+    return j;
+}
+
 // The ends of the columns from column `found` on over a stretch whose
 // stored X is whole numbers that never fall (`axis` over positions up to
 // `stretchEnd`), as XStretchColumnEnds answers them: each column's last
-// stored X is had from the mapping once, and its end is a search over the
-// stored values, which compares them as they lie.
-template <class T>
-int WholeStretchColumnEnds(const CLinearPlot::tPlacedAxis<T>& axis, int step, int64_t position, int64_t stretchEnd,
-                           int firstColumn, int64_t* ends, int found, int max)
+// stored X is had from the mapping, a batch of columns at a time, and its
+// end is a search over the stored values, which compares them as they
+// lie. Narrow columns are found four at a time where their guesses hold.
+template <int Bytes, class T>
+__attribute__((always_inline)) inline int WholeStretchColumnEndsIn(const CLinearPlot::tPlacedAxis<T>& axis,
+                                                                   std::span<const CValueSummary::tBlock> leaves,
+                                                                   int step, int64_t position, int64_t stretchEnd,
+                                                                   int firstColumn, int64_t* ends, int found, int max)
 {
     const T* const x = axis.values + axis.xStart;
     int k = found;
-    if (!InColumn(axis.DeviceX(position + ends[k]), firstColumn + step * k))
+    const int64_t begin0 = position + ends[k];
+    if (!InColumn(axis.DeviceX(begin0), firstColumn + step * k))
         return 0;
-    for (; k < max; ++k) {
-        const int column = firstColumn + step * k;
+    // The columns' last stored X, from column `found` on, made a batch at
+    // a time as the columns reach them, in a ring: the search looks no
+    // more than five columns on.
+    constexpr int kEdgeBatch = 16, kEdgeRing = 64;
+    T last[kEdgeRing];
+    int made = 0;
+    auto lastOf = [&](int column) __attribute__((always_inline)) {
+        while (column - found >= made) {
+            LastsInOrBefore(axis, x[begin0], firstColumn + step * (found + made), step, kEdgeBatch,
+                            last + made % kEdgeRing);
+            made += kEdgeBatch;
+        }
+        return last[(column - found) % kEdgeRing];
+    };
+    const double perValue = double(stretchEnd - 1 - begin0) / (double(x[stretchEnd - 1]) - double(x[begin0]));
+    const bool guessed = std::isfinite(perValue) && perValue > 0.0;
+    const tXLeaves xLeaves{leaves, axis.xStart, axis.divisor};
+    // Half a page of stamps; columns wider than a few pages wait on
+    // memory for their stamps rather than on the work of their search, and
+    // are found one by one, each with its stamps asked for ahead.
+    constexpr int64_t kFarApart = 2048 / sizeof(T), kFourColumns = 4096;
+    while (k < max) {
+        // Four columns at a time from the end of the one before, which
+        // tells where they likely end.
+        if (guessed && k > found && ends[k] - ends[k - 1] <= kFourColumns) {
+            const int64_t from = position + ends[k];
+            const T edges[5] = {lastOf(k), lastOf(k + 1), lastOf(k + 2), lastOf(k + 3), lastOf(k + 4)};
+            // The stamps and leaves where the next four likely end are asked
+            // for now; where columns lie further apart than the processor
+            // foresees, each column's.
+            const int64_t width = ends[k] - ends[k - 1];
+            if (width > kFarApart) {
+                for (int64_t j = 5; j <= 8; ++j) {
+                    const int64_t q = std::min(from + j * width, stretchEnd - 1);
+                    __builtin_prefetch(x + std::max(q - 16, from));
+                    __builtin_prefetch(x + q + 15 < x + stretchEnd ? x + q + 15 : x + q);
+                    const size_t leaf = static_cast<size_t>((axis.xStart + q) >> CValueSummary::kLeafShift);
+                    if (leaf < leaves.size())
+                        __builtin_prefetch(leaves.data() + leaf);
+                }
+            } else {
+                __builtin_prefetch(x + std::min(from + 12 * width, stretchEnd - 1));
+            }
+            int64_t four[4];
+            const int taken =
+                FourColumnEnds<Bytes>(x, xLeaves, from, stretchEnd, perValue, edges, std::min(4, max - k), four);
+            for (int j = 0; j < taken; ++j)
+                ends[k + j + 1] = four[j] - position;
+            k += taken;
+            if (taken > 0)
+                continue;
+        }
         const int64_t begin = position + ends[k];
         // The column before, where the values read hold it.
         const int64_t width = k > found ? ends[k] - ends[k - 1] : 0;
@@ -564,7 +760,7 @@ int WholeStretchColumnEnds(const CLinearPlot::tPlacedAxis<T>& axis, int step, in
         // where columns lie further apart than the processor foresees
         // (half a page), all those about the likely end that its search
         // reads.
-        constexpr int64_t kAhead = 4, kAbout = 40, kLine = 64 / sizeof(T), kFarApart = 2048 / sizeof(T);
+        constexpr int64_t kAhead = 4, kAbout = 40, kLine = 64 / sizeof(T);
         const int64_t ahead = begin + kAhead * width;
         if (width > kFarApart) {
             for (int64_t q = ahead - kAbout; q <= ahead + kAbout; q += kLine)
@@ -572,13 +768,38 @@ int WholeStretchColumnEnds(const CLinearPlot::tPlacedAxis<T>& axis, int step, in
         } else {
             __builtin_prefetch(x + std::min(ahead, stretchEnd - 1));
         }
-        const int64_t end = FirstAbove(x, begin, stretchEnd, width, LastInOrBefore(axis, x[begin], column, step));
-        if (end >= stretchEnd || end - begin <= CLinearPlot::kPointsPerColumn ||
-            !InColumn(axis.DeviceX(end), column + step))
+        const int64_t end = FirstAbove(x, begin, stretchEnd, width, lastOf(k));
+        if (end >= stretchEnd || end - begin <= CLinearPlot::kPointsPerColumn || !(x[end] <= lastOf(k + 1)))
             break;
         ends[k + 1] = end - position;
+        ++k;
     }
     return k - found;
+}
+
+// As WholeStretchColumnEndsIn on 256-bit vectors, without FMA: the edges'
+// mappings round as a point's do.
+template <class T>
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2")))
+#endif
+int WholeStretchColumnEndsWide(const CLinearPlot::tPlacedAxis<T>& axis, std::span<const CValueSummary::tBlock> leaves,
+                               int step, int64_t position, int64_t stretchEnd, int firstColumn, int64_t* ends,
+                               int found, int max)
+{
+    return WholeStretchColumnEndsIn<32>(axis, leaves, step, position, stretchEnd, firstColumn, ends, found, max);
+}
+
+// `leaves` those of the X summary, whose values are the stored ones
+// divided by `axis.divisor`.
+template <class T>
+int WholeStretchColumnEnds(const CLinearPlot::tPlacedAxis<T>& axis, std::span<const CValueSummary::tBlock> leaves,
+                           int step, int64_t position, int64_t stretchEnd, int firstColumn, int64_t* ends, int found,
+                           int max)
+{
+    if (fw::WideVectorsUsable())
+        return WholeStretchColumnEndsWide(axis, leaves, step, position, stretchEnd, firstColumn, ends, found, max);
+    return WholeStretchColumnEndsIn<16>(axis, leaves, step, position, stretchEnd, firstColumn, ends, found, max);
 }
 
 // The margins of the columns a stretch found, `taken` from column `found`
@@ -815,7 +1036,8 @@ int CLinearPlot::XStretchColumnEnds(CZELDataPtr* xs, int64_t position, const tEv
         if constexpr (std::is_integral_v<T>) {
             if (divisor > 0.0 && std::isfinite(divisor) && std::isfinite(m_summary.toDevice.xScale) &&
                 m_summary.toDevice.xScale != 0.0)
-                taken = WholeStretchColumnEnds(axis, ColumnStep(), position, stretchEnd, firstColumn, ends, found, max);
+                taken = WholeStretchColumnEnds(axis, m_summary.xs->Level(0), ColumnStep(), position, stretchEnd,
+                                               firstColumn, ends, found, max);
             else
                 taken = StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
         } else {

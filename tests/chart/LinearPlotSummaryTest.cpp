@@ -979,8 +979,11 @@ TEST(SummarisedCachedLine, ATrackOfManyLapsGivesThePictureOfEveryPointAndIsNotKe
 //
 // The stamps' summary tells where they rise, and where by one step, so
 // that the columns over such stretches are found as along a time axis: a
-// third record mixes stretches at two steps, jittered ones and a clock set
-// back, whose columns are found from the stamps' order runs in turn.
+// third record mixes stretches at two steps, jittered ones with a pause of
+// seconds and a clock set back, whose columns are found from the stamps'
+// order runs in turn. Narrower columns over uneven stamps, from a hundred
+// to a few thousand stamps each, are found a few at a time from guesses
+// that may miss, and where a pause leaves columns without a stamp.
 TEST(SummarisedCachedLine, WideColumnsOverStampsGiveThePictureOfEveryPointAsTheirBlocksAreLearnt)
 {
     kivtest::TempDir dir;
@@ -1003,6 +1006,8 @@ TEST(SummarisedCachedLine, WideColumnsOverStampsGiveThePictureOfEveryPointAsThei
             mixedMs += i < 100'000 ? 2 : i < 150'000 ? 3 : i < 250'000 ? 1 + mixedFrames() % 3 : 2;
         if (i == 300'000)
             mixedMs -= 5'000;
+        if (i == 200'000)
+            mixedMs += 4'000;
         mixed.SetValue(i, mixedMs / 1000.0);
         wave.SetValue(i, ys[size_t(i)]);
     }
@@ -1013,7 +1018,8 @@ TEST(SummarisedCachedLine, WideColumnsOverStampsGiveThePictureOfEveryPointAsThei
         for (int i = 0; i < n; ++i)
             xs[size_t(i)] = stamps->GetValue(i);
         const double end = xs.back();
-        // From 5,000 to 13,000 stamps a column, each view new.
+        // From 5,000 to 13,000 stamps a column, then from 130 to 600, each
+        // view new.
         const View views[] = {
             {0, end, -6, 6, 60},
             {end * 0.1, end * 0.9, -6, 6, 55},
@@ -1021,6 +1027,9 @@ TEST(SummarisedCachedLine, WideColumnsOverStampsGiveThePictureOfEveryPointAsThei
             {end * 0.2, end * 0.7, -6, 6, 40},
             {end * 0.9, end * 0.1, -6, 6, 64},
             {end, 0, -6, 6, 31},
+            {end * 0.3, end * 0.6, -6, 6, 900},
+            {end * 0.62, end * 0.35, -6, 6, 400},
+            {end * 0.4, end * 0.55, -6, 6, 100},
         };
         for (const View& view : views) {
             SCOPED_TRACE(std::to_string(view.x0) + " to " + std::to_string(view.x1) + " over " +
