@@ -580,9 +580,11 @@ __attribute__((always_inline)) inline void LastsInOrBefore(const CLinearPlot::tP
         if (m.transform)
             u = u / m.xFactor + m.xOrigin;
         const tDeviceQuad scaled = u * axis.divisor;
-        // Rounded down: to the nearest whole, less one where that lies above.
+        // The whole number below: an edge that falls on a whole stored
+        // value (a scale of round numbers) rounds into the next column.
+        // Rounded to the nearest whole, up where that lies below, less one.
         tDeviceQuad guess = (scaled + 0x1p52) - 0x1p52;
-        guess = guess > scaled ? guess - 1.0 : guess;
+        guess = (guess < scaled ? guess + 1.0 : guess) - 1.0;
         const tDeviceQuad next = guess + 1.0;
         tDeviceQuadMask inside, beyond;
         LanesInOrBefore(axis, guess, columns, step, inside);
@@ -632,7 +634,7 @@ __attribute__((always_inline)) inline int64_t LeafGuess(const tXLeaves& x, int64
 // The ends of up to four columns from position `from` (where the first
 // begins; `last` the four columns' last stored X and the next one's, `x`
 // indexed by position, never falling) into `out`, each guessed from the
-// stamps' mean step over the stretch (`perValue` positions a stored unit)
+// stamps' mean step (`perValue` positions a stored unit)
 // and the summary's leaf there (`leaves`), and counted over the values
 // about the guess: the four guesses wait for nothing but `from`, and the
 // counts take no branch the values decide.
@@ -703,7 +705,7 @@ __attribute__((always_inline)) inline int WholeStretchColumnEndsIn(const CLinear
     // The columns' last stored X, from column `found` on, made a batch at
     // a time as the columns reach them, in a ring: the search looks no
     // more than five columns on.
-    constexpr int kEdgeBatch = 16, kEdgeRing = 64;
+    constexpr int kEdgeBatch = 4, kEdgeRing = 64;
     T last[kEdgeRing];
     int made = 0;
     auto lastOf = [&](int column) __attribute__((always_inline)) {
@@ -714,8 +716,9 @@ __attribute__((always_inline)) inline int WholeStretchColumnEndsIn(const CLinear
         }
         return last[(column - found) % kEdgeRing];
     };
-    const double perValue = double(stretchEnd - 1 - begin0) / (double(x[stretchEnd - 1]) - double(x[begin0]));
-    const bool guessed = std::isfinite(perValue) && perValue > 0.0;
+    // The stamps' mean step over the columns found first, which the
+    // summary's leaves refine where it guesses wrong.
+    double perValue = NAN;
     const tXLeaves xLeaves{leaves, axis.xStart, axis.divisor};
     // Half a page of stamps; columns wider than a few pages wait on
     // memory for their stamps rather than on the work of their search, and
@@ -724,7 +727,9 @@ __attribute__((always_inline)) inline int WholeStretchColumnEndsIn(const CLinear
     while (k < max) {
         // Four columns at a time from the end of the one before, which
         // tells where they likely end.
-        if (guessed && k > found && ends[k] - ends[k - 1] <= kFourColumns) {
+        if (k > found && std::isnan(perValue))
+            perValue = double(ends[k] - ends[found]) / (double(x[position + ends[k]]) - double(x[begin0]));
+        if (k > found && perValue > 0.0 && perValue < HUGE_VAL && ends[k] - ends[k - 1] <= kFourColumns) {
             const int64_t from = position + ends[k];
             const T edges[5] = {lastOf(k), lastOf(k + 1), lastOf(k + 2), lastOf(k + 3), lastOf(k + 4)};
             // The stamps and leaves where the next four likely end are asked
