@@ -1,6 +1,6 @@
 #include "common/cache/CacheFile.h"
 
-#include "common/cache/HeldArena.h"
+#include "framework/core/HeldArena.h"
 
 #include "framework/core/FileSystem.h"
 #include "framework/core/MappedReadGuard.h"
@@ -270,7 +270,7 @@ private:
     std::multimap<uint64_t, char*> m_kept;
     // As long as the machine's bound; a bound set higher takes the rest
     // from the heap.
-    CHeldArena m_arena{MachineMemoryShare()};
+    fw::CHeldArena m_arena{MachineMemoryShare()};
 };
 
 // Copies `bytes` from `from` at `in` to `to` at `out`, in the kernel where

@@ -530,8 +530,12 @@ template <class T> double CZELTypePtr<T>::GetAt(int index)
     return static_cast<double>(m_pValue[index]);
 }
 
-template <class T> int CZELTypePtr<T>::SummariseNext(CValueSummary& into, int n)
+template <class T>
+template <class Append>
+int CZELTypePtr<T>::SummariseRuns(CValueSummary& into, int n, Append&& append)
 {
+    // A summary that starts truncating has come to its end: the runs after
+    // that are left for the caller to see as not taken.
     const uint64_t truncations = into.Truncations();
     bool stopped = false;
     int taken = 0;
@@ -540,26 +544,24 @@ template <class T> int CZELTypePtr<T>::SummariseNext(CValueSummary& into, int n)
         if (stopped)
             return;
         const int count = static_cast<int>(last - first);
-        into.AppendRun(first, count, m_checkFinite, m_emptyMarker);
+        append(first, count);
         taken += count;
     });
     return taken;
 }
 
+template <class T> int CZELTypePtr<T>::SummariseNext(CValueSummary& into, int n)
+{
+    return SummariseRuns(into, n, [&](const T* first, int count) {
+        into.AppendRun(first, count, m_checkFinite, m_emptyMarker);
+    });
+}
+
 template <class T> int CZELTypePtr<T>::SummariseStored(CValueSummary& into, int n, double divisor)
 {
-    const uint64_t truncations = into.Truncations();
-    bool stopped = false;
-    int taken = 0;
-    ForEachRun(std::max(n, 0), [&](const T* first, const T* last) {
-        stopped = stopped || into.Truncations() != truncations;
-        if (stopped)
-            return;
-        const int count = static_cast<int>(last - first);
+    return SummariseRuns(into, n, [&](const T* first, int count) {
         into.AppendStored(first, count, m_checkFinite, m_emptyMarker, divisor);
-        taken += count;
     });
-    return taken;
 }
 
 template <class T> int CZELTypePtr<T>::ReadExtremes(CValueSummary::tBlock& out, int n)

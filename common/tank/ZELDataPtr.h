@@ -216,6 +216,9 @@ protected:
     // SummariseNext for values read as the stored ones divided by `divisor`
     // (finite, positive), the summary told how they lie as stored.
     int SummariseStored(CValueSummary& into, int n, double divisor);
+    // The walk of both: runs handed to `append` (the values and their
+    // count) until the summary truncates.
+    template <class Append> int SummariseRuns(CValueSummary& into, int n, Append&& append);
     // The statistics of the finite values of `count` values from `start`
     // (float and double cursors), filling the summary to fill on the way.
     bool TakeFiniteStatistics(int start, int count, CValueStatistics& into);

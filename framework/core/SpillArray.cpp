@@ -1,6 +1,7 @@
 #include "framework/core/SpillArray.h"
 
 #include "framework/core/ParallelRun.h"
+#include "framework/core/HeldArena.h"
 #include "framework/core/Prefault.h"
 
 #include <fcntl.h>
@@ -260,6 +261,87 @@ bool CSpillRegion::CopyFrom(const CSpillRegion& from, std::size_t bytes)
     return true;
 }
 
+namespace {
+
+// Arrays of at least this many bytes take arena memory; shorter ones share
+// the heap's pages with whatever else is small.
+constexpr std::size_t kArenaLeast = std::size_t{4} << 10;
+// Addresses only: pages are made as they are touched.
+constexpr std::uint64_t kArenaBytes = std::uint64_t{1} << 30;
+
+struct SpillArena {
+    std::mutex lock;
+    CHeldArena arena{kArenaBytes};
+};
+
+SpillArena& Arena()
+{
+    // Never destroyed: an array may go after the statics at exit.
+    static SpillArena* const arena = new SpillArena;
+    return *arena;
+}
+
+// `bytes` of arena memory (what the block takes in `held`), or nullptr
+// where the arena has no room.
+unsigned char* TakeFromArena(std::size_t bytes, std::uint64_t& held)
+{
+    SpillArena& a = Arena();
+    std::lock_guard<std::mutex> hold(a.lock);
+    return reinterpret_cast<unsigned char*>(a.arena.Allocate(bytes, held));
+}
+
+} // namespace
+
+bool CSpillMemory::GrowInPlace(std::size_t bytes)
+{
+    if (!m_inArena)
+        return false;
+    SpillArena& a = Arena();
+    std::lock_guard<std::mutex> hold(a.lock);
+    return a.arena.Extend(reinterpret_cast<char*>(m_data), m_held, bytes, m_held);
+}
+
+void CSpillMemory::Grow(std::size_t bytes)
+{
+    if (bytes <= m_bytes)
+        return;
+    if (GrowInPlace(bytes)) {
+        std::memset(m_data + m_bytes, 0, bytes - m_bytes);
+        m_bytes = bytes;
+        return;
+    }
+    std::uint64_t held = bytes;
+    unsigned char* data = bytes >= kArenaLeast ? TakeFromArena(bytes, held) : nullptr;
+    const bool inArena = data != nullptr;
+    if (!inArena)
+        data = new unsigned char[bytes];
+    if (m_bytes > 0)
+        std::memcpy(data, m_data, m_bytes);
+    std::memset(data + m_bytes, 0, bytes - m_bytes);
+    Release();
+    m_data = data;
+    m_bytes = bytes;
+    m_held = held;
+    m_inArena = inArena;
+}
+
+void CSpillMemory::Release()
+{
+    if (!m_data)
+        return;
+    if (m_inArena) {
+        SpillArena& a = Arena();
+        std::lock_guard<std::mutex> hold(a.lock);
+        a.arena.Free(reinterpret_cast<char*>(m_data), m_held);
+    } else {
+        delete[] m_data;
+    }
+    m_data = nullptr;
+    m_bytes = 0;
+    m_held = 0;
+    m_inArena = false;
+}
+
 void CSpillStore::Resize(std::size_t n)
 {
     if (n > m_count) {
@@ -294,7 +376,7 @@ void CSpillStore::Regrow(std::size_t n)
                 // The old region goes with `next`; a buffer kept holds what
                 // the new one holds.
                 m_region.Swap(next);
-                std::vector<unsigned char>().swap(m_memory);
+                m_memory.Release();
                 m_data = static_cast<const unsigned char*>(m_region.Base());
                 m_capacity = n;
                 return;
@@ -303,8 +385,8 @@ void CSpillStore::Regrow(std::size_t n)
     }
     if (InFile())
         BackToMemory();
-    // Every byte of the vector is made: the array's end is its own.
-    m_memory.resize(bytes);
+    // Every byte of the memory is made: the array's end is its own.
+    m_memory.Grow(bytes);
     m_data = m_memory.data();
     m_capacity = n;
 }
@@ -355,7 +437,8 @@ void CSpillStore::BackToMemory() const
 {
     // The folder took the file before but not now: the elements as they
     // stand, the buffer's over the file's.
-    std::vector<unsigned char> memory(m_capacity * m_element);
+    CSpillMemory memory;
+    memory.Grow(m_capacity * m_element);
     const std::size_t used = m_count * m_element;
     const std::size_t fromFile = m_tail ? std::min(used, m_tailFirst * m_element) : used;
     if (fromFile > 0)

@@ -76,6 +76,44 @@ private:
     std::size_t m_bytes = 0;
 };
 
+// The bytes of an array kept in memory. Those of some kilobytes or more
+// lie side by side in one range of addresses that the kernel may back with
+// huge pages (CHeldArena), so that the summaries a long record's channels
+// make at once cost a few faults rather than one for every page: a fresh
+// page costs a fault on its first touch, and on a virtual machine a costly
+// one. A huge page stays while any array in it does.
+class CSpillMemory {
+public:
+    CSpillMemory() = default;
+    ~CSpillMemory() { Release(); }
+    CSpillMemory(const CSpillMemory&) = delete;
+    CSpillMemory& operator=(const CSpillMemory&) = delete;
+
+    unsigned char* data() const { return m_data; }
+    std::size_t size() const { return m_bytes; }
+    // `bytes` long (not shorter than now), the bytes held kept and the
+    // others zero.
+    void Grow(std::size_t bytes);
+    void Release();
+    void swap(CSpillMemory& other)
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_bytes, other.m_bytes);
+        std::swap(m_held, other.m_held);
+        std::swap(m_inArena, other.m_inArena);
+    }
+
+private:
+    // Grown where it lies, into free room of the arena after it.
+    bool GrowInPlace(std::size_t bytes);
+
+    unsigned char* m_data = nullptr;
+    std::size_t m_bytes = 0;
+    // What the block takes: of the arena, or of the heap.
+    std::uint64_t m_held = 0;
+    bool m_inArena = false;
+};
+
 // The bytes of an array of elements of one size, kept as the array above
 // describes.
 class CSpillStore {
@@ -170,7 +208,7 @@ private:
     // Set as the buffer is made, for as long as it is kept.
     std::size_t m_tailElements = 1;
     mutable CSpillRegion m_region;
-    mutable std::vector<unsigned char> m_memory;
+    mutable CSpillMemory m_memory;
     mutable const unsigned char* m_data = nullptr;
     std::size_t m_count = 0;
     mutable std::size_t m_capacity = 0;

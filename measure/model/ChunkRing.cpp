@@ -36,11 +36,14 @@ CChunkRing::Memory TakeMemory(size_t bytes, size_t& got)
             return std::move(spare.memory);
         }
     }
-    got = bytes;
-    CChunkRing::Memory memory = CChunkRing::NewMemory(bytes);
     // In huge pages where the system gives them: the first ring of the
-    // process then costs a few faults rather than a thousand.
-    ::madvise(memory.get(), bytes, MADV_HUGEPAGE);
+    // process then costs a few faults rather than a thousand. Whole ones:
+    // the part of a huge page past the ring's end would leave the ring's
+    // last stretch to small pages, a fault each.
+    const size_t huge = static_cast<size_t>(CChunkRing::kMemoryAlignment);
+    got = (bytes + huge - 1) / huge * huge;
+    CChunkRing::Memory memory = CChunkRing::NewMemory(got);
+    ::madvise(memory.get(), got, MADV_HUGEPAGE);
     return memory;
 }
 

@@ -273,6 +273,40 @@ TEST_F(SpillArrayTest, WithoutAFolderTheArrayStaysInMemory)
     EXPECT_EQ(FirstWrong(array), -1);
 }
 
+// Arrays kept in memory side by side, grown in turns so that each grows
+// beside its neighbours, some gone between the turns so that the others
+// grow into the room they leave, and a new one made there: every element
+// reads back as written.
+TEST_F(SpillArrayTest, ArraysInMemorySideBySideGrowWithoutTouchingTheirNeighbours)
+{
+    std::vector<std::unique_ptr<fw::CSpillArray<Entry>>> arrays;
+    for (int k = 0; k < 6; ++k)
+        arrays.push_back(std::make_unique<fw::CSpillArray<Entry>>());
+    const int64_t step = 300; // a few pages of entries each turn
+    const auto grow = [&](int64_t turn) {
+        for (auto& array : arrays)
+            if (array)
+                Append(*array, turn * step, (turn + 1) * step);
+    };
+    grow(0);
+    grow(1);
+    arrays[1].reset();
+    arrays[3].reset();
+    fw::CSpillArray<Entry> next;
+    Append(next, 0, step);
+    grow(2);
+    grow(3);
+    Append(next, step, 4 * step);
+    for (auto& array : arrays) {
+        if (!array)
+            continue;
+        EXPECT_FALSE(array->InFile());
+        EXPECT_EQ(array->size(), size_t(4 * step));
+        EXPECT_EQ(FirstWrong(*array), -1);
+    }
+    EXPECT_EQ(FirstWrong(next), -1);
+}
+
 // A work folder that fills up while the array grows (a file system of
 // 256 KiB of its own): the array goes back to memory with every element,
 // and grows on there.

@@ -1,4 +1,4 @@
-#include "common/cache/HeldArena.h"
+#include "framework/core/HeldArena.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +15,19 @@ constexpr uint64_t kMiB = uint64_t{1} << 20;
 // keeps the block's.
 TEST(HeldArena, BlocksPackGrowIntoFreeRoomAndFreedNeighboursJoin)
 {
-    CHeldArena arena(16 * kMiB);
+    fw::CHeldArena arena(16 * kMiB);
     uint64_t got = 0;
     char* a = arena.Allocate(3 * kMiB, got);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(got, 3 * kMiB);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % CHeldArena::kHugePage, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % fw::CHeldArena::kHugePage, 0u);
     char* b = arena.Allocate(1000, got);
     ASSERT_EQ(b, a + 3 * kMiB);
-    EXPECT_EQ(got, CHeldArena::kGrain);
+    EXPECT_EQ(got, fw::CHeldArena::kGrain);
     EXPECT_TRUE(arena.Holds(b) && !arena.Holds(&got));
 
     EXPECT_FALSE(arena.Extend(a, 3 * kMiB, 4 * kMiB, got)) << "grew over the block after it";
-    EXPECT_TRUE(arena.Extend(b, CHeldArena::kGrain, 2 * kMiB, got));
+    EXPECT_TRUE(arena.Extend(b, fw::CHeldArena::kGrain, 2 * kMiB, got));
     EXPECT_EQ(got, 2 * kMiB);
     EXPECT_EQ(arena.Allocate(1, got), b + 2 * kMiB);
 

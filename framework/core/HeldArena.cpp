@@ -1,8 +1,10 @@
-#include "common/cache/HeldArena.h"
+#include "framework/core/HeldArena.h"
 
 #include <sys/mman.h>
 
 #include <iterator>
+
+namespace fw {
 
 namespace {
 
@@ -101,3 +103,5 @@ void CHeldArena::GiveBackPages(uint64_t offset, uint64_t bytes)
     if (to > from)
         ::madvise(m_base + from, size_t(to - from), MADV_DONTNEED);
 }
+
+} // namespace fw

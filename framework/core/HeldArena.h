@@ -1,17 +1,20 @@
 #pragma once
 
-// The memory of the bytes cache files hold (CCacheFile::HoldInMemory): one
-// range of addresses, reserved once, that the kernel may back with huge
-// pages. A record's tanks hold tens of megabytes, made anew for each fetch
-// in a process that starts cold: small pages cost a fault each on their
-// first touch, which on a virtual machine costs tens of microseconds, the
-// fetch's first store waiting more on them than on its work. The blocks
+// Memory in one range of addresses, reserved once, that the kernel may
+// back with huge pages: the bytes cache files hold, the arrays summaries
+// keep in memory. A record's tanks hold tens of megabytes, made anew for
+// each fetch in a process that starts cold: small pages cost a fault each
+// on their first touch, which on a virtual machine costs tens of
+// microseconds, the fetch's first store waiting more on them than on its
+// work. The blocks
 // lie side by side, so that a record's tanks fill whole huge pages between
 // them; a freed stretch gives the whole huge pages it spans back to the
 // system. Not thread-safe: its owner locks around it.
 
 #include <cstdint>
 #include <map>
+
+namespace fw {
 
 class CHeldArena {
 public:
@@ -45,3 +48,5 @@ private:
     uint64_t m_bytes = 0;
     std::map<uint64_t, uint64_t> m_free; // offset -> length
 };
+
+} // namespace fw
