@@ -211,7 +211,6 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
                               : DrawPolyline(dc, n, xc.get(), yc.get(), rec);
                 m_capture = nullptr;
                 m_capturePieceEnds = nullptr;
-                m_shifted = {};
                 if (rememberable && !m_captureBroken && line.size() > 1)
                     RememberLine(key, std::move(line));
                 else if (xRememberable)

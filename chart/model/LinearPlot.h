@@ -588,8 +588,11 @@ protected:
     // The kept columns that serve as columns `found` on of a run from
     // `position` (ends as XColumnEnds writes them, pixel column
     // firstColumn on, each ending before `runEnd`), at most up to `max`:
-    // their ends and margins less the drift written; answers how many.
-    int ShiftedColumnEnds(int64_t position, int64_t runEnd, int firstColumn, int64_t* ends, int found, int max);
+    // their ends written; answers how many. `searchTo`: how far a search
+    // from the column after them may go before a kept column lands, so
+    // that a column that cannot be moved costs only its own search.
+    int ShiftedColumnEnds(int64_t position, int64_t runEnd, int firstColumn, int64_t* ends, int found, int max,
+                          int& searchTo);
     // The first `count` columns of a dense run over an X tank of its own
     // (Y tank index yFirst + ends[j] on, pixel column firstColumn on),
     // kept with this drawing's line.
@@ -779,14 +782,22 @@ protected:
     // the columns XColumnEnds last answered (NaN where searched).
     std::vector<tXColumn> m_drawnXColumns;
     double m_runMargins[kDenseRun] = {};
+    // Which of those columns are kept ones moved (their margins are the
+    // kept line's, measured against its first mapping).
+    bool m_runKept[kDenseRun] = {};
     // The kept columns this drawing moves (ShiftKeptXColumns): `count` of
-    // them at `columns`, each `shift` pixel columns on, its points moved
-    // by at most `drift` more; `hint` where the next is looked for.
+    // them at `columns`, each `shift` pixel columns on; `hint` where the
+    // next is looked for. Their margins are measured against the mapping
+    // of the first of the drawings moved one from another (`reference`),
+    // from which this drawing's points lie `referenceShift` whole columns
+    // on and at most `drift` more.
     struct tShiftedColumns {
         const tXColumn* columns = nullptr;
         size_t count = 0, hint = 0;
         int shift = 0;
         double drift = 0.0;
+        double referenceScale = 0.0, referenceOffset = 0.0;
+        int referenceShift = 0;
     } m_shifted;
     // A column was taken to its end along the time axis: the next one
     // reads only its first few points before it is taken too.

@@ -1246,9 +1246,11 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
     const bool knownOrder = XPlace(xs) != kXPlaceNone && m_summary.xs->RisingRunAt(firstIndex);
     while (found < max) {
         const int64_t begin = position + ends[found];
-        // Kept columns moved here need no search.
+        // Kept columns moved here need no search; one that cannot be
+        // moved is searched up to the next that can.
+        int searchTo = max;
         if (m_shifted.columns) {
-            const int taken = ShiftedColumnEnds(position, runEnd, firstColumn, ends, found, max);
+            const int taken = ShiftedColumnEnds(position, runEnd, firstColumn, ends, found, max, searchTo);
             found += taken;
             if (taken > 0)
                 continue;
@@ -1256,7 +1258,7 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
         // Columns of any width where the summary tells that X never falls
         // are taken a stretch at a time, as along a time axis.
         if (knownOrder) {
-            const int taken = KnownStretchColumnEnds(xs, position, runEnd, firstColumn, ends, found, max);
+            const int taken = KnownStretchColumnEnds(xs, position, runEnd, firstColumn, ends, found, searchTo);
             found += taken;
             if (taken > 0)
                 continue;
@@ -1269,10 +1271,10 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
             if (stretch.closed && stretch.end <= begin)
                 stretch = tRisingStretch(begin);
             // No further than the columns still wanted.
-            const int64_t reach = std::min<int64_t>(kStretchColumns, max - found) * width + 1;
+            const int64_t reach = std::min<int64_t>(kStretchColumns, searchTo - found) * width + 1;
             const int64_t stretchEnd = std::min(runEnd, GrowRisingStretch(stretch, std::min(runEnd, begin + reach)));
             const int taken =
-                XStretchColumnEnds(xs, position, stretch.even, stretchEnd, firstColumn, ends, found, max);
+                XStretchColumnEnds(xs, position, stretch.even, stretchEnd, firstColumn, ends, found, searchTo);
             found += taken;
             if (taken > 0)
                 continue;

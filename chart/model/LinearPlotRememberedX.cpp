@@ -29,6 +29,15 @@ public:
     std::vector<size_t> pieceEnds; // each piece's last vertex
     // The line's dense columns in index order.
     std::vector<CLinearPlot::tXColumn> columns;
+    // The mapping the columns' margins are measured against: that of the
+    // first of the drawings moved by whole columns one from the last, so
+    // that the conversions' slack is taken once and not once a move, and
+    // a column whose stamps lie on its edges stays movable however often
+    // it moves. The line lies `referenceShift` columns on from it, its
+    // points at most `referenceDrift` more.
+    double referenceScale = 0.0, referenceOffset = 0.0;
+    int referenceShift = 0;
+    double referenceDrift = 0.0;
 };
 
 namespace {
@@ -55,19 +64,25 @@ CLinearPlot::tTimeToDevice MappingOf(const CLinearPlot::tXLineKey& key)
     return {0.0, 0.0, key.transform, key.xFactor, key.xOrigin, key.xScale, key.xOffset};
 }
 
-// How far the new mapping moves the kept columns' points from where the
-// old one had them, `shift` whole columns and at most `drift` more: the
-// difference of two affine maps is largest at the ends of the columns'
-// span. False where it is too far to tell.
-bool MoveBetween(const CLinearPlot::tXLineKey& was, const CLinearPlot::tXLineKey& key,
-                 const std::vector<CLinearPlot::tXColumn>& columns, int& shift, double& drift)
+// An X mapping by its scale and offset (the transform alike).
+struct tXMapping {
+    double scale = 0.0, offset = 0.0;
+};
+
+tXMapping MappingOfX(const CLinearPlot::tXLineKey& key) { return {key.xScale, key.xOffset}; }
+
+// How far mapping `to` moves the points that mapping `from` puts between
+// device X `low` and `high` from where it has them, `shift` whole columns
+// and at most `drift` more: the difference of two affine maps is largest
+// at the ends of the span. False where it is too far to tell.
+bool MoveBetween(tXMapping from, tXMapping to, double low, double high, int& shift, double& drift)
 {
-    const double ends[] = {columns.front().x - 0.5, columns.back().x + 0.5};
+    const double ends[] = {low, high};
     double moved[2];
     for (int k = 0; k < 2; ++k) {
         // The transformed X at that device X, mapped anew.
-        const double x = (ends[k] - was.xOffset) / was.xScale;
-        moved[k] = key.xScale * x + key.xOffset - ends[k];
+        const double x = (ends[k] - from.offset) / from.scale;
+        moved[k] = to.scale * x + to.offset - ends[k];
         if (!std::isfinite(moved[k]) || std::fabs(moved[k]) > kMovedColumnHigh)
             return false;
     }
@@ -88,6 +103,32 @@ bool EachColumnOnce(const std::vector<CLinearPlot::tXColumn>& columns)
         if ((columns[i].x - columns[i - 1].x) * step <= 0)
             return false;
     return true;
+}
+
+// How far `key` moves the points of `memory` from where its reference has
+// them, given that it moves them `shift` columns from where the line has
+// them: `fromReference` whole columns and at most `drift` more, over the
+// span `low`, `high` of the line's columns (as it has them) taken to the
+// reference a column wider on each side for the drift on the way. False
+// where the two do not agree, or the drift is half a column or more.
+bool ReferenceMove(const CRememberedXLine& memory, const CLinearPlot::tXLineKey& key, double low, double high,
+                   int shift, int& fromReference, double& drift)
+{
+    const tXMapping reference{memory.referenceScale, memory.referenceOffset};
+    const double back = memory.referenceShift;
+    return MoveBetween(reference, MappingOfX(key), low - back - 1.0, high - back + 1.0, fromReference, drift) &&
+           fromReference == memory.referenceShift + shift && drift < 0.5;
+}
+
+// Makes the line's own mapping the reference of its margins.
+void RebaseMargins(CRememberedXLine& memory)
+{
+    for (CLinearPlot::tXColumn& c : memory.columns)
+        c.margin -= memory.referenceDrift;
+    memory.referenceScale = memory.key.xScale;
+    memory.referenceOffset = memory.key.xOffset;
+    memory.referenceShift = 0;
+    memory.referenceDrift = 0.0;
 }
 
 } // namespace
@@ -155,6 +196,18 @@ void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& 
     memory->columns = std::move(m_drawnXColumns);
     memory->reach = key.yStart + key.count;
     // The next drawing gathers its columns in the room of those it replaces.
+    // A drawing moved from the line before carries its reference on.
+    const tShiftedColumns& moved = m_shifted;
+    if (moved.columns) {
+        memory->referenceScale = moved.referenceScale;
+        memory->referenceOffset = moved.referenceOffset;
+        memory->referenceShift = moved.referenceShift;
+        memory->referenceDrift = moved.drift;
+    } else {
+        memory->referenceScale = key.xScale;
+        memory->referenceOffset = key.xOffset;
+    }
+    m_shifted = {};
     if (auto* replaced = dynamic_cast<CRememberedXLine*>(m_summary.ys->RememberedWork())) {
         m_drawnXColumns = std::move(replaced->columns);
         m_drawnXColumns.clear();
@@ -188,7 +241,8 @@ void CLinearPlot::FindMargins(CZELDataPtr* xs, CRememberedXLine& memory, const t
                 if (!unknown(*c) || c->x < kMovedColumnLow || c->x > kMovedColumnHigh || b - 1 < from || e >= to)
                     continue;
                 c->margin = std::min({OutsideColumn(old.OfX(xAt(b - 1)), c->x), InsideColumn(old.OfX(xAt(b)), c->x),
-                                      InsideColumn(old.OfX(xAt(e - 1)), c->x), OutsideColumn(old.OfX(xAt(e)), c->x)});
+                                      InsideColumn(old.OfX(xAt(e - 1)), c->x), OutsideColumn(old.OfX(xAt(e)), c->x)}) -
+                            memory.referenceDrift;
             }
         });
     }
@@ -205,19 +259,32 @@ void CLinearPlot::ShiftKeptXColumns(CZELDataPtr* xs, const tXLineKey& key)
     if (!memory || memory->columns.empty() || !SameSamples(memory->key, key))
         return;
     const tXLineKey& was = memory->key;
+    const std::vector<tXColumn>& columns = memory->columns;
+    const double low = std::min(columns.front().x, columns.back().x) - 0.5;
+    const double high = std::max(columns.front().x, columns.back().x) + 0.5;
     int shift = 0;
     double drift = 0.0;
     // No column lies further inside its pixel column than half of it: a
     // zoom or a scroll by part of a column moves none, and reads nothing
     // for them.
-    if (!MoveBetween(was, key, memory->columns, shift, drift) || !(drift < 0.5))
+    if (!MoveBetween(MappingOfX(was), MappingOfX(key), low, high, shift, drift) || !(drift < 0.5))
         return;
+    // From the reference, over the span the columns had there (a column
+    // wider for the drift on the way).
+    int fromReference = 0;
+    if (!ReferenceMove(*memory, key, low, high, shift, fromReference, drift)) {
+        // Too far from it to tell: the line drawn last is the reference.
+        RebaseMargins(*memory);
+        if (!ReferenceMove(*memory, key, low, high, shift, fromReference, drift))
+            return;
+    }
     FindMargins(xs, *memory, key);
-    m_shifted = {memory->columns.data(), memory->columns.size(), 0, shift, drift};
+    m_shifted = {columns.data(), columns.size(), 0, shift, drift, memory->referenceScale, memory->referenceOffset,
+                 fromReference};
 }
 
 int CLinearPlot::ShiftedColumnEnds(int64_t position, int64_t runEnd, int firstColumn, int64_t* ends, int found,
-                                   int max)
+                                   int max, int& searchTo)
 {
     tShiftedColumns& s = m_shifted;
     const int64_t first = m_summary.yStart + position;
@@ -235,10 +302,17 @@ int CLinearPlot::ShiftedColumnEnds(int64_t position, int64_t runEnd, int firstCo
         if (at->begin != first + ends[k] || at->x + s.shift != column || !(at->margin > s.drift) ||
             column < kMovedColumnLow || column > kMovedColumnHigh || at->end - first >= runEnd - position)
             break;
-        m_runMargins[k] = at->margin - s.drift;
+        m_runMargins[k] = at->margin;
+        m_runKept[k] = true;
         ends[k + 1] = at->end - first;
     }
     s.hint = static_cast<size_t>(at - s.columns);
+    // A search goes no further than where the next kept column lands.
+    searchTo = max;
+    if (at < stop) {
+        const int ahead = (at->x + s.shift - (firstColumn + step * k)) * step;
+        searchTo = std::min(max, k + std::max(ahead, 1));
+    }
     return k - found;
 }
 
@@ -250,6 +324,15 @@ void CLinearPlot::KeepXColumns(int64_t yFirst, const int64_t* ends, int firstCol
     const size_t kept = m_drawnXColumns.size();
     m_drawnXColumns.resize(kept + static_cast<size_t>(std::max(count, 0)));
     tXColumn* const out = m_drawnXColumns.data() + kept;
+    if (!m_shifted.columns) {
+        for (int j = 0; j < count; ++j)
+            out[j] = {yFirst + ends[j], yFirst + ends[j + 1], firstColumn + step * j, m_runMargins[j]};
+        return;
+    }
+    // The margins of the columns found now, against this drawing's
+    // mapping, are taken to the reference's; the moved ones are already.
     for (int j = 0; j < count; ++j)
-        out[j] = {yFirst + ends[j], yFirst + ends[j + 1], firstColumn + step * j, m_runMargins[j]};
+        out[j] = {yFirst + ends[j], yFirst + ends[j + 1], firstColumn + step * j,
+                  m_runKept[j] ? m_runMargins[j] : m_runMargins[j] - m_shifted.drift};
+    std::fill_n(m_runKept, kDenseRun, false);
 }

@@ -937,6 +937,69 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
               "");
 }
 
+// Panned by whole pixel columns many times in a row, right and back, a
+// line over stamps of its own moves the columns it shares with the view
+// before: over even stamps and over jittered ones, with stamps lying
+// exactly on column edges (half-second columns, stamps on whole
+// milliseconds), every drawing is that of every point, and the last pans
+// still move what they share rather than reading it again.
+TEST(SummarisedCachedLine, ManyPansOverStampsOnColumnEdgesGiveThePictureOfEveryPoint)
+{
+    kivtest::TempDir dir;
+    SetCacheTankFolder(dir.Path().string());
+    constexpr int n = 700'000;
+    CCashTimeTank even, jittered;
+    CCacheFltDataTank wave;
+    ASSERT_TRUE(even.CreateCacheFile() && jittered.CreateCacheFile() && wave.CreateCacheFile());
+    even.SetTimeUnit(CCashTimeTank::kUnitSec);
+    jittered.SetTimeUnit(CCashTimeTank::kUnitSec);
+    const std::vector<float> ys = Wave(n, 29);
+    std::mt19937 frames(3);
+    uint32_t frameMs = 0;
+    for (int i = 0; i < n; ++i) {
+        frameMs += i == 0 ? 0 : 1 + frames() % 3;
+        even.SetValue(i, 2.0 * i / 1000.0);
+        jittered.SetValue(i, frameMs / 1000.0);
+        wave.SetValue(i, ys[size_t(i)]);
+    }
+    const std::vector<double> yv(ys.begin(), ys.end());
+    constexpr int kWidth = 400;
+    constexpr double kColumn = 0.5;
+    for (CCashTimeTank* stamps : {&even, &jittered}) {
+        SCOPED_TRACE(stamps == &even ? "even" : "jittered");
+        std::vector<double> xs(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            xs[size_t(i)] = stamps->GetValue(i);
+        wave.GetValueSummary()->RememberWork(nullptr);
+        // The samples whose stamps the view shows; answers the points the
+        // drawing did not read.
+        auto expectPictureOfEveryPoint = [&](const View& view) {
+            const int first = int(std::lower_bound(xs.begin(), xs.end(), view.x0) - xs.begin());
+            const int count = int(std::upper_bound(xs.begin(), xs.end(), view.x1) - xs.begin()) - first;
+            std::unique_ptr<CZELDataPoter> px(stamps->CreatePoter(first, count));
+            std::unique_ptr<CZELDataPoter> py(wave.CreateReadingPoter(first, count));
+            VertexSink sink;
+            fw::CDC dc(&sink);
+            OGPRecord rec = Record(view);
+            CLinearPlot plot;
+            plot.DrawSeries(dc, px.get(), py.get(), &rec, 1);
+            EXPECT_EQ(Difference(sink.line, DrawnFromPoints(xs, yv, first, count, view)), "");
+            return std::pair{plot.GetPointsFromSummaries(), count};
+        };
+        View view{20.0, 20.0 + kColumn * (kWidth - 1), -6, 6, kWidth};
+        expectPictureOfEveryPoint(view);
+        for (const int columns : {100, -100}) {
+            SCOPED_TRACE(columns);
+            for (int pan = 0; pan < 20; ++pan) {
+                SCOPED_TRACE(pan);
+                view.x0 += columns * kColumn;
+                view.x1 += columns * kColumn;
+                expectPictureOfEveryPoint(view);
+            }
+        }
+    }
+}
+
 // A track that goes round its circuit many times needs more vertices than
 // its plot has pixels: its line is drawn as every point would draw it, at
 // the first drawing and again at a repaint, and is not kept beside the
