@@ -186,14 +186,21 @@ void CLinearPlot::DrawSeries(fw::CDC& dc, CZELDataPoter* xs, CZELDataPoter* ys, 
             m_shifted = {};
             if (xRememberable && !xDrawn)
                 ShiftKeptXColumns(xc.get(), xKey);
+            const eRemembered xMoved =
+                m_shifted.columns ? DrawMovedXLine(dc, xc.get(), ys, xKey, rec) : eRemembered::kNotDrawn;
+            if (xMoved == eRemembered::kCursorsSpent) {
+                ResetPen();
+                xc.reset(xs->CreateCursor());
+                m_shifted.hint = 0;
+            }
             const eRemembered remembered =
                 rememberable ? DrawRemembered(dc, xc.get(), ys, key, rec) : eRemembered::kNotDrawn;
             if (remembered == eRemembered::kCursorsSpent) {
                 ResetPen();
                 xc.reset(xs->CreateCursor());
             }
-            std::unique_ptr<CZELDataPtr> yc(remembered == eRemembered::kDrawn || xDrawn ? nullptr
-                                                                                        : ys->CreateCursor());
+            const bool drawn = remembered == eRemembered::kDrawn || xDrawn || xMoved == eRemembered::kDrawn;
+            std::unique_ptr<CZELDataPtr> yc(drawn ? nullptr : ys->CreateCursor());
             if (xc && yc) {
                 std::vector<fw::CPoint> line;
                 std::vector<size_t> pieceEnds;

@@ -11,6 +11,7 @@
 
 #include "chart/model/DeviceRound.h"
 #include "common/tank/ValueSummary.h"
+#include "common/tank/ZELDataPoter.h"
 #include "common/tank/ZELDataPtr.h"
 #include "framework/core/DC.h"
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,15 @@ public:
     std::vector<size_t> pieceEnds; // each piece's last vertex
     // The line's dense columns in index order.
     std::vector<CLinearPlot::tXColumn> columns;
+    // The first vertex of each column in `points` (kNoVertex where it is
+    // not found as a run of the column's own vertices), found when a moved
+    // drawing first needs them unless the drawing that made the line
+    // knew them.
+    std::vector<uint32_t> vertices;
+    // The ends a moved drawing draws anew, and their columns: a pan takes
+    // no new memory for them.
+    std::vector<fw::CPoint> head, tail;
+    std::vector<CLinearPlot::tXColumn> headColumns, tailColumns;
     // The mapping the columns' margins are measured against: that of the
     // first of the drawings moved by whole columns one from the last, so
     // that the conversions' slack is taken once and not once a move, and
@@ -41,6 +52,46 @@ public:
 };
 
 namespace {
+
+constexpr uint32_t kNoVertex = UINT32_MAX;
+
+// Fewer kept columns than this in a row are drawn anew with the rest.
+constexpr size_t kLeastMovedRun = 8;
+
+// The first vertex of each of `columns` among `points` (its index plus
+// `base`), each column's vertices looked for after the last one's: the
+// points' X goes `step` a column as the columns' does, so that a column
+// not met before X passes it is not there (kNoVertex).
+void FindColumnVertices(std::span<const fw::CPoint> points, std::span<const CLinearPlot::tXColumn> columns, int step,
+                        size_t base, uint32_t* out)
+{
+    size_t v = 0;
+    for (size_t j = 0; j < columns.size(); ++j) {
+        const int x = columns[j].x;
+        size_t w = v;
+        while (w < points.size() && (points[w].x - x) * step < 0)
+            ++w;
+        if (w == points.size() || points[w].x != x) {
+            out[j] = kNoVertex;
+            v = w;
+            continue;
+        }
+        out[j] = static_cast<uint32_t>(base + w);
+        v = w;
+        while (v < points.size() && points[v].x == x)
+            ++v;
+    }
+}
+
+// The end of the run of vertices from `v` on at pixel column `x`, where it
+// holds at most the four vertices of a thinned column; else kNoVertex.
+uint32_t ColumnVerticesEnd(std::span<const fw::CPoint> points, uint32_t v, int x)
+{
+    uint32_t e = v;
+    while (e < points.size() && points[e].x == x && e - v <= CLinearPlot::kPointsPerColumn)
+        ++e;
+    return e > v && e - v <= CLinearPlot::kPointsPerColumn ? e : kNoVertex;
+}
 
 // The same X values against the same Y values, transformed alike: only
 // the runs and the mapping may differ.
@@ -185,6 +236,8 @@ void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& 
                                 std::vector<size_t>&& pieceEnds, bool whole)
 {
     whole = whole && !pieceEnds.empty() && pieceEnds.back() + 1 == line.size();
+    std::vector<uint32_t> vertices;
+    vertices.swap(m_drawnXVertices);
     if (!whole && !EachColumnOnce(m_drawnXColumns))
         return;
     auto memory = std::make_unique<CRememberedXLine>();
@@ -194,8 +247,9 @@ void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& 
         memory->pieceEnds = std::move(pieceEnds);
     }
     memory->columns = std::move(m_drawnXColumns);
+    if (whole && vertices.size() == memory->columns.size())
+        memory->vertices = std::move(vertices);
     memory->reach = key.yStart + key.count;
-    // The next drawing gathers its columns in the room of those it replaces.
     // A drawing moved from the line before carries its reference on.
     const tShiftedColumns& moved = m_shifted;
     if (moved.columns) {
@@ -208,9 +262,18 @@ void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& 
         memory->referenceOffset = key.xOffset;
     }
     m_shifted = {};
+    // The next drawing gathers its columns in the room of those it
+    // replaces, and a moved one its line and its ends.
     if (auto* replaced = dynamic_cast<CRememberedXLine*>(m_summary.ys->RememberedWork())) {
         m_drawnXColumns = std::move(replaced->columns);
         m_drawnXColumns.clear();
+        m_drawnXVertices = std::move(replaced->vertices);
+        m_drawnXVertices.clear();
+        m_spareXLine = std::move(replaced->points);
+        memory->head.swap(replaced->head);
+        memory->tail.swap(replaced->tail);
+        memory->headColumns.swap(replaced->headColumns);
+        memory->tailColumns.swap(replaced->tailColumns);
     }
     m_summary.ys->RememberWork(std::move(memory));
 }
@@ -335,4 +398,156 @@ void CLinearPlot::KeepXColumns(int64_t yFirst, const int64_t* ends, int firstCol
         out[j] = {yFirst + ends[j], yFirst + ends[j + 1], firstColumn + step * j,
                   m_runKept[j] ? m_runMargins[j] : m_runMargins[j] - m_shifted.drift};
     std::fill_n(m_runKept, kDenseRun, false);
+}
+
+CLinearPlot::eRemembered CLinearPlot::DrawMovedXLine(fw::CDC& dc, CZELDataPtr* xs, CZELDataPoter* ys,
+                                                      const tXLineKey& key, OGPRecord* rec)
+{
+    auto* memory = dynamic_cast<CRememberedXLine*>(m_summary.ys->RememberedWork());
+    const tShiftedColumns& s = m_shifted;
+    if (!memory || memory->points.empty() || !s.columns || memory->key.yScale != key.yScale ||
+        memory->key.yOffset != key.yOffset || memory->points.size() >= kNoVertex)
+        return eRemembered::kNotDrawn;
+    const std::vector<fw::CPoint>& points = memory->points;
+    const std::vector<tXColumn>& columns = memory->columns;
+    const int step = ColumnStep();
+    if (memory->vertices.size() != columns.size()) {
+        memory->vertices.resize(columns.size());
+        FindColumnVertices(points, columns, step, 0, memory->vertices.data());
+    }
+    const std::vector<uint32_t>& vertices = memory->vertices;
+    // The longest run of kept columns that lie inside the new run, far
+    // enough inside their pixel columns to move, each the next pixel
+    // column on from the last, its points following the last's, and its
+    // vertices following the last's in the line.
+    const int64_t runBegin = key.yStart, runEnd = key.yStart + key.count;
+    size_t best = 0, bestLength = 0, start = 0, length = 0;
+    uint32_t lastEnd = kNoVertex;
+    auto first = std::upper_bound(columns.begin(), columns.end(), runBegin,
+                                  [](int64_t at, const tXColumn& c) { return at < c.begin; });
+    for (size_t j = size_t(first - columns.begin()); j < columns.size() && columns[j].end < runEnd; ++j) {
+        const tXColumn& c = columns[j];
+        const int x = c.x + s.shift;
+        const bool movable = c.margin > s.drift && x >= kMovedColumnLow && x <= kMovedColumnHigh &&
+                             vertices[j] != kNoVertex;
+        const uint32_t end = movable ? ColumnVerticesEnd(points, vertices[j], c.x) : kNoVertex;
+        if (end == kNoVertex) {
+            length = 0;
+            continue;
+        }
+        const bool follows = length > 0 && columns[j - 1].end == c.begin && columns[j - 1].x + step == c.x &&
+                             lastEnd == vertices[j];
+        if (!follows) {
+            // A run's first column starts its own vertices.
+            if (vertices[j] > 0 && points[vertices[j] - 1].x == c.x) {
+                length = 0;
+                continue;
+            }
+            start = j;
+            length = 0;
+        }
+        ++length;
+        lastEnd = end;
+        if (length > bestLength) {
+            best = start;
+            bestLength = length;
+        }
+    }
+    if (bestLength < kLeastMovedRun)
+        return eRemembered::kNotDrawn;
+    const size_t lo = best, hi = best + bestLength - 1;
+    const uint32_t keptFrom = vertices[lo], keptTo = ColumnVerticesEnd(points, vertices[hi], columns[hi].x);
+    const int headCount = static_cast<int>(columns[lo].begin - runBegin);
+    const int tailFrom = static_cast<int>(columns[hi].end - runBegin);
+
+    // The ends drawn as every point draws them, each with its columns.
+    std::unique_ptr<CZELDataPtr> yc(ys->CreateCursor());
+    if (!yc)
+        return eRemembered::kNotDrawn;
+    m_captureLimit = CaptureLimit(rec);
+    std::vector<fw::CPoint>& head = memory->head;
+    std::vector<fw::CPoint>& tail = memory->tail;
+    head.clear();
+    tail.clear();
+    if (!CaptureLine(dc, 0, headCount, xs, yc.get(), rec, key.transform, head))
+        return eRemembered::kCursorsSpent;
+    memory->headColumns.swap(m_drawnXColumns);
+    xs->SkipValues(tailFrom - headCount);
+    yc->SkipValues(tailFrom - headCount);
+    if (!CaptureLine(dc, tailFrom, key.count - tailFrom, xs, yc.get(), rec, key.transform, tail))
+        return eRemembered::kCursorsSpent;
+    memory->tailColumns.swap(m_drawnXColumns);
+    const std::vector<tXColumn>& headColumns = memory->headColumns;
+    const std::vector<tXColumn>& tailColumns = memory->tailColumns;
+
+    // The line: the head, the kept vertices moved, the tail.
+    const size_t keptCount = keptTo - keptFrom;
+    std::vector<fw::CPoint> line = std::move(m_spareXLine);
+    line.clear();
+    line.reserve(head.size() + keptCount + tail.size());
+    line.insert(line.end(), head.begin(), head.end());
+    line.insert(line.end(), points.begin() + keptFrom, points.begin() + keptTo);
+    const int shift = s.shift;
+    for (auto v = line.begin() + static_cast<std::ptrdiff_t>(head.size()); v != line.end(); ++v)
+        v->x += shift;
+    line.insert(line.end(), tail.begin(), tail.end());
+    PutLine(dc, line);
+    m_fromSummaries = tailFrom - headCount;
+
+    // Its columns and their first vertices: those of the ends, the
+    // kept ones moved, and the two where the ends meet them, which the
+    // ends' drawings closed at their ends rather than as columns of a
+    // run (their margins found when a drawing first needs them), so that
+    // the next pan finds one run where this one drew a part anew.
+    std::vector<tXColumn>& drawn = m_drawnXColumns;
+    std::vector<uint32_t>& drawnVertices = m_drawnXVertices;
+    drawn.clear();
+    drawnVertices.clear();
+    const int firstX = columns[lo].x + shift, lastX = columns[hi].x + shift;
+    auto appendEnd = [&](std::span<const fw::CPoint> part, const std::vector<tXColumn>& partColumns, size_t base,
+                         bool atHead) {
+        const size_t at = drawn.size();
+        if (!atHead && !partColumns.empty() && partColumns.front().x == lastX + 2 * step)
+            drawn.push_back({columns[hi].end, partColumns.front().begin, lastX + step, NAN});
+        drawn.insert(drawn.end(), partColumns.begin(), partColumns.end());
+        if (atHead && !partColumns.empty() && partColumns.back().x == firstX - 2 * step)
+            drawn.push_back({partColumns.back().end, columns[lo].begin, firstX - step, NAN});
+        drawnVertices.resize(drawn.size());
+        FindColumnVertices(part, {drawn.data() + at, drawn.size() - at}, step, base, drawnVertices.data() + at);
+        // A meeting column stays where its vertices are all the part holds
+        // at that end.
+        const size_t meeting = atHead ? drawn.size() - 1 : at;
+        if (drawn.size() > at + partColumns.size()) {
+            const uint32_t v = drawnVertices[meeting];
+            const uint32_t end = v == kNoVertex ? kNoVertex
+                                                : ColumnVerticesEnd(part, static_cast<uint32_t>(v - base),
+                                                                    drawn[meeting].x);
+            const bool whole = end != kNoVertex && (atHead ? end == part.size() : v == base);
+            if (!whole) {
+                drawn.erase(drawn.begin() + static_cast<std::ptrdiff_t>(meeting));
+                drawnVertices.erase(drawnVertices.begin() + static_cast<std::ptrdiff_t>(meeting));
+            }
+        }
+    };
+    appendEnd(head, headColumns, 0, true);
+    const uint32_t moved = static_cast<uint32_t>(head.size()) - keptFrom;
+    for (size_t j = lo; j <= hi; ++j) {
+        tXColumn c = columns[j];
+        c.x += shift;
+        drawn.push_back(c);
+        drawnVertices.push_back(vertices[j] + moved);
+    }
+    appendEnd(tail, tailColumns, head.size() + keptCount, false);
+
+    // Kept in the pieces it went out in.
+    std::vector<size_t> pieceEnds;
+    for (size_t at = 0; at + 1 < line.size();) {
+        const size_t to = std::min(line.size(), at + kMaxPiece);
+        pieceEnds.push_back(to - 1);
+        at = to - 1;
+    }
+    if (line.size() == 1)
+        pieceEnds.push_back(0);
+    RememberXLine(key, std::move(line), std::move(pieceEnds), true);
+    return eRemembered::kDrawn;
 }

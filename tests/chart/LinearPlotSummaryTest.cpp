@@ -994,7 +994,10 @@ TEST(SummarisedCachedLine, ManyPansOverStampsOnColumnEdgesGiveThePictureOfEveryP
                 SCOPED_TRACE(pan);
                 view.x0 += columns * kColumn;
                 view.x1 += columns * kColumn;
-                expectPictureOfEveryPoint(view);
+                // Three quarters of the view are shared with the one before.
+                const auto [unread, count] = expectPictureOfEveryPoint(view);
+                EXPECT_GT(unread, count * 2 / 3);
+                EXPECT_LT(unread, count * 4 / 5) << "the new quarter is read";
             }
         }
     }
