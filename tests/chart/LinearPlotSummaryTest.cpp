@@ -39,6 +39,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -941,8 +942,9 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
 // line over stamps of its own moves the columns it shares with the view
 // before: over even stamps and over jittered ones, with stamps lying
 // exactly on column edges (half-second columns, stamps on whole
-// milliseconds), every drawing is that of every point, and the last pans
-// still move what they share rather than reading it again.
+// milliseconds), drawn left to right and right to left, every drawing is
+// that of every point, and the last pans still move what they share
+// rather than reading it again.
 TEST(SummarisedCachedLine, ManyPansOverStampsOnColumnEdgesGiveThePictureOfEveryPoint)
 {
     kivtest::TempDir dir;
@@ -965,8 +967,9 @@ TEST(SummarisedCachedLine, ManyPansOverStampsOnColumnEdgesGiveThePictureOfEveryP
     const std::vector<double> yv(ys.begin(), ys.end());
     constexpr int kWidth = 400;
     constexpr double kColumn = 0.5;
-    for (CCashTimeTank* stamps : {&even, &jittered}) {
-        SCOPED_TRACE(stamps == &even ? "even" : "jittered");
+    for (const auto& [stamps, leftwards] : {std::pair{&even, false}, std::pair{&jittered, false},
+                                            std::pair{&even, true}, std::pair{&jittered, true}}) {
+        SCOPED_TRACE(std::string(stamps == &even ? "even" : "jittered") + (leftwards ? ", leftwards" : ""));
         std::vector<double> xs(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
             xs[size_t(i)] = stamps->GetValue(i);
@@ -974,8 +977,9 @@ TEST(SummarisedCachedLine, ManyPansOverStampsOnColumnEdgesGiveThePictureOfEveryP
         // The samples whose stamps the view shows; answers the points the
         // drawing did not read.
         auto expectPictureOfEveryPoint = [&](const View& view) {
-            const int first = int(std::lower_bound(xs.begin(), xs.end(), view.x0) - xs.begin());
-            const int count = int(std::upper_bound(xs.begin(), xs.end(), view.x1) - xs.begin()) - first;
+            const double low = std::min(view.x0, view.x1), high = std::max(view.x0, view.x1);
+            const int first = int(std::lower_bound(xs.begin(), xs.end(), low) - xs.begin());
+            const int count = int(std::upper_bound(xs.begin(), xs.end(), high) - xs.begin()) - first;
             std::unique_ptr<CZELDataPoter> px(stamps->CreatePoter(first, count));
             std::unique_ptr<CZELDataPoter> py(wave.CreateReadingPoter(first, count));
             VertexSink sink;
@@ -987,6 +991,8 @@ TEST(SummarisedCachedLine, ManyPansOverStampsOnColumnEdgesGiveThePictureOfEveryP
             return std::pair{plot.GetPointsFromSummaries(), count};
         };
         View view{20.0, 20.0 + kColumn * (kWidth - 1), -6, 6, kWidth};
+        if (leftwards)
+            std::swap(view.x0, view.x1);
         expectPictureOfEveryPoint(view);
         for (const int columns : {100, -100}) {
             SCOPED_TRACE(columns);
