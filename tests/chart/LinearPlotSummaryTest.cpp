@@ -965,7 +965,9 @@ TEST(SummarisedCachedLine, ManyPansOverStampsOnColumnEdgesGiveThePictureOfEveryP
         wave.SetValue(i, ys[size_t(i)]);
     }
     const std::vector<double> yv(ys.begin(), ys.end());
-    constexpr int kWidth = 400;
+    // A column stays in the view for more pans than its margin holds
+    // pans' slack where each pan took it anew.
+    constexpr int kWidth = 800;
     constexpr double kColumn = 0.5;
     for (const auto& [stamps, leftwards] : {std::pair{&even, false}, std::pair{&jittered, false},
                                             std::pair{&even, true}, std::pair{&jittered, true}}) {
@@ -994,16 +996,16 @@ TEST(SummarisedCachedLine, ManyPansOverStampsOnColumnEdgesGiveThePictureOfEveryP
         if (leftwards)
             std::swap(view.x0, view.x1);
         expectPictureOfEveryPoint(view);
-        for (const int columns : {100, -100}) {
+        for (const int columns : {50, -50}) {
             SCOPED_TRACE(columns);
             for (int pan = 0; pan < 20; ++pan) {
                 SCOPED_TRACE(pan);
                 view.x0 += columns * kColumn;
                 view.x1 += columns * kColumn;
-                // Three quarters of the view are shared with the one before.
+                // Fifteen sixteenths of the view are shared with the one before.
                 const auto [unread, count] = expectPictureOfEveryPoint(view);
-                EXPECT_GT(unread, count * 2 / 3);
-                EXPECT_LT(unread, count * 4 / 5) << "the new quarter is read";
+                EXPECT_GT(unread, count * 9 / 10);
+                EXPECT_LT(unread, count * 24 / 25) << "the new columns are read";
             }
         }
     }
