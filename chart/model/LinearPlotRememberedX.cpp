@@ -504,25 +504,41 @@ CLinearPlot::eRemembered CLinearPlot::DrawMovedXLine(fw::CDC& dc, CZELDataPtr* x
     drawn.clear();
     drawnVertices.clear();
     const int firstX = columns[lo].x + shift, lastX = columns[hi].x + shift;
+    // Only over X that never falls do a column's end points bound its
+    // others, as its margins take them to.
+    const int64_t toX = key.xStart - key.yStart;
+    auto rising = [&](int64_t begin, int64_t end) {
+        const CValueSummary::tOrderRun* run = m_summary.xs->RisingRunAt(begin + toX);
+        return run && run->from <= begin + toX && run->to >= end + toX;
+    };
     auto appendEnd = [&](std::span<const fw::CPoint> part, const std::vector<tXColumn>& partColumns, size_t base,
                          bool atHead) {
         const size_t at = drawn.size();
-        if (!atHead && !partColumns.empty() && partColumns.front().x == lastX + 2 * step)
+        if (!atHead && !partColumns.empty() && partColumns.front().x == lastX + 2 * step &&
+            rising(columns[hi].end, partColumns.front().begin))
             drawn.push_back({columns[hi].end, partColumns.front().begin, lastX + step, NAN});
         drawn.insert(drawn.end(), partColumns.begin(), partColumns.end());
-        if (atHead && !partColumns.empty() && partColumns.back().x == firstX - 2 * step)
+        if (atHead && !partColumns.empty() && partColumns.back().x == firstX - 2 * step &&
+            rising(partColumns.back().end, columns[lo].begin))
             drawn.push_back({partColumns.back().end, columns[lo].begin, firstX - step, NAN});
         drawnVertices.resize(drawn.size());
         FindColumnVertices(part, {drawn.data() + at, drawn.size() - at}, step, base, drawnVertices.data() + at);
         // A meeting column stays where its vertices are all the part holds
-        // at that end.
+        // at that end, right after (before) those of the column beside it.
         const size_t meeting = atHead ? drawn.size() - 1 : at;
         if (drawn.size() > at + partColumns.size()) {
             const uint32_t v = drawnVertices[meeting];
+            const size_t beside = atHead ? meeting - 1 : meeting + 1;
+            const uint32_t w = drawnVertices[beside];
             const uint32_t end = v == kNoVertex ? kNoVertex
                                                 : ColumnVerticesEnd(part, static_cast<uint32_t>(v - base),
                                                                     drawn[meeting].x);
-            const bool whole = end != kNoVertex && (atHead ? end == part.size() : v == base);
+            const uint32_t besideEnd = !atHead || w == kNoVertex
+                                           ? kNoVertex
+                                           : ColumnVerticesEnd(part, static_cast<uint32_t>(w - base),
+                                                               drawn[beside].x);
+            const bool whole = end != kNoVertex && (atHead ? end == part.size() && besideEnd == v - base
+                                                           : v == base && w != kNoVertex && end == w - base);
             if (!whole) {
                 drawn.erase(drawn.begin() + static_cast<std::ptrdiff_t>(meeting));
                 drawnVertices.erase(drawnVertices.begin() + static_cast<std::ptrdiff_t>(meeting));
