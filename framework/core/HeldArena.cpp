@@ -1,5 +1,7 @@
 #include "framework/core/HeldArena.h"
 
+#include "framework/core/Prefault.h"
+
 #include <sys/mman.h>
 
 #include <iterator>
@@ -17,15 +19,10 @@ CHeldArena::CHeldArena(uint64_t bytes)
     bytes = RoundUp(bytes, kHugePage);
     if (bytes == 0)
         return;
-    // A huge page more, so that the range can start on one.
-    void* range = ::mmap(nullptr, size_t(bytes + kHugePage), PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (range == MAP_FAILED)
+    m_base = static_cast<char*>(MapHugePages(size_t(bytes), true));
+    if (!m_base)
         return;
-    m_base = reinterpret_cast<char*>(RoundUp(reinterpret_cast<uintptr_t>(range), kHugePage));
     m_bytes = bytes;
-    // Without huge pages (a kernel that has them off) the blocks still work.
-    ::madvise(m_base, size_t(m_bytes), MADV_HUGEPAGE);
     m_free.emplace(0, m_bytes);
 }
 

@@ -11,6 +11,8 @@
 // them; a freed stretch gives the whole huge pages it spans back to the
 // system. Not thread-safe: its owner locks around it.
 
+#include "framework/core/Prefault.h"
+
 #include <cstdint>
 #include <map>
 
@@ -37,7 +39,7 @@ public:
     // A block of `bytes` (as Allocate or Extend gave it) is free again.
     void Free(char* block, uint64_t bytes);
 
-    static constexpr uint64_t kHugePage = uint64_t{2} << 20;
+    static constexpr uint64_t kHugePage = fw::kHugePage;
     static constexpr uint64_t kGrain = uint64_t{4} << 10;
 
 private:

@@ -42,12 +42,6 @@ void PrefaultHeap(std::size_t bytes)
     std::free(block);
 }
 
-namespace {
-
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-
-} // namespace
-
 tPrefaultedBlock AllocatePrefaulted(std::size_t count)
 {
     if (count < kHugePage) {
@@ -56,12 +50,22 @@ tPrefaultedBlock AllocatePrefaulted(std::size_t count)
             PrefaultPages(bytes, count);
         return {bytes, count};
     }
+    const std::size_t length = (count + kHugePage - 1) / kHugePage * kHugePage;
+    void* bytes = MapHugePages(length, false);
+    if (!bytes)
+        return {};
+    PrefaultPages(bytes, length);
+    return {bytes, length};
+}
+
+void* MapHugePages(std::size_t length, bool reserveOnly)
+{
     // Mapped a huge page longer, then cut to whole huge pages at a huge
     // page's boundary: only there does the kernel lay huge pages.
-    const std::size_t length = (count + kHugePage - 1) / kHugePage * kHugePage;
-    void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const int flags = MAP_PRIVATE | MAP_ANONYMOUS | (reserveOnly ? MAP_NORESERVE : 0);
+    void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, flags, -1, 0);
     if (mapped == MAP_FAILED)
-        return {};
+        return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);
     const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
     if (aligned > start)
@@ -69,9 +73,9 @@ tPrefaultedBlock AllocatePrefaulted(std::size_t count)
     if (const std::size_t tail = start + kHugePage - aligned; tail > 0)
         munmap(reinterpret_cast<void*>(aligned + length), tail);
     void* bytes = reinterpret_cast<void*>(aligned);
+    // Without huge pages (a kernel that has them off) the bytes still serve.
     madvise(bytes, length, MADV_HUGEPAGE);
-    PrefaultPages(bytes, length);
-    return {bytes, length};
+    return bytes;
 }
 
 void FreePrefaulted(const tPrefaultedBlock& block)

@@ -32,4 +32,13 @@ struct tPrefaultedBlock {
 tPrefaultedBlock AllocatePrefaulted(std::size_t count);
 void FreePrefaulted(const tPrefaultedBlock& block);
 
+// The size of the huge pages the kernel lays at their own boundaries.
+inline constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// `length` bytes (whole huge pages) mapped on their own from a huge page's
+// boundary and offered huge pages, not yet touched; with `reserveOnly`
+// the system counts them only as they are touched. nullptr where it
+// refuses. Given back with munmap.
+void* MapHugePages(std::size_t length, bool reserveOnly);
+
 } // namespace fw

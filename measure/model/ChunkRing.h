@@ -14,6 +14,8 @@
 // side, more than the wait costs the worker. A store that does not come
 // within the wait is not waited for again until it has taken a chunk.
 
+#include "framework/core/Prefault.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -44,7 +46,7 @@ public:
     // past a page, where a large allocation puts it, that copy took about
     // twice as long as into page-aligned memory. A huge page, so that the
     // ring lies in whole ones.
-    static constexpr std::align_val_t kMemoryAlignment{size_t{2} << 20};
+    static constexpr std::align_val_t kMemoryAlignment{fw::kHugePage};
     struct FreeMemory {
         void operator()(uint8_t* memory) const { ::operator delete[](memory, kMemoryAlignment); }
     };
