@@ -2,6 +2,7 @@
 
 #include "framework/core/PromptHold.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -35,6 +36,14 @@ void RunPiece(std::size_t index, Piece& piece, const std::function<void(std::siz
     }
 }
 
+// What a helper is given: a call that needs no memory of its own, so that
+// giving it cannot throw halfway through a job's hand-out.
+struct HelperTask {
+    void (*run)(void*) = nullptr;
+    void* context = nullptr;
+    explicit operator bool() const { return run != nullptr; }
+};
+
 // A thread kept from job to job (Helpers), which runs the tasks it is given.
 class Helper {
 public:
@@ -51,11 +60,12 @@ public:
     Helper(const Helper&) = delete;
     Helper& operator=(const Helper&) = delete;
 
-    void Give(std::function<void()> task)
+    // Cannot fail: the job that gives counts on every part it gave ending.
+    void Give(HelperTask task) noexcept
     {
         {
             std::lock_guard guard(m_lock);
-            m_task = std::move(task);
+            m_task = task;
         }
         m_wake.notify_one();
     }
@@ -68,17 +78,17 @@ private:
             m_wake.wait(guard, [this] { return m_task || m_stop; });
             if (!m_task)
                 return;
-            const std::function<void()> task = std::move(m_task);
-            m_task = nullptr;
+            const HelperTask task = m_task;
+            m_task = {};
             guard.unlock();
-            task();
+            task.run(task.context);
             guard.lock();
         }
     }
 
     std::mutex m_lock;
     std::condition_variable m_wake;
-    std::function<void()> m_task;
+    HelperTask m_task;
     bool m_stop = false;
     std::thread m_thread;
 };
@@ -98,7 +108,12 @@ public:
     }
 
     // The idle helpers end with the process's statics.
-    ~Helpers() { ForgetAfterFork(); }
+    ~Helpers()
+    {
+        std::lock_guard guard(m_lock);
+        s_held = nullptr;
+        ForgetAfterFork();
+    }
 
     // Up to `count` helpers: idle ones, then new ones (fewer when the
     // system makes no more threads). Jobs at once, or a job's piece that
@@ -134,6 +149,28 @@ public:
     }
 
 private:
+    // A fork while another thread takes or gives back helpers would leave
+    // the child the list's lock held by a thread it does not have: the fork
+    // waits for the lock and both sides let go of it after.
+    Helpers()
+    {
+        s_held = this;
+        ::pthread_atfork([] { Hold(true); }, [] { Hold(false); }, [] { Hold(false); });
+    }
+
+    // Not through Get(): a fork beside the first job must not wait on the
+    // making of this object.
+    static void Hold(bool take)
+    {
+        Helpers* helpers = s_held;
+        if (!helpers)
+            return;
+        if (take)
+            helpers->m_lock.lock();
+        else
+            helpers->m_lock.unlock();
+    }
+
     // A process forked from the one that made the helpers has none of their
     // threads (a child that saves a document, then ends): their objects are
     // left unended, as nothing could end them.
@@ -147,6 +184,7 @@ private:
         m_process = ::getpid();
     }
 
+    static inline std::atomic<Helpers*> s_held{nullptr};
     std::mutex m_lock;
     std::vector<std::unique_ptr<Helper>> m_idle;
     pid_t m_process = ::getpid();
@@ -161,8 +199,16 @@ void RunOnThreads(std::size_t most, const std::function<void(unsigned, unsigned)
 {
     // Waits for the helpers' part however the caller's ended: they use
     // what lives here.
+    struct Job;
+    struct Part {
+        const std::function<void(unsigned, unsigned)>* run;
+        Job* job;
+        unsigned worker;
+        unsigned workers;
+    };
     struct Job {
         std::vector<std::unique_ptr<Helper>> helpers;
+        std::vector<Part> parts;
         std::mutex lock;
         std::condition_variable ended;
         std::size_t running = 0;
@@ -176,15 +222,22 @@ void RunOnThreads(std::size_t most, const std::function<void(unsigned, unsigned)
     } job;
     job.helpers = Helpers::Get().Take(most > 0 ? most - 1 : 0);
     const auto workers = static_cast<unsigned>(job.helpers.size() + 1);
-    job.running = job.helpers.size();
+    job.parts.reserve(job.helpers.size());
     for (unsigned w = 1; w < workers; ++w)
-        job.helpers[w - 1]->Give([&run, &job, w, workers] {
-            run(w, workers);
-            // Told under the lock: the caller's Job outlives the telling.
-            std::lock_guard guard(job.lock);
-            if (--job.running == 0)
-                job.ended.notify_all();
-        });
+        job.parts.push_back({&run, &job, w, workers});
+    // From here to the last hand-over nothing throws: every part counted
+    // as running is one a helper runs.
+    job.running = job.helpers.size();
+    for (std::size_t h = 0; h < job.helpers.size(); ++h)
+        job.helpers[h]->Give({[](void* context) {
+                                  const Part& part = *static_cast<const Part*>(context);
+                                  (*part.run)(part.worker, part.workers);
+                                  // Told under the lock: the caller's Job outlives the telling.
+                                  std::lock_guard guard(part.job->lock);
+                                  if (--part.job->running == 0)
+                                      part.job->ended.notify_all();
+                              },
+                              &job.parts[h]});
     run(0, workers);
 }
 

@@ -276,6 +276,21 @@ TEST(ParallelRun, JobsAfterTheFirstRunOnItsThreadsAndAPieceMayRunAJob)
     EXPECT_EQ(inner, std::vector<int>(4, 3));
 }
 
+bool ChildEndedWell(pid_t child)
+{
+    int status = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > limit) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // A child forked from a process that keeps idle helpers (one that saves a
 // document) has none of their threads: its jobs run on threads of its own
 // rather than waiting for ever for helpers that are not there.
@@ -292,17 +307,35 @@ TEST(ParallelRun, AForkedChildRunsItsJobsOnThreadsOfItsOwn)
         RunInParallel(4, 4, [&](size_t) { ++ran; }, [](size_t) {});
         ::_exit(ran == 4 ? 0 : 1);
     }
-    int status = 0;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > limit) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            break;
+    EXPECT_TRUE(ChildEndedWell(child)) << "the child's job did not end";
+}
+
+// A fork that meets another thread taking or giving back helpers: the child
+// has the list as it was between two changes, its lock free.
+TEST(ParallelRun, AChildForkedBesideJobsOfAnotherThreadRunsItsOwn)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer starts no thread in a child of a process with threads";
+#endif
+    std::atomic<bool> stop{false};
+    std::thread jobs([&] {
+        while (!stop)
+            RunInParallel(3, 3, [](size_t) {}, [](size_t) {});
+    });
+    int failed = 0;
+    for (int round = 0; round < 200; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::atomic<int> ran{0};
+            RunInParallel(3, 3, [&](size_t) { ++ran; }, [](size_t) {});
+            ::_exit(ran == 3 ? 0 : 1);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        failed += ChildEndedWell(child) ? 0 : 1;
     }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's job did not end";
+    stop = true;
+    jobs.join();
+    EXPECT_EQ(failed, 0);
 }
 
 // A program started on part of the machine (a container's share, a set given
