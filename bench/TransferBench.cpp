@@ -240,7 +240,43 @@ struct FloorTimes {
     double cpu = 0;  // processor time of the whole process
     double wall = 0; // elapsed
 };
-FloorTimes FloorSeconds(int64_t total, int channels, int64_t documentBytes, bool durable = false);
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+class PlainSocketAndFile;
+
+// The floor run beside the fetch, once after each fetch: both sides then
+// run as often, in the same stretch of the machine's load, and both have
+// had one untimed run first, which sizes the floor's buffers as the
+// fetch's first touches its memory.
+class FloorBeside {
+public:
+    // `total` bytes, rows of `channels` 16-bit columns, `documentBytes`
+    // written to the channels' files, with `durable` each synced and then
+    // their folder. Runs once untimed.
+    FloorBeside(int64_t total, int channels, int64_t documentBytes, bool durable);
+    ~FloorBeside();
+    FloorBeside(const FloorBeside&) = delete;
+    FloorBeside& operator=(const FloorBeside&) = delete;
+
+    void Run();
+    // The medians of the runs so far.
+    FloorTimes Medians() const { return {Median(m_cpus), Median(m_walls)}; }
+
+private:
+    std::unique_ptr<PlainSocketAndFile> m_floor;
+    int64_t m_total;
+    int m_channels;
+    int64_t m_documentBytes;
+    bool m_durable;
+    std::vector<double> m_cpus, m_walls;
+};
 double WallSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -330,12 +366,14 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
     record.path = "KIV00001";
     record.startTime = 45000.25;
     record.interval = 1000;
-    double cpu = 0;
-    double documentCpu = 0;
-    int64_t documentBytes = 0;
-    std::vector<double> walls;
-    int64_t syncs = 0;
-    for (auto _ : state) {
+    struct Fetch {
+        double cpu = 0;
+        double documentCpu = 0;
+        double wall = 0;
+        int64_t syncs = 0;
+    };
+    const auto fetch = [&] {
+        Fetch f;
         const int64_t syncsBefore = g_syncCalls.load();
         const double wallStart = WallSeconds();
         const double start = ProcessCpuSeconds();
@@ -349,16 +387,45 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
         if (FinishRecordImport(*project.doc, record, true) != 1 || project.doc->GetHistory().GetLastIndex() != 0)
             std::abort();
         const double end = ProcessCpuSeconds();
-        walls.push_back(WallSeconds() - wallStart);
-        syncs += g_syncCalls.load() - syncsBefore;
-        cpu += end - start;
-        documentCpu += end - stored;
+        f.wall = WallSeconds() - wallStart;
+        f.syncs = g_syncCalls.load() - syncsBefore;
+        f.cpu = end - start;
+        f.documentCpu = end - stored;
+        return f;
+    };
+    // One untimed fetch first, as the floors below have one untimed run:
+    // a program fetches more than once, and what a process pays once
+    // (memory touched for the first time) would otherwise weigh on the
+    // fetch's few timed runs alone. It also gives the document's size.
+    fetch();
+    const int64_t documentBytes = project.SavedBytes();
+    project.DropSavedData();
+    // The floor moves the same bytes and writes as many to its channel
+    // files: once leaving its files to the page cache, and once with its
+    // files made durable as the fetch's are, each synced and then their
+    // folder, as a plain store that says "stored" only once its bytes are
+    // on the disk must.
+    const int64_t total = static_cast<int64_t>(rows) * kRowBytes;
+    FloorBeside floor(total, kChannels, documentBytes, false);
+    FloorBeside durable(total, kChannels, documentBytes, true);
+    std::vector<double> cpus, walls;
+    double cpu = 0;
+    double documentCpu = 0;
+    int64_t syncs = 0;
+    for (auto _ : state) {
+        const Fetch f = fetch();
+        cpus.push_back(f.cpu);
+        walls.push_back(f.wall);
+        cpu += f.cpu;
+        documentCpu += f.documentCpu;
+        syncs += f.syncs;
         state.PauseTiming();
-        documentBytes = project.SavedBytes();
         project.DropSavedData();
+        floor.Run();
+        durable.Run();
         state.ResumeTiming();
     }
-    const int64_t bytes = state.iterations() * static_cast<int64_t>(rows) * kRowBytes;
+    const int64_t bytes = state.iterations() * total;
     ReportCpuRate(state, bytes, cpu);
     state.SetBytesProcessed(bytes);
     state.counters["document_MiB"] = static_cast<double>(documentBytes) / (1024.0 * 1024.0);
@@ -368,29 +435,28 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
     // The processor time of writing the data document, of the whole.
     state.counters["document_share"] = cpu > 0 ? documentCpu / cpu : 0.0;
     system.CloseMeters();
-    // The floor moves the same bytes and writes as many to its channel
-    // files in the same run: the pace of the whole fetch over the floor's,
-    // in processor time, so that a loaded machine weighs on both alike, and
-    // in wall time (medians), where the fetch's wait for its files to reach
-    // the disk shows: the floor leaves its files to the page cache.
-    const int64_t total = static_cast<int64_t>(rows) * kRowBytes;
-    const FloorTimes floor = FloorSeconds(total, kChannels, documentBytes);
-    state.counters["of_floor"] = floor.cpu / (cpu / static_cast<double>(state.iterations()));
-    std::sort(walls.begin(), walls.end());
-    const double wall = walls.empty() ? 0.0 : walls[walls.size() / 2];
-    state.counters["of_floor_wall"] = wall > 0 ? floor.wall / wall : 0.0;
+    // The pace of the whole fetch over the floor's, the medians of as many
+    // runs each: in processor time, so that a loaded machine weighs on
+    // both alike, and in wall time, where the fetch's wait for its files to
+    // reach the disk shows against the floor that leaves its files to the
+    // page cache.
+    const double fetchCpu = Median(cpus);
+    const double wall = Median(walls);
+    const FloorTimes plain = floor.Medians();
+    state.counters["of_floor"] = fetchCpu > 0 ? plain.cpu / fetchCpu : 0.0;
+    state.counters["of_floor_wall"] = wall > 0 ? plain.wall / wall : 0.0;
     state.counters["fetch_wall_ms"] = wall * 1e3;
-    state.counters["floor_wall_ms"] = floor.wall * 1e3;
-    // The same floor with its files made durable as the fetch's are, each
-    // synced and then their folder: what a plain store that says "stored"
-    // only once its bytes are on the disk waits for.
-    const FloorTimes durable = FloorSeconds(total, kChannels, documentBytes, true);
-    state.counters["of_durable_floor"] = durable.cpu / (cpu / static_cast<double>(state.iterations()));
-    state.counters["of_durable_floor_wall"] = wall > 0 ? durable.wall / wall : 0.0;
-    state.counters["durable_floor_wall_ms"] = durable.wall * 1e3;
+    state.counters["floor_wall_ms"] = plain.wall * 1e3;
+    const FloorTimes synced = durable.Medians();
+    state.counters["of_durable_floor"] = fetchCpu > 0 ? synced.cpu / fetchCpu : 0.0;
+    state.counters["of_durable_floor_wall"] = wall > 0 ? synced.wall / wall : 0.0;
+    state.counters["durable_floor_wall_ms"] = synced.wall * 1e3;
 }
+// Five fetches, each with a run of both floors beside it: the medians of
+// as many runs on both sides, however slow a loaded machine makes them.
 BENCHMARK(BM_MemoryTransferOverLoopback)
     ->Arg(200000)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
@@ -661,25 +727,23 @@ private:
     std::thread m_server;
 };
 
-// The floor's processor and wall time for `total` bytes (and a document of
-// `documentBytes` over `channels` files): the medians of seven runs, as one
-// run of a tenth of a second swings by a tenth on a virtual machine.
-FloorTimes FloorSeconds(int64_t total, int channels, int64_t documentBytes, bool durable)
+FloorBeside::FloorBeside(int64_t total, int channels, int64_t documentBytes, bool durable)
+    : m_floor(std::make_unique<PlainSocketAndFile>()), m_total(total), m_channels(channels),
+      m_documentBytes(documentBytes), m_durable(durable)
 {
-    PlainSocketAndFile floor;
     // The first run sizes the buffers; a program keeps its own from fetch to fetch.
-    floor.Move(total, channels, documentBytes, durable);
-    std::vector<double> cpus, walls;
-    for (int k = 0; k < 7; ++k) {
-        const double wall = WallSeconds();
-        const double start = ProcessCpuSeconds();
-        floor.Move(total, channels, documentBytes, durable);
-        cpus.push_back(ProcessCpuSeconds() - start);
-        walls.push_back(WallSeconds() - wall);
-    }
-    std::sort(cpus.begin(), cpus.end());
-    std::sort(walls.begin(), walls.end());
-    return {cpus[cpus.size() / 2], walls[walls.size() / 2]};
+    m_floor->Move(m_total, m_channels, m_documentBytes, m_durable);
+}
+
+FloorBeside::~FloorBeside() = default;
+
+void FloorBeside::Run()
+{
+    const double wall = WallSeconds();
+    const double start = ProcessCpuSeconds();
+    m_floor->Move(m_total, m_channels, m_documentBytes, m_durable);
+    m_cpus.push_back(ProcessCpuSeconds() - start);
+    m_walls.push_back(WallSeconds() - wall);
 }
 
 void BM_PlainSocketAndFileFloor(benchmark::State& state)
