@@ -61,6 +61,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -131,6 +132,20 @@ double ProcessCpuSeconds()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Page faults and context switches of the whole process so far: on a
+// loaded machine each switch waits for a time slice, and each page touched
+// for the first time costs a fault.
+struct ProcessEvents {
+    int64_t faults = 0;
+    int64_t switches = 0;
+};
+ProcessEvents ProcessEventsSoFar()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return {usage.ru_minflt + usage.ru_majflt, usage.ru_nvcsw + usage.ru_nivcsw};
 }
 
 // Bytes moved per second of the process's processor time, in MiB.
@@ -370,10 +385,13 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
         double cpu = 0;
         double documentCpu = 0;
         double wall = 0;
+        double documentWall = 0;
         int64_t syncs = 0;
+        ProcessEvents events;
     };
     const auto fetch = [&] {
         Fetch f;
+        const ProcessEvents eventsBefore = ProcessEventsSoFar();
         const int64_t syncsBefore = g_syncCalls.load();
         const double wallStart = WallSeconds();
         const double start = ProcessCpuSeconds();
@@ -384,13 +402,17 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
         if (run.RunThroughUnits(transfer) != CTransferRun::kCompleted)
             std::abort();
         const double stored = ProcessCpuSeconds();
+        const double wallStored = WallSeconds();
         if (FinishRecordImport(*project.doc, record, true) != 1 || project.doc->GetHistory().GetLastIndex() != 0)
             std::abort();
         const double end = ProcessCpuSeconds();
         f.wall = WallSeconds() - wallStart;
+        f.documentWall = wallStart + f.wall - wallStored;
         f.syncs = g_syncCalls.load() - syncsBefore;
         f.cpu = end - start;
         f.documentCpu = end - stored;
+        const ProcessEvents eventsAfter = ProcessEventsSoFar();
+        f.events = {eventsAfter.faults - eventsBefore.faults, eventsAfter.switches - eventsBefore.switches};
         return f;
     };
     // One untimed fetch first, as the floors below have one untimed run:
@@ -408,14 +430,18 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
     const int64_t total = static_cast<int64_t>(rows) * kRowBytes;
     FloorBeside floor(total, kChannels, documentBytes, false);
     FloorBeside durable(total, kChannels, documentBytes, true);
-    std::vector<double> cpus, walls;
+    std::vector<double> cpus, walls, documentWalls;
     double cpu = 0;
     double documentCpu = 0;
     int64_t syncs = 0;
+    ProcessEvents events;
     for (auto _ : state) {
         const Fetch f = fetch();
+        events.faults += f.events.faults;
+        events.switches += f.events.switches;
         cpus.push_back(f.cpu);
         walls.push_back(f.wall);
+        documentWalls.push_back(f.documentWall);
         cpu += f.cpu;
         documentCpu += f.documentCpu;
         syncs += f.syncs;
@@ -432,6 +458,9 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
     // Waits for the disk a fetch asks for: one stored file set, one sync
     // pass over its files (the folder's names synced beside it).
     state.counters["syncs_per_fetch"] = static_cast<double>(syncs) / static_cast<double>(state.iterations());
+    state.counters["faults_per_fetch"] = static_cast<double>(events.faults) / static_cast<double>(state.iterations());
+    state.counters["switches_per_fetch"] =
+        static_cast<double>(events.switches) / static_cast<double>(state.iterations());
     // The processor time of writing the data document, of the whole.
     state.counters["document_share"] = cpu > 0 ? documentCpu / cpu : 0.0;
     system.CloseMeters();
@@ -446,6 +475,7 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
     state.counters["of_floor"] = fetchCpu > 0 ? plain.cpu / fetchCpu : 0.0;
     state.counters["of_floor_wall"] = wall > 0 ? plain.wall / wall : 0.0;
     state.counters["fetch_wall_ms"] = wall * 1e3;
+    state.counters["document_wall_ms"] = Median(documentWalls) * 1e3;
     state.counters["floor_wall_ms"] = plain.wall * 1e3;
     const FloorTimes synced = durable.Medians();
     state.counters["of_durable_floor"] = fetchCpu > 0 ? synced.cpu / fetchCpu : 0.0;
