@@ -1244,6 +1244,13 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
     int found = 0;
     tRisingStretch stretch(position);
     const bool knownOrder = XPlace(xs) != kXPlaceNone && m_summary.xs->RisingRunAt(firstIndex);
+    // Kept columns that lie about this drawing's but do not start where
+    // its columns start (a zoom by a hair, which moves the points by less
+    // than half a column) are never moved: each search that lands on none
+    // lets the next go twice as far past where the next kept one lands,
+    // so that columns that do not line up cost a few searches, not one
+    // each.
+    int pastKept = 1;
     while (found < max) {
         const int64_t begin = position + ends[found];
         // Kept columns moved here need no search; one that cannot be
@@ -1252,8 +1259,12 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
         if (m_shifted.columns) {
             const int taken = ShiftedColumnEnds(position, runEnd, firstColumn, ends, found, max, searchTo);
             found += taken;
-            if (taken > 0)
+            if (taken > 0) {
+                pastKept = 1;
                 continue;
+            }
+            searchTo = std::max(searchTo, std::min(max, found + pastKept));
+            pastKept = std::min(2 * pastKept, max);
         }
         // Columns of any width where the summary tells that X never falls
         // are taken a stretch at a time, as along a time axis.
