@@ -703,18 +703,20 @@ __attribute__((always_inline)) inline int LeafCountColumnEnds(const T* xv, int64
 {
     typedef T Lanes __attribute__((vector_size(Bytes)));
     constexpr int64_t kLanes = Bytes / sizeof(T), kWindow = 32;
-    auto countAtOrBelow = [&](const T* v, int64_t n, T edge) __attribute__((always_inline)) {
+    // Summed in the values' own lanes: a count of a leaf fits in them.
+    auto countAtOrBelow = [&]<int64_t N>(const T* v, T edge) __attribute__((always_inline)) {
         Lanes below{};
         const Lanes at = edge - Lanes{};
-        for (int64_t i = 0; i < n; i += kLanes) {
+#pragma GCC unroll 16
+        for (int64_t i = 0; i < N; i += kLanes) {
             Lanes lanes;
             std::memcpy(&lanes, v + i, sizeof lanes);
             below -= (Lanes)(lanes <= at);
         }
-        int64_t count = 0;
+        T count = 0;
         for (int64_t lane = 0; lane < kLanes; ++lane)
-            count += static_cast<int64_t>(below[lane]);
-        return count;
+            count += below[lane];
+        return static_cast<int64_t>(count);
     };
     int64_t leafEnd = (from | (kLeaf - 1)) + 1, begin = from;
     int j = 0;
@@ -734,8 +736,8 @@ __attribute__((always_inline)) inline int LeafCountColumnEnds(const T* xv, int64
         const int64_t low = std::clamp(leafStart + static_cast<int64_t>(t) + 1 - kWindow / 2, leafStart,
                                        leafEnd - kWindow);
         const bool bracketed = (low == leafStart || xv[low - 1] <= edge) && xv[low + kWindow - 1] > edge;
-        const int64_t end = bracketed ? low + countAtOrBelow(xv + low, kWindow, edge)
-                                      : leafStart + countAtOrBelow(xv + leafStart, kLeaf, edge);
+        const int64_t end = bracketed ? low + countAtOrBelow.template operator()<kWindow>(xv + low, edge)
+                                      : leafStart + countAtOrBelow.template operator()<kLeaf>(xv + leafStart, edge);
         if (end - begin <= CLinearPlot::kPointsPerColumn || !(xv[end] <= last[j + 1]))
             break;
         out[j] = end;
