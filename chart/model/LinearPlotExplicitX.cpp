@@ -781,10 +781,12 @@ __attribute__((always_inline)) inline int WholeStretchColumnEndsIn(const CLinear
     // summary's leaves refine where it guesses wrong.
     double perValue = NAN;
     const tXLeaves xLeaves{leaves, axis.xStart, axis.divisor};
-    // Half a page of stamps; columns wider than a few pages wait on
-    // memory for their stamps rather than on the work of their search, and
-    // are found one by one, each with its stamps asked for ahead.
-    constexpr int64_t kFarApart = 2048 / sizeof(T), kFourColumns = 4096;
+    // Half a page of stamps: where columns lie further apart, the stamps
+    // and leaves where those a few on likely end are asked for ahead.
+    // Columns of up to a million stamps are found four at a time too: the
+    // four guesses' reads of memory overlap, where a search one by one
+    // waits on each column's stamps in turn.
+    constexpr int64_t kFarApart = 2048 / sizeof(T), kFourColumns = 1 << 20;
     // Columns no wider than this are counted over the leaves they end in.
     constexpr int64_t kLeafColumns = 4 * kLeaf;
     while (k < max) {
