@@ -685,6 +685,67 @@ __attribute__((always_inline)) inline int FourColumnEnds(const T* x, const tXLea
     return j;
 }
 
+// The ends of up to `wanted` columns from tank index `from` (where the
+// first begins; `last` the columns' last stored X and the next one's),
+// each in the first leaf of stored X (`xv`, indexed by tank index) whose
+// last value lies above the column's last, walked to from the leaf of the
+// column before: where the leaf's values never fall (it lies in
+// [stretchFrom, stretchTo)), the count of those at or below the column's
+// last is where the column ends. Counted over the values about where the
+// leaf's first and last value put it, over the whole leaf where those do
+// not bracket it. Nothing waits on a guess made from the end of the
+// column before, nor on the summary's leaves. Answers how many columns
+// are found so, as FourColumnEnds answers them; `out` their ends as tank
+// indexes.
+template <int Bytes, class T>
+__attribute__((always_inline)) inline int LeafCountColumnEnds(const T* xv, int64_t stretchFrom, int64_t stretchTo,
+                                                              int64_t from, const T* last, int wanted, int64_t* out)
+{
+    typedef T Lanes __attribute__((vector_size(Bytes)));
+    constexpr int64_t kLanes = Bytes / sizeof(T), kWindow = 32;
+    // Summed in the values' own lanes: a count of a leaf fits in them.
+    auto countAtOrBelow = [&]<int64_t N>(const T* v, T edge) __attribute__((always_inline)) {
+        Lanes below{};
+        const Lanes at = edge - Lanes{};
+#pragma GCC unroll 16
+        for (int64_t i = 0; i < N; i += kLanes) {
+            Lanes lanes;
+            std::memcpy(&lanes, v + i, sizeof lanes);
+            below -= (Lanes)(lanes <= at);
+        }
+        T count = 0;
+        for (int64_t lane = 0; lane < kLanes; ++lane)
+            count += below[lane];
+        return static_cast<int64_t>(count);
+    };
+    int64_t leafEnd = (from | (kLeaf - 1)) + 1, begin = from;
+    int j = 0;
+    for (; j < wanted; ++j) {
+        const T edge = last[j];
+        // A narrow column ends a leaf on at most: taken without a branch.
+        if (leafEnd + kLeaf <= stretchTo)
+            leafEnd += kLeaf & -static_cast<int64_t>(xv[leafEnd - 1] <= edge);
+        while (leafEnd <= stretchTo && xv[leafEnd - 1] <= edge)
+            leafEnd += kLeaf;
+        const int64_t leafStart = leafEnd - kLeaf;
+        if (leafEnd > stretchTo || leafStart < stretchFrom)
+            break;
+        const double first = static_cast<double>(xv[leafStart]), lastInLeaf = static_cast<double>(xv[leafEnd - 1]);
+        double t = (static_cast<double>(edge) - first) / (lastInLeaf - first) * double(kLeaf - 1);
+        t = t >= 0.0 ? std::min(t, double(kLeaf)) : 0.0;
+        const int64_t low = std::clamp(leafStart + static_cast<int64_t>(t) + 1 - kWindow / 2, leafStart,
+                                       leafEnd - kWindow);
+        const bool bracketed = (low == leafStart || xv[low - 1] <= edge) && xv[low + kWindow - 1] > edge;
+        const int64_t end = bracketed ? low + countAtOrBelow.template operator()<kWindow>(xv + low, edge)
+                                      : leafStart + countAtOrBelow.template operator()<kLeaf>(xv + leafStart, edge);
+        if (end - begin <= CLinearPlot::kPointsPerColumn || !(xv[end] <= last[j + 1]))
+            break;
+        out[j] = end;
+        begin = end;
+    }
+    return j;
+}
+
 // The ends of the columns from column `found` on over a stretch whose
 // stored X is whole numbers that never fall (`axis` over positions up to
 // `stretchEnd`), as XStretchColumnEnds answers them: each column's last
@@ -720,11 +781,30 @@ __attribute__((always_inline)) inline int WholeStretchColumnEndsIn(const CLinear
     // summary's leaves refine where it guesses wrong.
     double perValue = NAN;
     const tXLeaves xLeaves{leaves, axis.xStart, axis.divisor};
-    // Half a page of stamps; columns wider than a few pages wait on
-    // memory for their stamps rather than on the work of their search, and
-    // are found one by one, each with its stamps asked for ahead.
-    constexpr int64_t kFarApart = 2048 / sizeof(T), kFourColumns = 4096;
+    // Half a page of stamps: where columns lie further apart, the stamps
+    // and leaves where those a few on likely end are asked for ahead.
+    // Columns of up to a million stamps are found four at a time too: the
+    // four guesses' reads of memory overlap, where a search one by one
+    // waits on each column's stamps in turn.
+    constexpr int64_t kFarApart = 2048 / sizeof(T), kFourColumns = 1 << 20;
+    // Columns no wider than this are counted over the leaves they end in.
+    constexpr int64_t kLeafColumns = 4 * kLeaf;
     while (k < max) {
+        // Narrow columns four at a time, each counted over the leaf where
+        // it ends.
+        if (k > found && ends[k] - ends[k - 1] <= kLeafColumns) {
+            const T edges[5] = {lastOf(k), lastOf(k + 1), lastOf(k + 2), lastOf(k + 3), lastOf(k + 4)};
+            int64_t four[4];
+            const int64_t xStart = axis.xStart;
+            const int taken = LeafCountColumnEnds<Bytes>(axis.values, xStart + begin0, xStart + stretchEnd,
+                                                         xStart + position + ends[k], edges, std::min(4, max - k),
+                                                         four);
+            for (int j = 0; j < taken; ++j)
+                ends[k + j + 1] = four[j] - xStart - position;
+            k += taken;
+            if (taken > 0)
+                continue;
+        }
         // Four columns at a time from the end of the one before, which
         // tells where they likely end.
         if (k > found && std::isnan(perValue))
@@ -1244,6 +1324,13 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
     int found = 0;
     tRisingStretch stretch(position);
     const bool knownOrder = XPlace(xs) != kXPlaceNone && m_summary.xs->RisingRunAt(firstIndex);
+    // Kept columns that lie about this drawing's but do not start where
+    // its columns start (a zoom by a hair, which moves the points by less
+    // than half a column) are never moved: each search that lands on none
+    // lets the next go twice as far past where the next kept one lands,
+    // so that columns that do not line up cost a few searches, not one
+    // each.
+    int pastKept = 1;
     while (found < max) {
         const int64_t begin = position + ends[found];
         // Kept columns moved here need no search; one that cannot be
@@ -1252,8 +1339,12 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
         if (m_shifted.columns) {
             const int taken = ShiftedColumnEnds(position, runEnd, firstColumn, ends, found, max, searchTo);
             found += taken;
-            if (taken > 0)
+            if (taken > 0) {
+                pastKept = 1;
                 continue;
+            }
+            searchTo = std::max(searchTo, std::min(max, found + pastKept));
+            pastKept = std::min(2 * pastKept, max);
         }
         // Columns of any width where the summary tells that X never falls
         // are taken a stretch at a time, as along a time axis.

@@ -1008,6 +1008,14 @@ TEST(SummarisedCachedLine, ManyPansOverStampsOnColumnEdgesGiveThePictureOfEveryP
                 EXPECT_LT(unread, count * 24 / 25) << "the new columns are read";
             }
         }
+        // Zoomed by a hair: the points move by less than half a column, so
+        // that the kept columns near one end still line up with the new
+        // ones and those further on do not.
+        for (const double wider : {0.3, -0.45, 0.2}) {
+            SCOPED_TRACE(wider);
+            view.x1 += wider * kColumn;
+            expectPictureOfEveryPoint(view);
+        }
     }
 }
 
