@@ -16,6 +16,7 @@
 #include "framework/core/VectorWidth.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -458,7 +459,33 @@ template <class T> bool InOrBefore(const CLinearPlot::tPlacedAxis<T>& axis, T v,
     return step > 0 ? row <= column : row >= column;
 }
 
-// The largest whole stored X from `first` on (which lies in pixel column
+// Stored X values in their order as whole numbers: a whole value is its
+// own, a floating one its place among the finite values of its type (both
+// zeros at 0), so that the value next to one and the one halfway between
+// two are had the same way for either.
+template <class T> int64_t OrderOf(T v)
+{
+    if constexpr (std::is_integral_v<T>) {
+        return int64_t(v);
+    } else {
+        using Bits = std::conditional_t<sizeof(T) == 4, int32_t, int64_t>;
+        const Bits bits = std::bit_cast<Bits>(v);
+        return bits >= 0 ? int64_t(bits) : -int64_t(bits & std::numeric_limits<Bits>::max());
+    }
+}
+template <class T> T ValueOfOrder(int64_t order)
+{
+    if constexpr (std::is_integral_v<T>) {
+        return static_cast<T>(order);
+    } else {
+        using Bits = std::conditional_t<sizeof(T) == 4, int32_t, int64_t>;
+        const Bits magnitude = static_cast<Bits>(order >= 0 ? order : -order);
+        const Bits sign = order >= 0 ? Bits(0) : std::numeric_limits<Bits>::min();
+        return std::bit_cast<T>(static_cast<Bits>(magnitude | sign));
+    }
+}
+
+// The largest stored X from `first` on (which lies in pixel column
 // `column` or before it) that does too: guessed from the mapping turned
 // round, then moved a value at a time to where the mapping itself puts
 // the column's edge, and found by halving where the guess is far off.
@@ -469,31 +496,33 @@ template <class T> T LastInOrBefore(const CLinearPlot::tPlacedAxis<T>& axis, T f
     double u = (column + 0.5 * step - m.xOffset) / m.xScale;
     if (m.transform)
         u = u / m.xFactor + m.xOrigin;
-    const double guess = std::floor(u * axis.divisor);
+    // A whole X below the edge; a floating one the nearest.
+    const double guess = std::is_integral_v<T> ? std::floor(u * axis.divisor) : u * axis.divisor;
     constexpr T kTop = std::numeric_limits<T>::max();
     T last = first;
     if (guess > double(first))
         last = guess >= double(kTop) ? kTop : static_cast<T>(guess);
     auto holds = [&](T v) { return InOrBefore(axis, v, column, step); };
+    auto beside = [](T v, int by) { return ValueOfOrder<T>(OrderOf(v) + by); };
     for (int k = 0; k < 4; ++k) {
         if (!holds(last))
-            --last;
-        else if (last < kTop && holds(T(last + 1)))
-            ++last;
+            last = beside(last, -1);
+        else if (last < kTop && holds(beside(last, 1)))
+            last = beside(last, 1);
         else
             return last;
         if (last < first)
             break;
     }
     // Halving between `first`, which holds, and the top.
-    T inside = first, outside = kTop;
+    int64_t inside = OrderOf(first), outside = OrderOf(kTop);
     if (holds(kTop))
         return kTop;
     while (outside - inside > 1) {
-        const T middle = static_cast<T>(inside + (outside - inside) / 2);
-        (holds(middle) ? inside : outside) = middle;
+        const int64_t middle = inside + (outside - inside) / 2;
+        (holds(ValueOfOrder<T>(middle)) ? inside : outside) = middle;
     }
-    return inside;
+    return ValueOfOrder<T>(inside);
 }
 
 // The first position of (from, to) whose stored X lies above `last`
@@ -562,6 +591,29 @@ __attribute__((always_inline)) inline void LanesInOrBefore(const CLinearPlot::tP
     out = (x == x) & (inRange ? before : outside);
 }
 
+// The stored X next above and next below each lane's floating value `v`
+// (finite, not zero), in its own type, as OrderOf orders them: a step of
+// one in its bits, towards zero or away from it.
+template <class T>
+__attribute__((always_inline)) inline void FloatingNeighbours(const tDeviceQuad& v, tDeviceQuad& above,
+                                                              tDeviceQuad& below)
+{
+    using Bits = std::conditional_t<sizeof(T) == 4, int32_t, int64_t>;
+    typedef T Values __attribute__((vector_size(4 * sizeof(T))));
+    typedef Bits Steps __attribute__((vector_size(4 * sizeof(T))));
+    const Values stored = __builtin_convertvector(v, Values);
+    Steps bits;
+    std::memcpy(&bits, &stored, sizeof bits);
+    // 1 where the value is positive, else -1.
+    const Steps away = -1 - 2 * (stored > 0);
+    Values up, down;
+    const Steps upBits = bits + away, downBits = bits - away;
+    std::memcpy(&up, &upBits, sizeof up);
+    std::memcpy(&down, &downBits, sizeof down);
+    above = __builtin_convertvector(up, tDeviceQuad);
+    below = __builtin_convertvector(down, tDeviceQuad);
+}
+
 template <class T>
 __attribute__((always_inline)) inline void LastsInOrBefore(const CLinearPlot::tPlacedAxis<T>& axis, T first,
                                                            int column, int step, int count, T* out)
@@ -580,17 +632,37 @@ __attribute__((always_inline)) inline void LastsInOrBefore(const CLinearPlot::tP
         if (m.transform)
             u = u / m.xFactor + m.xOrigin;
         const tDeviceQuad scaled = u * axis.divisor;
-        // The whole number below: an edge that falls on a whole stored
-        // value (a scale of round numbers) rounds into the next column.
-        // Rounded to the nearest whole, up where that lies below, less one.
-        tDeviceQuad guess = (scaled + 0x1p52) - 0x1p52;
-        guess = (guess < scaled ? guess + 1.0 : guess) - 1.0;
-        const tDeviceQuad next = guess + 1.0;
-        tDeviceQuadMask inside, beyond;
-        LanesInOrBefore(axis, guess, columns, step, inside);
-        LanesInOrBefore(axis, next, columns, step, beyond);
-        const tDeviceQuadMask sure =
-            (guess >= double(first)) & (next <= kTop) & (scaled < 0x1p51) & (scaled > -0x1p51) & inside & ~beyond;
+        tDeviceQuad guess;
+        tDeviceQuadMask sure;
+        if constexpr (std::is_integral_v<T>) {
+            // The whole number below: an edge that falls on a whole stored
+            // value (a scale of round numbers) rounds into the next column.
+            // Rounded to the nearest whole, up where that lies below, less one.
+            guess = (scaled + 0x1p52) - 0x1p52;
+            guess = (guess < scaled ? guess + 1.0 : guess) - 1.0;
+            const tDeviceQuad next = guess + 1.0;
+            tDeviceQuadMask inside, beyond;
+            LanesInOrBefore(axis, guess, columns, step, inside);
+            LanesInOrBefore(axis, next, columns, step, beyond);
+            sure = (guess >= double(first)) & (next <= kTop) & (scaled < 0x1p51) & (scaled > -0x1p51) & inside &
+                   ~beyond;
+        } else {
+            // The stored value nearest the edge, or the one below it: which
+            // of them is the last follows from the two and the one above.
+            const tDeviceQuadMask finite = (scaled < kTop / 2) & (scaled > -kTop / 2);
+            typedef T Stored __attribute__((vector_size(4 * sizeof(T))));
+            const tDeviceQuad nearest =
+                __builtin_convertvector(__builtin_convertvector(finite ? scaled : 1.0, Stored), tDeviceQuad);
+            tDeviceQuad above, below;
+            FloatingNeighbours<T>(nearest, above, below);
+            tDeviceQuadMask inside, beyond, under;
+            LanesInOrBefore(axis, nearest, columns, step, inside);
+            LanesInOrBefore(axis, above, columns, step, beyond);
+            LanesInOrBefore(axis, below, columns, step, under);
+            const tDeviceQuadMask atNearest = inside & ~beyond;
+            guess = atNearest ? nearest : below;
+            sure = finite & (nearest != 0.0) & (guess >= double(first)) & (atNearest | (under & ~inside));
+        }
         for (int l = 0; l < 4; ++l)
             out[j + l] = sure[l] ? static_cast<T>(guess[l]) : LastInOrBefore(axis, first, columns[l], step);
     }
@@ -649,6 +721,8 @@ __attribute__((always_inline)) inline int FourColumnEnds(const T* x, const tXLea
 {
     constexpr int64_t kWindow = 32;
     typedef T Lanes __attribute__((vector_size(Bytes)));
+    // A comparison's lanes, whole numbers as wide as the values.
+    typedef std::conditional_t<sizeof(T) == 4, int32_t, int64_t> Count __attribute__((vector_size(Bytes)));
     constexpr int64_t kLanes = Bytes / sizeof(T);
     const double base = static_cast<double>(x[from]);
     const int64_t highest = stretchEnd - kWindow;
@@ -666,12 +740,12 @@ __attribute__((always_inline)) inline int FourColumnEnds(const T* x, const tXLea
     int64_t begin = from;
     int j = 0;
     for (; j < wanted && bracketed[j]; ++j) {
-        Lanes below{};
+        Count below{};
         const Lanes edge = last[j] - Lanes{};
         for (int64_t i = 0; i < kWindow; i += kLanes) {
             Lanes v;
             std::memcpy(&v, x + low[j] + i, sizeof v);
-            below -= (Lanes)(v <= edge);
+            below -= (Count)(v <= edge);
         }
         int64_t count = 0;
         for (int64_t lane = 0; lane < kLanes; ++lane)
@@ -747,13 +821,13 @@ __attribute__((always_inline)) inline int LeafCountColumnEnds(const T* xv, int64
 }
 
 // The ends of the columns from column `found` on over a stretch whose
-// stored X is whole numbers that never fall (`axis` over positions up to
+// stored X never falls (`axis` over positions up to
 // `stretchEnd`), as XStretchColumnEnds answers them: each column's last
 // stored X is had from the mapping, a batch of columns at a time, and its
 // end is a search over the stored values, which compares them as they
 // lie. Narrow columns are found four at a time where their guesses hold.
 template <int Bytes, class T>
-__attribute__((always_inline)) inline int WholeStretchColumnEndsIn(const CLinearPlot::tPlacedAxis<T>& axis,
+__attribute__((always_inline)) inline int PlacedStretchColumnEndsIn(const CLinearPlot::tPlacedAxis<T>& axis,
                                                                    std::span<const CValueSummary::tBlock> leaves,
                                                                    int step, int64_t position, int64_t stretchEnd,
                                                                    int firstColumn, int64_t* ends, int found, int max)
@@ -862,29 +936,29 @@ __attribute__((always_inline)) inline int WholeStretchColumnEndsIn(const CLinear
     return k - found;
 }
 
-// As WholeStretchColumnEndsIn on 256-bit vectors, without FMA: the edges'
+// As PlacedStretchColumnEndsIn on 256-bit vectors, without FMA: the edges'
 // mappings round as a point's do.
 template <class T>
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2")))
 #endif
-int WholeStretchColumnEndsWide(const CLinearPlot::tPlacedAxis<T>& axis, std::span<const CValueSummary::tBlock> leaves,
+int PlacedStretchColumnEndsWide(const CLinearPlot::tPlacedAxis<T>& axis, std::span<const CValueSummary::tBlock> leaves,
                                int step, int64_t position, int64_t stretchEnd, int firstColumn, int64_t* ends,
                                int found, int max)
 {
-    return WholeStretchColumnEndsIn<32>(axis, leaves, step, position, stretchEnd, firstColumn, ends, found, max);
+    return PlacedStretchColumnEndsIn<32>(axis, leaves, step, position, stretchEnd, firstColumn, ends, found, max);
 }
 
 // `leaves` those of the X summary, whose values are the stored ones
 // divided by `axis.divisor`.
 template <class T>
-int WholeStretchColumnEnds(const CLinearPlot::tPlacedAxis<T>& axis, std::span<const CValueSummary::tBlock> leaves,
+int PlacedStretchColumnEnds(const CLinearPlot::tPlacedAxis<T>& axis, std::span<const CValueSummary::tBlock> leaves,
                            int step, int64_t position, int64_t stretchEnd, int firstColumn, int64_t* ends, int found,
                            int max)
 {
     if (fw::WideVectorsUsable())
-        return WholeStretchColumnEndsWide(axis, leaves, step, position, stretchEnd, firstColumn, ends, found, max);
-    return WholeStretchColumnEndsIn<16>(axis, leaves, step, position, stretchEnd, firstColumn, ends, found, max);
+        return PlacedStretchColumnEndsWide(axis, leaves, step, position, stretchEnd, firstColumn, ends, found, max);
+    return PlacedStretchColumnEndsIn<16>(axis, leaves, step, position, stretchEnd, firstColumn, ends, found, max);
 }
 
 // The margins of the columns a stretch found, `taken` from column `found`
@@ -1117,17 +1191,12 @@ int CLinearPlot::XStretchColumnEnds(CZELDataPtr* xs, int64_t position, const tEv
     auto read = [&](const auto* values, double divisor) {
         using T = std::remove_cvref_t<decltype(*values)>;
         tPlacedAxis<T> axis{{divisor, m_summary.toDevice, xStart, xStart + from, xStart + stretchEnd, 0.0}, values};
-        taken = 0;
-        if constexpr (std::is_integral_v<T>) {
-            if (divisor > 0.0 && std::isfinite(divisor) && std::isfinite(m_summary.toDevice.xScale) &&
-                m_summary.toDevice.xScale != 0.0)
-                taken = WholeStretchColumnEnds(axis, m_summary.xs->Level(0), ColumnStep(), position, stretchEnd,
-                                               firstColumn, ends, found, max);
-            else
-                taken = StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
-        } else {
+        if (divisor > 0.0 && std::isfinite(divisor) && std::isfinite(m_summary.toDevice.xScale) &&
+            m_summary.toDevice.xScale != 0.0)
+            taken = PlacedStretchColumnEnds(axis, m_summary.xs->Level(0), ColumnStep(), position, stretchEnd,
+                                           firstColumn, ends, found, max);
+        else
             taken = StretchColumnEndsFrom(axis, position, stretchEnd, firstColumn, ends, found, max);
-        }
         StretchMargins(axis, moved, position, ends, firstColumn, ColumnStep(), found, taken, m_runMargins);
     };
     // A read cut short by the file may have left the last end found

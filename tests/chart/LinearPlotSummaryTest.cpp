@@ -835,6 +835,24 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
     CUnLongDataTank millisecondsInMemory;
     secondsInMemory.SetSize(n, false);
     millisecondsInMemory.SetSize(n, false);
+    // Every float one after another, negative and over a power of two
+    // where their step halves, so that every column's edge falls between
+    // two of them; and doubles on whole 1/8192ths, where the edges of
+    // columns 1/128 wide fall on the values themselves.
+    CFltDataTank floatSteps;
+    CDblDataTank doubleEdges;
+    floatSteps.SetSize(n, false);
+    doubleEdges.SetSize(n, false);
+    float step = -0.5f;
+    for (int i = 0; i < n / 2; ++i)
+        step = std::nextafter(step, -1.0f);
+    for (int i = 0; i < n; ++i) {
+        floatSteps.SetValue(i, step);
+        step = std::nextafter(step, 0.0f);
+        doubleEdges.SetValue(i, (i + i / 7) / 8192.0);
+    }
+    const double stepsFirst = floatSteps.GetValue(0), stepsLast = floatSteps.GetValue(n - 1);
+    const double stepsMiddle = floatSteps.GetValue(n / 2);
     ASSERT_TRUE(stamps.CreateCacheFile() && equalRuns.CreateCacheFile() && fallingStretch.CreateCacheFile() &&
                 stepsBack.CreateCacheFile() && gaps.CreateCacheFile() && even.CreateCacheFile() &&
                 jittered.CreateCacheFile() && sawtooth.CreateCacheFile() && east.CreateCacheFile() &&
@@ -894,6 +912,10 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
         {"seconds in memory", secondsInMemory, wave, {0, 120, -6, 6, 1000}, {30, 40, -5, 5, 800}, {-1, 121, -6, 6, 70}},
         {"milliseconds in memory", millisecondsInMemory, wave, {0, 120'000, -6, 6, 1000}, {30'000, 40'000, -5, 5, 800},
          {121'000, -1'000, -6, 6, 45}},
+        {"floats a step apart", floatSteps, wave, {stepsFirst, stepsLast, -6, 6, 1000},
+         {stepsMiddle - 1e-4, stepsMiddle + 1e-4, -5, 5, 800}, {stepsLast, stepsFirst, -6, 6, 70}},
+        {"doubles on column edges", doubleEdges, wave, {0, 999.0 / 128, -6, 6, 1000}, {2, 2 + 799.0 / 128, -5, 5, 800},
+         {999.0 / 128, 0, -6, 6, 1000}},
         {"falling back", sawtooth, wave, {-2, 202, -6, 6, 900}, {100, 110, -5, 5, 700}, {-2, 202, -6, 6, 60}},
         {"track", east, north, {135.47, 135.53, 34.67, 34.73, 400}, {135.505, 135.515, 34.705, 34.715, 400},
          {135.47, 135.53, 34.67, 34.73, 150}},
