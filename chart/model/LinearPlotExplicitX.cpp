@@ -852,8 +852,14 @@ __attribute__((always_inline)) inline int PlacedStretchColumnEndsIn(const CLinea
         return last[(column - found) % kEdgeRing];
     };
     // The stamps' mean step over the columns found first, which the
-    // summary's leaves refine where it guesses wrong.
+    // summary's leaves refine where it guesses wrong. Where a column came
+    // before the stretch, its points over the stored X a column spans tell
+    // it before the stretch has one: a drawing whose kept columns cut the
+    // search into stretches of a column or two would else search each
+    // from nothing.
     double perValue = NAN;
+    if (found > 0)
+        perValue = double(ends[found] - ends[found - 1]) / (double(lastOf(found + 1)) - double(lastOf(found)));
     const tXLeaves xLeaves{leaves, axis.xStart, axis.divisor};
     // Half a page of stamps: where columns lie further apart, the stamps
     // and leaves where those a few on likely end are asked for ahead.
@@ -883,7 +889,7 @@ __attribute__((always_inline)) inline int PlacedStretchColumnEndsIn(const CLinea
         // tells where they likely end.
         if (k > found && std::isnan(perValue))
             perValue = double(ends[k] - ends[found]) / (double(x[position + ends[k]]) - double(x[begin0]));
-        if (k > found && perValue > 0.0 && perValue < HUGE_VAL && ends[k] - ends[k - 1] <= kFourColumns) {
+        if (k > 0 && perValue > 0.0 && perValue < HUGE_VAL && ends[k] - ends[k - 1] <= kFourColumns) {
             const int64_t from = position + ends[k];
             const T edges[5] = {lastOf(k), lastOf(k + 1), lastOf(k + 2), lastOf(k + 3), lastOf(k + 4)};
             // The stamps and leaves where the next four likely end are asked
