@@ -752,14 +752,6 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideRanges(const CZELT
     // end leaves.
     const bool narrow = ends[count] <= kDirectScanLeaves * kLeaf * count;
     const bool leavesUsable = inPlace && narrow && LeavesUsable(summary.Level(0), yFirst, yFirst + ends[count]);
-    // A wide column reads the leaf at each of its ends, far from the last:
-    // those a few columns on are asked of memory early, so that their wait
-    // overlaps this column's work.
-    constexpr int kAhead = 4;
-    const bool prefetch = inPlace && ends[count] > kPrefetchLeaves * kLeaf * count;
-    if (prefetch)
-        for (int j = 1; j <= std::min(kAhead, count); ++j)
-            PrefetchLeaf(inPlace - yFirst, yFirst, yFirst + ends[j]);
     // The remembered ranges are the columns of one drawing: where the run's
     // first column and its last are not among them (a zoom, a scroll by
     // part of a column), the others are not either but by chance, and are
@@ -771,6 +763,17 @@ __attribute__((always_inline)) inline int CLinearPlot::OutsideRanges(const CZELT
     size_t lastHint = m_rangeHint + static_cast<size_t>(count - 1);
     const bool lookUp =
         first || (count > 0 && summary.FindRange(yFirst + ends[count - 1], yFirst + ends[count], lastHint));
+    // A wide column reads the leaf at each of its ends, far from the last:
+    // those a few columns on are asked of memory early, so that their wait
+    // overlaps this column's work. So are those of columns too wide to scan
+    // whole where none is remembered: each column's end leaf lies a page or
+    // more past the last one's, where the processor does not foresee the
+    // read.
+    constexpr int kAhead = 4;
+    const bool prefetch = inPlace && (ends[count] > kPrefetchLeaves * kLeaf * count || (!narrow && !lookUp));
+    if (prefetch)
+        for (int j = 1; j <= std::min(kAhead, count); ++j)
+            PrefetchLeaf(inPlace - yFirst, yFirst, yFirst + ends[j]);
     int found = 0;
     if (leavesUsable && !lookUp)
         found = NarrowColumnsInPlace<fw::kVectorBytes<Wide>>(inPlace - yFirst, yFirst, ends, count, ranges);
