@@ -1048,7 +1048,8 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
             // Threads read pieces and find their leaves' extremes; the sums
             // take the pieces in order, while the others read the next
             // ones: the same sums, bit for bit, as one thread reading them
-            // all.
+            // all. A piece reads the same however often it is read, so one
+            // whose reader the scheduler stopped is read again by another.
             const bool read = OnRawFile([&] {
                 // The threads read the file beside a mapping a drawing made:
                 // one that gave it up (its touch budget spent) would unmap
@@ -1063,7 +1064,8 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
                     },
                     [&](size_t i, unsigned slot) {
                         stats.TakeWithLeafExtremes(bufferOf(slot), length(i), leaves[slot], summary);
-                    });
+                    },
+                    fw::RelayFetches::AgainWhenHeldUp);
             });
             if (!read)
                 return false;

@@ -296,36 +296,48 @@ void RunInParallel(std::size_t count, unsigned threads, const std::function<void
 
 namespace {
 
-// The pieces of a relay. Pieces [turn, next) are in their slots, piece i
-// in slot i % slots: fetched, being fetched or being taken.
+// The pieces of a relay. Pieces [turn, next) have begun: each is being
+// fetched, fetched into a slot, or being taken. A slot is free again once
+// its piece is taken, or once a fetch that lost its piece to another ends.
 class Relay {
 public:
-    Relay(std::size_t count, unsigned slots, const std::function<void(std::size_t, unsigned)>& fetch,
+    Relay(std::size_t count, unsigned threads, RelayFetches fetches,
+          const std::function<void(std::size_t, unsigned)>& fetch,
           const std::function<void(std::size_t, unsigned)>& take)
-        : m_count(count), m_slots(slots), m_fetch(fetch), m_take(take), m_fetched(slots), m_prompts(count)
+        : m_count(count), m_slots(RelaySlots(threads)),
+          m_spare(fetches == RelayFetches::AgainWhenHeldUp ? threads - 1 : 0), m_fetch(fetch), m_take(take),
+          m_pieces(count), m_prompts(count)
     {
+        for (unsigned slot = m_slots; slot-- > 0;)
+            m_free.push_back(slot);
     }
 
     // Fetches and takes until no piece is left to begin or the job stopped.
     // A thread whose piece's turn has not come goes on to the next piece;
     // on a busy machine the one whose turn it is has often been stopped by
     // the scheduler, and a thread that waited for it would idle on a core
-    // it holds, as would every thread after it.
+    // it holds, as would every thread after it. Where fetches may run
+    // again, a thread that finds no slot for the next piece fetches the
+    // piece in turn itself rather than wait for the stopped one.
     void Run()
     {
         std::unique_lock lock(m_lock);
         while (!m_stopped) {
-            if (!m_taking && m_turn < m_count && m_fetched[m_turn % m_slots].done) {
+            if (!m_taking && m_turn < m_count && m_pieces[m_turn].done) {
                 TakeFetched(lock);
                 continue;
             }
-            if (m_next < m_count && m_next < m_turn + m_slots) {
-                FetchNext(lock);
+            if (m_next < m_count && m_next < m_turn + m_slots && m_free.size() > m_spare) {
+                Fetch(m_next++, lock);
+                continue;
+            }
+            if (CanFetchTurnAgain()) {
+                Fetch(m_turn, lock);
                 continue;
             }
             if (m_next == m_count)
                 return; // what is fetched is taken by whoever takes, or by its fetcher
-            m_slotFreed.wait(lock);
+            m_changed.wait(lock);
         }
     }
 
@@ -341,24 +353,50 @@ public:
     }
 
 private:
-    struct Fetched {
-        bool done = false;
+    struct Piece {
+        bool done = false;  // fetched, into `slot`
+        unsigned slot = 0;
+        unsigned fetches = 0; // running now
         std::exception_ptr failure;
     };
 
-    void FetchNext(std::unique_lock<std::mutex>& lock)
+    // Up to a fetch of the piece in turn on every thread: on a busy
+    // machine the second one is often stopped too. The slots they take are
+    // kept free of further pieces.
+    bool CanFetchTurnAgain() const
     {
-        const std::size_t i = m_next++;
+        return m_spare > 0 && m_turn < m_next && !m_pieces[m_turn].done && m_pieces[m_turn].fetches > 0 &&
+               m_pieces[m_turn].fetches <= m_spare && !m_free.empty();
+    }
+
+    // What a fetch asks is kept with it, and becomes its piece's only if
+    // this fetch is the first to end.
+    void Fetch(std::size_t i, std::unique_lock<std::mutex>& lock)
+    {
+        const unsigned slot = m_free.back();
+        m_free.pop_back();
+        ++m_pieces[i].fetches;
         lock.unlock();
+        CHeldPrompts prompts;
         std::exception_ptr failed;
         try {
-            CPromptHoldScope hold(m_prompts[i]);
-            m_fetch(i, static_cast<unsigned>(i % m_slots));
+            CPromptHoldScope hold(prompts);
+            m_fetch(i, slot);
         } catch (...) {
             failed = std::current_exception();
         }
         lock.lock();
-        m_fetched[i % m_slots] = {true, failed};
+        Piece& piece = m_pieces[i];
+        --piece.fetches;
+        if (piece.done || i < m_turn) {
+            m_free.push_back(slot);
+        } else {
+            piece.done = true;
+            piece.slot = slot;
+            piece.failure = failed;
+            m_prompts[i] = std::move(prompts);
+        }
+        m_changed.notify_all();
     }
 
     // The pieces from the turn on that are fetched, in order, by this
@@ -366,41 +404,46 @@ private:
     void TakeFetched(std::unique_lock<std::mutex>& lock)
     {
         m_taking = true;
-        while (m_turn < m_count && m_fetched[m_turn % m_slots].done && !m_stopped) {
+        while (m_turn < m_count && m_pieces[m_turn].done && !m_stopped) {
             const std::size_t i = m_turn;
-            Fetched& piece = m_fetched[i % m_slots];
+            Piece& piece = m_pieces[i];
             std::exception_ptr failed = piece.failure;
             if (!failed) {
                 lock.unlock();
                 try {
                     CPromptHoldScope hold(m_prompts[i]);
-                    m_take(i, static_cast<unsigned>(i % m_slots));
+                    m_take(i, piece.slot);
                 } catch (...) {
                     failed = std::current_exception();
                 }
                 lock.lock();
             }
-            piece = {};
+            piece.failure = nullptr;
+            m_free.push_back(piece.slot);
             if (failed) {
                 m_failure = failed;
                 m_stopped = true;
             } else {
                 ++m_turn;
             }
-            m_slotFreed.notify_all();
+            m_changed.notify_all();
         }
         m_taking = false;
     }
 
     const std::size_t m_count;
     const unsigned m_slots;
+    // The slots kept for fetching the piece in turn again: none where a
+    // piece is fetched once.
+    const unsigned m_spare;
     const std::function<void(std::size_t, unsigned)>& m_fetch;
     const std::function<void(std::size_t, unsigned)>& m_take;
     std::mutex m_lock;
-    std::condition_variable m_slotFreed;
-    std::vector<Fetched> m_fetched; // by slot
-    // By piece: a piece's fetch and take run one after the other, so its
-    // list is never written by two threads at once.
+    std::condition_variable m_changed; // a slot freed or a piece fetched
+    std::vector<Piece> m_pieces;
+    std::vector<unsigned> m_free; // the slots no fetch or piece holds
+    // By piece: written by the fetch that won it, then by its take, never
+    // by two threads at once.
     std::vector<CHeldPrompts> m_prompts;
     std::size_t m_next = 0; // the next piece to fetch
     std::size_t m_turn = 0; // the next piece to take
@@ -419,7 +462,7 @@ unsigned RelaySlots(unsigned threads)
 }
 
 void RunInRelay(std::size_t count, unsigned threads, const std::function<void(std::size_t, unsigned)>& fetch,
-                const std::function<void(std::size_t, unsigned)>& take)
+                const std::function<void(std::size_t, unsigned)>& take, RelayFetches fetches)
 {
     const std::size_t most = std::min<std::size_t>(std::max(threads, 1u), count);
     if (most <= 1) {
@@ -429,7 +472,7 @@ void RunInRelay(std::size_t count, unsigned threads, const std::function<void(st
         }
         return;
     }
-    Relay relay(count, RelaySlots(static_cast<unsigned>(most)), fetch, take);
+    Relay relay(count, static_cast<unsigned>(most), fetches, fetch, take);
     RunOnThreads(most, [&relay](unsigned, unsigned) { relay.Run(); });
     relay.ReplayPrompts();
     if (relay.Failure())

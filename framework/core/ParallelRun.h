@@ -47,8 +47,17 @@ void RunInParallel(std::size_t count, unsigned threads, const std::function<void
 // the one waiting here. The first piece that threw ends the job at its
 // turn (the takes before it have run, none after it does; what it asked
 // is asked) and is rethrown on the calling thread after that.
+//
+// With AgainWhenHeldUp, a piece whose turn has come while its fetch still
+// runs (its thread stopped by a busy machine's scheduler) may be fetched
+// again by a thread that would otherwise wait, into another slot: the
+// fetch that ends first is the one taken (with what it asked), and the
+// others' slots are given up untaken. A slot for each thread but one is
+// kept for this. Only for a fetch whose every run gives the same, touching
+// nothing but its slot.
+enum class RelayFetches { Once, AgainWhenHeldUp };
 void RunInRelay(std::size_t count, unsigned threads, const std::function<void(std::size_t, unsigned)>& fetch,
-                const std::function<void(std::size_t, unsigned)>& take);
+                const std::function<void(std::size_t, unsigned)>& take, RelayFetches fetches = RelayFetches::Once);
 
 // The slots a relay on `threads` threads uses.
 unsigned RelaySlots(unsigned threads);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <latch>
 #include <mutex>
@@ -222,6 +223,72 @@ TEST(ParallelRun, ARelaysBoxesAreAskedAfterItInPieceOrder)
                 expected.push_back("take " + std::to_string(i));
         }
         EXPECT_EQ(Texts(services.prompt), expected);
+    }
+}
+
+// A fetch held up (its thread stopped by the scheduler) holds up every take
+// after it where each piece is fetched once; where a piece may be fetched
+// again, another thread fetches it into a free slot and the takes run on
+// in order. The held fetch's slot is given up untaken, and its box is not
+// asked: each piece's box is asked once, from the fetch that was taken.
+TEST(ParallelRun, ARelayFetchesAHeldUpPieceAgainWhereItMay)
+{
+    struct Case {
+        RelayFetches fetches;
+        bool takenWhileHeld;
+    };
+    for (const Case c : {Case{RelayFetches::Once, false}, Case{RelayFetches::AgainWhenHeldUp, true}}) {
+        SCOPED_TRACE(c.takenWhileHeld);
+        constexpr size_t kCount = 40;
+        constexpr size_t kHeld = 2;
+        constexpr unsigned kThreads = 3;
+        test::ServiceScope services;
+        std::mutex lock;
+        std::condition_variable allTaken;
+        bool lastTaken = false;
+        bool takenWhileHeld = false;
+        std::atomic<int> heldRuns{0};
+        const unsigned slots = RelaySlots(kThreads);
+        std::vector<bool> writing(slots, false);
+        std::vector<int> fetchedInto(slots, -1); // the piece a slot's last ended fetch wrote
+        std::vector<size_t> taken;
+        bool slotsKept = true;
+        RunInRelay(
+            kCount, kThreads,
+            [&](size_t i, unsigned slot) {
+                {
+                    std::lock_guard guard(lock);
+                    slotsKept = slotsKept && slot < slots && !writing[slot];
+                    writing[slot] = true;
+                }
+                AfxMessageBox(CString(("fetch " + std::to_string(i)).c_str()));
+                if (i == kHeld && heldRuns++ == 0) {
+                    std::unique_lock guard(lock);
+                    allTaken.wait_for(guard, std::chrono::milliseconds(500), [&] { return lastTaken; });
+                    takenWhileHeld = lastTaken;
+                }
+                std::lock_guard guard(lock);
+                writing[slot] = false;
+                fetchedInto[slot] = int(i);
+            },
+            [&](size_t i, unsigned slot) {
+                std::lock_guard guard(lock);
+                slotsKept = slotsKept && !writing[slot] && fetchedInto[slot] == int(i);
+                taken.push_back(i);
+                lastTaken = i + 1 == kCount;
+                allTaken.notify_all();
+            },
+            c.fetches);
+        EXPECT_EQ(takenWhileHeld, c.takenWhileHeld);
+        EXPECT_TRUE(slotsKept);
+        std::vector<size_t> order(kCount);
+        std::vector<std::string> boxes;
+        for (size_t i = 0; i < kCount; ++i) {
+            order[i] = i;
+            boxes.push_back("fetch " + std::to_string(i));
+        }
+        EXPECT_EQ(taken, order);
+        EXPECT_EQ(Texts(services.prompt), boxes);
     }
 }
 
