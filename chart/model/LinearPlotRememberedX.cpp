@@ -49,6 +49,18 @@ public:
     double referenceScale = 0.0, referenceOffset = 0.0;
     int referenceShift = 0;
     double referenceDrift = 0.0;
+    // The columns [chainFrom, chainTo) a moved drawing made one run of:
+    // each column's vertices found, no more than a thinned column's, and
+    // following the last's, the first's its own. The next pan takes its
+    // run from them by where they lie rather than by testing every one.
+    // `chainMargin` is the least margin among them but those of the
+    // columns in `unfolded`, drawn anew and measured only by the next
+    // pan's FindMargins.
+    size_t chainFrom = 0, chainTo = 0;
+    double chainMargin = 0.0;
+    struct tSpan {
+        size_t from = 0, to = 0;
+    } unfolded[2];
 };
 
 namespace {
@@ -176,10 +188,140 @@ void RebaseMargins(CRememberedXLine& memory)
 {
     for (CLinearPlot::tXColumn& c : memory.columns)
         c.margin -= memory.referenceDrift;
+    memory.chainMargin -= memory.referenceDrift;
     memory.referenceScale = memory.key.xScale;
     memory.referenceOffset = memory.key.xOffset;
     memory.referenceShift = 0;
     memory.referenceDrift = 0.0;
+}
+
+// A run of a kept line's columns, the least of their margins beside it.
+struct tXRun {
+    size_t from = 0, length = 0;
+    double margin = HUGE_VAL;
+};
+
+// The longest run of the columns of `memory` that lie inside the new run
+// [runBegin, runEnd), far enough inside their pixel columns to move by
+// `shift` with `drift`, each the next pixel column on from the last, its
+// points following the last's, and its vertices following the last's in
+// the line.
+tXRun LongestKeptRun(const CRememberedXLine& memory, int64_t runBegin, int64_t runEnd, int shift, double drift,
+                     int step)
+{
+    using tXColumn = CLinearPlot::tXColumn;
+    const std::vector<fw::CPoint>& points = memory.points;
+    const std::vector<tXColumn>& columns = memory.columns;
+    const std::vector<uint32_t>& vertices = memory.vertices;
+    size_t best = 0, bestLength = 0, start = 0, length = 0;
+    uint32_t lastEnd = kNoVertex;
+    auto first = std::upper_bound(columns.begin(), columns.end(), runBegin,
+                                  [](int64_t at, const tXColumn& c) { return at < c.begin; });
+    for (size_t j = size_t(first - columns.begin()); j < columns.size() && columns[j].end < runEnd; ++j) {
+        const tXColumn& c = columns[j];
+        const int x = c.x + shift;
+        const bool movable = c.margin > drift && x >= kMovedColumnLow && x <= kMovedColumnHigh &&
+                             vertices[j] != kNoVertex;
+        const uint32_t end = movable ? ColumnVerticesEnd(points, vertices[j], c.x) : kNoVertex;
+        if (end == kNoVertex) {
+            length = 0;
+            continue;
+        }
+        const bool follows = length > 0 && columns[j - 1].end == c.begin && columns[j - 1].x + step == c.x &&
+                             lastEnd == vertices[j];
+        if (!follows) {
+            // A run's first column starts its own vertices.
+            if (vertices[j] > 0 && points[vertices[j] - 1].x == c.x) {
+                length = 0;
+                continue;
+            }
+            start = j;
+            length = 0;
+        }
+        ++length;
+        lastEnd = end;
+        if (length > bestLength) {
+            best = start;
+            bestLength = length;
+        }
+    }
+    tXRun run{best, bestLength};
+    for (size_t j = best; j < best + bestLength; ++j)
+        run.margin = std::min(run.margin, columns[j].margin);
+    return run;
+}
+
+// The run of the chain of `memory` that a drawing moved by `shift`
+// columns over the run [runBegin, runEnd) keeps: the chain's columns that
+// lie in the run and land where moved columns may, where all its margins
+// exceed `drift`; empty where they do not.
+tXRun ChainRun(CRememberedXLine& memory, int64_t runBegin, int64_t runEnd, int shift, double drift, int step)
+{
+    using tXColumn = CLinearPlot::tXColumn;
+    std::vector<tXColumn>& columns = memory.columns;
+    if (memory.chainTo <= memory.chainFrom || memory.chainTo > columns.size())
+        return {};
+    for (CRememberedXLine::tSpan& u : memory.unfolded) {
+        for (size_t j = u.from; j < u.to && j < columns.size(); ++j)
+            if (!(columns[j].margin >= memory.chainMargin))
+                memory.chainMargin = columns[j].margin;
+        u = {};
+    }
+    if (!(memory.chainMargin > drift))
+        return {};
+    const auto all = columns.begin();
+    auto from = all + static_cast<std::ptrdiff_t>(memory.chainFrom);
+    auto to = all + static_cast<std::ptrdiff_t>(memory.chainTo);
+    from = std::partition_point(from, to, [&](const tXColumn& c) { return c.begin <= runBegin; });
+    to = std::partition_point(from, to, [&](const tXColumn& c) { return c.end < runEnd; });
+    // Along the chain X goes `step` a column.
+    from = std::partition_point(from, to, [&](const tXColumn& c) {
+        return step > 0 ? c.x + shift < kMovedColumnLow : c.x + shift > kMovedColumnHigh;
+    });
+    to = std::partition_point(from, to, [&](const tXColumn& c) {
+        return step > 0 ? c.x + shift <= kMovedColumnHigh : c.x + shift >= kMovedColumnLow;
+    });
+    return {static_cast<size_t>(from - all), static_cast<size_t>(to - from), memory.chainMargin};
+}
+
+// The run a drawing moved from `memory` keeps: from its chain where that
+// serves, else the longest found column by column.
+tXRun KeptRun(CRememberedXLine& memory, int64_t runBegin, int64_t runEnd, int shift, double drift, int step)
+{
+    const tXRun chained = ChainRun(memory, runBegin, runEnd, shift, drift, step);
+    return chained.length >= kLeastMovedRun ? chained
+                                            : LongestKeptRun(memory, runBegin, runEnd, shift, drift, step);
+}
+
+// The chain of a moved line's columns `drawn` (first vertices `vertices`
+// in `line`): the kept run [keptFrom, keptTo), where its vertices end
+// where the kept line had them end (`keptEnd`), and the columns of the
+// ends that follow it column by column; [from, to) empty where they do
+// not end alike.
+void ChainOf(std::span<const fw::CPoint> line, std::span<const CLinearPlot::tXColumn> drawn,
+             std::span<const uint32_t> vertices, size_t keptFrom, size_t keptTo, uint32_t keptEnd, int step,
+             size_t& from, size_t& to)
+{
+    const auto end = [&](size_t j) {
+        return vertices[j] == kNoVertex ? kNoVertex : ColumnVerticesEnd(line, vertices[j], drawn[j].x);
+    };
+    // Column j follows column j - 1, both whole.
+    const auto follows = [&](size_t j) {
+        const uint32_t e = end(j - 1);
+        return e != kNoVertex && end(j) != kNoVertex && e == vertices[j] && drawn[j - 1].end == drawn[j].begin &&
+               drawn[j - 1].x + step == drawn[j].x;
+    };
+    from = to = keptFrom;
+    if (keptTo <= keptFrom || end(keptTo - 1) != keptEnd)
+        return;
+    to = keptTo;
+    while (from > 0 && follows(from))
+        --from;
+    while (to < drawn.size() && follows(to))
+        ++to;
+    // The chain's first column starts its own vertices.
+    if (vertices[from] > 0 && line[vertices[from] - 1].x == drawn[from].x)
+        ++from;
 }
 
 } // namespace
@@ -416,46 +558,11 @@ CLinearPlot::eRemembered CLinearPlot::DrawMovedXLine(fw::CDC& dc, CZELDataPtr* x
         FindColumnVertices(points, columns, step, 0, memory->vertices.data());
     }
     const std::vector<uint32_t>& vertices = memory->vertices;
-    // The longest run of kept columns that lie inside the new run, far
-    // enough inside their pixel columns to move, each the next pixel
-    // column on from the last, its points following the last's, and its
-    // vertices following the last's in the line.
     const int64_t runBegin = key.yStart, runEnd = key.yStart + key.count;
-    size_t best = 0, bestLength = 0, start = 0, length = 0;
-    uint32_t lastEnd = kNoVertex;
-    auto first = std::upper_bound(columns.begin(), columns.end(), runBegin,
-                                  [](int64_t at, const tXColumn& c) { return at < c.begin; });
-    for (size_t j = size_t(first - columns.begin()); j < columns.size() && columns[j].end < runEnd; ++j) {
-        const tXColumn& c = columns[j];
-        const int x = c.x + s.shift;
-        const bool movable = c.margin > s.drift && x >= kMovedColumnLow && x <= kMovedColumnHigh &&
-                             vertices[j] != kNoVertex;
-        const uint32_t end = movable ? ColumnVerticesEnd(points, vertices[j], c.x) : kNoVertex;
-        if (end == kNoVertex) {
-            length = 0;
-            continue;
-        }
-        const bool follows = length > 0 && columns[j - 1].end == c.begin && columns[j - 1].x + step == c.x &&
-                             lastEnd == vertices[j];
-        if (!follows) {
-            // A run's first column starts its own vertices.
-            if (vertices[j] > 0 && points[vertices[j] - 1].x == c.x) {
-                length = 0;
-                continue;
-            }
-            start = j;
-            length = 0;
-        }
-        ++length;
-        lastEnd = end;
-        if (length > bestLength) {
-            best = start;
-            bestLength = length;
-        }
-    }
-    if (bestLength < kLeastMovedRun)
+    const tXRun run = KeptRun(*memory, runBegin, runEnd, s.shift, s.drift, step);
+    if (run.length < kLeastMovedRun)
         return eRemembered::kNotDrawn;
-    const size_t lo = best, hi = best + bestLength - 1;
+    const size_t lo = run.from, hi = run.from + run.length - 1;
     const uint32_t keptFrom = vertices[lo], keptTo = ColumnVerticesEnd(points, vertices[hi], columns[hi].x);
     const int headCount = static_cast<int>(columns[lo].begin - runBegin);
     const int tailFrom = static_cast<int>(columns[hi].end - runBegin);
@@ -546,6 +653,7 @@ CLinearPlot::eRemembered CLinearPlot::DrawMovedXLine(fw::CDC& dc, CZELDataPtr* x
         }
     };
     appendEnd(head, headColumns, 0, true);
+    const size_t keptAt = drawn.size();
     const uint32_t moved = static_cast<uint32_t>(head.size()) - keptFrom;
     for (size_t j = lo; j <= hi; ++j) {
         tXColumn c = columns[j];
@@ -553,7 +661,11 @@ CLinearPlot::eRemembered CLinearPlot::DrawMovedXLine(fw::CDC& dc, CZELDataPtr* x
         drawn.push_back(c);
         drawnVertices.push_back(vertices[j] + moved);
     }
+    const size_t keptEnd = drawn.size();
     appendEnd(tail, tailColumns, head.size() + keptCount, false);
+    size_t chainFrom = 0, chainTo = 0;
+    ChainOf(line, drawn, drawnVertices, keptAt, keptEnd, static_cast<uint32_t>(head.size() + keptCount), step,
+            chainFrom, chainTo);
 
     // Kept in the pieces it went out in.
     std::vector<size_t> pieceEnds;
@@ -565,5 +677,15 @@ CLinearPlot::eRemembered CLinearPlot::DrawMovedXLine(fw::CDC& dc, CZELDataPtr* x
     if (line.size() == 1)
         pieceEnds.push_back(0);
     RememberXLine(key, std::move(line), std::move(pieceEnds), true);
+    // The next pan takes its run from the chain, whose new columns' margins
+    // it finds first.
+    auto* made = dynamic_cast<CRememberedXLine*>(m_summary.ys->RememberedWork());
+    if (made && made->vertices.size() == made->columns.size() && chainTo > chainFrom) {
+        made->chainFrom = chainFrom;
+        made->chainTo = chainTo;
+        made->chainMargin = run.margin;
+        made->unfolded[0] = {chainFrom, std::max(chainFrom, keptAt)};
+        made->unfolded[1] = {std::min(chainTo, keptEnd), chainTo};
+    }
     return eRemembered::kDrawn;
 }
