@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <span>
@@ -93,6 +95,24 @@ void FindColumnVertices(std::span<const fw::CPoint> points, std::span<const CLin
         while (v < points.size() && points[v].x == x)
             ++v;
     }
+}
+
+// n vertices moved by `shift` pixel columns, two at a time in one
+// 128-bit vector each: a pan moves the kept line in one pass.
+void CopyMovedPoints(fw::CPoint* to, const fw::CPoint* from, size_t n, int shift)
+{
+    static_assert(sizeof(fw::CPoint) == 2 * sizeof(int32_t) && offsetof(fw::CPoint, x) == 0);
+    typedef int32_t tLanes __attribute__((vector_size(16)));
+    const tLanes add{shift, 0, shift, 0};
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        tLanes v;
+        std::memcpy(&v, from + i, sizeof v);
+        v += add;
+        std::memcpy(static_cast<void*>(to + i), &v, sizeof v);
+    }
+    if (i < n)
+        to[i] = {from[i].x + shift, from[i].y};
 }
 
 // The end of the run of vertices from `v` on at pixel column `x`, where it
@@ -593,10 +613,9 @@ CLinearPlot::eRemembered CLinearPlot::DrawMovedXLine(fw::CDC& dc, CZELDataPtr* x
     line.clear();
     line.reserve(head.size() + keptCount + tail.size());
     line.insert(line.end(), head.begin(), head.end());
-    line.insert(line.end(), points.begin() + keptFrom, points.begin() + keptTo);
+    line.resize(head.size() + keptCount);
     const int shift = s.shift;
-    for (auto v = line.begin() + static_cast<std::ptrdiff_t>(head.size()); v != line.end(); ++v)
-        v->x += shift;
+    CopyMovedPoints(line.data() + head.size(), points.data() + keptFrom, keptCount, shift);
     line.insert(line.end(), tail.begin(), tail.end());
     PutLine(dc, line);
     m_fromSummaries = tailFrom - headCount;
@@ -655,11 +674,15 @@ CLinearPlot::eRemembered CLinearPlot::DrawMovedXLine(fw::CDC& dc, CZELDataPtr* x
     appendEnd(head, headColumns, 0, true);
     const size_t keptAt = drawn.size();
     const uint32_t moved = static_cast<uint32_t>(head.size()) - keptFrom;
-    for (size_t j = lo; j <= hi; ++j) {
-        tXColumn c = columns[j];
-        c.x += shift;
-        drawn.push_back(c);
-        drawnVertices.push_back(vertices[j] + moved);
+    const size_t keptColumns = hi - lo + 1;
+    drawn.resize(keptAt + keptColumns);
+    drawnVertices.resize(keptAt + keptColumns);
+    tXColumn* const movedColumns = drawn.data() + keptAt;
+    uint32_t* const movedVertices = drawnVertices.data() + keptAt;
+    for (size_t k = 0; k < keptColumns; ++k) {
+        movedColumns[k] = columns[lo + k];
+        movedColumns[k].x += shift;
+        movedVertices[k] = vertices[lo + k] + moved;
     }
     const size_t keptEnd = drawn.size();
     appendEnd(tail, tailColumns, head.size() + keptCount, false);
