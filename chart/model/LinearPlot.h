@@ -599,11 +599,12 @@ protected:
     void KeepXColumns(int64_t yFirst, const int64_t* ends, int firstColumn, int count);
     bool DrawRememberedXLine(fw::CDC& dc, const tXLineKey& key);
     // A drawing moved by whole columns from the kept line (after
-    // ShiftKeptXColumns), where both map Y alike: the longest run of kept
-    // columns that can be moved goes out as the kept line's vertices,
-    // moved in one pass, between the line's two ends drawn anew; the line
-    // so made is kept. Answers as DrawRemembered (`xs` the drawing's X
-    // cursor, at its start).
+    // ShiftKeptXColumns), where both map Y alike: a run of kept columns
+    // that can be moved (of those the last such drawing made one run of,
+    // else the longest) goes out as the kept line's vertices where they
+    // lie, moved by an offset, between the line's two ends drawn anew,
+    // which join the kept line in place. Answers as DrawRemembered (`xs`
+    // the drawing's X cursor, at its start).
     eRemembered DrawMovedXLine(fw::CDC& dc, CZELDataPtr* xs, CZELDataPoter* ys, const tXLineKey& key,
                                OGPRecord* rec);
     // Keeps the line (where `whole`, as drawn) and this drawing's dense
@@ -789,12 +790,6 @@ protected:
     // its line for a drawing moved by whole columns, and the margins of
     // the columns XColumnEnds last answered (NaN where searched).
     std::vector<tXColumn> m_drawnXColumns;
-    // The first vertex of each of those columns in the line kept, where a
-    // moved drawing made the line (else empty, found when first needed).
-    std::vector<uint32_t> m_drawnXVertices;
-    // The room of the line a moved drawing replaced, where the next one
-    // makes its line.
-    std::vector<fw::CPoint> m_spareXLine;
     double m_runMargins[kDenseRun] = {};
     // Which of those columns are kept ones moved (their margins are the
     // kept line's, measured against its first mapping).

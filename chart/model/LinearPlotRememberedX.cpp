@@ -29,19 +29,31 @@
 class CRememberedXLine final : public CValueSummary::CReaderMemory {
 public:
     CLinearPlot::tXLineKey key;
+    // The line is points[lineBegin, lineEnd), its dense columns in index
+    // order columns[columnBegin, columnEnd), both `xOffset` pixel columns
+    // left of where they are drawn, with room on both sides: a pan drops
+    // what left the view at one end, adds what came in at the other and
+    // moves the rest by the offset where it lies, so that only a side out
+    // of room copies the line.
     std::vector<fw::CPoint> points;
-    std::vector<size_t> pieceEnds; // each piece's last vertex
-    // The line's dense columns in index order.
+    size_t lineBegin = 0, lineEnd = 0;
+    std::vector<size_t> pieceEnds; // each piece's last vertex in the line
     std::vector<CLinearPlot::tXColumn> columns;
+    size_t columnBegin = 0, columnEnd = 0;
+    int xOffset = 0;
     // The first vertex of each column in `points` (kNoVertex where it is
     // not found as a run of the column's own vertices), found when a moved
-    // drawing first needs them unless the drawing that made the line
-    // knew them.
+    // drawing first needs them unless a moved drawing made the line.
     std::vector<uint32_t> vertices;
-    // The ends a moved drawing draws anew, and their columns: a pan takes
-    // no new memory for them.
-    std::vector<fw::CPoint> head, tail;
-    std::vector<CLinearPlot::tXColumn> headColumns, tailColumns;
+    // The ends a moved drawing draws anew, their columns and those
+    // columns' first vertices in them, and the storage the line moves to
+    // when a side runs out of room: a pan takes no new memory.
+    std::vector<fw::CPoint> head, tail, sparePoints;
+    std::vector<CLinearPlot::tXColumn> headColumns, tailColumns, spareColumns;
+    std::vector<uint32_t> headVertices, tailVertices, spareVertices;
+
+    std::span<const fw::CPoint> Line() const { return {points.data() + lineBegin, lineEnd - lineBegin}; }
+    std::span<CLinearPlot::tXColumn> Columns() { return {columns.data() + columnBegin, columnEnd - columnBegin}; }
     // The mapping the columns' margins are measured against: that of the
     // first of the drawings moved by whole columns one from the last, so
     // that the conversions' slack is taken once and not once a move, and
@@ -230,14 +242,16 @@ tXRun LongestKeptRun(const CRememberedXLine& memory, int64_t runBegin, int64_t r
                      int step)
 {
     using tXColumn = CLinearPlot::tXColumn;
-    const std::vector<fw::CPoint>& points = memory.points;
+    // Vertex numbers index the storage; what lies beyond the line is not its.
+    const std::span<const fw::CPoint> points(memory.points.data(), memory.lineEnd);
     const std::vector<tXColumn>& columns = memory.columns;
     const std::vector<uint32_t>& vertices = memory.vertices;
     size_t best = 0, bestLength = 0, start = 0, length = 0;
     uint32_t lastEnd = kNoVertex;
-    auto first = std::upper_bound(columns.begin(), columns.end(), runBegin,
-                                  [](int64_t at, const tXColumn& c) { return at < c.begin; });
-    for (size_t j = size_t(first - columns.begin()); j < columns.size() && columns[j].end < runEnd; ++j) {
+    const auto from = columns.begin() + static_cast<std::ptrdiff_t>(memory.columnBegin);
+    const auto to = columns.begin() + static_cast<std::ptrdiff_t>(memory.columnEnd);
+    auto first = std::upper_bound(from, to, runBegin, [](int64_t at, const tXColumn& c) { return at < c.begin; });
+    for (size_t j = size_t(first - columns.begin()); j < memory.columnEnd && columns[j].end < runEnd; ++j) {
         const tXColumn& c = columns[j];
         const int x = c.x + shift;
         const bool movable = c.margin > drift && x >= kMovedColumnLow && x <= kMovedColumnHigh &&
@@ -251,7 +265,7 @@ tXRun LongestKeptRun(const CRememberedXLine& memory, int64_t runBegin, int64_t r
                              lastEnd == vertices[j];
         if (!follows) {
             // A run's first column starts its own vertices.
-            if (vertices[j] > 0 && points[vertices[j] - 1].x == c.x) {
+            if (vertices[j] > memory.lineBegin && points[vertices[j] - 1].x == c.x) {
                 length = 0;
                 continue;
             }
@@ -279,10 +293,11 @@ tXRun ChainRun(CRememberedXLine& memory, int64_t runBegin, int64_t runEnd, int s
 {
     using tXColumn = CLinearPlot::tXColumn;
     std::vector<tXColumn>& columns = memory.columns;
-    if (memory.chainTo <= memory.chainFrom || memory.chainTo > columns.size())
+    if (memory.chainTo <= memory.chainFrom || memory.chainFrom < memory.columnBegin ||
+        memory.chainTo > memory.columnEnd)
         return {};
     for (CRememberedXLine::tSpan& u : memory.unfolded) {
-        for (size_t j = u.from; j < u.to && j < columns.size(); ++j)
+        for (size_t j = u.from; j < u.to && j < memory.columnEnd; ++j)
             if (!(columns[j].margin >= memory.chainMargin))
                 memory.chainMargin = columns[j].margin;
         u = {};
@@ -313,15 +328,17 @@ tXRun KeptRun(CRememberedXLine& memory, int64_t runBegin, int64_t runEnd, int sh
                                             : LongestKeptRun(memory, runBegin, runEnd, shift, drift, step);
 }
 
-// The chain of a moved line's columns `drawn` (first vertices `vertices`
-// in `line`): the kept run [keptFrom, keptTo), where its vertices end
-// where the kept line had them end (`keptEnd`), and the columns of the
-// ends that follow it column by column; [from, to) empty where they do
-// not end alike.
-void ChainOf(std::span<const fw::CPoint> line, std::span<const CLinearPlot::tXColumn> drawn,
-             std::span<const uint32_t> vertices, size_t keptFrom, size_t keptTo, uint32_t keptEnd, int step,
-             size_t& from, size_t& to)
+// The chain of a moved line's columns (those of `memory`, moved): the
+// kept run [keptFrom, keptTo), where its vertices end where the kept line
+// had them end (`keptEnd`), and the columns of the ends that follow it
+// column by column; empty where they do not end alike.
+void ChainOf(CRememberedXLine& memory, size_t keptFrom, size_t keptTo, uint32_t keptEnd, int step)
 {
+    const std::span<const fw::CPoint> line(memory.points.data(), memory.lineEnd);
+    const std::span<const CLinearPlot::tXColumn> drawn(memory.columns.data(), memory.columnEnd);
+    const std::span<const uint32_t> vertices(memory.vertices.data(), memory.columnEnd);
+    size_t& from = memory.chainFrom;
+    size_t& to = memory.chainTo;
     const auto end = [&](size_t j) {
         return vertices[j] == kNoVertex ? kNoVertex : ColumnVerticesEnd(line, vertices[j], drawn[j].x);
     };
@@ -335,13 +352,58 @@ void ChainOf(std::span<const fw::CPoint> line, std::span<const CLinearPlot::tXCo
     if (keptTo <= keptFrom || end(keptTo - 1) != keptEnd)
         return;
     to = keptTo;
-    while (from > 0 && follows(from))
+    while (from > memory.columnBegin && follows(from))
         --from;
     while (to < drawn.size() && follows(to))
         ++to;
     // The chain's first column starts its own vertices.
-    if (vertices[from] > 0 && line[vertices[from] - 1].x == drawn[from].x)
+    if (vertices[from] > memory.lineBegin && line[vertices[from] - 1].x == drawn[from].x)
         ++from;
+}
+
+// The room left on each side of a line laid out anew, at the least: a
+// pan that moves the line by as much as it keeps copies it once more.
+constexpr size_t kSideXVertices = 1024;
+constexpr size_t kSideXColumns = 256;
+
+// Moves the kept vertices [keptFrom, keptFrom + keptCount) and columns
+// [lo, lo + keptColumns) of `memory` into its spare storage, with room on
+// both sides for the ends drawn now and for as much again as they keep;
+// `lo` and `keptFrom` where they now lie.
+void MakeRoom(CRememberedXLine& memory, size_t& lo, size_t keptColumns, size_t& keptFrom, size_t keptCount)
+{
+    const size_t sideVertices = std::max({kSideXVertices, keptCount, memory.head.size(), memory.tail.size()});
+    const size_t sideColumns =
+        std::max({kSideXColumns, keptColumns, memory.headColumns.size(), memory.tailColumns.size()});
+    memory.sparePoints.resize(2 * sideVertices + keptCount);
+    memory.spareColumns.resize(2 * sideColumns + keptColumns);
+    memory.spareVertices.resize(memory.spareColumns.size());
+    std::copy_n(memory.points.begin() + static_cast<std::ptrdiff_t>(keptFrom), keptCount,
+                memory.sparePoints.begin() + static_cast<std::ptrdiff_t>(sideVertices));
+    std::copy_n(memory.columns.begin() + static_cast<std::ptrdiff_t>(lo), keptColumns,
+                memory.spareColumns.begin() + static_cast<std::ptrdiff_t>(sideColumns));
+    for (size_t k = 0; k < keptColumns; ++k)
+        memory.spareVertices[sideColumns + k] = static_cast<uint32_t>(memory.vertices[lo + k] - keptFrom + sideVertices);
+    memory.points.swap(memory.sparePoints);
+    memory.columns.swap(memory.spareColumns);
+    memory.vertices.swap(memory.spareVertices);
+    lo = sideColumns;
+    keptFrom = sideVertices;
+}
+
+// An end's columns, drawn `shift` columns right of where they are kept,
+// placed at `at` among those of `memory`, their first vertices numbered
+// from the end's own first, `vertexBase`.
+void PlaceEndColumns(CRememberedXLine& memory, const std::vector<CLinearPlot::tXColumn>& part,
+                     const std::vector<uint32_t>& partVertices, size_t at, size_t vertexBase, int shift)
+{
+    for (size_t k = 0; k < part.size(); ++k) {
+        CLinearPlot::tXColumn& c = memory.columns[at + k];
+        c = part[k];
+        c.x -= shift;
+        memory.vertices[at + k] =
+            partVertices[k] == kNoVertex ? kNoVertex : static_cast<uint32_t>(partVertices[k] + vertexBase);
+    }
 }
 
 } // namespace
@@ -374,21 +436,24 @@ bool CLinearPlot::XLineKeyOf(int n, bool transform, tXLineKey& key) const
 bool CLinearPlot::DrawRememberedXLine(fw::CDC& dc, const tXLineKey& key)
 {
     auto* memory = dynamic_cast<CRememberedXLine*>(m_summary.ys->RememberedWork());
-    if (!memory || memory->points.empty() || !SameKey(memory->key, key))
+    if (!memory || memory->lineEnd <= memory->lineBegin || !SameKey(memory->key, key))
         return false;
     // The pieces as they were drawn: each after the first starts where the
     // last ended.
-    const std::vector<fw::CPoint>& points = memory->points;
+    const std::span<const fw::CPoint> points = memory->Line();
+    const int offset = memory->xOffset;
     size_t from = 0;
     for (const size_t last : memory->pieceEnds) {
         const int count = static_cast<int>(last - from + 1);
         if (count == 1)
-            dc.SetPixel(points[last].x, points[last].y, GetColorRef());
+            dc.SetPixel(points[last].x + offset, points[last].y, GetColorRef());
+        else if (offset != 0)
+            dc.PolylineMoved(points.data() + from, count, fw::CSize(offset, 0));
         else
             dc.Polyline(points.data() + from, count);
         from = last;
     }
-    dc.MoveTo(points.back());
+    dc.MoveTo(points.back().x + offset, points.back().y);
     m_penUp = 0;
     m_fromSummaries = key.count;
     return true;
@@ -398,19 +463,17 @@ void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& 
                                 std::vector<size_t>&& pieceEnds, bool whole)
 {
     whole = whole && !pieceEnds.empty() && pieceEnds.back() + 1 == line.size();
-    std::vector<uint32_t> vertices;
-    vertices.swap(m_drawnXVertices);
     if (!whole && !EachColumnOnce(m_drawnXColumns))
         return;
     auto memory = std::make_unique<CRememberedXLine>();
     memory->key = key;
     if (whole) {
         memory->points = std::move(line);
+        memory->lineEnd = memory->points.size();
         memory->pieceEnds = std::move(pieceEnds);
     }
     memory->columns = std::move(m_drawnXColumns);
-    if (whole && vertices.size() == memory->columns.size())
-        memory->vertices = std::move(vertices);
+    memory->columnEnd = memory->columns.size();
     memory->reach = key.yStart + key.count;
     // A drawing moved from the line before carries its reference on.
     const tShiftedColumns& moved = m_shifted;
@@ -425,13 +488,10 @@ void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& 
     }
     m_shifted = {};
     // The next drawing gathers its columns in the room of those it
-    // replaces, and a moved one its line and its ends.
+    // replaces, and a moved one its ends.
     if (auto* replaced = dynamic_cast<CRememberedXLine*>(m_summary.ys->RememberedWork())) {
         m_drawnXColumns = std::move(replaced->columns);
         m_drawnXColumns.clear();
-        m_drawnXVertices = std::move(replaced->vertices);
-        m_drawnXVertices.clear();
-        m_spareXLine = std::move(replaced->points);
         memory->head.swap(replaced->head);
         memory->tail.swap(replaced->tail);
         memory->headColumns.swap(replaced->headColumns);
@@ -446,7 +506,8 @@ void CLinearPlot::FindMargins(CZELDataPtr* xs, CRememberedXLine& memory, const t
     // values at both ends of each column and beside them, read in one
     // pass over where they lie: later drawings moved by whole columns
     // carry them.
-    std::vector<tXColumn>& columns = memory.columns;
+    const std::span<tXColumn> columns = memory.Columns();
+    const int offset = memory.xOffset;
     const auto unknown = [](const tXColumn& c) { return std::isnan(c.margin); };
     const auto first = std::find_if(columns.begin(), columns.end(), unknown);
     if (first == columns.end())
@@ -463,10 +524,11 @@ void CLinearPlot::FindMargins(CZELDataPtr* xs, CRememberedXLine& memory, const t
         ReadXValues(xs, from, static_cast<int>(to - from), [&](const XValueAt& xAt) {
             for (auto c = first; c <= last; ++c) {
                 const int64_t b = c->begin + toX, e = c->end + toX;
-                if (!unknown(*c) || c->x < kMovedColumnLow || c->x > kMovedColumnHigh || b - 1 < from || e >= to)
+                const int x = c->x + offset;
+                if (!unknown(*c) || x < kMovedColumnLow || x > kMovedColumnHigh || b - 1 < from || e >= to)
                     continue;
-                c->margin = std::min({OutsideColumn(old.OfX(xAt(b - 1)), c->x), InsideColumn(old.OfX(xAt(b)), c->x),
-                                      InsideColumn(old.OfX(xAt(e - 1)), c->x), OutsideColumn(old.OfX(xAt(e)), c->x)}) -
+                c->margin = std::min({OutsideColumn(old.OfX(xAt(b - 1)), x), InsideColumn(old.OfX(xAt(b)), x),
+                                      InsideColumn(old.OfX(xAt(e - 1)), x), OutsideColumn(old.OfX(xAt(e)), x)}) -
                             memory.referenceDrift;
             }
         });
@@ -481,12 +543,13 @@ void CLinearPlot::ShiftKeptXColumns(CZELDataPtr* xs, const tXLineKey& key)
 {
     m_shifted = {};
     auto* memory = dynamic_cast<CRememberedXLine*>(m_summary.ys->RememberedWork());
-    if (!memory || memory->columns.empty() || !SameSamples(memory->key, key))
+    if (!memory || memory->columnEnd <= memory->columnBegin || !SameSamples(memory->key, key))
         return;
     const tXLineKey& was = memory->key;
-    const std::vector<tXColumn>& columns = memory->columns;
-    const double low = std::min(columns.front().x, columns.back().x) - 0.5;
-    const double high = std::max(columns.front().x, columns.back().x) + 0.5;
+    const std::span<const tXColumn> columns = memory->Columns();
+    const int offset = memory->xOffset;
+    const double low = std::min(columns.front().x, columns.back().x) + offset - 0.5;
+    const double high = std::max(columns.front().x, columns.back().x) + offset + 0.5;
     int shift = 0;
     double drift = 0.0;
     // No column lies further inside its pixel column than half of it: a
@@ -504,8 +567,9 @@ void CLinearPlot::ShiftKeptXColumns(CZELDataPtr* xs, const tXLineKey& key)
             return;
     }
     FindMargins(xs, *memory, key);
-    m_shifted = {columns.data(), columns.size(), 0, shift, drift, memory->referenceScale, memory->referenceOffset,
-                 fromReference};
+    // The columns are kept `offset` left of where the line was drawn.
+    m_shifted = {columns.data(), columns.size(), 0, shift + offset, drift, memory->referenceScale,
+                 memory->referenceOffset, fromReference};
 }
 
 int CLinearPlot::ShiftedColumnEnds(int64_t position, int64_t runEnd, int firstColumn, int64_t* ends, int found,
@@ -567,25 +631,32 @@ CLinearPlot::eRemembered CLinearPlot::DrawMovedXLine(fw::CDC& dc, CZELDataPtr* x
 {
     auto* memory = dynamic_cast<CRememberedXLine*>(m_summary.ys->RememberedWork());
     const tShiftedColumns& s = m_shifted;
-    if (!memory || memory->points.empty() || !s.columns || memory->key.yScale != key.yScale ||
+    if (!memory || memory->lineEnd <= memory->lineBegin || !s.columns || memory->key.yScale != key.yScale ||
         memory->key.yOffset != key.yOffset || memory->points.size() >= kNoVertex)
         return eRemembered::kNotDrawn;
-    const std::vector<fw::CPoint>& points = memory->points;
-    const std::vector<tXColumn>& columns = memory->columns;
     const int step = ColumnStep();
-    if (memory->vertices.size() != columns.size()) {
-        memory->vertices.resize(columns.size());
-        FindColumnVertices(points, columns, step, 0, memory->vertices.data());
+    if (memory->vertices.size() != memory->columns.size()) {
+        memory->vertices.resize(memory->columns.size());
+        FindColumnVertices(memory->Line(), memory->Columns(), step, memory->lineBegin,
+                           memory->vertices.data() + memory->columnBegin);
     }
-    const std::vector<uint32_t>& vertices = memory->vertices;
     const int64_t runBegin = key.yStart, runEnd = key.yStart + key.count;
     const tXRun run = KeptRun(*memory, runBegin, runEnd, s.shift, s.drift, step);
     if (run.length < kLeastMovedRun)
         return eRemembered::kNotDrawn;
-    const size_t lo = run.from, hi = run.from + run.length - 1;
-    const uint32_t keptFrom = vertices[lo], keptTo = ColumnVerticesEnd(points, vertices[hi], columns[hi].x);
-    const int headCount = static_cast<int>(columns[lo].begin - runBegin);
-    const int tailFrom = static_cast<int>(columns[hi].end - runBegin);
+    size_t lo = run.from;
+    const size_t keptColumns = run.length;
+    const std::span<const fw::CPoint> drawnLine(memory->points.data(), memory->lineEnd);
+    size_t keptFrom = memory->vertices[lo];
+    const size_t keptTo = ColumnVerticesEnd(drawnLine, memory->vertices[lo + keptColumns - 1],
+                                            memory->columns[lo + keptColumns - 1].x);
+    const size_t keptCount = keptTo - keptFrom;
+    const int64_t keptBegin = memory->columns[lo].begin, keptEnd = memory->columns[lo + keptColumns - 1].end;
+    const int headCount = static_cast<int>(keptBegin - runBegin);
+    const int tailFrom = static_cast<int>(keptEnd - runBegin);
+    // The kept columns land here, as the ends are drawn.
+    const int shift = s.shift;
+    const int firstX = memory->columns[lo].x + shift, lastX = memory->columns[lo + keptColumns - 1].x + shift;
 
     // The ends drawn as every point draws them, each with its columns.
     std::unique_ptr<CZELDataPtr> yc(ys->CreateCursor());
@@ -604,111 +675,96 @@ CLinearPlot::eRemembered CLinearPlot::DrawMovedXLine(fw::CDC& dc, CZELDataPtr* x
     if (!CaptureLine(dc, tailFrom, key.count - tailFrom, xs, yc.get(), rec, key.transform, tail))
         return eRemembered::kCursorsSpent;
     memory->tailColumns.swap(m_drawnXColumns);
-    const std::vector<tXColumn>& headColumns = memory->headColumns;
-    const std::vector<tXColumn>& tailColumns = memory->tailColumns;
+    m_drawnXColumns.clear();
 
-    // The line: the head, the kept vertices moved, the tail.
-    const size_t keptCount = keptTo - keptFrom;
-    std::vector<fw::CPoint> line = std::move(m_spareXLine);
-    line.clear();
-    line.reserve(head.size() + keptCount + tail.size());
-    line.insert(line.end(), head.begin(), head.end());
-    line.resize(head.size() + keptCount);
-    const int shift = s.shift;
-    CopyMovedPoints(line.data() + head.size(), points.data() + keptFrom, keptCount, shift);
-    line.insert(line.end(), tail.begin(), tail.end());
-    PutLine(dc, line);
-    m_fromSummaries = tailFrom - headCount;
-
-    // Its columns and their first vertices: those of the ends, the
-    // kept ones moved, and the two where the ends meet them, which the
-    // ends' drawings closed at their ends rather than as columns of a
-    // run (their margins found when a drawing first needs them), so that
-    // the next pan finds one run where this one drew a part anew.
-    std::vector<tXColumn>& drawn = m_drawnXColumns;
-    std::vector<uint32_t>& drawnVertices = m_drawnXVertices;
-    drawn.clear();
-    drawnVertices.clear();
-    const int firstX = columns[lo].x + shift, lastX = columns[hi].x + shift;
+    // The ends' columns and their first vertices in them, with the two
+    // where the ends meet the kept run, which the ends' drawings closed at
+    // their ends rather than as columns of a run (their margins found when
+    // a drawing first needs them), so that the next pan finds one run
+    // where this one drew a part anew.
     // Only over X that never falls do a column's end points bound its
     // others, as its margins take them to.
     const int64_t toX = key.xStart - key.yStart;
     auto rising = [&](int64_t begin, int64_t end) {
-        const CValueSummary::tOrderRun* run = m_summary.xs->RisingRunAt(begin + toX);
-        return run && run->from <= begin + toX && run->to >= end + toX;
+        const CValueSummary::tOrderRun* orderRun = m_summary.xs->RisingRunAt(begin + toX);
+        return orderRun && orderRun->from <= begin + toX && orderRun->to >= end + toX;
     };
-    auto appendEnd = [&](std::span<const fw::CPoint> part, const std::vector<tXColumn>& partColumns, size_t base,
-                         bool atHead) {
-        const size_t at = drawn.size();
-        if (!atHead && !partColumns.empty() && partColumns.front().x == lastX + 2 * step &&
-            rising(columns[hi].end, partColumns.front().begin))
-            drawn.push_back({columns[hi].end, partColumns.front().begin, lastX + step, NAN});
-        drawn.insert(drawn.end(), partColumns.begin(), partColumns.end());
-        if (atHead && !partColumns.empty() && partColumns.back().x == firstX - 2 * step &&
-            rising(partColumns.back().end, columns[lo].begin))
-            drawn.push_back({partColumns.back().end, columns[lo].begin, firstX - step, NAN});
-        drawnVertices.resize(drawn.size());
-        FindColumnVertices(part, {drawn.data() + at, drawn.size() - at}, step, base, drawnVertices.data() + at);
+    auto finishEnd = [&](std::span<const fw::CPoint> part, std::vector<tXColumn>& partColumns,
+                         std::vector<uint32_t>& partVertices, bool atHead) {
+        const size_t own = partColumns.size();
+        if (!atHead && own > 0 && partColumns.front().x == lastX + 2 * step &&
+            rising(keptEnd, partColumns.front().begin))
+            partColumns.insert(partColumns.begin(), tXColumn{keptEnd, partColumns.front().begin, lastX + step, NAN});
+        if (atHead && own > 0 && partColumns.back().x == firstX - 2 * step &&
+            rising(partColumns.back().end, keptBegin))
+            partColumns.push_back({partColumns.back().end, keptBegin, firstX - step, NAN});
+        partVertices.resize(partColumns.size());
+        FindColumnVertices(part, partColumns, step, 0, partVertices.data());
         // A meeting column stays where its vertices are all the part holds
         // at that end, right after (before) those of the column beside it.
-        const size_t meeting = atHead ? drawn.size() - 1 : at;
-        if (drawn.size() > at + partColumns.size()) {
-            const uint32_t v = drawnVertices[meeting];
+        if (partColumns.size() > own) {
+            const size_t meeting = atHead ? partColumns.size() - 1 : 0;
+            const uint32_t v = partVertices[meeting];
             const size_t beside = atHead ? meeting - 1 : meeting + 1;
-            const uint32_t w = drawnVertices[beside];
-            const uint32_t end = v == kNoVertex ? kNoVertex
-                                                : ColumnVerticesEnd(part, static_cast<uint32_t>(v - base),
-                                                                    drawn[meeting].x);
-            const uint32_t besideEnd = !atHead || w == kNoVertex
-                                           ? kNoVertex
-                                           : ColumnVerticesEnd(part, static_cast<uint32_t>(w - base),
-                                                               drawn[beside].x);
-            const bool whole = end != kNoVertex && (atHead ? end == part.size() && besideEnd == v - base
-                                                           : v == base && w != kNoVertex && end == w - base);
+            const uint32_t w = partVertices[beside];
+            const uint32_t end = v == kNoVertex ? kNoVertex : ColumnVerticesEnd(part, v, partColumns[meeting].x);
+            const uint32_t besideEnd =
+                !atHead || w == kNoVertex ? kNoVertex : ColumnVerticesEnd(part, w, partColumns[beside].x);
+            const bool whole = end != kNoVertex && (atHead ? end == part.size() && besideEnd == v
+                                                           : v == 0 && w != kNoVertex && end == w);
             if (!whole) {
-                drawn.erase(drawn.begin() + static_cast<std::ptrdiff_t>(meeting));
-                drawnVertices.erase(drawnVertices.begin() + static_cast<std::ptrdiff_t>(meeting));
+                partColumns.erase(partColumns.begin() + static_cast<std::ptrdiff_t>(meeting));
+                partVertices.erase(partVertices.begin() + static_cast<std::ptrdiff_t>(meeting));
             }
         }
     };
-    appendEnd(head, headColumns, 0, true);
-    const size_t keptAt = drawn.size();
-    const uint32_t moved = static_cast<uint32_t>(head.size()) - keptFrom;
-    const size_t keptColumns = hi - lo + 1;
-    drawn.resize(keptAt + keptColumns);
-    drawnVertices.resize(keptAt + keptColumns);
-    tXColumn* const movedColumns = drawn.data() + keptAt;
-    uint32_t* const movedVertices = drawnVertices.data() + keptAt;
-    for (size_t k = 0; k < keptColumns; ++k) {
-        movedColumns[k] = columns[lo + k];
-        movedColumns[k].x += shift;
-        movedVertices[k] = vertices[lo + k] + moved;
-    }
-    const size_t keptEnd = drawn.size();
-    appendEnd(tail, tailColumns, head.size() + keptCount, false);
-    size_t chainFrom = 0, chainTo = 0;
-    ChainOf(line, drawn, drawnVertices, keptAt, keptEnd, static_cast<uint32_t>(head.size() + keptCount), step,
-            chainFrom, chainTo);
+    finishEnd(head, memory->headColumns, memory->headVertices, true);
+    finishEnd(tail, memory->tailColumns, memory->tailVertices, false);
 
-    // Kept in the pieces it went out in.
-    std::vector<size_t> pieceEnds;
-    for (size_t at = 0; at + 1 < line.size();) {
-        const size_t to = std::min(line.size(), at + kMaxPiece);
+    // The line: the head, the kept vertices where they lie, the tail.
+    const size_t headColumns = memory->headColumns.size(), tailColumns = memory->tailColumns.size();
+    if (keptFrom < head.size() || keptTo + tail.size() > memory->points.size() || lo < headColumns ||
+        lo + keptColumns + tailColumns > memory->columns.size())
+        MakeRoom(*memory, lo, keptColumns, keptFrom, keptCount);
+    const size_t lineBegin = keptFrom - head.size();
+    // Only the kept points' offset moves them.
+    memory->xOffset = shift;
+    CopyMovedPoints(memory->points.data() + lineBegin, head.data(), head.size(), -shift);
+    CopyMovedPoints(memory->points.data() + keptFrom + keptCount, tail.data(), tail.size(), -shift);
+    memory->lineBegin = lineBegin;
+    memory->lineEnd = keptFrom + keptCount + tail.size();
+    PutLine(dc, memory->Line(), shift);
+    m_fromSummaries = tailFrom - headCount;
+    PlaceEndColumns(*memory, memory->headColumns, memory->headVertices, lo - headColumns, lineBegin, shift);
+    PlaceEndColumns(*memory, memory->tailColumns, memory->tailVertices, lo + keptColumns, keptFrom + keptCount,
+                    shift);
+    memory->columnBegin = lo - headColumns;
+    memory->columnEnd = lo + keptColumns + tailColumns;
+
+    // Kept in the pieces it went out in, against the mapping its margins
+    // are measured by.
+    const size_t length = memory->lineEnd - memory->lineBegin;
+    std::vector<size_t>& pieceEnds = memory->pieceEnds;
+    pieceEnds.clear();
+    for (size_t at = 0; at + 1 < length;) {
+        const size_t to = std::min(length, at + kMaxPiece);
         pieceEnds.push_back(to - 1);
         at = to - 1;
     }
-    if (line.size() == 1)
+    if (length == 1)
         pieceEnds.push_back(0);
-    RememberXLine(key, std::move(line), std::move(pieceEnds), true);
-    // The next pan takes its run from the chain, whose new columns' margins
-    // it finds first.
-    auto* made = dynamic_cast<CRememberedXLine*>(m_summary.ys->RememberedWork());
-    if (made && made->vertices.size() == made->columns.size() && chainTo > chainFrom) {
-        made->chainFrom = chainFrom;
-        made->chainTo = chainTo;
-        made->chainMargin = run.margin;
-        made->unfolded[0] = {chainFrom, std::max(chainFrom, keptAt)};
-        made->unfolded[1] = {std::min(chainTo, keptEnd), chainTo};
-    }
+    memory->key = key;
+    memory->reach = key.yStart + key.count;
+    memory->referenceScale = s.referenceScale;
+    memory->referenceOffset = s.referenceOffset;
+    memory->referenceShift = s.referenceShift;
+    memory->referenceDrift = s.drift;
+    // The next pan takes its run from the chain, whose new columns'
+    // margins it finds first.
+    ChainOf(*memory, lo, lo + keptColumns, static_cast<uint32_t>(keptFrom + keptCount), step);
+    memory->chainMargin = run.margin;
+    memory->unfolded[0] = {memory->chainFrom, std::max(memory->chainFrom, lo)};
+    memory->unfolded[1] = {std::min(memory->chainTo, lo + keptColumns), memory->chainTo};
+    m_shifted = {};
     return eRemembered::kDrawn;
 }

@@ -1030,6 +1030,18 @@ TEST(SummarisedCachedLine, ManyPansOverStampsOnColumnEdgesGiveThePictureOfEveryP
                 EXPECT_LT(unread, count * 24 / 25) << "the new columns are read";
             }
         }
+        // A repaint puts the moved line out where it now lies, and pans
+        // that keep all but a few columns, or only a few, give the same
+        // picture as every point (0: the view drawn before).
+        for (const int columns : {0, 790, 0, -793, 3, 0}) {
+            SCOPED_TRACE(columns);
+            view.x0 += columns * kColumn;
+            view.x1 += columns * kColumn;
+            const auto [unread, count] = expectPictureOfEveryPoint(view);
+            if (columns == 0) {
+                EXPECT_EQ(unread, count);
+            }
+        }
         // Zoomed by a hair: the points move by less than half a column, so
         // that the kept columns near one end still line up with the new
         // ones and those further on do not.
