@@ -296,13 +296,36 @@ tXRun ChainRun(CRememberedXLine& memory, int64_t runBegin, int64_t runEnd, int s
     if (memory.chainTo <= memory.chainFrom || memory.chainFrom < memory.columnBegin ||
         memory.chainTo > memory.columnEnd)
         return {};
-    for (CRememberedXLine::tSpan& u : memory.unfolded) {
-        for (size_t j = u.from; j < u.to && j < memory.columnEnd; ++j)
-            if (!(columns[j].margin >= memory.chainMargin))
-                memory.chainMargin = columns[j].margin;
-        u = {};
+    // The new columns at the chain's ends that cannot move now (a line's
+    // own end, whose values beyond were not drawn) leave it there.
+    const auto fold = [&](size_t j) {
+        if (!(columns[j].margin > drift))
+            return false;
+        memory.chainMargin = std::min(memory.chainMargin, columns[j].margin);
+        return true;
+    };
+    const CRememberedXLine::tSpan head = memory.unfolded[0], tail = memory.unfolded[1];
+    memory.unfolded[0] = memory.unfolded[1] = {};
+    const bool atEnds = head.from == memory.chainFrom && head.from <= head.to && head.to <= tail.from &&
+                        tail.from <= tail.to && tail.to == memory.chainTo;
+    if (!atEnds) {
+        for (const CRememberedXLine::tSpan& u : {head, tail})
+            for (size_t j = u.from; j < u.to && j < memory.columnEnd; ++j)
+                if (!(columns[j].margin >= memory.chainMargin))
+                    memory.chainMargin = columns[j].margin;
+    } else {
+        for (size_t j = head.to; j > head.from; --j)
+            if (!fold(j - 1)) {
+                memory.chainFrom = j;
+                break;
+            }
+        for (size_t j = tail.from; j < tail.to; ++j)
+            if (!fold(j)) {
+                memory.chainTo = j;
+                break;
+            }
     }
-    if (!(memory.chainMargin > drift))
+    if (memory.chainTo <= memory.chainFrom || !(memory.chainMargin > drift))
         return {};
     const auto all = columns.begin();
     auto from = all + static_cast<std::ptrdiff_t>(memory.chainFrom);
