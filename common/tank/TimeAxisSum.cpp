@@ -1,6 +1,7 @@
 #include "common/tank/TimeAxisSum.h"
 
 #include "common/tank/TimeDataTank.h"
+#include "common/tank/WidestVectors.h"
 #include "framework/core/ParallelRun.h"
 #include "framework/core/VectorWidth.h"
 
@@ -175,11 +176,6 @@ __attribute__((target("avx512f,avx512dq"))) int64_t SumRoundedWidest(const CTime
     return i;
 }
 
-bool WidestVectorsUsable()
-{
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-    return has && fw::WideVectorsUsable();
-}
 #endif
 
 // The times [from, to), all in [0, low), each rounded to the unit and
