@@ -12,6 +12,7 @@
 #include "common/tank/TankExtremes.h"
 #include "common/tank/ValueStatistics.h"
 #include "common/tank/ValueSummary.h"
+#include "common/tank/WidestVectors.h"
 #include "common/tank/ZELDataPoter.h"
 #include "framework/core/VectorWidth.h"
 
@@ -501,8 +502,16 @@ TEST_P(ValueStatisticsTest, LeafExtremesFoundAheadGiveTakesBits)
 
 TEST_P(ValueStatisticsTest, ZeroExtremesFoundAheadKeepTheTakesSign)
 {
-    CheckZeroExtremesTakenAhead<float>();
-    CheckZeroExtremesTakenAhead<double>();
+    // The leaves found ahead in the 512-bit build where the processor has
+    // it, and in the build of the parameter.
+    for (const bool widest : {true, false}) {
+        SCOPED_TRACE(widest ? "widest allowed" : "widest not allowed");
+        AllowWidestVectors(widest);
+        CheckZeroExtremesTakenAhead<float>();
+        CheckZeroExtremesTakenAhead<double>();
+        CheckLeafExtremesTakenAhead<float>();
+    }
+    AllowWidestVectors(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, ValueStatisticsTest, ::testing::Values(true, false),

@@ -5,6 +5,7 @@
 
 #include "common/tank/TimeAxisSum.h"
 #include "common/tank/TimeDataTank.h"
+#include "common/tank/WidestVectors.h"
 #include "framework/core/VectorWidth.h"
 
 #include <gtest/gtest.h>
@@ -74,16 +75,23 @@ TEST(TimeAxisSum, PiecesGiveTheSumOfTheTimesAddedInOrder)
         axis.SetStartTime(r.start);
         axis.SetDataCount(r.count);
         const tTimeAxisSum inOrder = SumInOrder(axis, r.first, r.count);
-        // The widest vectors the processor has, and the 128-bit build.
-        for (bool wide : {true, false}) {
-            fw::AllowWideVectors(wide);
+        // The 512-bit build where the processor has it, the wide one and
+        // the 128-bit one.
+        const struct {
+            bool wide, widest;
+            const char* name;
+        } builds[] = {{true, true, "widest"}, {true, false, "wide"}, {false, false, "narrow"}};
+        for (const auto& build : builds) {
+            fw::AllowWideVectors(build.wide);
+            AllowWidestVectors(build.widest);
             for (unsigned threads : {1u, 4u}) {
                 const tTimeAxisSum pieces = SumTimeAxis(axis, r.first, r.count, threads);
-                EXPECT_EQ(Bits(pieces.sum), Bits(inOrder.sum))
-                    << pieces.sum << " against " << inOrder.sum << (wide ? ", wide" : ", narrow");
+                EXPECT_EQ(Bits(pieces.sum), Bits(inOrder.sum)) << pieces.sum << " against " << inOrder.sum << ", "
+                                                                << build.name;
                 EXPECT_EQ(pieces.count, inOrder.count);
             }
         }
         fw::AllowWideVectors(true);
+        AllowWidestVectors(true);
     }
 }
