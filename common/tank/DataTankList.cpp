@@ -235,10 +235,14 @@ void CDataTankList::UpdateAllStatistics(unsigned threads)
     // Fewer tanks than threads: each shares its own pass among the threads
     // left over, two at most on a machine with cores to spare; a third
     // read beside the others' memory more than it added. On a busy
-    // machine each thread runs a share of a core, and a third share of
-    // one is worth its reading: no thread of a pass waits for another
-    // that is not running, so each share adds to the pass.
-    const unsigned mostPerTank = fw::CoresBusy() ? 3 : 2;
+    // machine each tank's pass runs on one thread: its sums are taken in
+    // order by one thread at a time, and the scheduler stops that one as
+    // often as any, while the others read ahead only as far as their slots
+    // and read again what it held up, work the other programs wait for.
+    // A lone channel of 10^8 values and its time axis opened beside a
+    // machine's worth of other work took 61 ms on one thread each, 79 ms
+    // on two and 89 ms on three.
+    const unsigned mostPerTank = fw::CoresBusy() ? 1 : 2;
     const unsigned perTank =
         std::clamp<unsigned>(static_cast<unsigned>(all / std::max<size_t>(unique.size(), 1)), 1, mostPerTank);
     fw::RunInParallel(

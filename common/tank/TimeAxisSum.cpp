@@ -1,6 +1,7 @@
 #include "common/tank/TimeAxisSum.h"
 
 #include "common/tank/TimeDataTank.h"
+#include "common/tank/WidestVectors.h"
 #include "framework/core/ParallelRun.h"
 #include "framework/core/VectorWidth.h"
 
@@ -121,6 +122,60 @@ __attribute__((target("avx2"))) int64_t SumRoundedWide(const CTimeDataTank& axis
     sum.covered = sum.covered && _mm256_movemask_pd(ties) == 0;
     return i;
 }
+
+// Eight times at `index` rounded to the unit into `lane`, as
+// AddRoundedWide rounds them; the largest distance of a time from its
+// rounding goes to `farthest`. No time is farther than half a unit, and
+// only a tie is that far, so one comparison at the end finds any.
+__attribute__((target("avx512f,avx512dq"), always_inline)) inline void
+AddRoundedWidest(__m512d origin, __m512d step, __m512d low, __m512d sixteen, __m512d& index, __m512d& lane,
+                 __m512d& farthest)
+{
+    const __m512d t = _mm512_add_pd(origin, _mm512_mul_pd(index, step));
+    index = _mm512_add_pd(index, sixteen);
+    const __m512d rounded = _mm512_sub_pd(_mm512_add_pd(low, t), low);
+    // The larger magnitude, its sign cleared.
+    farthest = _mm512_mask_range_pd(farthest, __mmask8(0xFF), farthest, _mm512_sub_pd(t, rounded), 0x0B);
+    lane = _mm512_add_pd(lane, rounded);
+}
+
+// The times from `from` on, sixteen at a time in eight-lane vectors, as
+// SumRoundedWide takes them; into `sum`, and answers where it stopped
+// (fewer than sixteen before `to`).
+__attribute__((target("avx512f,avx512dq"))) int64_t SumRoundedWidest(const CTimeDataTank& axis, int64_t from,
+                                                                     int64_t to, const tBinade& binade,
+                                                                     tPieceSum& sum)
+{
+    const __m512d origin = _mm512_set1_pd(axis.TimeOrigin());
+    const __m512d step = _mm512_set1_pd(axis.TimeStep());
+    const __m512d low = _mm512_set1_pd(binade.low);
+    const __m512d sixteen = _mm512_set1_pd(16.0);
+    const double first = static_cast<double>(from);
+    const __m512d ramp = _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0);
+    __m512d indexes[2] = {_mm512_add_pd(_mm512_set1_pd(first), ramp), _mm512_add_pd(_mm512_set1_pd(first + 8), ramp)};
+    __m512d lanes[2] = {_mm512_setzero_pd(), _mm512_setzero_pd()};
+    __m512d farthest[2] = {_mm512_setzero_pd(), _mm512_setzero_pd()};
+    int64_t i = from;
+    for (; i + 16 <= to; i += 16) {
+        AddRoundedWidest(origin, step, low, sixteen, indexes[0], lanes[0], farthest[0]);
+        AddRoundedWidest(origin, step, low, sixteen, indexes[1], lanes[1], farthest[1]);
+    }
+    alignas(64) double added[8];
+    alignas(64) double far[2][8];
+    _mm512_store_pd(added, _mm512_add_pd(lanes[0], lanes[1]));
+    _mm512_store_pd(far[0], farthest[0]);
+    _mm512_store_pd(far[1], farthest[1]);
+    double rounded = 0.0;
+    bool covered = true;
+    for (int k = 0; k < 8; ++k) {
+        rounded += added[k];
+        covered = covered && far[0][k] < binade.halfUnit && far[1][k] < binade.halfUnit;
+    }
+    sum.rounded += rounded;
+    sum.covered = sum.covered && covered;
+    return i;
+}
+
 #endif
 
 // The times [from, to), all in [0, low), each rounded to the unit and
@@ -180,7 +235,8 @@ tPieceSum SumRoundedTimes(const CTimeDataTank& axis, int64_t from, int64_t to, c
     if (fw::WideVectorsUsable()) {
         // Multiples of the unit below `high` add up exactly in any order.
         tPieceSum wide;
-        const int64_t rest = SumRoundedWide(axis, from, to, binade, wide);
+        const int64_t rest = WidestVectorsUsable() ? SumRoundedWidest(axis, from, to, binade, wide)
+                                                   : SumRoundedWide(axis, from, to, binade, wide);
         const tPieceSum tail = SumRoundedNarrow(axis, rest, to, binade);
         return {wide.rounded + tail.rounded, wide.covered && tail.covered};
     }

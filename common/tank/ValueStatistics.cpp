@@ -1,9 +1,13 @@
 #include "common/tank/ValueStatistics.h"
 
 #include "common/base/ValueFormat.h"
+#include "common/tank/WidestVectors.h"
 #include "framework/core/VectorWidth.h"
 
 #include <algorithm>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -350,6 +354,82 @@ struct CValueStatistics::Scan {
     }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+    // A leaf's extremes in 512-bit vectors, in two pairs of running
+    // extremes: any order finds the same highest and lowest value, save
+    // which zero of two signs; a leaf whose extreme is a zero is found
+    // again by the wide build, so that the sign is the one it finds.
+    template <class T>
+    __attribute__((target("avx512f,avx512dq"), always_inline)) static inline CLeafExtremes::tLeaf
+    FindPieceWidest(const T* p)
+    {
+        // Quiet and signalling not-a-numbers, and both infinities.
+        constexpr int kNotFinite = 0x01 | 0x08 | 0x10 | 0x80;
+        T hi, lo;
+        bool bad, zero;
+        if constexpr (std::is_same_v<T, float>) {
+            constexpr __mmask16 all = 0xFFFF;
+            __m512 high[2] = {_mm512_set1_ps(-HUGE_VALF), _mm512_set1_ps(-HUGE_VALF)};
+            __m512 low[2] = {_mm512_set1_ps(HUGE_VALF), _mm512_set1_ps(HUGE_VALF)};
+            __mmask16 notFinite = 0, zeros = 0;
+#pragma GCC unroll 8
+            for (int j = 0; j < kPiece; j += 32) {
+                for (int h = 0; h < 2; ++h) {
+                    const __m512 x = _mm512_loadu_ps(p + j + 16 * h);
+                    notFinite |= _mm512_fpclass_ps_mask(x, kNotFinite);
+                    zeros |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_EQ_OQ);
+                    high[h] = _mm512_mask_max_ps(high[h], all, x, high[h]);
+                    low[h] = _mm512_mask_min_ps(low[h], all, x, low[h]);
+                }
+            }
+            const __m512 h16 = _mm512_mask_max_ps(high[0], all, high[0], high[1]);
+            const __m512 l16 = _mm512_mask_min_ps(low[0], all, low[0], low[1]);
+            const __m256 hHalf = _mm512_mask_extractf32x8_ps(_mm256_setzero_ps(), 0xFF, h16, 1);
+            const __m256 lHalf = _mm512_mask_extractf32x8_ps(_mm256_setzero_ps(), 0xFF, l16, 1);
+            const __m256 hFirst = _mm512_mask_extractf32x8_ps(_mm256_setzero_ps(), 0xFF, h16, 0);
+            const __m256 lFirst = _mm512_mask_extractf32x8_ps(_mm256_setzero_ps(), 0xFF, l16, 0);
+            Fold(_mm256_max_ps(hFirst, hHalf), _mm256_min_ps(lFirst, lHalf), hi, lo);
+            bad = notFinite != 0;
+            zero = zeros != 0;
+        } else {
+            constexpr __mmask8 all = 0xFF;
+            __m512d high[2] = {_mm512_set1_pd(-HUGE_VAL), _mm512_set1_pd(-HUGE_VAL)};
+            __m512d low[2] = {_mm512_set1_pd(HUGE_VAL), _mm512_set1_pd(HUGE_VAL)};
+            __mmask8 notFinite = 0, zeros = 0;
+#pragma GCC unroll 8
+            for (int j = 0; j < kPiece; j += 16) {
+                for (int h = 0; h < 2; ++h) {
+                    const __m512d x = _mm512_loadu_pd(p + j + 8 * h);
+                    notFinite |= _mm512_fpclass_pd_mask(x, kNotFinite);
+                    zeros |= _mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_EQ_OQ);
+                    high[h] = _mm512_mask_max_pd(high[h], all, x, high[h]);
+                    low[h] = _mm512_mask_min_pd(low[h], all, x, low[h]);
+                }
+            }
+            const __m512d h8 = _mm512_mask_max_pd(high[0], all, high[0], high[1]);
+            const __m512d l8 = _mm512_mask_min_pd(low[0], all, low[0], low[1]);
+            const __m256d hHalf = _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, h8, 1);
+            const __m256d lHalf = _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, l8, 1);
+            const __m256d hFirst = _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, h8, 0);
+            const __m256d lFirst = _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, l8, 0);
+            Fold(_mm256_max_pd(hFirst, hHalf), _mm256_min_pd(lFirst, lHalf), hi, lo);
+            bad = notFinite != 0;
+            zero = zeros != 0;
+        }
+        if (zero && !bad && (hi == 0 || lo == 0))
+            return FindPiece<Wide>(p, kPiece);
+        return {double(lo), double(hi), !bad, zero};
+    }
+
+    template <class T>
+    __attribute__((target("avx512f,avx512dq"))) static void FindLeavesWidest(const T* v, int64_t leaves,
+                                                                            CLeafExtremes::tLeaf* out)
+    {
+        for (int64_t leaf = 0; leaf < leaves; ++leaf)
+            out[leaf] = FindPieceWidest(v + leaf * kPiece);
+    }
+#endif
+
     template <class T> static void AlignedNarrow(CValueStatistics& s, const T* v, int64_t n, CValueSummary* summary)
     {
         Aligned<Narrow>(s, v, n, summary);
@@ -398,6 +478,10 @@ template <class T> void CValueStatistics::FindLeafExtremes(const T* values, int6
     into.m_values = n;
     into.m_leaves.resize(size_t(leaves));
 #if defined(__x86_64__) || defined(__i386__)
+    if (WidestVectorsUsable()) {
+        Scan::FindLeavesWidest(values, leaves, into.m_leaves.data());
+        return;
+    }
     if (fw::WideVectorsUsable()) {
         Scan::FindLeavesWide(values, leaves, into.m_leaves.data());
         return;

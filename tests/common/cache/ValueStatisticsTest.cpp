@@ -12,6 +12,7 @@
 #include "common/tank/TankExtremes.h"
 #include "common/tank/ValueStatistics.h"
 #include "common/tank/ValueSummary.h"
+#include "common/tank/WidestVectors.h"
 #include "common/tank/ZELDataPoter.h"
 #include "framework/core/VectorWidth.h"
 
@@ -422,19 +423,16 @@ TEST_P(ValueStatisticsTest, OnePassBuildsTheSummary)
 // leaves with a marker, a NaN or both zeros, runs that start off a leaf's
 // boundary or end inside a leaf, and extremes found in a run of another
 // length, which go as Take.
-template <class T> void CheckLeafExtremesTakenAhead()
+// `values` taken in `runs` (the last one repeated to the end), with and
+// without their leaves' extremes found ahead: the same statistics and the
+// same summary, bit for bit.
+template <class T> void ExpectTakenAheadAsTaken(const std::vector<T>& values, const std::vector<int64_t>& runs)
 {
-    const std::vector<T> values = Make<T>(20 * 128 + 77, [](int i) {
-        return i % 300 == 7 ? HUGE_VAL : i == 333 ? std::nan("") : i == 600 ? -0.0 : i == 601 ? 0.0
-                                                                              : std::sin(i * 0.01) * 100.0 + 0.1;
-    });
-    // Runs: whole leaves, a leaf and a bit, off a boundary, the rest.
-    const int64_t runs[] = {3 * 128, 128 + 5, 250, 6 * 128, 1000};
     CValueStatistics plain, ahead;
     CValueSummary plainSummary, aheadSummary;
     int64_t at = 0;
     for (size_t r = 0; at < int64_t(values.size()); ++r) {
-        const int64_t n = std::min<int64_t>(r < std::size(runs) ? runs[r] : int64_t(values.size()), int64_t(values.size()) - at);
+        const int64_t n = std::min<int64_t>(r < runs.size() ? runs[r] : int64_t(values.size()), int64_t(values.size()) - at);
         plain.Take(values.data() + at, n, &plainSummary);
         CLeafExtremes found;
         // The third run's extremes are found in one value fewer.
@@ -467,10 +465,53 @@ template <class T> void CheckLeafExtremesTakenAhead()
     }
 }
 
+template <class T> void CheckLeafExtremesTakenAhead()
+{
+    const std::vector<T> values = Make<T>(20 * 128 + 77, [](int i) {
+        return i % 300 == 7 ? HUGE_VAL : i == 333 ? std::nan("") : i == 600 ? -0.0 : i == 601 ? 0.0
+                                                                              : std::sin(i * 0.01) * 100.0 + 0.1;
+    });
+    // Runs: whole leaves, a leaf and a bit, off a boundary, the rest.
+    ExpectTakenAheadAsTaken(values, {3 * 128, 128 + 5, 250, 6 * 128, 1000});
+}
+
+// Leaves whose highest or lowest value is a zero of either sign, in places
+// that fall on different lanes of each vector build: the blocks hold the
+// zero that the take finds, leaf by leaf.
+template <class T> void CheckZeroExtremesTakenAhead()
+{
+    const std::vector<T> values = Make<T>(6 * 128, [](int i) {
+        const int at = i % 128;
+        switch (i / 128) {
+        case 0: return at == 0 ? -0.0 : at == 8 ? 0.0 : -1.0 - at * 0.25;
+        case 1: return at == 0 ? 0.0 : at == 16 ? -0.0 : -2.0;
+        case 2: return at == 5 ? 0.0 : at == 37 ? -0.0 : 1.0 + at;
+        case 3: return at == 40 ? -0.0 : at == 9 ? 0.0 : at == 72 ? -0.0 : 3.0;
+        case 4: return at % 2 ? 0.0 : -0.0;
+        default: return at == 127 ? 0.0 : at == 64 ? -0.0 : -5.0 + at * 0.01;
+        }
+    });
+    ExpectTakenAheadAsTaken(values, {int64_t(values.size())});
+}
+
 TEST_P(ValueStatisticsTest, LeafExtremesFoundAheadGiveTakesBits)
 {
     CheckLeafExtremesTakenAhead<float>();
     CheckLeafExtremesTakenAhead<double>();
+}
+
+TEST_P(ValueStatisticsTest, ZeroExtremesFoundAheadKeepTheTakesSign)
+{
+    // The leaves found ahead in the 512-bit build where the processor has
+    // it, and in the build of the parameter.
+    for (const bool widest : {true, false}) {
+        SCOPED_TRACE(widest ? "widest allowed" : "widest not allowed");
+        AllowWidestVectors(widest);
+        CheckZeroExtremesTakenAhead<float>();
+        CheckZeroExtremesTakenAhead<double>();
+        CheckLeafExtremesTakenAhead<float>();
+    }
+    AllowWidestVectors(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, ValueStatisticsTest, ::testing::Values(true, false),

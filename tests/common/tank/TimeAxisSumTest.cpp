@@ -5,6 +5,8 @@
 
 #include "common/tank/TimeAxisSum.h"
 #include "common/tank/TimeDataTank.h"
+#include "common/tank/WidestVectors.h"
+#include "framework/core/VectorWidth.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,9 @@ TEST(TimeAxisSum, PiecesGiveTheSumOfTheTimesAddedInOrder)
         {"halves, exact sums", 0.0, 0.5, 400001, 0},
         {"a recording's clock", 45000.25, 1000.0, 262147, 0},
         {"every time a half-unit tie", 1099511627776.5, 1.0, 200001, 0},
+        // Long enough in the binade whose unit is one for whole pieces.
+        {"half-unit ties through a binade", 8589934592.5, 1.0, 1100001, 0},
+        {"every fourth time a tie", 8589934592.5, 0.25, 2200001, 0},
         {"starts below zero", -5000.5, 0.01, 1000003, 0},
         {"falls below zero", 1000.0, -0.01, 200001, 0},
         {"all zero", 0.0, 0.0, 100000, 0},
@@ -70,10 +75,23 @@ TEST(TimeAxisSum, PiecesGiveTheSumOfTheTimesAddedInOrder)
         axis.SetStartTime(r.start);
         axis.SetDataCount(r.count);
         const tTimeAxisSum inOrder = SumInOrder(axis, r.first, r.count);
-        for (unsigned threads : {1u, 4u}) {
-            const tTimeAxisSum pieces = SumTimeAxis(axis, r.first, r.count, threads);
-            EXPECT_EQ(Bits(pieces.sum), Bits(inOrder.sum)) << pieces.sum << " against " << inOrder.sum;
-            EXPECT_EQ(pieces.count, inOrder.count);
+        // The 512-bit build where the processor has it, the wide one and
+        // the 128-bit one.
+        const struct {
+            bool wide, widest;
+            const char* name;
+        } builds[] = {{true, true, "widest"}, {true, false, "wide"}, {false, false, "narrow"}};
+        for (const auto& build : builds) {
+            fw::AllowWideVectors(build.wide);
+            AllowWidestVectors(build.widest);
+            for (unsigned threads : {1u, 4u}) {
+                const tTimeAxisSum pieces = SumTimeAxis(axis, r.first, r.count, threads);
+                EXPECT_EQ(Bits(pieces.sum), Bits(inOrder.sum)) << pieces.sum << " against " << inOrder.sum << ", "
+                                                                << build.name;
+                EXPECT_EQ(pieces.count, inOrder.count);
+            }
         }
+        fw::AllowWideVectors(true);
+        AllowWidestVectors(true);
     }
 }
