@@ -808,9 +808,17 @@ protected:
         double referenceScale = 0.0, referenceOffset = 0.0;
         int referenceShift = 0;
     } m_shifted;
-    // A column was taken to its end along the time axis: the next one
-    // reads only its first few points before it is taken too.
+    // A column was taken to its end along the time axis, or the line
+    // starts as m_lineStart tells: the next one reads only its first few
+    // points before it is taken too.
     bool m_columnTaken = false;
+    // How a line drawn next starts where its columns are known to hold
+    // many points each (the ends of a drawing moved by whole columns):
+    // its first column read point by point up to the summaries' next
+    // block, only its first few points, or, where it starts a pixel
+    // column or holds several, none, its columns taken at once.
+    enum class eLineStart { kPoints, kFewPoints, kColumns };
+    eLineStart m_lineStart = eLineStart::kPoints;
 
     // Where set, the pieces of the solid line are also appended here (as
     // one line, each piece's joining vertex once); `m_captureOnly` keeps

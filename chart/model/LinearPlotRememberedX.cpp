@@ -690,12 +690,24 @@ CLinearPlot::eRemembered CLinearPlot::DrawMovedXLine(fw::CDC& dc, CZELDataPtr* x
     std::vector<fw::CPoint>& tail = memory->tail;
     head.clear();
     tail.clear();
-    if (!CaptureLine(dc, 0, headCount, xs, yc.get(), rec, key.transform, head))
+    // The kept columns tell how many points a column holds: each end
+    // takes its columns at once, or, where it holds a column or two (the
+    // line's own end), reads only their first few points.
+    const int64_t perColumn = (keptEnd - keptBegin) / static_cast<int64_t>(keptColumns);
+    auto capture = [&](int from, int count, std::vector<fw::CPoint>& line) {
+        struct tStart {
+            eLineStart& start;
+            ~tStart() { start = eLineStart::kPoints; }
+        } started{m_lineStart};
+        m_lineStart = count > 2 * perColumn ? eLineStart::kColumns : eLineStart::kFewPoints;
+        return CaptureLine(dc, from, count, xs, yc.get(), rec, key.transform, line);
+    };
+    if (!capture(0, headCount, head))
         return eRemembered::kCursorsSpent;
     memory->headColumns.swap(m_drawnXColumns);
     xs->SkipValues(tailFrom - headCount);
     yc->SkipValues(tailFrom - headCount);
-    if (!CaptureLine(dc, tailFrom, key.count - tailFrom, xs, yc.get(), rec, key.transform, tail))
+    if (!capture(tailFrom, key.count - tailFrom, tail))
         return eRemembered::kCursorsSpent;
     memory->tailColumns.swap(m_drawnXColumns);
     m_drawnXColumns.clear();
