@@ -365,20 +365,22 @@ void ChainOf(CRememberedXLine& memory, size_t keptFrom, size_t keptTo, uint32_t 
     const auto end = [&](size_t j) {
         return vertices[j] == kNoVertex ? kNoVertex : ColumnVerticesEnd(line, vertices[j], drawn[j].x);
     };
-    // Column j follows column j - 1, both whole.
-    const auto follows = [&](size_t j) {
-        const uint32_t e = end(j - 1);
-        return e != kNoVertex && end(j) != kNoVertex && e == vertices[j] && drawn[j - 1].end == drawn[j].begin &&
+    // Column j follows column j - 1, whose vertices end at `before`; each
+    // column's vertices are walked once, their end carried to the next.
+    const auto follows = [&](size_t j, uint32_t before) {
+        return before != kNoVertex && before == vertices[j] && drawn[j - 1].end == drawn[j].begin &&
                drawn[j - 1].x + step == drawn[j].x;
     };
     from = to = keptFrom;
     if (keptTo <= keptFrom || end(keptTo - 1) != keptEnd)
         return;
     to = keptTo;
-    while (from > memory.columnBegin && follows(from))
-        --from;
-    while (to < drawn.size() && follows(to))
-        ++to;
+    if (end(from) != kNoVertex)
+        while (from > memory.columnBegin && follows(from, end(from - 1)))
+            --from;
+    for (uint32_t before = keptEnd; to < drawn.size() && follows(to, before); ++to)
+        if ((before = end(to)) == kNoVertex)
+            break;
     // The chain's first column starts its own vertices.
     if (vertices[from] > memory.lineBegin && line[vertices[from] - 1].x == drawn[from].x)
         ++from;
