@@ -585,6 +585,8 @@ protected:
     // The margins of the kept columns not known yet that lie in the run of
     // the drawing `now`.
     void FindMargins(CZELDataPtr* xs, CRememberedXLine& memory, const tXLineKey& now);
+    // The same over `columns`, some of the memory's.
+    void FindMarginsIn(CZELDataPtr* xs, CRememberedXLine& memory, const tXLineKey& now, std::span<tXColumn> columns);
     // The kept columns that serve as columns `found` on of a run from
     // `position` (ends as XColumnEnds writes them, pixel column
     // firstColumn on, each ending before `runEnd`), at most up to `max`:

@@ -75,6 +75,10 @@ public:
     struct tSpan {
         size_t from = 0, to = 0;
     } unfolded[2];
+    // The columns whose margins may not be known yet: the ends a moved
+    // drawing drew anew, or every column of a line laid out anew; the
+    // others were moved, which their margins allowed.
+    tSpan fresh[2];
 };
 
 namespace {
@@ -499,6 +503,7 @@ void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& 
     }
     memory->columns = std::move(m_drawnXColumns);
     memory->columnEnd = memory->columns.size();
+    memory->fresh[0] = {0, memory->columnEnd};
     memory->reach = key.yStart + key.count;
     // A drawing moved from the line before carries its reference on.
     const tShiftedColumns& moved = m_shifted;
@@ -531,7 +536,19 @@ void CLinearPlot::FindMargins(CZELDataPtr* xs, CRememberedXLine& memory, const t
     // values at both ends of each column and beside them, read in one
     // pass over where they lie: later drawings moved by whole columns
     // carry them.
-    const std::span<tXColumn> columns = memory.Columns();
+    // Only the fresh columns are looked at: the kept line's others lie
+    // far from memory by now.
+    for (CRememberedXLine::tSpan& fresh : memory.fresh) {
+        const size_t begin = std::max(fresh.from, memory.columnBegin), end = std::min(fresh.to, memory.columnEnd);
+        fresh = {};
+        if (begin < end)
+            FindMarginsIn(xs, memory, now, std::span<tXColumn>(memory.columns.data() + begin, end - begin));
+    }
+}
+
+void CLinearPlot::FindMarginsIn(CZELDataPtr* xs, CRememberedXLine& memory, const tXLineKey& now,
+                                std::span<tXColumn> columns)
+{
     const int offset = memory.xOffset;
     const auto unknown = [](const tXColumn& c) { return std::isnan(c.margin); };
     const auto first = std::find_if(columns.begin(), columns.end(), unknown);
@@ -802,6 +819,8 @@ CLinearPlot::eRemembered CLinearPlot::DrawMovedXLine(fw::CDC& dc, CZELDataPtr* x
     memory->chainMargin = run.margin;
     memory->unfolded[0] = {memory->chainFrom, std::max(memory->chainFrom, lo)};
     memory->unfolded[1] = {std::min(memory->chainTo, lo + keptColumns), memory->chainTo};
+    memory->fresh[0] = {memory->columnBegin, lo};
+    memory->fresh[1] = {lo + keptColumns, memory->columnEnd};
     m_shifted = {};
     return eRemembered::kDrawn;
 }
