@@ -301,7 +301,7 @@ void CLinearPlot::DrawSolid(fw::CDC& dc, int n, CZELDataPtr* xs, CZELDataPtr* ys
     m_seriesCount = n;
     m_takenBeyond = 0;
     m_fromSummaries = 0;
-    m_columnTaken = false;
+    m_columnTaken = m_lineStart != eLineStart::kPoints && (m_summary.xPerPoint != 0.0 || m_summary.xSearched);
     m_columnTotal = 0;
     m_pieceThinned = false;
     m_drawnRanges.clear();
@@ -417,7 +417,8 @@ bool CLinearPlot::ReadPlainPoints(CZELDataPtr* xs, CZELDataPtr* ys, int& left, b
     bool usable = true;
     while (left > 0 && usable) {
         if (m_blockPos == m_blockCount) {
-            if (m_summary.ys && total >= kPointsPerColumn) {
+            if (m_summary.ys &&
+                (total >= kPointsPerColumn || (total == 0 && m_columnTaken && m_lineStart == eLineStart::kColumns))) {
                 m_columnTotal = total;
                 m_columnLow = low;
                 m_columnHigh = high;

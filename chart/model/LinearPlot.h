@@ -585,6 +585,8 @@ protected:
     // The margins of the kept columns not known yet that lie in the run of
     // the drawing `now`.
     void FindMargins(CZELDataPtr* xs, CRememberedXLine& memory, const tXLineKey& now);
+    // The same over `columns`, some of the memory's.
+    void FindMarginsIn(CZELDataPtr* xs, CRememberedXLine& memory, const tXLineKey& now, std::span<tXColumn> columns);
     // The kept columns that serve as columns `found` on of a run from
     // `position` (ends as XColumnEnds writes them, pixel column
     // firstColumn on, each ending before `runEnd`), at most up to `max`:
@@ -808,9 +810,17 @@ protected:
         double referenceScale = 0.0, referenceOffset = 0.0;
         int referenceShift = 0;
     } m_shifted;
-    // A column was taken to its end along the time axis: the next one
-    // reads only its first few points before it is taken too.
+    // A column was taken to its end along the time axis, or the line
+    // starts as m_lineStart tells: the next one reads only its first few
+    // points before it is taken too.
     bool m_columnTaken = false;
+    // How a line drawn next starts where its columns are known to hold
+    // many points each (the ends of a drawing moved by whole columns):
+    // its first column read point by point up to the summaries' next
+    // block, only its first few points, or, where it starts a pixel
+    // column or holds several, none, its columns taken at once.
+    enum class eLineStart { kPoints, kFewPoints, kColumns };
+    eLineStart m_lineStart = eLineStart::kPoints;
 
     // Where set, the pieces of the solid line are also appended here (as
     // one line, each piece's joining vertex once); `m_captureOnly` keeps

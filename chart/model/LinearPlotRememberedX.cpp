@@ -75,6 +75,10 @@ public:
     struct tSpan {
         size_t from = 0, to = 0;
     } unfolded[2];
+    // The columns whose margins may not be known yet: the ends a moved
+    // drawing drew anew, or every column of a line laid out anew; the
+    // others were moved, which their margins allowed.
+    tSpan fresh[2];
 };
 
 namespace {
@@ -365,20 +369,22 @@ void ChainOf(CRememberedXLine& memory, size_t keptFrom, size_t keptTo, uint32_t 
     const auto end = [&](size_t j) {
         return vertices[j] == kNoVertex ? kNoVertex : ColumnVerticesEnd(line, vertices[j], drawn[j].x);
     };
-    // Column j follows column j - 1, both whole.
-    const auto follows = [&](size_t j) {
-        const uint32_t e = end(j - 1);
-        return e != kNoVertex && end(j) != kNoVertex && e == vertices[j] && drawn[j - 1].end == drawn[j].begin &&
+    // Column j follows column j - 1, whose vertices end at `before`; each
+    // column's vertices are walked once, their end carried to the next.
+    const auto follows = [&](size_t j, uint32_t before) {
+        return before != kNoVertex && before == vertices[j] && drawn[j - 1].end == drawn[j].begin &&
                drawn[j - 1].x + step == drawn[j].x;
     };
     from = to = keptFrom;
     if (keptTo <= keptFrom || end(keptTo - 1) != keptEnd)
         return;
     to = keptTo;
-    while (from > memory.columnBegin && follows(from))
-        --from;
-    while (to < drawn.size() && follows(to))
-        ++to;
+    if (end(from) != kNoVertex)
+        while (from > memory.columnBegin && follows(from, end(from - 1)))
+            --from;
+    for (uint32_t before = keptEnd; to < drawn.size() && follows(to, before); ++to)
+        if ((before = end(to)) == kNoVertex)
+            break;
     // The chain's first column starts its own vertices.
     if (vertices[from] > memory.lineBegin && line[vertices[from] - 1].x == drawn[from].x)
         ++from;
@@ -497,6 +503,7 @@ void CLinearPlot::RememberXLine(const tXLineKey& key, std::vector<fw::CPoint>&& 
     }
     memory->columns = std::move(m_drawnXColumns);
     memory->columnEnd = memory->columns.size();
+    memory->fresh[0] = {0, memory->columnEnd};
     memory->reach = key.yStart + key.count;
     // A drawing moved from the line before carries its reference on.
     const tShiftedColumns& moved = m_shifted;
@@ -529,7 +536,19 @@ void CLinearPlot::FindMargins(CZELDataPtr* xs, CRememberedXLine& memory, const t
     // values at both ends of each column and beside them, read in one
     // pass over where they lie: later drawings moved by whole columns
     // carry them.
-    const std::span<tXColumn> columns = memory.Columns();
+    // Only the fresh columns are looked at: the kept line's others lie
+    // far from memory by now.
+    for (CRememberedXLine::tSpan& fresh : memory.fresh) {
+        const size_t begin = std::max(fresh.from, memory.columnBegin), end = std::min(fresh.to, memory.columnEnd);
+        fresh = {};
+        if (begin < end)
+            FindMarginsIn(xs, memory, now, std::span<tXColumn>(memory.columns.data() + begin, end - begin));
+    }
+}
+
+void CLinearPlot::FindMarginsIn(CZELDataPtr* xs, CRememberedXLine& memory, const tXLineKey& now,
+                                std::span<tXColumn> columns)
+{
     const int offset = memory.xOffset;
     const auto unknown = [](const tXColumn& c) { return std::isnan(c.margin); };
     const auto first = std::find_if(columns.begin(), columns.end(), unknown);
@@ -690,12 +709,24 @@ CLinearPlot::eRemembered CLinearPlot::DrawMovedXLine(fw::CDC& dc, CZELDataPtr* x
     std::vector<fw::CPoint>& tail = memory->tail;
     head.clear();
     tail.clear();
-    if (!CaptureLine(dc, 0, headCount, xs, yc.get(), rec, key.transform, head))
+    // The kept columns tell how many points a column holds: each end
+    // takes its columns at once, or, where it holds a column or two (the
+    // line's own end), reads only their first few points.
+    const int64_t perColumn = (keptEnd - keptBegin) / static_cast<int64_t>(keptColumns);
+    auto capture = [&](int from, int count, std::vector<fw::CPoint>& line) {
+        struct tStart {
+            eLineStart& start;
+            ~tStart() { start = eLineStart::kPoints; }
+        } started{m_lineStart};
+        m_lineStart = count > 2 * perColumn ? eLineStart::kColumns : eLineStart::kFewPoints;
+        return CaptureLine(dc, from, count, xs, yc.get(), rec, key.transform, line);
+    };
+    if (!capture(0, headCount, head))
         return eRemembered::kCursorsSpent;
     memory->headColumns.swap(m_drawnXColumns);
     xs->SkipValues(tailFrom - headCount);
     yc->SkipValues(tailFrom - headCount);
-    if (!CaptureLine(dc, tailFrom, key.count - tailFrom, xs, yc.get(), rec, key.transform, tail))
+    if (!capture(tailFrom, key.count - tailFrom, tail))
         return eRemembered::kCursorsSpent;
     memory->tailColumns.swap(m_drawnXColumns);
     m_drawnXColumns.clear();
@@ -788,6 +819,8 @@ CLinearPlot::eRemembered CLinearPlot::DrawMovedXLine(fw::CDC& dc, CZELDataPtr* x
     memory->chainMargin = run.margin;
     memory->unfolded[0] = {memory->chainFrom, std::max(memory->chainFrom, lo)};
     memory->unfolded[1] = {std::min(memory->chainTo, lo + keptColumns), memory->chainTo};
+    memory->fresh[0] = {memory->columnBegin, lo};
+    memory->fresh[1] = {lo + keptColumns, memory->columnEnd};
     m_shifted = {};
     return eRemembered::kDrawn;
 }
