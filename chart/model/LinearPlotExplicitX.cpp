@@ -614,6 +614,41 @@ __attribute__((always_inline)) inline void FloatingNeighbours(const tDeviceQuad&
     below = __builtin_convertvector(down, tDeviceQuad);
 }
 
+// The last whole stored X of each of the four pixel columns from
+// `column` on, over a rightward mapping without a transform that puts at
+// most one pixel on a stored unit (`perPixel` stored units a pixel, at
+// least one): the whole number below each column's right edge, where the
+// rounding turns up (RoundDevice), carried back through the mapping, is
+// the answer where the edge lies further from a whole number than the
+// conversions of a point and of the edge can stray (a few parts in 2^50
+// of the values and the offset they pass through; taken a thousand times
+// over). There every stored value below the edge maps into the column or
+// before it and the next above maps past it, at a device X in range,
+// without being mapped. False where a lane's edge lies too close, or its
+// answer below `first`: LanesInOrBefore then tells.
+template <class T>
+__attribute__((always_inline)) inline bool PlainLastsInOrBefore(const CLinearPlot::tTimeToDevice& m, double perPixel,
+                                                                double first, int column, T* out)
+{
+    constexpr double kTurn = 0.49999999;
+    const tDeviceQuad lane = {0.0, 1.0, 2.0, 3.0};
+    const tDeviceQuad edge = ((double(column) + lane) + kTurn - m.xOffset) * perPixel;
+    // The largest whole number below the edge.
+    tDeviceQuad below = (edge + 0x1p52) - 0x1p52;
+    below = (below < edge ? below + 1.0 : below) - 1.0;
+    const tDeviceQuad apart = edge - below;
+    const double slack = 0x1p-40 * (std::fabs(m.xOffset) + 32768.0) * perPixel;
+    const tDeviceQuad margin = 0x1p-40 * (edge < 0.0 ? -edge : edge) + slack;
+    constexpr double kTop = double(std::numeric_limits<T>::max());
+    const tDeviceQuadMask sure = (apart > margin) & (apart < 1.0 - margin) & (below >= first) & (below + 1.0 <= kTop) &
+                                 (edge < 0x1p51) & (edge > -0x1p51);
+    if (!(sure[0] && sure[1] && sure[2] && sure[3]))
+        return false;
+    for (int l = 0; l < 4; ++l)
+        out[l] = static_cast<T>(below[l]);
+    return true;
+}
+
 template <class T>
 __attribute__((always_inline)) inline void LastsInOrBefore(const CLinearPlot::tPlacedAxis<T>& axis, T first,
                                                            int column, int step, int count, T* out)
@@ -622,8 +657,20 @@ __attribute__((always_inline)) inline void LastsInOrBefore(const CLinearPlot::tP
     const tDeviceQuad lane = {0.0, 1.0, 2.0, 3.0};
     const tRowQuad rowLane = {0, 1, 2, 3};
     constexpr double kTop = double(std::numeric_limits<T>::max());
+    // Whole stored X over a plain rightward mapping of at least one stored
+    // unit a pixel: each edge's last stored X is had from the mapping
+    // turned round alone where the edge lies further from a whole stored
+    // value than the conversions can stray.
+    [[maybe_unused]] const double perPixel = axis.divisor / m.xScale;
+    [[maybe_unused]] const bool plain = std::is_integral_v<T> && step > 0 && !m.transform && m.xScale > 0.0 &&
+                                        perPixel >= 1.0 && perPixel < 0x1p40 && std::fabs(m.xOffset) < 0x1p40;
     int j = 0;
     for (; j + 4 <= count; j += 4) {
+        if constexpr (std::is_integral_v<T>) {
+            if (plain && column + j >= 1 && column + j + 3 <= 32765 &&
+                PlainLastsInOrBefore(m, perPixel, double(first), column + j, out + j))
+                continue;
+        }
         const tRowQuad columns = column + step * (j + rowLane);
         // Guessed from the mapping turned round; the guess is the answer
         // but where a stored value lies a hair from a column's edge, and is
