@@ -918,8 +918,8 @@ __attribute__((always_inline)) inline int SummaryColumnEnds(const T* x, const tX
     const CValueSummary::tBlock* const leaves = xLeaves.leaves.data();
     // The whole leaves that lie about the stretch.
     const int64_t leafFrom = (xStart + stretchFrom) >> CValueSummary::kLeafShift;
-    const int64_t leafStop =
-        std::min<int64_t>(static_cast<int64_t>(xLeaves.leaves.size()), ((xStart + stretchEnd - 1) >> CValueSummary::kLeafShift) + 1);
+    const int64_t leafStop = std::min<int64_t>(static_cast<int64_t>(xLeaves.leaves.size()),
+                                               ((xStart + stretchEnd - 1) >> CValueSummary::kLeafShift) + 1);
     const int64_t highest = stretchEnd - kWindow;
     if (leafStop - leafFrom < 2 || highest <= stretchFrom || from < stretchFrom)
         return 0;
