@@ -911,6 +911,9 @@ __attribute__((always_inline)) inline int SummaryColumnEnds(const T* x, const tX
                                                             int wanted, int64_t* out)
 {
     constexpr int64_t kWindow = 64 / sizeof(T) * 2, kLine = 64 / sizeof(T);
+    // Columns further apart than this many leaves have the next batch's
+    // places asked for ahead.
+    constexpr int64_t kFarLeaves = 16;
     typedef T Lanes __attribute__((vector_size(Bytes)));
     typedef std::conditional_t<sizeof(T) == 4, int32_t, int64_t> Count __attribute__((vector_size(Bytes)));
     constexpr int64_t kLanes = Bytes / sizeof(T);
@@ -959,6 +962,19 @@ __attribute__((always_inline)) inline int SummaryColumnEnds(const T* x, const tX
         low[made] = std::clamp(window, stretchFrom, highest);
         __builtin_prefetch(x + low[made]);
         __builtin_prefetch(x + low[made] + kWindow - 1);
+    }
+    // Where columns lie further apart than the processor foresees (a
+    // first drawing's, of many leaves each), the leaves and stamps where
+    // the next batch likely ends are asked for now, so that its reads
+    // overlap this batch's counts rather than wait after them.
+    if (made == count && made > 1 && low[made - 1] - low[0] > int64_t(made - 1) * kFarLeaves * kLeaf) {
+        const int64_t width = (low[made - 1] - low[0]) / (made - 1);
+        for (int k = 1; k <= made; ++k) {
+            const int64_t ahead = std::min(low[made - 1] + k * width, highest);
+            __builtin_prefetch(x + ahead);
+            __builtin_prefetch(x + ahead + kWindow - 1);
+            __builtin_prefetch(leaves + std::min((xStart + ahead) >> CValueSummary::kLeafShift, leafStop - 1));
+        }
     }
     int64_t begin = from;
     int j = 0;
