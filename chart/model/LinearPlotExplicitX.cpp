@@ -614,6 +614,41 @@ __attribute__((always_inline)) inline void FloatingNeighbours(const tDeviceQuad&
     below = __builtin_convertvector(down, tDeviceQuad);
 }
 
+// The last whole stored X of each of the four pixel columns from
+// `column` on, over a rightward mapping without a transform that puts at
+// most one pixel on a stored unit (`perPixel` stored units a pixel, at
+// least one): the whole number below each column's right edge, where the
+// rounding turns up (RoundDevice), carried back through the mapping, is
+// the answer where the edge lies further from a whole number than the
+// conversions of a point and of the edge can stray (a few parts in 2^50
+// of the values and the offset they pass through; taken a thousand times
+// over). There every stored value below the edge maps into the column or
+// before it and the next above maps past it, at a device X in range,
+// without being mapped. False where a lane's edge lies too close, or its
+// answer below `first`: LanesInOrBefore then tells.
+template <class T>
+__attribute__((always_inline)) inline bool PlainLastsInOrBefore(const CLinearPlot::tTimeToDevice& m, double perPixel,
+                                                                double first, int column, T* out)
+{
+    constexpr double kTurn = 0.49999999;
+    const tDeviceQuad lane = {0.0, 1.0, 2.0, 3.0};
+    const tDeviceQuad edge = ((double(column) + lane) + kTurn - m.xOffset) * perPixel;
+    // The largest whole number below the edge.
+    tDeviceQuad below = (edge + 0x1p52) - 0x1p52;
+    below = (below < edge ? below + 1.0 : below) - 1.0;
+    const tDeviceQuad apart = edge - below;
+    const double slack = 0x1p-40 * (std::fabs(m.xOffset) + 32768.0) * perPixel;
+    const tDeviceQuad margin = 0x1p-40 * (edge < 0.0 ? -edge : edge) + slack;
+    constexpr double kTop = double(std::numeric_limits<T>::max());
+    const tDeviceQuadMask sure = (apart > margin) & (apart < 1.0 - margin) & (below >= first) & (below + 1.0 <= kTop) &
+                                 (edge < 0x1p51) & (edge > -0x1p51);
+    if (!(sure[0] && sure[1] && sure[2] && sure[3]))
+        return false;
+    for (int l = 0; l < 4; ++l)
+        out[l] = static_cast<T>(below[l]);
+    return true;
+}
+
 template <class T>
 __attribute__((always_inline)) inline void LastsInOrBefore(const CLinearPlot::tPlacedAxis<T>& axis, T first,
                                                            int column, int step, int count, T* out)
@@ -622,8 +657,20 @@ __attribute__((always_inline)) inline void LastsInOrBefore(const CLinearPlot::tP
     const tDeviceQuad lane = {0.0, 1.0, 2.0, 3.0};
     const tRowQuad rowLane = {0, 1, 2, 3};
     constexpr double kTop = double(std::numeric_limits<T>::max());
+    // Whole stored X over a plain rightward mapping of at least one stored
+    // unit a pixel: each edge's last stored X is had from the mapping
+    // turned round alone where the edge lies further from a whole stored
+    // value than the conversions can stray.
+    [[maybe_unused]] const double perPixel = axis.divisor / m.xScale;
+    [[maybe_unused]] const bool plain = std::is_integral_v<T> && step > 0 && !m.transform && m.xScale > 0.0 &&
+                                        perPixel >= 1.0 && perPixel < 0x1p40 && std::fabs(m.xOffset) < 0x1p40;
     int j = 0;
     for (; j + 4 <= count; j += 4) {
+        if constexpr (std::is_integral_v<T>) {
+            if (plain && column + j >= 1 && column + j + 3 <= 32765 &&
+                PlainLastsInOrBefore(m, perPixel, double(first), column + j, out + j))
+                continue;
+        }
         const tRowQuad columns = column + step * (j + rowLane);
         // Guessed from the mapping turned round; the guess is the answer
         // but where a stored value lies a hair from a column's edge, and is
@@ -820,6 +867,141 @@ __attribute__((always_inline)) inline int LeafCountColumnEnds(const T* xv, int64
     return j;
 }
 
+// The first leaf from `leaf` on, before `stop`, whose highest value (its
+// last, in a stretch that never falls) lies above `target`, else `stop`:
+// walked from `rough`, where the stamps' mean step puts it, a few leaves
+// either way, and halved over the rest where the guess is far off.
+__attribute__((always_inline)) inline int64_t LeafAbove(const CValueSummary::tBlock* leaves, int64_t leaf,
+                                                        int64_t stop, int64_t rough, double target)
+{
+    constexpr int kSteps = 8;
+    auto below = [target](const CValueSummary::tBlock& b) { return b.high <= target; };
+    int64_t at = std::clamp(rough, leaf, stop - 1);
+    if (at > leaf && !below(leaves[at - 1])) {
+        for (int k = 0; k < kSteps; ++k) {
+            --at;
+            if (at == leaf || below(leaves[at - 1]))
+                return at;
+        }
+        return std::partition_point(leaves + leaf, leaves + at, below) - leaves;
+    }
+    for (int k = 0; k < kSteps; ++k) {
+        if (!below(leaves[at]))
+            return at;
+        if (++at == stop)
+            return stop;
+    }
+    return std::partition_point(leaves + at, leaves + stop, below) - leaves;
+}
+
+// The ends of up to `wanted` columns from position `from` (where the
+// first begins; `last` the columns' last stored X and the next one's, `x`
+// indexed by position, never falling from `stretchFrom` up to
+// `stretchEnd`), as FourColumnEnds answers them. Each column's end is
+// placed from the X summary's leaves alone: the first leaf whose last
+// value lies above the column's last, and the place in it where its
+// first and last value put it. The stamps of the two lines of memory
+// about each place are then counted, a batch of columns at a time: the
+// places wait on no stamp, so that the batch's reads are asked for at
+// once and overlap, and no other stamp is read. A column whose count
+// does not bracket its end ends the batch.
+template <int Bytes, class T>
+__attribute__((always_inline)) inline int SummaryColumnEnds(const T* x, const tXLeaves& xLeaves, int64_t stretchFrom,
+                                                            int64_t stretchEnd, int64_t from, const T* last,
+                                                            int wanted, int64_t* out)
+{
+    constexpr int64_t kWindow = 64 / sizeof(T) * 2, kLine = 64 / sizeof(T);
+    // Columns further apart than this many leaves have the next batch's
+    // places asked for ahead.
+    constexpr int64_t kFarLeaves = 16;
+    typedef T Lanes __attribute__((vector_size(Bytes)));
+    typedef std::conditional_t<sizeof(T) == 4, int32_t, int64_t> Count __attribute__((vector_size(Bytes)));
+    constexpr int64_t kLanes = Bytes / sizeof(T);
+    const int64_t xStart = xLeaves.xStart;
+    const CValueSummary::tBlock* const leaves = xLeaves.leaves.data();
+    // The whole leaves that lie about the stretch.
+    const int64_t leafFrom = (xStart + stretchFrom) >> CValueSummary::kLeafShift;
+    const int64_t leafStop = std::min<int64_t>(static_cast<int64_t>(xLeaves.leaves.size()),
+                                               ((xStart + stretchEnd - 1) >> CValueSummary::kLeafShift) + 1);
+    const int64_t highest = stretchEnd - kWindow;
+    if (leafStop - leafFrom < 2 || highest <= stretchFrom || from < stretchFrom)
+        return 0;
+    // Positions a summary unit over the stretch's leaves.
+    const double spread = leaves[leafStop - 1].high - leaves[leafFrom].low;
+    const double perUnit = double((leafStop - 1 - leafFrom) * kLeaf) / spread;
+    if (!(perUnit > 0.0 && perUnit < HUGE_VAL))
+        return 0;
+    // Aligned windows where the values' own alignment allows.
+    const uintptr_t base = reinterpret_cast<uintptr_t>(x);
+    const int64_t misaligned = base % sizeof(T) == 0 ? int64_t((base / sizeof(T)) % kLine) : 0;
+    int64_t low[32];
+    const int count = std::min(wanted, 32);
+    int64_t leaf = std::max(leafFrom, (xStart + from) >> CValueSummary::kLeafShift);
+    // Each column's leaf is walked to from the one before; where the
+    // columns span leaves, from where the stamps' mean step over the
+    // stretch puts it from the batch's start. Only the walk waits on the
+    // column before.
+    const double toUnit = 1.0 / xLeaves.divisor;
+    const double origin = double(xStart + from) - double(x[from]) * toUnit * perUnit;
+    int made = 0;
+    for (; made < count; ++made) {
+        const double target = double(last[made]) * toUnit;
+        const double rough = origin + target * perUnit;
+        const int64_t roughLeaf =
+            rough > 0.0 && rough < 0x1p62 ? static_cast<int64_t>(rough) >> CValueSummary::kLeafShift : leaf;
+        leaf = LeafAbove(leaves, leaf, leafStop, roughLeaf, target);
+        if (leaf >= leafStop)
+            break;
+        // The place in the leaf where its stamps, if even, pass the edge.
+        const CValueSummary::tBlock& in = leaves[leaf];
+        double t = (target - in.low) * (double(kLeaf - 1) / (in.high - in.low)) + 1.0;
+        t = t >= 0.0 ? std::min(t, double(kLeaf)) : 0.0;
+        const int64_t guess = (leaf << CValueSummary::kLeafShift) - xStart + static_cast<int64_t>(t);
+        int64_t window = guess - kWindow / 4;
+        window -= (window + misaligned) & (kLine - 1);
+        low[made] = std::clamp(window, stretchFrom, highest);
+        __builtin_prefetch(x + low[made]);
+        __builtin_prefetch(x + low[made] + kWindow - 1);
+    }
+    // Where columns lie further apart than the processor foresees (a
+    // first drawing's, of many leaves each), the leaves and stamps where
+    // the next batch likely ends are asked for now, so that its reads
+    // overlap this batch's counts rather than wait after them.
+    if (made == count && made > 1 && low[made - 1] - low[0] > int64_t(made - 1) * kFarLeaves * kLeaf) {
+        const int64_t width = (low[made - 1] - low[0]) / (made - 1);
+        for (int k = 1; k <= made; ++k) {
+            const int64_t ahead = std::min(low[made - 1] + k * width, highest);
+            __builtin_prefetch(x + ahead);
+            __builtin_prefetch(x + ahead + kWindow - 1);
+            __builtin_prefetch(leaves + std::min((xStart + ahead) >> CValueSummary::kLeafShift, leafStop - 1));
+        }
+    }
+    int64_t begin = from;
+    int j = 0;
+    for (; j < made; ++j) {
+        Count below{};
+        const Lanes edge = last[j] - Lanes{};
+        for (int64_t i = 0; i < kWindow; i += kLanes) {
+            Lanes v;
+            std::memcpy(&v, x + low[j] + i, sizeof v);
+            below -= (Count)(v <= edge);
+        }
+        int64_t within = 0;
+        for (int64_t lane = 0; lane < kLanes; ++lane)
+            within += static_cast<int64_t>(below[lane]);
+        // Bracketed where the window holds values on both sides of the
+        // column's last.
+        if (within == 0 || within == kWindow)
+            break;
+        const int64_t end = low[j] + within;
+        if (end - begin <= CLinearPlot::kPointsPerColumn || !(x[end] <= last[j + 1]))
+            break;
+        out[j] = end;
+        begin = end;
+    }
+    return j;
+}
+
 // The ends of the columns from column `found` on over a stretch whose
 // stored X never falls (`axis` over positions up to
 // `stretchEnd`), as XStretchColumnEnds answers them: each column's last
@@ -870,6 +1052,22 @@ __attribute__((always_inline)) inline int PlacedStretchColumnEndsIn(const CLinea
     // Columns no wider than this are counted over the leaves they end in.
     constexpr int64_t kLeafColumns = 4 * kLeaf;
     while (k < max) {
+        // Columns placed from the summary's leaves, a batch at a time.
+        {
+            constexpr int kBatch = 16;
+            T edges[kBatch + 1];
+            const int wanted = std::min(kBatch, max - k);
+            for (int j = 0; j <= wanted; ++j)
+                edges[j] = lastOf(k + j);
+            int64_t batch[kBatch];
+            const int taken =
+                SummaryColumnEnds<Bytes>(x, xLeaves, begin0, stretchEnd, position + ends[k], edges, wanted, batch);
+            for (int j = 0; j < taken; ++j)
+                ends[k + j + 1] = batch[j] - position;
+            k += taken;
+            if (taken > 0)
+                continue;
+        }
         // Narrow columns four at a time, each counted over the leaf where
         // it ends.
         if (k > found && ends[k] - ends[k - 1] <= kLeafColumns) {
