@@ -127,11 +127,23 @@ constexpr int kChannels = 80;
 constexpr int kRowBytes = kChannels * 2;
 constexpr int kStoreRows = 64 * 1024 / kRowBytes * 16;
 
-double ProcessCpuSeconds()
+double CpuSeconds(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double ProcessCpuSeconds()
+{
+    return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// The calling thread's alone: during a fetch's transfer, the thread that
+// stores the rows, beside the worker and the emulator on the link.
+double ThreadCpuSeconds()
+{
+    return CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 // Page faults and context switches of the whole process so far: on a
@@ -254,6 +266,7 @@ BENCHMARK(BM_MemcpyOfTheSameRows)->Unit(benchmark::kMillisecond);
 struct FloorTimes {
     double cpu = 0;  // processor time of the whole process
     double wall = 0; // elapsed
+    double switches = 0; // context switches of the whole process
 };
 
 double Median(std::vector<double> values)
@@ -282,7 +295,7 @@ public:
 
     void Run();
     // The medians of the runs so far.
-    FloorTimes Medians() const { return {Median(m_cpus), Median(m_walls)}; }
+    FloorTimes Medians() const { return {Median(m_cpus), Median(m_walls), Median(m_switches)}; }
 
 private:
     std::unique_ptr<PlainSocketAndFile> m_floor;
@@ -290,7 +303,7 @@ private:
     int m_channels;
     int64_t m_documentBytes;
     bool m_durable;
-    std::vector<double> m_cpus, m_walls;
+    std::vector<double> m_cpus, m_walls, m_switches;
 };
 double WallSeconds()
 {
@@ -384,6 +397,7 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
     struct Fetch {
         double cpu = 0;
         double documentCpu = 0;
+        double storeCpu = 0;
         double wall = 0;
         double documentWall = 0;
         int64_t syncs = 0;
@@ -394,6 +408,7 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
         const ProcessEvents eventsBefore = ProcessEventsSoFar();
         const int64_t syncsBefore = g_syncCalls.load();
         const double wallStart = WallSeconds();
+        const double threadStart = ThreadCpuSeconds();
         const double start = ProcessCpuSeconds();
         CCFMeterUpdate transfer(host);
         if (!transfer.Prepare())
@@ -402,6 +417,7 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
         if (run.RunThroughUnits(transfer) != CTransferRun::kCompleted)
             std::abort();
         const double stored = ProcessCpuSeconds();
+        f.storeCpu = ThreadCpuSeconds() - threadStart;
         const double wallStored = WallSeconds();
         if (FinishRecordImport(*project.doc, record, true) != 1 || project.doc->GetHistory().GetLastIndex() != 0)
             std::abort();
@@ -430,7 +446,7 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
     const int64_t total = static_cast<int64_t>(rows) * kRowBytes;
     FloorBeside floor(total, kChannels, documentBytes, false);
     FloorBeside durable(total, kChannels, documentBytes, true);
-    std::vector<double> cpus, walls, documentWalls;
+    std::vector<double> cpus, walls, documentWalls, documentCpus, storeCpus, linkCpus;
     double cpu = 0;
     double documentCpu = 0;
     int64_t syncs = 0;
@@ -442,6 +458,9 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
         cpus.push_back(f.cpu);
         walls.push_back(f.wall);
         documentWalls.push_back(f.documentWall);
+        documentCpus.push_back(f.documentCpu);
+        storeCpus.push_back(f.storeCpu);
+        linkCpus.push_back(f.cpu - f.documentCpu - f.storeCpu);
         cpu += f.cpu;
         documentCpu += f.documentCpu;
         syncs += f.syncs;
@@ -481,6 +500,16 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
     state.counters["of_durable_floor"] = fetchCpu > 0 ? synced.cpu / fetchCpu : 0.0;
     state.counters["of_durable_floor_wall"] = wall > 0 ? synced.wall / wall : 0.0;
     state.counters["durable_floor_wall_ms"] = synced.wall * 1e3;
+    // Where the fetch's processor time goes, the medians of its runs: the
+    // rows moved over the link (the worker and the emulator), their store
+    // into the tanks (the thread that runs the transfer), the document;
+    // beside them the floor's own, and its context switches per run.
+    state.counters["fetch_cpu_ms"] = fetchCpu * 1e3;
+    state.counters["link_cpu_ms"] = Median(linkCpus) * 1e3;
+    state.counters["store_cpu_ms"] = Median(storeCpus) * 1e3;
+    state.counters["document_cpu_ms"] = Median(documentCpus) * 1e3;
+    state.counters["floor_cpu_ms"] = plain.cpu * 1e3;
+    state.counters["floor_switches_per_run"] = plain.switches;
 }
 // Five fetches, each with a run of both floors beside it: the medians of
 // as many runs on both sides, however slow a loaded machine makes them.
@@ -770,9 +799,11 @@ FloorBeside::~FloorBeside() = default;
 void FloorBeside::Run()
 {
     const double wall = WallSeconds();
+    const ProcessEvents before = ProcessEventsSoFar();
     const double start = ProcessCpuSeconds();
     m_floor->Move(m_total, m_channels, m_documentBytes, m_durable);
     m_cpus.push_back(ProcessCpuSeconds() - start);
+    m_switches.push_back(static_cast<double>(ProcessEventsSoFar().switches - before.switches));
     m_walls.push_back(WallSeconds() - wall);
 }
 

@@ -3,6 +3,7 @@
 #include "common/base/SwapBytes.h"
 #include "common/base/ZelException.h"
 #include "framework/core/Cp932.h"
+#include "framework/core/ParallelRun.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 
@@ -264,6 +265,16 @@ int CMeterSocket::NextWaitMs(ReplyWait& wait)
     return kPollSliceMs;
 }
 
+bool CMeterSocket::SleepsForBusyCores()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_busyLookedAt >= kBusyLookEvery) {
+        m_coresBusy = fw::OwnCoresBusy();
+        m_busyLookedAt = now;
+    }
+    return m_coresBusy;
+}
+
 void CMeterSocket::NoteBytesCame(int16_t address, ReplyWait& wait)
 {
     wait.since = kNotWaiting;
@@ -311,7 +322,7 @@ void CMeterSocket::ReadLine(int16_t address, const fw::CString& delimiter)
         }
         m_line.clear();
         ReplyWait wait;
-        wait.asleepAtOnce = m_paces[static_cast<size_t>(address)].NextAsleepAtOnce();
+        wait.asleepAtOnce = m_paces[static_cast<size_t>(address)].NextAsleepAtOnce() || SleepsForBusyCores();
         // Right after its command a slot's reply is not there yet: a wait
         // that sleeps at once sleeps in its first receive, without a vain
         // look first.
@@ -370,7 +381,8 @@ int CMeterSocket::ReadAtLeast(int16_t address, std::span<uint8_t> buffer, size_t
             EmptyBuffer();
         ReplyWait wait;
         const bool longBlock = buffer.size() >= kLongBlockBytes;
-        wait.asleepAtOnce = longBlock || m_paces[static_cast<size_t>(address)].PrefersAsleep();
+        wait.asleepAtOnce =
+            longBlock || m_paces[static_cast<size_t>(address)].PrefersAsleep() || SleepsForBusyCores();
         wait.paced = !longBlock;
         // Right after its command a long block has not come yet: the wait
         // sleeps in its first receive without a vain look first.

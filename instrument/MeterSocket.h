@@ -53,6 +53,10 @@ public:
     // a wait awake lasts (kAwakeWait is 6 KiB at a gigabit), and looking
     // awake for them would only spend the processor.
     static constexpr size_t kLongBlockBytes = 8192;
+    // How often a wait that would look awake asks whether the cores this
+    // process may run on are all busy (OwnCoresBusy reads a file of the
+    // system).
+    static constexpr std::chrono::milliseconds kBusyLookEvery{100};
     static constexpr unsigned kMsgCommandTooLong = 3990;
 
     CMeterSocket();
@@ -125,6 +129,11 @@ private:
     // awake first, after a pause. Raises 10001 once the reply time-out has
     // passed since the wait began.
     int NextWaitMs(ReplyWait& wait);
+    // Whether a wait that the slot's pace would have look awake sleeps at
+    // once: where the process's cores are all busy the look spends a core
+    // that the unit's side or the other work needs, and the reply comes no
+    // sooner for it; what the pace learnt stays for when cores are free.
+    bool SleepsForBusyCores();
     // ReceiveRaw, sleeping up to `waitMs` in the receive for bytes to come.
     int ReceiveWithin(int16_t address, int waitMs);
     // Bytes came: a wait that was under way ends; the first bytes of a
@@ -160,6 +169,9 @@ private:
     // have come since.
     std::array<std::chrono::steady_clock::time_point, kSlots> m_sentAt{};
     std::array<bool, kSlots> m_commandAnswered{};
+    // The last answer of OwnCoresBusy and when it was asked.
+    bool m_coresBusy = false;
+    std::chrono::steady_clock::time_point m_busyLookedAt{};
     std::array<uint8_t, kReceiveBytes> m_receive{};
     std::string m_line;  // the reply line being read; its storage is kept
 

@@ -254,19 +254,34 @@ unsigned CoreCount()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-bool CoresBusy()
+namespace {
+
+// The threads running or ready to run now beside the caller: the fourth
+// field of /proc/loadavg counts them, the caller among them. -1 where the
+// system does not tell.
+long RunnableBesideCaller()
 {
-    // The fourth field of /proc/loadavg counts the threads running or
-    // ready to run now, the caller among them.
     std::FILE* f = std::fopen("/proc/loadavg", "r");
     if (!f)
-        return false;
+        return -1;
     double lastMinute = 0, five = 0, fifteen = 0;
     long runnable = 0;
     const int read = std::fscanf(f, "%lf %lf %lf %ld", &lastMinute, &five, &fifteen, &runnable);
     std::fclose(f);
+    return read == 4 ? runnable - 1 : -1;
+}
+
+} // namespace
+
+bool CoresBusy()
+{
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    return read == 4 && online > 0 && runnable - 1 >= online;
+    return online > 0 && RunnableBesideCaller() >= online;
+}
+
+bool OwnCoresBusy()
+{
+    return RunnableBesideCaller() >= static_cast<long>(CoreCount());
 }
 
 void RunInParallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,

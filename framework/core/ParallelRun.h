@@ -19,6 +19,10 @@ unsigned CoreCount();
 // threads beside the caller running or ready to run as the machine has
 // cores. False where the system does not tell.
 bool CoresBusy();
+// The same for the cores this process may run on (CoreCount): a process
+// held to a few cores finds them busy with fewer threads than the machine
+// has cores.
+bool OwnCoresBusy();
 
 // Runs work(0) .. work(count - 1) on up to `threads` threads (1 runs them
 // on the calling thread). Once all have ended, for each piece in order:

@@ -59,6 +59,9 @@ struct FileColumn {
     double scale = 0;
     double shift = 0;
     double coefficient = 0;
+    // The float that turns a 16-bit sample into its value in one float
+    // multiplication, where that gives the value bit for bit; 0 where not.
+    float factor = 0;
     // The tank's file of the sample's value type; neither: the column goes
     // through the tank's own store.
     CCacheDataTank<float>* floats = nullptr;
@@ -125,13 +128,63 @@ void ConvertNarrowRawNarrow(const int32_t* raw, int count, const FileColumn& c, 
     ConvertNarrowRaw(raw, count, c, out);
 }
 
+// The factor of FileColumn: where there is no shift and both the scale and
+// the coefficient are positive, the coefficient a power of two and their
+// product a normal float, each step in doubles is exact (a 16-bit sample
+// times a float's 24 bits fits a double's 53) up to the last rounding to
+// a float, which one float multiplication of the exact factor rounds alike.
+// Positive, so that a zero sample gives +0 both ways.
+float SingleRoundingFactor(double scale, double shift, double coefficient)
+{
+    if (shift != 0.0 || !(scale > 0.0) || !(coefficient > 0.0))
+        return 0.0f;
+    int exponent = 0;
+    if (std::frexp(coefficient, &exponent) != 0.5 || exponent < -64 || exponent > 64)
+        return 0.0f;
+    const double product = scale * coefficient;
+    const auto factor = static_cast<float>(product);
+    return static_cast<double>(factor) == product && std::isnormal(factor) ? factor : 0.0f;
+}
+
+typedef int32_t Raw8 __attribute__((vector_size(32)));
+typedef float Floats8 __attribute__((vector_size(32)));
+
+// ConvertNarrowRaw where the column has a factor: eight samples per step,
+// in floats.
+STORE_INLINE void ScaleNarrowRaw(const int32_t* raw, int count, const FileColumn& c, float* out)
+{
+    const Floats8 empty = Floats8{} + HUGE_VALF;
+    int r = 0;
+    for (; r + 8 <= count; r += 8) {
+        Raw8 s;
+        std::memcpy(&s, raw + r, sizeof s);
+        const Floats8 v = __builtin_convertvector(s, Floats8) * c.factor;
+        const Floats8 f = ((s >= 32767) | (s <= -32767)) ? empty : v;
+        std::memcpy(out + r, &f, sizeof f);
+    }
+    for (; r < count; ++r)
+        out[r] = static_cast<float>(SampleValue(static_cast<int16_t>(raw[r]), c));
+}
+
+__attribute__((target("avx2"))) void ScaleNarrowRawWide(const int32_t* raw, int count, const FileColumn& c,
+                                                        float* out)
+{
+    ScaleNarrowRaw(raw, count, c, out);
+}
+
+void ScaleNarrowRawNarrow(const int32_t* raw, int count, const FileColumn& c, float* out)
+{
+    ScaleNarrowRaw(raw, count, c, out);
+}
+
 // 16-bit samples widened into `raw` converted, in the widest vectors usable.
 void ConvertWidenedSamples(const int32_t* raw, int count, const FileColumn& c, float* out)
 {
-    if (fw::WideVectorsUsable())
-        ConvertNarrowRawWide(raw, count, c, out);
+    const bool wide = fw::WideVectorsUsable();
+    if (c.factor != 0.0f)
+        (wide ? ScaleNarrowRawWide : ScaleNarrowRawNarrow)(raw, count, c, out);
     else
-        ConvertNarrowRawNarrow(raw, count, c, out);
+        (wide ? ConvertNarrowRawWide : ConvertNarrowRawNarrow)(raw, count, c, out);
 }
 
 // A column of 16-bit samples of at most kBlockRows rows into floats: the
@@ -413,6 +466,8 @@ int CBoxPropaty::StoreSamples(int firstRow, int count, int rowSize, std::span<co
         c.scale = own.GetScaleFactor(ch);
         c.shift = GetDataPropaty(c.channel)->GetValue(CDataPropaty::kOffset);
         c.coefficient = own.GetValue(ch, kAttrCoefficient);
+        if (!c.wide)
+            c.factor = SingleRoundingFactor(c.scale, c.shift, c.coefficient);
         size_t& values = c.wide ? doubleValues : floatValues;
         c.buffer = values;
         values += static_cast<size_t>(sliceRows);

@@ -36,6 +36,43 @@ std::vector<std::string> Texts(const test::ScriptedPrompt& prompt)
     return texts;
 }
 
+// A thread held to one core, with threads beside it that keep running,
+// finds its own cores busy, however many cores the machine has idle.
+TEST(ParallelRun, AThreadHeldToOneCoreFindsItBusyBesideRunningThreads)
+{
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+    int core = 0;
+    while (!CPU_ISSET(core, &own))
+        ++core;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> running;
+    for (int i = 0; i < 3; ++i)
+        running.emplace_back([&] {
+            while (!stop.load(std::memory_order_relaxed)) {
+            }
+        });
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(CoreCount(), 1u);
+    // The count of runnable threads is the system's of this moment: a few
+    // looks, so that one taken while the threads were being switched
+    // cannot decide.
+    bool busy = false;
+    for (int look = 0; look < 20 && !busy; ++look) {
+        busy = OwnCoresBusy();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    sched_setaffinity(0, sizeof own, &own);
+    stop = true;
+    for (std::thread& t : running)
+        t.join();
+    EXPECT_TRUE(busy);
+}
+
 // Pieces that ask in scrambled timing; the user sees them in piece order.
 TEST(ParallelRun, MessagesAndFinishesComeInPieceOrderWhateverThreadRanThem)
 {

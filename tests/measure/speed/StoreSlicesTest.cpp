@@ -153,34 +153,51 @@ TEST(StoreSlices, EachValueIsItsSampleConvertedAlone)
             const int16_t s = AwkwardSample(r, ch);
             std::memcpy(rows.data() + static_cast<size_t>(r) * kRowBytes + static_cast<size_t>(ch) * 2, &s, 2);
         }
+    // A channel's coefficient and offset; the ones without an offset and
+    // with a coefficient that is a power of two are converted in floats.
+    struct Setting {
+        const char* name;
+        double (*coefficient)(int ch);
+        double (*offset)(int ch);
+    };
+    const Setting settings[] = {
+        {"offsets and coefficients whose products round", [](int ch) { return 0.1 * (ch + 1) + 1e-7; },
+         [](int ch) { return 1.7 * ch - 33.3; }},
+        {"no offset, a coefficient of one", [](int) { return 1.0; }, [](int) { return 0.0; }},
+        {"no offset, powers of two", [](int ch) { return std::ldexp(1.0, ch % 13 - 6); }, [](int) { return 0.0; }},
+        {"no offset, coefficients that round", [](int ch) { return 0.1 * (ch + 1) + 1e-7; }, [](int) { return 0.0; }},
+        {"no offset, negative coefficients", [](int ch) { return -std::ldexp(1.0, ch % 3); }, [](int) { return 0.0; }},
+        {"an offset, a coefficient of one", [](int) { return 1.0; }, [](int ch) { return 0.25 * ch - 3.0; }},
+    };
     for (const bool wide : {true, false}) {
-        SCOPED_TRACE(wide ? "wide vectors" : "narrow vectors");
-        fw::AllowWideVectors(wide);
-        CBoxArray system;
-        Build(system);
-        // Offsets and coefficients whose products round.
-        for (int ch = 0; ch < kChannels; ++ch) {
-            ASSERT_TRUE(system.SetChannelValue(ch, kAttrCoefficient, 0.1 * (ch + 1) + 1e-7));
-            ASSERT_TRUE(system.SetChannelValue(ch, kAttrDataOffset, 1.7 * ch - 33.3));
-        }
-        ASSERT_EQ(system.StoreSamples(0, 0, kSome, kRowBytes, rows), kSome);
-        CBoxPropaty& box = *system.GetBox(0);
-        const CKivMeter& meter = *box.GetMeter();
-        for (int ch = 0; ch < kChannels; ++ch) {
-            const int unit = box.GetUnitChannel(ch);
-            const double scale = meter.GetScaleFactor(unit);
-            const double shift = box.GetDataPropaty(ch)->GetValue(CDataPropaty::kOffset);
-            const double coefficient = meter.GetValue(unit, kAttrCoefficient);
-            ASSERT_NE(coefficient, 1.0);
-            CDataTankObject* tank = box.GetChannelTank(ch);
-            ASSERT_NE(tank, nullptr);
-            for (int r = 0; r < kSome; ++r) {
-                const int16_t s = AwkwardSample(r, ch);
-                const double want = s >= 32767 || s <= -32767
-                                        ? static_cast<double>(HUGE_VALF)
-                                        : static_cast<double>(static_cast<float>((s * scale + shift) * coefficient));
-                ASSERT_EQ(std::bit_cast<uint64_t>(tank->GetValue(r)), std::bit_cast<uint64_t>(want))
-                    << "channel " << ch << " row " << r << " sample " << s;
+        for (const Setting& setting : settings) {
+            SCOPED_TRACE(wide ? "wide vectors" : "narrow vectors");
+            SCOPED_TRACE(setting.name);
+            fw::AllowWideVectors(wide);
+            CBoxArray system;
+            Build(system);
+            for (int ch = 0; ch < kChannels; ++ch) {
+                ASSERT_TRUE(system.SetChannelValue(ch, kAttrCoefficient, setting.coefficient(ch)));
+                ASSERT_TRUE(system.SetChannelValue(ch, kAttrDataOffset, setting.offset(ch)));
+            }
+            ASSERT_EQ(system.StoreSamples(0, 0, kSome, kRowBytes, rows), kSome);
+            CBoxPropaty& box = *system.GetBox(0);
+            const CKivMeter& meter = *box.GetMeter();
+            for (int ch = 0; ch < kChannels; ++ch) {
+                const int unit = box.GetUnitChannel(ch);
+                const double scale = meter.GetScaleFactor(unit);
+                const double shift = box.GetDataPropaty(ch)->GetValue(CDataPropaty::kOffset);
+                const double coefficient = meter.GetValue(unit, kAttrCoefficient);
+                CDataTankObject* tank = box.GetChannelTank(ch);
+                ASSERT_NE(tank, nullptr);
+                for (int r = 0; r < kSome; ++r) {
+                    const int16_t s = AwkwardSample(r, ch);
+                    const double want = s >= 32767 || s <= -32767
+                                            ? static_cast<double>(HUGE_VALF)
+                                            : static_cast<double>(static_cast<float>((s * scale + shift) * coefficient));
+                    ASSERT_EQ(std::bit_cast<uint64_t>(tank->GetValue(r)), std::bit_cast<uint64_t>(want))
+                        << "channel " << ch << " row " << r << " sample " << s;
+                }
             }
         }
     }
