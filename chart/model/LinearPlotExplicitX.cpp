@@ -1179,13 +1179,21 @@ void StretchMargins(const Axis& axis, bool moved, int64_t position, const int64_
     std::fill_n(margins + found, taken, NAN);
     if (!moved)
         return;
+    if (taken < 2)
+        return;
+    // A column's end is the next one's start: the X on both sides of each
+    // end is mapped once, for the two columns it bounds.
+    const int64_t first = position + ends[found + 1];
+    double before = axis.DeviceX(first - 1), after = axis.DeviceX(first);
     for (int k = found + 1; k < found + taken; ++k) {
         const int column = firstColumn + step * k;
-        if (column < kMovedColumnLow || column > kMovedColumnHigh)
-            continue;
-        const int64_t b = position + ends[k], e = position + ends[k + 1];
-        margins[k] = std::min({OutsideColumn(axis.DeviceX(b - 1), column), InsideColumn(axis.DeviceX(b), column),
-                               InsideColumn(axis.DeviceX(e - 1), column), OutsideColumn(axis.DeviceX(e), column)});
+        const int64_t e = position + ends[k + 1];
+        const double last = axis.DeviceX(e - 1), next = axis.DeviceX(e);
+        if (column >= kMovedColumnLow && column <= kMovedColumnHigh)
+            margins[k] = std::min({OutsideColumn(before, column), InsideColumn(after, column),
+                                   InsideColumn(last, column), OutsideColumn(next, column)});
+        before = last;
+        after = next;
     }
 }
 
