@@ -1566,6 +1566,18 @@ int64_t CLinearPlot::XLeafGuess(int64_t at, int64_t leafEnd, int column) const
     return std::clamp(guess, at, leafEnd);
 }
 
+bool CLinearPlot::RunEndsInColumn(CZELDataPtr* xs, int64_t runEnd, int column)
+{
+    // Read where it lies, which a file cut under the drawing fails: the
+    // points are then read one by one through the cursor, which tells.
+    const int64_t last = m_summary.xStart + runEnd - 1;
+    bool in = false;
+    ReadXInPlace(xs, XPlace(xs), last, 1, [&](const auto* values, double divisor) {
+        in = InColumn(m_summary.toDevice.OfX(static_cast<double>(values[last]) / divisor), column);
+    });
+    return in;
+}
+
 int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, int64_t* ends, int& firstColumn,
                              int max)
 {
@@ -1667,9 +1679,12 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
         double endX = NAN;
         const int64_t end = XColumnEnd(xs, position, begin, runEnd, column, endsThere, endX);
         // Each column holds more than kPointsPerColumn points and ends
-        // before a point of the run that lies in the next pixel column.
-        if (!endsThere || end >= runEnd || end - begin <= kPointsPerColumn ||
-            !InColumn(std::isnan(endX) ? deviceX(end) : endX, column + step))
+        // before a point of the run that lies in the next pixel column, or
+        // with the run, whose last column's points it then holds all of:
+        // a line's edge column is taken whole rather than point by point.
+        if (!endsThere || end > runEnd || end - begin <= kPointsPerColumn ||
+            !(end < runEnd ? InColumn(std::isnan(endX) ? deviceX(end) : endX, column + step)
+                           : RunEndsInColumn(xs, runEnd, column)))
             break;
         ends[found + 1] = end - position;
         m_runMargins[found] = NAN;
