@@ -480,8 +480,13 @@ protected:
                               int& firstColumn, int max) const;
     // The same over an X tank of its own (LinearPlotExplicitX.cpp), each
     // column's end found by XColumnEnd, the X cursor `xs` at `position`;
-    // the columns stop where one is not the next pixel column on.
+    // the columns stop where one is not the next pixel column on, or with
+    // the run, where its last column holds the run's last point.
     int XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, int64_t* ends, int& firstColumn, int max);
+    // Whether the X of the run's last point (the run ending at position
+    // `runEnd`) lies in pixel column `column`, read where the file holds
+    // it; false where it cannot be read so.
+    bool RunEndsInColumn(CZELDataPtr* xs, int64_t runEnd, int column);
     // DenseColumnEnds or XColumnEnds, as the series' X is.
     inline int ColumnEnds(CZELDataPtr* xs, int64_t position, int64_t seriesEnd, int64_t runEnd, int64_t* ends,
                           int& firstColumn, int max);

@@ -1179,13 +1179,21 @@ void StretchMargins(const Axis& axis, bool moved, int64_t position, const int64_
     std::fill_n(margins + found, taken, NAN);
     if (!moved)
         return;
+    if (taken < 2)
+        return;
+    // A column's end is the next one's start: the X on both sides of each
+    // end is mapped once, for the two columns it bounds.
+    const int64_t first = position + ends[found + 1];
+    double before = axis.DeviceX(first - 1), after = axis.DeviceX(first);
     for (int k = found + 1; k < found + taken; ++k) {
         const int column = firstColumn + step * k;
-        if (column < kMovedColumnLow || column > kMovedColumnHigh)
-            continue;
-        const int64_t b = position + ends[k], e = position + ends[k + 1];
-        margins[k] = std::min({OutsideColumn(axis.DeviceX(b - 1), column), InsideColumn(axis.DeviceX(b), column),
-                               InsideColumn(axis.DeviceX(e - 1), column), OutsideColumn(axis.DeviceX(e), column)});
+        const int64_t e = position + ends[k + 1];
+        const double last = axis.DeviceX(e - 1), next = axis.DeviceX(e);
+        if (column >= kMovedColumnLow && column <= kMovedColumnHigh)
+            margins[k] = std::min({OutsideColumn(before, column), InsideColumn(after, column),
+                                   InsideColumn(last, column), OutsideColumn(next, column)});
+        before = last;
+        after = next;
     }
 }
 
@@ -1558,6 +1566,18 @@ int64_t CLinearPlot::XLeafGuess(int64_t at, int64_t leafEnd, int column) const
     return std::clamp(guess, at, leafEnd);
 }
 
+bool CLinearPlot::RunEndsInColumn(CZELDataPtr* xs, int64_t runEnd, int column)
+{
+    // Read where it lies, which a file cut under the drawing fails: the
+    // points are then read one by one through the cursor, which tells.
+    const int64_t last = m_summary.xStart + runEnd - 1;
+    bool in = false;
+    ReadXInPlace(xs, XPlace(xs), last, 1, [&](const auto* values, double divisor) {
+        in = InColumn(m_summary.toDevice.OfX(static_cast<double>(values[last]) / divisor), column);
+    });
+    return in;
+}
+
 int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, int64_t* ends, int& firstColumn,
                              int max)
 {
@@ -1659,9 +1679,12 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
         double endX = NAN;
         const int64_t end = XColumnEnd(xs, position, begin, runEnd, column, endsThere, endX);
         // Each column holds more than kPointsPerColumn points and ends
-        // before a point of the run that lies in the next pixel column.
-        if (!endsThere || end >= runEnd || end - begin <= kPointsPerColumn ||
-            !InColumn(std::isnan(endX) ? deviceX(end) : endX, column + step))
+        // before a point of the run that lies in the next pixel column, or
+        // with the run, whose last column's points it then holds all of:
+        // a line's edge column is taken whole rather than point by point.
+        if (!endsThere || end > runEnd || end - begin <= kPointsPerColumn ||
+            !(end < runEnd ? InColumn(std::isnan(endX) ? deviceX(end) : endX, column + step)
+                           : RunEndsInColumn(xs, runEnd, column)))
             break;
         ends[found + 1] = end - position;
         m_runMargins[found] = NAN;
