@@ -90,6 +90,17 @@ template <int Width, class V, size_t... I> STATS_INLINE V SwapLanes(V v, std::in
 
 template <class V> constexpr int LanesOf() { return int(sizeof(V) / sizeof(V{}[0])); }
 
+// The highest of `highs` and the lowest of `lows`, lanes kept in memory.
+template <class T, size_t N> STATS_INLINE void FoldLanes(const T (&highs)[N], const T (&lows)[N], T& hi, T& lo)
+{
+    hi = highs[0];
+    lo = lows[0];
+    for (size_t i = 1; i < N; ++i) {
+        hi = highs[i] > hi ? highs[i] : hi;
+        lo = lows[i] < lo ? lows[i] : lo;
+    }
+}
+
 // The highest of `high`'s lanes and the lowest of `low`'s, in registers.
 template <class V, class T> STATS_INLINE void Fold(V high, V low, T& hi, T& lo)
 {
@@ -384,11 +395,12 @@ struct CValueStatistics::Scan {
             }
             const __m512 h16 = _mm512_mask_max_ps(high[0], all, high[0], high[1]);
             const __m512 l16 = _mm512_mask_min_ps(low[0], all, low[0], low[1]);
-            const __m256 hHalf = _mm512_mask_extractf32x8_ps(_mm256_setzero_ps(), 0xFF, h16, 1);
-            const __m256 lHalf = _mm512_mask_extractf32x8_ps(_mm256_setzero_ps(), 0xFF, l16, 1);
-            const __m256 hFirst = _mm512_mask_extractf32x8_ps(_mm256_setzero_ps(), 0xFF, h16, 0);
-            const __m256 lFirst = _mm512_mask_extractf32x8_ps(_mm256_setzero_ps(), 0xFF, l16, 0);
-            Fold(_mm256_max_ps(hFirst, hHalf), _mm256_min_ps(lFirst, lHalf), hi, lo);
+            // Folded through memory rather than through Fold: a 256-bit
+            // vector handed to a helper built without AVX is refused by clang.
+            alignas(64) float highs[16], lows[16];
+            _mm512_store_ps(highs, h16);
+            _mm512_store_ps(lows, l16);
+            FoldLanes(highs, lows, hi, lo);
             bad = notFinite != 0;
             zero = zeros != 0;
         } else {
@@ -408,11 +420,10 @@ struct CValueStatistics::Scan {
             }
             const __m512d h8 = _mm512_mask_max_pd(high[0], all, high[0], high[1]);
             const __m512d l8 = _mm512_mask_min_pd(low[0], all, low[0], low[1]);
-            const __m256d hHalf = _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, h8, 1);
-            const __m256d lHalf = _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, l8, 1);
-            const __m256d hFirst = _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, h8, 0);
-            const __m256d lFirst = _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, l8, 0);
-            Fold(_mm256_max_pd(hFirst, hHalf), _mm256_min_pd(lFirst, lHalf), hi, lo);
+            alignas(64) double highs[8], lows[8];
+            _mm512_store_pd(highs, h8);
+            _mm512_store_pd(lows, l8);
+            FoldLanes(highs, lows, hi, lo);
             bad = notFinite != 0;
             zero = zeros != 0;
         }
