@@ -1036,7 +1036,8 @@ __attribute__((always_inline)) inline int PlacedStretchColumnEndsIn(const CLinea
                             last + made % kEdgeRing);
             made += kEdgeBatch;
         }
-        return last[(column - found) % kEdgeRing];
+        // Never behind the first: the ring's place is a mask's.
+        return last[static_cast<unsigned>(column - found) % kEdgeRing];
     };
     // The stamps' mean step over the columns found first, which the
     // summary's leaves refine where it guesses wrong. Where a column came
