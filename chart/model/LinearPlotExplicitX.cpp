@@ -981,14 +981,17 @@ __attribute__((always_inline)) inline int SummaryColumnEnds(const T* x, const tX
     for (; j < made; ++j) {
         Count below{};
         const Lanes edge = last[j] - Lanes{};
+#pragma GCC unroll 8
         for (int64_t i = 0; i < kWindow; i += kLanes) {
             Lanes v;
             std::memcpy(&v, x + low[j] + i, sizeof v);
             below -= (Count)(v <= edge);
         }
-        int64_t within = 0;
+        // Summed in the lanes' own width: a window's count fits in them.
+        typename std::remove_cvref_t<decltype(below[0])> lanes = 0;
         for (int64_t lane = 0; lane < kLanes; ++lane)
-            within += static_cast<int64_t>(below[lane]);
+            lanes += below[lane];
+        const int64_t within = static_cast<int64_t>(lanes);
         // Bracketed where the window holds values on both sides of the
         // column's last.
         if (within == 0 || within == kWindow)
@@ -1021,8 +1024,10 @@ __attribute__((always_inline)) inline int PlacedStretchColumnEndsIn(const CLinea
         return 0;
     // The columns' last stored X, from column `found` on, made a batch at
     // a time as the columns reach them, in a ring: the search looks no
-    // more than five columns on.
-    constexpr int kEdgeBatch = 4, kEdgeRing = 64;
+    // more than seventeen columns on. A batch as long as the summary's
+    // sets the mapping's constants up once for sixteen columns, where
+    // they cost as much again as four columns' edges.
+    constexpr int kEdgeBatch = 16, kEdgeRing = 64;
     T last[kEdgeRing];
     int made = 0;
     auto lastOf = [&](int column) __attribute__((always_inline)) {
@@ -1031,7 +1036,8 @@ __attribute__((always_inline)) inline int PlacedStretchColumnEndsIn(const CLinea
                             last + made % kEdgeRing);
             made += kEdgeBatch;
         }
-        return last[(column - found) % kEdgeRing];
+        // Never behind the first: the ring's place is a mask's.
+        return last[static_cast<unsigned>(column - found) % kEdgeRing];
     };
     // The stamps' mean step over the columns found first, which the
     // summary's leaves refine where it guesses wrong. Where a column came
