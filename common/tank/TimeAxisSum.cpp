@@ -1,7 +1,6 @@
 #include "common/tank/TimeAxisSum.h"
 
 #include "common/tank/TimeDataTank.h"
-#include "common/tank/WidestVectors.h"
 #include "framework/core/ParallelRun.h"
 #include "framework/core/VectorWidth.h"
 
@@ -235,7 +234,7 @@ tPieceSum SumRoundedTimes(const CTimeDataTank& axis, int64_t from, int64_t to, c
     if (fw::WideVectorsUsable()) {
         // Multiples of the unit below `high` add up exactly in any order.
         tPieceSum wide;
-        const int64_t rest = WidestVectorsUsable() ? SumRoundedWidest(axis, from, to, binade, wide)
+        const int64_t rest = fw::WidestVectorsUsable() ? SumRoundedWidest(axis, from, to, binade, wide)
                                                    : SumRoundedWide(axis, from, to, binade, wide);
         const tPieceSum tail = SumRoundedNarrow(axis, rest, to, binade);
         return {wide.rounded + tail.rounded, wide.covered && tail.covered};

@@ -1,7 +1,6 @@
 #include "common/tank/ValueStatistics.h"
 
 #include "common/base/ValueFormat.h"
-#include "common/tank/WidestVectors.h"
 #include "framework/core/VectorWidth.h"
 
 #include <algorithm>
@@ -489,7 +488,7 @@ template <class T> void CValueStatistics::FindLeafExtremes(const T* values, int6
     into.m_values = n;
     into.m_leaves.resize(size_t(leaves));
 #if defined(__x86_64__) || defined(__i386__)
-    if (WidestVectorsUsable()) {
+    if (fw::WidestVectorsUsable()) {
         Scan::FindLeavesWidest(values, leaves, into.m_leaves.data());
         return;
     }

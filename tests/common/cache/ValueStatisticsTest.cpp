@@ -12,7 +12,6 @@
 #include "common/tank/TankExtremes.h"
 #include "common/tank/ValueStatistics.h"
 #include "common/tank/ValueSummary.h"
-#include "common/tank/WidestVectors.h"
 #include "common/tank/ZELDataPoter.h"
 #include "framework/core/VectorWidth.h"
 
@@ -506,12 +505,12 @@ TEST_P(ValueStatisticsTest, ZeroExtremesFoundAheadKeepTheTakesSign)
     // it, and in the build of the parameter.
     for (const bool widest : {true, false}) {
         SCOPED_TRACE(widest ? "widest allowed" : "widest not allowed");
-        AllowWidestVectors(widest);
+        fw::AllowWidestVectors(widest);
         CheckZeroExtremesTakenAhead<float>();
         CheckZeroExtremesTakenAhead<double>();
         CheckLeafExtremesTakenAhead<float>();
     }
-    AllowWidestVectors(true);
+    fw::AllowWidestVectors(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, ValueStatisticsTest, ::testing::Values(true, false),

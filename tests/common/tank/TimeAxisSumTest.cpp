@@ -5,7 +5,6 @@
 
 #include "common/tank/TimeAxisSum.h"
 #include "common/tank/TimeDataTank.h"
-#include "common/tank/WidestVectors.h"
 #include "framework/core/VectorWidth.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +82,7 @@ TEST(TimeAxisSum, PiecesGiveTheSumOfTheTimesAddedInOrder)
         } builds[] = {{true, true, "widest"}, {true, false, "wide"}, {false, false, "narrow"}};
         for (const auto& build : builds) {
             fw::AllowWideVectors(build.wide);
-            AllowWidestVectors(build.widest);
+            fw::AllowWidestVectors(build.widest);
             for (unsigned threads : {1u, 4u}) {
                 const tTimeAxisSum pieces = SumTimeAxis(axis, r.first, r.count, threads);
                 EXPECT_EQ(Bits(pieces.sum), Bits(inOrder.sum)) << pieces.sum << " against " << inOrder.sum << ", "
@@ -92,6 +91,6 @@ TEST(TimeAxisSum, PiecesGiveTheSumOfTheTimesAddedInOrder)
             }
         }
         fw::AllowWideVectors(true);
-        AllowWidestVectors(true);
+        fw::AllowWidestVectors(true);
     }
 }
