@@ -13,7 +13,15 @@
 //   `x_scan`  the explicit X over a plain column scan of the same samples
 //             in memory: each column's index range located in the stamps by
 //             a binary search, its Y extremes taken eight lanes at a time
-//             (AVX2 where the processor has it).
+//             (AVX2 where the processor has it);
+//   `x_plain` the explicit X over the floor of a drawing from a summary,
+//             plain code over the same samples in memory: each column's
+//             index range located in the stamps by the same binary search,
+//             its Y extremes taken from plain block extremes (64 and 4,096
+//             values a block, made before timing, as the document's
+//             summaries are read when it opens) wherever a whole block lies
+//             in the column, and from the values at its ends. The goals of
+//             the first draw and the zoom are set against this floor.
 // The cases: the first draw of the whole record (as after the document
 // opened: the summaries read, nothing kept from an earlier drawing), a
 // zoom through 16 views at about 100, 1,000 and 10,000 samples a column
@@ -29,6 +37,7 @@
 #include "bench/support/ColumnScan.h"
 #include "bench/support/Median.h"
 #include "bench/support/NullSink.h"
+#include "bench/support/SummaryScan.h"
 #include "chart/model/GrRecord.h"
 #include "chart/model/LinearPlot.h"
 #include "chart/model/OGPRecord.h"
@@ -92,6 +101,7 @@ struct Channel {
     CCacheFltDataTank values, axisValues;
     CCashTimeTank stamps;
     CTimeDataTank time;
+    std::unique_ptr<benchmain::BlockExtremes> blocks;
     Channel(int count, Stamps stampKind) : n(count), kind(stampKind), ys(size_t(count)), ms(size_t(count))
     {
         if (const char* folder = std::getenv("KIV_BENCH_DIR"))
@@ -116,6 +126,7 @@ struct Channel {
         time.SetInterval(kStepMs / 1000.0);
         time.SetDataCount(n);
         // Read when the document was opened.
+        blocks = std::make_unique<benchmain::BlockExtremes>(ys);
         values.GetValueSummary();
         axisValues.GetValueSummary();
         stamps.GetValueSummary();
@@ -223,6 +234,36 @@ double ScanViews(const std::vector<float>& ys, const X* xs, const std::vector<Vi
     return ThreadSeconds() - begin;
 }
 
+double PlainViews(const Channel& c, const std::vector<View>& views)
+{
+    std::vector<size_t> ends;
+    std::vector<float> low, high;
+    const double begin = ThreadSeconds();
+    for (const View& v : views) {
+        ColumnEnds(c.ms.data(), v, 1000.0, ends);
+        c.blocks->ColumnExtremes(size_t(v.start), ends, low, high);
+        benchmark::DoNotOptimize(low.data());
+        benchmark::DoNotOptimize(high.data());
+    }
+    return ThreadSeconds() - begin;
+}
+
+// Whether the summary's floor finds the extremes the plain scan finds.
+bool FloorsAgree(const Channel& c, const std::vector<View>& views)
+{
+    std::vector<size_t> ends;
+    std::vector<float> low, high, blockLow, blockHigh;
+    for (const View& v : views) {
+        ColumnEnds(c.ms.data(), v, 1000.0, ends);
+        benchmain::ScanColumnExtremes(std::span<const float>(c.ys).subspan(size_t(v.start), size_t(v.count)), ends,
+                                      low, high);
+        c.blocks->ColumnExtremes(size_t(v.start), ends, blockLow, blockHigh);
+        if (low != blockLow || high != blockHigh)
+            return false;
+    }
+    return true;
+}
+
 using benchmain::Median;
 
 // The views as drawn over `axis`: those given by their X range hold the
@@ -269,23 +310,30 @@ void Measure(benchmark::State& state, Channel& c, const std::vector<View>& views
     const std::vector<View> stampViews = OnAxis(c, views, Axis::Stamps);
     const std::vector<View> timeViews = OnAxis(c, views, Axis::Time);
     size_t vertices = 0, axisVertices = 0;
+    if (!FloorsAgree(c, stampViews)) {
+        state.SkipWithError("the summary's floor and the scan disagree");
+        return;
+    }
     // Drawn once before: the zooms and pans follow a first drawing.
     DrawViews(c, {{0, c.n}}, Axis::Stamps, true, vertices);
     DrawViews(c, {{0, c.n}}, Axis::Time, true, axisVertices);
-    std::vector<double> stamped, axis, scan, overTime, overScan;
+    std::vector<double> stamped, axis, scan, plain, overTime, overScan, overPlain;
     for (auto _ : state) {
-        double s = 0, a = 0, f = 0;
-        const int turn = static_cast<int>(stamped.size()) % 3;
-        for (int k = 0; k < 3; ++k) {
-            switch ((turn + k) % 3) {
+        double s = 0, a = 0, f = 0, p = 0;
+        const int turn = static_cast<int>(stamped.size()) % 4;
+        for (int k = 0; k < 4; ++k) {
+            switch ((turn + k) % 4) {
             case 0:
                 s = DrawViews(c, stampViews, Axis::Stamps, first, vertices);
                 break;
             case 1:
                 a = DrawViews(c, timeViews, Axis::Time, first, axisVertices);
                 break;
-            default:
+            case 2:
                 f = ScanViews(c.ys, c.ms.data(), stampViews, 1000.0);
+                break;
+            default:
+                p = PlainViews(c, stampViews);
                 break;
             }
         }
@@ -293,15 +341,19 @@ void Measure(benchmark::State& state, Channel& c, const std::vector<View>& views
         stamped.push_back(s);
         axis.push_back(a);
         scan.push_back(f);
+        plain.push_back(p);
         overTime.push_back(s / a);
         overScan.push_back(s / f);
+        overPlain.push_back(s / p);
     }
     const double perView = 1e3 / double(views.size());
     state.counters["explicit_ms"] = Median(stamped) * perView;
     state.counters["time_axis_ms"] = Median(axis) * perView;
     state.counters["scan_ms"] = Median(scan) * perView;
+    state.counters["plain_ms"] = Median(plain) * perView;
     state.counters["x_time"] = Median(overTime);
     state.counters["x_scan"] = Median(overScan);
+    state.counters["x_plain"] = Median(overPlain);
     state.counters["vertices"] = double(vertices) / double(views.size());
     state.counters["axis_vertices"] = double(axisVertices) / double(views.size());
 }
