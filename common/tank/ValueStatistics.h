@@ -51,6 +51,11 @@ public:
     // alone.
     template <class T> void Take(const T* values, int64_t n, CValueSummary* summary = nullptr);
 
+    // Whether Take finds whole leaves' extremes in the pass that adds
+    // their values (the 512-bit build): finding them ahead (below) then
+    // only adds work.
+    static bool TakeFindsLeafExtremes();
+
     // The leaves of the summary's size that n values hold whole, from the
     // first: any thread, ahead of the turn to take them.
     template <class T> static void FindLeafExtremes(const T* values, int64_t n, CLeafExtremes& into);
