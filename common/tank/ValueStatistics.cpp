@@ -35,14 +35,6 @@ struct Wide {
     typedef int64_t DoubleMask __attribute__((vector_size(32)));
 };
 
-// Only inside functions built for AVX-512.
-struct Widest {
-    typedef double Doubles __attribute__((vector_size(64)));
-    typedef float Floats __attribute__((vector_size(64)));
-    typedef int32_t FloatMask __attribute__((vector_size(64)));
-    typedef int64_t DoubleMask __attribute__((vector_size(64)));
-};
-
 template <class L, class T> struct VectorsOf {
     using Values = std::conditional_t<std::is_same_v<T, float>, typename L::Floats, typename L::Doubles>;
     using Mask = std::conditional_t<std::is_same_v<T, float>, typename L::FloatMask, typename L::DoubleMask>;
@@ -101,11 +93,6 @@ template <class V> constexpr int LanesOf() { return int(sizeof(V) / sizeof(V{}[0
 template <class V, class T> STATS_INLINE void Fold(V high, V low, T& hi, T& lo)
 {
     constexpr auto lanes = std::make_index_sequence<LanesOf<V>()>();
-    if constexpr (LanesOf<V>() > 8) {
-        const V h = SwapLanes<8>(high, lanes), l = SwapLanes<8>(low, lanes);
-        high = h > high ? h : high;
-        low = l < low ? l : low;
-    }
     if constexpr (LanesOf<V>() > 4) {
         const V h = SwapLanes<4>(high, lanes), l = SwapLanes<4>(low, lanes);
         high = h > high ? h : high;
@@ -126,8 +113,6 @@ template <class V, class T> STATS_INLINE void Fold(V high, V low, T& hi, T& lo)
 template <class V> STATS_INLINE bool AnySet(V mask)
 {
     constexpr auto lanes = std::make_index_sequence<LanesOf<V>()>();
-    if constexpr (LanesOf<V>() > 8)
-        mask |= SwapLanes<8>(mask, lanes);
     if constexpr (LanesOf<V>() > 4)
         mask |= SwapLanes<4>(mask, lanes);
     if constexpr (LanesOf<V>() > 2)
@@ -366,18 +351,6 @@ struct CValueStatistics::Scan {
     {
         TakeLeaves<Wide>(s, v, leaves, found, summary);
     }
-
-    // The sixteen lanes in two 512-bit vectors: each lane adds the same
-    // values in the same order as in the wide build, with half as many
-    // conversions and additions to issue.
-    template <class T>
-    __attribute__((target("avx512f,avx512dq"))) static void TakeLeavesWidest(CValueStatistics& s, const T* v,
-                                                                            int64_t leaves,
-                                                                            const CLeafExtremes::tLeaf* found,
-                                                                            CValueSummary* summary)
-    {
-        TakeLeaves<Widest>(s, v, leaves, found, summary);
-    }
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -408,25 +381,10 @@ struct CValueStatistics::Scan {
                     low[h] = _mm512_mask_min_ps(low[h], all, x, low[h]);
                 }
             }
-            __m512 h16 = _mm512_mask_max_ps(high[0], all, high[0], high[1]);
-            __m512 l16 = _mm512_mask_min_ps(low[0], all, low[0], low[1]);
-            // Folded in 512-bit registers, halves, quarters, pairs and
-            // neighbours swapped: through memory the fold cost a leaf as
-            // much as its scan, and a 256-bit vector handed to a helper
-            // built without AVX is refused by clang.
-            // Masked forms with every lane set: the plain ones leave GCC
-            // warning of an undefined source. No lambdas: one would be
-            // built without AVX-512.
-            h16 = _mm512_mask_max_ps(h16, all, h16, _mm512_mask_shuffle_f32x4(h16, all, h16, h16, _MM_SHUFFLE(1, 0, 3, 2)));
-            l16 = _mm512_mask_min_ps(l16, all, l16, _mm512_mask_shuffle_f32x4(l16, all, l16, l16, _MM_SHUFFLE(1, 0, 3, 2)));
-            h16 = _mm512_mask_max_ps(h16, all, h16, _mm512_mask_shuffle_f32x4(h16, all, h16, h16, _MM_SHUFFLE(2, 3, 0, 1)));
-            l16 = _mm512_mask_min_ps(l16, all, l16, _mm512_mask_shuffle_f32x4(l16, all, l16, l16, _MM_SHUFFLE(2, 3, 0, 1)));
-            h16 = _mm512_mask_max_ps(h16, all, h16, _mm512_mask_permute_ps(h16, all, h16, _MM_SHUFFLE(1, 0, 3, 2)));
-            l16 = _mm512_mask_min_ps(l16, all, l16, _mm512_mask_permute_ps(l16, all, l16, _MM_SHUFFLE(1, 0, 3, 2)));
-            h16 = _mm512_mask_max_ps(h16, all, h16, _mm512_mask_permute_ps(h16, all, h16, _MM_SHUFFLE(2, 3, 0, 1)));
-            l16 = _mm512_mask_min_ps(l16, all, l16, _mm512_mask_permute_ps(l16, all, l16, _MM_SHUFFLE(2, 3, 0, 1)));
-            hi = _mm512_cvtss_f32(h16);
-            lo = _mm512_cvtss_f32(l16);
+            // Folded in registers (Reduce): through memory the fold cost a
+            // leaf as much as its scan.
+            Reduce(_mm512_mask_max_ps(high[0], all, high[0], high[1]), _mm512_mask_min_ps(low[0], all, low[0], low[1]),
+                   hi, lo);
             bad = notFinite != 0;
             zero = zeros != 0;
         } else {
@@ -444,16 +402,8 @@ struct CValueStatistics::Scan {
                     low[h] = _mm512_mask_min_pd(low[h], all, x, low[h]);
                 }
             }
-            __m512d h8 = _mm512_mask_max_pd(high[0], all, high[0], high[1]);
-            __m512d l8 = _mm512_mask_min_pd(low[0], all, low[0], low[1]);
-            h8 = _mm512_mask_max_pd(h8, all, h8, _mm512_mask_shuffle_f64x2(h8, all, h8, h8, _MM_SHUFFLE(1, 0, 3, 2)));
-            l8 = _mm512_mask_min_pd(l8, all, l8, _mm512_mask_shuffle_f64x2(l8, all, l8, l8, _MM_SHUFFLE(1, 0, 3, 2)));
-            h8 = _mm512_mask_max_pd(h8, all, h8, _mm512_mask_shuffle_f64x2(h8, all, h8, h8, _MM_SHUFFLE(2, 3, 0, 1)));
-            l8 = _mm512_mask_min_pd(l8, all, l8, _mm512_mask_shuffle_f64x2(l8, all, l8, l8, _MM_SHUFFLE(2, 3, 0, 1)));
-            h8 = _mm512_mask_max_pd(h8, all, h8, _mm512_mask_permute_pd(h8, all, h8, 0x55));
-            l8 = _mm512_mask_min_pd(l8, all, l8, _mm512_mask_permute_pd(l8, all, l8, 0x55));
-            hi = _mm512_cvtsd_f64(h8);
-            lo = _mm512_cvtsd_f64(l8);
+            Reduce(_mm512_mask_max_pd(high[0], all, high[0], high[1]), _mm512_mask_min_pd(low[0], all, low[0], low[1]),
+                   hi, lo);
             bad = notFinite != 0;
             zero = zeros != 0;
         }
@@ -470,8 +420,12 @@ struct CValueStatistics::Scan {
             out[leaf] = FindPieceWidest(v + leaf * kPiece);
     }
 
-    // The highest and lowest lane, folded in registers as FindPieceWidest
-    // folds them.
+    // The highest lane of `high` and the lowest of `low`: halves,
+    // quarters, pairs and neighbours swapped in 512-bit registers. Masked
+    // forms with every lane set: the plain ones leave GCC warning of an
+    // undefined source. Inlined into its callers: a vector handed to a
+    // helper built without AVX is refused by clang (nor may a lambda do
+    // this work, as it is built without AVX-512).
     __attribute__((target("avx512f,avx512dq"), always_inline)) static inline void Reduce(__m512 high, __m512 low,
                                                                                         float& hi, float& lo)
     {
@@ -693,9 +647,7 @@ void CValueStatistics::TakeWithLeafExtremes(const T* values, int64_t n, const CL
     summary = InStep(summary);
     const int64_t leaves = static_cast<int64_t>(found.m_leaves.size());
 #if defined(__x86_64__) || defined(__i386__)
-    if (fw::WidestVectorsUsable())
-        Scan::TakeLeavesWidest(*this, values, leaves, found.m_leaves.data(), summary);
-    else if (fw::WideVectorsUsable())
+    if (fw::WideVectorsUsable())
         Scan::TakeLeavesWide(*this, values, leaves, found.m_leaves.data(), summary);
     else
 #endif
