@@ -1050,6 +1050,9 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
             // ones: the same sums, bit for bit, as one thread reading them
             // all. A piece reads the same however often it is read, so one
             // whose reader the scheduler stopped is read again by another.
+            // Where the take finds the extremes in its own pass, in cycles
+            // the sums leave idle, the readers only read.
+            const bool aheadOfTake = !CValueStatistics::TakeFindsLeafExtremes();
             const bool read = OnRawFile([&] {
                 // The threads read the file beside a mapping a drawing made:
                 // one that gave it up (its touch budget spent) would unmap
@@ -1060,10 +1063,14 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
                     [&](size_t i, unsigned slot) {
                         T* values = bufferOf(slot);
                         ReadAt(int64_t(i) * kPiece, values, length(i));
-                        CValueStatistics::FindLeafExtremes(values, length(i), leaves[slot]);
+                        if (aheadOfTake)
+                            CValueStatistics::FindLeafExtremes(values, length(i), leaves[slot]);
                     },
                     [&](size_t i, unsigned slot) {
-                        stats.TakeWithLeafExtremes(bufferOf(slot), length(i), leaves[slot], summary);
+                        if (aheadOfTake)
+                            stats.TakeWithLeafExtremes(bufferOf(slot), length(i), leaves[slot], summary);
+                        else
+                            stats.Take(bufferOf(slot), length(i), summary);
                     },
                     fw::RelayFetches::AgainWhenHeldUp);
             });

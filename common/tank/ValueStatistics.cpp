@@ -89,17 +89,6 @@ template <int Width, class V, size_t... I> STATS_INLINE V SwapLanes(V v, std::in
 
 template <class V> constexpr int LanesOf() { return int(sizeof(V) / sizeof(V{}[0])); }
 
-// The highest of `highs` and the lowest of `lows`, lanes kept in memory.
-template <class T, size_t N> STATS_INLINE void FoldLanes(const T (&highs)[N], const T (&lows)[N], T& hi, T& lo)
-{
-    hi = highs[0];
-    lo = lows[0];
-    for (size_t i = 1; i < N; ++i) {
-        hi = highs[i] > hi ? highs[i] : hi;
-        lo = lows[i] < lo ? lows[i] : lo;
-    }
-}
-
 // The highest of `high`'s lanes and the lowest of `low`'s, in registers.
 template <class V, class T> STATS_INLINE void Fold(V high, V low, T& hi, T& lo)
 {
@@ -392,14 +381,10 @@ struct CValueStatistics::Scan {
                     low[h] = _mm512_mask_min_ps(low[h], all, x, low[h]);
                 }
             }
-            const __m512 h16 = _mm512_mask_max_ps(high[0], all, high[0], high[1]);
-            const __m512 l16 = _mm512_mask_min_ps(low[0], all, low[0], low[1]);
-            // Folded through memory rather than through Fold: a 256-bit
-            // vector handed to a helper built without AVX is refused by clang.
-            alignas(64) float highs[16], lows[16];
-            _mm512_store_ps(highs, h16);
-            _mm512_store_ps(lows, l16);
-            FoldLanes(highs, lows, hi, lo);
+            // Folded in registers (Reduce): through memory the fold cost a
+            // leaf as much as its scan.
+            Reduce(_mm512_mask_max_ps(high[0], all, high[0], high[1]), _mm512_mask_min_ps(low[0], all, low[0], low[1]),
+                   hi, lo);
             bad = notFinite != 0;
             zero = zeros != 0;
         } else {
@@ -417,12 +402,8 @@ struct CValueStatistics::Scan {
                     low[h] = _mm512_mask_min_pd(low[h], all, x, low[h]);
                 }
             }
-            const __m512d h8 = _mm512_mask_max_pd(high[0], all, high[0], high[1]);
-            const __m512d l8 = _mm512_mask_min_pd(low[0], all, low[0], low[1]);
-            alignas(64) double highs[8], lows[8];
-            _mm512_store_pd(highs, h8);
-            _mm512_store_pd(lows, l8);
-            FoldLanes(highs, lows, hi, lo);
+            Reduce(_mm512_mask_max_pd(high[0], all, high[0], high[1]), _mm512_mask_min_pd(low[0], all, low[0], low[1]),
+                   hi, lo);
             bad = notFinite != 0;
             zero = zeros != 0;
         }
@@ -437,6 +418,149 @@ struct CValueStatistics::Scan {
     {
         for (int64_t leaf = 0; leaf < leaves; ++leaf)
             out[leaf] = FindPieceWidest(v + leaf * kPiece);
+    }
+
+    // The highest lane of `high` and the lowest of `low`: halves,
+    // quarters, pairs and neighbours swapped in 512-bit registers. Masked
+    // forms with every lane set: the plain ones leave GCC warning of an
+    // undefined source. Inlined into its callers: a vector handed to a
+    // helper built without AVX is refused by clang (nor may a lambda do
+    // this work, as it is built without AVX-512).
+    __attribute__((target("avx512f,avx512dq"), always_inline)) static inline void Reduce(__m512 high, __m512 low,
+                                                                                        float& hi, float& lo)
+    {
+        constexpr __mmask16 all = 0xFFFF;
+        high = _mm512_mask_max_ps(high, all, high, _mm512_mask_shuffle_f32x4(high, all, high, high, _MM_SHUFFLE(1, 0, 3, 2)));
+        low = _mm512_mask_min_ps(low, all, low, _mm512_mask_shuffle_f32x4(low, all, low, low, _MM_SHUFFLE(1, 0, 3, 2)));
+        high = _mm512_mask_max_ps(high, all, high, _mm512_mask_shuffle_f32x4(high, all, high, high, _MM_SHUFFLE(2, 3, 0, 1)));
+        low = _mm512_mask_min_ps(low, all, low, _mm512_mask_shuffle_f32x4(low, all, low, low, _MM_SHUFFLE(2, 3, 0, 1)));
+        high = _mm512_mask_max_ps(high, all, high, _mm512_mask_permute_ps(high, all, high, _MM_SHUFFLE(1, 0, 3, 2)));
+        low = _mm512_mask_min_ps(low, all, low, _mm512_mask_permute_ps(low, all, low, _MM_SHUFFLE(1, 0, 3, 2)));
+        high = _mm512_mask_max_ps(high, all, high, _mm512_mask_permute_ps(high, all, high, _MM_SHUFFLE(2, 3, 0, 1)));
+        low = _mm512_mask_min_ps(low, all, low, _mm512_mask_permute_ps(low, all, low, _MM_SHUFFLE(2, 3, 0, 1)));
+        hi = _mm512_cvtss_f32(high);
+        lo = _mm512_cvtss_f32(low);
+    }
+
+    __attribute__((target("avx512f,avx512dq"), always_inline)) static inline void Reduce(__m512d high, __m512d low,
+                                                                                        double& hi, double& lo)
+    {
+        constexpr __mmask8 all = 0xFF;
+        high = _mm512_mask_max_pd(high, all, high, _mm512_mask_shuffle_f64x2(high, all, high, high, _MM_SHUFFLE(1, 0, 3, 2)));
+        low = _mm512_mask_min_pd(low, all, low, _mm512_mask_shuffle_f64x2(low, all, low, low, _MM_SHUFFLE(1, 0, 3, 2)));
+        high = _mm512_mask_max_pd(high, all, high, _mm512_mask_shuffle_f64x2(high, all, high, high, _MM_SHUFFLE(2, 3, 0, 1)));
+        low = _mm512_mask_min_pd(low, all, low, _mm512_mask_shuffle_f64x2(low, all, low, low, _MM_SHUFFLE(2, 3, 0, 1)));
+        high = _mm512_mask_max_pd(high, all, high, _mm512_mask_permute_pd(high, all, high, 0x55));
+        low = _mm512_mask_min_pd(low, all, low, _mm512_mask_permute_pd(low, all, low, 0x55));
+        hi = _mm512_cvtsd_f64(high);
+        lo = _mm512_cvtsd_f64(low);
+    }
+
+    // Whole leaves from a leaf's boundary, their extremes and their sums in
+    // one pass over each value. The sums wait on one another, four cycles
+    // an addition in each lane, while the extremes' work is independent:
+    // in the same loop it fills the cycles the sums leave idle, where a
+    // pass of its own before them (FindLeafExtremes) comes on top. A value
+    // that is not finite adds +0 to its lane and is left out of the
+    // extremes and the count, as in Masked; the sixteen lanes are those of
+    // the other builds, so the sums are theirs bit for bit.
+    template <class T>
+    __attribute__((target("avx512f,avx512dq"), always_inline)) static inline void
+    FusedLeaves(CValueStatistics& s, const T* v, int64_t leaves, CValueSummary* summary)
+    {
+        constexpr int kNotFinite = 0x01 | 0x08 | 0x10 | 0x80;
+        __m512d sums[2] = {_mm512_loadu_pd(s.m_lanes), _mm512_loadu_pd(s.m_lanes + 8)};
+        constexpr int kBatch = 64;
+        CValueSummary::tBlock blocks[kBatch];
+        int batched = 0;
+        for (int64_t leaf = 0; leaf < leaves; ++leaf) {
+            const T* p = v + leaf * kPiece;
+            T hi, lo;
+            bool finite, zero;
+            int64_t count = 0;
+            if constexpr (std::is_same_v<T, float>) {
+                __m512 high = _mm512_set1_ps(-HUGE_VALF), low = _mm512_set1_ps(HUGE_VALF);
+                __mmask16 notFinite = 0, zeros = 0;
+#pragma GCC unroll 8
+                for (int j = 0; j < kPiece; j += 16) {
+                    const __m512 x = _mm512_loadu_ps(p + j);
+                    const __mmask16 bad = _mm512_fpclass_ps_mask(x, kNotFinite);
+                    const __mmask16 good = static_cast<__mmask16>(~bad);
+                    notFinite |= bad;
+                    zeros |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_EQ_OQ);
+                    high = _mm512_mask_max_ps(high, good, x, high);
+                    low = _mm512_mask_min_ps(low, good, x, low);
+                    sums[0] = _mm512_add_pd(sums[0], _mm512_maskz_cvtps_pd(__mmask8(good), _mm256_loadu_ps(p + j)));
+                    sums[1] = _mm512_add_pd(sums[1], _mm512_maskz_cvtps_pd(__mmask8(good >> 8), _mm256_loadu_ps(p + j + 8)));
+                    count += __builtin_popcount(good);
+                }
+                Reduce(high, low, hi, lo);
+                finite = notFinite == 0;
+                zero = zeros != 0;
+            } else {
+                __m512d high = _mm512_set1_pd(-HUGE_VAL), low = _mm512_set1_pd(HUGE_VAL);
+                __mmask8 notFinite = 0, zeros = 0;
+#pragma GCC unroll 8
+                for (int j = 0; j < kPiece; j += 16) {
+                    for (int h = 0; h < 2; ++h) {
+                        const __m512d x = _mm512_loadu_pd(p + j + 8 * h);
+                        const __mmask8 bad = _mm512_fpclass_pd_mask(x, kNotFinite);
+                        const __mmask8 good = static_cast<__mmask8>(~bad);
+                        notFinite |= bad;
+                        zeros |= _mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_EQ_OQ);
+                        high = _mm512_mask_max_pd(high, good, x, high);
+                        low = _mm512_mask_min_pd(low, good, x, low);
+                        sums[h] = _mm512_add_pd(sums[h], _mm512_maskz_mov_pd(good, x));
+                        count += __builtin_popcount(good);
+                    }
+                }
+                Reduce(high, low, hi, lo);
+                finite = notFinite == 0;
+                zero = zeros != 0;
+            }
+            if (zero && !s.m_zeroSeen)
+                FindFirstZero(s, p, kPiece);
+            // Of a zero and a zero of the other sign the lanes may keep
+            // either: the leaf is found again as the wide build finds it.
+            if (finite && zero && (hi == 0 || lo == 0)) {
+                const CLeafExtremes::tLeaf f = FindPiece<Wide>(p, kPiece);
+                hi = T(f.high);
+                lo = T(f.low);
+            }
+            // A leaf without a finite value leaves the extremes as they were.
+            s.m_max = hi > s.m_max ? hi : s.m_max;
+            s.m_min = lo < s.m_min ? lo : s.m_min;
+            s.m_count += count;
+            s.m_position += kPiece;
+            blocks[batched++] = CValueSummary::tBlock::Of(double(lo), double(hi), double(p[kPiece - 1]), finite);
+            if (batched == kBatch || leaf + 1 == leaves) {
+                if (summary)
+                    summary->TakeLeaves(blocks, batched);
+                batched = 0;
+            }
+        }
+        _mm512_storeu_pd(s.m_lanes, sums[0]);
+        _mm512_storeu_pd(s.m_lanes + 8, sums[1]);
+    }
+
+    // n values (a multiple of kLanes) from a lane boundary, as Aligned:
+    // the whole leaves in one pass, a leaf begun or left unfinished as in
+    // the wide build.
+    template <class T>
+    __attribute__((target("avx512f,avx512dq"))) static void AlignedWidest(CValueStatistics& s, const T* v, int64_t n,
+                                                                         CValueSummary* summary)
+    {
+        int64_t i = 0;
+        if (s.m_position % kPiece != 0) {
+            i = std::min<int64_t>(n, kPiece - s.m_position % kPiece);
+            Aligned<Wide>(s, v, i, summary);
+        }
+        const int64_t leaves = (n - i) / kPiece;
+        if (leaves > 0)
+            FusedLeaves(s, v + i, leaves, summary);
+        i += leaves * kPiece;
+        if (i < n)
+            Aligned<Wide>(s, v + i, n - i, summary);
     }
 #endif
 
@@ -460,6 +584,15 @@ CValueSummary* CValueStatistics::InStep(CValueSummary* summary) const
     return summary && (summary->Count() - m_position) % kPiece == 0 ? summary : nullptr;
 }
 
+bool CValueStatistics::TakeFindsLeafExtremes()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return fw::WidestVectorsUsable();
+#else
+    return false;
+#endif
+}
+
 template <class T> void CValueStatistics::Take(const T* values, int64_t n, CValueSummary* summary)
 {
     static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
@@ -470,7 +603,9 @@ template <class T> void CValueStatistics::Take(const T* values, int64_t n, CValu
     Scan::OneByOne(*this, values, head, summary);
     const int64_t middle = (n - head) / kLanes * kLanes;
 #if defined(__x86_64__) || defined(__i386__)
-    if (fw::WideVectorsUsable())
+    if (fw::WidestVectorsUsable())
+        Scan::AlignedWidest(*this, values + head, middle, summary);
+    else if (fw::WideVectorsUsable())
         Scan::AlignedWide(*this, values + head, middle, summary);
     else
 #endif

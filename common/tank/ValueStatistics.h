@@ -11,7 +11,7 @@
 // One running sum makes every addition wait for the one before; sixteen
 // independent ones keep the vector units busy. The order depends on the
 // positions alone, so the same values give the same sum bit for bit
-// whatever runs they come in, on any thread and at either vector width.
+// whatever runs they come in, on any thread and at any vector width.
 // Each lane adds a sixteenth of the values, so the sum is no further from
 // the exact one than a single running sum would be.
 
@@ -24,7 +24,9 @@
 // The extremes of a run's whole leaves and whether each holds a value that
 // is not finite or a zero, found apart from the sums (FindLeafExtremes):
 // the threads that read a channel's pieces find these at once, and the
-// one whose turn it is to take a piece only adds it into the lanes.
+// one whose turn it is to take a piece only adds it into the lanes. Where
+// Take finds them in its own pass (TakeFindsLeafExtremes) they are not
+// worth finding apart.
 class CLeafExtremes {
 public:
     struct tLeaf {
@@ -50,6 +52,11 @@ public:
     // leaf size, as for a whole tank read from index 0), else it is left
     // alone.
     template <class T> void Take(const T* values, int64_t n, CValueSummary* summary = nullptr);
+
+    // Whether Take finds whole leaves' extremes in the pass that adds
+    // their values (the 512-bit build): finding them ahead (below) then
+    // only adds work.
+    static bool TakeFindsLeafExtremes();
 
     // The leaves of the summary's size that n values hold whole, from the
     // first: any thread, ahead of the turn to take them.

@@ -2,6 +2,7 @@
 
 #include "framework/core/Prefault.h"
 #include "framework/ui/FrameWnd.h"
+#include "framework/ui/PaintHelpers.h"
 #include "framework/ui/PreviewView.h"
 #include "framework/ui/Print.h"
 #include "framework/ui/QtText.h"
@@ -115,6 +116,7 @@ QWidget* CView::CreateViewWidget(QWidget* parent)
 
 bool CView::Create(QWidget* parent, CDocument* document)
 {
+    KeepPaintFillsOnOneHelper();
     Attach(CreateViewWidget(parent));
     WatchFocus();
     m_frame = GetParentFrame();

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -511,6 +512,77 @@ TEST_P(ValueStatisticsTest, ZeroExtremesFoundAheadKeepTheTakesSign)
         CheckLeafExtremesTakenAhead<float>();
     }
     fw::AllowWidestVectors(true);
+}
+
+// Take in the 512-bit build, which finds a whole leaf's extremes in the
+// pass that adds it, against the build of the parameter: the same sums,
+// count, extremes and summary, bit for bit. The leaves hold markers, NaNs,
+// a value of each lane's column, zeros of both signs as extremes and
+// values that are not, and the runs start off a leaf's boundary.
+template <class T> void ExpectWidestTakeAsOthers()
+{
+    const std::vector<T> values = Make<T>(40 * 128 + 45, [](int i) {
+        const int leaf = i / 128, at = i % 128;
+        if (leaf == 3)
+            return at == 0 ? -0.0 : at == 8 ? 0.0 : -1.0 - at * 0.25;
+        if (leaf == 4)
+            return at == 5 ? 0.0 : at == 37 ? -0.0 : 1.0 + at;
+        if (leaf == 5)
+            return at % 2 ? 0.0 : -0.0;
+        if (leaf == 6)
+            return at == 77 ? std::nan("") : at == 78 ? -0.0 : 2.0 + at;
+        if (leaf == 7)
+            return HUGE_VAL;
+        if (leaf == 8)
+            return at == 127 ? -HUGE_VAL : at == 3 ? 0.0 : -3.0 - at;
+        return i % 257 == 11 ? HUGE_VAL : std::sin(i * 0.37) * 1e3 + i * 1e-3 + 1.0 / (1 + at);
+    });
+    struct Taken {
+        CValueStatistics stats;
+        CValueSummary summary;
+    };
+    const auto take = [&](bool widest, int64_t first) {
+        fw::AllowWidestVectors(widest);
+        auto taken = std::make_unique<Taken>();
+        for (int64_t at = 0; at < int64_t(values.size());) {
+            const int64_t n = std::min<int64_t>(at == 0 ? first : 1000 + 128, int64_t(values.size()) - at);
+            taken->stats.Take(values.data() + at, n, &taken->summary);
+            at += n;
+        }
+        fw::AllowWidestVectors(true);
+        return taken;
+    };
+    for (const int64_t first : {int64_t(values.size()), int64_t(3 * 128), int64_t(77), int64_t(128 + 16)}) {
+        SCOPED_TRACE(first);
+        const auto want = take(false, first);
+        const auto got = take(true, first);
+        EXPECT_TRUE(SameBits(got->stats.Sum(), want->stats.Sum()));
+        EXPECT_EQ(got->stats.Count(), want->stats.Count());
+        double gotMax = 0, gotMin = 0, wantMax = 0, wantMin = 0;
+        ASSERT_EQ(got->stats.Extremes(gotMax, gotMin), want->stats.Extremes(wantMax, wantMin));
+        EXPECT_TRUE(SameBits(gotMax, wantMax) && SameBits(gotMin, wantMin));
+        ASSERT_EQ(got->summary.Count(), want->summary.Count());
+        for (int level = 0; level < CValueSummary::kLevels; ++level) {
+            for (int64_t i = 0; i < want->summary.Count(); i += CValueSummary::BlockSize(level)) {
+                const CValueSummary::tBlock* w = want->summary.Find(level, i);
+                const CValueSummary::tBlock* g = got->summary.Find(level, i);
+                ASSERT_EQ(g == nullptr, w == nullptr) << level << " " << i;
+                if (!w)
+                    continue;
+                ASSERT_EQ(g->Usable(), w->Usable()) << level << " " << i;
+                EXPECT_TRUE(SameBits(g->last, w->last)) << level << " " << i;
+                if (w->Usable()) {
+                    EXPECT_TRUE(SameBits(g->low, w->low) && SameBits(g->high, w->high)) << level << " " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST_P(ValueStatisticsTest, WidestTakeGivesTheOtherBuildsBits)
+{
+    ExpectWidestTakeAsOthers<float>();
+    ExpectWidestTakeAsOthers<double>();
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, ValueStatisticsTest, ::testing::Values(true, false),
