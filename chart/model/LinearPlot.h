@@ -706,9 +706,10 @@ protected:
                            int firstColumn, int64_t* ends, int found, int max);
     // XStretchColumnEnds over the stretch from column `found` on that the
     // X summary's order runs tell never falls (even where they tell so),
-    // up to `runEnd`; 0 where they tell nothing there.
+    // up to `runEnd`; 0 where they tell nothing there. `reached`: the
+    // position the stretch searched up to (its start where there is none).
     int KnownStretchColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, int firstColumn, int64_t* ends,
-                               int found, int max);
+                               int found, int max, int64_t& reached);
     // StretchColumnEnds over `axis` from column `found` on, as
     // XStretchColumnEnds answers them.
     template <class Axis>

@@ -1428,10 +1428,11 @@ int CLinearPlot::XStretchColumnEnds(CZELDataPtr* xs, int64_t position, const tEv
 }
 
 int CLinearPlot::KnownStretchColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, int firstColumn,
-                                        int64_t* ends, int found, int max)
+                                        int64_t* ends, int found, int max, int64_t& reached)
 {
     const CValueSummary& summary = *m_summary.xs;
     const int64_t index = m_summary.xStart + position + ends[found];
+    reached = position + ends[found];
     const CValueSummary::tOrderRun* const rising = summary.RisingRunAt(index);
     if (!rising)
         return 0;
@@ -1446,11 +1447,25 @@ int CLinearPlot::KnownStretchColumnEnds(CZELDataPtr* xs, int64_t position, int64
     } else {
         if (const CValueSummary::tOrderRun* next = summary.EvenRunAfter(index))
             to = std::min(to, next->from);
-        // Read no further than the columns still wanted reach.
-        const int64_t width = found > 0 ? ends[found] - ends[found - 1] : kLeaf;
+        // Read no further than the columns still wanted reach: as wide as
+        // the last column found, or before any, as the leaf there spreads
+        // its points over pixel columns. Were the first stretch read no
+        // further than a leaf a column, a run of wide columns would end
+        // it a column or two into its way, and that column's end would be
+        // searched for again in a stretch of its own.
+        int64_t width = found > 0 ? ends[found] - ends[found - 1] : kLeaf;
+        if (found == 0 && index >= 0 && index / kLeaf < static_cast<int64_t>(summary.Level(0).size())) {
+            const CValueSummary::tBlock& leaf = summary.Level(0)[static_cast<size_t>(index / kLeaf)];
+            const double spread =
+                std::fabs(m_summary.toDevice.OfX(leaf.high) - m_summary.toDevice.OfX(leaf.low)) / double(kLeaf - 1);
+            const double perColumn = 1.0 / spread;
+            if (leaf.Usable() && perColumn > double(kLeaf) && perColumn < double(kStretchColumn))
+                width = static_cast<int64_t>(perColumn);
+        }
         to = std::min(to, index + 2 * std::max(width, kLeaf) * (max - found + 1));
     }
     const int64_t stretchEnd = std::min(runEnd, to - m_summary.xStart);
+    reached = stretchEnd;
     return XStretchColumnEnds(xs, position, even, stretchEnd, firstColumn, ends, found, max);
 }
 
@@ -1647,16 +1662,24 @@ int CLinearPlot::XColumnEnds(CZELDataPtr* xs, int64_t position, int64_t runEnd, 
         }
         // Columns of any width where the summary tells that X never falls
         // are taken a stretch at a time, as along a time axis.
+        int64_t knownReach = begin;
         if (knownOrder) {
-            const int taken = KnownStretchColumnEnds(xs, position, runEnd, firstColumn, ends, found, searchTo);
+            const int taken =
+                KnownStretchColumnEnds(xs, position, runEnd, firstColumn, ends, found, searchTo, knownReach);
             found += taken;
             if (taken > 0)
                 continue;
         }
         // Narrow columns where X never falls are taken a stretch at a
-        // time, their ends guessed and checked as along a time axis.
+        // time, their ends guessed and checked as along a time axis; not
+        // the run's last column or two where a stretch the summary knew
+        // reached the run's end and took none (the last column holds the
+        // run's last point, which no stretch ends a column before): one
+        // learnt block by block over the same values would take none
+        // either, and learning it costs more than the column's walk.
         const int64_t width = found > 0 ? ends[found] - ends[found - 1] : 0;
-        if (width > 0 && width <= kStretchColumn && XPlace(xs) != kXPlaceNone) {
+        const bool atRunEnd = knownReach >= runEnd && runEnd - begin <= 2 * width;
+        if (width > 0 && width <= kStretchColumn && XPlace(xs) != kXPlaceNone && !atRunEnd) {
             // A stretch that ended behind the column starts again from it.
             if (stretch.closed && stretch.end <= begin)
                 stretch = tRisingStretch(begin);
