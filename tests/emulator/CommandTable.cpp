@@ -1,10 +1,13 @@
 #include "tests/emulator/CommandTable.h"
 
+#include <algorithm>
+
 namespace kivemu {
 
 void CommandTable::Add(const std::string& word, Handler handler)
 {
     m_handlers[word] = std::move(handler);
+    m_longestWord = std::max(m_longestWord, word.size());
 }
 
 void CommandTable::Remove(const std::string& word)
@@ -14,20 +17,20 @@ void CommandTable::Remove(const std::string& word)
 
 const Handler* CommandTable::Find(const std::string& line, Command& command) const
 {
-    const Handler* best = nullptr;
-    size_t bestLength = 0;
-    for (const auto& [word, handler] : m_handlers) {
-        if (word.size() >= bestLength && line.compare(0, word.size(), word) == 0) {
-            best = &handler;
-            bestLength = word.size();
-        }
-    }
-    if (best) {
+    // The line's prefixes, longest first: the first registered one is the
+    // longest word that starts the line. A few lookups per command, where a
+    // pass over every word cost the emulator's side of each exchange.
+    const std::string_view text(line);
+    for (size_t length = std::min(line.size(), m_longestWord) + 1; length-- > 0;) {
+        const auto found = m_handlers.find(text.substr(0, length));
+        if (found == m_handlers.end())
+            continue;
         command.line = line;
-        command.word = line.substr(0, bestLength);
-        command.text = line.substr(bestLength);
+        command.word = line.substr(0, length);
+        command.text = line.substr(length);
+        return &found->second;
     }
-    return best;
+    return nullptr;
 }
 
 } // namespace kivemu

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace kivemu {
 
@@ -32,7 +33,11 @@ public:
     const Handler* Find(const std::string& line, Command& command) const;
 
 private:
-    std::map<std::string, Handler> m_handlers;
+    // Looked up by the line's own prefixes (std::less<>: without a string
+    // made for each).
+    std::map<std::string, Handler, std::less<>> m_handlers;
+    // No registered word is longer: the lookups start at this length.
+    size_t m_longestWord = 0;
 };
 
 } // namespace kivemu
