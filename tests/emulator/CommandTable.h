@@ -36,8 +36,9 @@ private:
     // Looked up by the line's own prefixes (std::less<>: without a string
     // made for each).
     std::map<std::string, Handler, std::less<>> m_handlers;
-    // No registered word is longer: the lookups start at this length.
-    size_t m_longestWord = 0;
+    // How many registered words have each length, longest first: a line
+    // is looked up only by its prefixes of those lengths.
+    std::map<size_t, int, std::greater<>> m_wordLengths;
 };
 
 } // namespace kivemu
