@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace kivemu {
 
@@ -32,7 +33,12 @@ public:
     const Handler* Find(const std::string& line, Command& command) const;
 
 private:
-    std::map<std::string, Handler> m_handlers;
+    // Looked up by the line's own prefixes (std::less<>: without a string
+    // made for each).
+    std::map<std::string, Handler, std::less<>> m_handlers;
+    // How many registered words have each length, longest first: a line
+    // is looked up only by its prefixes of those lengths.
+    std::map<size_t, int, std::greater<>> m_wordLengths;
 };
 
 } // namespace kivemu

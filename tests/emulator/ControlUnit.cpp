@@ -46,7 +46,11 @@ ReplyPlan ControlUnit::Handle(const std::string& line)
         m_transcript.Add(line);
     if (m_lineLog)
         m_lineLog(line);
-    const std::vector<FaultRule> faults = m_faults.Take(line, CommandWordOf(line));
+    // The command word is looked up for the fault rules only when one is
+    // armed: Dispatch finds the handler again, and a transfer measured
+    // through the emulator pays for every lookup.
+    const std::vector<FaultRule> faults =
+        m_faults.Armed() ? m_faults.Take(line, CommandWordOf(line)) : std::vector<FaultRule>{};
     // A command the unit refuses changes nothing in it.
     const bool refused = std::any_of(faults.begin(), faults.end(), [](const FaultRule& r) {
         return r.kind == FaultRule::Kind::ErrorReply;

@@ -81,6 +81,12 @@ void Faults::Clear()
     m_rules.clear();
 }
 
+bool Faults::Armed() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_rules.empty();
+}
+
 std::vector<FaultRule> Faults::Take(const std::string& line, const std::string& commandWord)
 {
     std::lock_guard lock(m_mutex);

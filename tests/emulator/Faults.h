@@ -49,9 +49,12 @@ public:
     // The rules hitting `line`, whose command word is `commandWord` (the
     // longest registered word starting it; empty when none does).
     std::vector<FaultRule> Take(const std::string& line, const std::string& commandWord);
+    // Whether any rule is armed: a unit without one need not work out the
+    // command word for Take.
+    bool Armed() const;
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::vector<FaultRule> m_rules;
 };
 

@@ -120,6 +120,17 @@ TEST(CommandTable, LongestWordWinsAndTextIsTheRest)
     ASSERT_NE(table.Find("MRY1001", c), nullptr);
     EXPECT_EQ(c.text, "1001");
     EXPECT_EQ(table.Find("XYZ", c), nullptr);
+    // A line shorter than the longest word, and a longer word removed: the
+    // next longer word that starts the line wins.
+    EXPECT_EQ(table.Find("ST", c), nullptr);
+    ASSERT_NE(table.Find("STA1", c), nullptr);
+    EXPECT_EQ(c.word, "STA1");
+    EXPECT_EQ(c.text, "");
+    table.Remove("STA10");
+    ASSERT_NE(table.Find("STA10", c), nullptr);
+    EXPECT_EQ(c.word, "STA1");
+    EXPECT_EQ(c.text, "0");
+    EXPECT_EQ(c.line, "STA10");
 }
 
 class EmulatorTcp : public ::testing::Test {
