@@ -15,6 +15,7 @@
 // KIV_BENCH_DIR (default: the system's temporary folder).
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/Clocks.h"
 #include "canvoicegps/CanMesNode.h"
 #include "canvoicegps/CanNodeArray.h"
 #include "canvoicegps/Kiv463Unit.h"
@@ -127,24 +128,9 @@ constexpr int kChannels = 80;
 constexpr int kRowBytes = kChannels * 2;
 constexpr int kStoreRows = 64 * 1024 / kRowBytes * 16;
 
-double CpuSeconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double ProcessCpuSeconds()
-{
-    return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-}
-
-// The calling thread's alone: during a fetch's transfer, the thread that
-// stores the rows, beside the worker and the emulator on the link.
-double ThreadCpuSeconds()
-{
-    return CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-}
+using benchmain::ProcessSeconds;
+using benchmain::ThreadSeconds;
+using benchmain::WallSeconds;
 
 // Page faults and context switches of the whole process so far: on a
 // loaded machine each switch waits for a time slice, and each page touched
@@ -305,10 +291,6 @@ private:
     bool m_durable;
     std::vector<double> m_cpus, m_walls, m_switches;
 };
-double WallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // A new project over the emulated unit, saved in a folder of its own so
 // that a finished recording writes its data document beside it.
@@ -408,20 +390,22 @@ void BM_MemoryTransferOverLoopback(benchmark::State& state)
         const ProcessEvents eventsBefore = ProcessEventsSoFar();
         const int64_t syncsBefore = g_syncCalls.load();
         const double wallStart = WallSeconds();
-        const double threadStart = ThreadCpuSeconds();
-        const double start = ProcessCpuSeconds();
+        // The calling thread's alone: during the transfer, the thread that
+        // stores the rows, beside the worker and the emulator on the link.
+        const double threadStart = ThreadSeconds();
+        const double start = ProcessSeconds();
         CCFMeterUpdate transfer(host);
         if (!transfer.Prepare())
             std::abort();
         CTransferRun run(host);
         if (run.RunThroughUnits(transfer) != CTransferRun::kCompleted)
             std::abort();
-        const double stored = ProcessCpuSeconds();
-        f.storeCpu = ThreadCpuSeconds() - threadStart;
+        const double stored = ProcessSeconds();
+        f.storeCpu = ThreadSeconds() - threadStart;
         const double wallStored = WallSeconds();
         if (FinishRecordImport(*project.doc, record, true) != 1 || project.doc->GetHistory().GetLastIndex() != 0)
             std::abort();
-        const double end = ProcessCpuSeconds();
+        const double end = ProcessSeconds();
         f.wall = WallSeconds() - wallStart;
         f.documentWall = wallStart + f.wall - wallStored;
         f.syncs = g_syncCalls.load() - syncsBefore;
@@ -558,7 +542,7 @@ void BM_MemoryChunksOverLoopback(benchmark::State& state)
         std::abort();
     SwitchAllOn(system, rows);
     BenchHost host(system);
-    const double cpuStart = ProcessCpuSeconds();
+    const double cpuStart = ProcessSeconds();
     for (auto _ : state) {
         ChunksWithoutStore transfer(host);
         if (!transfer.Prepare())
@@ -569,7 +553,7 @@ void BM_MemoryChunksOverLoopback(benchmark::State& state)
             std::abort();
     }
     const int64_t bytes = state.iterations() * static_cast<int64_t>(rows) * kRowBytes;
-    ReportCpuRate(state, bytes, ProcessCpuSeconds() - cpuStart);
+    ReportCpuRate(state, bytes, ProcessSeconds() - cpuStart);
     state.SetBytesProcessed(bytes);
     system.CloseMeters();
 }
@@ -800,9 +784,9 @@ void FloorBeside::Run()
 {
     const double wall = WallSeconds();
     const ProcessEvents before = ProcessEventsSoFar();
-    const double start = ProcessCpuSeconds();
+    const double start = ProcessSeconds();
     m_floor->Move(m_total, m_channels, m_documentBytes, m_durable);
-    m_cpus.push_back(ProcessCpuSeconds() - start);
+    m_cpus.push_back(ProcessSeconds() - start);
     m_switches.push_back(static_cast<double>(ProcessEventsSoFar().switches - before.switches));
     m_walls.push_back(WallSeconds() - wall);
 }
@@ -811,11 +795,11 @@ void BM_PlainSocketAndFileFloor(benchmark::State& state)
 {
     const int64_t total = state.range(0) * static_cast<int64_t>(kRowBytes);
     PlainSocketAndFile floor;
-    const double cpuStart = ProcessCpuSeconds();
+    const double cpuStart = ProcessSeconds();
     for (auto _ : state)
         floor.Move(total);
     const int64_t bytes = state.iterations() * total;
-    ReportCpuRate(state, bytes, ProcessCpuSeconds() - cpuStart);
+    ReportCpuRate(state, bytes, ProcessSeconds() - cpuStart);
     state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_PlainSocketAndFileFloor)
@@ -832,11 +816,11 @@ void BM_PlainSocketFileAndDocumentFloor(benchmark::State& state)
     const int64_t documentBytes = state.range(0) * static_cast<int64_t>(kChannels) * 4;
     PlainSocketAndFile floor;
     floor.Move(total, kChannels, documentBytes);
-    const double cpuStart = ProcessCpuSeconds();
+    const double cpuStart = ProcessSeconds();
     for (auto _ : state)
         floor.Move(total, kChannels, documentBytes);
     const int64_t bytes = state.iterations() * total;
-    ReportCpuRate(state, bytes, ProcessCpuSeconds() - cpuStart);
+    ReportCpuRate(state, bytes, ProcessSeconds() - cpuStart);
     state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_PlainSocketFileAndDocumentFloor)

@@ -1183,9 +1183,7 @@ void StretchMargins(const Axis& axis, bool moved, int64_t position, const int64_
                     int found, int taken, double* margins)
 {
     std::fill_n(margins + found, taken, NAN);
-    if (!moved)
-        return;
-    if (taken < 2)
+    if (!moved || taken < 2)
         return;
     // A column's end is the next one's start: the X on both sides of each
     // end is mapped once, for the two columns it bounds.
@@ -1454,12 +1452,13 @@ int CLinearPlot::KnownStretchColumnEnds(CZELDataPtr* xs, int64_t position, int64
         // it a column or two into its way, and that column's end would be
         // searched for again in a stretch of its own.
         int64_t width = found > 0 ? ends[found] - ends[found - 1] : kLeaf;
-        if (found == 0 && index >= 0 && index / kLeaf < static_cast<int64_t>(summary.Level(0).size())) {
-            const CValueSummary::tBlock& leaf = summary.Level(0)[static_cast<size_t>(index / kLeaf)];
-            const double spread =
-                std::fabs(m_summary.toDevice.OfX(leaf.high) - m_summary.toDevice.OfX(leaf.low)) / double(kLeaf - 1);
-            const double perColumn = 1.0 / spread;
-            if (leaf.Usable() && perColumn > double(kLeaf) && perColumn < double(kStretchColumn))
+        const std::span<const CValueSummary::tBlock> leaves = summary.Level(0);
+        if (found == 0 && index >= 0 && index / kLeaf < static_cast<int64_t>(leaves.size()) &&
+            leaves[static_cast<size_t>(index / kLeaf)].Usable()) {
+            const CValueSummary::tBlock& leaf = leaves[static_cast<size_t>(index / kLeaf)];
+            const double perColumn =
+                double(kLeaf - 1) / std::fabs(m_summary.toDevice.OfX(leaf.high) - m_summary.toDevice.OfX(leaf.low));
+            if (perColumn > double(kLeaf) && perColumn < double(kStretchColumn))
                 width = static_cast<int64_t>(perColumn);
         }
         to = std::min(to, index + 2 * std::max(width, kLeaf) * (max - found + 1));

@@ -354,72 +354,6 @@ struct CValueStatistics::Scan {
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
-    // A leaf's extremes in 512-bit vectors, in two pairs of running
-    // extremes: any order finds the same highest and lowest value, save
-    // which zero of two signs; a leaf whose extreme is a zero is found
-    // again by the wide build, so that the sign is the one it finds.
-    template <class T>
-    __attribute__((target("avx512f,avx512dq"), always_inline)) static inline CLeafExtremes::tLeaf
-    FindPieceWidest(const T* p)
-    {
-        // Quiet and signalling not-a-numbers, and both infinities.
-        constexpr int kNotFinite = 0x01 | 0x08 | 0x10 | 0x80;
-        T hi, lo;
-        bool bad, zero;
-        if constexpr (std::is_same_v<T, float>) {
-            constexpr __mmask16 all = 0xFFFF;
-            __m512 high[2] = {_mm512_set1_ps(-HUGE_VALF), _mm512_set1_ps(-HUGE_VALF)};
-            __m512 low[2] = {_mm512_set1_ps(HUGE_VALF), _mm512_set1_ps(HUGE_VALF)};
-            __mmask16 notFinite = 0, zeros = 0;
-#pragma GCC unroll 8
-            for (int j = 0; j < kPiece; j += 32) {
-                for (int h = 0; h < 2; ++h) {
-                    const __m512 x = _mm512_loadu_ps(p + j + 16 * h);
-                    notFinite |= _mm512_fpclass_ps_mask(x, kNotFinite);
-                    zeros |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_EQ_OQ);
-                    high[h] = _mm512_mask_max_ps(high[h], all, x, high[h]);
-                    low[h] = _mm512_mask_min_ps(low[h], all, x, low[h]);
-                }
-            }
-            // Folded in registers (Reduce): through memory the fold cost a
-            // leaf as much as its scan.
-            Reduce(_mm512_mask_max_ps(high[0], all, high[0], high[1]), _mm512_mask_min_ps(low[0], all, low[0], low[1]),
-                   hi, lo);
-            bad = notFinite != 0;
-            zero = zeros != 0;
-        } else {
-            constexpr __mmask8 all = 0xFF;
-            __m512d high[2] = {_mm512_set1_pd(-HUGE_VAL), _mm512_set1_pd(-HUGE_VAL)};
-            __m512d low[2] = {_mm512_set1_pd(HUGE_VAL), _mm512_set1_pd(HUGE_VAL)};
-            __mmask8 notFinite = 0, zeros = 0;
-#pragma GCC unroll 8
-            for (int j = 0; j < kPiece; j += 16) {
-                for (int h = 0; h < 2; ++h) {
-                    const __m512d x = _mm512_loadu_pd(p + j + 8 * h);
-                    notFinite |= _mm512_fpclass_pd_mask(x, kNotFinite);
-                    zeros |= _mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_EQ_OQ);
-                    high[h] = _mm512_mask_max_pd(high[h], all, x, high[h]);
-                    low[h] = _mm512_mask_min_pd(low[h], all, x, low[h]);
-                }
-            }
-            Reduce(_mm512_mask_max_pd(high[0], all, high[0], high[1]), _mm512_mask_min_pd(low[0], all, low[0], low[1]),
-                   hi, lo);
-            bad = notFinite != 0;
-            zero = zeros != 0;
-        }
-        if (zero && !bad && (hi == 0 || lo == 0))
-            return FindPiece<Wide>(p, kPiece);
-        return {double(lo), double(hi), !bad, zero};
-    }
-
-    template <class T>
-    __attribute__((target("avx512f,avx512dq"))) static void FindLeavesWidest(const T* v, int64_t leaves,
-                                                                            CLeafExtremes::tLeaf* out)
-    {
-        for (int64_t leaf = 0; leaf < leaves; ++leaf)
-            out[leaf] = FindPieceWidest(v + leaf * kPiece);
-    }
-
     // The highest lane of `high` and the lowest of `low`: halves,
     // quarters, pairs and neighbours swapped in 512-bit registers. Masked
     // forms with every lane set: the plain ones leave GCC warning of an
@@ -623,10 +557,6 @@ template <class T> void CValueStatistics::FindLeafExtremes(const T* values, int6
     into.m_values = n;
     into.m_leaves.resize(size_t(leaves));
 #if defined(__x86_64__) || defined(__i386__)
-    if (fw::WidestVectorsUsable()) {
-        Scan::FindLeavesWidest(values, leaves, into.m_leaves.data());
-        return;
-    }
     if (fw::WideVectorsUsable()) {
         Scan::FindLeavesWide(values, leaves, into.m_leaves.data());
         return;

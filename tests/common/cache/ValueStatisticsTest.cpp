@@ -502,8 +502,9 @@ TEST_P(ValueStatisticsTest, LeafExtremesFoundAheadGiveTakesBits)
 
 TEST_P(ValueStatisticsTest, ZeroExtremesFoundAheadKeepTheTakesSign)
 {
-    // The leaves found ahead in the 512-bit build where the processor has
-    // it, and in the build of the parameter.
+    // Taken plainly in the 512-bit build where the processor has it (its
+    // own pass finds the leaves' extremes), and in the build of the
+    // parameter; found ahead in the build of the parameter.
     for (const bool widest : {true, false}) {
         SCOPED_TRACE(widest ? "widest allowed" : "widest not allowed");
         fw::AllowWidestVectors(widest);
