@@ -11,7 +11,7 @@
 // before timing, as the first paint of the window does.
 
 #include "bench/support/BenchMain.h"
-#include "bench/support/PlainGridPage.h"
+#include "bench/support/PlainPage.h"
 #include "bench/support/RecordFill.h"
 #include "common/base/CommonBaseClasses.h"
 #include "common/cache/CacheClasses.h"
@@ -201,9 +201,9 @@ void BM_ValueListPage(benchmark::State& state)
     const double perPaint = (ThreadSeconds() - begin) / static_cast<double>(state.iterations());
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     state.counters["x_plain"] = perPaint / PlainSeconds(image, page.plain);
-    state.counters["texts"] = static_cast<double>(page.plain.texts.size());
-    state.counters["fills"] = static_cast<double>(page.plain.fills.size());
-    state.counters["lines"] = static_cast<double>(page.plain.lines.size());
+    state.counters["texts"] = static_cast<double>(page.plain.Count(&benchmain::PlainLayer::texts));
+    state.counters["fills"] = static_cast<double>(page.plain.Count(&benchmain::PlainLayer::fills));
+    state.counters["lines"] = static_cast<double>(page.plain.Count(&benchmain::PlainLayer::lines));
     state.counters["floor_differs_px"] = page.FloorDifferences();
     int32_t cols = 0;
     int32_t rows = 0;
@@ -243,7 +243,7 @@ void BM_BaselinePlainPage(benchmark::State& state)
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     for (auto _ : state)
         PaintPlainly(image, page.plain);
-    state.counters["texts"] = static_cast<double>(page.plain.texts.size());
+    state.counters["texts"] = static_cast<double>(page.plain.Count(&benchmain::PlainLayer::texts));
 }
 BENCHMARK(BM_BaselinePlainPage)->Unit(benchmark::kMillisecond);
 

@@ -7,13 +7,16 @@
 // its own tanks saved and loaded; one poll of a monitor graph of 4 channels x 10^6 samples that
 // appends the poll's new samples to its kept picture. Each beside its
 // floor: a plain column scan of the same points (each pixel column's
-// extremes, AVX2 where the processor has it), the texts' calls of the sink
-// made again plainly, copying the points to 16-bit pairs, writing and
-// reading the same bytes raw, and the poll's new points mapped plainly to
-// their pixels.
+// extremes, AVX2 where the processor has it), the same page painted
+// plainly with QPainter (the repaint, timed in turns with it in the same
+// run), copying the points to 16-bit pairs, writing and reading the same
+// bytes raw, and the poll's new points mapped plainly to their pixels.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/Clocks.h"
+#include "bench/support/Median.h"
 #include "bench/support/ColumnScan.h"
+#include "bench/support/PlainPage.h"
 #include "bench/support/PlainPoints.h"
 #include "chart/model/GraphClasses.h"
 #include "chart/model/GraphDocumentLookup.h"
@@ -28,11 +31,13 @@
 #include "common/tank/ZELDataPtr.h"
 #include "docbase/graphpage/DrawOleObj.h"
 #include "docbase/graphpage/ZELBitmap.h"
+#include "docview/graphpage/QtBitmap.h"
 #include "framework/core/Archive.h"
 #include "framework/core/DC.h"
 #include "framework/core/DrawSink.h"
 #include "framework/core/File.h"
 #include "framework/core/ServiceSlot.h"
+#include "framework/ui/QPainterSink.h"
 #include "graphdoc/model/DrawGraphObj.h"
 #include "graphdoc/model/DrawTextObj.h"
 #include "graphdoc/model/EmfWriter.h"
@@ -41,6 +46,9 @@
 #include "graphdoc/model/objects/GraphObjectClasses.h"
 #include "graphdoc/model/objects/SimpleGraphObj.h"
 #include "docbase/doc/KivDocBase.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -144,7 +152,6 @@ struct Page {
     Page()
     {
         RegisterGraphDocClasses();
-        CZELBitmap::InstallFactory([](const fw::CDC*, int w, int h) { return std::make_unique<NullBitmap>(w, h); });
         doc.m_bAutoDelete = false;
         doc.m_pageSize = kA4;
         graph = new BenchGraph(doc.GetPageRect());
@@ -159,14 +166,24 @@ struct Page {
     void Paint()
     {
         fw::CDC dc(&g_sink);
+        PaintOn(dc);
+    }
+    void PaintOn(fw::CDC& dc)
+    {
         for (CDrawObj* object : doc.GetObjects())
             object->Draw(&dc);
     }
 };
 
+// The page whose graph keeps its picture in memory, drawn into the sink
+// that only counts.
 Page& SharedPage()
 {
-    static Page page;
+    static Page& page = []() -> Page& {
+        CZELBitmap::InstallFactory([](const fw::CDC*, int w, int h) { return std::make_unique<NullBitmap>(w, h); });
+        static Page made;
+        return made;
+    }();
     return page;
 }
 
@@ -202,16 +219,104 @@ void BM_PlainColumnScanOfTheSamePoints(benchmark::State& state)
 }
 BENCHMARK(BM_PlainColumnScanOfTheSamePoints)->Unit(benchmark::kMillisecond);
 
-// Should stay under 5 ms: the graph comes from its picture.
+// The page as its window shows it: its graph's picture an image, the page
+// painted into an A4 image through the program's painter; and the floor,
+// the same picture painted plainly (the graph's picture copied, the boxes
+// filled and framed, the texts drawn with QPainter), taken down from one
+// paint of the page, not timed.
+struct PaintedPage {
+    CQtBitmapMaker maker;
+    Page* page = nullptr;
+    benchmain::PlainPage plain;
+
+    PaintedPage()
+    {
+        fw::Install<IBitmapMaker>(&maker);
+        CZELBitmap::InstallFactory({});
+        static Page made;
+        page = &made;
+        QImage first = Blank();
+        Paint(first); // the graph rendered into its picture
+        QImage scratch = Blank();
+        QPainter painter(&scratch);
+        fw::QPainterSink measure(&painter);
+        // Each object a layer of its own: a later one covers an earlier
+        // one where their boxes overlap.
+        std::vector<CDrawObj*> drawn;
+        for (CDrawObj* object : page->doc.GetObjects())
+            if (object != page->graph)
+                drawn.push_back(object);
+        plain = benchmain::RecordPlainLayers(
+            static_cast<int>(drawn.size()), [&drawn](fw::CDC& dc, int i) { drawn[size_t(i)]->Draw(&dc); },
+            QRect(0, 0, kA4.cx, kA4.cy), measure);
+        // The graph's picture, as the page copies it: its pixels where the
+        // graph alone lands.
+        QImage alone = Blank();
+        {
+            fw::CImageDC dc(alone);
+            page->graph->Draw(&dc);
+        }
+        const fw::CRect frame = page->graph->GetFrameRect();
+        const QRect area(frame.left, frame.top, frame.Width(), frame.Height());
+        plain.images.insert(plain.images.begin(), {alone.copy(area), area.topLeft()});
+    }
+    static QImage Blank()
+    {
+        QImage image(kA4.cx, kA4.cy, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    }
+    void Paint(QImage& image)
+    {
+        fw::CImageDC dc(image);
+        page->PaintOn(dc);
+    }
+    // The pixels where the floor's picture is not the page's.
+    int FloorDifferences()
+    {
+        QImage ours = Blank(), floor = Blank();
+        Paint(ours);
+        benchmain::PaintPlainly(floor, plain);
+        return benchmain::DifferingPixels(floor, ours);
+    }
+};
+
+// The page repainted with its graph from the picture, against the floor,
+// in turns, each by this thread's processor time. Counters: repaint_ms and
+// plain_ms (medians), x_plain (the median of their ratios) and
+// floor_differs_px (the goal: none). Should stay under 5 ms.
 void BM_PageCachedRepaint(benchmark::State& state)
 {
-    Page& page = SharedPage();
-    page.graph->MarkRedraw();
-    page.Paint();
-    for (auto _ : state)
-        page.Paint();
+    static PaintedPage painted;
+    QImage ours = PaintedPage::Blank(), floor = PaintedPage::Blank();
+    std::vector<double> repaints, plains, over;
+    for (auto _ : state) {
+        double repaint = 0, plain = 0;
+        const bool pageFirst = repaints.size() % 2 == 0;
+        for (int k = 0; k < 2; ++k) {
+            const double begin = benchmain::ThreadSeconds();
+            if ((k == 0) == pageFirst) {
+                painted.Paint(ours);
+                repaint = benchmain::ThreadSeconds() - begin;
+            } else {
+                benchmain::PaintPlainly(floor, painted.plain);
+                plain = benchmain::ThreadSeconds() - begin;
+            }
+        }
+        state.SetIterationTime(repaint);
+        repaints.push_back(repaint);
+        plains.push_back(plain);
+        over.push_back(repaint / plain);
+    }
+    state.counters["repaint_ms"] = benchmain::Median(repaints) * 1e3;
+    state.counters["plain_ms"] = benchmain::Median(plains) * 1e3;
+    state.counters["x_plain"] = benchmain::Median(over);
+    state.counters["texts"] = static_cast<double>(painted.plain.Count(&benchmain::PlainLayer::texts));
+    state.counters["boxes"] = static_cast<double>(painted.plain.Count(&benchmain::PlainLayer::boxes));
+    state.counters["lines"] = static_cast<double>(painted.plain.Count(&benchmain::PlainLayer::lines));
+    state.counters["floor_differs_px"] = painted.FloorDifferences();
 }
-BENCHMARK(BM_PageCachedRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageCachedRepaint)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // The program's own texts of the page drawn alone (not a floor): what the
 // repaint takes beyond them is the graph's picture.
@@ -227,104 +332,6 @@ void BM_TextObjectsAlone(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TextObjectsAlone)->Unit(benchmark::kMicrosecond);
-
-// What a drawing asks of its sink, taken down call by call so that plain
-// code can ask the same again.
-class CallRecorder final : public fw::IDrawSink {
-public:
-    enum class Kind { line, rectangle, fill, text, extent };
-    struct Call {
-        Kind kind = Kind::line;
-        fw::CPoint from, to;
-        fw::CRect box, clip;
-        fw::CString text;
-        bool opaque = false, clipped = false;
-    };
-    void Line(const fw::CDC&, fw::CPoint from, fw::CPoint to) override
-    {
-        Call& c = Add(Kind::line);
-        c.from = from;
-        c.to = to;
-    }
-    void Polyline(const fw::CDC& dc, std::span<const fw::CPoint> p) override
-    {
-        for (size_t i = 1; i < p.size(); ++i)
-            Line(dc, p[i - 1], p[i]);
-    }
-    void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
-    void Rectangle(const fw::CDC&, const fw::CRect& r) override { Add(Kind::rectangle).box = r; }
-    void Ellipse(const fw::CDC&, const fw::CRect&) override {}
-    void FillRect(const fw::CDC&, const fw::CRect& r, const fw::CBrush&) override { Add(Kind::fill).box = r; }
-    void Text(const fw::CDC&, fw::CPoint at, const fw::CString& t, const fw::CRect* opaque,
-              const fw::CRect* clip) override
-    {
-        Call& c = Add(Kind::text);
-        c.from = at;
-        c.text = t;
-        c.opaque = opaque != nullptr;
-        c.clipped = clip != nullptr;
-        if (opaque)
-            c.box = *opaque;
-        if (clip)
-            c.clip = *clip;
-    }
-    void SetPixel(const fw::CDC&, fw::CPoint, fw::COLORREF) override {}
-    fw::CSize TextExtent(const fw::CDC& dc, const fw::CString& t) override
-    {
-        Add(Kind::extent).text = t;
-        return g_sink.TextExtent(dc, t);
-    }
-    fw::TEXTMETRIC TextMetrics(const fw::CDC& dc) override { return g_sink.TextMetrics(dc); }
-    int DeviceCaps(int index) const override { return g_sink.DeviceCaps(index); }
-    std::vector<Call> calls;
-
-private:
-    Call& Add(Kind kind)
-    {
-        calls.emplace_back().kind = kind;
-        return calls.back();
-    }
-};
-
-// Floor of the repaint: the texts' calls of the sink (each text measured,
-// put in its box, framed as the page frames it) made again by plain code
-// from a list taken down once from the page, not timed.
-void BM_TextsAlone(benchmark::State& state)
-{
-    Page& page = SharedPage();
-    CallRecorder recorder;
-    fw::CDC recording(&recorder);
-    for (CDrawObj* object : page.doc.GetObjects()) {
-        if (object != page.graph)
-            object->Draw(&recording);
-    }
-    const fw::CDC dc(&g_sink);
-    const fw::CBrush brush;
-    fw::IDrawSink& sink = g_sink;
-    for (auto _ : state) {
-        for (const CallRecorder::Call& c : recorder.calls) {
-            switch (c.kind) {
-            case CallRecorder::Kind::line:
-                sink.Line(dc, c.from, c.to);
-                break;
-            case CallRecorder::Kind::rectangle:
-                sink.Rectangle(dc, c.box);
-                break;
-            case CallRecorder::Kind::fill:
-                sink.FillRect(dc, c.box, brush);
-                break;
-            case CallRecorder::Kind::text:
-                sink.Text(dc, c.from, c.text, c.opaque ? &c.box : nullptr, c.clipped ? &c.clip : nullptr);
-                break;
-            case CallRecorder::Kind::extent:
-                benchmark::DoNotOptimize(sink.TextExtent(dc, c.text));
-                break;
-            }
-        }
-    }
-    state.counters["calls"] = static_cast<double>(recorder.calls.size());
-}
-BENCHMARK(BM_TextsAlone)->Unit(benchmark::kMicrosecond);
 
 std::vector<fw::CPoint> Polyline()
 {
@@ -618,5 +625,5 @@ BENCHMARK(BM_PlainPollPoints)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return benchmain::Run(argc, argv);
+    return benchmain::Run(argc, argv, benchmain::Options(benchmain::App::Gui));
 }

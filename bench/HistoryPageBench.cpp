@@ -1,12 +1,12 @@
 // The measurement-history and max/min/average pages of a project with
 // 50,000 steps and 16 recorded channels: opening a page (initial update and
 // the first paint) and scrolling it a page at a time, each repaint beside
-// its floor: the same page painted plainly (bench/support/PlainGridPage.h),
+// its floor: the same page painted plainly (bench/support/PlainPage.h),
 // to the same pixels. Each should stay under 16 ms a page.
 
 #include "bench/support/BenchMain.h"
 #include "bench/support/Clocks.h"
-#include "bench/support/PlainGridPage.h"
+#include "bench/support/PlainPage.h"
 #include "common/base/CommonBaseClasses.h"
 #include "common/cache/CacheClasses.h"
 #include "common/cache/CacheDataTank.h"

@@ -357,6 +357,16 @@ void QPainterSink::ApplyClip(const CDC* dc, const QRect* textClip)
         m_painter->setClipping(false);
 }
 
+QPen QPainterSink::PenOf(const CPen& pen)
+{
+    return fw::PenOf(pen);
+}
+
+QBrush QPainterSink::BrushOf(const CBrush& brush)
+{
+    return fw::BrushOf(brush);
+}
+
 QFont QPainterSink::FontOf(const LOGFONT& lf)
 {
     // Font records come from files as they are. A font without a family

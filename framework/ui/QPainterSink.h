@@ -6,7 +6,9 @@
 
 #include "framework/core/DC.h"
 
+#include <QBrush>
 #include <QFont>
+#include <QPen>
 #include <QRegion>
 #include <QTransform>
 
@@ -46,6 +48,9 @@ public:
     // The Qt font of a LOGFONT, its size in logical units (the painter's
     // transform scales it).
     static QFont FontOf(const LOGFONT& lf);
+    // The Qt pen and brush a CDC's pen and brush draw with.
+    static QPen PenOf(const CPen& pen);
+    static QBrush BrushOf(const CBrush& brush);
 
 private:
     // `textClip`: a text's own clip, in device units, narrowing the DC's.

@@ -1,4 +1,4 @@
-#include "bench/support/PlainGridPage.h"
+#include "bench/support/PlainPage.h"
 
 #include "framework/core/DC.h"
 #include "framework/ui/QPainterSink.h"
@@ -20,34 +20,46 @@ QColor ColorOf(fw::COLORREF c)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-// Takes down the page's texts and cell borders as a plain painter places
-// them (a text's alignment against its width, its top or baseline) and
-// each pane's background; measures as the program's painter does, draws
-// nothing.
+// Takes down the page's texts, lines and rectangles as a plain painter
+// places them (a text's alignment against its width, its top or baseline)
+// and each pane's background; measures as the program's painter does,
+// draws nothing.
 class PageRecorder final : public fw::IDrawSink {
 public:
     explicit PageRecorder(fw::IDrawSink& measure) : m_measure(measure) {}
     void BeginPane(QRect area) { m_pane = area; }
+    void BeginLayer() { page.layers.emplace_back(); }
     void Line(const fw::CDC& dc, fw::CPoint from, fw::CPoint to) override
     {
-        dc.LPtoDP(&from);
-        dc.LPtoDP(&to);
-        page.lines.push_back({ColorOf(dc.GetCurrentPen().Color()), QLine(from.x, from.y, to.x, to.y), ClipOf(dc)});
+        const fw::CPoint ends[] = {from, to};
+        Polyline(dc, ends);
     }
     void Polyline(const fw::CDC& dc, std::span<const fw::CPoint> points) override
     {
-        for (size_t i = 1; i < points.size(); ++i)
-            Line(dc, points[i - 1], points[i]);
+        QPolygon device;
+        device.reserve(static_cast<qsizetype>(points.size()));
+        for (fw::CPoint p : points) {
+            dc.LPtoDP(&p);
+            device.append(QPoint(p.x, p.y));
+        }
+        Layer().lines.push_back({fw::QPainterSink::PenOf(dc.GetCurrentPen()), device, ClipOf(dc)});
     }
     void Polygon(const fw::CDC&, std::span<const fw::CPoint>, int) override {}
-    void Rectangle(const fw::CDC&, const fw::CRect&) override {}
+    void Rectangle(const fw::CDC& dc, const fw::CRect& rect) override
+    {
+        fw::CRect device = rect;
+        dc.LPtoDP(&device);
+        Layer().boxes.push_back({fw::QPainterSink::PenOf(dc.GetCurrentPen()),
+                              fw::QPainterSink::BrushOf(dc.GetCurrentBrush()),
+                              QRectF(device.left, device.top, device.Width() - 1, device.Height() - 1), ClipOf(dc)});
+    }
     void Ellipse(const fw::CDC&, const fw::CRect&) override {}
     void FillRect(const fw::CDC& dc, const fw::CRect& rect, const fw::CBrush& brush) override
     {
         fw::CRect device = rect;
         dc.LPtoDP(&device);
         const QRect area = QRect(device.left, device.top, device.Width(), device.Height()).intersected(ClipOf(dc));
-        page.fills.push_back({area, ColorOf(brush.Info().lbColor)});
+        Layer().fills.push_back({area, ColorOf(brush.Info().lbColor)});
     }
     void SetPixel(const fw::CDC&, fw::CPoint, fw::COLORREF) override {}
     void Text(const fw::CDC& dc, fw::CPoint ref, const fw::CString& text, const fw::CRect* opaque,
@@ -85,7 +97,7 @@ public:
             placed.fill = ColorOf(dc.GetBkColor());
         }
         if (!placed.text.isEmpty() || placed.filled)
-            page.texts.push_back(placed);
+            Layer().texts.push_back(placed);
     }
     fw::CSize TextExtent(const fw::CDC& dc, const fw::CString& text) override { return m_measure.TextExtent(dc, text); }
     fw::TEXTMETRIC TextMetrics(const fw::CDC& dc) override { return m_measure.TextMetrics(dc); }
@@ -94,6 +106,12 @@ public:
     PlainPage page;
 
 private:
+    PlainLayer& Layer()
+    {
+        if (page.layers.empty())
+            BeginLayer();
+        return page.layers.back();
+    }
     QRect ClipOf(const fw::CDC& dc) const
     {
         const fw::CRect& c = dc.DeviceClip();
@@ -104,19 +122,22 @@ private:
     QRect m_pane;
 };
 
-} // namespace
-
-void PaintPlainly(QImage& image, const PlainPage& page)
+void PaintLayer(QPainter& painter, const PlainLayer& layer)
 {
-    QPainter painter(&image);
-    for (const PlainFill& fill : page.fills)
+    for (const PlainFill& fill : layer.fills)
         painter.fillRect(fill.area, fill.color);
-    for (const PlainLine& line : page.lines) {
-        painter.setClipRect(line.clip);
-        painter.setPen(line.color);
-        painter.drawLine(line.line);
+    for (const PlainBox& box : layer.boxes) {
+        painter.setClipRect(box.clip);
+        painter.setPen(box.pen);
+        painter.setBrush(box.brush);
+        painter.drawRect(box.rect);
     }
-    for (const PlainText& t : page.texts) {
+    for (const PlainLine& line : layer.lines) {
+        painter.setClipRect(line.clip);
+        painter.setPen(line.pen);
+        painter.drawPolyline(line.points);
+    }
+    for (const PlainText& t : layer.texts) {
         painter.setClipRect(t.box);
         if (t.filled)
             painter.fillRect(t.box, t.fill);
@@ -126,6 +147,17 @@ void PaintPlainly(QImage& image, const PlainPage& page)
         painter.setPen(t.color);
         painter.drawText(t.at, t.text);
     }
+}
+
+} // namespace
+
+void PaintPlainly(QImage& image, const PlainPage& page)
+{
+    QPainter painter(&image);
+    for (const PlainImage& picture : page.images)
+        painter.drawImage(picture.at, picture.image);
+    for (const PlainLayer& layer : page.layers)
+        PaintLayer(painter, layer);
 }
 
 void PaintGridPanes(CZELGrid& grid, fw::IDrawSink& sink, int panes, const std::function<void(QRect)>& eachPane)
@@ -148,6 +180,19 @@ PlainPage RecordPlainPage(CZELGrid& grid, int panes, fw::IDrawSink& measure)
 {
     PageRecorder recorder(measure);
     PaintGridPanes(grid, recorder, panes, [&recorder](QRect pane) { recorder.BeginPane(pane); });
+    return std::move(recorder.page);
+}
+
+PlainPage RecordPlainLayers(int layers, const std::function<void(fw::CDC&, int)>& drawLayer, QRect area,
+                            fw::IDrawSink& measure)
+{
+    PageRecorder recorder(measure);
+    recorder.BeginPane(area);
+    fw::CDC dc(&recorder);
+    for (int i = 0; i < layers; ++i) {
+        recorder.BeginLayer();
+        drawLayer(dc, i);
+    }
     return std::move(recorder.page);
 }
 
