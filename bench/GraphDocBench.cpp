@@ -14,8 +14,8 @@
 
 #include "bench/support/BenchMain.h"
 #include "bench/support/Clocks.h"
-#include "bench/support/Median.h"
 #include "bench/support/ColumnScan.h"
+#include "bench/support/Median.h"
 #include "bench/support/PlainPage.h"
 #include "bench/support/PlainPoints.h"
 #include "chart/model/GraphClasses.h"
@@ -226,15 +226,14 @@ BENCHMARK(BM_PlainColumnScanOfTheSamePoints)->Unit(benchmark::kMillisecond);
 // paint of the page, not timed.
 struct PaintedPage {
     CQtBitmapMaker maker;
-    Page* page = nullptr;
+    Page page;
     benchmain::PlainPage plain;
 
+    // The pictures are images from the page's first paint on.
     PaintedPage()
     {
         fw::Install<IBitmapMaker>(&maker);
         CZELBitmap::InstallFactory({});
-        static Page made;
-        page = &made;
         QImage first = Blank();
         Paint(first); // the graph rendered into its picture
         QImage scratch = Blank();
@@ -243,8 +242,8 @@ struct PaintedPage {
         // Each object a layer of its own: a later one covers an earlier
         // one where their boxes overlap.
         std::vector<CDrawObj*> drawn;
-        for (CDrawObj* object : page->doc.GetObjects())
-            if (object != page->graph)
+        for (CDrawObj* object : page.doc.GetObjects())
+            if (object != page.graph)
                 drawn.push_back(object);
         plain = benchmain::RecordPlainLayers(
             static_cast<int>(drawn.size()), [&drawn](fw::CDC& dc, int i) { drawn[size_t(i)]->Draw(&dc); },
@@ -254,9 +253,9 @@ struct PaintedPage {
         QImage alone = Blank();
         {
             fw::CImageDC dc(alone);
-            page->graph->Draw(&dc);
+            page.graph->Draw(&dc);
         }
-        const fw::CRect frame = page->graph->GetFrameRect();
+        const fw::CRect frame = page.graph->GetFrameRect();
         const QRect area(frame.left, frame.top, frame.Width(), frame.Height());
         plain.images.insert(plain.images.begin(), {alone.copy(area), area.topLeft()});
     }
@@ -269,7 +268,7 @@ struct PaintedPage {
     void Paint(QImage& image)
     {
         fw::CImageDC dc(image);
-        page->PaintOn(dc);
+        page.PaintOn(dc);
     }
     // The pixels where the floor's picture is not the page's.
     int FloorDifferences()
