@@ -1,7 +1,8 @@
-// Graph pages: an A4 page with a data graph of 4 series x 10^6 points, 50
-// boxed texts (the numeric monitors' stand-ins), a legend box and a text,
-// redrawn in full (the graph rendered into its kept picture) and repainted
-// from the picture; the metafile writer taking a polyline of 10^6 points;
+// Graph pages: an A4 page with a data graph of 4 series x 10^6 points in
+// float tanks (as a page keeps its series), 50 boxed texts (the numeric
+// monitors' stand-ins), a legend box and a text, redrawn in full (the graph
+// rendered into its kept picture, with nothing kept from the drawing
+// before) and repainted from the picture; the metafile writer taking a polyline of 10^6 points;
 // a ".kivg" page holding 8 x 10^6 floats of embedded bytes saved and
 // loaded, and a page whose data graph keeps a series of 8 x 10^6 floats in
 // its own tanks saved and loaded; one poll of a monitor graph of 4 channels x 10^6 samples that
@@ -119,10 +120,48 @@ const Data& SharedData()
     return data;
 }
 
-// Draws the four series with the line plot the drawers use.
+// The same points in the tanks a graph page's series are read from, their
+// summaries made as a page's are when it is loaded.
+struct SeriesTanks {
+    CFltDataTank x, ys[kSeries];
+    SeriesTanks()
+    {
+        const Data& d = SharedData();
+        Fill(x, d.xs);
+        for (int s = 0; s < kSeries; ++s)
+            Fill(ys[s], d.ys[s]);
+    }
+    static void Fill(CFltDataTank& tank, const std::vector<float>& values)
+    {
+        tank.SetSize(static_cast<int>(values.size()), false);
+        for (size_t i = 0; i < values.size(); ++i)
+            tank.SetValue(static_cast<int>(i), values[i]);
+        tank.GetValueSummary();
+    }
+    // What the summaries keep from the drawing before forgotten, so that a
+    // redraw reads the series again rather than taking the lines it drew.
+    void ForgetDrawings()
+    {
+        for (CFltDataTank* tank : {&x, &ys[0], &ys[1], &ys[2], &ys[3]})
+            if (const CValueSummary* summary = tank->GetValueSummary()) {
+                summary->RememberWork(nullptr);
+                CValueSummary::tRanges none;
+                summary->RememberRanges(none);
+            }
+    }
+};
+static_assert(kSeries == 4);
+
+SeriesTanks& SharedTanks()
+{
+    static SeriesTanks tanks;
+    return tanks;
+}
+
+// Draws the four series from their tanks with the line plot the drawers use.
 void DrawSeries(fw::CDC& dc, const fw::CRect& rect)
 {
-    const Data& d = SharedData();
+    SeriesTanks& tanks = SharedTanks();
     OGPRecord rec;
     GrInitRecord(&rec);
     GrSetPlotRect(rect.left, rect.top, rect.right - 1, rect.bottom - 1, &rec);
@@ -130,10 +169,9 @@ void DrawSeries(fw::CDC& dc, const fw::CRect& rect)
     GrSetYRange(-6, 6, &rec);
     CLinearPlot plot;
     for (int s = 0; s < kSeries; ++s) {
-        CZELFltDataPoter xs, ys;
-        xs.Init(FW_RUNTIME_CLASS(CZELFloatPtr), const_cast<float*>(d.xs.data()), 0, kPoints, nullptr);
-        ys.Init(FW_RUNTIME_CLASS(CZELFloatPtr), const_cast<float*>(d.ys[s].data()), 0, kPoints, nullptr);
-        plot.DrawSeries(dc, &xs, &ys, &rec, 1);
+        const std::unique_ptr<CZELDataPoter> xs(tanks.x.CreatePoter(0, kPoints));
+        const std::unique_ptr<CZELDataPoter> ys(tanks.ys[s].CreatePoter(0, kPoints));
+        plot.DrawSeries(dc, xs.get(), ys.get(), &rec, 1);
     }
 }
 
@@ -190,8 +228,9 @@ Page& SharedPage()
 void BM_PageFullRedraw(benchmark::State& state)
 {
     Page& page = SharedPage();
-    SharedData();
+    SeriesTanks& tanks = SharedTanks();
     for (auto _ : state) {
+        tanks.ForgetDrawings();
         page.graph->MarkRedraw();
         page.Paint();
     }

@@ -315,10 +315,30 @@ template <class T> CLinearPlot::tEvenX EvenX(const T* values, int64_t from, int6
             return even;
         }
     }
-    bool differs = false;
-    for (int64_t k = 0; k < count; ++k)
-        differs |= static_cast<double>(values[k]) != even.At(from + k);
-    return differs ? CLinearPlot::tEvenX{} : even;
+    // The expected values are whole numbers below 2^52, as exact summed a
+    // vector of lanes at a time as multiplied out one by one.
+    typedef double Lanes __attribute__((vector_size(16)));
+    typedef int64_t Mask __attribute__((vector_size(16)));
+    constexpr int64_t kLanes = 2;
+    Lanes expected;
+    for (int64_t lane = 0; lane < kLanes; ++lane)
+        expected[lane] = even.first + even.step * double(lane);
+    const Lanes stride = even.step * double(kLanes) - Lanes{};
+    Mask differs{};
+    int64_t k = 0;
+    for (; k + kLanes <= count; k += kLanes) {
+        Lanes v;
+        for (int64_t lane = 0; lane < kLanes; ++lane)
+            v[lane] = static_cast<double>(values[k + lane]);
+        differs |= v != expected;
+        expected += stride;
+    }
+    bool any = false;
+    for (int64_t lane = 0; lane < kLanes; ++lane)
+        any |= differs[lane] != 0;
+    for (; k < count; ++k)
+        any |= static_cast<double>(values[k]) != even.At(from + k);
+    return any ? CLinearPlot::tEvenX{} : even;
 }
 
 // Whether a value of the leaf at `v` falls below the one before it: the

@@ -843,6 +843,11 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
     CDblDataTank doubleEdges;
     floatSteps.SetSize(n, false);
     doubleEdges.SetSize(n, false);
+    // Whole milliseconds as floats at one step, then at another, with late
+    // ones among them: leaves whose first two values step evenly and whose
+    // others need not.
+    CFltDataTank wholeFloats;
+    wholeFloats.SetSize(n, false);
     float step = -0.5f;
     for (int i = 0; i < n / 2; ++i)
         step = std::nextafter(step, -1.0f);
@@ -883,6 +888,7 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
         const double ms = i < 40'000 ? 20.0 * i : 800'000 + 30.0 * (i - 40'000);
         const bool late = i >= 10'000 && i < 30'000 && i % 100 == 50;
         even.SetValue(i, (ms + (late ? 19.25 : 0.25)) / 1000.0);
+        wholeFloats.SetValue(i, ms + (late ? 19 : 0));
         sawtooth.SetValue(i, (i % 20'001) * 0.01 + std::sin(i * 0.37));
         east.SetValue(i, 135.5 + 0.02 * std::cos(i * 2e-5) + 1e-4 * std::sin(i * 0.01));
         north.SetValue(i, 34.7 + 0.02 * std::sin(i * 3e-5) + 1e-4 * std::cos(i * 0.013));
@@ -912,6 +918,8 @@ TEST(SummarisedCachedLine, LinesOverAnXOfTheirOwnGiveThePictureOfEveryPoint)
         {"seconds in memory", secondsInMemory, wave, {0, 120, -6, 6, 1000}, {30, 40, -5, 5, 800}, {-1, 121, -6, 6, 70}},
         {"milliseconds in memory", millisecondsInMemory, wave, {0, 120'000, -6, 6, 1000}, {30'000, 40'000, -5, 5, 800},
          {121'000, -1'000, -6, 6, 45}},
+        {"whole floats, some late", wholeFloats, wave, {0, 1'400'000, -6, 6, 1000}, {300'000, 400'000, -5, 5, 800},
+         {-10'000, 1'410'000, -6, 6, 70}},
         {"floats a step apart", floatSteps, wave, {stepsFirst, stepsLast, -6, 6, 1000},
          {stepsMiddle - 1e-4, stepsMiddle + 1e-4, -5, 5, 800}, {stepsLast, stepsFirst, -6, 6, 70}},
         {"doubles on column edges", doubleEdges, wave, {0, 999.0 / 128, -6, 6, 1000}, {2, 2 + 799.0 / 128, -5, 5, 800},
