@@ -50,8 +50,9 @@ public:
         fw::CRect device = rect;
         dc.LPtoDP(&device);
         Layer().boxes.push_back({fw::QPainterSink::PenOf(dc.GetCurrentPen()),
-                              fw::QPainterSink::BrushOf(dc.GetCurrentBrush()),
-                              QRectF(device.left, device.top, device.Width() - 1, device.Height() - 1), ClipOf(dc)});
+                                 fw::QPainterSink::BrushOf(dc.GetCurrentBrush()),
+                                 QRectF(device.left, device.top, device.Width() - 1, device.Height() - 1),
+                                 ClipOf(dc)});
     }
     void Ellipse(const fw::CDC&, const fw::CRect&) override {}
     void FillRect(const fw::CDC& dc, const fw::CRect& rect, const fw::CBrush& brush) override
