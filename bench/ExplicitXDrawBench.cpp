@@ -35,6 +35,7 @@
 #include "bench/support/BenchMain.h"
 #include "bench/support/Clocks.h"
 #include "bench/support/ColumnScan.h"
+#include "bench/support/ForgetDrawings.h"
 #include "bench/support/Median.h"
 #include "bench/support/NullSink.h"
 #include "bench/support/SummaryScan.h"
@@ -145,17 +146,6 @@ Channel& SharedChannel(int n, Stamps kind)
     return *g_channel;
 }
 
-// What a tank's summary keeps from earlier drawings forgotten, as in a
-// document just opened.
-void ForgetDrawings(CDataTankObject& tank)
-{
-    if (const CValueSummary* summary = tank.GetValueSummary()) {
-        summary->RememberWork(nullptr);
-        CValueSummary::tRanges none;
-        summary->RememberRanges(none);
-    }
-}
-
 // The samples drawn and the X range shown (in seconds); a view given by
 // its samples alone shows the range of its first and last sample's X on
 // each axis.
@@ -186,8 +176,8 @@ double DrawViews(Channel& c, const std::vector<View>& views, Axis axis, bool fir
             GrSetXRange(v.xFrom, v.xTo, &rec);
         GrSetYRange(-6, 6, &rec);
         if (first) {
-            ForgetDrawings(x);
-            ForgetDrawings(y);
+            benchmain::ForgetDrawings(x);
+            benchmain::ForgetDrawings(y);
         }
         const double begin = ThreadSeconds();
         std::unique_ptr<CZELDataPoter> xs(x.CreatePoter(v.start, v.count));

@@ -16,6 +16,7 @@
 #include "bench/support/BenchMain.h"
 #include "bench/support/Clocks.h"
 #include "bench/support/ColumnScan.h"
+#include "bench/support/ForgetDrawings.h"
 #include "bench/support/Median.h"
 #include "bench/support/PlainPage.h"
 #include "bench/support/PlainPoints.h"
@@ -142,15 +143,11 @@ struct SeriesTanks {
     // redraw reads the series again rather than taking the lines it drew.
     void ForgetDrawings()
     {
-        for (CFltDataTank* tank : {&x, &ys[0], &ys[1], &ys[2], &ys[3]})
-            if (const CValueSummary* summary = tank->GetValueSummary()) {
-                summary->RememberWork(nullptr);
-                CValueSummary::tRanges none;
-                summary->RememberRanges(none);
-            }
+        benchmain::ForgetDrawings(x);
+        for (CFltDataTank& y : ys)
+            benchmain::ForgetDrawings(y);
     }
 };
-static_assert(kSeries == 4);
 
 SeriesTanks& SharedTanks()
 {

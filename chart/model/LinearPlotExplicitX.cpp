@@ -1473,9 +1473,10 @@ int CLinearPlot::KnownStretchColumnEnds(CZELDataPtr* xs, int64_t position, int64
         // searched for again in a stretch of its own.
         int64_t width = found > 0 ? ends[found] - ends[found - 1] : kLeaf;
         const std::span<const CValueSummary::tBlock> leaves = summary.Level(0);
-        if (found == 0 && index >= 0 && index / kLeaf < static_cast<int64_t>(leaves.size()) &&
-            leaves[static_cast<size_t>(index / kLeaf)].Usable()) {
-            const CValueSummary::tBlock& leaf = leaves[static_cast<size_t>(index / kLeaf)];
+        const int64_t at = index / kLeaf;
+        if (found == 0 && index >= 0 && at < static_cast<int64_t>(leaves.size()) &&
+            leaves[static_cast<size_t>(at)].Usable()) {
+            const CValueSummary::tBlock& leaf = leaves[static_cast<size_t>(at)];
             const double perColumn =
                 double(kLeaf - 1) / std::fabs(m_summary.toDevice.OfX(leaf.high) - m_summary.toDevice.OfX(leaf.low));
             if (perColumn > double(kLeaf) && perColumn < double(kStretchColumn))
