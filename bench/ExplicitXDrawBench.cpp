@@ -158,6 +158,9 @@ enum class Axis { Stamps, Time };
 
 // Draws the views in turn with accessors made for each as a repaint makes
 // them; answers the processor time of the drawings and adds the vertices.
+// The views are timed as one batch, as the floors are: the thread's clock
+// is a system call that costs more than a tenth of a pan. A first drawing
+// forgets what the summaries kept before each view, outside the time.
 double DrawViews(Channel& c, const std::vector<View>& views, Axis axis, bool first, size_t& vertices)
 {
     NullSink sink;
@@ -165,9 +168,10 @@ double DrawViews(Channel& c, const std::vector<View>& views, Axis axis, bool fir
     CLinearPlot plot;
     CDataTankObject& x = axis == Axis::Stamps ? static_cast<CDataTankObject&>(c.stamps) : c.time;
     CDataTankObject& y = axis == Axis::Stamps ? c.values : c.axisValues;
-    double spent = 0;
-    for (const View& v : views) {
-        OGPRecord rec;
+    std::vector<OGPRecord> records(views.size());
+    for (size_t k = 0; k < views.size(); ++k) {
+        const View& v = views[k];
+        OGPRecord& rec = records[k];
         GrInitRecord(&rec);
         GrSetPlotRect(0, 0, kColumns - 1, 600, &rec);
         if (std::isnan(v.xFrom))
@@ -175,15 +179,27 @@ double DrawViews(Channel& c, const std::vector<View>& views, Axis axis, bool fir
         else
             GrSetXRange(v.xFrom, v.xTo, &rec);
         GrSetYRange(-6, 6, &rec);
-        if (first) {
-            benchmain::ForgetDrawings(x);
-            benchmain::ForgetDrawings(y);
-        }
-        const double begin = ThreadSeconds();
+    }
+    const auto draw = [&](size_t k) {
+        const View& v = views[k];
         std::unique_ptr<CZELDataPoter> xs(x.CreatePoter(v.start, v.count));
         std::unique_ptr<CZELDataPoter> ys(y.CreateReadingPoter(v.start, v.count));
-        plot.DrawSeries(dc, xs.get(), ys.get(), &rec, 1);
-        spent += ThreadSeconds() - begin;
+        plot.DrawSeries(dc, xs.get(), ys.get(), &records[k], 1);
+    };
+    double spent = 0;
+    if (first) {
+        for (size_t k = 0; k < views.size(); ++k) {
+            benchmain::ForgetDrawings(x);
+            benchmain::ForgetDrawings(y);
+            const double begin = ThreadSeconds();
+            draw(k);
+            spent += ThreadSeconds() - begin;
+        }
+    } else {
+        const double begin = ThreadSeconds();
+        for (size_t k = 0; k < views.size(); ++k)
+            draw(k);
+        spent = ThreadSeconds() - begin;
     }
     vertices = sink.vertices;
     return spent;
