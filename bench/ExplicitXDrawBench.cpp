@@ -428,21 +428,25 @@ void ZoomOverFloatX(benchmark::State& state, int n)
     NullSink sink;
     fw::CDC dc(&sink);
     CLinearPlot plot;
+    // Each drawing's records made anew, then the views timed as one batch,
+    // as the scan is.
     const auto draw = [&] {
-        double spent = 0;
-        for (const View& v : views) {
-            OGPRecord rec;
+        std::vector<OGPRecord> records(views.size());
+        for (size_t k = 0; k < views.size(); ++k) {
+            OGPRecord& rec = records[k];
             GrInitRecord(&rec);
             GrSetPlotRect(0, 0, kColumns - 1, 600, &rec);
-            GrSetXRange(seconds[size_t(v.start)], seconds[size_t(v.start + v.count - 1)], &rec);
+            GrSetXRange(seconds[size_t(views[k].start)], seconds[size_t(views[k].start + views[k].count - 1)], &rec);
             GrSetYRange(-6, 6, &rec);
-            const double begin = ThreadSeconds();
+        }
+        const double begin = ThreadSeconds();
+        for (size_t k = 0; k < views.size(); ++k) {
+            const View& v = views[k];
             std::unique_ptr<CZELDataPoter> xs(x.CreatePoter(v.start, v.count));
             std::unique_ptr<CZELDataPoter> ys(c.values.CreateReadingPoter(v.start, v.count));
-            plot.DrawSeries(dc, xs.get(), ys.get(), &rec, 1);
-            spent += ThreadSeconds() - begin;
+            plot.DrawSeries(dc, xs.get(), ys.get(), &records[k], 1);
         }
-        return spent;
+        return ThreadSeconds() - begin;
     };
     draw();
     std::vector<double> drawn, scan, overScan;
