@@ -158,9 +158,11 @@ enum class Axis { Stamps, Time };
 
 // Draws the views in turn with accessors made for each as a repaint makes
 // them; answers the processor time of the drawings and adds the vertices.
-// The views are timed as one batch, as the floors are: the thread's clock
-// is a system call that costs more than a tenth of a pan. A first drawing
-// forgets what the summaries kept before each view, outside the time.
+// The views are timed as one batch, as the floors are: on a virtual
+// machine the thread's clock can be a system call of more than a
+// microsecond, some hundredths of a pan, and it leaves the caches colder
+// for the drawing after it. A first drawing forgets what the summaries
+// kept before each view, outside the time.
 double DrawViews(Channel& c, const std::vector<View>& views, Axis axis, bool first, size_t& vertices)
 {
     NullSink sink;
