@@ -156,13 +156,32 @@ struct View {
 
 enum class Axis { Stamps, Time };
 
-// Draws the views in turn with accessors made for each as a repaint makes
-// them; answers the processor time of the drawings and adds the vertices.
-// The views are timed as one batch, as the floors are: on a virtual
-// machine the thread's clock can be a system call of more than a
-// microsecond, some hundredths of a pan, and it leaves the caches colder
-// for the drawing after it. A first drawing forgets what the summaries
-// kept before each view, outside the time.
+// The record of a view of the X range [xFrom, xTo] over the plot's columns.
+OGPRecord ViewRecord(double xFrom, double xTo)
+{
+    OGPRecord rec;
+    GrInitRecord(&rec);
+    GrSetPlotRect(0, 0, kColumns - 1, 600, &rec);
+    GrSetXRange(xFrom, xTo, &rec);
+    GrSetYRange(-6, 6, &rec);
+    return rec;
+}
+
+// Draws view `v` of `y` over `x` with accessors made for it as a repaint
+// makes them.
+void DrawView(CLinearPlot& plot, fw::CDC& dc, CDataTankObject& x, CDataTankObject& y, const View& v, OGPRecord& rec)
+{
+    std::unique_ptr<CZELDataPoter> xs(x.CreatePoter(v.start, v.count));
+    std::unique_ptr<CZELDataPoter> ys(y.CreateReadingPoter(v.start, v.count));
+    plot.DrawSeries(dc, xs.get(), ys.get(), &rec, 1);
+}
+
+// Draws the views in turn; answers the processor time of the drawings and
+// adds the vertices. The views are timed as one batch, as the floors are:
+// on a virtual machine the thread's clock can be a system call of more
+// than a microsecond, some hundredths of a pan, and it leaves the caches
+// colder for the drawing after it. A first drawing forgets what the
+// summaries kept before each view, outside the time.
 double DrawViews(Channel& c, const std::vector<View>& views, Axis axis, bool first, size_t& vertices)
 {
     NullSink sink;
@@ -170,37 +189,23 @@ double DrawViews(Channel& c, const std::vector<View>& views, Axis axis, bool fir
     CLinearPlot plot;
     CDataTankObject& x = axis == Axis::Stamps ? static_cast<CDataTankObject&>(c.stamps) : c.time;
     CDataTankObject& y = axis == Axis::Stamps ? c.values : c.axisValues;
-    std::vector<OGPRecord> records(views.size());
-    for (size_t k = 0; k < views.size(); ++k) {
-        const View& v = views[k];
-        OGPRecord& rec = records[k];
-        GrInitRecord(&rec);
-        GrSetPlotRect(0, 0, kColumns - 1, 600, &rec);
-        if (std::isnan(v.xFrom))
-            GrSetXRange(x.GetValue(v.start), x.GetValue(v.start + v.count - 1), &rec);
-        else
-            GrSetXRange(v.xFrom, v.xTo, &rec);
-        GrSetYRange(-6, 6, &rec);
-    }
-    const auto draw = [&](size_t k) {
-        const View& v = views[k];
-        std::unique_ptr<CZELDataPoter> xs(x.CreatePoter(v.start, v.count));
-        std::unique_ptr<CZELDataPoter> ys(y.CreateReadingPoter(v.start, v.count));
-        plot.DrawSeries(dc, xs.get(), ys.get(), &records[k], 1);
-    };
+    std::vector<OGPRecord> records;
+    for (const View& v : views)
+        records.push_back(std::isnan(v.xFrom) ? ViewRecord(x.GetValue(v.start), x.GetValue(v.start + v.count - 1))
+                                              : ViewRecord(v.xFrom, v.xTo));
     double spent = 0;
     if (first) {
         for (size_t k = 0; k < views.size(); ++k) {
             benchmain::ForgetDrawings(x);
             benchmain::ForgetDrawings(y);
             const double begin = ThreadSeconds();
-            draw(k);
+            DrawView(plot, dc, x, y, views[k], records[k]);
             spent += ThreadSeconds() - begin;
         }
     } else {
         const double begin = ThreadSeconds();
         for (size_t k = 0; k < views.size(); ++k)
-            draw(k);
+            DrawView(plot, dc, x, y, views[k], records[k]);
         spent = ThreadSeconds() - begin;
     }
     vertices = sink.vertices;
@@ -433,21 +438,12 @@ void ZoomOverFloatX(benchmark::State& state, int n)
     // Each drawing's records made anew, then the views timed as one batch,
     // as the scan is.
     const auto draw = [&] {
-        std::vector<OGPRecord> records(views.size());
-        for (size_t k = 0; k < views.size(); ++k) {
-            OGPRecord& rec = records[k];
-            GrInitRecord(&rec);
-            GrSetPlotRect(0, 0, kColumns - 1, 600, &rec);
-            GrSetXRange(seconds[size_t(views[k].start)], seconds[size_t(views[k].start + views[k].count - 1)], &rec);
-            GrSetYRange(-6, 6, &rec);
-        }
+        std::vector<OGPRecord> records;
+        for (const View& v : views)
+            records.push_back(ViewRecord(seconds[size_t(v.start)], seconds[size_t(v.start + v.count - 1)]));
         const double begin = ThreadSeconds();
-        for (size_t k = 0; k < views.size(); ++k) {
-            const View& v = views[k];
-            std::unique_ptr<CZELDataPoter> xs(x.CreatePoter(v.start, v.count));
-            std::unique_ptr<CZELDataPoter> ys(c.values.CreateReadingPoter(v.start, v.count));
-            plot.DrawSeries(dc, xs.get(), ys.get(), &records[k], 1);
-        }
+        for (size_t k = 0; k < views.size(); ++k)
+            DrawView(plot, dc, x, c.values, views[k], records[k]);
         return ThreadSeconds() - begin;
     };
     draw();
