@@ -40,7 +40,9 @@ QTransform TransformOf(const CDC& dc)
     return QTransform(sx, 0, 0, sy, vo.x - wo.x * sx, vo.y - wo.y * sy);
 }
 
-QPen PenOf(const CPen& pen)
+} // namespace
+
+QPen QPainterSink::PenOf(const CPen& pen)
 {
     if (pen.Style() == PS_NULL)
         return QPen(Qt::NoPen);
@@ -77,7 +79,7 @@ QPen PenOf(const CPen& pen)
     return qp;
 }
 
-QBrush BrushOf(const CBrush& brush)
+QBrush QPainterSink::BrushOf(const CBrush& brush)
 {
     const LOGBRUSH& lb = brush.Info();
     if (lb.lbStyle == BS_NULL)
@@ -97,6 +99,8 @@ QBrush BrushOf(const CBrush& brush)
     }
     return QBrush(ColorOf(lb.lbColor));
 }
+
+namespace {
 
 QPolygonF PolygonOf(std::span<const CPoint> points, CSize by = CSize(0, 0))
 {
@@ -355,16 +359,6 @@ void QPainterSink::ApplyClip(const CDC* dc, const QRect* textClip)
         m_painter->setClipRegion(*clip, Qt::ReplaceClip);
     else
         m_painter->setClipping(false);
-}
-
-QPen QPainterSink::PenOf(const CPen& pen)
-{
-    return fw::PenOf(pen);
-}
-
-QBrush QPainterSink::BrushOf(const CBrush& brush)
-{
-    return fw::BrushOf(brush);
 }
 
 QFont QPainterSink::FontOf(const LOGFONT& lf)
