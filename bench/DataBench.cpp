@@ -29,7 +29,9 @@
 #include "framework/core/FileSystem.h"
 #include "framework/core/Format.h"
 #include "framework/core/Object.h"
+#include "framework/core/ServiceSlot.h"
 #include "grid/model/GridClasses.h"
+#include "grid/views/DisplayTableFaces.h"
 
 #include <QImage>
 #include <QLabel>
@@ -115,9 +117,13 @@ struct Environment {
         CCacheDataTank<float>::SetTempFolder(fw::CString((BenchDir() / "cache").string()));
         CCacheDataTank<double>::SetTempFolder(fw::CString((BenchDir() / "cache").string()));
         InstallDataDocHost(&host);
+        fw::Install<ITableFaces>(&faces);
     }
     CKivDocManager manager;
     CDataDocHost host{&manager};
+    // The program's readying of table faces, which a record's open does
+    // while its statistics are taken.
+    CDisplayTableFaces faces;
 };
 
 Environment& Env()

@@ -28,6 +28,7 @@
 #include "frequency/document/ProgramFileVersion.h"
 #include "framework/ui/MultiDocTemplate.h"
 #include "grid/model/GridClasses.h"
+#include "grid/views/DisplayTableFaces.h"
 #include "grid/views/GridEditorCommit.h"
 #include "project/model/KIV5980Doc.h"
 #include "project/views/PrjChView.h"
@@ -78,6 +79,7 @@ FW_START_UP_CODE void ComposeProgram()
     fw::InstallStatic<IProgramFileVersion, CProgramFileVersion>();
     RegisterGridClasses();
     fw::InstallStatic<IEditorCommit, CGridEditorCommit>();
+    fw::InstallStatic<ITableFaces, CDisplayTableFaces>();
     InstallGraphListHooks();
     fw::InstallStatic<IListGraphDialogs, CProgramListGraphDialogs>();
     InstallDataDocHost(&CAppDataDocHost::Program());

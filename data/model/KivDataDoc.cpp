@@ -11,12 +11,15 @@
 #include "framework/core/FileSetCommit.h"
 #include "framework/core/FileSystem.h"
 #include "framework/core/Format.h"
+#include "framework/core/PromptHold.h"
 #include "framework/core/Services.h"
 #include "framework/core/StringTable.h"
 #include "grid/model/GridTypes.h"
+#include "grid/model/TableFaces.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 FW_IMPLEMENT_DYNCREATE(CKivDataDoc, CKivDocBase)
@@ -311,15 +314,45 @@ void CKivDataDoc::RebuildChannels()
     RebuildGraphList();
 }
 
+void CKivDataDoc::TakeStatistics()
+{
+    // Reading the channel files leaves the tanks without their statistics;
+    // the values themselves are what the views show them from. The pass
+    // waits on the disk and its reading threads; this thread, idle in that
+    // wait, loads the faces of the page the record's window opens on,
+    // which its first measuring and paint would else load after the pass.
+    CKivSPTankData& tanks = m_boxes.GetTankList();
+    const unsigned threads = m_boxes.GetFileThreads();
+    // What the pass would tell is kept on its thread and told here once
+    // it has ended: this thread does not answer a message meanwhile.
+    fw::CHeldPrompts told;
+    std::future<void> pass;
+    try {
+        pass = std::async(std::launch::async, [&tanks, threads, &told] {
+            const fw::CPromptHoldScope hold(told);
+            tanks.UpdateAllStatistics(threads);
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the pass runs here.
+        tanks.UpdateAllStatistics(threads);
+        return;
+    }
+    // What the readying throws leaves the pass to end first (the future
+    // waits for it).
+    if (m_styles[kStyleChannel])
+        ReadyTableFaces(*m_styles[kStyleChannel]);
+    pass.wait();
+    told.Replay();
+    pass.get();
+}
+
 void CKivDataDoc::OnDocumentLoaded()
 {
     CKivDocBase::OnDocumentLoaded();
     BindDefinitions();
     ReapplyDefinitions();
     m_boxes.RebuildChannelMap();
-    // Reading the channel files leaves the tanks without their statistics;
-    // the values themselves are what the views show them from.
-    m_boxes.GetTankList().UpdateAllStatistics(m_boxes.GetFileThreads());
+    TakeStatistics();
     RebuildChannels();
     // The document's own formulas over its own values: results they cannot
     // store were told when the formulas were made, and opening the file

@@ -200,6 +200,9 @@ protected:
                                       const std::function<void(fw::CFile&)>& writer) override;
 
 private:
+    // Every channel's statistics, read from its file beside this thread,
+    // which readies the record's table faces meanwhile.
+    void TakeStatistics();
     void WriteHeader(fw::CArchive& ar);
     // False when the reader stops after the header.
     bool ReadHeader(fw::CArchive& ar);

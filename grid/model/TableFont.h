@@ -13,11 +13,20 @@
 // Tenths of a point.
 inline constexpr int32_t kTableFontHeight = 90;
 
+// `lf` at the tables' size.
+inline fw::LOGFONT AtTableSize(fw::LOGFONT lf)
+{
+    lf.lfHeight = kTableFontHeight;
+    return lf;
+}
+
 // The cell font of all four panes of `style` at the tables' size.
 inline void UseTableFont(CZELGridStyle& style)
 {
-    for (int pane = kPaneCorner; pane <= kPaneSheet; ++pane)
-        style.GetPane(pane).m_format.lf.lfHeight = kTableFontHeight;
+    for (int pane = kPaneCorner; pane <= kPaneSheet; ++pane) {
+        fw::LOGFONT& lf = style.GetPane(pane).m_format.lf;
+        lf = AtTableSize(lf);
+    }
 }
 
 // The corner, column-header and row-header captions of `style` centred

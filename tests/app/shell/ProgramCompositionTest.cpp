@@ -27,6 +27,7 @@
 #include "frequency/model/HistFileAccess.h"
 #include "frequency/views/HistGraphMaker.h"
 #include "graphdoc/model/GraphDocHooks.h"
+#include "grid/model/TableFaces.h"
 #include "graphdoc/model/GraphPageHost.h"
 #include "graphdoc/model/objects/ObjectDialogs.h"
 #include "instrument/ContinueQuestion.h"
@@ -129,6 +130,7 @@ const std::vector<SlotRow>& FilledOptionalSlots()
         Slot<IContinueQuestion>("countdown question"),
         Slot<IBitmapMaker>("bitmap maker"),
         Slot<IVoicePlayback>("voice playback"),
+        Slot<ITableFaces>("table faces' readying"),
     };
     return rows;
 }

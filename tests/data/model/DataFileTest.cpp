@@ -4,14 +4,22 @@
 #include "framework/core/Cp932.h"
 #include "framework/core/File.h"
 #include "framework/core/FileSystem.h"
+#include "framework/core/ServiceSlot.h"
 #include "project/model/DataHeaderReader.h"
 #include "framework/core/testing/ScriptedFileDialogs.h"
+#include "grid/model/GridStyle.h"
+#include "grid/model/TableFaces.h"
+#include "grid/model/TableFont.h"
 #include "tests/support/ArchiveBytes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace datatest {
 namespace {
@@ -287,6 +295,78 @@ TEST_F(DataFileTest, StoredExtremesAreThoseOfTheValuesNow)
         EXPECT_EQ(list.GetObjectAt(c)->GetMax(), 14.0);
         EXPECT_EQ(list.GetObjectAt(c)->GetMin(), 10.0);
     }
+}
+
+// What the opening thread readied, and which thread that was.
+struct RecordedFaces final : ITableFaces {
+    void Ready(std::span<const fw::LOGFONT> faces) override
+    {
+        readied.assign(faces.begin(), faces.end());
+        thread = std::this_thread::get_id();
+        ++calls;
+    }
+    std::vector<fw::LOGFONT> readied;
+    std::thread::id thread;
+    int calls = 0;
+};
+
+TEST_F(DataFileTest, OpeningReadiesTheChannelPageFacesOnItsOwnThreadBesideTheStatistics)
+{
+    auto doc = MakeDocument();
+    const fs::path path = Save(*doc);
+    doc.reset();
+
+    RecordedFaces faces;
+    const fw::ScopedInstall<ITableFaces> installed(faces);
+    auto back = Open(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(faces.calls, 1);
+    EXPECT_EQ(faces.thread, std::this_thread::get_id()) << "where the pages will measure and paint them";
+    // The channel page's panes share one face, which a table shows at its
+    // own size.
+    const CZELGridStyle& channels = *back->GetStyle(CKivDataDoc::kStyleChannel);
+    ASSERT_EQ(faces.readied.size(), 1u);
+    EXPECT_EQ(faces.readied[0], AtTableSize(channels.GetPane(kPaneSheet).m_format.lf));
+    // The statistics taken meanwhile are those of the values, 10 to 14.
+    CDataTankObject* read = back->GetBoxArray().GetTankList().GetObjectAt(1);
+    EXPECT_EQ(read->GetMax(), 14.0);
+    EXPECT_EQ(read->GetMin(), 10.0);
+    EXPECT_EQ(read->GetAverage(), 12.0);
+}
+
+// The messages shown, and on which thread each was.
+struct ThreadRecordingPrompt final : fw::IPrompt {
+    int MessageBox(const fw::CString& text, unsigned, unsigned, unsigned) override
+    {
+        texts.push_back(text.str());
+        threads.push_back(std::this_thread::get_id());
+        return fw::IDOK;
+    }
+    std::vector<std::string> texts;
+    std::vector<std::thread::id> threads;
+};
+
+TEST_F(DataFileTest, WhatTheStatisticsPassTellsIsToldOnTheOpeningThreadOnceItHasEnded)
+{
+    auto doc = MakeDocument();
+    const fs::path path = Save(*doc);
+    doc.reset();
+
+    // The record's file is read, then a channel file is cut under it
+    // before the statistics are taken: the pass meets the cut.
+    auto back = std::make_unique<CKivDataDoc>();
+    const fw::CString name(path.string());
+    ASSERT_TRUE(back->BeginOpen(name));
+    ASSERT_TRUE(back->ReadDocumentFile(name));
+    fs::resize_file(path.parent_path() / "CH2", fs::file_size(path.parent_path() / "CH2") - 2 * sizeof(float));
+    ThreadRecordingPrompt prompt;
+    {
+        const fw::ScopedInstall<fw::IPrompt> installed(prompt);
+        EXPECT_TRUE(back->EndOpen(name, true));
+    }
+    ASSERT_EQ(prompt.texts.size(), 1u);
+    EXPECT_NE(prompt.texts[0].find("CH2"), std::string::npos) << prompt.texts[0];
+    EXPECT_EQ(prompt.threads[0], std::this_thread::get_id()) << "a window's thread answers no message while it waits";
 }
 
 TEST_F(DataFileTest, FailedSaveLeavesNoStagedFilesAndTheOldDocumentWhole)
