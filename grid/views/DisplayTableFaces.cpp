@@ -3,6 +3,8 @@
 #include "framework/ui/GuiThread.h"
 #include "grid/views/DisplayIC.h"
 
+#include <QGuiApplication>
+
 namespace {
 
 // Digits and signs, Latin, half- and full-width katakana, hiragana, kanji,
@@ -15,8 +17,9 @@ constexpr const char* kEveryScript = "0.9-+% Aa ｱ ア あ 測 μΩ ℃";
 void CDisplayTableFaces::Ready(std::span<const fw::LOGFONT> faces)
 {
     // A face is loaded for the thread that uses it, and only the window's
-    // thread measures and paints tables.
-    if (!fw::IsGuiThread())
+    // thread measures and paints tables; without the window system there
+    // are no faces to load.
+    if (!qGuiApp || !fw::IsGuiThread())
         return;
     CDisplayIC dc;
     const fw::CString text(kEveryScript);
