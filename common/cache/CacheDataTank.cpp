@@ -1058,6 +1058,9 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
                 // one that gave it up (its touch budget spent) would unmap
                 // it under the others.
                 const CCacheFile::SharedReads shared(m_file, threads > 1);
+                // The summary's levels are folded and written beside the
+                // sums, which take the pieces one after another.
+                CValueSummary::CFillBeside beside(threads > 1 ? summary : nullptr);
                 fw::RunInRelay(
                     size_t((n + kPiece - 1) / kPiece), threads,
                     [&](size_t i, unsigned slot) {
@@ -1073,6 +1076,7 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
                             stats.Take(bufferOf(slot), length(i), summary);
                     },
                     fw::RelayFetches::AgainWhenHeldUp);
+                beside.Finish();
             });
             if (!read)
                 return false;

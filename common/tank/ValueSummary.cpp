@@ -5,10 +5,162 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <utility>
+
+// The calls a fill beside was given, in order, handed from the reader to
+// its thread a batch at a time.
+struct CValueSummary::CFillBeside::tFeed {
+    struct tCall {
+        int n = 0; // blocks of the call
+        int k = 0; // TakeIntoLeaf's count; 0 for TakeLeaves
+    };
+    struct tBatch {
+        std::vector<tCall> calls;
+        std::vector<tBlock> blocks;
+    };
+    // A batch is handed over once it holds this many blocks: a few hundred
+    // kilobytes, some tens of hand-overs for a record of 10^8 values.
+    static constexpr size_t kBatchBlocks = 8192;
+    // The most blocks one call gives (a reader's batch of leaves).
+    static constexpr size_t kMostPerCall = 256;
+
+    CValueSummary& summary;
+    tBatch filling; // the reader's, not yet handed over
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<tBatch> handed;
+    bool closed = false;
+    std::exception_ptr failure; // read once the thread has ended
+    std::thread thread;
+
+    explicit tFeed(CValueSummary& s) : summary(s) { filling.blocks.reserve(kBatchBlocks + kMostPerCall); }
+
+    // The batches go round between the reader and the thread: memory
+    // taken afresh for each would be faulted in, and given back with the
+    // other threads' address translations flushed, a batch at a time.
+    std::vector<tBatch> spare;
+
+    void HandOver()
+    {
+        if (filling.calls.empty())
+            return;
+        tBatch next;
+        {
+            std::lock_guard hold(lock);
+            handed.push_back(std::move(filling));
+            if (!spare.empty()) {
+                next = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        changed.notify_one();
+        filling = std::move(next);
+        filling.blocks.reserve(kBatchBlocks + kMostPerCall);
+    }
+
+    void Apply(const tBatch& batch)
+    {
+        const tBlock* at = batch.blocks.data();
+        for (const tCall& call : batch.calls) {
+            if (call.k > 0)
+                summary.ApplyIntoLeaf(*at, call.k);
+            else
+                summary.ApplyLeaves(at, call.n);
+            at += call.n;
+        }
+    }
+
+    void Run()
+    {
+        for (;;) {
+            tBatch batch;
+            {
+                std::unique_lock hold(lock);
+                changed.wait(hold, [&] { return closed || !handed.empty(); });
+                if (handed.empty())
+                    return;
+                batch = std::move(handed.front());
+                handed.pop_front();
+            }
+            // After a failure the rest is only drained: the reading that
+            // gave it fails with it.
+            if (failure)
+                continue;
+            try {
+                Apply(batch);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            batch.calls.clear();
+            batch.blocks.clear();
+            std::lock_guard hold(lock);
+            spare.push_back(std::move(batch));
+        }
+    }
+};
+
+namespace {
+
+void GiveToFeed(CValueSummary::CFillBeside::tFeed& feed, const CValueSummary::tBlock* blocks, int n, int k)
+{
+    auto& batch = feed.filling;
+    batch.calls.push_back({n, k});
+    batch.blocks.insert(batch.blocks.end(), blocks, blocks + n);
+    if (batch.blocks.size() >= CValueSummary::CFillBeside::tFeed::kBatchBlocks)
+        feed.HandOver();
+}
+
+} // namespace
+
+CValueSummary::CFillBeside::CFillBeside(CValueSummary* summary)
+{
+    if (!summary || summary->m_feed)
+        return;
+    auto feed = std::make_unique<tFeed>(*summary);
+    try {
+        feed->thread = std::thread([f = feed.get()] { f->Run(); });
+    } catch (const std::system_error&) {
+        return; // no thread to spare: the calls are applied as they come
+    }
+    m_summary = summary;
+    m_feed = std::move(feed);
+    m_summary->m_fedCount = m_summary->m_count;
+    m_summary->m_feed = m_feed.get();
+}
+
+CValueSummary::CFillBeside::~CFillBeside()
+{
+    try {
+        Finish();
+    } catch (...) {
+    }
+}
+
+void CValueSummary::CFillBeside::Finish()
+{
+    if (!m_feed)
+        return;
+    const std::unique_ptr<tFeed> feed = std::move(m_feed);
+    feed->HandOver();
+    {
+        std::lock_guard hold(feed->lock);
+        feed->closed = true;
+    }
+    feed->changed.notify_one();
+    feed->thread.join();
+    m_summary->m_feed = nullptr;
+    if (feed->failure)
+        std::rethrow_exception(feed->failure);
+}
 
 void CValueSummary::Append(const double* values, const uint8_t* valid, int n)
 {
@@ -35,6 +187,16 @@ void CValueSummary::Append(const double* values, const uint8_t* valid, int n)
 
 void CValueSummary::TakeIntoLeaf(const tBlock& part, int k)
 {
+    if (m_feed) {
+        GiveToFeed(*m_feed, &part, 1, k);
+        m_fedCount += k;
+        return;
+    }
+    ApplyIntoLeaf(part, k);
+}
+
+void CValueSummary::ApplyIntoLeaf(const tBlock& part, int k)
+{
     tRunning& running = m_running[0];
     if (running.filled == 0 && k == BlockSize(0)) {
         // A whole leaf, as long runs come: nothing to merge it with.
@@ -54,9 +216,19 @@ void CValueSummary::TakeIntoLeaf(const tBlock& part, int k)
 
 void CValueSummary::TakeLeaves(const tBlock* leaves, int n)
 {
+    if (m_feed) {
+        GiveToFeed(*m_feed, leaves, n, 0);
+        m_fedCount += n * BlockSize(0);
+        return;
+    }
+    ApplyLeaves(leaves, n);
+}
+
+void CValueSummary::ApplyLeaves(const tBlock* leaves, int n)
+{
     if (m_running[0].filled != 0) {
         for (int i = 0; i < n; ++i)
-            TakeIntoLeaf(leaves[i], static_cast<int>(BlockSize(0)));
+            ApplyIntoLeaf(leaves[i], static_cast<int>(BlockSize(0)));
         return;
     }
     AddLeaves(leaves, n);

@@ -60,7 +60,7 @@ public:
     static constexpr bool OnBoundary(int level, int64_t index) { return (index & (BlockSize(level) - 1)) == 0; }
 
     // The values seen so far, whole blocks and the running ones.
-    int64_t Count() const { return m_count; }
+    int64_t Count() const { return m_feed ? m_fedCount : m_count; }
     // Room for the blocks of `count` values, so that a long first reading
     // does not copy its blocks as they grow.
     void Reserve(int64_t count);
@@ -174,6 +174,35 @@ public:
     void RememberWork(std::unique_ptr<CReaderMemory> memory) const { m_work = std::move(memory); }
     CReaderMemory* RememberedWork() const { return m_work.get(); }
 
+    // While one lives, the summary is filled beside the reader that gives
+    // it its leaves: what TakeLeaves and TakeIntoLeaf are given is applied
+    // in the order it came on a thread of its own, and Count answers what
+    // it will have made. A long first reading's sums, which take the
+    // values in order, then do not wait for the levels' folding and their
+    // writes into the work file. The reader gives from one thread at a
+    // time and reads nothing else of the summary meanwhile; once Finish
+    // has returned, the summary is what the same calls made in place leave.
+    // Where no thread can be started, the calls are applied as they come.
+    class CFillBeside {
+    public:
+        // Null: nothing to fill.
+        explicit CFillBeside(CValueSummary* summary);
+        // Finishes; what applying threw is dropped (a reading that failed
+        // gives up the summary anyway).
+        ~CFillBeside();
+        CFillBeside(const CFillBeside&) = delete;
+        CFillBeside& operator=(const CFillBeside&) = delete;
+        // Waits until everything given is applied; rethrows what applying
+        // it threw.
+        void Finish();
+
+        struct tFeed;
+
+    private:
+        CValueSummary* m_summary = nullptr;
+        std::unique_ptr<tFeed> m_feed;
+    };
+
 private:
     // AppendRun, each block's values divided by `divisor`, and the order
     // runs learnt where `ordered`.
@@ -188,6 +217,10 @@ private:
         int64_t filled = 0;
     };
     void AddLeaf(const tBlock& leaf);
+    // TakeIntoLeaf and TakeLeaves made here, whether or not a fill beside
+    // runs.
+    void ApplyIntoLeaf(const tBlock& part, int k);
+    void ApplyLeaves(const tBlock* leaves, int n);
     // The n whole leaves at `leaves`, in order, as AddLeaf takes each.
     void AddLeaves(const tBlock* leaves, int n);
     // A whole block of `level`, ending at the values seen so far, taken
@@ -226,5 +259,9 @@ private:
     double m_lastStored = 0.0;
     mutable tRanges m_ranges;
     mutable std::unique_ptr<CReaderMemory> m_work;
+    // The fill beside that takes the leaves given now, and the count they
+    // will have made; both the reader's alone.
+    CFillBeside::tFeed* m_feed = nullptr;
+    int64_t m_fedCount = 0;
 };
 static_assert(sizeof(CValueSummary::tBlock) == 3 * sizeof(double), "a summary block is its three values");

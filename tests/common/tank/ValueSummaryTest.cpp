@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -456,3 +457,99 @@ TEST(ValueSummary, EveryValueTypeIsSummarisedAsItsCursorReadsIt)
 }
 
 } // namespace
+
+namespace {
+
+// The calls a reader makes as it goes: whole leaves in batches of any
+// length, some unusable, and now and then a leaf given in parts.
+struct LeafCalls {
+    struct Call {
+        std::vector<CValueSummary::tBlock> blocks;
+        int part = 0; // TakeIntoLeaf's count; 0 for TakeLeaves
+    };
+    std::vector<Call> calls;
+
+    static LeafCalls Random(int leaves, unsigned seed)
+    {
+        std::mt19937 gen(seed);
+        std::uniform_real_distribution<double> value(-100.0, 100.0);
+        std::uniform_int_distribution<int> length(1, 64), odd(0, 99), partLength(1, 127);
+        const auto block = [&] {
+            const double a = value(gen), b = value(gen);
+            return CValueSummary::tBlock::Of(std::min(a, b), std::max(a, b), value(gen), odd(gen) != 0);
+        };
+        LeafCalls out;
+        for (int given = 0; given < leaves;) {
+            if (odd(gen) < 3) {
+                const int first = partLength(gen);
+                out.calls.push_back({{block()}, first});
+                out.calls.push_back({{block()}, int(CValueSummary::BlockSize(0)) - first});
+                ++given;
+                continue;
+            }
+            Call call;
+            for (int k = length(gen); k > 0 && given < leaves; --k, ++given)
+                call.blocks.push_back(block());
+            out.calls.push_back(std::move(call));
+        }
+        return out;
+    }
+
+    void GiveTo(CValueSummary& s, size_t from, size_t to) const
+    {
+        for (size_t i = from; i < to; ++i) {
+            const Call& c = calls[i];
+            if (c.part > 0)
+                s.TakeIntoLeaf(c.blocks[0], c.part);
+            else
+                s.TakeLeaves(c.blocks.data(), static_cast<int>(c.blocks.size()));
+        }
+    }
+};
+
+void ExpectSameLevels(const CValueSummary& a, const CValueSummary& b)
+{
+    ASSERT_EQ(a.Count(), b.Count());
+    for (int level = 0; level < CValueSummary::kLevels; ++level) {
+        const auto x = a.Level(level), y = b.Level(level);
+        ASSERT_EQ(x.size(), y.size()) << level;
+        EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size_bytes()), 0) << level;
+    }
+}
+
+} // namespace
+
+// A summary filled beside its reader ends as one filled in place by the
+// same calls, to the bit, whatever the calls; meanwhile it counts what the
+// reader gave, and afterwards it goes on from where it stands. The calls
+// span many hand-overs and a work file.
+TEST(ValueSummary, FilledBesideItsReaderEqualsFilledInPlace)
+{
+    const LeafCalls calls = LeafCalls::Random(60000, 5);
+    const size_t half = calls.calls.size() / 2;
+    CValueSummary inPlace, beside;
+    {
+        CValueSummary::CFillBeside fill(&beside);
+        for (size_t i = 0; i < half; ++i) {
+            calls.GiveTo(inPlace, i, i + 1);
+            calls.GiveTo(beside, i, i + 1);
+            ASSERT_EQ(beside.Count(), inPlace.Count()) << "what the reader gave, at call " << i;
+        }
+        fill.Finish();
+        fill.Finish();
+    }
+    ExpectSameLevels(inPlace, beside);
+    EXPECT_TRUE(beside.Level(0).size() * sizeof(CValueSummary::tBlock) > fw::CSpillStore::kMemoryBytes);
+
+    // The second half, in place on one and beside again on the other.
+    calls.GiveTo(inPlace, half, calls.calls.size());
+    {
+        CValueSummary::CFillBeside fill(&beside);
+        calls.GiveTo(beside, half, calls.calls.size());
+    }
+    ExpectSameLevels(inPlace, beside);
+
+    // Nothing to fill: nothing happens.
+    CValueSummary::CFillBeside none(nullptr);
+    EXPECT_NO_THROW(none.Finish());
+}
