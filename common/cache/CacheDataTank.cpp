@@ -1059,8 +1059,10 @@ template <class T> bool CCacheDataTank<T>::ReadStatistics(double& max, double& m
                 // it under the others.
                 const CCacheFile::SharedReads shared(m_file, threads > 1);
                 // The summary's levels are folded and written beside the
-                // sums, which take the pieces one after another.
-                CValueSummary::CFillBeside beside(threads > 1 ? summary : nullptr);
+                // sums, which take the pieces one after another; a tank of
+                // a few pieces is not worth the thread.
+                constexpr int64_t kBesideFrom = int64_t(8) * kPiece;
+                CValueSummary::CFillBeside beside(threads > 1 && n >= kBesideFrom ? summary : nullptr);
                 fw::RunInRelay(
                     size_t((n + kPiece - 1) / kPiece), threads,
                     [&](size_t i, unsigned slot) {

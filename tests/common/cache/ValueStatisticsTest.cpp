@@ -221,6 +221,17 @@ TEST_P(ValueStatisticsTest, RunsOfAnyLengthGiveTheSameBits)
         Found found;
         found.found = shared.ReadStatistics(found.max, found.min, found.average, threads);
         ExpectSame(found, want, "cache tank, threads side by side");
+        // The summary the pass made beside its sums is the one-thread
+        // pass's, block for block.
+        const CValueSummary* alone = cache.KeptSummary();
+        const CValueSummary* beside = shared.KeptSummary();
+        ASSERT_TRUE(alone && beside);
+        ASSERT_EQ(beside->Count(), alone->Count());
+        for (int level = 0; level < CValueSummary::kLevels; ++level) {
+            const auto a = alone->Level(level), b = beside->Level(level);
+            ASSERT_EQ(b.size(), a.size()) << level;
+            EXPECT_EQ(std::memcmp(b.data(), a.data(), a.size_bytes()), 0) << level;
+        }
     }
 }
 
