@@ -38,16 +38,24 @@ struct CValueSummary::CFillBeside::tFeed {
     std::mutex lock;
     std::condition_variable changed;
     std::deque<tBatch> handed;
+    // The batches go round between the reader and the thread: memory
+    // taken afresh for each would be faulted in, and given back with the
+    // other threads' address translations flushed, a batch at a time.
+    std::vector<tBatch> spare;
     bool closed = false;
     std::exception_ptr failure; // read once the thread has ended
     std::thread thread;
 
     explicit tFeed(CValueSummary& s) : summary(s) { filling.blocks.reserve(kBatchBlocks + kMostPerCall); }
 
-    // The batches go round between the reader and the thread: memory
-    // taken afresh for each would be faulted in, and given back with the
-    // other threads' address translations flushed, a batch at a time.
-    std::vector<tBatch> spare;
+    // The reader's call, kept for the thread.
+    void Give(const tBlock* blocks, int n, int k)
+    {
+        filling.calls.push_back({n, k});
+        filling.blocks.insert(filling.blocks.end(), blocks, blocks + n);
+        if (filling.blocks.size() >= kBatchBlocks)
+            HandOver();
+    }
 
     void HandOver()
     {
@@ -107,19 +115,6 @@ struct CValueSummary::CFillBeside::tFeed {
         }
     }
 };
-
-namespace {
-
-void GiveToFeed(CValueSummary::CFillBeside::tFeed& feed, const CValueSummary::tBlock* blocks, int n, int k)
-{
-    auto& batch = feed.filling;
-    batch.calls.push_back({n, k});
-    batch.blocks.insert(batch.blocks.end(), blocks, blocks + n);
-    if (batch.blocks.size() >= CValueSummary::CFillBeside::tFeed::kBatchBlocks)
-        feed.HandOver();
-}
-
-} // namespace
 
 CValueSummary::CFillBeside::CFillBeside(CValueSummary* summary)
 {
@@ -188,7 +183,7 @@ void CValueSummary::Append(const double* values, const uint8_t* valid, int n)
 void CValueSummary::TakeIntoLeaf(const tBlock& part, int k)
 {
     if (m_feed) {
-        GiveToFeed(*m_feed, &part, 1, k);
+        m_feed->Give(&part, 1, k);
         m_fedCount += k;
         return;
     }
@@ -217,7 +212,7 @@ void CValueSummary::ApplyIntoLeaf(const tBlock& part, int k)
 void CValueSummary::TakeLeaves(const tBlock* leaves, int n)
 {
     if (m_feed) {
-        GiveToFeed(*m_feed, leaves, n, 0);
+        m_feed->Give(leaves, n, 0);
         m_fedCount += n * BlockSize(0);
         return;
     }
