@@ -5,6 +5,7 @@
 // values come in.
 
 #include "tests/common/cache/CacheTestSupport.h"
+#include "tests/support/SummaryLevels.h"
 
 #include "common/base/ValueFormat.h"
 #include "common/tank/DblDataTank.h"
@@ -226,12 +227,7 @@ TEST_P(ValueStatisticsTest, RunsOfAnyLengthGiveTheSameBits)
         const CValueSummary* alone = cache.KeptSummary();
         const CValueSummary* beside = shared.KeptSummary();
         ASSERT_TRUE(alone && beside);
-        ASSERT_EQ(beside->Count(), alone->Count());
-        for (int level = 0; level < CValueSummary::kLevels; ++level) {
-            const auto a = alone->Level(level), b = beside->Level(level);
-            ASSERT_EQ(b.size(), a.size()) << level;
-            EXPECT_EQ(std::memcmp(b.data(), a.data(), a.size_bytes()), 0) << level;
-        }
+        kivtest::ExpectSameSummaryLevels(*alone, *beside);
     }
 }
 

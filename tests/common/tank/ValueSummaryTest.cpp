@@ -8,6 +8,7 @@
 #include "common/tank/ZELDataPtr.h"
 #include "framework/core/VectorWidth.h"
 
+#include "tests/support/SummaryLevels.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -507,16 +507,6 @@ struct LeafCalls {
     }
 };
 
-void ExpectSameLevels(const CValueSummary& a, const CValueSummary& b)
-{
-    ASSERT_EQ(a.Count(), b.Count());
-    for (int level = 0; level < CValueSummary::kLevels; ++level) {
-        const auto x = a.Level(level), y = b.Level(level);
-        ASSERT_EQ(x.size(), y.size()) << level;
-        EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size_bytes()), 0) << level;
-    }
-}
-
 } // namespace
 
 // A summary filled beside its reader ends as one filled in place by the
@@ -538,7 +528,7 @@ TEST(ValueSummary, FilledBesideItsReaderEqualsFilledInPlace)
         fill.Finish();
         fill.Finish();
     }
-    ExpectSameLevels(inPlace, beside);
+    kivtest::ExpectSameSummaryLevels(inPlace, beside);
     EXPECT_TRUE(beside.Level(0).size() * sizeof(CValueSummary::tBlock) > fw::CSpillStore::kMemoryBytes);
 
     // The second half, in place on one and beside again on the other.
@@ -547,7 +537,7 @@ TEST(ValueSummary, FilledBesideItsReaderEqualsFilledInPlace)
         CValueSummary::CFillBeside fill(&beside);
         calls.GiveTo(beside, half, calls.calls.size());
     }
-    ExpectSameLevels(inPlace, beside);
+    kivtest::ExpectSameSummaryLevels(inPlace, beside);
 
     // Nothing to fill: nothing happens.
     CValueSummary::CFillBeside none(nullptr);
